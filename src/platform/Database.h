@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/Errore.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace platform {
+
+// One connection to the database file (SQLite through Qt SQL).
+//
+// Shared or exclusive open: the original engine refused an exclusive open while any other
+// workstation had the file open, and any open while one held it exclusively. A lock file beside the
+// database ("<file>.lck") keeps that rule: every shared connection holds a shared lock on it,
+// an exclusive one an exclusive lock, both taken without waiting; a refused lock is Errore
+// Fallimento with a message that the file is in use.
+//
+// Every statement takes its values as bound parameters. Errors are thrown as Errore.
+class Database {
+public:
+    enum class Mode { Shared, Exclusive };
+
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // driver is the Qt driver name from the configuration ("QSQLITE"); an unknown driver throws.
+    void open(const QString& path, Mode mode, const QString& driver = QStringLiteral("QSQLITE"));
+    void close();
+    bool isOpen() const;
+    Mode mode() const;
+    QString path() const;
+    QString driver() const;
+
+    // Runs one statement with bound values; the query is positioned before its first row.
+    QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+
+    // Names of the tables and views of the file, and the columns of one of them in their order.
+    QStringList tables() const;
+    QStringList views() const;
+    QStringList columns(const QString& tableOrView) const;
+    // Primary-key columns of a table (empty for a view).
+    QStringList primaryKey(const QString& table) const;
+    // The table's or view's name as stored, found without regard to case; empty when none.
+    QString objectName(const QString& anyCase) const;
+
+    QSqlDatabase handle() const;
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Rolls back when it goes out of scope unless committed.
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        ~Transaction();
+        void commit();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    private:
+        Database& m_db;
+        bool m_done = false;
+    };
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform

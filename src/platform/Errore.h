@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The one error type of the program. Numbers follow the original platform's numbering, so that
+// routines can test them and show "Errore " + number the way users know.
+class Errore : public std::exception {
+public:
+    static constexpr qint64 ConnessioneChiusa = 3709;       // connection closed or not valid
+    static constexpr qint64 NessunRecordCorrente = 3021;    // BOF or EOF, no current row
+    static constexpr qint64 RecordModificato = 0x80040E38;  // row changed or deleted elsewhere
+    static constexpr qint64 Fallimento = 0x80004005;        // generic failure (duplicate key, lock, ...)
+    static constexpr qint64 ErroreSql = 0x80040E14;         // statement could not be parsed or run
+    static constexpr qint64 FileNonTrovato = 53;            // file not found
+    static constexpr qint64 PermessoNegato = 70;            // permission denied
+
+    Errore(qint64 numero, QString descrizione);
+
+    qint64 numero() const { return m_numero; }
+    const QString& descrizione() const { return m_descrizione; }
+    // The number as users see it in the boxes: negative HRESULT-style numbers are shown as the
+    // original platform showed them (signed 32-bit).
+    QString numeroTesto() const;
+    const char* what() const noexcept override;
+
+private:
+    qint64 m_numero;
+    QString m_descrizione;
+    QByteArray m_what;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace platform {
+
+// A row condition given as values, never as SQL text: the columns come from the program, the
+// values are bound. Conditions are joined with AND. text() is for display and messages only.
+class Filter {
+public:
+    enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Like, IsNull, NotNull };
+    struct Condition {
+        QString column;
+        Op op = Op::Eq;
+        QVariant value;
+    };
+
+    Filter() = default;
+    static Filter eq(const QString& column, const QVariant& value);
+
+    Filter& and_(const QString& column, Op op, const QVariant& value = {});
+    Filter& andEq(const QString& column, const QVariant& value) { return and_(column, Op::Eq, value); }
+    Filter& and_(const Filter& other);
+
+    bool isEmpty() const { return m_conditions.isEmpty(); }
+    const QList<Condition>& conditions() const { return m_conditions; }
+
+    // "col1 = ? AND col2 LIKE ? ESCAPE '\'" with its values in order; empty text for an empty
+    // filter. Columns are quoted. Text comparisons ignore case, as the original engine did.
+    QString sql(QVariantList& values) const;
+    // Whether a row (column name -> value, names without regard to case) passes.
+    bool matches(const std::function<QVariant(const QString&)>& field) const;
+    // "GrupOpe='A' AND Operatore=12": for display only.
+    QString text() const;
+
+    // Escapes the LIKE wildcards of user text so that they are taken literally (escape char '\').
+    static QString likeLiteral(const QString& userText);
+
+private:
+    QList<Condition> m_conditions;
+};
+
+struct SortKey {
+    QString column;
+    bool descending = false;
+};
+
+} // namespace platform

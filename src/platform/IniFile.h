@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Private-profile files (Windows-1252, CR LF): section and key names without regard to case,
+// values trimmed, a missing key gives the caller's default, a present-but-empty key gives "",
+// values cut at 254 characters; a write changes one line in place (or adds the key or section)
+// and keeps every other line as it was.
+class IniFile {
+public:
+    static QString read(const QString& file, const QString& section, const QString& key,
+                        const QString& defaultValue);
+    // Creates the file, section or key when missing; false when the file cannot be written.
+    static bool write(const QString& file, const QString& section, const QString& key,
+                      const QString& value);
+};
+
+} // namespace platform

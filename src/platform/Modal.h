@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+class QDialog;
+
+namespace platform {
+
+// Every modal show goes through here, so that a test can take the shown window, act on it and
+// close it. Without a hook the dialog runs its own event loop (QDialog::exec).
+class Modal {
+public:
+    using Hook = std::function<int(QDialog& dialog)>;
+    static int exec(QDialog& dialog);
+    static void setHook(Hook hook);   // empty restores the real show
+    static bool hooked();
+};
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/Database.h"
+#include "platform/Filter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace platform {
+
+// The rows of a table, a view or a SELECT held in memory with a current row (a client-side static
+// cursor): exact record count, BOF/EOF, fields by name (without regard to case) or position,
+// a filter and a sort given as values, find, add, update, delete.
+//
+// Updates address the row by its key and, unless keyOnlyUpdates() is set, by the original values
+// of the changed columns: when no row matches, Errore(RecordModificato) is thrown (the row was
+// changed or deleted by another workstation). A view is updatable only once its base table and
+// key are named with setUpdateTarget(). A bookmark is the row's key.
+//
+// Errors are thrown as Errore: ConnessioneChiusa when there is no open connection or the
+// recordset is not open, NessunRecordCorrente when BOF or EOF is true and a field is used.
+class Recordset {
+public:
+    explicit Recordset(Database* connection = nullptr);
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    void setConnection(Database* connection);
+    Database* connection() const;
+
+    // Opens every row and column of a table or view (name matched without regard to case).
+    void openTable(const QString& name);
+    // Opens the rows of a SELECT with bound values (read-only unless setUpdateTarget is called).
+    void openSql(const QString& select, const QVariantList& values = {});
+    // Re-reads the rows with the same source; keeps filter and sort, goes to the first row.
+    void requery();
+    void close();
+    bool isOpen() const;
+    QString source() const;   // the table or view name, or the SQL text
+
+    void setUpdateTarget(const QString& table, const QStringList& keyColumns);
+    void setKeyOnlyUpdates(bool on);   // "Update Criteria" = key only
+    bool keyOnlyUpdates() const;
+
+    // Filter and sort act on the rows in memory; setting either goes to the first row.
+    void setFilter(const Filter& filter);
+    void clearFilter();
+    const Filter& filter() const;
+    void setSort(const QList<SortKey>& keys);
+
+    int recordCount() const;   // rows that pass the filter
+    bool bof() const;
+    bool eof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    int absolutePosition() const;   // 1-based; 0 when BOF/EOF
+    // Goes to the first row from the current one (or from the first, when fromStart) that passes
+    // the condition; EOF when none does.
+    bool find(const Filter& condition, bool fromStart = true);
+
+    int fieldCount() const;
+    QStringList fieldNames() const;
+    int fieldIndex(const QString& name) const;   // -1 when absent
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const;
+    void setValue(const QString& field, const QVariant& value);
+    void setValue(int index, const QVariant& value);
+    bool editing() const;   // a pending change or a pending new row
+
+    void addNew();
+    // Stores the pending change (or the new row) and stays on the row.
+    void update();
+    void cancelUpdate();
+    // Deletes the current row from the database and from memory; the cursor stays where it was
+    // (on the next row, or EOF).
+    void remove();
+
+    QVariantList bookmark() const;
+    bool goToBookmark(const QVariantList& bookmark);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace platform
