@@ -1,0 +1,31 @@
+#pragma once
+
+// Field checks run before a record is stored, the help call and the debug notice.
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// False, with the prompt shown (critical icon, "Verifica dati"), when the control's text is empty;
+// the control gets the focus when it is enabled. Takes QLineEdit, QTextEdit, QPlainTextEdit and
+// QComboBox. A text of blanks is not empty.
+bool ControllaObbligatorio(QWidget* controllo, const QString& prompt);
+
+// Runs the e-mail rules on the box's text; the first failing rule is shown (information icon,
+// "Indirizzo e-mail") and the box gets the focus back. gEmailValida is true only when all pass.
+void ControllaEmail(QLineEdit* casella);
+// The message of the first failing rule (the empty-text rule excluded), "" when the address passes.
+QString VerificaEmail(const QString& indirizzo);
+
+// True when the text is an acceptable date: without separator "ddmmyyyy", with one "dd?mm?yyyy"
+// (10 characters, pieces trimmed); a real calendar date, year 1900 or later. A text that does not
+// cut into three pieces shows "Errore in Modulo.General::ControllaDataS :..." and gives false.
+bool ControllaDataS(const QString& data, const QString& separatore = QString());
+
+// Opens the help at the topic of the context number; "File di Aiuto non presente" when the help
+// file gFileHelp is missing.
+void MostraAiuto(qint16 contesto);
+
+// Shows testo (title "Messaggio visibile solo in debug") only under the switch "DEBUG".
+void MsgDebug(const QString& testo);

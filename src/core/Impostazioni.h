@@ -1,0 +1,87 @@
+#pragma once
+
+// Every setting of the program, declared once with where it lives, its default and its meaning.
+// Readers use these declarations (Impostazioni::Tipo.leggi()), never loose section/key strings.
+//
+// Two stores:
+//  - VoceIni: a key of the installation's configuration file QUORVA.INI, read and written through
+//    gFileINI() (the section is set right before each access);
+//  - VoceUtente: a value of the per-user store (application "KR", section "QUORVA").
+
+#include <QString>
+
+class clsFileINI;
+
+namespace Impostazioni {
+
+struct VoceIni {
+    const char* sezione;
+    const char* chiave;
+    const char* predefinito;   // what the readers pass as default
+    const char* significato;
+
+    QString leggi() const;
+    QString leggi(const QString& altroPredefinito) const;
+    qint32 scrivi(const QString& valore) const;
+    // The same through another file object (the options dialog keeps its own).
+    QString leggi(clsFileINI& file) const;
+    qint32 scrivi(clsFileINI& file, const QString& valore) const;
+};
+
+struct VoceUtente {
+    const char* nome;
+    const char* predefinito;
+    const char* significato;
+
+    QString leggi() const;
+    // Some readers pass a default of their own (e.g. "Indirizzo e-mail..." for E-Mail).
+    QString leggi(const QString& altroPredefinito) const;
+    void scrivi(const QString& valore) const;
+    // The text read as a number (leading number, 0 when none): on when not zero.
+    bool attiva() const;
+};
+
+// [Installazione]
+inline constexpr VoceIni Tipo{"Installazione", "Tipo", "",
+    "\"StandAlone\" (database opened exclusively) or \"Multiutenza\" (shared); empty on a fresh installation"};
+inline constexpr VoceIni Versione{"Installazione", "Versione", "", "\"SERVER\" or \"CLIENT\"; empty on a fresh installation"};
+inline constexpr VoceIni PROVIDER{"Installazione", "PROVIDER", "", "Qt SQL driver of the database (\"QSQLITE\")"};
+
+// [BaseDati]
+inline constexpr VoceIni Database{"BaseDati", "Database", "", "full path of the database file"};
+inline constexpr VoceIni NFileDB{"BaseDati", "NFileDB", "", "file name of the database (no folder); nobody reads it"};
+inline constexpr VoceIni NumDoma{"BaseDati", "NumDoma", "0", "number of the current application, \"0\" for none"};
+inline constexpr VoceIni FileBackup{"BaseDati", "FileBackup", "", "path of the last backup archive; empty after a failed backup"};
+// The password the database file ships with. SQLite has no file password: the value is kept as a
+// setting only, the file is protected by its permissions.
+inline constexpr VoceIni PasswordDB{"BaseDati", "PasswordDB", "", "password of the database file as shipped (not used by SQLite)"};
+
+// [CONNESSIONE]
+inline constexpr VoceIni PWD{"CONNESSIONE", "PWD", "", "credential of the server services, scrambled with CHIAVE"};
+// The one-byte key that scrambles PWD, as a decimal number 0..255 (the shipped value is 31).
+inline constexpr VoceIni CHIAVE{"CONNESSIONE", "CHIAVE", "", "one-byte key of the scrambled credential (decimal)"};
+inline constexpr VoceIni NREG{"CONNESSIONE", "NREG", "", "URL of the new-application-number service"};
+inline constexpr VoceIni AGGIORNADB{"CONNESSIONE", "AGGIORNADB", "", "URL of the operator-registry download service"};
+inline constexpr VoceIni AZIENDE{"CONNESSIONE", "AZIENDE", "", "URL of the company download service"};
+inline constexpr VoceIni VERSIONE{"CONNESSIONE", "VERSIONE", "", "URL of the version-check service"};
+
+// [Help]
+inline constexpr VoceIni FILEHELP{"Help", "FILEHELP", "", "help index, relative to the program folder"};
+
+// Per-user values.
+inline constexpr VoceUtente EMail{"E-Mail", "", "the user's e-mail address"};
+inline constexpr VoceUtente ServerMail{"ServerMail", "", "outgoing mail server"};
+inline constexpr VoceUtente OptSottolinea{"OptSottolinea", "0", "\"1\": the hovered menu label is underlined"};
+inline constexpr VoceUtente OptAumenta{"OptAumenta", "0", "\"1\": the hovered menu label turns bold"};
+inline constexpr VoceUtente OptCambia{"OptCambia", "1", "\"1\": the hovered menu label changes colour"};
+inline constexpr VoceUtente Proxy{"Proxy", "", "proxy host; empty: the system settings apply"};
+inline constexpr VoceUtente Porta{"Porta", "", "proxy port; empty with the system settings"};
+inline constexpr VoceUtente LastUpdate{"LastUpdate", "__/__/____", "date of the last update, shown in the options dialog"};
+
+// The one-byte key of CHIAVE; false when the setting is missing or not a number 0..255.
+bool chiaveCredenziale(quint8& chiave);
+
+// The stored form of a plain credential for PWD with the given key (what a sample QUORVA.INI holds).
+QString scrambleCredential(const QString& plain, quint8 key);
+
+} // namespace Impostazioni

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// One configuration file and one current section. Every routine sets Sezione immediately before
+// its reads and writes: the section is state of the shared object and another routine may have
+// changed it meanwhile. Reads and writes go through platform::IniFile (private-profile rules:
+// names without regard to case, values trimmed and cut at 254 characters, "" for a key that is
+// present but empty, the caller's default for a missing one).
+class clsFileINI {
+public:
+    // Stores the name normalised: without any "." it gets ".ini"; without any folder separator
+    // ("/" or "\") the program folder and a separator go in front.
+    void setNomeFile(const QString& valore);
+    const QString& NomeFile() const { return m_nomeFile; }
+
+    void setSezione(const QString& sezione) { m_sezione = sezione; }
+    const QString& Sezione() const { return m_sezione; }
+
+    QString Leggi(const QString& chiave, const QString& predefinito) const;
+    // Non-zero when written. Callers do not test it; a failed write leaves the file unchanged.
+    qint32 Scrivi(const QString& chiave, const QString& valore);
+
+    // The path on this system ("\" taken as "/").
+    QString percorso() const;
+
+private:
+    QString m_nomeFile;
+    QString m_sezione;
+};
+
+// The one configuration-file object of the run, created on first use; the start-up points it at
+// QUORVA.INI. RilasciaFileINI drops it (the main window's exit); a later use creates a new one.
+clsFileINI& gFileINI();
+void RilasciaFileINI();
