@@ -39,6 +39,8 @@ public:
 
     // Runs one statement with bound values; the query is positioned before its first row.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
+    // The same, forward-only: rows can be read once with next(), without being cached twice.
+    QSqlQuery execForward(const QString& sql, const QVariantList& values = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
@@ -50,9 +52,14 @@ public:
     QStringList primaryKey(const QString& table) const;
     // The table's or view's name as stored, found without regard to case; empty when none.
     QString objectName(const QString& anyCase) const;
+    // Whether the name (without regard to case) is a saved query rather than a table.
+    bool isView(const QString& name) const;
 
     QSqlDatabase handle() const;
 
+    // Transactions nest: an inner begin is a savepoint, so an inner rollback undoes only the
+    // inner work and the outer commit makes everything durable. commit() or rollback() without
+    // a transaction throws Errore(Fallimento). close() rolls back whatever is open.
     void begin();
     void commit();
     void rollback();

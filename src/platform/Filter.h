@@ -37,6 +37,13 @@ public:
     // "GrupOpe='A' AND Operatore=12": for display only.
     QString text() const;
 
+    // Whether one field value passes one condition (what matches() does for each condition);
+    // lets a caller that has resolved the columns once test rows without name look-ups.
+    static bool test(const Condition& condition, const QVariant& field);
+    // Three-way comparison in the engine's order: Null first, numbers by value, text without
+    // regard to case. Used for sorting rows in memory.
+    static int compare(const QVariant& a, const QVariant& b);
+
     // Escapes the LIKE wildcards of user text so that they are taken literally (escape char '\').
     static QString likeLiteral(const QString& userText);
 

@@ -25,6 +25,11 @@ namespace platform {
 // recordset is not open, NessunRecordCorrente when BOF or EOF is true and a field is used.
 class Recordset {
 public:
+    // Further numbers of the original cursor, for the callers that test them.
+    static constexpr qint64 NonAggiornabile = 3251;     // no update target (a query or a view)
+    static constexpr qint64 ElementoNonTrovato = 3265;  // no field of that name or position
+    static constexpr qint64 OggettoAperto = 3705;       // open on a recordset that is already open
+
     explicit Recordset(Database* connection = nullptr);
     ~Recordset();
     Recordset(const Recordset&) = delete;
@@ -33,6 +38,8 @@ public:
     void setConnection(Database* connection);
     Database* connection() const;
 
+    // Opening a recordset that is open throws Errore(OggettoAperto): close it first.
+    // Filter, sort and keyOnlyUpdates outlive close(); the update target does not.
     // Opens every row and column of a table or view (name matched without regard to case).
     void openTable(const QString& name);
     // Opens the rows of a SELECT with bound values (read-only unless setUpdateTarget is called).
@@ -47,7 +54,9 @@ public:
     void setKeyOnlyUpdates(bool on);   // "Update Criteria" = key only
     bool keyOnlyUpdates() const;
 
-    // Filter and sort act on the rows in memory; setting either goes to the first row.
+    // Filter and sort act on the rows in memory; setting either goes to the first row. Set on a
+    // closed recordset, they apply from the next open. Moving off a row (move, find, bookmark,
+    // filter, sort, addNew) stores its pending change first; close() and requery() drop it.
     void setFilter(const Filter& filter);
     void clearFilter();
     const Filter& filter() const;

@@ -1,0 +1,369 @@
+#include "platform/Database.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 5000;
+
+QString newConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("platform-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+QString driverText(const QSqlError& e)
+{
+    const QString db = e.databaseText().trimmed();
+    const QString drv = e.driverText().trimmed();
+    if (db.isEmpty())
+        return drv;
+    if (drv.isEmpty())
+        return db;
+    return db + QStringLiteral(" (") + drv + QLatin1Char(')');
+}
+
+// SQLITE_ERROR (1) is what the engine returns for text it cannot compile (syntax, unknown table
+// or column); every other code is a failure of a valid statement (constraint, busy, I/O...).
+qint64 numberFor(const QSqlError& e, bool prepared)
+{
+    if (!prepared)
+        return Errore::ErroreSql;
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    if (ok && (code & 0xFF) == 1)
+        return Errore::ErroreSql;
+    if (!ok && e.type() == QSqlError::StatementError)
+        return Errore::ErroreSql;
+    return Errore::Fallimento;
+}
+
+Errore closedError()
+{
+    return Errore(Errore::ConnessioneChiusa,
+                  QStringLiteral("The connection cannot be used to perform this operation. "
+                                 "It is either closed or invalid in this context."));
+}
+
+} // namespace
+
+struct Database::Impl {
+    QString connectionName = newConnectionName();
+    QSqlDatabase db;
+    QString path;
+    QString driver = QStringLiteral("QSQLITE");
+    Mode mode = Mode::Shared;
+    int lockFd = -1;
+    int depth = 0;   // transaction nesting: 1 is the outer BEGIN, more are savepoints
+
+    void releaseLock()
+    {
+        if (lockFd >= 0) {
+            ::flock(lockFd, LOCK_UN);
+            ::close(lockFd);
+            lockFd = -1;
+        }
+    }
+
+    void dropConnection()
+    {
+        if (db.isValid()) {
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connectionName);
+        }
+    }
+
+    void takeLock(const QString& file, Mode m)
+    {
+        const QByteArray lockPath = QFile::encodeName(file + QStringLiteral(".lck"));
+        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)   // a read-only folder may still hold a lock file we can lock
+            fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            throw Errore(Errore::Fallimento,
+                         QStringLiteral("Could not create or open the lock file '%1': %2.")
+                             .arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        const int how = (m == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+        int rc;
+        do {
+            rc = ::flock(fd, how);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err == EWOULDBLOCK) {
+                if (m == Mode::Exclusive) {
+                    throw Errore(Errore::Fallimento,
+                                 QStringLiteral("Could not use '%1'; file already in use.").arg(file));
+                }
+                throw Errore(Errore::Fallimento,
+                             QStringLiteral("The database engine cannot open the file '%1'. It is already "
+                                            "opened exclusively by another user.")
+                                 .arg(file));
+            }
+            throw Errore(Errore::Fallimento, QStringLiteral("Could not lock '%1': %2.")
+                                                 .arg(QFile::decodeName(lockPath),
+                                                      QString::fromLocal8Bit(std::strerror(err))));
+        }
+        lockFd = fd;
+    }
+
+    QSqlQuery run(const QString& sql, const QVariantList& values, bool forwardOnly)
+    {
+        if (!db.isValid() || !db.isOpen())
+            throw closedError();
+        QSqlQuery q(db);
+        q.setForwardOnly(forwardOnly);
+        if (!q.prepare(sql))
+            throw Errore(numberFor(q.lastError(), false), driverText(q.lastError()));
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw Errore(numberFor(q.lastError(), true), driverText(q.lastError()));
+        return q;
+    }
+
+    QStringList names(const QString& sql, const QVariantList& values)
+    {
+        QSqlQuery q = run(sql, values, true);
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+Database::Database() : d(std::make_unique<Impl>()) {}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open(const QString& path, Mode mode, const QString& driver)
+{
+    if (isOpen())
+        close();
+    // Only the SQLite driver speaks the statements this layer sends (pragmas, the schema tables).
+    if (driver.compare(QStringLiteral("QSQLITE"), Qt::CaseInsensitive) != 0
+        || !QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
+        throw Errore(Errore::Fallimento,
+                     QStringLiteral("Provider cannot be found. It may not be properly installed. (%1)").arg(driver));
+    }
+    // SQLite would create a missing file; an empty new database in place of the user's data
+    // must never happen silently.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        throw Errore(Errore::Fallimento, QStringLiteral("Could not find file '%1'.").arg(path));
+    }
+    if (!info.isFile())
+        throw Errore(Errore::Fallimento, QStringLiteral("'%1' is not a database file.").arg(path));
+
+    d->takeLock(path, mode);
+    try {
+        d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connectionName);
+        d->db.setDatabaseName(path);
+        d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!d->db.open())
+            throw Errore(Errore::Fallimento, driverText(d->db.lastError()));
+        // The first statements also prove that the file is a database at all.
+        d->run(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, true);
+        d->run(QStringLiteral("PRAGMA foreign_keys=ON"), {}, true);
+        d->run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, true);
+    } catch (const Errore& e) {
+        d->dropConnection();
+        d->releaseLock();
+        throw Errore(Errore::Fallimento, e.descrizione());
+    }
+    d->path = path;
+    d->driver = QStringLiteral("QSQLITE");
+    d->mode = mode;
+    d->depth = 0;
+}
+
+void Database::close()
+{
+    if (d->db.isValid() && d->db.isOpen() && d->depth > 0)
+        d->db.rollback();
+    d->depth = 0;
+    d->dropConnection();
+    d->releaseLock();
+}
+
+bool Database::isOpen() const
+{
+    return d->db.isValid() && d->db.isOpen();
+}
+
+Database::Mode Database::mode() const
+{
+    return d->mode;
+}
+
+QString Database::path() const
+{
+    return d->path;
+}
+
+QString Database::driver() const
+{
+    return d->driver;
+}
+
+QSqlQuery Database::exec(const QString& sql, const QVariantList& values)
+{
+    return d->run(sql, values, false);
+}
+
+QSqlQuery Database::execForward(const QString& sql, const QVariantList& values)
+{
+    return d->run(sql, values, true);
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q = d->run(sql, values, true);
+    if (!q.next())
+        return {};
+    const QVariant v = q.value(0);
+    return v.isNull() ? QVariant() : v;
+}
+
+QStringList Database::tables() const
+{
+    return d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"),
+                    {});
+}
+
+QStringList Database::views() const
+{
+    return d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY rowid"), {});
+}
+
+QStringList Database::columns(const QString& tableOrView) const
+{
+    const QString name = objectName(tableOrView);
+    if (name.isEmpty())
+        return {};
+    return d->names(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {name});
+}
+
+QStringList Database::primaryKey(const QString& table) const
+{
+    const QString name = objectName(table);
+    if (name.isEmpty())
+        return {};
+    return d->names(QStringLiteral("SELECT p.name FROM pragma_table_info(?) AS p "
+                                   "JOIN sqlite_master AS m ON m.name = ? AND m.type = 'table' "
+                                   "WHERE p.pk > 0 ORDER BY p.pk"),
+                    {name, name});
+}
+
+QString Database::objectName(const QString& anyCase) const
+{
+    const QStringList found = d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                                      "AND name = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
+                                       {anyCase});
+    return found.isEmpty() ? QString() : found.first();
+}
+
+bool Database::isView(const QString& name) const
+{
+    return d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"),
+                    {name})
+        .size() > 0;
+}
+
+QSqlDatabase Database::handle() const
+{
+    return d->db;
+}
+
+// Nested begins are counted: the outer one starts the transaction (taking the write lock at once,
+// so that two workstations wait for each other instead of failing halfway), inner ones are
+// savepoints, so that an inner rollback undoes only its own work, as the original engine's nested
+// transactions did.
+void Database::begin()
+{
+    if (d->depth == 0)
+        d->run(QStringLiteral("BEGIN IMMEDIATE"), {}, true);
+    else
+        d->run(QStringLiteral("SAVEPOINT tx%1").arg(d->depth + 1), {}, true);
+    ++d->depth;
+}
+
+void Database::commit()
+{
+    if (d->depth == 0)
+        throw Errore(Errore::Fallimento, QStringLiteral("No transaction is active."));
+    if (d->depth == 1)
+        d->run(QStringLiteral("COMMIT"), {}, true);
+    else
+        d->run(QStringLiteral("RELEASE SAVEPOINT tx%1").arg(d->depth), {}, true);
+    --d->depth;
+}
+
+void Database::rollback()
+{
+    if (d->depth == 0)
+        throw Errore(Errore::Fallimento, QStringLiteral("No transaction is active."));
+    if (d->depth == 1) {
+        // Whatever happens, the transaction is over for this object: SQLite ends it on a failed
+        // ROLLBACK too, or it had already ended it after an I/O error.
+        d->depth = 0;
+        if (!d->db.isValid() || !d->db.isOpen())
+            throw closedError();
+        QSqlQuery q(d->db);
+        if (!q.exec(QStringLiteral("ROLLBACK")) && !q.lastError().databaseText().contains(QLatin1String("no transaction")))
+            throw Errore(Errore::Fallimento, driverText(q.lastError()));
+        return;
+    }
+    const QString sp = QStringLiteral("tx%1").arg(d->depth);
+    d->run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {}, true);
+    d->run(QStringLiteral("RELEASE SAVEPOINT ") + sp, {}, true);
+    --d->depth;
+}
+
+bool Database::inTransaction() const
+{
+    return d->depth > 0;
+}
+
+Database::Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.begin();
+}
+
+Database::Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.rollback();
+    } catch (...) {
+        // Nothing more can be done from a destructor; the connection may already be closed,
+        // which rolled the work back anyway.
+    }
+}
+
+void Database::Transaction::commit()
+{
+    m_db.commit();
+    m_done = true;
+}
+
+} // namespace platform
