@@ -1,0 +1,682 @@
+#include "core/Main.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Impostazioni.h"
+#include "core/clsFileINI.h"
+#include "core/Globali.h"
+#include "core/MainAzioni.h"
+#include "core/MainImpostazioni.h"
+#include "core/MainMenu.h"
+#include "core/PannelliAttesa.h"
+#include "platform/Database.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+std::unique_ptr<Main> g_main;
+
+const QString FrecciaGiu = QStringLiteral("↓");
+const QString FrecciaSu = QStringLiteral("↑");
+
+void clessidra()
+{
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void puntatoreNormale()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+QLabel* nuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {})
+{
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(nome);
+    return l;
+}
+
+QWidget* nuovaBarra(QWidget* genitore, const QString& nome)
+{
+    auto* barra = new QFrame(genitore);
+    barra->setObjectName(nome);
+    barra->setFrameShape(QFrame::Panel);
+    barra->setFrameShadow(QFrame::Sunken);
+    auto* layout = new QHBoxLayout(barra);
+    layout->setContentsMargins(6, 2, 6, 2);
+    return barra;
+}
+
+void coloreTesto(QLabel& l, const QColor& colore)
+{
+    QPalette p = l.palette();
+    p.setColor(QPalette::WindowText, colore);
+    l.setPalette(p);
+}
+
+// The controls whose hover returns the menu to normal but leaves the status text alone.
+const QStringList NeutriSenzaStato = {"Label3", "Label4", "Label5", "Label6", "SSPanel1", "SSPanel2", "SSPanel3",
+                                      "calendario"};
+
+// Standard texts of the copy errors, as users know them.
+QString testoErroreFile(qint64 numero)
+{
+    switch (numero) {
+    case 53: return QStringLiteral("Impossibile trovare il file");
+    case 70: return QStringLiteral("Autorizzazione negata");
+    case 75: return QStringLiteral("Errore di accesso al percorso/file");
+    case 76: return QStringLiteral("Impossibile trovare il percorso");
+    default: return QStringLiteral("Errore di I/O su file");
+    }
+}
+
+// Copies origine over destinazione; the error number (0 when copied) follows the numbering that
+// the copy's error box shows.
+qint64 copiaFile(const QString& origine, const QString& destinazione)
+{
+    QFileInfo info(origine);
+    if (!info.exists())
+        return info.dir().exists() ? 53 : 76;
+    QFile sorgente(origine);
+    if (!sorgente.open(QIODevice::ReadOnly))
+        return sorgente.error() == QFileDevice::PermissionsError ? 70 : 75;
+    // Another workstation that still has the database open holds its lock: the file is in use,
+    // and a copy taken now could be torn.
+    {
+        platform::Database prova;
+        try {
+            prova.open(origine, platform::Database::Mode::Exclusive);
+        } catch (const Errore&) {
+            return 70;
+        }
+        QFile destinazioneFile(destinazione);
+        if (destinazioneFile.exists() && !destinazioneFile.remove())
+            return 70;
+        if (!destinazioneFile.open(QIODevice::WriteOnly))
+            return destinazioneFile.error() == QFileDevice::PermissionsError ? 70 : 75;
+        while (!sorgente.atEnd()) {
+            const QByteArray blocco = sorgente.read(1 << 20);
+            if (blocco.isEmpty() && sorgente.error() != QFileDevice::NoError)
+                return 75;
+            if (destinazioneFile.write(blocco) != blocco.size())
+                return 75;
+        }
+        if (!destinazioneFile.flush())
+            return 75;
+        prova.close();
+    }
+    return 0;
+}
+
+} // namespace
+
+Main& Main::istanza()
+{
+    if (!g_main) {
+        g_main.reset(new Main(nullptr));
+        try {
+            g_main->Form_Load();
+        } catch (...) {
+            g_main.reset();
+            throw;
+        }
+    }
+    return *g_main;
+}
+
+Main* Main::esistente()
+{
+    return g_main.get();
+}
+
+void Main::rilascia()
+{
+    g_main.reset();
+}
+
+Main::Main(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Main"));
+    costruisci();
+}
+
+Main::~Main() = default;
+
+void Main::costruisci()
+{
+    setWindowTitle(QStringLiteral("Velmora Ardentia 2010 - (QUORVA) - Ver."));
+    QFont carattere(QStringLiteral("Arial"), 9);
+    carattere.setBold(true);
+    setFont(carattere);
+    setAutoFillBackground(true);
+    QPalette sfondo = palette();
+    sfondo.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(sfondo);
+    setMouseTracking(true);
+
+    auto* colonna = new QVBoxLayout(this);
+    colonna->setContentsMargins(0, 0, 0, 0);
+    colonna->setSpacing(6);
+
+    Image1 = nuovaEtichetta(this, QStringLiteral("Image1"));
+    Image1->setScaledContents(true);
+    Image1->setFixedHeight(60);
+    colonna->addWidget(Image1);
+
+    auto* riquadro = new QFrame(this);
+    riquadro->setObjectName(QStringLiteral("Shape1"));
+    riquadro->setFrameShape(QFrame::Box);
+    riquadro->setMouseTracking(true);
+    auto* testi = new QVBoxLayout(riquadro);
+    const TestiBando bando = testiBando();
+    Label4 = nuovaEtichetta(riquadro, QStringLiteral("Label4"), bando.titolo);
+    Label4->setFont(QFont(QStringLiteral("Tahoma"), 12, QFont::Bold));
+    Label4->setAlignment(Qt::AlignCenter);
+    Label4->setWordWrap(true);
+    Label3 = nuovaEtichetta(riquadro, QStringLiteral("Label3"), bando.descrizione);
+    Label3->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
+    Label3->setWordWrap(true);
+    coloreTesto(*Label3, QColor(0, 0, 192));
+    Label5 = nuovaEtichetta(riquadro, QStringLiteral("Label5"),
+                            QStringLiteral("Tutti i dati e le informazioni raccolte dalla procedura si intendono "
+                                           "autocertificati sotto la responsabilità  dell'operatore che sottoscrive "
+                                           "la domanda e sarannno ufficializzati solo a seguito della presentazione, "
+                                           "presso gli uffici regionali preposti, della modulistica cartacea della "
+                                           "domanda."));
+    Label5->setWordWrap(true);
+    testi->addWidget(Label4);
+    testi->addWidget(Label3);
+    testi->addWidget(Label5);
+    auto* margine = new QHBoxLayout;
+    margine->setContentsMargins(12, 0, 12, 0);
+    margine->addWidget(riquadro);
+    colonna->addLayout(margine);
+
+    m_menu = new MainMenu(this);
+    m_menu->setMouseTracking(true);
+    auto* centro = new QWidget(this);
+    centro->setObjectName(QStringLiteral("centro"));
+    centro->setMouseTracking(true);
+    auto* centroLayout = new QGridLayout(centro);
+    centroLayout->setContentsMargins(12, 0, 12, 0);
+    centroLayout->addWidget(m_menu, 0, 0);
+
+    // The wait panels stand over the menu, in the middle of the window.
+    panel_Attesa = new PannelloAttesa(centro);
+    PB1 = panel_Attesa->PB1;
+    panel_Attesa->setFixedSize(360, 80);
+    centroLayout->addWidget(panel_Attesa, 0, 0, Qt::AlignCenter);
+    pnlAttesa = new PannelloAggiornamento(centro);
+    LblCont = pnlAttesa->LblCont;
+    cmdAnnullaAgg = pnlAttesa->cmdAnnullaAgg;
+    pnlAttesa->setFixedSize(360, 120);
+    centroLayout->addWidget(pnlAttesa, 0, 0, Qt::AlignCenter);
+    pnlAttesa->hide();
+
+    // The calendar sits at the right edge, with its toggle just right of its top edge.
+    calendario = new QCalendarWidget(centro);
+    calendario->setObjectName(QStringLiteral("calendario"));
+    calendario->setFixedSize(240, 170);
+    calendario->hide();
+    lblCalendario = nuovaEtichetta(centro, QStringLiteral("lblCalendario"), FrecciaGiu);
+    lblCalendario->setFrameShape(QFrame::Box);
+    lblCalendario->setAlignment(Qt::AlignCenter);
+    lblCalendario->setFixedSize(18, 18);
+    lblCalendario->setAutoFillBackground(true);
+    QPalette grigio = lblCalendario->palette();
+    grigio.setColor(QPalette::Window, QColor(224, 224, 224));
+    lblCalendario->setPalette(grigio);
+    lblCalendario->setToolTip(QStringLiteral("Mostra calendario"));
+    auto* angolo = new QHBoxLayout;
+    angolo->setSpacing(0);
+    angolo->addWidget(calendario, 0, Qt::AlignTop);
+    angolo->addWidget(lblCalendario, 0, Qt::AlignTop);
+    centroLayout->addLayout(angolo, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    colonna->addWidget(centro, 1);
+
+    auto* barre = new QHBoxLayout;
+    barre->setContentsMargins(12, 0, 12, 0);
+    QFont barraFont(QStringLiteral("Tahoma"), 10, QFont::Bold);
+    SSPanel1 = nuovaBarra(this, QStringLiteral("SSPanel1"));
+    Label6 = nuovaEtichetta(SSPanel1, QStringLiteral("Label6"), QStringLiteral("Op."));
+    lblGrOpe = nuovaEtichetta(SSPanel1, QStringLiteral("lblGrOpe"));
+    lblCodOpe = nuovaEtichetta(SSPanel1, QStringLiteral("lblCodOpe"));
+    lblDenOpe = nuovaEtichetta(SSPanel1, QStringLiteral("lblDenOpe"));
+    for (QLabel* l : {Label6, lblGrOpe, lblCodOpe, lblDenOpe}) {
+        l->setFont(barraFont);
+        coloreTesto(*l, QColor(0, 0, 192));
+        SSPanel1->layout()->addWidget(l);
+    }
+    SSPanel2 = nuovaBarra(this, QStringLiteral("SSPanel2"));
+    Label30_0 = nuovaEtichetta(SSPanel2, QStringLiteral("Label30"), QStringLiteral("Prov."));
+    lblDenProv = nuovaEtichetta(SSPanel2, QStringLiteral("lblDenProv"));
+    SSPanel2->layout()->addWidget(Label30_0);
+    SSPanel2->layout()->addWidget(lblDenProv);
+    SSPanel2->hide();
+    SSPanel3 = nuovaBarra(this, QStringLiteral("SSPanel3"));
+    Label30_1 = nuovaEtichetta(SSPanel3, QStringLiteral("Label30"), QStringLiteral("Dom."));
+    LblNumDoma = nuovaEtichetta(SSPanel3, QStringLiteral("LblNumDoma"));
+    for (QLabel* l : {Label30_0, lblDenProv, Label30_1, LblNumDoma}) {
+        l->setFont(barraFont);
+        coloreTesto(*l, QColor(0, 0, 192));
+    }
+    SSPanel3->layout()->addWidget(Label30_1);
+    SSPanel3->layout()->addWidget(LblNumDoma);
+    barre->addWidget(SSPanel1, 3);
+    barre->addWidget(SSPanel2, 1);
+    barre->addWidget(SSPanel3, 1);
+    colonna->addLayout(barre);
+
+    StBar = new QStatusBar(this);
+    StBar->setObjectName(QStringLiteral("StBar"));
+    StBar->setSizeGripEnabled(false);
+    for (int i = 0; i < 3; ++i) {
+        m_pannelliStato[i] = new QLabel(StBar);
+        m_pannelliStato[i]->setObjectName(QStringLiteral("StBarPanel%1").arg(i + 1));
+        m_pannelliStato[i]->setFrameShape(QFrame::Panel);
+        m_pannelliStato[i]->setFrameShadow(QFrame::Sunken);
+    }
+    m_pannelliStato[0]->setText(QStringLiteral("Z.E.T. Alboria"));
+    StBar->addWidget(m_pannelliStato[0]);
+    StBar->addWidget(m_pannelliStato[1], 1);
+    StBar->addPermanentWidget(m_pannelliStato[2]);
+    colonna->addWidget(StBar);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(1000);
+    connect(Timer, &QTimer::timeout, this, [this] { aggiornaOrologio(); });
+    Timer->start();
+
+    connect(cmdAnnullaAgg, &QPushButton::clicked, this, [this] { cmdAnnullaAgg_Click(); });
+    for (QPushButton* p : m_menu->pulsanti()) {
+        const QString nome = p->objectName();
+        connect(p, &QPushButton::clicked, this, [this, nome] { eseguiVoce(nome); });
+        p->installEventFilter(this);
+    }
+    for (QLabel* l : m_menu->etichette()) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->installEventFilter(this);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, Label4, Label5, Label6, SSPanel1, SSPanel2, SSPanel3,
+                                                      calendario, lblCalendario}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
+    setFixedSize(sizeHint().expandedTo(QSize(760, 600)));
+}
+
+void Main::impostaFileAiuto(const QString& file)
+{
+    m_fileAiuto = file;
+}
+
+void Main::Form_Load()
+{
+    PB1->hide();
+    panel_Attesa->show();
+    clessidra();
+    QDir::setCurrent(gPercorsoApp);
+    mPrimaAttivazione = true;
+
+    const QPixmap immagineSfondo = immagineMain(QStringLiteral("imgSfondoMain"));
+    if (!immagineSfondo.isNull()) {
+        QPalette p = palette();
+        p.setBrush(QPalette::Window, QBrush(immagineSfondo));
+        setPalette(p);
+    }
+    Image1->setPixmap(immagineMain(QStringLiteral("imgIntestazione")));
+    aggiornaOrologio();
+
+    QString versione = QCoreApplication::applicationVersion();
+    if (versione.isEmpty())
+        versione = QStringLiteral("1.0.0");
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + versione);
+
+    lblGrOpe->clear();
+    lblCodOpe->clear();
+    lblDenOpe->clear();
+    lblDenProv->clear();
+    calendario->setSelectedDate(QDate::currentDate());
+
+    const std::pair<const char*, const char*> figure[] = {
+        {"cmdOpe", "imgOperator"}, {"cmdCompo", "imgComponen"}, {"cmdCorsi", "imgCorsi"},
+        {"cmdStBozza", "imgStBozza"}, {"cmdInvia1", "imgMail"}, {"cmdSpostaCorsi", "imgRiass"},
+        {"cmdHelp", "imgHelp"}, {"cmdBackup", "imgBackup"}, {"cmdEsci", "imgExit"},
+        {"cmdSelDoma", "imgSelDoma"}, {"cmdAllega", "imgRiepilogo"}, {"cmdOpzioni", "imgOpzioni"},
+        {"cmdMailHelp", "imgAssistenza"},
+    };
+    for (const auto& [pulsante, figura] : figure)
+        m_menu->pulsante(QLatin1String(pulsante))->setIcon(QIcon(immagineMain(QLatin1String(figura))));
+    m_menu->lblMenu_5->setCursor(m_menu->Label12->cursor());
+
+    gOptSottolinea = Impostazioni::OptSottolinea.attiva();
+    gOptAumenta = Impostazioni::OptAumenta.attiva();
+    gOptCambia = Impostazioni::OptCambia.attiva();
+
+    gVersione = leggiVersione();
+    if (gVersione == QLatin1String("SERVER")) {
+        setWindowTitle(windowTitle() + QStringLiteral(" ***SERVER***"));
+        m_menu->cmdAggInst->setEnabled(true);
+        m_menu->cmdAggInst->setIcon(QIcon(immagineMain(QStringLiteral("imgAggiorna"))));
+        m_menu->lblAggiorna->show();
+    } else if (gVersione == QLatin1String("CLIENT")) {
+        setWindowTitle(windowTitle() + QStringLiteral(" ___CLIENT___"));
+        m_menu->cmdAggInst->setEnabled(false);
+        m_menu->cmdAggInst->setIcon(QIcon(immagineMain(QStringLiteral("imgAggiornaD"))));
+        m_menu->lblAggiorna->hide();
+    } else {
+        puntatoreNormale();
+        MsgBox(QStringLiteral("Le impostazioni del file QUORVA.INI riguardo la versione\r\n"
+                              "Non sono Valide. Contattare l'assistenza tecnica."),
+               Msg::Critical, QStringLiteral("Errore nel file ini"));
+        RilasciaFileINI();
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        platform::endProgram();
+    }
+}
+
+bool Main::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && !m_inAttivazione && !m_uscita && isVisible())
+        QTimer::singleShot(0, this, [this] {
+            if (!m_inAttivazione && !m_uscita && isActiveWindow())
+                Form_Activate();
+        });
+    return QWidget::event(e);
+}
+
+void Main::Form_Activate()
+{
+    if (m_inAttivazione)
+        return;
+    m_inAttivazione = true;
+    struct Fine {
+        bool& flag;
+        ~Fine() { flag = false; }
+    } fine{m_inAttivazione};
+
+    repaint();
+    QApplication::processEvents();
+
+    if (mPrimaAttivazione) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("MDI_Main"))
+                w->setEnabled(false);
+        }
+        if (gCaricamentoIniziale) {
+            puntatoreNormale();
+            panel_Attesa->hide();
+            if (MainAzioni::servizi().MostraAiuto)
+                MainAzioni::servizi().MostraAiuto(ContestoAiuto);
+        }
+        cicloSceltaDomanda();
+        impostaPuntatoriMouse();
+        mPrimaAttivazione = false;
+    }
+
+    aggiornaBarre();
+    gPrimaInstallazione = false;
+    aggiornaVoceAggiorna();
+}
+
+void Main::cicloSceltaDomanda()
+{
+    do {
+        clessidra();
+        QApplication::processEvents();
+        int domande = 0;
+        MainAzioni::conTrappola([&] {
+            platform::Recordset& rs = DE().rs(QStringLiteral("Domande"));
+            if (rs.isOpen())
+                rs.close();
+            rs.clearFilter();
+            rs.openTable(QStringLiteral("Domande"));
+            domande = rs.recordCount();
+            rs.close();
+        });
+        if (!(domande <= 1 && gNumDoma != 0)) {
+            puntatoreNormale();
+            panel_Attesa->hide();
+            // Without the chooser there is no way to make an application current: asking again
+            // would never end.
+            if (!MainAzioni::servizi().Seldoma) {
+                MainAzioni::funzioneNonDisponibile();
+                break;
+            }
+            eseguiVoce(QStringLiteral("cmdSelDoma"));
+        }
+        puntatoreNormale();
+        panel_Attesa->hide();
+    } while (gNumDoma == 0);
+    puntatoreNormale();
+    panel_Attesa->hide();
+}
+
+void Main::impostaPuntatoriMouse()
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const QString nome = w->objectName().toUpper();
+        if (nome == QLatin1String("LABEL3") || nome == QLatin1String("LABEL4") || nome == QLatin1String("LABEL5"))
+            continue;
+        if (nome.startsWith(QLatin1String("CMD")) || nome.startsWith(QLatin1String("LABEL"))
+            || nome == QLatin1String("LBLAGGIORNA"))
+            w->setCursor(Qt::PointingHandCursor);
+    }
+}
+
+void Main::aggiornaBarre()
+{
+    lblGrOpe->setText(gGrupOpe);
+    lblCodOpe->setText(QString::number(static_cast<qint64>(valNumerico(gOperatore))));
+    if (gDenominazioneOp.size() <= 24) {
+        lblDenOpe->setText(QStringLiteral("-  ") + gDenominazioneOp);
+        lblDenOpe->setToolTip(QString());
+    } else {
+        lblDenOpe->setText(QStringLiteral("-  ") + gDenominazioneOp.left(24) + QStringLiteral("..."));
+        lblDenOpe->setToolTip(gDenominazioneOp);
+    }
+    lblDenProv->setText(gDesProv);
+    LblNumDoma->setText(QString::number(gNumDoma));
+}
+
+void Main::aggiornaVoceAggiorna()
+{
+    if (gVersione != QLatin1String("SERVER"))
+        return;
+    m_menu->cmdAggInst->setEnabled(!gDomandaStampata);
+    m_menu->cmdAggInst->setIcon(
+        QIcon(immagineMain(gDomandaStampata ? QStringLiteral("imgAggiornaD") : QStringLiteral("imgAggiorna"))));
+    m_menu->lblAggiorna->setVisible(!gDomandaStampata);
+}
+
+void Main::aggiornaOrologio()
+{
+    m_pannelliStato[2]->setText(QTime::currentTime().toString(QStringLiteral("hh:mm")));
+}
+
+QString Main::testoStato(int pannello) const
+{
+    if (pannello < 1 || pannello > 3)
+        return {};
+    return m_pannelliStato[pannello - 1]->text();
+}
+
+void Main::eseguiVoce(const QString& pulsante)
+{
+    MainAzioni::esegui(*this, pulsante);
+}
+
+void Main::EvidenziaVoce(const QString& nome)
+{
+    if (!gOptSottolinea && !gOptAumenta && !gOptCambia)
+        return;
+    for (QLabel* l : m_menu->etichette()) {
+        const bool evidenziata = l->objectName().compare(nome, Qt::CaseInsensitive) == 0;
+        if (!evidenziata && l == m_menu->lblAggiorna && !m_menu->cmdAggInst->isEnabled())
+            continue;
+        QFont f = l->font();
+        if (gOptCambia)
+            coloreTesto(*l, evidenziata ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        if (gOptAumenta)
+            f.setBold(evidenziata);
+        if (gOptSottolinea)
+            f.setUnderline(evidenziata);
+        l->setFont(f);
+    }
+}
+
+void Main::passaggioMouse(const QString& controllo)
+{
+    if (const VoceMenu* voce = MainMenu::voce(controllo)) {
+        EvidenziaVoce(voce->etichetta);
+        const QString testo =
+            voce->pulsante == QLatin1String("cmdBackup") ? m_menu->Label16->text() : voce->testoStato;
+        m_pannelliStato[1]->setText(testo);
+        return;
+    }
+    EvidenziaVoce(QStringLiteral("XX"));
+    if (!NeutriSenzaStato.contains(controllo, Qt::CaseInsensitive))
+        m_pannelliStato[1]->clear();
+}
+
+void Main::mouseMoveEvent(QMouseEvent* e)
+{
+    passaggioMouse(objectName());
+    QWidget::mouseMoveEvent(e);
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return QWidget::eventFilter(watched, e);
+    if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
+        if (w != lblCalendario)
+            passaggioMouse(w->objectName());
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        if (w == lblCalendario) {
+            lblCalendario_Click();
+            return true;
+        }
+        if (auto* etichetta = qobject_cast<QLabel*>(w); etichetta && etichetta->parentWidget()
+                                                           && m_menu->isAncestorOf(etichetta)) {
+            if (const VoceMenu* voce = MainMenu::voce(etichetta->objectName())) {
+                eseguiVoce(voce->pulsante);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void Main::lblCalendario_Click()
+{
+    if (lblCalendario->text() != FrecciaGiu) {
+        calendario->hide();
+        lblCalendario->setText(FrecciaGiu);
+        lblCalendario->setToolTip(QStringLiteral("Mostra calendario"));
+    } else {
+        calendario->show();
+        lblCalendario->setToolTip(QStringLiteral("Nascondi calendario"));
+        lblCalendario->setText(FrecciaSu);
+    }
+}
+
+void Main::cmdAnnullaAgg_Click()
+{
+    if (annullaInet)
+        annullaInet();
+    mRisposta.clear();
+    pnlAttesa->hide();
+}
+
+void Main::closeEvent(QCloseEvent* e)
+{
+    e->accept();
+    if (!m_uscita)
+        Form_Unload();
+}
+
+void Main::Form_Unload()
+{
+    m_uscita = true;
+    Timer->stop();
+    if (DE().CorsiDB.isOpen()) {
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+    }
+    if (leggiVersione() == QLatin1String("SERVER"))
+        CopiaDiRiserva();
+    RilasciaFileINI();
+    platform::endProgram();
+}
+
+void Main::CopiaDiRiserva()
+{
+    clessidra();
+    const QDir cartella(gPercorsoApp);
+    const QStringList marcatori =
+        cartella.entryList({QStringLiteral("00?.lst")}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    const QString trovato = marcatori.isEmpty() ? QString() : marcatori.first();
+
+    QString copia = QStringLiteral("backup.001");
+    QString nuovoMarcatore = QStringLiteral("001.lst");
+    const QString maiuscolo = trovato.toUpper();
+    if (maiuscolo == QLatin1String("001.LST")) {
+        copia = QStringLiteral("backup.002");
+        nuovoMarcatore = QStringLiteral("002.lst");
+    } else if (maiuscolo == QLatin1String("002.LST")) {
+        copia = QStringLiteral("backup.003");
+        nuovoMarcatore = QStringLiteral("003.lst");
+    }
+    // "003.LST" and anything else start the round again at 001.
+
+    qint64 errore = 0;
+    if (maiuscolo == QLatin1String("001.LST") || maiuscolo == QLatin1String("002.LST")
+        || maiuscolo == QLatin1String("003.LST")) {
+        if (!QFile::remove(cartella.filePath(trovato)))
+            errore = 75;
+    }
+    if (errore == 0)
+        errore = copiaFile(gDatabase, cartella.filePath(copia));
+    if (errore == 0) {
+        QFile marcatore(cartella.filePath(nuovoMarcatore));
+        if (!marcatore.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || marcatore.write("\"ultimo backup\"\r\n") < 0)
+            errore = marcatore.error() == QFileDevice::PermissionsError ? 70 : 75;
+    }
+    if (errore != 0 && errore != 70) {
+        puntatoreNormale();
+        MsgBox(QStringLiteral("Errore ") + QString::number(errore) + QStringLiteral(" -> ") + testoErroreFile(errore),
+               Msg::Exclamation, QStringLiteral("Errore nella copia di riserva"));
+    }
+    puntatoreNormale();
+}

@@ -1,0 +1,357 @@
+#include "core/MainAzioni.h"
+
+#include "core/Connessione.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Main.h"
+#include "core/MainMenu.h"
+#include "core/PannelliAttesa.h"
+#include "core/frmOpzioni.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace MainAzioni {
+
+namespace {
+
+template <class Finestra>
+void mostraModale(QWidget* genitore)
+{
+    Finestra finestra(genitore);
+    platform::Modal::exec(finestra);
+}
+
+Servizi cablaggio()
+{
+    Servizi s;
+    s.frmOpzioni = mostraModale<frmOpzioni>;
+    s.ApriDBEsclusivo = ::ApriDBEsclusivo;
+    s.MostraAiuto = [](int contesto) { ::MostraAiuto(static_cast<qint16>(contesto)); };
+    return s;
+}
+
+void clessidra()
+{
+    if (!QApplication::overrideCursor())
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void puntatoreNormale()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void cedi()
+{
+    QApplication::processEvents();
+}
+
+// Whether a recordset of the data environment, opened afresh over its own table or query and
+// filtered, holds rows. The recordset is closed and its filter cleared afterwards.
+bool haRighe(const QString& comando, const platform::Filter& filtro)
+{
+    platform::Recordset& rs = DE().rs(comando);
+    if (rs.isOpen())
+        rs.close();
+    rs.openTable(comando);
+    rs.setFilter(filtro);
+    const bool righe = rs.recordCount() > 0;
+    rs.close();
+    rs.clearFilter();
+    return righe;
+}
+
+platform::Filter filtroSedeLegale()
+{
+    platform::Filter f = gFiltroOperatore;
+    f.andEq(QStringLiteral("TipoCompo"), QStringLiteral("SL"));
+    return f;
+}
+
+bool apri(const Servizi::Finestra& finestra, QWidget* genitore)
+{
+    if (!finestra) {
+        puntatoreNormale();
+        funzioneNonDisponibile();
+        return false;
+    }
+    finestra(genitore);
+    return true;
+}
+
+void voceSelDoma(Main& main)
+{
+    clessidra();
+    apri(servizi().Seldoma, &main);
+    puntatoreNormale();
+}
+
+void voceOpe(Main& main)
+{
+    if (nessunaDomanda())
+        return;
+    clessidra();
+    cedi();
+    apri(servizi().Operator, &main);
+    puntatoreNormale();
+}
+
+void voceCompo(Main& main)
+{
+    if (nessunaDomanda())
+        return;
+    clessidra();
+    apri(servizi().Componen, &main);
+    puntatoreNormale();
+}
+
+void voceCorsi(Main& main)
+{
+    if (nessunaDomanda())
+        return;
+    bool sedeLegale = false;
+    conTrappola([&] { sedeLegale = haRighe(QStringLiteral("CorsiSediInteressate"), filtroSedeLegale()); });
+    if (sedeLegale) {
+        gFormChiamante = QStringLiteral("Main");
+        apri(servizi().SelComp, &main);
+    } else {
+        MsgBox(QStringLiteral("Nessun Componente di tipo SEDE LEGALE trovato nella base dati per l'Operatore "
+                              "presentatore della domanda selezionata.\r\nImpossibile gestire corsi "),
+               Msg::Critical, QStringLiteral("Gestione Corsi"));
+    }
+}
+
+void voceAllega(Main& main)
+{
+    if (nessunaDomanda())
+        return;
+    main.PB1->hide();
+    main.panel_Attesa->impostaCaption(QStringLiteral("Controllo dati in corso. Attendere..."));
+    main.panel_Attesa->show();
+    clessidra();
+    cedi();
+    apri(servizi().frmRiepDomanda, &main);
+    main.panel_Attesa->hide();
+    puntatoreNormale();
+}
+
+bool controllaDatiDomanda()
+{
+    if (!servizi().ControllaDatiDomanda) {
+        funzioneNonDisponibile();
+        return false;
+    }
+    return servizi().ControllaDatiDomanda();
+}
+
+void voceStBozza(Main& main)
+{
+    if (nessunaDomanda())
+        return;
+    gModoStampa = QStringLiteral("Stampa Bozza");
+    bool sedeLegale = false;
+    conTrappola([&] { sedeLegale = haRighe(QStringLiteral("QrySediInteressate"), filtroSedeLegale()); });
+    if (!sedeLegale) {
+        MsgBox(QStringLiteral("Sede Legale dell'Operatore presentatore non trovata! Impossibile stampare la bozza."),
+               Msg::Critical, QStringLiteral("Stampa Bozza"));
+        return;
+    }
+    if (controllaDatiDomanda())
+        apri(servizi().SelBozza, &main);
+}
+
+void voceInvia1(Main& main)
+{
+    if (nessunaDomanda())
+        return;
+    bool corsi = false;
+    conTrappola([&] {
+        corsi = haRighe(QStringLiteral("CorsiProp"), platform::Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    });
+    if (!corsi) {
+        MsgBox(QStringLiteral("Nessun corso sulla domanda selezionata: impossibile stampare e inviare la domanda!"),
+               Msg::Critical, QStringLiteral("Invio domanda"));
+        return;
+    }
+    if (controllaDatiDomanda())
+        apri(servizi().Invia, &main);
+}
+
+void voceSpostaCorsi(Main& main)
+{
+    const QString titolo = QStringLiteral("Riassegnazione Corsi");
+    if (gDomandaStampata) {
+        MsgBox(QStringLiteral("Domanda già inviata alla Regione\r\nNon è possibile modificare l'assegnazione dei "
+                              "corsi alle sedi interessate"),
+               Msg::Exclamation, titolo);
+        return;
+    }
+    bool corsi = false;
+    qint64 componenti = 0;
+    // The course condition of the current application is bound value by value; with no
+    // application chosen there is nothing to reassign.
+    conTrappola([&] {
+        platform::Database& db = DE().CorsiDB;
+        corsi = false;
+        if (!gFiltroOperatore.isEmpty()) {
+            QVariantList valori;
+            const QString condizione = gFiltroOperatore.sql(valori);
+            platform::Recordset rs(&db);
+            rs.openSql(QStringLiteral("SELECT Corso FROM CorsiProp WHERE ") + condizione, valori);
+            corsi = rs.recordCount() > 0;
+            rs.close();
+        }
+        if (corsi) {
+            componenti = db.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiCompo WHERE GrupOpe = ? AND Operatore = ?"),
+                                   {gGrupOpe, gOperatore.toLongLong()})
+                             .toLongLong();
+        }
+    });
+    if (!corsi) {
+        MsgBox(QStringLiteral("Nessun corso inserito per l'operatore selezionato."), Msg::Critical, titolo);
+        return;
+    }
+    if (componenti <= 1) {
+        MsgBox(QStringLiteral("C'è una sola sede per l'operatore selezionato. Non è possibile alcuna riassegnazione."),
+               Msg::Critical, titolo);
+        return;
+    }
+    if (MsgBox(QStringLiteral("ATTENZIONE: prima di procedere assicurarsi che nessuna installazione CLIENT sia "
+                              "connessa alla base dati.\r\n\r\nContinuare ?"),
+               Msg::YesNo + Msg::Information, titolo)
+        != Msg::Yes)
+        return;
+    if (!servizi().ApriDBEsclusivo || !servizi().Riass) {
+        funzioneNonDisponibile();
+        return;
+    }
+    if (!servizi().ApriDBEsclusivo(true))
+        platform::endProgram();
+    servizi().Riass(&main);
+}
+
+void voceAggInst(Main&)
+{
+    // The update guards itself (it is also reached from its label while disabled states change).
+    if (!servizi().cmdAggInst) {
+        if (nessunaDomanda())
+            return;
+        funzioneNonDisponibile();
+        return;
+    }
+    servizi().cmdAggInst();
+}
+
+void voceBackup(Main& main)
+{
+    apri(servizi().frmBackup, &main);
+}
+
+void voceOpzioni(Main& main)
+{
+    apri(servizi().frmOpzioni, &main);
+    // The options may have just switched the highlight off; the label must not keep it.
+    MainMenu::ripristinaEtichetta(*main.menu()->Label21);
+}
+
+void voceHelp(Main&)
+{
+    if (!servizi().MostraAiuto) {
+        funzioneNonDisponibile();
+        return;
+    }
+    servizi().MostraAiuto(Main::ContestoAiuto);
+}
+
+void voceMailHelp(Main& main)
+{
+    MsgBox(QStringLiteral("Verrà ora precompilata una mail da inviare all'assitenza Z.E.T.\r\n"
+                          "E' opportuno indicare il numero di telefono, la persona di riferimento e il tipo di "
+                          "problema riscontrato"),
+           Msg::Information);
+    apri(servizi().Browser, &main);
+}
+
+void voceEsci(Main& main)
+{
+    main.close();
+}
+
+} // namespace
+
+Servizi& servizi()
+{
+    static Servizi s = cablaggio();
+    return s;
+}
+
+void ripristinaServizi()
+{
+    servizi() = cablaggio();
+}
+
+bool nessunaDomanda()
+{
+    if (gNumDoma != 0)
+        return false;
+    puntatoreNormale();
+    MsgBox(QStringLiteral("Selezionare prima la DOMANDA da compilare (Selezione Domanda)"), Msg::Exclamation,
+           QStringLiteral("Funzione non disponibile"));
+    return true;
+}
+
+void conTrappola(const std::function<void()>& passo)
+{
+    for (;;) {
+        try {
+            passo();
+            return;
+        } catch (const Errore& e) {
+            puntatoreNormale();
+            const int risposta = MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n")
+                                            + e.descrizione() + QStringLiteral("\r\n\r\n")
+                                            + QStringLiteral("Si è verificato un errore imprevisto,"
+                                                             "scegliere riprova per ritentare l'operazione."),
+                                        Msg::RetryCancel + Msg::Exclamation);
+            if (risposta != Msg::Retry)
+                platform::endProgram();
+        }
+    }
+}
+
+void funzioneNonDisponibile()
+{
+    MsgBox(QStringLiteral("Questa funzione non è ancora disponibile."), Msg::Information,
+           QStringLiteral("Funzione non disponibile"));
+}
+
+void esegui(Main& main, const QString& pulsante)
+{
+    using Azione = void (*)(Main&);
+    static const std::pair<const char*, Azione> azioni[] = {
+        {"cmdSelDoma", voceSelDoma},   {"cmdOpe", voceOpe},         {"cmdCompo", voceCompo},
+        {"cmdCorsi", voceCorsi},       {"cmdAllega", voceAllega},   {"cmdStBozza", voceStBozza},
+        {"cmdInvia1", voceInvia1},     {"cmdSpostaCorsi", voceSpostaCorsi},
+        {"cmdAggInst", voceAggInst},   {"cmdBackup", voceBackup},   {"cmdOpzioni", voceOpzioni},
+        {"cmdHelp", voceHelp},         {"cmdMailHelp", voceMailHelp}, {"cmdEsci", voceEsci},
+    };
+    for (const auto& [nome, azione] : azioni) {
+        if (pulsante.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) {
+            azione(main);
+            return;
+        }
+    }
+}
+
+} // namespace MainAzioni

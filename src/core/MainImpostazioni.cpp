@@ -1,0 +1,76 @@
+#include "core/MainImpostazioni.h"
+
+#include "core/Impostazioni.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSettings>
+
+TestiBando testiBando()
+{
+    QSettings risorsa(QStringLiteral(":/main_testi.ini"), QSettings::IniFormat);
+    risorsa.beginGroup(QStringLiteral("Bando"));
+    return {risorsa.value(QStringLiteral("Titolo")).toString(), risorsa.value(QStringLiteral("Descrizione")).toString()};
+}
+
+QPixmap immagineMain(const QString& nome)
+{
+    const QString percorso = QStringLiteral(":/images/") + nome + QStringLiteral(".png");
+    if (!QFile::exists(percorso))
+        return {};
+    return QPixmap(percorso);
+}
+
+QString leggiVersione()
+{
+    return Impostazioni::Versione.leggi();
+}
+
+double valNumerico(const QString& testo)
+{
+    int i = 0;
+    const int n = testo.size();
+    while (i < n && (testo[i] == QLatin1Char(' ') || testo[i] == QLatin1Char('\t')))
+        ++i;
+    const int inizio = i;
+    if (i < n && (testo[i] == QLatin1Char('+') || testo[i] == QLatin1Char('-')))
+        ++i;
+    while (i < n && testo[i].isDigit() && testo[i].unicode() < 128)
+        ++i;
+    if (i < n && testo[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && testo[i].isDigit() && testo[i].unicode() < 128)
+            ++i;
+    }
+    bool ok = false;
+    const double valore = testo.mid(inizio, i - inizio).toDouble(&ok);
+    return ok ? valore : 0.0;
+}
+
+ServerPosta serverPosta()
+{
+    QSettings risorsa(QStringLiteral(":/main_testi.ini"), QSettings::IniFormat);
+    risorsa.beginGroup(QStringLiteral("Posta"));
+    return {risorsa.value(QStringLiteral("ServerAssistenza")).toString(),
+            risorsa.value(QStringLiteral("ServerAssistenzaInterno")).toString()};
+}
+
+QPixmap figuraPulsante(FiguraPulsante figura, bool evidenziata)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter pittore(&pixmap);
+    pittore.setRenderHint(QPainter::Antialiasing);
+    const QColor colore = figura == FiguraPulsante::Conferma ? QColor(0, 128, 0) : QColor(192, 0, 0);
+    pittore.setBrush(evidenziata ? colore.lighter(160) : QColor(224, 224, 224));
+    pittore.setPen(QPen(colore, 1.5));
+    pittore.drawEllipse(QRectF(2, 2, 28, 28));
+    pittore.setPen(QPen(colore, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (figura == FiguraPulsante::Conferma) {
+        pittore.drawPolyline(QPolygonF({QPointF(9, 16), QPointF(14, 21), QPointF(23, 11)}));
+    } else {
+        pittore.drawLine(QPointF(11, 11), QPointF(21, 21));
+        pittore.drawLine(QPointF(21, 11), QPointF(11, 21));
+    }
+    return pixmap;
+}

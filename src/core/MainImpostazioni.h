@@ -1,0 +1,37 @@
+#pragma once
+
+// What the main window and its small dialogs read from outside themselves: the texts of the
+// funding call and of the support service, pictures, and the version of the installation.
+
+#include <QPixmap>
+#include <QString>
+
+struct TestiBando {
+    QString titolo;       // the call's title (Label4)
+    QString descrizione;  // the call and the law it implements (Label3)
+};
+
+// From the resource main_testi.ini, so that each call's texts change without touching code.
+TestiBando testiBando();
+
+// A picture of the program's artwork by its name ("imgOperator"); a null pixmap when there is none.
+QPixmap immagineMain(const QString& nome);
+
+// [Installazione] Versione of the configuration file, read afresh each time (default empty).
+QString leggiVersione();
+
+// The leading number of a text, as the original Val read it: leading blanks skipped, "." as the
+// decimal point, 0 when there is no number.
+double valNumerico(const QString& testo);
+
+
+// The host names of the support service's two mail servers (resource main_testi.ini).
+struct ServerPosta {
+    QString assistenza;
+    QString interno;
+};
+ServerPosta serverPosta();
+
+// The drawn pictures of the small dialogs' picture buttons, at rest or under the mouse.
+enum class FiguraPulsante { Conferma, Annulla };
+QPixmap figuraPulsante(FiguraPulsante figura, bool evidenziata);

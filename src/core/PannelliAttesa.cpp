@@ -1,0 +1,81 @@
+#include "core/PannelliAttesa.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void stileRiquadro(QFrame& riquadro)
+{
+    riquadro.setFrameShape(QFrame::Panel);
+    riquadro.setFrameShadow(QFrame::Raised);
+    riquadro.setLineWidth(3);
+    riquadro.setAutoFillBackground(true);
+    QPalette p = riquadro.palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    riquadro.setPalette(p);
+}
+
+} // namespace
+
+PannelloAttesa::PannelloAttesa(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("panel_Attesa"));
+    stileRiquadro(*this);
+    auto* layout = new QVBoxLayout(this);
+    Caption = new QLabel(QStringLiteral("Controllo dati in corso. Attendere..."), this);
+    Caption->setObjectName(QStringLiteral("panel_AttesaCaption"));
+    Caption->setAlignment(Qt::AlignCenter);
+    Caption->setWordWrap(true);
+    PB1 = new QProgressBar(this);
+    PB1->setObjectName(QStringLiteral("PB1"));
+    PB1->setTextVisible(false);
+    layout->addWidget(Caption);
+    layout->addWidget(PB1);
+}
+
+void PannelloAttesa::impostaCaption(const QString& testo)
+{
+    Caption->setText(testo);
+    Caption->repaint();
+}
+
+QString PannelloAttesa::caption() const
+{
+    return Caption->text();
+}
+
+PannelloAggiornamento::PannelloAggiornamento(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("pnlAttesa"));
+    stileRiquadro(*this);
+    auto* layout = new QVBoxLayout(this);
+    Caption = new QLabel(QStringLiteral("Attendere..."), this);
+    Caption->setObjectName(QStringLiteral("pnlAttesaCaption"));
+    Caption->setAlignment(Qt::AlignCenter);
+    Caption->setWordWrap(true);
+    LblCont = new QLabel(this);
+    LblCont->setObjectName(QStringLiteral("LblCont"));
+    LblCont->setFont(QFont(QStringLiteral("Times New Roman"), 8));
+    LblCont->setAlignment(Qt::AlignCenter);
+    cmdAnnullaAgg = new QPushButton(QStringLiteral("Annulla..."), this);
+    cmdAnnullaAgg->setObjectName(QStringLiteral("cmdAnnullaAgg"));
+    layout->addWidget(Caption);
+    layout->addWidget(LblCont);
+    layout->addWidget(cmdAnnullaAgg, 0, Qt::AlignCenter);
+}
+
+void PannelloAggiornamento::impostaCaption(const QString& testo)
+{
+    Caption->setText(testo);
+    Caption->repaint();
+}
+
+QString PannelloAggiornamento::caption() const
+{
+    return Caption->text();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The main window's two wait panels, which long work elsewhere in the program shows, writes and
+// hides while it runs.
+
+#include <QFrame>
+#include <QString>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// panel_Attesa: "Controllo dati in corso. Attendere..." with the progress bar PB1 inside it.
+class PannelloAttesa : public QFrame {
+    Q_OBJECT
+public:
+    explicit PannelloAttesa(QWidget* parent);
+    void impostaCaption(const QString& testo);
+    QString caption() const;
+
+    QLabel* Caption = nullptr;
+    QProgressBar* PB1 = nullptr;
+};
+
+// pnlAttesa: "Attendere..." with the loading counter LblCont and the button cmdAnnullaAgg.
+class PannelloAggiornamento : public QFrame {
+    Q_OBJECT
+public:
+    explicit PannelloAggiornamento(QWidget* parent);
+    void impostaCaption(const QString& testo);
+    QString caption() const;
+
+    QLabel* Caption = nullptr;
+    QLabel* LblCont = nullptr;
+    QPushButton* cmdAnnullaAgg = nullptr;
+};

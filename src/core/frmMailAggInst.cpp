@@ -1,0 +1,117 @@
+#include "core/frmMailAggInst.h"
+
+#include "core/Controlli.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/MainImpostazioni.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+const QString Segnaposto = QStringLiteral("Indirizzo e-mail...");
+
+} // namespace
+
+frmMailAggInst::frmMailAggInst(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmMailAggInst"));
+    setFixedSize(311, 100);
+    setAutoFillBackground(true);
+    QPalette sfondo = palette();
+    sfondo.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(sfondo);
+
+    lblEMail = new QLabel(QStringLiteral("Inserire l'indirizzo e-mail"), this);
+    lblEMail->setObjectName(QStringLiteral("lblEMail"));
+    QFont corsivo = lblEMail->font();
+    corsivo.setItalic(true);
+    lblEMail->setFont(corsivo);
+    txtEMail = new QLineEdit(this);
+    txtEMail->setObjectName(QStringLiteral("txtEMail"));
+    QFont grassetto = txtEMail->font();
+    grassetto.setBold(true);
+    txtEMail->setFont(grassetto);
+    txtEMail->installEventFilter(this);
+
+    imgConferma = new QToolButton(this);
+    imgConferma->setObjectName(QStringLiteral("imgConferma"));
+    imgConferma->setToolTip(QStringLiteral("Conferma"));
+    imgConferma->setIcon(QIcon(figuraPulsante(FiguraPulsante::Conferma, false)));
+    imgAnnulla = new QToolButton(this);
+    imgAnnulla->setObjectName(QStringLiteral("imgAnnulla"));
+    imgAnnulla->setToolTip(QStringLiteral("Annulla"));
+    imgAnnulla->setIcon(QIcon(figuraPulsante(FiguraPulsante::Annulla, false)));
+    // The box is the only control that holds the focus.
+    for (QToolButton* b : {imgConferma, imgAnnulla}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(28, 28));
+    }
+
+    auto* griglia = new QGridLayout(this);
+    griglia->addWidget(lblEMail, 0, 0, 1, 3);
+    griglia->addWidget(txtEMail, 1, 0);
+    griglia->addWidget(imgConferma, 1, 1);
+    griglia->addWidget(imgAnnulla, 1, 2);
+
+    connect(imgConferma, &QToolButton::clicked, this, [this] { imgConferma_Click(); });
+    connect(imgAnnulla, &QToolButton::clicked, this, [this] { imgAnnulla_Click(); });
+}
+
+void frmMailAggInst::txtEMail_GotFocus()
+{
+    txtEMail->setText(Impostazioni::EMail.leggi(Segnaposto));
+    txtEMail->selectAll();
+}
+
+void frmMailAggInst::imgConferma_Click()
+{
+    ControllaEmail(txtEMail);
+    if (gEmailValida) {
+        Impostazioni::EMail.scrivi(txtEMail->text());
+        done(QDialog::Accepted);
+    }
+}
+
+void frmMailAggInst::imgAnnulla_Click()
+{
+    done(QDialog::Rejected);
+}
+
+void frmMailAggInst::reject()
+{
+}
+
+void frmMailAggInst::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The box holds the focus from the opening on; it is filled here even where the window
+    // system gives no focus event.
+    txtEMail_GotFocus();
+    txtEMail->setFocus();
+}
+
+void frmMailAggInst::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}
+
+bool frmMailAggInst::eventFilter(QObject* watched, QEvent* e)
+{
+    // Focus that comes back when the window is activated again (after the rule's message box)
+    // keeps what the user typed, so that the address can be corrected.
+    if (watched == txtEMail && e->type() == QEvent::FocusIn) {
+        const auto motivo = static_cast<QFocusEvent*>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason
+            && motivo != Qt::OtherFocusReason)
+            txtEMail_GotFocus();
+    }
+    return QDialog::eventFilter(watched, e);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The e-mail prompt: asks the user's e-mail address, checks it with the e-mail rules and stores it
+// as the per-user "E-Mail". The caller clears gEmailValida before showing it and reads it after.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+class frmMailAggInst : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int ContestoAiuto = 18000;
+
+    explicit frmMailAggInst(QWidget* parent);
+
+    QLabel* lblEMail = nullptr;
+    QLineEdit* txtEMail = nullptr;
+    QToolButton* imgConferma = nullptr;
+    QToolButton* imgAnnulla = nullptr;
+
+    // The box takes the stored address (or the placeholder) and selects it, so typing replaces it.
+    void txtEMail_GotFocus();
+    void imgConferma_Click();
+    void imgAnnulla_Click();
+
+    // Borderless: no close box; Escape does nothing.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+// "Opzioni": the installation type and database file (configuration file), the user's e-mail
+// address and mail server, and the menu highlighting (per-user settings). A change of the
+// installation takes effect at the next start: saving it ends the program.
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+class frmOpzioni : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int ContestoAiuto = 18700;
+
+    explicit frmOpzioni(QWidget* parent);
+
+    QRadioButton* optMultiutenza = nullptr;
+    QRadioButton* optLocale = nullptr;
+    QLineEdit* txtDatabase = nullptr;
+    QToolButton* cmdSfoglia = nullptr;
+    QLineEdit* txtEMail = nullptr;
+    QRadioButton* optServZET = nullptr;
+    QRadioButton* optServZETINT = nullptr;
+    QRadioButton* optMioServ = nullptr;
+    QLineEdit* txtMioServ = nullptr;
+    QCheckBox* ckSottolinea = nullptr;
+    QCheckBox* ckAumenta = nullptr;
+    QCheckBox* ckCambia = nullptr;
+    QLabel* lblUltimoAgg = nullptr;
+    QPushButton* cmdSalva = nullptr;
+    QPushButton* cmdAnnulla = nullptr;
+
+    bool modificato() const { return m_modificato; }
+    bool modificaInstallazione() const { return m_installazione; }
+
+    // Validates and stores; closes the dialog when everything was stored. An installation change
+    // ends the program.
+    void SalvaOpzioni();
+    void cmdAnnulla_Click();
+    // "...": the open-file dialog commSfoglia (shown through platform::Modal).
+    void cmdSfoglia_Click();
+
+    // There is no close box: Escape and the window manager's close do nothing.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void mostraMioServ();
+    bool m_modificato = false;
+    bool m_installazione = false;
+};
