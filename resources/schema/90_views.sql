@@ -1,0 +1,188 @@
+-- Saved queries. Column names are the ones the program reads; where two joined sources share a
+-- name the column keeps its qualified name ("CorsiCompo.Denominazione"), which callers quote.
+-- Views are read-only in SQLite: a recordset that updates through one of them names its base
+-- table and key, and writes the base table's columns.
+
+-- Municipalities with their province abbreviation and the description of their training area.
+CREATE VIEW QryComuniProv AS
+SELECT Comuni.CodComune     AS CodComune,
+       Comuni.Denominazione AS Denominazione,
+       Comuni.Cap           AS Cap,
+       Province.SigProv     AS SigProv,
+       Bacino.Descrizione   AS Descrizione
+FROM Comuni
+LEFT JOIN Province ON Province.Prov = Comuni.Prov
+LEFT JOIN Bacino ON Bacino.CodBacino = Comuni.CodBacino;
+
+-- Components of the presenting operators; Prov is the province of the component's municipality
+-- (Null for a seat abroad).
+CREATE VIEW QryCompo AS
+SELECT CorsiCompo.GrupOpe       AS GrupOpe,
+       CorsiCompo.Operatore     AS Operatore,
+       CorsiCompo.Componente    AS Componente,
+       CorsiCompo.TipoCompo     AS TipoCompo,
+       CorsiCompo.Denominazione AS "CorsiCompo.Denominazione",
+       CorsiCompo.CodComune     AS CodComune,
+       CorsiCompo.Cap           AS Cap,
+       CorsiCompo.CodBacino     AS CodBacino,
+       CorsiCompo.Indirizzo     AS Indirizzo,
+       CorsiCompo.Pref          AS Pref,
+       CorsiCompo.Tel           AS Tel,
+       CorsiCompo.PrefFax       AS PrefFax,
+       CorsiCompo.Fax           AS Fax,
+       CorsiCompo.StatoEstero   AS StatoEstero,
+       CorsiCompo.CittaEstero   AS CittaEstero,
+       CorsiCompo.Email         AS Email,
+       CorsiCompo.Riferimento   AS Riferimento,
+       Comuni.Prov              AS Prov
+FROM CorsiCompo
+LEFT JOIN Comuni ON Comuni.CodComune = CorsiCompo.CodComune;
+
+-- One row per use of an occasional site by a component, so a site used by two components of an
+-- operator stands twice; Prov is the province of the site's municipality.
+CREATE VIEW QrySediOccUtil AS
+SELECT CorsiSediOccUtil.SedeOcc    AS "CorsiSediOccUtil.SedeOcc",
+       CorsiSediOcc.SedeOcc        AS "CorsiSediOcc.SedeOcc",
+       CorsiSediOccUtil.GrupOpe    AS GrupOpe,
+       CorsiSediOccUtil.Operatore  AS Operatore,
+       CorsiSediOcc.TipoCompo      AS TipoCompo,
+       CorsiSediOcc.Denominazione  AS "CorsiSediOcc.Denominazione",
+       CorsiSediOcc.CodComune      AS CodComune,
+       CorsiSediOcc.Cap            AS Cap,
+       CorsiSediOcc.CodBacino      AS CodBacino,
+       CorsiSediOcc.Indirizzo      AS Indirizzo,
+       CorsiSediOcc.Pref           AS Pref,
+       CorsiSediOcc.Tel            AS Tel,
+       CorsiSediOcc.PrefFax        AS PrefFax,
+       CorsiSediOcc.Fax            AS Fax,
+       CorsiSediOccUtil.Email      AS Email,
+       CorsiSediOccUtil.Riferimento AS Riferimento,
+       Comuni.Prov                 AS Prov
+FROM CorsiSediOccUtil
+INNER JOIN CorsiSediOcc ON CorsiSediOcc.SedeOcc = CorsiSediOccUtil.SedeOcc
+LEFT JOIN Comuni ON Comuni.CodComune = CorsiSediOcc.CodComune;
+
+-- Every application with the descriptions shown beside its codes. The lookups are outer joins:
+-- a new application (Corrispondenza 0, no activity group) is still listed, with Nulls.
+CREATE VIEW QryDomande AS
+SELECT Domande.*,
+       TipoOper.Descrizione            AS Descrizione,
+       QryCompo."CorsiCompo.Denominazione" AS Denominazione,
+       QryCompo.TipoCompo              AS TipoCompo,
+       QryCompo.Indirizzo              AS "QryCompo.Indirizzo",
+       DB_T_ATECO_2007.COD_GRUPPO      AS COD_GRUPPO,
+       DB_T_ATECO_2007.DESCR_GRUPPO    AS DESCR_GRUPPO
+FROM Domande
+LEFT JOIN TipoOper ON TipoOper.GrupOpe = Domande.GrupOpe AND TipoOper.TipoOper = Domande.TipoOper
+LEFT JOIN QryCompo ON QryCompo.GrupOpe = Domande.GrupOpe AND QryCompo.Operatore = Domande.Operatore
+                  AND QryCompo.Componente = Domande.Corrispondenza
+LEFT JOIN DB_T_ATECO_2007 ON DB_T_ATECO_2007.ID_ATECO = Domande.AttEcono;
+
+-- The legal-seat site row of each application, with the operator's registered name, the
+-- municipality, the registry component (Null when the registry lost it) and the application's
+-- chamber-of-commerce data, ATS choice and activity group.
+CREATE VIEW QryDomandeSedLeg AS
+SELECT S.NumDoma                     AS NumDoma,
+       S.GrupOpe                     AS GrupOpe,
+       S.Operatore                   AS Operatore,
+       S.SedeInteressata             AS SedeInteressata,
+       CorsiCompo.Componente         AS Componente,
+       S.TipoCompo                   AS TipoCompo,
+       CorsiOper.Denominazione       AS "CorsiOper.Denominazione",
+       S.Denominazione               AS "CorsiSediInteressate.Denominazione",
+       S.CodComune                   AS CodComune,
+       QryComuniProv.Denominazione   AS "QryComuniProv.Denominazione",
+       QryComuniProv.SigProv         AS SigProv,
+       S.Cap                         AS Cap,
+       S.Indirizzo                   AS Indirizzo,
+       S.StatoEstero                 AS StatoEstero,
+       S.CittaEstero                 AS CittaEstero,
+       S.Pref                        AS Pref,
+       S.Tel                         AS Tel,
+       S.PrefFax                     AS PrefFax,
+       S.Fax                         AS Fax,
+       S.Email                       AS Email,
+       S.Riferimento                 AS Riferimento,
+       Domande.ProvCCIAA             AS ProvCCIAA,
+       Domande.CodCCIAA              AS CodCCIAA,
+       Domande.AnnoCCIAA             AS AnnoCCIAA,
+       Domande.ATIATS                AS ATIATS,
+       DB_T_ATECO_2007.COD_GRUPPO    AS COD_GRUPPO,
+       DB_T_ATECO_2007.DESCR_GRUPPO  AS DESCR_GRUPPO
+FROM CorsiSediInteressate AS S
+LEFT JOIN Domande ON Domande.NumDoma = S.NumDoma
+LEFT JOIN CorsiOper ON CorsiOper.GrupOpe = S.GrupOpe AND CorsiOper.Operatore = S.Operatore
+LEFT JOIN CorsiCompo ON CorsiCompo.GrupOpe = S.GrupOpe AND CorsiCompo.Operatore = S.Operatore
+                    AND CorsiCompo.Componente = S.SedeInteressata
+LEFT JOIN QryComuniProv ON QryComuniProv.CodComune = S.CodComune
+LEFT JOIN DB_T_ATECO_2007 ON DB_T_ATECO_2007.ID_ATECO = Domande.AttEcono
+WHERE S.TipoCompo = 'SL';
+
+-- The sites of the applications with the municipality's data and the component type's
+-- description.
+CREATE VIEW QrySediInteressate AS
+SELECT S.NumDoma                     AS NumDoma,
+       S.SedeInteressata             AS SedeInteressata,
+       S.GrupOpe                     AS GrupOpe,
+       S.Operatore                   AS Operatore,
+       S.TipoCompo                   AS TipoCompo,
+       S.Denominazione               AS "CorsiSediInteressate.Denominazione",
+       S.CodComune                   AS CodComune,
+       S.Cap                         AS "CorsiSediInteressate.Cap",
+       S.CodBacino                   AS CodBacino,
+       S.Indirizzo                   AS Indirizzo,
+       S.Pref                        AS Pref,
+       S.Tel                         AS Tel,
+       S.PrefFax                     AS PrefFax,
+       S.Fax                         AS Fax,
+       S.StatoEstero                 AS StatoEstero,
+       S.CittaEstero                 AS CittaEstero,
+       S.Email                       AS Email,
+       S.Riferimento                 AS Riferimento,
+       S.DataAccreditamento          AS DataAccreditamento,
+       S.MA_nCert AS MA_nCert, S.MA_Data AS MA_Data,
+       S.MB_nCert AS MB_nCert, S.MB_Data AS MB_Data,
+       S.MC_nCert AS MC_nCert, S.MC_Data AS MC_Data,
+       S.TH_nCert AS TH_nCert, S.TH_Data AS TH_Data,
+       S.SM_nCert AS SM_nCert, S.SM_Data AS SM_Data,
+       S.LE_nCert AS LE_nCert, S.LE_Data AS LE_Data,
+       S.SU_nCert AS SU_nCert, S.SU_Data AS SU_Data,
+       S.MFO_nCert AS MFO_nCert, S.MFO_Data AS MFO_Data,
+       TipoCompo.Descrizione         AS "QrySediInteressate.TipoCompo.Descrizione",
+       QryComuniProv.Denominazione   AS "QryComuniProv.Denominazione",
+       QryComuniProv.SigProv         AS SigProv,
+       QryComuniProv.Cap             AS "QryComuniProv.Cap",
+       QryComuniProv.Descrizione     AS "QryComuniProv.Descrizione"
+FROM CorsiSediInteressate AS S
+LEFT JOIN TipoCompo ON TipoCompo.TipoCompo = S.TipoCompo
+LEFT JOIN QryComuniProv ON QryComuniProv.CodComune = S.CodComune;
+
+-- The ATS members with their registry name (Null for a member missing from the registry).
+CREATE VIEW QryATSAtt AS
+SELECT CorsiOperAtt.NumDoma    AS NumDoma,
+       CorsiOperAtt.GrupOpe    AS GrupOpe,
+       CorsiOperAtt.Operatore  AS Operatore,
+       Operatori.Denominazione AS Denominazione,
+       CorsiOperAtt.Capofila   AS Capofila,
+       CorsiOperAtt.Componente AS Componente
+FROM CorsiOperAtt
+LEFT JOIN Operatori ON Operatori.GrupOpe = CorsiOperAtt.GrupOpe
+                   AND Operatori.Operatore = CorsiOperAtt.Operatore;
+
+-- The application's own components paired with each occasional site they use; Prov is the
+-- province of the component's municipality.
+CREATE VIEW QryCompoResp AS
+SELECT S.SedeInteressata     AS SedeInteressata,
+       S.Denominazione       AS "CorsiSediInteressate.Denominazione",
+       S.TipoCompo           AS TipoCompo,
+       S.Indirizzo           AS Indirizzo,
+       S.GrupOpe             AS GrupOpe,
+       S.Operatore           AS Operatore,
+       S.NumDoma             AS NumDoma,
+       U.SedeOcc             AS SedeOcc,
+       Comuni.Prov           AS Prov
+FROM CorsiSediInteressate AS S
+INNER JOIN CorsiSediOccUtil AS U ON U.GrupOpe = S.GrupOpe AND U.Operatore = S.Operatore
+                                AND U.Componente = S.SedeInteressata
+LEFT JOIN Comuni ON Comuni.CodComune = S.CodComune
+WHERE S.SedeInteressata < 1000;
