@@ -29,8 +29,13 @@ public:
     // Tests replace the boxes with a handler that checks them and gives the answer; an empty
     // handler restores the real boxes. The title the handler sees is the one shown.
     static void setHandler(Handler handler);
+    static Handler handler();   // the handler in force (empty: real boxes), for nesting fixtures
     static void setParent(QWidget* parent);
 };
+
+// The answer MsgBox gives for a box closed without a button: Cancel where the set has one, No for
+// Yes/No, Abort for Abort/Retry/Ignore, Ok for a lone Ok.
+int closedAnswer(int flags);
 
 // A short sound for refused keys.
 void Beep();

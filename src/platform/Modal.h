@@ -14,6 +14,7 @@ public:
     static int exec(QDialog& dialog);
     static void setHook(Hook hook);   // empty restores the real show
     static bool hooked();
+    static Hook hook();               // the hook in force, for fixtures that nest
 };
 
 } // namespace platform

@@ -1,0 +1,149 @@
+#include "platform/Help.h"
+
+#include "platform/Cp1252.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+QString& indexStore()
+{
+    static QString path;
+    return path;
+}
+
+QPointer<QDialog>& windowStore()
+{
+    static QPointer<QDialog> window;
+    return window;
+}
+
+struct Index {
+    bool readable = false;
+    QString first;
+    QHash<int, QString> pages;
+};
+
+// Read on every call: the index is a small file that ships with the program, and a stale copy
+// would outlive a change of the help file setting.
+Index readIndex(const QString& path)
+{
+    Index index;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return index;
+    index.readable = true;
+    const QStringList lines = Cp1252::decode(f.readAll()).split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        bool ok = false;
+        const int number = line.left(eq).trimmed().toInt(&ok);
+        const QString page = line.mid(eq + 1).trimmed();
+        if (!ok || page.isEmpty())
+            continue;
+        if (index.first.isEmpty())
+            index.first = page;
+        if (!index.pages.contains(number))
+            index.pages.insert(number, page);
+    }
+    return index;
+}
+
+QTextBrowser* ensureWindow(QWidget* parent)
+{
+    QPointer<QDialog>& window = windowStore();
+    if (!window) {
+        window = new QDialog(parent);
+        window->setObjectName(QStringLiteral("HelpWindow"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* browser = new QTextBrowser(window);
+        browser->setObjectName(QStringLiteral("helpBrowser"));
+        // Pages may link to each other; nothing outside the help folder is opened.
+        browser->setOpenExternalLinks(false);
+        browser->setOpenLinks(true);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(browser);
+        window->resize(720, 560);
+        QObject::connect(browser, &QTextBrowser::sourceChanged, window, [w = window.data(), browser] {
+            w->setWindowTitle(browser->documentTitle());
+        });
+    }
+    return window->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+}
+
+bool showNotice(QTextBrowser* browser, const QString& text)
+{
+    browser->setHtml(QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+    browser->window()->setWindowTitle(QString());
+    return false;
+}
+
+} // namespace
+
+void Help::setIndexFile(const QString& path)
+{
+    indexStore() = path;
+}
+
+QString Help::indexFile()
+{
+    return indexStore();
+}
+
+QString Help::pageFor(int context)
+{
+    const QString& path = indexStore();
+    const Index index = readIndex(path);
+    const QString page = index.pages.value(context, index.first);
+    if (page.isEmpty())
+        return {};
+    return QFileInfo(path).absoluteDir().filePath(page);
+}
+
+bool Help::showTopic(int context, QWidget* parent)
+{
+    QTextBrowser* browser = ensureWindow(parent);
+    QDialog* window = windowStore();
+    window->show();
+    window->raise();
+    const QString& path = indexStore();
+    if (!QFile::exists(path))
+        return showNotice(browser, QStringLiteral("File di aiuto non trovato: ") + path);
+    const QString page = pageFor(context);
+    if (page.isEmpty() || !QFile::exists(page))
+        return showNotice(browser, QStringLiteral("Pagina di aiuto non trovata: ")
+                                       + (page.isEmpty() ? QString::number(context) : page));
+    browser->setSearchPaths({QFileInfo(page).absolutePath()});
+    browser->setSource(QUrl::fromLocalFile(page));
+    window->setWindowTitle(browser->documentTitle());
+    return true;
+}
+
+QTextBrowser* Help::browser()
+{
+    QDialog* window = windowStore();
+    return window ? window->findChild<QTextBrowser*>(QStringLiteral("helpBrowser")) : nullptr;
+}
+
+void Help::closeWindow()
+{
+    if (QDialog* window = windowStore())
+        window->close();
+}
+
+} // namespace platform

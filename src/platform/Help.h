@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+class QTextBrowser;
+class QWidget;
+
+namespace platform {
+
+// Help topics by context number. The index file maps numbers to HTML pages beside it, one line
+// each ("1000=main.html"; blank lines and lines starting with ';' are skipped). showTopic opens the
+// page in the help window (a QTextBrowser: no scripts, no outside links followed), a window that
+// does not block the others and is reused by the next call.
+class Help {
+public:
+    static void setIndexFile(const QString& path);
+    static QString indexFile();
+
+    // Shows the page of the context, or the index's first page when the context is not in the
+    // index. Returns false (and shows a short notice in the help window) when the index or the
+    // page cannot be read.
+    static bool showTopic(int context, QWidget* parent = nullptr);
+
+    // The page file that showTopic would open for a context; empty when the index has none.
+    static QString pageFor(int context);
+
+    // The help window's browser, or nullptr when no help window is open.
+    static QTextBrowser* browser();
+    static void closeWindow();
+};
+
+} // namespace platform

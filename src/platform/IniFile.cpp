@@ -1,0 +1,199 @@
+#include "platform/IniFile.h"
+
+#include "platform/Cp1252.h"
+
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxValue = 254;
+
+// One line of the file as it is on disk (with its line end, if any), so that a write can put every
+// untouched line back byte for byte.
+QList<QByteArray> rawLines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype nl = bytes.indexOf('\n', start);
+        qsizetype end = nl < 0 ? bytes.size() : nl + 1;
+        lines.append(bytes.mid(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+QString lineText(const QByteArray& raw)
+{
+    QByteArray b = raw;
+    while (b.endsWith('\n') || b.endsWith('\r'))
+        b.chop(1);
+    return Cp1252::decode(b);
+}
+
+// The section name of a "[name]" line, or a null string when the line is not a section line.
+QString sectionOf(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return {};
+    qsizetype close = t.indexOf(QLatin1Char(']'));
+    QString name = close < 0 ? t.mid(1) : t.mid(1, close - 1);
+    name = name.trimmed();
+    return name.isNull() ? QString(QLatin1String("")) : name;
+}
+
+bool isComment(const QString& line)
+{
+    return line.trimmed().startsWith(QLatin1Char(';'));
+}
+
+// Key and value of a "key=value" line; false for lines that are not key lines.
+bool splitKey(const QString& line, QString& key, QString& value)
+{
+    if (isComment(line))
+        return false;
+    qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return false;
+    key = line.left(eq).trimmed();
+    value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool readAll(const QString& file, QByteArray& bytes)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bytes = f.readAll();
+    return true;
+}
+
+} // namespace
+
+QString IniFile::read(const QString& file, const QString& section, const QString& key,
+                      const QString& defaultValue)
+{
+    QByteArray bytes;
+    QString result = defaultValue;
+    if (readAll(file, bytes)) {
+        bool inSection = false;
+        bool sectionSeen = false;
+        for (const QByteArray& raw : rawLines(bytes)) {
+            const QString line = lineText(raw);
+            const QString sec = sectionOf(line);
+            if (!sec.isNull()) {
+                // Only the first section of a name counts, as with the platform's own reader.
+                if (inSection)
+                    break;
+                inSection = !sectionSeen && sameName(sec, section);
+                sectionSeen = sectionSeen || inSection;
+                continue;
+            }
+            QString k, v;
+            if (inSection && splitKey(line, k, v) && sameName(k, key)) {
+                result = v;
+                break;
+            }
+        }
+    }
+    return result.left(kMaxValue);
+}
+
+bool IniFile::write(const QString& file, const QString& section, const QString& key,
+                    const QString& value)
+{
+    // A name that holds a line break, a bracket or '=' would not read back as the same name, and a
+    // value with a line break would add lines (keys, even sections) of its own: names are refused,
+    // line breaks in values become blanks.
+    auto badName = [](const QString& n, bool isKey) {
+        return n.trimmed().isEmpty() || n.contains(QLatin1Char('\n')) || n.contains(QLatin1Char('\r'))
+            || n.contains(QLatin1Char(']')) || (isKey && n.contains(QLatin1Char('=')))
+            || (isKey && n.trimmed().startsWith(QLatin1Char(';')))
+            || (isKey && n.trimmed().startsWith(QLatin1Char('[')));
+    };
+    if (badName(section, false) || badName(key, true))
+        return false;
+    QString clean = value;
+    clean.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
+
+    QByteArray bytes;
+    if (QFile::exists(file) && !readAll(file, bytes))
+        return false;
+    QList<QByteArray> lines = rawLines(bytes);
+
+    int sectionLine = -1;
+    int keyLine = -1;
+    int lastContent = -1;   // last non-blank line of the section: a new key goes after it
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lineText(lines[i]);
+        const QString sec = sectionOf(line);
+        if (!sec.isNull()) {
+            if (sectionLine >= 0)
+                break;
+            if (sameName(sec, section)) {
+                sectionLine = i;
+                lastContent = i;
+            }
+            continue;
+        }
+        if (sectionLine < 0)
+            continue;
+        if (!line.trimmed().isEmpty())
+            lastContent = i;
+        QString k, v;
+        if (splitKey(line, k, v) && sameName(k, key)) {
+            keyLine = i;
+            break;
+        }
+    }
+
+    auto newLine = [](const QString& text) { return Cp1252::encode(text) + "\r\n"; };
+    auto endLine = [&](int i) {
+        if (i >= 0 && i < lines.size() && !lines[i].endsWith('\n'))
+            lines[i].append("\r\n");
+    };
+
+    if (keyLine >= 0) {
+        // The key keeps the spelling it has in the file; only its value changes.
+        QString original = lineText(lines[keyLine]);
+        QString k = original.left(original.indexOf(QLatin1Char('='))).trimmed();
+        QByteArray replacement = newLine(k + QLatin1Char('=') + clean);
+        if (!lines[keyLine].endsWith('\n'))
+            replacement.chop(2);
+        lines[keyLine] = replacement;
+    } else if (sectionLine >= 0) {
+        endLine(lastContent);
+        lines.insert(lastContent + 1, newLine(key + QLatin1Char('=') + clean));
+    } else {
+        endLine(lines.size() - 1);
+        lines.append(newLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        lines.append(newLine(key + QLatin1Char('=') + clean));
+    }
+
+    QSaveFile out(file);
+    out.setDirectWriteFallback(true);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray& l : lines) {
+        if (out.write(l) != l.size()) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    return out.commit();
+}
+
+} // namespace platform

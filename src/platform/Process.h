@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Starting other programs. A program is named with its arguments as a list and started directly,
+// never through a shell, so no argument can run anything of its own.
+class Process {
+public:
+    // Starts the program and returns at once; throws Errore(FileNonTrovato) when it cannot start.
+    static void start(const QString& program, const QStringList& arguments);
+
+    // Starts the program and returns its exit code once it has ended. Meanwhile the event loop runs,
+    // so windows keep painting and their handlers run. There is no time limit; cancel() from a
+    // handler ends the wait (and the program). Returns -1 when the program crashed or was cancelled.
+    // Throws Errore(FileNonTrovato) when the program cannot be started. Its standard output and
+    // error go to ours; its standard input is empty.
+    static int runAndWait(const QString& program, const QStringList& arguments);
+
+    // Ends the innermost runAndWait in progress: its program is killed. Nothing when none waits.
+    static void cancel();
+    static bool waiting();
+};
+
+} // namespace platform

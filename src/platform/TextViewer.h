@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace platform {
+
+// A modal, read-only plain-text window in place of the system's text editor, shown through
+// Modal::exec (objectName "TextViewer"; its text box is "text", its close button "close").
+// It shows text only: nothing in the text is run, followed or interpreted.
+class TextViewer : public QDialog {
+    Q_OBJECT
+public:
+    // Shows the file (read as Windows-1252) and returns when the window is closed. Throws
+    // Errore(FileNonTrovato) when the file does not exist, Errore(PermessoNegato) when it cannot
+    // be read. The title defaults to the file's name.
+    static void showFile(const QString& path, const QString& title = {}, QWidget* parent = nullptr);
+    static void showText(const QString& text, const QString& title, QWidget* parent = nullptr);
+
+    TextViewer(const QString& text, const QString& title, QWidget* parent);
+    QString text() const;
+
+private:
+    QPlainTextEdit* m_text;
+    QPushButton* m_close;
+};
+
+} // namespace platform

@@ -1,0 +1,158 @@
+#include "ModalScript.h"
+#include "ScriptedMessages.h"
+
+#include "platform/MessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+struct ProgramTitle {
+    explicit ProgramTitle(const QString& t) : old(MessageBox::programTitle()) { MessageBox::setProgramTitle(t); }
+    ~ProgramTitle() { MessageBox::setProgramTitle(old); }
+    QString old;
+};
+
+struct BoxCase {
+    const char* name;
+    int flags;
+    QList<QMessageBox::StandardButton> buttons;   // in the order shown
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButton defaultButton;
+    QMessageBox::StandardButton click;
+    int answer;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
+class RealBox : public ::testing::TestWithParam<BoxCase> {};
+
+} // namespace
+
+// Catches a box built with the wrong buttons, icon or default, or an answer mapped to the wrong value.
+TEST_P(RealBox, ButtonsIconDefaultAndAnswer)
+{
+    const BoxCase& c = GetParam();
+    ProgramTitle title(QStringLiteral("Titolo del programma"));
+    ModalScript modals;
+    modals.expect(QStringLiteral("QMessageBox"), [&](QDialog& d) {
+        auto& box = static_cast<QMessageBox&>(d);
+        EXPECT_EQ(box.text(), QStringLiteral("Testo"));
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Titolo del programma"));
+        EXPECT_EQ(box.icon(), c.icon);
+        QList<QMessageBox::StandardButton> shown;
+        for (QAbstractButton* b : box.buttons())
+            shown.append(box.standardButton(b));
+        std::sort(shown.begin(), shown.end());
+        QList<QMessageBox::StandardButton> want = c.buttons;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(shown, want);
+        EXPECT_EQ(box.defaultButton(), box.button(c.defaultButton));
+        QTest::mouseClick(box.button(c.click), Qt::LeftButton);
+        return box.result();
+    });
+    EXPECT_EQ(MsgBox(QStringLiteral("Testo"), c.flags), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, RealBox,
+    ::testing::Values(
+        BoxCase{"OkOnly", Msg::OkOnly, {QMessageBox::Ok}, QMessageBox::NoIcon, QMessageBox::Ok,
+                QMessageBox::Ok, Msg::Ok},
+        BoxCase{"RetryCancelExclamation", Msg::RetryCancel + Msg::Exclamation,
+                {QMessageBox::Retry, QMessageBox::Cancel}, QMessageBox::Warning, QMessageBox::Retry,
+                QMessageBox::Cancel, Msg::Cancel},
+        BoxCase{"YesNoQuestionDefault2", Msg::YesNo + Msg::Question + Msg::DefaultButton2,
+                {QMessageBox::Yes, QMessageBox::No}, QMessageBox::Question, QMessageBox::No,
+                QMessageBox::Yes, Msg::Yes},
+        BoxCase{"YesNoCancelDefault3", Msg::YesNoCancel + Msg::Critical + Msg::DefaultButton3,
+                {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}, QMessageBox::Critical,
+                QMessageBox::Cancel, QMessageBox::No, Msg::No},
+        BoxCase{"AbortRetryIgnoreInfo", Msg::AbortRetryIgnore + Msg::Information,
+                {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore}, QMessageBox::Information,
+                QMessageBox::Abort, QMessageBox::Ignore, Msg::Ignore},
+        BoxCase{"OkCancel", Msg::OkCancel, {QMessageBox::Ok, QMessageBox::Cancel}, QMessageBox::NoIcon,
+                QMessageBox::Ok, QMessageBox::Ok, Msg::Ok}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Catches a box closed without a button being answered as if its first button had been pressed
+// (a Retry/Cancel box closed must not retry).
+TEST(MessageBoxTest, ClosedBoxAnswersTheNeutralChoice)
+{
+    const struct { int flags; int answer; } cases[] = {
+        {Msg::OkOnly, Msg::Ok}, {Msg::OkCancel, Msg::Cancel}, {Msg::RetryCancel, Msg::Cancel},
+        {Msg::YesNoCancel, Msg::Cancel}, {Msg::YesNo, Msg::No}, {Msg::AbortRetryIgnore, Msg::Abort},
+    };
+    for (const auto& c : cases) {
+        ModalScript modals;
+        modals.expect(QStringLiteral("QMessageBox"), &ModalScript::reject);
+        EXPECT_EQ(MsgBox(QStringLiteral("x"), c.flags), c.answer) << "flags " << c.flags;
+    }
+}
+
+// Catches an untitled box that shows no title instead of the program's, and a given title that is
+// replaced by it.
+TEST(MessageBoxTest, UntitledBoxShowsProgramTitle)
+{
+    ProgramTitle title(QStringLiteral("Programma 2010"));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("uno"), Msg::Ok, QStringLiteral("Programma 2010"), Msg::Information);
+    boxes.expect(QStringLiteral("due"), Msg::No, QStringLiteral("Aiuto"), Msg::YesNo);
+    EXPECT_EQ(MsgBox(QStringLiteral("messaggio uno"), Msg::Information), Msg::Ok);
+    EXPECT_EQ(MsgBox(QStringLiteral("messaggio due"), Msg::YesNo, QStringLiteral("Aiuto")), Msg::No);
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(boxes.shown()[1].title, QStringLiteral("Aiuto"));
+    EXPECT_EQ(boxes.pending(), 0);
+}
+
+// The fixture itself: a box the test did not expect, a box that does not match, and an expected
+// box that never comes must each fail the test, or tests would pass over wrong behaviour.
+TEST(ScriptedMessagesTest, ReportsUnexpectedMismatchedAndMissingBoxes)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedMessages boxes;
+            EXPECT_EQ(MsgBox(QStringLiteral("sorpresa"), Msg::RetryCancel), Msg::Cancel);
+        },
+        "Unexpected message box: \"sorpresa\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("atteso"), Msg::Retry);
+            EXPECT_EQ(MsgBox(QStringLiteral("altro"), Msg::RetryCancel), Msg::Cancel);
+        },
+        "does not match");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("atteso"), Msg::Ok, QStringLiteral("Titolo"));
+            MsgBox(QStringLiteral("atteso"), Msg::OkOnly, QStringLiteral("Altro titolo"));
+        },
+        "does not match");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("mai mostrato"), Msg::Ok);
+        },
+        "never shown");
+}
+
+// Catches a nested script that leaves the outer one uninstalled when it ends.
+TEST(ScriptedMessagesTest, NestedScriptRestoresOuter)
+{
+    ScriptedMessages outer;
+    outer.expect(QStringLiteral("esterno"), Msg::Yes);
+    {
+        ScriptedMessages inner;
+        inner.expect(QStringLiteral("interno"), Msg::No);
+        EXPECT_EQ(MsgBox(QStringLiteral("interno"), Msg::YesNo), Msg::No);
+    }
+    EXPECT_EQ(MsgBox(QStringLiteral("esterno"), Msg::YesNo), Msg::Yes);
+}

@@ -1,0 +1,81 @@
+#include "TempProgramFolder.h"
+
+#include "platform/Cp1252.h"
+#include "platform/EndProgram.h"
+#include "platform/ProgramFolder.h"
+#include "platform/UserSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+TempProgramFolder::TempProgramFolder(std::optional<QString> iniText, bool withDatabase)
+    : m_oldFolder(platform::ProgramFolder::path()),
+      m_oldStore(platform::UserSettings::storeFile()),
+      m_oldTestMode(platform::EndProgram::testMode())
+{
+    if (!m_dir.isValid()) {
+        ADD_FAILURE() << "Cannot create a temporary program folder: " << m_dir.errorString().toStdString();
+        return;
+    }
+    platform::ProgramFolder::setPath(m_dir.path());
+    platform::UserSettings::setStoreFile(file(QStringLiteral("usersettings.ini")));
+    platform::EndProgram::setTestMode(true);
+
+    if (withDatabase) {
+        const QString target = databasePath();
+        if (!QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), target))
+            ADD_FAILURE() << "Cannot copy the empty database from " << QUORVA_EMPTY_DB;
+        else
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                              | QFile::WriteGroup | QFile::ReadOther);
+    }
+    if (iniText)
+        writeIni(*iniText);
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    platform::EndProgram::clearCleanups();
+    platform::EndProgram::setTestMode(m_oldTestMode);
+    platform::UserSettings::setStoreFile(m_oldStore);
+    platform::ProgramFolder::setPath(m_oldFolder);
+}
+
+QString TempProgramFolder::path() const
+{
+    return m_dir.path();
+}
+
+QString TempProgramFolder::file(const QString& name) const
+{
+    return m_dir.path() + QLatin1Char('/') + name;
+}
+
+void TempProgramFolder::writeIni(const QString& text) const
+{
+    QString crlf = text;
+    crlf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    crlf.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    writeFile(QStringLiteral("QUORVA.INI"), platform::Cp1252::encode(crlf));
+}
+
+QString TempProgramFolder::writeFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString target = file(name);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile f(target);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "Cannot write " << target.toStdString();
+    return target;
+}
+
+QByteArray TempProgramFolder::readFile(const QString& name) const
+{
+    QFile f(file(name));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
