@@ -107,3 +107,136 @@ CREATE TABLE CorsiOperAtt (
     Componente INTEGER NOT NULL DEFAULT 0 CHECK (typeof(Componente) = 'integer'),
     PRIMARY KEY (NumDoma, GrupOpe, Operatore, Componente)
 );
+
+-- Courses. Columns in the order the course window stores them; the columns after Delega2 are
+-- read only by the export of courses and no window writes them. A course is identified by the
+-- five key columns, Corso being a four-digit code unique within an application and site.
+CREATE TABLE CorsiProp (
+    Guid               TEXT COLLATE NOCASE,            -- 32 hexadecimal digits
+    GrupOpe            TEXT COLLATE NOCASE NOT NULL,   -- 1
+    Operatore          INTEGER NOT NULL CHECK (typeof(Operatore) = 'integer'),
+    SedeInteressata    INTEGER NOT NULL CHECK (typeof(SedeInteressata) = 'integer'),
+    Corso              TEXT COLLATE NOCASE NOT NULL,   -- 4 digits
+    NumDoma            INTEGER NOT NULL CHECK (typeof(NumDoma) = 'integer'),
+    CompoResp          INTEGER CHECK (typeof(CompoResp) IN ('integer', 'null')),
+    DesQualif          TEXT COLLATE NOCASE,
+    CodAsse            TEXT COLLATE NOCASE,
+    CodMisura          TEXT COLLATE NOCASE,
+    CodAzione          TEXT COLLATE NOCASE,
+    CodDest            INTEGER CHECK (typeof(CodDest) IN ('integer', 'null')),
+    CodScol            INTEGER CHECK (typeof(CodScol) IN ('integer', 'null')),
+    CodSetto           INTEGER CHECK (typeof(CodSetto) IN ('integer', 'null')),
+    AnnoInizioValSett  TEXT COLLATE NOCASE,
+    CodComp            INTEGER CHECK (typeof(CodComp) IN ('integer', 'null')),
+    AnnoInizioValComp  TEXT COLLATE NOCASE,
+    CodOra             INTEGER CHECK (typeof(CodOra) IN ('integer', 'null')),
+    CodCert            TEXT COLLATE NOCASE,
+    NumAll             INTEGER CHECK (typeof(NumAll) IN ('integer', 'null')),
+    TotOreIter         INTEGER CHECK (typeof(TotOreIter) IN ('integer', 'null')),
+    OreFF              INTEGER CHECK (typeof(OreFF) IN ('integer', 'null')),
+    OreStage           INTEGER CHECK (typeof(OreStage) IN ('integer', 'null')),
+    OreFI              INTEGER CHECK (typeof(OreFI) IN ('integer', 'null')),
+    ParamA1            REAL CHECK (typeof(ParamA1) IN ('real', 'integer', 'null')),
+    ParamC1            INTEGER CHECK (typeof(ParamC1) IN ('integer', 'null')),
+    ParamOre           INTEGER CHECK (typeof(ParamOre) IN ('integer', 'null')),
+    ParamTA1           REAL CHECK (typeof(ParamTA1) IN ('real', 'integer', 'null')),
+    ParamTC1           INTEGER CHECK (typeof(ParamTC1) IN ('integer', 'null')),
+    ParamTOre          INTEGER CHECK (typeof(ParamTOre) IN ('integer', 'null')),
+    ParamProgettazione REAL CHECK (typeof(ParamProgettazione) IN ('real', 'integer', 'null')),
+    Param70            REAL CHECK (typeof(Param70) IN ('real', 'integer', 'null')),
+    Param71            REAL CHECK (typeof(Param71) IN ('real', 'integer', 'null')),
+    Param72            REAL CHECK (typeof(Param72) IN ('real', 'integer', 'null')),
+    Param73            REAL CHECK (typeof(Param73) IN ('real', 'integer', 'null')),
+    Param74            REAL CHECK (typeof(Param74) IN ('real', 'integer', 'null')),
+    Param70P           INTEGER CHECK (typeof(Param70P) IN ('integer', 'null')),
+    Param71P           INTEGER CHECK (typeof(Param71P) IN ('integer', 'null')),
+    Param72P           INTEGER CHECK (typeof(Param72P) IN ('integer', 'null')),
+    Param73P           INTEGER CHECK (typeof(Param73P) IN ('integer', 'null')),
+    Param74P           INTEGER CHECK (typeof(Param74P) IN ('integer', 'null')),
+    Partner            TEXT COLLATE NOCASE,            -- "S", "N" or ""
+    Delega             TEXT COLLATE NOCASE,            -- "S", "N" or ""
+    DelegaDescrizione  TEXT COLLATE NOCASE,
+    DelegaMotivazioni  TEXT COLLATE NOCASE,
+    Delega1            INTEGER NOT NULL DEFAULT 0,
+    Delega2            INTEGER NOT NULL DEFAULT 0,
+    CodQualif          TEXT COLLATE NOCASE,
+    DurataTotIter      INTEGER CHECK (typeof(DurataTotIter) IN ('integer', 'null')),
+    ATI                INTEGER NOT NULL DEFAULT 0,
+    CodDest2           INTEGER CHECK (typeof(CodDest2) IN ('integer', 'null')),
+    DesInd1            TEXT COLLATE NOCASE,
+    CodInd1            INTEGER CHECK (typeof(CodInd1) IN ('integer', 'null')),
+    DesInd2            TEXT COLLATE NOCASE,
+    CodInd2            INTEGER CHECK (typeof(CodInd2) IN ('integer', 'null')),
+    DesInd3            TEXT COLLATE NOCASE,
+    CodInd3            INTEGER CHECK (typeof(CodInd3) IN ('integer', 'null')),
+    DesInd4            TEXT COLLATE NOCASE,
+    CodInd4            INTEGER CHECK (typeof(CodInd4) IN ('integer', 'null')),
+    DesInd5            TEXT COLLATE NOCASE,
+    CodInd5            INTEGER CHECK (typeof(CodInd5) IN ('integer', 'null')),
+    DesInd6            TEXT COLLATE NOCASE,
+    CodInd6            INTEGER CHECK (typeof(CodInd6) IN ('integer', 'null')),
+    PRIMARY KEY (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso)
+);
+
+-- Per-year cost rows of a course; only the clean-up of years beyond a course's duration
+-- touches them.
+CREATE TABLE CorsiPropSpese (
+    NumDoma         INTEGER NOT NULL CHECK (typeof(NumDoma) = 'integer'),
+    SedeInteressata INTEGER NOT NULL CHECK (typeof(SedeInteressata) = 'integer'),
+    Corso           TEXT COLLATE NOCASE NOT NULL,
+    ProgrAnno       INTEGER NOT NULL CHECK (typeof(ProgrAnno) = 'integer'),
+    PRIMARY KEY (NumDoma, SedeInteressata, Corso, ProgrAnno)
+);
+
+-- Partners of a course: at most one row per course and fiscal code; the partner editor relies
+-- on the key refusing a second one.
+CREATE TABLE CorsiPartner (
+    NumDoma         INTEGER NOT NULL CHECK (typeof(NumDoma) = 'integer'),
+    GrupOpe         TEXT COLLATE NOCASE NOT NULL,
+    Operatore       INTEGER NOT NULL CHECK (typeof(Operatore) = 'integer'),
+    SedeInteressata INTEGER NOT NULL CHECK (typeof(SedeInteressata) = 'integer'),
+    Corso           TEXT COLLATE NOCASE NOT NULL,
+    CodFiscale      TEXT COLLATE NOCASE NOT NULL,   -- 16
+    Denominazione   TEXT COLLATE NOCASE,            -- 50
+    AttivitaSvolta  TEXT COLLATE NOCASE,            -- 4000
+    PRIMARY KEY (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale)
+);
+
+-- Staging copy used only while a course is duplicated.
+CREATE TABLE CorsiPartner_App (
+    NumDoma         INTEGER NOT NULL CHECK (typeof(NumDoma) = 'integer'),
+    GrupOpe         TEXT COLLATE NOCASE NOT NULL,
+    Operatore       INTEGER NOT NULL CHECK (typeof(Operatore) = 'integer'),
+    SedeInteressata INTEGER NOT NULL CHECK (typeof(SedeInteressata) = 'integer'),
+    Corso           TEXT COLLATE NOCASE NOT NULL,
+    CodFiscale      TEXT COLLATE NOCASE NOT NULL,
+    Denominazione   TEXT COLLATE NOCASE,
+    AttivitaSvolta  TEXT COLLATE NOCASE,
+    PRIMARY KEY (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale)
+);
+
+-- The course's copy of the expense sub-item catalogue; Selezionato marks the delegated ones.
+CREATE TABLE CorsiSottoVociSpesa (
+    NumDoma         INTEGER NOT NULL CHECK (typeof(NumDoma) = 'integer'),
+    GrupOpe         TEXT COLLATE NOCASE NOT NULL,
+    Operatore       INTEGER NOT NULL CHECK (typeof(Operatore) = 'integer'),
+    SedeInteressata INTEGER NOT NULL CHECK (typeof(SedeInteressata) = 'integer'),
+    Corso           TEXT COLLATE NOCASE NOT NULL,
+    VoceSpesa       TEXT COLLATE NOCASE NOT NULL,
+    SottoVoceSpesa  TEXT COLLATE NOCASE NOT NULL,
+    Selezionato     INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa)
+);
+
+-- Staging copy used only while a course is duplicated.
+CREATE TABLE CorsiSottoVociSpesa_App (
+    NumDoma         INTEGER NOT NULL CHECK (typeof(NumDoma) = 'integer'),
+    GrupOpe         TEXT COLLATE NOCASE NOT NULL,
+    Operatore       INTEGER NOT NULL CHECK (typeof(Operatore) = 'integer'),
+    SedeInteressata INTEGER NOT NULL CHECK (typeof(SedeInteressata) = 'integer'),
+    Corso           TEXT COLLATE NOCASE NOT NULL,
+    VoceSpesa       TEXT COLLATE NOCASE NOT NULL,
+    SottoVoceSpesa  TEXT COLLATE NOCASE NOT NULL,
+    Selezionato     INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa)
+);

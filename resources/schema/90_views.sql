@@ -186,3 +186,93 @@ INNER JOIN CorsiSediOccUtil AS U ON U.GrupOpe = S.GrupOpe AND U.Operatore = S.Op
                                 AND U.Componente = S.SedeInteressata
 LEFT JOIN Comuni ON Comuni.CodComune = S.CodComune
 WHERE S.SedeInteressata < 1000;
+
+-- Every course with the descriptions of its codes and the type of its site, in key order with
+-- Corso last (the course window takes the first and last rows of a site as its first and last
+-- course).
+CREATE VIEW QryCorsi AS
+SELECT CorsiProp.*,
+       Asse.DesAsse           AS DesAsse,
+       Misura.DesMisura       AS DesMisura,
+       Azione.DesAzione       AS DesAzione,
+       Destin.DesDest         AS DesDest,
+       Scolari.DesScol        AS DesScol,
+       Settore.DesSetto       AS DesSetto,
+       Comparto.DesComp       AS DesComp,
+       Orari.DesOra           AS DesOra,
+       Certif.DesCert         AS DesCert,
+       CorsiSediInteressate.TipoCompo AS TipoCompo
+FROM CorsiProp
+LEFT JOIN Asse ON Asse.CodAsse = CorsiProp.CodAsse
+LEFT JOIN Misura ON Misura.CodAsse = CorsiProp.CodAsse AND Misura.CodMisura = CorsiProp.CodMisura
+LEFT JOIN Azione ON Azione.CodAsse = CorsiProp.CodAsse AND Azione.CodMisura = CorsiProp.CodMisura
+                AND Azione.CodAzione = CorsiProp.CodAzione
+LEFT JOIN Destin ON Destin.CodDest = CorsiProp.CodDest
+LEFT JOIN Scolari ON Scolari.CodScol = CorsiProp.CodScol
+LEFT JOIN Settore ON Settore.CodSetto = CorsiProp.CodSetto
+LEFT JOIN Comparto ON Comparto.CodSetto = CorsiProp.CodSetto AND Comparto.CodComp = CorsiProp.CodComp
+LEFT JOIN Orari ON Orari.CodOra = CorsiProp.CodOra
+LEFT JOIN Certif ON Certif.CodCert = CorsiProp.CodCert
+LEFT JOIN CorsiSediInteressate ON CorsiSediInteressate.NumDoma = CorsiProp.NumDoma
+                              AND CorsiSediInteressate.SedeInteressata = CorsiProp.SedeInteressata
+ORDER BY CorsiProp.NumDoma, CorsiProp.GrupOpe, CorsiProp.Operatore, CorsiProp.SedeInteressata,
+         CorsiProp.Corso;
+
+-- One row per site of an application that has at least one course, by site code. CompoResp is
+-- the responsible component of the site's courses (Null for an own site; the lowest code when
+-- the courses of an occasional site name several). Componente and CorsiCompo.Denominazione are
+-- the registry component of the site: the site itself for an own site, the responsible
+-- component for an occasional site.
+CREATE VIEW QrySediIntCorsi AS
+SELECT S.NumDoma                   AS NumDoma,
+       S.GrupOpe                   AS GrupOpe,
+       S.Operatore                 AS Operatore,
+       S.SedeInteressata           AS SedeInteressata,
+       CorsiCompo.Componente       AS Componente,
+       S.TipoCompo                 AS TipoCompo,
+       S.Denominazione             AS "CorsiSediInteressate.Denominazione",
+       CorsiCompo.Denominazione    AS "CorsiCompo.Denominazione",
+       QryComuniProv.Denominazione AS "QryComuniProv.Denominazione",
+       S.CodComune                 AS CodComune,
+       S.Cap                       AS Cap,
+       S.CodBacino                 AS CodBacino,
+       QryComuniProv.Descrizione   AS Descrizione,
+       S.Indirizzo                 AS Indirizzo,
+       S.Tel                       AS Tel,
+       S.Fax                       AS Fax,
+       S.Email                     AS Email,
+       S.Riferimento               AS Riferimento,
+       S.CompoResp                 AS CompoResp
+FROM (SELECT CorsiSediInteressate.*,
+             (SELECT MIN(P.CompoResp) FROM CorsiProp AS P
+               WHERE P.NumDoma = CorsiSediInteressate.NumDoma
+                 AND P.SedeInteressata = CorsiSediInteressate.SedeInteressata) AS CompoResp
+        FROM CorsiSediInteressate
+       WHERE EXISTS (SELECT 1 FROM CorsiProp AS C
+                      WHERE C.NumDoma = CorsiSediInteressate.NumDoma
+                        AND C.SedeInteressata = CorsiSediInteressate.SedeInteressata)) AS S
+LEFT JOIN CorsiCompo ON CorsiCompo.GrupOpe = S.GrupOpe AND CorsiCompo.Operatore = S.Operatore
+                    AND CorsiCompo.Componente = CASE WHEN S.SedeInteressata < 1000
+                                                     THEN S.SedeInteressata ELSE S.CompoResp END
+LEFT JOIN QryComuniProv ON QryComuniProv.CodComune = S.CodComune
+ORDER BY S.NumDoma, S.SedeInteressata;
+
+-- A course's expense sub-items with the catalogue's description and delegable flag; a sub-item
+-- no longer in the catalogue is still listed, with Nulls. Sub-items in numeric order.
+CREATE VIEW QryCorsiSottoVociSpesa AS
+SELECT CorsiSottoVociSpesa.NumDoma         AS NumDoma,
+       CorsiSottoVociSpesa.GrupOpe         AS GrupOpe,
+       CorsiSottoVociSpesa.Operatore       AS Operatore,
+       CorsiSottoVociSpesa.SedeInteressata AS SedeInteressata,
+       CorsiSottoVociSpesa.Corso           AS Corso,
+       CorsiSottoVociSpesa.VoceSpesa       AS VoceSpesa,
+       CorsiSottoVociSpesa.SottoVoceSpesa  AS SottoVoceSpesa,
+       SottoVociSpesa.Descrizione          AS Descrizione,
+       SottoVociSpesa.Delega               AS Delega,
+       CorsiSottoVociSpesa.Selezionato     AS Selezionato
+FROM CorsiSottoVociSpesa
+LEFT JOIN SottoVociSpesa ON SottoVociSpesa.VoceSpesa = CorsiSottoVociSpesa.VoceSpesa
+                        AND SottoVociSpesa.SottoVoceSpesa = CorsiSottoVociSpesa.SottoVoceSpesa
+ORDER BY CorsiSottoVociSpesa.NumDoma, CorsiSottoVociSpesa.GrupOpe, CorsiSottoVociSpesa.Operatore,
+         CorsiSottoVociSpesa.SedeInteressata, CorsiSottoVociSpesa.Corso,
+         CorsiSottoVociSpesa.VoceSpesa, CAST(CorsiSottoVociSpesa.SottoVoceSpesa AS INTEGER);
