@@ -22,6 +22,8 @@ void ReimpostaConnessioneComandi();
 // Reads [Installazione] PROVIDER (the Qt driver, "QSQLITE") and opens CorsiDB on gDatabase in
 // the given mode, then rebinds the commands. An unknown driver or a refused open throws Errore.
 void ApriConnessione(platform::Database::Mode modo);
+// gDatabase as a path of this system: a relative path is taken inside the program folder.
+QString PercorsoDatabase();
 // Exclusive when gTipoInstallazione is exactly "StandAlone", shared otherwise.
 platform::Database::Mode ModoConfigurato();
 

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <memory>
+
 // The data environment: the one connection CorsiDB and one named command (a recordset that lives
 // for the whole run) for every table and saved query of the database. rs("Domande") is the
 // system's rsDomande. Routines that work on a table named at run time find its recordset by name.
@@ -24,6 +27,10 @@ public:
     void reimposta();
     // Closes every recordset (before the connection is closed).
     void chiudiTutti();
+
+private:
+    QStringList m_nomi;                                                  // collection order
+    std::map<QString, std::unique_ptr<platform::Recordset>> m_perNome;   // key: lower-case name
 };
 
 DataEnvironment& DE();

@@ -1,0 +1,228 @@
+#include "core/Connessione.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/Inizializza.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kTitoloBackup = QStringLiteral("Installazione/Aggiornamento Base Dati");
+
+// The drivers the program can open its database file with.
+bool driverNoto(const QString& provider)
+{
+    return provider == QLatin1String("QSQLITE");
+}
+
+QString assoluto(const QString& percorso)
+{
+    if (QDir::isAbsolutePath(percorso))
+        return percorso;
+    return platform::ProgramFolder::file(percorso);
+}
+
+struct Aperta {
+    QString path;
+    platform::Database::Mode mode;
+    QString driver;
+};
+
+// Closes CorsiDB and remembers how it was open, so that a failed backup step can reopen it.
+std::optional<Aperta> chiudi()
+{
+    platform::Database& db = DE().CorsiDB;
+    if (!db.isOpen())
+        return std::nullopt;
+    Aperta a{db.path(), db.mode(), db.driver()};
+    db.close();
+    return a;
+}
+
+void riapri(const std::optional<Aperta>& a)
+{
+    if (!a)
+        return;
+    try {
+        DE().CorsiDB.open(a->path, a->mode, a->driver);
+        ReimpostaConnessioneComandi();
+    } catch (const Errore&) {
+        // The box already shown tells the user that the operation failed; the next use of the
+        // closed connection reports it again.
+    }
+}
+
+QString testoErrore(const QString& prefisso, const Errore& e)
+{
+    return prefisso + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione();
+}
+
+} // namespace
+
+void ReimpostaConnessioneComandi()
+{
+    DE().reimposta();
+}
+
+void CorsiDB_InfoMessage(const QList<Errore>& errori)
+{
+    for (const Errore& e : errori)
+        platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + kCrLf + e.descrizione(),
+                         platform::Msg::Critical, QStringLiteral("Errore di connessione"));
+    platform::endProgram(0);
+}
+
+QString PercorsoDatabase()
+{
+    return gDatabase.isEmpty() ? gDatabase : assoluto(gDatabase);
+}
+
+platform::Database::Mode ModoConfigurato()
+{
+    return gTipoInstallazione == QLatin1String("StandAlone") ? platform::Database::Mode::Exclusive
+                                                             : platform::Database::Mode::Shared;
+}
+
+void ApriConnessione(platform::Database::Mode modo)
+{
+    const QString provider = Impostazioni::PROVIDER.leggi();
+    if (!driverNoto(provider))
+        throw Errore(3706, QStringLiteral("Impossibile trovare il provider \"%1\". È possibile che non sia installato correttamente.")
+                               .arg(provider));
+    DE().CorsiDB.open(PercorsoDatabase(), modo, provider);
+    ReimpostaConnessioneComandi();
+}
+
+bool ApriDBEsclusivo(bool mostraMsg)
+{
+    try {
+        DE().CorsiDB.close();
+        ApriConnessione(platform::Database::Mode::Exclusive);
+        return true;
+    } catch (const Errore& e) {
+        if (DE().CorsiDB.isOpen())
+            DE().CorsiDB.close();
+        if (mostraMsg) {
+            platform::MsgBox(
+                QStringLiteral("Errore ") + e.numeroTesto() + kCrLf + e.descrizione() + kCrLf + kCrLf
+                    + QStringLiteral("Qualche client potrebbe ancora essere connesso alla base dati. ") + kCrLf + kCrLf
+                    + QStringLiteral("Il programma uscira a Windows.") + kCrLf
+                    + QStringLiteral("Chiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."),
+                platform::Msg::Critical);
+        }
+        return false;
+    }
+}
+
+void RiapriDB()
+{
+    ApriConnessione(ModoConfigurato());
+}
+
+bool Crea_DB_Backup(const QString& percorso)
+{
+    std::optional<Aperta> chiusa;
+    try {
+        chiusa = chiudi();
+        const QString db = assoluto(percorso);
+        const QString bak = db + QStringLiteral("_BAK");
+        if (QFileInfo::exists(bak) && !QFile::remove(bak))
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile eliminare ") + bak);
+        QFile sorgente(db);
+        if (!sorgente.exists())
+            throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + db);
+        if (!sorgente.copy(bak))
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile copiare ") + db + QStringLiteral(": ")
+                                                     + sorgente.errorString());
+        Inizializza();
+        return true;
+    } catch (const Errore& e) {
+        platform::MsgBox(testoErrore(QStringLiteral("Crea_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);
+        if (!DE().CorsiDB.isOpen())
+            riapri(chiusa);
+        return false;
+    }
+}
+
+bool Ripristina_DB_Backup(const QString& percorso)
+{
+    std::optional<Aperta> chiusa;
+    try {
+        chiusa = chiudi();
+        const QString db = assoluto(percorso);
+        const QString bak = db + QStringLiteral("_BAK");
+        if (!QFileInfo(bak).isFile())
+            throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + bak);
+        // rename() replaces the database in one step: at every moment either the old file or the
+        // copy is in place, never neither.
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(bak.toStdString()),
+                                std::filesystem::path(db.toStdString()), ec);
+        if (ec)
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire ") + db + QStringLiteral(": ")
+                                                     + QString::fromLocal8Bit(ec.message().c_str()));
+        Inizializza();
+        return true;
+    } catch (const Errore& e) {
+        platform::MsgBox(testoErrore(QStringLiteral("Ripristina_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);
+        if (!DE().CorsiDB.isOpen())
+            riapri(chiusa);
+        return false;
+    }
+}
+
+qint32 ContaRecord(const QString& sql, const QVariantList& valori)
+{
+    try {
+        platform::Recordset rs(&DE().CorsiDB);
+        rs.openSql(sql, valori);
+        const qint32 n = rs.recordCount();
+        rs.close();
+        return n;
+    } catch (const Errore& e) {
+        platform::MsgBox(testoErrore(QStringLiteral("Errore in General.ContaRecord - "), e), platform::Msg::Critical);
+        return 0;
+    }
+}
+
+bool EsistonoRecord(const QString& sorgente, const platform::Filter& filtro, const QVariantList& valori)
+{
+    try {
+        platform::Database& db = DE().CorsiDB;
+        platform::Recordset rs(&db);
+        const QString oggetto = db.isOpen() ? db.objectName(sorgente) : QString();
+        if (!oggetto.isEmpty()) {
+            // A table or saved query: ask for one matching row instead of loading all of them.
+            QVariantList valoriFiltro;
+            QString sql = QStringLiteral("SELECT * FROM \"") + oggetto + QLatin1Char('"');
+            const QString condizione = filtro.sql(valoriFiltro);
+            if (!condizione.isEmpty())
+                sql += QStringLiteral(" WHERE ") + condizione;
+            rs.openSql(sql + QStringLiteral(" LIMIT 1"), valoriFiltro);
+        } else {
+            rs.openSql(sorgente, valori);
+            if (!filtro.isEmpty())
+                rs.setFilter(filtro);
+        }
+        const bool esistono = !rs.eof();
+        rs.close();
+        return esistono;
+    } catch (const Errore& e) {
+        platform::MsgBox(testoErrore(QStringLiteral("EsistonoRecord - "), e), platform::Msg::Critical,
+                         QStringLiteral("Errore"));
+        return false;
+    }
+}

@@ -1,0 +1,154 @@
+#include "core/Controlli.h"
+
+#include "core/FileTesto.h"
+#include "core/Globali.h"
+#include "core/Switch.h"
+#include "platform/Busy.h"
+#include "platform/Errore.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+
+#include <QFileInfo>
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+QString testoDi(QWidget* controllo)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(controllo))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(controllo))
+        return c->currentText();
+    if (auto* t = qobject_cast<QTextEdit*>(controllo))
+        return t->toPlainText();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(controllo))
+        return p->toPlainText();
+    throw Errore(438, QStringLiteral("Proprietà o metodo non supportati dall'oggetto"));
+}
+
+} // namespace
+
+bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
+{
+    if (!testoDi(controllo).isEmpty())
+        return true;
+    // The default arrow again, whatever busy pointer the caller had set.
+    platform::Busy::clear();
+    platform::MsgBox(prompt, platform::Msg::Critical, QStringLiteral("Verifica dati"));
+    if (controllo->isEnabled())
+        controllo->setFocus();
+    return false;
+}
+
+namespace {
+
+// The rules in their order; rule 1 (empty text) only when conVuoto.
+QString primaRegolaFallita(const QString& t, bool conVuoto)
+{
+    if (conVuoto && t.isEmpty())
+        return QStringLiteral("E' indispensabile indicare un indirizzo e-mail.");
+    if (t.contains(QLatin1Char(',')))
+        return QStringLiteral("L'indirizzo e-mail non può contenere virgole.");
+    if (t.contains(QLatin1Char(' ')))
+        return QStringLiteral("L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente.");
+    if (t.contains(QLatin1Char('/')))
+        return QStringLiteral("L'indirizzo e-mail non può contenere il carattere '/'.");
+    if (t.contains(QStringLiteral("..")))
+        return QStringLiteral("L'indirizzo e-mail non può contenere punti consecutivi.");
+    const int p = t.indexOf(QLatin1Char('@'));   // 0-based
+    if (p < 0)
+        return QStringLiteral("L'indirizzo e-mail deve contenere il carattere '@'.");
+    const int d = t.indexOf(QLatin1Char('.'), p + 1);
+    if (d < 0 || d == p + 1)
+        return QStringLiteral("L'indirizzo di e-mail deve contenere almeno 1 '.' dopo il carattere '@', e non nella forma '@.'");
+    if (d == t.size() - 1)
+        return QStringLiteral("Dopo l'ultimo '.' deve essere specificato il provider (es. 'it', 'com', ecc.)");
+    if (p == 0 || t.startsWith(QLatin1Char('.')))
+        return QStringLiteral("L'indirizzo e-mail deve iniziare con il proprio user-name (es. 'pinco.pallino', 'ppallino', ecc.)");
+    if (t.indexOf(QLatin1Char('@'), p + 1) >= 0)
+        return QStringLiteral("L'indirizzo e-mail non può contenere più di 1 carattere '@'.");
+    return QString();
+}
+
+} // namespace
+
+void ControllaEmail(QLineEdit* casella)
+{
+    gEmailValida = false;
+    const QString messaggio = primaRegolaFallita(casella->text(), true);
+    if (!messaggio.isEmpty()) {
+        platform::MsgBox(messaggio, platform::Msg::Information, QStringLiteral("Indirizzo e-mail"));
+        casella->setFocus();
+        return;
+    }
+    gEmailValida = true;
+}
+
+QString VerificaEmail(const QString& indirizzo)
+{
+    return primaRegolaFallita(indirizzo, false);
+}
+
+bool ControllaDataS(const QString& data, const QString& separatore)
+{
+    try {
+        QString giorno, mese, anno;
+        if (separatore.isEmpty()) {
+            if (data.size() != 8)
+                return false;
+            giorno = data.mid(0, 2);
+            mese = data.mid(2, 2);
+            anno = data.mid(4, 4);
+        } else {
+            if (data.size() != 10)
+                return false;
+            giorno = ElementoLista(data, separatore, 0);
+            mese = ElementoLista(data, separatore, 1);
+            anno = ElementoLista(data, separatore, 2);
+        }
+        bool okG = false, okM = false, okA = false;
+        const int g = giorno.toInt(&okG);
+        const int m = mese.toInt(&okM);
+        const int a = anno.toInt(&okA);
+        if (!okG || !okM || !okA || !QDate::isValid(a, m, g))
+            return false;
+        if (m > 12)
+            return false;
+        int massimo = 31;
+        if (mese == QLatin1String("02"))
+            massimo = 29;
+        else if (mese == QLatin1String("04") || mese == QLatin1String("06") || mese == QLatin1String("09")
+                 || mese == QLatin1String("11"))
+            massimo = 30;
+        if (g > massimo)
+            return false;
+        return a >= 1900;
+    } catch (const Errore& e) {
+        platform::MsgBox(QStringLiteral("Errore in Modulo.General::ControllaDataS :") + e.numeroTesto()
+                             + QStringLiteral(" - ") + e.descrizione(),
+                         platform::Msg::Critical, QStringLiteral("ERRORE"));
+        return false;
+    }
+}
+
+void MsgDebug(const QString& testo)
+{
+    if (Switch::Debug())
+        platform::MsgBox(testo, platform::Msg::Information, QStringLiteral("Messaggio visibile solo in debug"));
+}
+
+void MostraAiuto(qint16 contesto)
+{
+    if (!QFileInfo(gFileHelp).isFile()) {
+        platform::MsgBox(QStringLiteral("File di Aiuto non presente"), platform::Msg::Information,
+                         QStringLiteral("Aiuto"));
+        return;
+    }
+    if (platform::Help::indexFile() != gFileHelp)
+        platform::Help::setIndexFile(gFileHelp);
+    platform::Help::showTopic(contesto);
+}

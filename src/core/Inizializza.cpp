@@ -1,0 +1,114 @@
+#include "core/Inizializza.h"
+
+#include "core/Connessione.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "platform/Cp1252.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Scheme and host of a service URL: the text before the first "/" after the scheme's "//".
+// Without a "/" after the host the whole text is the base.
+QString baseServer(const QString& url)
+{
+    if (url.isEmpty())
+        throw Errore(5, QStringLiteral("Chiamata di routine o argomento non validi: [CONNESSIONE] NREG vuoto."));
+    const int doppia = url.indexOf(QStringLiteral("//"));
+    const int inizio = doppia < 0 ? 1 : doppia + 2;
+    const int barra = url.indexOf(QLatin1Char('/'), inizio);
+    return barra < 0 ? url : url.left(barra);
+}
+
+void baseDatiMancante()
+{
+    const QString testo =
+        QStringLiteral("File base dati non presente.") + gDatabase + kCrLf
+        + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
+        + QStringLiteral("La base dati è stata rimossa o spostata oppure alcune impostazioni del file QUORVA.INI sono errate.")
+        + kCrLf + kCrLf
+        + QStringLiteral("E' possibile correggere l'errore reimpostando l'installazione del programma, eventuali dati salvati non verranno persi.")
+        + kCrLf
+        + QStringLiteral("Premere 'Sì' per procedere alla correzione automatica, quindi riavviare il programma.")
+        + kCrLf + QStringLiteral("Se il problema persiste contattare l'assistenza tecnica.");
+    const int risposta = platform::MsgBox(testo, platform::Msg::YesNo | platform::Msg::Critical,
+                                          QStringLiteral("Imposta base dati"));
+    if (risposta == platform::Msg::Yes)
+        AzzeraImpostazioni();
+    platform::endProgram(0);
+}
+
+void passi()
+{
+    gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
+
+    // The credential lives in memory only.
+    const QString pwd = Impostazioni::PWD.leggi();
+    if (pwd.isEmpty()) {
+        gCredenziali.clear();
+    } else {
+        quint8 chiave = 0;
+        if (!Impostazioni::chiaveCredenziale(chiave))
+            throw Errore(Errore::Fallimento,
+                         QStringLiteral("Chiave della credenziale mancante o non valida ([CONNESSIONE] CHIAVE)."));
+        gCredenziali = Decripta(pwd, chiave);
+    }
+
+    gDatabase = Impostazioni::Database.leggi();
+    if (gDatabase.trimmed().isEmpty() || !QFileInfo(PercorsoDatabase()).isFile())
+        baseDatiMancante();
+
+    // A re-run (after the safety copy) finds the connection closed; a stray open one is closed so
+    // that the configured mode always applies.
+    if (DE().CorsiDB.isOpen())
+        DE().CorsiDB.close();
+    ApriConnessione(ModoConfigurato());
+
+    // The name meets the folder without regard to case, as it did on the original file system.
+    const QString aiuto = Impostazioni::FILEHELP.leggi();
+    gFileHelp = aiuto.isEmpty() ? gPercorsoApp : platform::ProgramFolder::file(aiuto);
+    if (!QFileInfo(gFileHelp).isFile())
+        platform::MsgBox(QStringLiteral("File di Aiuto non presente"), platform::Msg::Exclamation,
+                         QStringLiteral("Imposta Aiuto"));
+    // The help file of F1 and of MostraAiuto; the start-up hands gFileHelp to the main window.
+    platform::Help::setIndexFile(gFileHelp);
+
+    gServerBase = baseServer(Impostazioni::NREG.leggi());
+}
+
+} // namespace
+
+void Inizializza()
+{
+    try {
+        passi();
+    } catch (const Errore& e) {
+        platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + kCrLf + e.descrizione(),
+                         platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
+        platform::endProgram(0);
+    }
+}
+
+QString Decripta(QString testo, quint8 chiave)
+{
+    QByteArray byte = platform::Cp1252::encode(testo);
+    for (char& b : byte)
+        b = static_cast<char>(static_cast<quint8>(b) ^ chiave);
+    return platform::Cp1252::decode(byte);
+}
+
+void AzzeraImpostazioni()
+{
+    Impostazioni::Database.scrivi(QString());
+    Impostazioni::NFileDB.scrivi(QString());
+    Impostazioni::Tipo.scrivi(QString());
+}

@@ -1,0 +1,55 @@
+#include "core/clsFileINI.h"
+
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+
+#include <memory>
+
+void clsFileINI::setNomeFile(const QString& valore)
+{
+    QString nome = valore;
+    if (!nome.contains(QLatin1Char('.')))
+        nome += QStringLiteral(".ini");
+    // Names written for the original system use "\" as separator; both count as a folder part.
+    if (!nome.contains(QLatin1Char('\\')) && !nome.contains(QLatin1Char('/')))
+        nome = platform::ProgramFolder::path() + QLatin1Char('/') + nome;
+    m_nomeFile = nome;
+}
+
+QString clsFileINI::percorso() const
+{
+    QString p = m_nomeFile;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return p;
+}
+
+QString clsFileINI::Leggi(const QString& chiave, const QString& predefinito) const
+{
+    return platform::IniFile::read(percorso(), m_sezione, chiave, predefinito);
+}
+
+qint32 clsFileINI::Scrivi(const QString& chiave, const QString& valore)
+{
+    return platform::IniFile::write(percorso(), m_sezione, chiave, valore) ? 1 : 0;
+}
+
+namespace {
+std::unique_ptr<clsFileINI>& istanza()
+{
+    static std::unique_ptr<clsFileINI> file;
+    return file;
+}
+} // namespace
+
+clsFileINI& gFileINI()
+{
+    auto& file = istanza();
+    if (!file)
+        file = std::make_unique<clsFileINI>();
+    return *file;
+}
+
+void RilasciaFileINI()
+{
+    istanza().reset();
+}
