@@ -1,0 +1,84 @@
+#include "platform/Errore.h"
+#include "platform/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using platform::Process;
+
+namespace {
+struct CurrentDir {
+    QString old = QDir::currentPath();
+    explicit CurrentDir(const QString& dir) { QDir::setCurrent(dir); }
+    ~CurrentDir() { QDir::setCurrent(old); }
+};
+} // namespace
+
+// Catches an exit code that is lost or replaced by the start's own result.
+TEST(ProcessTest, ReturnsTheExitCode)
+{
+    EXPECT_EQ(Process::runAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 7")}), 7);
+    EXPECT_EQ(Process::runAndWait(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")}), 0);
+}
+
+// Catches arguments joined into a command line and split again or read by a shell: each argument
+// must reach the program whole and literally, and "$(touch x)" must not run.
+TEST(ProcessTest, ArgumentsArePassedLiterallyWithoutShell)
+{
+    QTemporaryDir dir;
+    CurrentDir here(dir.path());
+    const QStringList args = {
+        QStringLiteral("with space"), QStringLiteral("it's \"quoted\""), QStringLiteral("$(touch x)"),
+        QStringLiteral("`touch y`; touch z"), QStringLiteral("*"), QString(), QStringLiteral("caf\u00E9"),
+    };
+    const QString out = dir.filePath(QStringLiteral("args.txt"));
+    // The script is fixed text; the arguments arrive as its positional parameters and are printed
+    // one per line exactly as received.
+    QStringList call = {QStringLiteral("-c"), QStringLiteral("printf '%s\\n' \"$@\" > \"$0\""), out};
+    call += args;
+    ASSERT_EQ(Process::runAndWait(QStringLiteral("/bin/sh"), call), 0);
+
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), args.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    for (const char* name : {"x", "y", "z"})
+        EXPECT_FALSE(QFile::exists(dir.filePath(QString::fromLatin1(name)))) << name << " was created";
+
+    // The same through a program that is not a shell at all: file names are taken as they are.
+    ASSERT_EQ(Process::runAndWait(QStringLiteral("touch"), {QStringLiteral("$(touch x)"), QStringLiteral("a b")}), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("$(touch x)"))));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("a b"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x"))));
+}
+
+// Catches a start failure that is swallowed (the caller would believe the program ran).
+TEST(ProcessTest, ProgramThatCannotStartThrows)
+{
+    try {
+        Process::runAndWait(QStringLiteral("/no/such/program"), {});
+        FAIL() << "no error";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), Errore::FileNonTrovato);
+    }
+    EXPECT_THROW(Process::start(QStringLiteral("/no/such/program"), {}), Errore);
+    EXPECT_FALSE(Process::waiting());
+}
+
+// Catches a wait that blocks the event loop (windows would stop painting, and no handler could
+// cancel) and a cancel that does not end the wait.
+TEST(ProcessTest, EventsRunDuringTheWaitAndCancelEndsIt)
+{
+    bool ranDuringWait = false;
+    QTimer::singleShot(0, [&] {
+        ranDuringWait = Process::waiting();
+        Process::cancel();
+    });
+    const int code = Process::runAndWait(QStringLiteral("sleep"), {QStringLiteral("600")});
+    EXPECT_TRUE(ranDuringWait);
+    EXPECT_EQ(code, -1);
+    EXPECT_FALSE(Process::waiting());
+}
