@@ -1,0 +1,389 @@
+#include "platform/Database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+using platform::Database;
+
+namespace {
+
+// A database file with one small table, made by a plain connection of its own.
+QString makeDatabase(const QTemporaryDir& dir, const QString& name = QStringLiteral("data.db"))
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);   // an empty file is an empty SQLite database
+    f.close();
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    db.exec(QStringLiteral("CREATE TABLE Genitori (Codice INTEGER PRIMARY KEY, Nome TEXT COLLATE NOCASE)"));
+    db.exec(QStringLiteral("CREATE TABLE Figli (Gruppo TEXT COLLATE NOCASE, Numero INTEGER, "
+                           "Padre INTEGER REFERENCES Genitori(Codice), PRIMARY KEY (Gruppo, Numero))"));
+    db.exec(QStringLiteral("CREATE VIEW QryFigli AS SELECT Gruppo, Numero FROM Figli"));
+    db.exec(QStringLiteral("INSERT INTO Genitori VALUES (1, 'Uno')"));
+    db.close();
+    return path;
+}
+
+qint64 errorNumberOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Errore& e) {
+        return e.numero();
+    }
+    return 0;
+}
+
+// A second process that holds the database in the given mode until its standard input closes.
+class Holder {
+public:
+    Holder(const QString& path, const QString& mode)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DB_HOLD_PATH"), path);
+        env.insert(QStringLiteral("DB_HOLD_MODE"), mode);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--gtest_filter=LockHolder.DISABLED_Hold"),
+                         QStringLiteral("--gtest_also_run_disabled_tests")});
+        // Generous wait: a hang guard only, not a measure of speed.
+        while (!m_output.contains("LOCK-HELD") && !m_output.contains("LOCK-FAILED")) {
+            if (!m_process.waitForReadyRead(60000))
+                break;
+            m_output += m_process.readAll();
+        }
+    }
+    ~Holder() { release(); }
+    bool holding() const { return m_output.contains("LOCK-HELD"); }
+    QByteArray output() const { return m_output; }
+    void release()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(60000);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace
+
+// Not a test of its own: the helper process that the lock tests start. It opens the database in
+// the asked mode, says so, and keeps it open until its standard input is closed.
+TEST(LockHolder, DISABLED_Hold)
+{
+    const QString path = qEnvironmentVariable("DB_HOLD_PATH");
+    const QString mode = qEnvironmentVariable("DB_HOLD_MODE");
+    ASSERT_FALSE(path.isEmpty());
+    Database db;
+    try {
+        db.open(path, mode == QLatin1String("exclusive") ? Database::Mode::Exclusive : Database::Mode::Shared);
+    } catch (const Errore& e) {
+        std::cout << "LOCK-FAILED " << e.what() << std::endl;
+        FAIL() << e.what();
+    }
+    std::cout << "LOCK-HELD" << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    db.close();
+}
+
+struct LockCase {
+    const char* name;
+    const char* held;    // mode of the first holder
+    Database::Mode asked;
+    bool refused;
+};
+
+std::ostream& operator<<(std::ostream& os, const LockCase& c)
+{
+    return os << c.name;
+}
+
+class DatabaseLock : public ::testing::TestWithParam<LockCase> {};
+
+// Catches a lock file that does not keep an exclusive open away from other workstations (or lets
+// a shared open in while one holds the file exclusively), across processes.
+TEST_P(DatabaseLock, OtherProcess)
+{
+    const LockCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    {
+        Holder holder(path, QString::fromLatin1(c.held));
+        ASSERT_TRUE(holder.holding()) << holder.output().constData();
+        Database db;
+        if (c.refused) {
+            try {
+                db.open(path, c.asked);
+                FAIL() << "open was not refused";
+            } catch (const Errore& e) {
+                EXPECT_EQ(e.numero(), Errore::Fallimento);
+                EXPECT_TRUE(e.descrizione().contains(QLatin1String("already"))) << e.what();
+            }
+            EXPECT_FALSE(db.isOpen());
+        } else {
+            EXPECT_NO_THROW(db.open(path, c.asked));
+            EXPECT_TRUE(db.isOpen());
+        }
+    }
+    // Once the other process has ended, its lock is gone.
+    Database after;
+    EXPECT_NO_THROW(after.open(path, Database::Mode::Exclusive));
+}
+
+// The same rule between two connections of one process: each holds its own lock.
+TEST_P(DatabaseLock, SameProcess)
+{
+    const LockCase c = GetParam();
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database first;
+    first.open(path, QLatin1String(c.held) == QLatin1String("exclusive") ? Database::Mode::Exclusive
+                                                                          : Database::Mode::Shared);
+    Database second;
+    if (c.refused)
+        EXPECT_EQ(errorNumberOf([&] { second.open(path, c.asked); }), Errore::Fallimento);
+    else
+        EXPECT_NO_THROW(second.open(path, c.asked));
+    second.close();
+    first.close();
+    EXPECT_NO_THROW(second.open(path, Database::Mode::Exclusive));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DatabaseLock,
+                         ::testing::Values(LockCase{"ExclusiveWhileShared", "shared", Database::Mode::Exclusive, true},
+                                           LockCase{"SharedWhileExclusive", "exclusive", Database::Mode::Shared, true},
+                                           LockCase{"ExclusiveWhileExclusive", "exclusive", Database::Mode::Exclusive, true},
+                                           LockCase{"SharedWhileShared", "shared", Database::Mode::Shared, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refused open must not leave a half-open connection behind, and closing must release the lock
+// (a reopen in the configured mode after an exclusive phase relies on it).
+TEST(Database, CloseReleasesLockAndReopens)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database a;
+    a.open(path, Database::Mode::Exclusive);
+    EXPECT_EQ(a.mode(), Database::Mode::Exclusive);
+    a.close();
+    EXPECT_FALSE(a.isOpen());
+    Database b;
+    b.open(path, Database::Mode::Shared);
+    a.open(path, Database::Mode::Shared);
+    EXPECT_EQ(a.scalar(QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?"), {1}).toString(), QStringLiteral("Uno"));
+}
+
+// SQLite would quietly create an empty database in place of a missing file; the open must fail
+// instead and leave nothing behind.
+TEST(Database, MissingFileIsNotCreated)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing.mdb"));
+    Database db;
+    try {
+        db.open(path, Database::Mode::Shared);
+        FAIL() << "open of a missing file succeeded";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), Errore::Fallimento);
+        EXPECT_TRUE(e.descrizione().contains(path));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_FALSE(db.isOpen());
+}
+
+// A file that is not a database, and a driver that is not known, fail at open rather than at the
+// first statement.
+TEST(Database, BadFileAndUnknownDriverFailAtOpen)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    EXPECT_EQ(errorNumberOf([&] { db.open(path, Database::Mode::Shared, QStringLiteral("Microsoft.Jet.OLEDB.4.0")); }),
+              Errore::Fallimento);
+    EXPECT_FALSE(db.isOpen());
+
+    const QString junk = dir.filePath(QStringLiteral("junk.mdb"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    EXPECT_EQ(errorNumberOf([&] { db.open(junk, Database::Mode::Shared); }), Errore::Fallimento);
+    EXPECT_FALSE(db.isOpen());
+    // The refused open released its lock.
+    Database other;
+    EXPECT_NO_THROW(other.open(path, Database::Mode::Exclusive));
+}
+
+// The connection settings that concurrent workstations depend on: rollback journal, a busy
+// timeout (a misspelt driver option would silently leave it at zero) and enforced references.
+TEST(Database, ConnectionSettings)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
+    EXPECT_GE(db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 1000);
+    EXPECT_EQ(errorNumberOf([&] { db.exec(QStringLiteral("INSERT INTO Figli VALUES ('A', 1, 99)")); }),
+              Errore::Fallimento);
+}
+
+struct ErrorCase {
+    const char* name;
+    const char* sql;
+    qint64 number;
+};
+
+std::ostream& operator<<(std::ostream& os, const ErrorCase& c)
+{
+    return os << c.name;
+}
+
+class DatabaseErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+// Statement errors carry the number the callers test: text that does not compile is ErroreSql,
+// a valid statement that the data refuses is Fallimento; both keep the engine's text.
+TEST_P(DatabaseErrors, Numbers)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    try {
+        db.exec(QString::fromLatin1(GetParam().sql));
+        FAIL() << "no error";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), GetParam().number);
+        EXPECT_FALSE(e.descrizione().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatabaseErrors,
+    ::testing::Values(ErrorCase{"Syntax", "SELEC * FROM Genitori", Errore::ErroreSql},
+                      ErrorCase{"UnknownTable", "SELECT * FROM Nessuna", Errore::ErroreSql},
+                      ErrorCase{"UnknownColumn", "SELECT Nessuna FROM Genitori", Errore::ErroreSql},
+                      ErrorCase{"TwoStatements", "DELETE FROM Genitori; DELETE FROM Figli", Errore::ErroreSql},
+                      ErrorCase{"DuplicateKey", "INSERT INTO Genitori VALUES (1, 'Doppio')", Errore::Fallimento},
+                      ErrorCase{"MissingReference", "INSERT INTO Figli VALUES ('A', 1, 42)", Errore::Fallimento}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Values are bound, never pasted: a quote in a value is data, not SQL.
+TEST(Database, BoundValuesAreData)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    const QString hostile = QStringLiteral("x'); DROP TABLE Genitori; --");
+    db.exec(QStringLiteral("INSERT INTO Genitori (Codice, Nome) VALUES (?, ?)"), {2, hostile});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?"), {2}).toString(), hostile);
+    EXPECT_TRUE(db.tables().contains(QStringLiteral("Genitori")));
+    EXPECT_FALSE(db.scalar(QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?"), {99}).isValid());
+}
+
+// A closed connection answers 3709, which the callers meet by reopening and retrying.
+TEST(Database, ClosedConnection)
+{
+    Database db;
+    EXPECT_EQ(errorNumberOf([&] { db.exec(QStringLiteral("SELECT 1")); }), Errore::ConnessioneChiusa);
+    EXPECT_EQ(errorNumberOf([&] { db.begin(); }), Errore::ConnessioneChiusa);
+}
+
+// Schema look-ups ignore the case of names, as every caller writes them in its own case.
+TEST(Database, SchemaNamesWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    EXPECT_EQ(db.objectName(QStringLiteral("FIGLI")), QStringLiteral("Figli"));
+    EXPECT_EQ(db.objectName(QStringLiteral("qryfigli")), QStringLiteral("QryFigli"));
+    EXPECT_EQ(db.objectName(QStringLiteral("Nessuna")), QString());
+    EXPECT_EQ(db.columns(QStringLiteral("figli")), (QStringList{"Gruppo", "Numero", "Padre"}));
+    EXPECT_EQ(db.primaryKey(QStringLiteral("FIGLI")), (QStringList{"Gruppo", "Numero"}));
+    EXPECT_TRUE(db.primaryKey(QStringLiteral("QryFigli")).isEmpty());
+    EXPECT_EQ(db.tables(), (QStringList{"Genitori", "Figli"}));
+    EXPECT_EQ(db.views(), (QStringList{"QryFigli"}));
+    EXPECT_TRUE(db.isView(QStringLiteral("QRYFIGLI")));
+    EXPECT_FALSE(db.isView(QStringLiteral("Figli")));
+}
+
+// A transaction that is not committed is undone when it goes out of scope, also when an error
+// leaves the scope early; a committed one stays.
+TEST(Database, TransactionRollsBackOnScopeExit)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    try {
+        Database::Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO Genitori VALUES (2, 'Due')"));
+        db.exec(QStringLiteral("INSERT INTO Genitori VALUES (1, 'Doppio')"));   // throws
+        t.commit();
+    } catch (const Errore&) {
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Genitori")).toInt(), 1);
+    {
+        Database::Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO Genitori VALUES (3, 'Tre')"));
+        t.commit();
+    }
+    Database other;
+    other.open(path, Database::Mode::Shared);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM Genitori")).toInt(), 2);
+}
+
+// Nested transactions: an inner rollback undoes only the inner work; the outer rollback undoes all.
+TEST(Database, NestedTransactions)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    db.begin();
+    db.exec(QStringLiteral("INSERT INTO Genitori VALUES (2, 'Due')"));
+    {
+        Database::Transaction inner(db);
+        db.exec(QStringLiteral("INSERT INTO Genitori VALUES (3, 'Tre')"));
+    }
+    EXPECT_TRUE(db.inTransaction());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Genitori")).toInt(), 2);
+    db.rollback();
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Genitori")).toInt(), 1);
+    EXPECT_EQ(errorNumberOf([&] { db.commit(); }), Errore::Fallimento);
+}
+
+// Closing with a transaction open rolls it back rather than committing half the work.
+TEST(Database, CloseRollsBack)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    db.begin();
+    db.exec(QStringLiteral("INSERT INTO Genitori VALUES (2, 'Due')"));
+    db.close();
+    db.open(path, Database::Mode::Shared);
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Genitori")).toInt(), 1);
+}

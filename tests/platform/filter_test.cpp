@@ -1,0 +1,188 @@
+#include "platform/Database.h"
+#include "platform/Filter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using platform::Database;
+using platform::Filter;
+using Op = platform::Filter::Op;
+
+namespace {
+
+// The rows every case is tried on: text with mixed case and wildcard characters, numbers kept as
+// numbers, and empty values.
+struct Item {
+    qlonglong id;
+    QVariant code;
+    QVariant amount;
+};
+
+const QList<Item>& items()
+{
+    static const QList<Item> rows = {
+        {1, QStringLiteral("Alfa"), 10},
+        {2, QStringLiteral("ALFA"), 2.5},
+        {3, QStringLiteral("50% off"), 100},
+        {4, QStringLiteral("500 off"), QVariant()},
+        {5, QStringLiteral("a_b"), -3},
+        {6, QStringLiteral("axb"), 0},
+        {7, QVariant(), 7},
+        {8, QStringLiteral("b\\c"), 8},
+    };
+    return rows;
+}
+
+QVariant fieldOf(const Item& it, const QString& column)
+{
+    if (column.compare(QLatin1String("code"), Qt::CaseInsensitive) == 0)
+        return it.code;
+    if (column.compare(QLatin1String("amount"), Qt::CaseInsensitive) == 0)
+        return it.amount;
+    return it.id;
+}
+
+QList<qlonglong> matchingInMemory(const Filter& f)
+{
+    QList<qlonglong> out;
+    for (const Item& it : items()) {
+        if (f.matches([&](const QString& c) { return fieldOf(it, c); }))
+            out << it.id;
+    }
+    return out;
+}
+
+struct FilterCase {
+    const char* name;
+    Filter filter;
+    QList<qlonglong> expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const FilterCase& c)
+{
+    return os << c.name;
+}
+
+Filter one(const char* column, Op op, const QVariant& value = {})
+{
+    Filter f;
+    f.and_(QString::fromLatin1(column), op, value);
+    return f;
+}
+
+} // namespace
+
+class FilterCases : public ::testing::TestWithParam<FilterCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        const QString path = s_dir->filePath(QStringLiteral("filter.db"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.close();
+        s_db = new Database;
+        s_db->open(path, Database::Mode::Shared);
+        s_db->exec(QStringLiteral("CREATE TABLE Items (Id INTEGER PRIMARY KEY, Code TEXT COLLATE NOCASE, Amount NUMERIC)"));
+        for (const Item& it : items())
+            s_db->exec(QStringLiteral("INSERT INTO Items VALUES (?, ?, ?)"), {it.id, it.code, it.amount});
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_db;
+        delete s_dir;
+    }
+    static QTemporaryDir* s_dir;
+    static Database* s_db;
+};
+QTemporaryDir* FilterCases::s_dir = nullptr;
+Database* FilterCases::s_db = nullptr;
+
+// Catches a condition that filters rows differently in memory than the engine does in SQL (case
+// of text, wildcards taken literally, Null, numbers against numbers): a recordset's filter and a
+// count by statement must agree on the same rows.
+TEST_P(FilterCases, MemoryAndSqlAgree)
+{
+    const FilterCase& c = GetParam();
+    EXPECT_EQ(matchingInMemory(c.filter), c.expected) << "in memory";
+
+    QVariantList values;
+    const QString where = c.filter.sql(values);
+    QList<qlonglong> bySql;
+    QSqlQuery q = s_db->exec(QStringLiteral("SELECT Id FROM Items WHERE ") + where + QStringLiteral(" ORDER BY Id"), values);
+    while (q.next())
+        bySql << q.value(0).toLongLong();
+    EXPECT_EQ(bySql, c.expected) << "in SQL: " << where.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterCases,
+    ::testing::Values(
+        FilterCase{"EqTextIgnoresCase", one("Code", Op::Eq, QStringLiteral("alfa")), {1, 2}},
+        FilterCase{"NeTextIgnoresCaseAndSkipsNull", one("code", Op::Ne, QStringLiteral("ALFA")), {3, 4, 5, 6, 8}},
+        FilterCase{"EqNullMeansEmpty", one("Code", Op::Eq, QVariant()), {7}},
+        FilterCase{"IsNull", one("Amount", Op::IsNull), {4}},
+        FilterCase{"NotNull", one("Code", Op::NotNull), {1, 2, 3, 4, 5, 6, 8}},
+        FilterCase{"NumberGreater", one("Amount", Op::Gt, 7), {1, 3, 8}},
+        FilterCase{"NumberLessOrEqualWithDecimals", one("Amount", Op::Le, 2.5), {2, 5, 6}},
+        FilterCase{"NumberGivenAsText", one("Amount", Op::Eq, QStringLiteral("100")), {3}},
+        FilterCase{"LikePercentIsWildcard", one("Code", Op::Like, QStringLiteral("50%")), {3, 4}},
+        FilterCase{"LikeLiteralPercent", one("Code", Op::Like, Filter::likeLiteral(QStringLiteral("50%")) + QStringLiteral("%")), {3}},
+        FilterCase{"LikeUnderscoreIsWildcard", one("Code", Op::Like, QStringLiteral("a_b")), {5, 6}},
+        FilterCase{"LikeLiteralUnderscore", one("Code", Op::Like, Filter::likeLiteral(QStringLiteral("a_b"))), {5}},
+        FilterCase{"LikeLiteralBackslash", one("Code", Op::Like, Filter::likeLiteral(QStringLiteral("b\\c"))), {8}},
+        FilterCase{"LikeIgnoresCase", one("Code", Op::Like, QStringLiteral("al%")), {1, 2}},
+        FilterCase{"LikeInsideText", one("Code", Op::Like, QStringLiteral("%off")), {3, 4}},
+        FilterCase{"TextOrderIgnoresCase", one("Code", Op::Lt, QStringLiteral("alfb")), {1, 2, 3, 4, 5}},
+        FilterCase{"AndOfTwo", Filter::eq(QStringLiteral("Code"), QStringLiteral("ALFA")).and_(QStringLiteral("Amount"), Op::Ge, 10), {1}},
+        FilterCase{"ComparisonWithNullNeverHolds", one("Amount", Op::Gt, QVariant()), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An empty filter gives empty SQL text (callers then add no WHERE) and lets every row pass.
+TEST(Filter, EmptyFilter)
+{
+    Filter f;
+    QVariantList values;
+    EXPECT_TRUE(f.isEmpty());
+    EXPECT_TRUE(f.sql(values).isEmpty());
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_EQ(matchingInMemory(f).size(), items().size());
+}
+
+// Catches values pasted into SQL: every value goes to the bound list in order, even hostile text.
+TEST(Filter, SqlBindsEveryValue)
+{
+    const QString hostile = QStringLiteral("A' OR '1'='1");
+    Filter f = Filter::eq(QStringLiteral("GrupOpe"), hostile);
+    f.and_(QStringLiteral("Operatore"), Op::Eq, 12).and_(QStringLiteral("Nome"), Op::Like, QStringLiteral("x%"));
+    QVariantList values;
+    const QString sql = f.sql(values);
+    EXPECT_FALSE(sql.contains(hostile));
+    EXPECT_EQ(sql.count(QLatin1Char('?')), 3);
+    EXPECT_EQ(values, (QVariantList{hostile, 12, QStringLiteral("x%")}));
+    EXPECT_TRUE(sql.startsWith(QLatin1String("\"GrupOpe\" = ?")));
+}
+
+// The display text reads like the original filter expressions; quotes inside text are doubled.
+TEST(Filter, DisplayText)
+{
+    Filter f = Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("A"));
+    f.andEq(QStringLiteral("Operatore"), 12).andEq(QStringLiteral("Nome"), QStringLiteral("D'Annunzio"));
+    f.and_(QStringLiteral("Note"), Op::IsNull);
+    EXPECT_EQ(f.text(), QStringLiteral("GrupOpe='A' AND Operatore=12 AND Nome='D''Annunzio' AND Note IS NULL"));
+}
+
+// Sorting order used by recordsets: Null first, numbers by value (not as text), text without case.
+TEST(Filter, CompareOrder)
+{
+    EXPECT_LT(Filter::compare(QVariant(), 0), 0);
+    EXPECT_EQ(Filter::compare(QVariant(), QVariant()), 0);
+    EXPECT_LT(Filter::compare(9, 10), 0);
+    EXPECT_LT(Filter::compare(QStringLiteral("9"), 10), 0);
+    EXPECT_EQ(Filter::compare(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
+    EXPECT_GT(Filter::compare(QStringLiteral("b"), QStringLiteral("A")), 0);
+    EXPECT_EQ(Filter::compare(qlonglong(9007199254740993LL), qlonglong(9007199254740992LL)), 1);
+}

@@ -1,0 +1,405 @@
+#include "platform/Database.h"
+#include "platform/Recordset.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using platform::Database;
+using platform::Filter;
+using platform::Recordset;
+using platform::SortKey;
+using Op = platform::Filter::Op;
+
+namespace {
+
+qint64 errorNumberOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Errore& e) {
+        return e.numero();
+    }
+    return 0;
+}
+
+// A database with a keyed table, a table with an autoincrement key and defaults, a table without
+// a key, and a saved query; two connections to it, as two workstations would have.
+class RecordsetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("rs.db"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        db.open(path, Database::Mode::Shared);
+        db.exec(QStringLiteral("CREATE TABLE Sedi (GrupOpe TEXT COLLATE NOCASE, Operatore INTEGER, Sede INTEGER, "
+                               "Nome TEXT COLLATE NOCASE, Ore REAL, Note TEXT, PRIMARY KEY (GrupOpe, Operatore, Sede))"));
+        db.exec(QStringLiteral("CREATE TABLE Corsi (Corso INTEGER PRIMARY KEY AUTOINCREMENT, Titolo TEXT NOT NULL, "
+                               "Stato TEXT DEFAULT 'B')"));
+        db.exec(QStringLiteral("CREATE TABLE Righe (Testo TEXT, Numero INTEGER)"));
+        db.exec(QStringLiteral("CREATE VIEW QrySedi AS SELECT GrupOpe, Operatore, Sede, Nome FROM Sedi"));
+        const QVariantList rows[] = {
+            {QStringLiteral("A"), 1, 1, QStringLiteral("Roma"), 10.5, QVariant()},
+            {QStringLiteral("A"), 1, 2, QStringLiteral("milano"), 3, QStringLiteral("")},
+            {QStringLiteral("A"), 1, 3, QStringLiteral("Napoli"), QVariant(), QStringLiteral("n")},
+            {QStringLiteral("B"), 2, 1, QStringLiteral("Torino"), 7, QVariant()},
+        };
+        for (const QVariantList& r : rows)
+            db.exec(QStringLiteral("INSERT INTO Sedi VALUES (?, ?, ?, ?, ?, ?)"), r);
+        other.open(path, Database::Mode::Shared);
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    Database db;
+    Database other;
+};
+
+} // namespace
+
+// Values keep the engine's types, Null is an invalid QVariant (an empty text is not Null), and
+// fields are found by name without regard to case or by position.
+TEST_F(RecordsetTest, FieldsAndTypes)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("sedi"));
+    EXPECT_EQ(rs.source(), QStringLiteral("Sedi"));
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.fieldNames(), (QStringList{"GrupOpe", "Operatore", "Sede", "Nome", "Ore", "Note"}));
+    EXPECT_EQ(rs.fieldIndex(QStringLiteral("NOME")), 3);
+    EXPECT_EQ(rs.fieldIndex(QStringLiteral("Nessuno")), -1);
+    EXPECT_EQ(rs.value(QStringLiteral("operatore")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(rs.value(QStringLiteral("ORE")).typeId(), QMetaType::Double);
+    EXPECT_EQ(rs.value(3).toString(), QStringLiteral("Roma"));
+    EXPECT_FALSE(rs.value(QStringLiteral("Note")).isValid());
+    rs.moveNext();
+    EXPECT_TRUE(rs.value(QStringLiteral("Note")).isValid());
+    EXPECT_EQ(rs.value(QStringLiteral("Note")).toString(), QString(""));
+    EXPECT_EQ(errorNumberOf([&] { rs.value(QStringLiteral("Nessuno")); }), Recordset::ElementoNonTrovato);
+    EXPECT_EQ(errorNumberOf([&] { rs.value(6); }), Recordset::ElementoNonTrovato);
+}
+
+// BOF and EOF as the callers' loops expect them, and 3021 for a field or a move beyond the ends.
+TEST_F(RecordsetTest, NavigationBofEof)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Sedi"));
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(rs.absolutePosition(), 1);
+    int seen = 0;
+    while (!rs.eof()) {
+        ++seen;
+        rs.moveNext();
+    }
+    EXPECT_EQ(seen, 4);
+    EXPECT_EQ(rs.absolutePosition(), 0);
+    EXPECT_EQ(errorNumberOf([&] { rs.value(QStringLiteral("Nome")); }), Errore::NessunRecordCorrente);
+    EXPECT_EQ(errorNumberOf([&] { rs.moveNext(); }), Errore::NessunRecordCorrente);
+    EXPECT_EQ(errorNumberOf([&] { rs.setValue(QStringLiteral("Nome"), QStringLiteral("x")); }), Errore::NessunRecordCorrente);
+    rs.moveLast();
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Torino"));
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(errorNumberOf([&] { rs.movePrevious(); }), Errore::NessunRecordCorrente);
+    EXPECT_EQ(errorNumberOf([&] { rs.remove(); }), Errore::NessunRecordCorrente);
+
+    // No rows at all: both ends at once.
+    rs.setFilter(Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("Z")));
+    EXPECT_TRUE(rs.bof());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(rs.recordCount(), 0);
+    rs.moveLast();
+    EXPECT_TRUE(rs.eof());
+}
+
+// A closed recordset, or one without an open connection, answers 3709 rather than stale data;
+// opening one that is still open is refused, as routines must close it first.
+TEST_F(RecordsetTest, ClosedAndOpenStates)
+{
+    Recordset rs(&db);
+    EXPECT_EQ(errorNumberOf([&] { rs.recordCount(); }), Errore::ConnessioneChiusa);
+    EXPECT_EQ(errorNumberOf([&] { rs.moveFirst(); }), Errore::ConnessioneChiusa);
+    Recordset unbound;
+    EXPECT_EQ(errorNumberOf([&] { unbound.openTable(QStringLiteral("Sedi")); }), Errore::ConnessioneChiusa);
+    rs.openTable(QStringLiteral("Sedi"));
+    EXPECT_EQ(errorNumberOf([&] { rs.openTable(QStringLiteral("Sedi")); }), Recordset::OggettoAperto);
+    EXPECT_EQ(errorNumberOf([&] { rs.openTable(QStringLiteral("Nessuna")); }), Recordset::OggettoAperto);
+    rs.close();
+    EXPECT_EQ(errorNumberOf([&] { rs.openTable(QStringLiteral("Nessuna")); }), Errore::ErroreSql);
+    EXPECT_FALSE(rs.isOpen());
+
+    // The rows stay readable after the connection closes; storing needs the connection.
+    rs.openTable(QStringLiteral("Sedi"));
+    db.close();
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Roma"));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::ConnessioneChiusa);
+    EXPECT_TRUE(rs.editing());
+}
+
+// The filter and the sort act on the rows in memory, set before or after the open, and find
+// moves to the matching row or to EOF.
+TEST_F(RecordsetTest, FilterSortAndFind)
+{
+    Recordset rs(&db);
+    rs.setFilter(Filter::eq(QStringLiteral("grupope"), QStringLiteral("a")));
+    rs.setSort({SortKey{QStringLiteral("Nome"), false}});
+    rs.openTable(QStringLiteral("Sedi"));
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.value(QStringLiteral("Nome")).toString();
+    EXPECT_EQ(names, (QStringList{"milano", "Napoli", "Roma"}));
+
+    rs.setSort({SortKey{QStringLiteral("Ore"), true}});
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Roma"));
+    rs.moveLast();
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Napoli"));   // Null sorts first, so last descending
+
+    EXPECT_TRUE(rs.find(Filter::eq(QStringLiteral("Nome"), QStringLiteral("MILANO"))));
+    EXPECT_EQ(rs.value(QStringLiteral("Sede")).toInt(), 2);
+    EXPECT_FALSE(rs.find(Filter::eq(QStringLiteral("Nome"), QStringLiteral("Roma")), false));
+    EXPECT_TRUE(rs.eof());
+    EXPECT_FALSE(rs.find(Filter::eq(QStringLiteral("Nome"), QStringLiteral("Torino"))));   // filtered out
+
+    rs.clearFilter();
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(errorNumberOf([&] { rs.setFilter(Filter::eq(QStringLiteral("Nessuna"), 1)); }),
+              Recordset::ElementoNonTrovato);
+    EXPECT_EQ(rs.recordCount(), 4);   // a refused filter leaves the previous one
+}
+
+// Catches a lost update: a row changed by another workstation since it was read is not
+// overwritten, the caller gets 0x80040E38 and keeps its pending change.
+TEST_F(RecordsetTest, UpdateOfRowChangedElsewhere)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Sedi"));
+    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Ostia' WHERE GrupOpe = 'A' AND Operatore = 1 AND Sede = 1"));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
+    EXPECT_TRUE(rs.editing());
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toString(),
+              QStringLiteral("Ostia"));
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Roma"));
+}
+
+// A row deleted by another workstation: both update and delete report 0x80040E38.
+TEST_F(RecordsetTest, UpdateAndDeleteOfRowDeletedElsewhere)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Sedi"));
+    other.exec(QStringLiteral("DELETE FROM Sedi WHERE GrupOpe = 'A' AND Operatore = 1 AND Sede = 1"));
+    rs.setValue(QStringLiteral("Ore"), 12);
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
+    rs.cancelUpdate();
+    EXPECT_EQ(errorNumberOf([&] { rs.remove(); }), Errore::RecordModificato);
+    EXPECT_EQ(rs.recordCount(), 4);
+}
+
+// With "key only" updates the change lands although another column of the row changed
+// meanwhile, while the original-values update refuses; an untouched column changed elsewhere
+// does not block either.
+TEST_F(RecordsetTest, KeyOnlyUpdateWhereOriginalValuesFail)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Sedi"));
+    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Ostia', Note = 'altro' WHERE Sede = 1 AND GrupOpe = 'A'"));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
+    rs.cancelUpdate();
+
+    rs.setValue(QStringLiteral("Ore"), 11.25);   // Ore was not changed elsewhere
+    EXPECT_NO_THROW(rs.update());
+    EXPECT_DOUBLE_EQ(other.scalar(QStringLiteral("SELECT Ore FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toDouble(), 11.25);
+    // The row was read back: it now shows what the other workstation stored.
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Ostia"));
+
+    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Fiumicino' WHERE Sede = 1 AND GrupOpe = 'A'"));
+    rs.setKeyOnlyUpdates(true);
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    EXPECT_NO_THROW(rs.update());
+    EXPECT_FALSE(rs.editing());
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toString(),
+              QStringLiteral("Rieti"));
+}
+
+// A change of a key column finds the row by its original key; Null originals match (IS, not =).
+TEST_F(RecordsetTest, UpdateKeyAndNullOriginal)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Sedi"));
+    rs.setValue(QStringLiteral("Sede"), 9);
+    rs.setValue(QStringLiteral("Note"), QStringLiteral("spostata"));   // Note was Null
+    rs.update();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Note FROM Sedi WHERE GrupOpe = 'A' AND Sede = 9")).toString(),
+              QStringLiteral("spostata"));
+    EXPECT_FALSE(other.scalar(QStringLiteral("SELECT Note FROM Sedi WHERE GrupOpe = 'A' AND Sede = 1")).isValid());
+    EXPECT_EQ(rs.bookmark(), (QVariantList{QStringLiteral("A"), 1, 9}));
+}
+
+// Moving off a row stores its pending change, as the original cursor did.
+TEST_F(RecordsetTest, MoveStoresPendingChange)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Sedi"));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    rs.moveNext();
+    EXPECT_FALSE(rs.editing());
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toString(),
+              QStringLiteral("Rieti"));
+    // close drops a pending change instead.
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Monza"));
+    rs.close();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE Sede = 2 AND GrupOpe = 'A'")).toString(),
+              QStringLiteral("milano"));
+}
+
+// addNew + update inserts only the given columns, then holds the stored row with its
+// autoincrement key and defaults read back; a refused insert keeps the new row pending.
+TEST_F(RecordsetTest, AddNewReadsBackKeyAndDefaults)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Corsi"));
+    EXPECT_TRUE(rs.eof());
+    rs.addNew();
+    EXPECT_FALSE(rs.eof());
+    EXPECT_FALSE(rs.value(QStringLiteral("Corso")).isValid());
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::Fallimento);   // Titolo NOT NULL
+    EXPECT_TRUE(rs.editing());
+    rs.setValue(QStringLiteral("Titolo"), QStringLiteral("Saldatura"));
+    rs.update();
+    EXPECT_FALSE(rs.editing());
+    EXPECT_EQ(rs.recordCount(), 1);
+    const qlonglong first = rs.value(QStringLiteral("Corso")).toLongLong();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(rs.value(QStringLiteral("Stato")).toString(), QStringLiteral("B"));
+
+    rs.addNew();
+    rs.setValue(QStringLiteral("Titolo"), QStringLiteral("Cucina"));
+    rs.update();
+    EXPECT_EQ(rs.value(QStringLiteral("Corso")).toLongLong(), first + 1);
+    EXPECT_EQ(rs.absolutePosition(), 2);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Titolo FROM Corsi WHERE Corso = ?"), {first + 1}).toString(),
+              QStringLiteral("Cucina"));
+
+    // An abandoned new row leaves the cursor where it was and stores nothing.
+    rs.moveFirst();
+    rs.addNew();
+    rs.setValue(QStringLiteral("Titolo"), QStringLiteral("Mai"));
+    rs.cancelUpdate();
+    EXPECT_EQ(rs.value(QStringLiteral("Titolo")).toString(), QStringLiteral("Saldatura"));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM Corsi")).toInt(), 2);
+}
+
+// Delete removes the row from the file and from memory and stays on the next row (or EOF).
+TEST_F(RecordsetTest, RemoveStaysOnNextRow)
+{
+    Recordset rs(&db);
+    rs.setFilter(Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("A")));
+    rs.openTable(QStringLiteral("Sedi"));
+    rs.remove();
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.value(QStringLiteral("Sede")).toInt(), 2);
+    rs.moveLast();
+    rs.remove();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM Sedi")).toInt(), 2);
+    rs.requery();
+    EXPECT_EQ(rs.recordCount(), 1);   // the filter survives the requery
+}
+
+// A saved query opens like a table but stores nothing until its base table and key are named;
+// a SELECT with bound values likewise.
+TEST_F(RecordsetTest, ViewAndSelectNeedUpdateTarget)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("qrysedi"));
+    EXPECT_EQ(rs.recordCount(), 4);
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Recordset::NonAggiornabile);
+    rs.cancelUpdate();
+    EXPECT_EQ(errorNumberOf([&] { rs.remove(); }), Recordset::NonAggiornabile);
+
+    rs.setUpdateTarget(QStringLiteral("Sedi"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Sede")});
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    rs.update();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toString(),
+              QStringLiteral("Rieti"));
+    rs.close();
+
+    Recordset q(&db);
+    q.openSql(QStringLiteral("SELECT GrupOpe, Sede, Nome FROM Sedi WHERE Operatore = ? ORDER BY Sede"), {1});
+    EXPECT_EQ(q.recordCount(), 3);
+    q.setValue(QStringLiteral("Nome"), QStringLiteral("x"));
+    EXPECT_EQ(errorNumberOf([&] { q.update(); }), Recordset::NonAggiornabile);
+}
+
+// A table without a key addresses a row by all its original values and touches only one of two
+// equal rows.
+TEST_F(RecordsetTest, TableWithoutKeyTouchesOneRow)
+{
+    db.exec(QStringLiteral("INSERT INTO Righe VALUES ('uguale', 1)"));
+    db.exec(QStringLiteral("INSERT INTO Righe VALUES ('uguale', 1)"));
+    db.exec(QStringLiteral("INSERT INTO Righe VALUES (NULL, 2)"));
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Righe"));
+    rs.setValue(QStringLiteral("Numero"), 5);
+    rs.update();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM Righe WHERE Numero = 1")).toInt(), 1);
+    rs.moveNext();
+    rs.remove();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM Righe")).toInt(), 2);
+    EXPECT_EQ(rs.value(QStringLiteral("Numero")).toInt(), 2);   // the row with a Null text
+    rs.setValue(QStringLiteral("Testo"), QStringLiteral("pieno"));
+    rs.update();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Testo FROM Righe WHERE Numero = 2")).toString(), QStringLiteral("pieno"));
+    other.exec(QStringLiteral("UPDATE Righe SET Numero = 6 WHERE Numero = 5"));
+    rs.moveFirst();
+    rs.setValue(QStringLiteral("Testo"), QStringLiteral("y"));
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
+}
+
+// A bookmark is the row's key: it finds the row again after a requery reordered the rows.
+TEST_F(RecordsetTest, BookmarkSurvivesRequery)
+{
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Sedi"));
+    rs.moveLast();
+    const QVariantList mark = rs.bookmark();
+    EXPECT_EQ(mark, (QVariantList{QStringLiteral("B"), 2, 1}));
+    rs.setSort({SortKey{QStringLiteral("Nome"), false}});
+    rs.requery();
+    EXPECT_TRUE(rs.goToBookmark(mark));
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Torino"));
+    EXPECT_FALSE(rs.goToBookmark({QStringLiteral("Z"), 9, 9}));
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Torino"));
+}
+
+// Ten thousand rows load in one statement and filter into the right count; a filter does not
+// copy or lose rows, so clearing it gives every row back.
+TEST_F(RecordsetTest, ManyRows)
+{
+    {
+        Database::Transaction t(db);
+        for (int i = 0; i < 10000; ++i)
+            db.exec(QStringLiteral("INSERT INTO Righe VALUES (?, ?)"), {QStringLiteral("r%1").arg(i % 7), i});
+        t.commit();
+    }
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Righe"));
+    EXPECT_EQ(rs.recordCount(), 10000);
+    rs.setFilter(Filter::eq(QStringLiteral("Testo"), QStringLiteral("R3")));
+    EXPECT_EQ(rs.recordCount(), 1429);
+    rs.clearFilter();
+    EXPECT_EQ(rs.recordCount(), 10000);
+    rs.moveLast();
+    EXPECT_EQ(rs.value(QStringLiteral("Numero")).toInt(), 9999);
+}
