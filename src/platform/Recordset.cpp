@@ -148,6 +148,24 @@ struct Recordset::Impl {
             throw noSuchField(QString::number(i));
     }
 
+    // The target table's column behind field i: a saved query names a column of a joined table
+    // "Table.Column", which is the table's own "Column".
+    QString targetColumn(int i) const
+    {
+        const QString& name = fields[i];
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0 && name.left(dot).compare(target, Qt::CaseInsensitive) == 0)
+            return name.mid(dot + 1);
+        return name;
+    }
+
+    // The field that shows the target table's column, or -1.
+    int fieldForColumn(const QString& column) const
+    {
+        const int i = fieldIndex(column);
+        return i >= 0 ? i : fieldIndex(target + QLatin1Char('.') + column);
+    }
+
     Row& current() { return rows[static_cast<size_t>(view[static_cast<size_t>(pos)])]; }
 
     void clearData()
@@ -246,6 +264,18 @@ struct Recordset::Impl {
     QList<int> bookmarkFields() const
     {
         QList<int> out;
+        if (!allColumnsKey && keys.isEmpty() && !target.isEmpty() && connection && connection->isOpen()) {
+            try {
+                for (const QString& k : connection->primaryKey(target)) {
+                    const int i = fieldForColumn(k);
+                    if (i < 0)
+                        return allFields();
+                    out << i;
+                }
+            } catch (const Errore&) {
+                return allFields();
+            }
+        }
         if (!allColumnsKey) {
             for (const QString& k : keys) {
                 const int i = fieldIndex(k);
@@ -275,16 +305,24 @@ struct Recordset::Impl {
         }
         if (allColumnsKey)
             return allFields();
-        QStringList k = keys;
-        if (k.isEmpty())
-            k = connection->primaryKey(target);
-        if (k.isEmpty()) {
+        QList<int> out;
+        if (!keys.isEmpty()) {
+            for (const QString& name : keys)
+                out << requireField(name);
+            return out;
+        }
+        // No key named: the target table's own primary key, shown among the fields.
+        const QStringList k = connection->primaryKey(target);
+        for (const QString& name : k) {
+            const int i = fieldForColumn(name);
+            if (i < 0)
+                break;
+            out << i;
+        }
+        if (k.isEmpty() || out.size() != k.size()) {
             throw Errore(Errore::Fallimento,
                          QStringLiteral("Insufficient key column information for updating or refreshing."));
         }
-        QList<int> out;
-        for (const QString& name : k)
-            out << requireField(name);
         return out;
     }
 
@@ -294,7 +332,7 @@ struct Recordset::Impl {
     {
         QStringList parts;
         for (int i : keyFields) {
-            parts << quoted(fields[i]) + QLatin1String(" IS ?");
+            parts << quoted(targetColumn(i)) + QLatin1String(" IS ?");
             bound << values[i];
         }
         const QString cond = parts.join(QLatin1String(" AND "));
@@ -316,7 +354,7 @@ struct Recordset::Impl {
                 return;
             const QSqlRecord rec = q.record();
             for (int c = 0; c < rec.count(); ++c) {
-                const int f = fieldIndex(rec.fieldName(c));
+                const int f = fieldForColumn(rec.fieldName(c));
                 if (f >= 0)
                     values[f] = clean(q.value(c));
             }
@@ -334,7 +372,7 @@ struct Recordset::Impl {
         QList<int> changedFields;
         for (int i = 0; i < fields.size(); ++i) {
             if (changed[static_cast<size_t>(i)]) {
-                sets << quoted(fields[i]) + QLatin1String(" = ?");
+                sets << quoted(targetColumn(i)) + QLatin1String(" = ?");
                 bound << pending[i];
                 changedFields << i;
             }
@@ -349,7 +387,7 @@ struct Recordset::Impl {
             for (int i : changedFields) {
                 if (keyFields.contains(i))
                     continue;
-                where += QLatin1String(" AND ") + quoted(fields[i]) + QLatin1String(" IS ?");
+                where += QLatin1String(" AND ") + quoted(targetColumn(i)) + QLatin1String(" IS ?");
                 bound << row.values[i];
             }
         }
@@ -375,7 +413,7 @@ struct Recordset::Impl {
         QVariantList bound;
         for (int i = 0; i < fields.size(); ++i) {
             if (changed[static_cast<size_t>(i)]) {
-                cols << quoted(fields[i]);
+                cols << quoted(targetColumn(i));
                 marks << QStringLiteral("?");
                 bound << pending[i];
             }
@@ -391,9 +429,10 @@ struct Recordset::Impl {
         // rowid the engine assigned (autoincrement keys).
         QList<int> keyFields;
         if (!allColumnsKey) {
-            QStringList k = keys.isEmpty() ? connection->primaryKey(target) : keys;
+            const bool tableKey = keys.isEmpty();
+            const QStringList k = tableKey ? connection->primaryKey(target) : keys;
             for (const QString& name : k) {
-                const int i = fieldIndex(name);
+                const int i = tableKey ? fieldForColumn(name) : fieldIndex(name);
                 if (i < 0 || !stored[i].isValid()) {
                     keyFields.clear();
                     break;

@@ -342,6 +342,29 @@ TEST_F(RecordsetTest, ViewAndSelectNeedUpdateTarget)
     EXPECT_EQ(errorNumberOf([&] { q.update(); }), Recordset::NonAggiornabile);
 }
 
+// A saved query that names its columns "Table.Column" stores into the table's own columns, and
+// with no key named it uses the table's primary key.
+TEST_F(RecordsetTest, ViewWithQualifiedNames)
+{
+    db.exec(QStringLiteral("CREATE VIEW QrySediNomi AS SELECT Sedi.GrupOpe AS \"Sedi.GrupOpe\", "
+                           "Sedi.Operatore AS \"Sedi.Operatore\", Sedi.Sede AS \"Sedi.Sede\", "
+                           "Sedi.Nome AS \"Sedi.Nome\", Sedi.Ore * 2 AS Doppie FROM Sedi"));
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("QrySediNomi"));
+    rs.setUpdateTarget(QStringLiteral("Sedi"), {});
+    rs.setValue(QStringLiteral("sedi.nome"), QStringLiteral("Rieti"));
+    rs.update();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toString(),
+              QStringLiteral("Rieti"));
+    EXPECT_EQ(rs.value(QStringLiteral("Doppie")).toDouble(), 21.0);
+    EXPECT_EQ(rs.bookmark(), (QVariantList{QStringLiteral("A"), 1, 1}));
+    rs.setUpdateTarget(QStringLiteral("Sedi"), {QStringLiteral("Sedi.GrupOpe"), QStringLiteral("Sedi.Operatore"),
+                                                QStringLiteral("Sedi.Sede")});
+    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Ostia' WHERE Sede = 1 AND GrupOpe = 'A'"));
+    rs.setValue(QStringLiteral("Sedi.Nome"), QStringLiteral("Terni"));
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
+}
+
 // A table without a key addresses a row by all its original values and touches only one of two
 // equal rows.
 TEST_F(RecordsetTest, TableWithoutKeyTouchesOneRow)
