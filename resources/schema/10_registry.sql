@@ -3,7 +3,9 @@
 -- pickers list. Filled only by the registry loaders; the windows write back contact data.
 -- Text columns compare without regard to case, as the codes and names always have.
 -- Widths in the comments are the longest values the loaders and windows write; they are not
--- enforced here because every writer cuts its values itself.
+-- enforced here because every writer cuts its values itself. Whole-number columns refuse a value
+-- that is not a whole number (an empty text among them): a blank
+-- registry line must fail its load instead of storing a row with empty codes.
 
 -- CorsiOper: column order is binding. Columns from the third on (Denominazione .. ContCIN) are
 -- copied by position into Domande from its sixth column on when an application is completed.

@@ -2,7 +2,7 @@
 -- into column i, and in update mode matches a line by the primary key on the leading columns:
 -- so every table keeps its key columns first, in key order, and its column count is the one the
 -- reference files carry. Whole-number and decimal columns refuse values that are not numbers
--- (an empty text among them), as the original engine did, so that a bad line fails its load.
+-- (an empty text among them), so that a bad line fails its load.
 -- Columns that no routine reads are plain text.
 
 CREATE TABLE Asse (

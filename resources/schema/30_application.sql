@@ -1,6 +1,8 @@
 -- The tables of an application: the application row, its sites, its ATS members, its courses
 -- with their partners and delegated expense sub-items (and the staging copies that the course
--- duplication uses). Every row carries its application's NumDoma.
+-- duplication uses). Every row carries its application's NumDoma. Numbers handed over as text
+-- are stored as numbers; whole-number and decimal columns refuse anything else. Yes/no columns
+-- hold 0 or 1 (readers test "not 0").
 
 -- Domande: the first five columns are the key part; from the sixth column on comes the operator
 -- block, which must stay column for column in the order of CorsiOper from its third column on,

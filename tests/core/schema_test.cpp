@@ -1,7 +1,8 @@
 // Checks the empty database that the build makes from resources/schema: every table and saved
 // query the program names exists, the reference tables keep their keys leading with the right
 // kinds and column counts, the application row lines up with the operator row by position, the
-// views run and give the columns their readers use, and keys behave as the original engine's did.
+// views run and give the columns their readers use, and keys and column types behave as the
+// program expects.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -366,7 +367,7 @@ TEST_F(SchemaTest, ViewsGiveTheColumnsTheirReadersUse)
 }
 
 // Keys must refuse a second row with the same key, and text keys must compare without regard
-// to case as the original engine did ("a" and "A" are the same operator group).
+// to case ("a" and "A" are the same operator group).
 TEST_F(SchemaTest, KeysRefuseDuplicatesIgnoringCaseOfText)
 {
     struct Case {
@@ -412,7 +413,7 @@ TEST_F(SchemaTest, KeysRefuseDuplicatesIgnoringCaseOfText)
 }
 
 // Whole-number columns take a number given as text (the loaders hand fields over as text) but
-// refuse an empty or non-numeric value, as the original engine did; otherwise a blank registry
+// refuse an empty or non-numeric value; otherwise a blank registry
 // line would store a row with empty codes instead of failing its load.
 TEST_F(SchemaTest, NumericColumnsConvertNumbersGivenAsTextAndRefuseOthers)
 {
