@@ -1,0 +1,496 @@
+#include "core/FrmProxy.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/MainImpostazioni.h"
+#include "core/Testo.h"
+#include "core/clsFileINI.h"
+#include "core/frmMailAggInst.h"
+#include "core/frmOpzioni.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "platform/UserSettings.h"
+
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempProgramFolder.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+QString utente(const char* chiave)
+{
+    return platform::UserSettings::read(QStringLiteral("KR"), QStringLiteral("QUORVA"), QString::fromLatin1(chiave),
+                                        QStringLiteral("<assente>"));
+}
+
+void scriviUtente(const char* chiave, const QString& valore)
+{
+    platform::UserSettings::write(QStringLiteral("KR"), QStringLiteral("QUORVA"), QString::fromLatin1(chiave), valore);
+}
+
+class DialoghiTest : public ::testing::Test {
+protected:
+    DialoghiTest()
+        : folder(QStringLiteral("[Installazione]\nTipo=StandAlone\nVersione=SERVER\n[BaseDati]\nDatabase=/dati/QUORVA.mdb\n"
+                                "NumDoma=4\n"),
+                 false)
+    {
+        AzzeraGlobali();
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    }
+    ~DialoghiTest() override
+    {
+        RilasciaFileINI();
+        AzzeraGlobali();
+    }
+    TempProgramFolder folder;
+};
+
+// ---- Long-text editor ----
+
+void apriTesto(const QString& testo, const QString& modo, int righe = 50, int selStart = 0)
+{
+    gTesto = testo;
+    gTestoSelStart = selStart;
+    gTestoTitolo = QStringLiteral("Attività delegate");
+    gTestoMaxRighe = righe;
+    gTestoModo = modo;
+    gTestoDigitato = true;
+}
+
+// Catches a "#" that reaches the caller (it would break the '#'-delimited transmission records),
+// and line breaks or the caret not coming back as the caller holds them.
+TEST_F(DialoghiTest, TestoConfirmReplacesSharpAndKeepsLineBreaks)
+{
+    apriTesto(QStringLiteral("prima riga\r\nseconda"), QStringLiteral("READWRITE"), 50, 12);
+    Testo w(nullptr);
+    EXPECT_FALSE(gTestoDigitato);
+    EXPECT_EQ(w.lblMaxRighe->text(), QStringLiteral("Numero massimo di righe: 50"));
+    EXPECT_EQ(w.lblTesto->text(), QStringLiteral("Attività delegate"));
+    EXPECT_EQ(w.lunghezzaMassima(), 3500);
+    EXPECT_TRUE(w.lblNonModif->isHidden());
+    EXPECT_EQ(w.txtTesto->textCursor().position(), 11);   // after the line break, on the box's text
+    w.show();
+    w.txtTesto->setFocus();
+    QTest::keyClicks(w.txtTesto, QStringLiteral(" n.#1"));
+    w.cmdConfTesto->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(gTesto, QStringLiteral("prima riga\r\n n.SHARP1seconda"));
+    EXPECT_EQ(gTestoSelStart, 0);
+}
+
+// Catches the replacement not happening when the box loses the focus (before a button acts).
+TEST_F(DialoghiTest, TestoLeavingTheBoxReplacesSharp)
+{
+    apriTesto(QString(), QStringLiteral("READWRITE"));
+    Testo w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtTesto->setFocus();
+    QTest::keyClicks(w.txtTesto, QStringLiteral("a#b#"));
+    w.cmAnnTesto->setFocus();
+    EXPECT_EQ(w.txtTesto->toPlainText(), QStringLiteral("aSHARPbSHARP"));
+}
+
+struct CasoAnnulla {
+    const char* nome;
+    const char* modo;
+    const char* secondo;
+};
+
+class TestoAnnullaTest : public DialoghiTest, public ::testing::WithParamInterface<CasoAnnulla> {};
+
+// Catches "Annulla"/"Esci" changing what the caller holds, and the read-only mode letting the text
+// be changed.
+TEST_P(TestoAnnullaTest, SecondButtonKeepsCallerText)
+{
+    const CasoAnnulla caso = GetParam();
+    apriTesto(QStringLiteral("testo originale"), QString::fromLatin1(caso.modo), 50, 7);
+    Testo w(nullptr);
+    const bool lettura = QString::fromLatin1(caso.modo) != QLatin1String("READWRITE");
+    EXPECT_EQ(w.cmAnnTesto->text(), QString::fromLatin1(caso.secondo));
+    EXPECT_EQ(w.cmdConfTesto->isEnabled(), !lettura);
+    EXPECT_EQ(w.txtTesto->isReadOnly(), lettura);
+    EXPECT_EQ(w.lblNonModif->isHidden(), !lettura);
+    w.show();
+    w.txtTesto->setFocus();
+    QTest::keyClicks(w.txtTesto, QStringLiteral("xyz"));
+    EXPECT_EQ(w.txtTesto->toPlainText().contains(QStringLiteral("xyz")), !lettura);
+    w.cmAnnTesto->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(gTesto, QStringLiteral("testo originale"));
+    EXPECT_EQ(gTestoSelStart, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modi, TestoAnnullaTest,
+                         ::testing::Values(CasoAnnulla{"ReadWrite", "READWRITE", "Annulla"},
+                                           CasoAnnulla{"Read", "READ", "Esci"},
+                                           CasoAnnulla{"Unknown", "ALTRO", "Esci"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches typing beyond gTestoMaxRighe x 70 characters (a line break counts two, as in the text
+// handed back), a paste that overflows, and text set by the caller being cut.
+TEST_F(DialoghiTest, TestoTypingLimit)
+{
+    apriTesto(QString(), QStringLiteral("READWRITE"), 1);
+    {
+        Testo w(nullptr);
+        w.show();
+        w.txtTesto->setFocus();
+        QTest::keyClicks(w.txtTesto, QString(68, QLatin1Char('a')));
+        QTest::keyClick(w.txtTesto, Qt::Key_Return);
+        QTest::keyClicks(w.txtTesto, QStringLiteral("bc"));
+        w.cmdConfTesto->click();
+        EXPECT_EQ(gTesto, QString(68, QLatin1Char('a')) + QStringLiteral("\r\n"));
+    }
+    apriTesto(QString(60, QLatin1Char('x')), QStringLiteral("READWRITE"), 1, 60);
+    {
+        Testo w(nullptr);
+        w.show();
+        w.txtTesto->setFocus();
+        w.txtTesto->moveCursor(QTextCursor::End);
+        w.txtTesto->insertPlainText(QString(20, QLatin1Char('y')));   // what a paste does
+        EXPECT_EQ(w.txtTesto->toPlainText(), QString(60, QLatin1Char('x')) + QString(10, QLatin1Char('y')));
+    }
+    const QString lungo(200, QLatin1Char('z'));
+    apriTesto(lungo, QStringLiteral("READWRITE"), 1);
+    {
+        Testo w(nullptr);
+        EXPECT_EQ(w.txtTesto->toPlainText(), lungo);
+        w.show();
+        w.txtTesto->setFocus();
+        QTest::keyClicks(w.txtTesto, QStringLiteral("q"));
+        EXPECT_EQ(w.txtTesto->toPlainText(), lungo);
+    }
+}
+
+// Catches Escape or the window manager's close getting out of a window that has no control box.
+TEST_F(DialoghiTest, TestoIgnoresEscapeAndClose)
+{
+    apriTesto(QStringLiteral("t"), QStringLiteral("READ"));
+    Testo w(nullptr);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+}
+
+// ---- E-mail prompt ----
+
+// Catches a first use that does not offer the placeholder selected, an address stored without
+// passing the rules, and a stored address not shown at the next opening.
+TEST_F(DialoghiTest, MailPromptFirstUseThenStoredAddress)
+{
+    {
+        frmMailAggInst w(nullptr);
+        w.show();
+        EXPECT_EQ(w.txtEMail->text(), QStringLiteral("Indirizzo e-mail..."));
+        EXPECT_EQ(w.txtEMail->selectedText(), QStringLiteral("Indirizzo e-mail..."));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("L'indirizzo e-mail non può contenere spazi"), Msg::Ok,
+                         QStringLiteral("Indirizzo e-mail"));
+            w.imgConferma->click();   // the placeholder holds a blank
+        }
+        EXPECT_FALSE(gEmailValida);
+        w.txtEMail->setText(QStringLiteral("mario,rossi@example.it"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("L'indirizzo e-mail non può contenere virgole."), Msg::Ok,
+                         QStringLiteral("Indirizzo e-mail"));
+            w.imgConferma->click();
+        }
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.txtEMail->text(), QStringLiteral("mario,rossi@example.it"));
+        EXPECT_EQ(utente("E-Mail"), QStringLiteral("<assente>"));
+        w.txtEMail->setText(QStringLiteral("mario.rossi@example.it"));
+        ScriptedMessages nessunBox;
+        w.imgConferma->click();
+        EXPECT_TRUE(gEmailValida);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(utente("E-Mail"), QStringLiteral("mario.rossi@example.it"));
+    }
+    frmMailAggInst w(nullptr);
+    w.show();
+    EXPECT_EQ(w.txtEMail->text(), QStringLiteral("mario.rossi@example.it"));
+}
+
+// Catches "Annulla" storing the address or touching gEmailValida.
+TEST_F(DialoghiTest, MailPromptCancelStoresNothing)
+{
+    gEmailValida = false;
+    frmMailAggInst w(nullptr);
+    w.show();
+    w.txtEMail->setText(QStringLiteral("anna@example.it"));
+    w.imgAnnulla->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(gEmailValida);
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("<assente>"));
+}
+
+// ---- Options dialog ----
+
+// Catches the dialog misreading the stored values when it opens.
+TEST_F(DialoghiTest, OptionsOpenShowsStoredValues)
+{
+    scriviUtente("ServerMail", QStringLiteral("smtp.mio.example"));
+    scriviUtente("OptSottolinea", QStringLiteral("1"));
+    frmOpzioni w(nullptr);
+    EXPECT_TRUE(w.optLocale->isChecked());
+    EXPECT_EQ(w.txtDatabase->text(), QStringLiteral("/dati/QUORVA.mdb"));
+    EXPECT_EQ(w.txtEMail->text(), QStringLiteral("Indirizzo e-mail..."));
+    EXPECT_TRUE(w.optMioServ->isChecked());
+    EXPECT_EQ(w.txtMioServ->text(), QStringLiteral("smtp.mio.example"));
+    EXPECT_FALSE(w.txtMioServ->isHidden());
+    EXPECT_TRUE(w.ckSottolinea->isChecked());
+    EXPECT_FALSE(w.ckAumenta->isChecked());
+    EXPECT_TRUE(w.ckCambia->isChecked());   // OptCambia never written
+    EXPECT_EQ(w.lblUltimoAgg->text(), QStringLiteral("Data ultimo aggiornamento:  __/__/____"));
+    EXPECT_FALSE(w.modificato());
+    EXPECT_FALSE(w.modificaInstallazione());
+}
+
+// Catches "Annulla" asking or storing anything when nothing was touched.
+TEST_F(DialoghiTest, OptionsCancelUntouched)
+{
+    const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+    frmOpzioni w(nullptr);
+    ScriptedMessages nessunBox;
+    w.cmdAnnulla->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("<assente>"));
+    EXPECT_EQ(utente("OptCambia"), QStringLiteral("<assente>"));
+}
+
+// Catches a save that writes the configuration file without an installation change, or misses
+// one of the per-user values and the highlighting variables.
+TEST_F(DialoghiTest, OptionsSaveWritesUserValuesOnly)
+{
+    const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+    frmOpzioni w(nullptr);
+    w.show();
+    w.txtEMail->setText(QStringLiteral("anna@example.it"));
+    w.optServZETINT->click();
+    w.ckAumenta->click();
+    w.ckCambia->click();
+    EXPECT_TRUE(w.modificato());
+    EXPECT_FALSE(w.modificaInstallazione());
+    ScriptedMessages nessunBox;
+    w.cmdSalva->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("anna@example.it"));
+    EXPECT_EQ(utente("ServerMail"), serverPosta().interno);
+    EXPECT_EQ(utente("OptSottolinea"), QStringLiteral("0"));
+    EXPECT_EQ(utente("OptAumenta"), QStringLiteral("1"));
+    EXPECT_EQ(utente("OptCambia"), QStringLiteral("0"));
+    EXPECT_FALSE(gOptSottolinea);
+    EXPECT_TRUE(gOptAumenta);
+    EXPECT_FALSE(gOptCambia);
+}
+
+// Catches an installation change that is not written, writes other keys, stores the highlighting
+// options of the same save, or lets the program go on with the old connection.
+TEST_F(DialoghiTest, OptionsInstallationChangeEndsProgram)
+{
+    const QString db = folder.writeFile(QStringLiteral("altro.mdb"), QByteArray("x"));
+    frmOpzioni w(nullptr);
+    w.show();
+    w.txtEMail->setText(QStringLiteral("anna@example.it"));
+    w.optMultiutenza->click();
+    w.ckSottolinea->click();
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("commSfoglia"), [&db](QDialog& d) {
+            static_cast<QFileDialog&>(d).selectFile(db);
+            return int(QDialog::Accepted);
+        });
+        w.cmdSfoglia->click();
+    }
+    EXPECT_EQ(w.txtDatabase->text(), db);
+    EXPECT_TRUE(w.modificaInstallazione());
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Sono state modificate delle impostazioni di installazione.\r\n"
+                                "E' necessario riavviare l'applicativo."),
+                 Msg::Ok, QStringLiteral("Salvataggio dati"), Msg::Information);
+    EXPECT_THROW(w.SalvaOpzioni(), platform::ProgramEnded);
+    const QString atteso = QStringLiteral("[Installazione]\r\nTipo=Multiutenza\r\nVersione=SERVER\r\n[BaseDati]\r\n"
+                                          "Database=%1\r\nNumDoma=4\r\n")
+                               .arg(db);
+    EXPECT_EQ(QString::fromLatin1(folder.readFile(QStringLiteral("QUORVA.INI"))), atteso);
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("anna@example.it"));
+    EXPECT_EQ(utente("OptSottolinea"), QStringLiteral("<assente>"));
+}
+
+// Catches the dialog storing the values after a failed check, and the installation flag set by
+// choosing the same database again.
+TEST_F(DialoghiTest, OptionsChecksStopTheSave)
+{
+    const QString db = folder.writeFile(QStringLiteral("stesso.mdb"), QByteArray("x"));
+    folder.writeIni(QStringLiteral("[Installazione]\nTipo=StandAlone\n[BaseDati]\nDatabase=%1\n").arg(db));
+    frmOpzioni w(nullptr);
+    w.show();
+    EXPECT_EQ(w.txtDatabase->text(), db);
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("commSfoglia"), [&db](QDialog& d) {
+            static_cast<QFileDialog&>(d).selectFile(db);
+            return int(QDialog::Accepted);
+        });
+        w.cmdSfoglia->click();
+    }
+    EXPECT_FALSE(w.modificaInstallazione());
+
+    w.txtEMail->setText(QStringLiteral("senza-chiocciola"));
+    w.ckAumenta->click();
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("L'indirizzo e-mail deve contenere il carattere '@'."), Msg::Ok,
+                     QStringLiteral("Indirizzo e-mail"));
+        w.cmdSalva->click();
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("<assente>"));
+    EXPECT_EQ(utente("OptAumenta"), QStringLiteral("<assente>"));
+
+    w.txtEMail->setText(QStringLiteral("anna@example.it"));
+    w.optMioServ->click();
+    EXPECT_FALSE(w.txtMioServ->isHidden());
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Indicare l'indirizzo del proprio server di posta."), Msg::Ok,
+                     QStringLiteral("Salvataggio dati"), Msg::Critical);
+        w.cmdSalva->click();
+    }
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("anna@example.it"));
+    EXPECT_EQ(utente("ServerMail"), QStringLiteral("<assente>"));
+    EXPECT_EQ(utente("OptAumenta"), QStringLiteral("<assente>"));
+
+    // "Annulla" with changes asks; No closes without storing.
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Salvare le modifiche effettuate?"), Msg::No, QStringLiteral("Salvataggio"));
+    w.cmdAnnulla->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(utente("OptAumenta"), QStringLiteral("<assente>"));
+}
+
+// ---- Proxy dialog ----
+
+// Catches the system option not being the default, or a save of it leaving an old proxy stored.
+TEST_F(DialoghiTest, ProxyWithoutStoredValues)
+{
+    FrmProxy w(nullptr);
+    EXPECT_TRUE(w.optProxy_1->isChecked());
+    EXPECT_FALSE(w.txtproxy->isEnabled());
+    EXPECT_FALSE(w.TxtPorta->isEnabled());
+    EXPECT_EQ(w.contestoAiuto(), 12000);
+    w.ImgOk->click();
+    EXPECT_EQ(utente("Proxy"), QString());
+    EXPECT_EQ(utente("Porta"), QString());
+}
+
+// Catches a stored proxy not shown, or not stored again unchanged.
+TEST_F(DialoghiTest, ProxyWithStoredValues)
+{
+    scriviUtente("Proxy", QStringLiteral("proxy.lan"));
+    scriviUtente("Porta", QStringLiteral("3128"));
+    gPrimaInstallazione = true;
+    FrmProxy w(nullptr);
+    EXPECT_EQ(w.contestoAiuto(), 15000);
+    EXPECT_TRUE(w.optProxy_0->isChecked());
+    EXPECT_TRUE(w.txtproxy->isEnabled());
+    EXPECT_EQ(w.txtproxy->text(), QStringLiteral("proxy.lan"));
+    EXPECT_EQ(w.TxtPorta->text(), QStringLiteral("3128"));
+    w.ImgOk->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(utente("Proxy"), QStringLiteral("proxy.lan"));
+    EXPECT_EQ(utente("Porta"), QStringLiteral("3128"));
+}
+
+struct CasoProxy {
+    const char* nome;
+    const char* indirizzo;
+    const char* porta;
+    const char* messaggio;
+};
+
+class ProxyVuotiTest : public DialoghiTest, public ::testing::WithParamInterface<CasoProxy> {};
+
+// Catches a proxy stored without address or port, and the port not being tested first.
+TEST_P(ProxyVuotiTest, MissingFieldsRefuseTheSave)
+{
+    const CasoProxy caso = GetParam();
+    FrmProxy w(nullptr);
+    w.show();
+    w.optProxy_0->click();
+    EXPECT_TRUE(w.txtproxy->isEnabled());
+    w.txtproxy->setText(QString::fromLatin1(caso.indirizzo));
+    w.TxtPorta->setText(QString::fromLatin1(caso.porta));
+    ScriptedMessages boxes;
+    boxes.expect(QString::fromLatin1(caso.messaggio), Msg::Ok, QStringLiteral("PROXY"), Msg::Critical);
+    w.ImgOk->click();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(utente("Proxy"), QStringLiteral("<assente>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campi, ProxyVuotiTest,
+    ::testing::Values(CasoProxy{"NoPort", "proxy.lan", "", "Specificare una porta per il server Proxy"},
+                      CasoProxy{"Neither", "", "", "Specificare una porta per il server Proxy"},
+                      CasoProxy{"NoAddress", "", "8080", "Specificare un server Proxy"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoConnessione {
+    const char* nome;
+    quint32 flag;
+    bool modem;
+    bool proxy;
+};
+
+class ConnessioneTest : public DialoghiTest, public ::testing::WithParamInterface<CasoConnessione> {};
+
+// Catches a message shown for a connection that does not have that flag, or missed for one that
+// does.
+TEST_P(ConnessioneTest, AnalysisShowsOneMessagePerFlag)
+{
+    const CasoConnessione caso = GetParam();
+    FrmProxy::impostaRilevatore([&caso] { return caso.flag; });
+    FrmProxy w(nullptr);
+    {
+        ScriptedMessages boxes;
+        if (caso.modem)
+            boxes.expect(QStringLiteral("La connessione ad Internet avviene tramite Modem."), Msg::Ok,
+                         QStringLiteral("Verifica Connessione"), Msg::Information);
+        if (caso.proxy)
+            boxes.expect(QStringLiteral("La connessione ad Internet avviene tramite un Server Proxy. "), Msg::Ok,
+                         QStringLiteral("Verifica Connessione"), Msg::Information);
+        w.CmdControlla->click();
+        EXPECT_EQ(boxes.shown().size(), int(caso.modem) + int(caso.proxy));
+    }
+    FrmProxy::impostaRilevatore({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Flag, ConnessioneTest,
+                         ::testing::Values(CasoConnessione{"Lan", 2, false, false},
+                                           CasoConnessione{"Modem", 1, true, false},
+                                           CasoConnessione{"Proxy", 4 | 2, false, true},
+                                           CasoConnessione{"Both", 5, true, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace

@@ -1,0 +1,623 @@
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Main.h"
+#include "core/MainAzioni.h"
+#include "core/MainMenu.h"
+#include "core/PannelliAttesa.h"
+#include "core/clsFileINI.h"
+#include "platform/Database.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempProgramFolder.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString Guardia = QStringLiteral("Selezionare prima la DOMANDA da compilare (Selezione Domanda)");
+
+QString iniVersione(const QString& versione)
+{
+    return QStringLiteral("[Installazione]\nTipo=StandAlone\nVersione=%1\n[BaseDati]\nNumDoma=0\n").arg(versione);
+}
+
+// One program folder with its database open, the configuration pointed at it, and a clean context.
+class MainTest : public ::testing::Test {
+protected:
+    explicit MainTest(const QString& versione = QStringLiteral("SERVER"))
+        : folder(iniVersione(versione))
+    {
+        AzzeraGlobali();
+        gPercorsoApp = folder.path() + QLatin1Char('/');
+        gDatabase = folder.databasePath();
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+        DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+        DE().reimposta();
+    }
+
+    ~MainTest() override
+    {
+        Main::rilascia();
+        MainAzioni::ripristinaServizi();
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        RilasciaFileINI();
+        AzzeraGlobali();
+    }
+
+    void aggiungiDomanda(qint32 numero)
+    {
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore) VALUES (?, 'A', 12)"),
+                          {numero});
+    }
+
+    void domandaCorrente(qint32 numero)
+    {
+        gNumDoma = numero;
+        gGrupOpe = QStringLiteral("A");
+        gOperatore = QStringLiteral("12");
+        gFiltroOperatore = platform::Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("A"));
+        gFiltroOperatore.andEq(QStringLiteral("Operatore"), 12).andEq(QStringLiteral("NumDoma"), numero);
+    }
+
+    TempProgramFolder folder;
+};
+
+// Stand-in for a window of another part: a dialog named after it, shown through the modal hook.
+MainAzioni::Servizi::Finestra finestraFinta(const QString& nome)
+{
+    return [nome](QWidget* genitore) {
+        QDialog d(genitore);
+        d.setObjectName(nome);
+        platform::Modal::exec(d);
+    };
+}
+
+struct CasoVersione {
+    const char* versione;
+    const char* suffisso;   // nullptr: the load must end the program
+    bool aggiornaAttivo;
+};
+
+class VersioneTest : public ::testing::TestWithParam<CasoVersione> {};
+
+// Catches a caption without the installation's suffix (the database update looks for it) and a
+// load that goes on with a version other than exactly "SERVER" or "CLIENT".
+TEST_P(VersioneTest, CaptionOrEndOfProgram)
+{
+    const CasoVersione caso = GetParam();
+    TempProgramFolder folder(iniVersione(QString::fromLatin1(caso.versione)));
+    AzzeraGlobali();
+    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    if (caso.suffisso) {
+        Main& main = Main::istanza();
+        EXPECT_TRUE(main.windowTitle().startsWith(QStringLiteral("Velmora Ardentia 2010 - (QUORVA) - Ver. ")));
+        EXPECT_TRUE(main.windowTitle().endsWith(QString::fromUtf8(caso.suffisso))) << main.windowTitle().toStdString();
+        EXPECT_EQ(main.menu()->cmdAggInst->isEnabled(), caso.aggiornaAttivo);
+        EXPECT_EQ(main.menu()->lblAggiorna->isVisibleTo(&main), caso.aggiornaAttivo);
+        EXPECT_EQ(gVersione, QString::fromLatin1(caso.versione));
+    } else {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Le impostazioni del file QUORVA.INI riguardo la versione\r\nNon sono Valide. "
+                                    "Contattare l'assistenza tecnica."),
+                     Msg::Ok, QStringLiteral("Errore nel file ini"));
+        EXPECT_THROW(Main::istanza(), platform::ProgramEnded);
+        EXPECT_EQ(Main::esistente(), nullptr);
+    }
+    Main::rilascia();
+    RilasciaFileINI();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versioni, VersioneTest,
+                         ::testing::Values(CasoVersione{"SERVER", " ***SERVER***", true},
+                                           CasoVersione{"CLIENT", " ___CLIENT___", false},
+                                           CasoVersione{"server", nullptr, false},
+                                           CasoVersione{"", nullptr, false},
+                                           CasoVersione{"SERVER CLIENT", nullptr, false}));
+
+// Catches an entry that needs a current application but opens its window (or reads the database)
+// while none is chosen. The update entry guards itself inside its own handler and is left out.
+TEST_F(MainTest, GuardedEntriesRefuseWithoutApplication)
+{
+    const char* voci[] = {"cmdOpe", "cmdCompo", "cmdCorsi", "cmdAllega", "cmdStBozza", "cmdInvia1"};
+    int aperte = 0;
+    auto conta = [&aperte](QWidget*) { ++aperte; };
+    MainAzioni::Servizi& s = MainAzioni::servizi();
+    s.Operator = s.Componen = s.SelComp = s.frmRiepDomanda = s.SelBozza = s.Invia = conta;
+    s.ControllaDatiDomanda = [] { return true; };
+    Main& main = Main::istanza();
+    for (const char* voce : voci) {
+        SCOPED_TRACE(voce);
+        ScriptedMessages boxes;
+        boxes.expect(Guardia, Msg::Ok, QStringLiteral("Funzione non disponibile"), Msg::Exclamation);
+        main.eseguiVoce(QString::fromLatin1(voce));
+        EXPECT_EQ(boxes.shown().size(), 1);
+    }
+    EXPECT_EQ(aperte, 0);
+
+    // Each of these labels does what its button does.
+    for (const VoceMenu& v : MainMenu::voci()) {
+        if (!v.richiedeDomanda || v.pulsante == QLatin1String("cmdAggInst"))
+            continue;
+        SCOPED_TRACE(v.etichetta.toStdString());
+        ScriptedMessages boxes;
+        boxes.expect(Guardia, Msg::Ok, QStringLiteral("Funzione non disponibile"));
+        QTest::mouseClick(main.menu()->etichetta(v.etichetta), Qt::LeftButton);
+    }
+    EXPECT_EQ(aperte, 0);
+}
+
+// Catches a guard that fires on entries that have none, or that still refuses once an application
+// is current.
+TEST_F(MainTest, EntriesOpenTheirWindowWhenAllowed)
+{
+    QStringList aperte;
+    auto registra = [&aperte](const QString& nome) {
+        return [&aperte, nome](QWidget*) { aperte << nome; };
+    };
+    MainAzioni::Servizi& s = MainAzioni::servizi();
+    s.Seldoma = registra("Seldoma");
+    s.Operator = registra("Operator");
+    s.Componen = registra("Componen");
+    s.frmRiepDomanda = registra("frmRiepDomanda");
+    s.frmBackup = registra("frmBackup");
+    s.frmOpzioni = registra("frmOpzioni");
+    Main& main = Main::istanza();
+
+    {
+        ScriptedMessages boxes;   // no box at all
+        main.eseguiVoce(QStringLiteral("cmdSelDoma"));
+        main.eseguiVoce(QStringLiteral("cmdBackup"));
+        main.eseguiVoce(QStringLiteral("cmdOpzioni"));
+    }
+    domandaCorrente(3);
+    {
+        ScriptedMessages boxes;
+        main.eseguiVoce(QStringLiteral("cmdOpe"));
+        main.eseguiVoce(QStringLiteral("cmdCompo"));
+        main.eseguiVoce(QStringLiteral("cmdAllega"));
+    }
+    EXPECT_EQ(aperte, (QStringList{"Seldoma", "frmBackup", "frmOpzioni", "Operator", "Componen", "frmRiepDomanda"}));
+    EXPECT_FALSE(main.panel_Attesa->isVisibleTo(&main));
+}
+
+// Catches the courses and draft-print entries opening their windows for an application whose
+// sites lack the legal seat.
+TEST_F(MainTest, EntriesRefuseApplicationWithoutLegalSeat)
+{
+    int aperte = 0;
+    MainAzioni::Servizi& s = MainAzioni::servizi();
+    s.SelComp = s.SelBozza = [&aperte](QWidget*) { ++aperte; };
+    s.ControllaDatiDomanda = [] { return true; };
+    aggiungiDomanda(3);
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiSediInteressate (NumDoma, GrupOpe, Operatore, SedeInteressata, "
+                                     "TipoCompo) VALUES (3, 'A', 12, 1000, 'UO')"));
+    domandaCorrente(3);
+    Main& main = Main::istanza();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Nessun Componente di tipo SEDE LEGALE trovato nella base dati per l'Operatore "
+                                "presentatore della domanda selezionata.\r\nImpossibile gestire corsi "),
+                 Msg::Ok, QStringLiteral("Gestione Corsi"));
+    boxes.expect(QStringLiteral("Sede Legale dell'Operatore presentatore non trovata! Impossibile stampare la bozza."),
+                 Msg::Ok, QStringLiteral("Stampa Bozza"));
+    main.eseguiVoce(QStringLiteral("cmdCorsi"));
+    main.eseguiVoce(QStringLiteral("cmdStBozza"));
+    EXPECT_EQ(aperte, 0);
+    EXPECT_EQ(gFormChiamante, QString());
+}
+
+// Catches the final-print entry opening the sending sequence for an application without courses,
+// or skipping the completeness check for one with courses.
+TEST_F(MainTest, FinalPrintNeedsCoursesAndCheck)
+{
+    if (DE().CorsiDB.objectName(QStringLiteral("CorsiProp")).isEmpty())
+        GTEST_SKIP() << "the courses table is not in the schema yet";
+    int aperte = 0;
+    int controlli = 0;
+    bool esito = false;
+    MainAzioni::servizi().Invia = [&aperte](QWidget*) { ++aperte; };
+    MainAzioni::servizi().ControllaDatiDomanda = [&] { ++controlli; return esito; };
+    aggiungiDomanda(3);
+    domandaCorrente(3);
+    Main& main = Main::istanza();
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Nessun corso sulla domanda selezionata: impossibile stampare e inviare la "
+                                    "domanda!"),
+                     Msg::Ok, QStringLiteral("Invio domanda"));
+        main.eseguiVoce(QStringLiteral("cmdInvia1"));
+    }
+    EXPECT_EQ(controlli, 0);
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
+                                     "VALUES (3, 'A', 12, 1, '0001')"));
+    main.eseguiVoce(QStringLiteral("cmdInvia1"));
+    EXPECT_EQ(controlli, 1);
+    EXPECT_EQ(aperte, 0);
+    esito = true;
+    main.eseguiVoce(QStringLiteral("cmdInvia1"));
+    EXPECT_EQ(aperte, 1);
+}
+
+// Catches the course entry not handing the mode "Main" to the site picker when the legal seat is
+// there.
+TEST_F(MainTest, CoursesEntryOpensSitePickerInMainMode)
+{
+    aggiungiDomanda(3);
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiSediInteressate (NumDoma, GrupOpe, Operatore, SedeInteressata, "
+                                     "TipoCompo) VALUES (3, 'A', 12, 1, 'SL')"));
+    domandaCorrente(3);
+    QString modo;
+    MainAzioni::servizi().SelComp = [&modo](QWidget*) { modo = gFormChiamante; };
+    Main::istanza().eseguiVoce(QStringLiteral("cmdCorsi"));
+    EXPECT_EQ(modo, QStringLiteral("Main"));
+}
+
+struct CasoScelta {
+    const char* nome;
+    int domande;           // applications in the database
+    qint32 corrente;       // gNumDoma before the first activation
+    QList<qint32> scelte;  // what the chooser leaves in gNumDoma, one per opening
+};
+
+class SceltaTest : public MainTest, public ::testing::WithParamInterface<CasoScelta> {};
+
+// Catches a first activation that skips the chooser with several applications, opens it needlessly
+// for the only current one, or leaves the loop while no application is current.
+TEST_P(SceltaTest, FirstActivationOpensChooserUntilCurrent)
+{
+    const CasoScelta caso = GetParam();
+    for (int i = 1; i <= caso.domande; ++i)
+        aggiungiDomanda(i);
+    gNumDoma = caso.corrente;
+    MainAzioni::servizi().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
+    Main& main = Main::istanza();
+    {
+        ModalScript modals;
+        for (qint32 scelta : caso.scelte)
+            modals.expect(QStringLiteral("Seldoma"), [scelta](QDialog&) {
+                gNumDoma = scelta;
+                return int(QDialog::Accepted);
+            });
+        main.Form_Activate();
+        EXPECT_EQ(modals.shown().size(), caso.scelte.size());
+    }
+    EXPECT_NE(gNumDoma, 0);
+    EXPECT_FALSE(main.primaAttivazione());
+    EXPECT_FALSE(main.panel_Attesa->isVisibleTo(&main));
+    EXPECT_EQ(main.LblNumDoma->text(), QString::number(gNumDoma));
+
+    // Later activations never open the chooser again.
+    ModalScript nessuna;
+    main.Form_Activate();
+    EXPECT_TRUE(nessuna.shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, SceltaTest,
+    ::testing::Values(CasoScelta{"OnlyOneAndCurrent", 1, 1, {}},
+                      CasoScelta{"OnlyOneNoneCurrent", 1, 0, {1}},
+                      CasoScelta{"TwoWithCurrent", 2, 2, {1}},
+                      CasoScelta{"NoneUntilCreated", 0, 0, {0, 0, 5}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoBarra {
+    const char* nome;
+    const char* denominazione;
+    const char* mostrato;
+    const char* suggerimento;
+};
+
+class BarraTest : public MainTest, public ::testing::WithParamInterface<CasoBarra> {};
+
+// Catches an operator name cut at the wrong length or a cut name without its tooltip.
+TEST_P(BarraTest, OperatorNameCutAfter24)
+{
+    const CasoBarra caso = GetParam();
+    aggiungiDomanda(1);
+    domandaCorrente(1);
+    gOperatore = QStringLiteral("0012");
+    gDenominazioneOp = QString::fromUtf8(caso.denominazione);
+    Main& main = Main::istanza();
+    main.Form_Activate();
+    EXPECT_EQ(main.lblDenOpe->text(), QString::fromUtf8(caso.mostrato));
+    EXPECT_EQ(main.lblDenOpe->toolTip(), QString::fromUtf8(caso.suggerimento));
+    EXPECT_EQ(main.lblCodOpe->text(), QStringLiteral("12"));
+    EXPECT_EQ(main.lblGrOpe->text(), QStringLiteral("A"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nomi, BarraTest,
+    ::testing::Values(CasoBarra{"Exactly24", "ABCDEFGHIJKLMNOPQRSTUVWX", "-  ABCDEFGHIJKLMNOPQRSTUVWX", ""},
+                      CasoBarra{"Of25", "ABCDEFGHIJKLMNOPQRSTUVWXY", "-  ABCDEFGHIJKLMNOPQRSTUVWX...",
+                                "ABCDEFGHIJKLMNOPQRSTUVWXY"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches the update entry staying available for an application printed in final form, or not
+// coming back for one that is not.
+TEST_F(MainTest, UpdateEntryFollowsPrintedApplication)
+{
+    aggiungiDomanda(1);
+    domandaCorrente(1);
+    Main& main = Main::istanza();
+    gDomandaStampata = true;
+    main.Form_Activate();
+    EXPECT_FALSE(main.menu()->cmdAggInst->isEnabled());
+    EXPECT_FALSE(main.menu()->lblAggiorna->isVisibleTo(&main));
+    gDomandaStampata = false;
+    main.Form_Activate();
+    EXPECT_TRUE(main.menu()->cmdAggInst->isEnabled());
+    EXPECT_TRUE(main.menu()->lblAggiorna->isVisibleTo(&main));
+}
+
+struct CasoEvidenzia {
+    const char* nome;
+    bool sottolinea, aumenta, cambia;
+};
+
+class EvidenziaTest : public MainTest, public ::testing::WithParamInterface<CasoEvidenzia> {};
+
+// Catches a highlight that changes an attribute whose option is off, or that leaves the previous
+// label highlighted.
+TEST_P(EvidenziaTest, HoverFollowsOptions)
+{
+    const CasoEvidenzia caso = GetParam();
+    Main& main = Main::istanza();
+    gOptSottolinea = caso.sottolinea;
+    gOptAumenta = caso.aumenta;
+    gOptCambia = caso.cambia;
+    QLabel* label9 = main.menu()->Label9;
+    QLabel* label8 = main.menu()->Label8;
+    main.passaggioMouse(QStringLiteral("cmdSelDoma"));
+    main.passaggioMouse(QStringLiteral("Label9"));
+    EXPECT_EQ(main.testoStato(2),
+              QStringLiteral("Compilazione Sezione 1 - Scheda Operatore (dati anagrafici Operatore proponente)"));
+    const QColor blu(0, 0, 255), rosso(255, 0, 0);
+    EXPECT_EQ(label9->palette().color(QPalette::WindowText), caso.cambia ? rosso : blu);
+    EXPECT_EQ(label9->font().bold(), caso.aumenta);
+    EXPECT_EQ(label9->font().underline(), caso.sottolinea);
+    EXPECT_EQ(label8->palette().color(QPalette::WindowText), blu);
+    EXPECT_FALSE(label8->font().bold());
+    EXPECT_FALSE(label8->font().underline());
+
+    // The header text returns the menu to normal and keeps the description; the background empties it.
+    main.passaggioMouse(QStringLiteral("Label3"));
+    EXPECT_EQ(label9->palette().color(QPalette::WindowText), blu);
+    EXPECT_FALSE(label9->font().bold());
+    EXPECT_FALSE(main.testoStato(2).isEmpty());
+    main.passaggioMouse(QStringLiteral("Main"));
+    EXPECT_TRUE(main.testoStato(2).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Opzioni, EvidenziaTest,
+                         ::testing::Values(CasoEvidenzia{"None", false, false, false},
+                                           CasoEvidenzia{"ColourOnly", false, false, true},
+                                           CasoEvidenzia{"All", true, true, true},
+                                           CasoEvidenzia{"UnderlineBold", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches the backup entry's description not following its label's current caption.
+TEST_F(MainTest, BackupDescriptionIsItsLabelCaption)
+{
+    Main& main = Main::istanza();
+    main.menu()->Label16->setText(QStringLiteral("Altro testo"));
+    main.passaggioMouse(QStringLiteral("cmdBackup"));
+    EXPECT_EQ(main.testoStato(2), QStringLiteral("Altro testo"));
+}
+
+// Catches a calendar toggle that does not alternate caption, tooltip and visibility.
+TEST_F(MainTest, CalendarToggle)
+{
+    Main& main = Main::istanza();
+    EXPECT_EQ(main.lblCalendario->text(), QStringLiteral("↓"));
+    main.lblCalendario_Click();
+    EXPECT_TRUE(main.calendario->isVisibleTo(&main));
+    EXPECT_EQ(main.lblCalendario->text(), QStringLiteral("↑"));
+    EXPECT_EQ(main.lblCalendario->toolTip(), QStringLiteral("Nascondi calendario"));
+    main.lblCalendario_Click();
+    EXPECT_FALSE(main.calendario->isVisibleTo(&main));
+    EXPECT_EQ(main.lblCalendario->text(), QStringLiteral("↓"));
+    EXPECT_EQ(main.lblCalendario->toolTip(), QStringLiteral("Mostra calendario"));
+    EXPECT_EQ(main.calendario->selectedDate(), QDate::currentDate());
+}
+
+// Catches "Annulla..." leaving the request running, the reply in place or the panel shown.
+TEST_F(MainTest, CancelOfUpdatePanel)
+{
+    Main& main = Main::istanza();
+    bool annullata = false;
+    main.annullaInet = [&annullata] { annullata = true; };
+    main.mRisposta = QStringLiteral("parziale");
+    main.pnlAttesa->show();
+    QTest::mouseClick(main.cmdAnnullaAgg, Qt::LeftButton);
+    EXPECT_TRUE(annullata);
+    EXPECT_TRUE(main.mRisposta.isEmpty());
+    EXPECT_FALSE(main.pnlAttesa->isVisibleTo(&main));
+}
+
+// Catches the options entry leaving its label highlighted after the dialog closes.
+TEST_F(MainTest, OptionsEntryResetsItsLabel)
+{
+    Main& main = Main::istanza();
+    gOptSottolinea = gOptAumenta = gOptCambia = true;
+    main.passaggioMouse(QStringLiteral("Label21"));
+    ASSERT_TRUE(main.menu()->Label21->font().bold());
+    MainAzioni::servizi().frmOpzioni = [](QWidget*) {};
+    main.eseguiVoce(QStringLiteral("cmdOpzioni"));
+    QLabel* l = main.menu()->Label21;
+    EXPECT_FALSE(l->font().bold());
+    EXPECT_FALSE(l->font().underline());
+    EXPECT_EQ(l->font().pointSize(), 9);
+    EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+// Catches the reassignment entry going on for a printed application, one without courses, or an
+// operator with a single component (counted in the registry, not among the application's sites).
+TEST_F(MainTest, ReassignmentRefusals)
+{
+    if (DE().CorsiDB.objectName(QStringLiteral("CorsiProp")).isEmpty())
+        GTEST_SKIP() << "the courses table is not in the schema yet";
+    int aperte = 0;
+    MainAzioni::servizi().Riass = [&aperte](QWidget*) { ++aperte; };
+    MainAzioni::servizi().ApriDBEsclusivo = [](bool) { return true; };
+    aggiungiDomanda(3);
+    domandaCorrente(3);
+    Main& main = Main::istanza();
+    const QString titolo = QStringLiteral("Riassegnazione Corsi");
+
+    gDomandaStampata = true;
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok, titolo);
+        main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
+    }
+    gDomandaStampata = false;
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Nessun corso inserito per l'operatore selezionato."), Msg::Ok, titolo);
+        main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
+    }
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
+                                     "VALUES (3, 'A', 12, 1, '0001')"));
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) "
+                                     "VALUES ('A', 12, 1, 'SL')"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("C'è una sola sede per l'operatore selezionato."), Msg::Ok, titolo);
+        main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
+    }
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) "
+                                     "VALUES ('A', 12, 2, 'SO')"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::No, titolo);
+        main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
+    }
+    EXPECT_EQ(aperte, 0);
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo);
+        main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
+    }
+    EXPECT_EQ(aperte, 1);
+
+    // A failed exclusive reopen ends the program before the window opens.
+    MainAzioni::servizi().ApriDBEsclusivo = [](bool) { return false; };
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo);
+    EXPECT_THROW(main.eseguiVoce(QStringLiteral("cmdSpostaCorsi")), platform::ProgramEnded);
+    EXPECT_EQ(aperte, 1);
+}
+
+// The rotating copies: a program folder with a database and no marker.
+class CopiaTest : public MainTest {
+protected:
+    QByteArray marcatore() const { return QByteArray("\"ultimo backup\"\r\n"); }
+    bool esiste(const QString& nome) const { return QFile::exists(folder.file(nome)); }
+};
+
+// Catches copies that do not rotate 001, 002, 003, 001, a marker left behind, or a marker that does
+// not name the newest copy.
+TEST_F(CopiaTest, CopiesRotateWithTheirMarker)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    const QByteArray database = folder.readFile(QStringLiteral("QUORVA.mdb"));
+    const char* attese[][2] = {{"backup.001", "001.lst"}, {"backup.002", "002.lst"},
+                               {"backup.003", "003.lst"}, {"backup.001", "001.lst"}};
+    ScriptedMessages nessunBox;
+    for (const auto& [copia, lst] : attese) {
+        SCOPED_TRACE(lst);
+        QFile::remove(folder.file(QString::fromLatin1(copia)));
+        Main::CopiaDiRiserva();
+        EXPECT_EQ(folder.readFile(QString::fromLatin1(copia)), database);
+        EXPECT_EQ(folder.readFile(QString::fromLatin1(lst)), marcatore());
+        int marcatori = 0;
+        for (const char* m : {"001.lst", "002.lst", "003.lst"})
+            marcatori += esiste(QString::fromLatin1(m));
+        EXPECT_EQ(marcatori, 1);
+    }
+}
+
+// Catches a marker written in capitals being missed (the round would restart at 001).
+TEST_F(CopiaTest, UpperCaseMarkerIsRecognised)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    folder.writeFile(QStringLiteral("002.LST"), marcatore());
+    Main::CopiaDiRiserva();
+    EXPECT_TRUE(esiste(QStringLiteral("backup.003")));
+    EXPECT_FALSE(esiste(QStringLiteral("002.LST")));
+    EXPECT_EQ(folder.readFile(QStringLiteral("003.lst")), marcatore());
+}
+
+// Catches a copy taken while another workstation holds the database (a torn copy), or a message
+// for it: the copy is skipped silently and the old marker is gone, so the next exit starts at 001.
+TEST_F(CopiaTest, DatabaseInUseElsewhereIsSkippedSilently)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    folder.writeFile(QStringLiteral("001.lst"), marcatore());
+    platform::Database altraPostazione;
+    altraPostazione.open(folder.databasePath(), platform::Database::Mode::Shared);
+    ScriptedMessages nessunBox;
+    Main::CopiaDiRiserva();
+    EXPECT_FALSE(esiste(QStringLiteral("backup.002")));
+    EXPECT_FALSE(esiste(QStringLiteral("001.lst")));
+    EXPECT_FALSE(esiste(QStringLiteral("002.lst")));
+}
+
+// Catches a missing database file passing unnoticed or stopping the exit.
+TEST_F(CopiaTest, MissingDatabaseIsReported)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    gDatabase = folder.file(QStringLiteral("assente.mdb"));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Errore 53 -> "), Msg::Ok, QStringLiteral("Errore nella copia di riserva"),
+                 Msg::Exclamation);
+    Main::CopiaDiRiserva();
+    EXPECT_FALSE(esiste(QStringLiteral("001.lst")));
+}
+
+struct CasoUscita {
+    const char* nome;
+    const char* versioneAllUscita;
+    bool copia;
+};
+
+class UscitaTest : public MainTest, public ::testing::WithParamInterface<CasoUscita> {};
+
+// Catches an exit that copies on a CLIENT installation, trusts the version read at load instead of
+// reading it again, or leaves the database open.
+TEST_P(UscitaTest, ExitCopiesOnlyOnServer)
+{
+    const CasoUscita caso = GetParam();
+    Main& main = Main::istanza();
+    folder.writeIni(iniVersione(QString::fromLatin1(caso.versioneAllUscita)));
+    EXPECT_THROW(main.Form_Unload(), platform::ProgramEnded);
+    EXPECT_FALSE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("backup.001"))), caso.copia);
+    EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("001.lst"))), caso.copia);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versioni, UscitaTest,
+                         ::testing::Values(CasoUscita{"Server", "SERVER", true},
+                                           CasoUscita{"ChangedToClient", "CLIENT", false},
+                                           CasoUscita{"LowerCase", "server", false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
