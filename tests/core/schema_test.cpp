@@ -512,7 +512,7 @@ TEST_F(SchemaTest, CourseViewsDeliverTheirRowsInTheOrderTheirReadersWalk)
 
     QStringList courses;
     QSqlQuery q(db);
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT SedeInteressata, Corso, TipoCompo FROM QryCorsi")));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT SedeInteressata, Corso, TipoCompo FROM QryCorsi WHERE NumDoma = 5")));
     while (q.next())
         courses << q.value(0).toString() + '/' + q.value(1).toString() + '/' + q.value(2).toString();
     EXPECT_EQ(courses, QStringList({"1/0002/SL", "1/0010/SL", "1000/0001/UO", "1000/0002/UO"}));
@@ -537,6 +537,89 @@ TEST_F(SchemaTest, CourseViewsDeliverTheirRowsInTheOrderTheirReadersWalk)
         subItems << q.value(0).toString() + '=' + (q.value(1).isNull() ? QStringLiteral("null") : q.value(1).toString());
     // Sub-item 7 is no longer in the catalogue and is still listed.
     EXPECT_EQ(subItems, QStringList({"2=Due", "7=null", "10=Dieci"}));
+}
+
+// QryCorsi takes each description by the course's code; the certification code is stored as text
+// while the reference table keys it as a number, and a join that missed either kind would leave
+// the course card and the prints without descriptions.
+TEST_F(SchemaTest, QryCorsiTakesEveryDescriptionByCode)
+{
+    const QStringList reference = {
+        "INSERT INTO Asse VALUES ('A', 'asse')",
+        "INSERT INTO Misura VALUES ('A', '1', 'misura')",
+        "INSERT INTO Azione VALUES ('A', '1', '01', 'azione')",
+        "INSERT INTO Destin VALUES (3, 'destin')",
+        "INSERT INTO Scolari VALUES (4, 'scol')",
+        "INSERT INTO Settore VALUES (2, 'settore', '2007')",
+        "INSERT INTO Comparto VALUES (2, 5, 'comparto', '2007', '')",
+        "INSERT INTO Orari VALUES (1, 'orario')",
+        "INSERT INTO Certif VALUES (6, 'certif')",
+    };
+    for (const QString& sql : reference)
+        ASSERT_TRUE(exec(sql)) << sql.toStdString();
+    // Codes handed over as text, the way the course window stores them.
+    QString error;
+    ASSERT_TRUE(exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, CodAsse, "
+                                    "CodMisura, CodAzione, CodDest, CodScol, CodSetto, CodComp, CodOra, CodCert) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {"9", "A", "1", "1", "0001", "A", "1", "01", "3", "4", "2", "5", "1", "6"}, &error))
+        << error.toStdString();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT DesAsse, DesMisura, DesAzione, DesDest, DesScol, DesSetto, DesComp, "
+                                      "DesOra, DesCert FROM QryCorsi WHERE NumDoma = 9")));
+    ASSERT_TRUE(q.next());
+    QStringList got;
+    for (int i = 0; i < 9; ++i)
+        got << q.value(i).toString();
+    EXPECT_EQ(got, QStringList({"asse", "misura", "azione", "destin", "scol", "settore", "comparto", "orario", "certif"}));
+}
+
+// The site windows show the municipality's name, province and training area beside each site,
+// and the legal-seat window expects exactly one row per application with the operator's
+// registered name: a wrong join or a missing legal-seat condition shows the wrong data or makes
+// the window end the program ("più sedi legali").
+TEST_F(SchemaTest, SiteViewsLookUpTheMunicipalityAndTheLegalSeat)
+{
+    const QStringList rows = {
+        "INSERT INTO Province VALUES ('001', 'TO', 'TORINO', '00')",
+        "INSERT INTO Bacino VALUES (1, 'AREA METROPOLITANA', '005', '')",
+        "INSERT INTO Comuni (CodComune, Denominazione, Prov, Cap, CodBacino) VALUES ('001272', 'TORINO', '001', '10121', 1)",
+        "INSERT INTO TipoCompo VALUES ('SL', 'SEDE LEGALE'), ('UL', 'ALTRA SEDE')",
+        "INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'ENTE REGISTRATO')",
+        "INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) VALUES ('A', 12, 1, 'SL')",
+        "INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, ATIATS, AttEcono) VALUES (20, 'A', 12, '001', 1, 'N', 0)",
+        "INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, Denominazione, "
+        "CodComune, Cap) VALUES (20, 1, 'A', 12, 'SL', 'SEDE', '001272', '10100'), "
+        "(20, 2, 'A', 12, 'UL', 'ALTRA', '001272', NULL)",
+    };
+    for (const QString& sql : rows)
+        ASSERT_TRUE(exec(sql)) << sql.toStdString();
+
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT SedeInteressata, \"QryComuniProv.Denominazione\", SigProv, "
+                                      "\"QryComuniProv.Cap\", \"CorsiSediInteressate.Cap\", \"QryComuniProv.Descrizione\", "
+                                      "\"QrySediInteressate.TipoCompo.Descrizione\" FROM QrySediInteressate "
+                                      "WHERE NumDoma = 20 ORDER BY SedeInteressata")));
+    ASSERT_TRUE(q.next());
+    QStringList first;
+    for (int i = 0; i < 7; ++i)
+        first << q.value(i).toString();
+    EXPECT_EQ(first, QStringList({"1", "TORINO", "TO", "10121", "10100", "AREA METROPOLITANA", "SEDE LEGALE"}));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("ALTRA SEDE"));
+    EXPECT_FALSE(q.next());
+
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT SedeInteressata, Componente, \"CorsiOper.Denominazione\", "
+                                      "\"QryComuniProv.Denominazione\", SigProv, ATIATS FROM QryDomandeSedLeg "
+                                      "WHERE GrupOpe = 'A' AND Operatore = 12 AND NumDoma = 20")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("ENTE REGISTRATO"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("TORINO"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("TO"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("N"));
+    EXPECT_FALSE(q.next());
 }
 
 } // namespace
