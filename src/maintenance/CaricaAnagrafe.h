@@ -1,0 +1,48 @@
+#pragma once
+
+// The registry loaders: the operators (oper.tx1), their components (compo.tx1), the legal seat as
+// correspondence component, the occasional sites (sediocc.tx1) and their uses (sediutil.tx1).
+//
+// Installation mode (first run, two arguments, no result): rows are only added; the progress shows
+// in the start-up window; any failure shows its message and ends the program, leaving the operators
+// table empty so that the next start installs again. Called on their own, each runs in its own
+// transaction; InstallaBaseDati runs all five in one.
+//
+// Update mode (database update, three arguments, True/False): each line adds or refreshes its row
+// by key; a failure shows its message and gives False with the loader's rows rolled back.
+
+#include <QString>
+
+void AggCorsiOper(const QString& percorso, const QString& tabella);
+void AggCorsiCompo(const QString& percorso, const QString& tabella);
+void AggCorsiOperCorrisp(const QString& modo);
+void AggCorsiSediOcc(const QString& percorso, const QString& tabella);
+void AggCorsiSediOccUtil(const QString& percorso, const QString& tabella);
+
+bool AggCorsiOper(const QString& percorso, const QString& tabella, const QString& fileLog);
+bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QString& fileLog);
+bool AggCorsiOperCorrisp(const QString& percorso, const QString& tabella, const QString& fileLog);
+bool AggCorsiSediOcc(const QString& percorso, const QString& tabella, const QString& fileLog);
+bool AggCorsiSediOccUtil(const QString& percorso, const QString& tabella, const QString& fileLog);
+
+// The installation-mode loaders without their own ending, for a caller that runs several of them
+// in one transaction: a failure is thrown as ArrestoInstallazione (the loader's message and what
+// must follow it) or, from the legal-seat step, as Errore for the caller's own handling.
+struct ArrestoInstallazione {
+    QString testo;
+    QString titolo;
+    bool svuotaOper = false;      // "DELETE FROM CorsiOper" after the message
+    bool svuotaSediOcc = false;   // then "DELETE FROM CorsiSediOcc"
+    bool chiudiConnessione = false;
+};
+
+namespace installazione {
+void operatori(const QString& percorso, const QString& tabella);
+void componenti(const QString& percorso, const QString& tabella);
+void corrispondenza();
+void sediOccasionali(const QString& percorso, const QString& tabella);
+void usiSediOccasionali(const QString& percorso, const QString& tabella);
+} // namespace installazione
+
+// Shows the message of a stopped installation, runs what must follow it and ends the program.
+[[noreturn]] void FermaInstallazione(const ArrestoInstallazione& arresto);
