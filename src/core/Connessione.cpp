@@ -25,7 +25,7 @@ const QString kTitoloBackup = QStringLiteral("Installazione/Aggiornamento Base D
 // The drivers the program can open its database file with.
 bool driverNoto(const QString& provider)
 {
-    return provider == QLatin1String("QSQLITE");
+    return provider.compare(QLatin1String("QSQLITE"), Qt::CaseInsensitive) == 0;
 }
 
 QString assoluto(const QString& percorso)

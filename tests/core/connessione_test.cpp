@@ -1,0 +1,367 @@
+#include "core/Connessione.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/Inizializza.h"
+#include "core/clsFileINI.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::Database;
+using platform::Msg::Critical;
+using platform::Msg::Ok;
+
+// A program folder with a valid configuration and two tables of our own plus a view in the
+// database, so that the tests do not depend on the shipped schema.
+class ConnessioneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.writeFile(QStringLiteral("aiuto.idx"), "20000=main.html\r\n");
+        scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("QSQLITE"), folder.databasePath());
+        Database db;
+        db.open(folder.databasePath(), Database::Mode::Exclusive);
+        db.exec(QStringLiteral("CREATE TABLE ProvaCorsi (Codice TEXT COLLATE NOCASE PRIMARY KEY, Ore INTEGER)"));
+        db.exec(QStringLiteral("CREATE TABLE zz_Riferimento (Id INTEGER PRIMARY KEY)"));
+        db.exec(QStringLiteral("CREATE VIEW QryProvaCorsi AS SELECT Codice, Ore FROM ProvaCorsi"));
+        db.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, ?)"), {QStringLiteral("A1"), 10});
+        db.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, ?)"), {QStringLiteral("B2"), 20});
+        db.close();
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    }
+
+    void TearDown() override
+    {
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        RilasciaFileINI();
+        AzzeraGlobali();
+        gTipoInstallazione.clear();
+    }
+
+    void scriviIni(const QString& tipo, const QString& provider, const QString& database,
+                   const QString& nreg = QStringLiteral("https://servizi.esempio.it:8443/operatori/nreg.asp"))
+    {
+        gTipoInstallazione = tipo;
+        folder.writeIni(QStringLiteral("[Installazione]\nTipo=") + tipo + QStringLiteral("\nVersione=SERVER\nPROVIDER=")
+                        + provider + QStringLiteral("\n[BaseDati]\nDatabase=") + database
+                        + QStringLiteral("\nNFileDB=QUORVA.mdb\nPasswordDB=KT73WN\n[CONNESSIONE]\nPWD=")
+                        + Impostazioni::scrambleCredential(QStringLiteral("operatore:segreto"), 31)
+                        + QStringLiteral("\nCHIAVE=31\nNREG=") + nreg + QStringLiteral("\n[Help]\nFILEHELP=aiuto.idx\n"));
+    }
+
+    // Runs Inizializza and tells whether it ended the program.
+    static bool finisce()
+    {
+        try {
+            Inizializza();
+        } catch (const platform::ProgramEnded&) {
+            return true;
+        }
+        return false;
+    }
+
+    TempProgramFolder folder;
+};
+
+// Catches a start-up that misses a step: the credential unscrambled, the server base cut at the
+// host, the connection open shared for "Multiutenza", and a command for every table and view.
+TEST_F(ConnessioneTest, InizializzaOpensInTheConfiguredMode)
+{
+    ScriptedMessages boxes;
+    EXPECT_FALSE(finisce());
+    EXPECT_EQ(gCredenziali, QStringLiteral("operatore:segreto"));
+    EXPECT_EQ(gServerBase, QStringLiteral("https://servizi.esempio.it:8443"));
+    EXPECT_EQ(gPercorsoApp, folder.path() + QLatin1Char('/'));
+    EXPECT_EQ(gFileHelp, folder.file(QStringLiteral("aiuto.idx")));
+    ASSERT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
+
+    const QStringList comandi = DE().comandi();
+    EXPECT_TRUE(comandi.contains(QStringLiteral("ProvaCorsi")));
+    EXPECT_TRUE(comandi.contains(QStringLiteral("QryProvaCorsi")));
+    EXPECT_TRUE(comandi.contains(QStringLiteral("zz_Riferimento")));
+    EXPECT_EQ(&DE().rs(QStringLiteral("provacorsi")), &DE().rs(QStringLiteral("PROVACORSI")));
+    platform::Recordset& rs = DE().rs(QStringLiteral("qryprovacorsi"));
+    rs.openTable(QStringLiteral("QryProvaCorsi"));
+    EXPECT_EQ(rs.recordCount(), 2);
+    rs.close();
+    EXPECT_EQ(DE().trova(QStringLiteral("NonEsiste")), nullptr);
+    EXPECT_THROW(DE().rs(QStringLiteral("NonEsiste")), Errore);
+    EXPECT_EQ(gRsAppoggio().connection(), &DE().CorsiDB);
+}
+
+// Catches "StandAlone" not opening exclusively: another connection must be refused.
+TEST_F(ConnessioneTest, StandAloneHoldsTheFileExclusively)
+{
+    scriviIni(QStringLiteral("StandAlone"), QStringLiteral("QSQLITE"), folder.databasePath());
+    ScriptedMessages boxes;
+    EXPECT_FALSE(finisce());
+    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Exclusive);
+    Database altro;
+    EXPECT_THROW(altro.open(folder.databasePath(), Database::Mode::Shared), Errore);
+}
+
+struct CasoBaseMancante {
+    const char* caso;
+    QString database;
+    int risposta;
+};
+
+class BaseDatiMancanteTest : public ConnessioneTest, public ::testing::WithParamInterface<CasoBaseMancante> {};
+
+// Catches a missing database that does not end the program, or a No answer that still clears
+// the installation settings (or a Yes that does not).
+TEST_P(BaseDatiMancanteTest, AsksAndEnds)
+{
+    const CasoBaseMancante& c = GetParam();
+    scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("QSQLITE"), c.database);
+    {
+        ScriptedMessages boxes;
+        // The configuration file hands values back trimmed: blanks name no path.
+        boxes.expect(QStringLiteral("File base dati non presente.") + c.database.trimmed() + QStringLiteral("\r\nNon è possibile utilizzare il programma."),
+                     c.risposta, QStringLiteral("Imposta base dati"), platform::Msg::YesNo | Critical);
+        EXPECT_TRUE(finisce());
+    }
+    EXPECT_FALSE(DE().CorsiDB.isOpen());
+    const bool azzerate = c.risposta == platform::Msg::Yes;
+    EXPECT_EQ(Impostazioni::Tipo.leggi().isEmpty(), azzerate);
+    EXPECT_EQ(Impostazioni::Database.leggi().isEmpty(), azzerate || c.database.trimmed().isEmpty());
+    EXPECT_EQ(Impostazioni::NFileDB.leggi().isEmpty(), azzerate);
+    EXPECT_EQ(Impostazioni::Versione.leggi(), QStringLiteral("SERVER"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, BaseDatiMancanteTest,
+    ::testing::Values(CasoBaseMancante{"missing_file_yes", QStringLiteral("/nonexistent/QUORVA.mdb"), platform::Msg::Yes},
+                      CasoBaseMancante{"missing_file_no", QStringLiteral("/nonexistent/QUORVA.mdb"), platform::Msg::No},
+                      CasoBaseMancante{"blanks_only_no", QStringLiteral("   "), platform::Msg::No}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+struct CasoErroreIniziale {
+    const char* caso;
+    QString provider;
+    QString nreg;
+    QString testo;
+};
+
+class ErroreInizialeTest : public ConnessioneTest, public ::testing::WithParamInterface<CasoErroreIniziale> {};
+
+// Catches an initialisation failure (unknown provider, empty NREG) that goes on instead of
+// showing the initialisation error box and ending.
+TEST_P(ErroreInizialeTest, ShowsTheErrorAndEnds)
+{
+    const CasoErroreIniziale& c = GetParam();
+    scriviIni(QStringLiteral("Multiutenza"), c.provider, folder.databasePath(), c.nreg);
+    ScriptedMessages boxes;
+    boxes.expect(c.testo, Ok, QStringLiteral("Errore di inizializzazione"), Critical);
+    EXPECT_TRUE(finisce());
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().first().text.startsWith(QStringLiteral("Errore "))) << boxes.shown().first().text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ErroreInizialeTest,
+    ::testing::Values(
+        CasoErroreIniziale{"unknown_provider", QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QStringLiteral("https://h/x"),
+                           QStringLiteral("Errore 3706\r\n")},
+        CasoErroreIniziale{"empty_provider", QString(), QStringLiteral("https://h/x"), QStringLiteral("Errore 3706\r\n")},
+        CasoErroreIniziale{"empty_nreg", QStringLiteral("QSQLITE"), QString(), QStringLiteral("Errore 5\r\n")}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// Catches a missing help file that stops the start instead of only warning.
+TEST_F(ConnessioneTest, MissingHelpFileOnlyWarns)
+{
+    QFile::remove(folder.file(QStringLiteral("aiuto.idx")));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("File di Aiuto non presente"), Ok, QStringLiteral("Imposta Aiuto"), platform::Msg::Exclamation);
+    EXPECT_FALSE(finisce());
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(gServerBase, QStringLiteral("https://servizi.esempio.it:8443"));
+}
+
+// Catches a credential unscrambled with a guessed key when the key setting is missing.
+TEST_F(ConnessioneTest, MissingCredentialKeyIsAnInitialisationError)
+{
+    gFileINI().setSezione(QStringLiteral("CONNESSIONE"));
+    gFileINI().Scrivi(QStringLiteral("CHIAVE"), QString());
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("CHIAVE"), Ok, QStringLiteral("Errore di inizializzazione"), Critical);
+    EXPECT_TRUE(finisce());
+    EXPECT_TRUE(gCredenziali.isEmpty());
+}
+
+// Catches an exclusive reopen that succeeds (or keeps a half-open connection) while another
+// connection holds the file, and a message shown when the caller asked for none.
+TEST_F(ConnessioneTest, ApriDBEsclusivoRefusedWhileAnotherConnectionHoldsTheFile)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    Database altro;
+    altro.open(folder.databasePath(), Database::Mode::Shared);
+    {
+        ScriptedMessages boxes;   // no box
+        EXPECT_FALSE(ApriDBEsclusivo(false));
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+    }
+    RiapriDB();
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("\r\n\r\nQualche client potrebbe ancora essere connesso alla base dati. \r\n\r\nIl programma uscira a Windows.\r\nChiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."),
+                     Ok, std::nullopt, Critical);
+        EXPECT_FALSE(ApriDBEsclusivo(true));
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown().first().text.startsWith(QStringLiteral("Errore -2147467259\r\n")))
+            << boxes.shown().first().text.toStdString();
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+    }
+    altro.close();
+    ScriptedMessages boxes;
+    EXPECT_TRUE(ApriDBEsclusivo(true));
+    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Exclusive);
+    EXPECT_EQ(DE().rs(QStringLiteral("ProvaCorsi")).connection(), &DE().CorsiDB);
+}
+
+// Catches a safety copy that keeps an old copy, leaves the connection exclusive, or a restore
+// that does not bring the copied data back and reopen in the configured mode.
+TEST_F(ConnessioneTest, BackupRoundTrip)
+{
+    ScriptedMessages boxes;
+    ASSERT_FALSE(finisce());
+    const QString db = folder.databasePath();
+    folder.writeFile(QStringLiteral("QUORVA.mdb_BAK"), "vecchia copia");
+    ASSERT_TRUE(ApriDBEsclusivo(false));
+
+    ASSERT_TRUE(Crea_DB_Backup(db));
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
+    EXPECT_NE(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")), QByteArray("vecchia copia"));
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")), folder.readFile(QStringLiteral("QUORVA.mdb")));
+
+    DE().CorsiDB.exec(QStringLiteral("DELETE FROM ProvaCorsi"));
+    EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 0);
+
+    ASSERT_TRUE(Ripristina_DB_Backup(db));
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
+    EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+    EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
+}
+
+// Catches a restore without a safety copy that deletes the database first, reports success, or
+// leaves the connection closed.
+TEST_F(ConnessioneTest, RestoreWithoutCopyKeepsTheDatabase)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    const QString db = folder.databasePath();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Ripristina_DB_Backup - 53 - "), Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+    EXPECT_FALSE(Ripristina_DB_Backup(db));
+    EXPECT_TRUE(QFileInfo::exists(db));
+    ASSERT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
+}
+
+// Catches a copy failure reported as success or leaving the connection closed.
+TEST_F(ConnessioneTest, BackupOfMissingFileFails)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Crea_DB_Backup - 53 - "), Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+    EXPECT_FALSE(Crea_DB_Backup(folder.file(QStringLiteral("manca.mdb"))));
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+}
+
+// Catches counts that ignore bound values, and a statement that does not parse counted as
+// anything but 0 after its message.
+TEST_F(ConnessioneTest, ContaRecord)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    ScriptedMessages boxes;
+    EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi WHERE Ore > ?"), {15}), 1);
+    EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi WHERE Codice = ?"), {QStringLiteral("x' OR '1'='1")}), 0);
+    boxes.expect(QStringLiteral("Errore in General.ContaRecord - "), Ok, std::nullopt, Critical);
+    EXPECT_EQ(ContaRecord(QStringLiteral("SELEC * FORM ProvaCorsi")), 0);
+}
+
+// Catches EsistonoRecord showing a box for no match, ignoring the filter, or ignoring case on
+// codes the way the original engine did not.
+TEST_F(ConnessioneTest, EsistonoRecord)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    ScriptedMessages boxes;
+    EXPECT_TRUE(EsistonoRecord(QStringLiteral("provacorsi"), platform::Filter::eq(QStringLiteral("Codice"), QStringLiteral("a1"))));
+    EXPECT_FALSE(EsistonoRecord(QStringLiteral("ProvaCorsi"), platform::Filter::eq(QStringLiteral("Codice"), QStringLiteral("Z9"))));
+    EXPECT_TRUE(EsistonoRecord(QStringLiteral("QryProvaCorsi"), {}));
+    EXPECT_TRUE(EsistonoRecord(QStringLiteral("SELECT * FROM ProvaCorsi WHERE Ore >= ?"),
+                               platform::Filter::eq(QStringLiteral("Codice"), QStringLiteral("B2")), {20}));
+    EXPECT_FALSE(EsistonoRecord(QStringLiteral("SELECT * FROM ProvaCorsi WHERE Ore >= ?"),
+                                platform::Filter::eq(QStringLiteral("Codice"), QStringLiteral("A1")), {20}));
+    boxes.expect(QStringLiteral("EsistonoRecord - "), Ok, QStringLiteral("Errore"), Critical);
+    EXPECT_FALSE(EsistonoRecord(QStringLiteral("NonEsiste"), {}));
+}
+
+// Catches a 3709 retry that never stops, or one that hides other errors.
+TEST(ConRiconnessione, RetriesOnlyClosedConnectionAFewTimes)
+{
+    int volte = 0;
+    EXPECT_EQ(ConRiconnessione([&] {
+                  if (++volte < 2)
+                      throw Errore(Errore::ConnessioneChiusa, QStringLiteral("chiusa"));
+                  return 7;
+              }),
+              7);
+    EXPECT_EQ(volte, 2);
+
+    volte = 0;
+    EXPECT_THROW(ConRiconnessione([&]() -> int {
+                     ++volte;
+                     throw Errore(Errore::ConnessioneChiusa, QStringLiteral("chiusa"));
+                 }),
+                 Errore);
+    EXPECT_EQ(volte, 3);
+
+    volte = 0;
+    EXPECT_THROW(ConRiconnessione([&]() -> int {
+                     ++volte;
+                     throw Errore(Errore::ErroreSql, QStringLiteral("sintassi"));
+                 }),
+                 Errore);
+    EXPECT_EQ(volte, 1);
+}
+
+// Catches a connection message that does not show every error or does not end the program.
+TEST(CorsiDB_InfoMessage, ShowsEachErrorThenEnds)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Errore 3709\r\nprima"), Ok, QStringLiteral("Errore di connessione"), Critical);
+    boxes.expect(QStringLiteral("Errore -2147467259\r\nseconda"), Ok, QStringLiteral("Errore di connessione"), Critical);
+    EXPECT_THROW(CorsiDB_InfoMessage({Errore(3709, QStringLiteral("prima")), Errore(Errore::Fallimento, QStringLiteral("seconda"))}),
+                 platform::ProgramEnded);
+}
+
+} // namespace
