@@ -100,6 +100,32 @@ TEST_F(ConnessioneTest, InizializzaOpensInTheConfiguredMode)
     EXPECT_EQ(gRsAppoggio().connection(), &DE().CorsiDB);
 }
 
+// Catches a command the program names that the shipped database lacks, or a collection order
+// that does not start with the named commands (routines rebind them first to last).
+TEST_F(ConnessioneTest, EveryNamedCommandOfTheShippedDatabase)
+{
+    const QStringList nominati = QStringLiteral(
+        "Asse AttEcono Azione AzioneDestin Bacino Certif Comparto Comuni Comuni_Quartieri CorsiCompo CorsiOper "
+        "CorsiProp CorsiSediOcc CorsiSediOccUtil Destin Domande Istituti Misura Orari Province ProvinceLoghiIndir "
+        "Regioni Settore StatiEsteri TipoCompo TipoOper CorsiSediInteressate QryCompo QryComuniProv QryCorsi "
+        "QrySediIntCorsi QrySediInteressate QrySediOccUtil QryDomandeSedLeg QryDomande AzioneMassimaliDurata "
+        "AzioneMassimaliSpesa AzioneSpeseAmmesse QryATSAtt QryCorsiSottoVociSpesa CorsiPartner CorsiPartner_App "
+        "CorsiSottoVociSpesa CorsiSottoVociSpesa_App Operatori Componenti CorsiOperAtt SottoVociSpesa QryCompoResp "
+        "DB_T_ATECO_2007").split(QLatin1Char(' '));
+    ASSERT_EQ(nominati.size(), 50);
+    ScriptedMessages boxes;
+    ASSERT_FALSE(finisce());
+    const QStringList comandi = DE().comandi();
+    ASSERT_GE(comandi.size(), 50);
+    for (int i = 0; i < nominati.size(); ++i)
+        EXPECT_EQ(comandi.at(i).toLower(), nominati.at(i).toLower()) << "position " << i;
+    for (const QString& n : nominati) {
+        platform::Recordset* rs = DE().trova(n.toUpper());
+        ASSERT_NE(rs, nullptr) << n.toStdString();
+        EXPECT_EQ(rs->connection(), &DE().CorsiDB);
+    }
+}
+
 // Catches "StandAlone" not opening exclusively: another connection must be refused.
 TEST_F(ConnessioneTest, StandAloneHoldsTheFileExclusively)
 {
