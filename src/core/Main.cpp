@@ -1,6 +1,9 @@
 #include "core/Main.h"
 
+#include "core/ClientServizio.h"
+#include "core/Controlli.h"
 #include "core/DataEnvironment.h"
+#include "core/Immagini.h"
 #include "core/Impostazioni.h"
 #include "core/clsFileINI.h"
 #include "core/Globali.h"
@@ -8,6 +11,7 @@
 #include "core/MainImpostazioni.h"
 #include "core/MainMenu.h"
 #include "core/PannelliAttesa.h"
+#include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -43,14 +48,12 @@ const QString FrecciaSu = QStringLiteral("↑");
 
 void clessidra()
 {
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    platform::Busy::set();
 }
 
 void puntatoreNormale()
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    platform::Busy::clear();
 }
 
 QLabel* nuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {})
@@ -314,6 +317,11 @@ void Main::costruisci()
     connect(Timer, &QTimer::timeout, this, [this] { aggiornaOrologio(); });
     Timer->start();
 
+    Inet = new ClientServizio(mRisposta, mRispostaCompleta, mCodiceErrore, mFineRisposta, this);
+    Inet->setObjectName(QStringLiteral("Inet"));
+    // The update's downloads read the error message from the reply slot.
+    Inet->StateChanged = [this](int stato) { Inet->GestioneStandard(stato, true); };
+
     connect(cmdAnnullaAgg, &QPushButton::clicked, this, [this] { cmdAnnullaAgg_Click(); });
     for (QPushButton* p : m_menu->pulsanti()) {
         const QString nome = p->objectName();
@@ -321,7 +329,7 @@ void Main::costruisci()
         p->installEventFilter(this);
     }
     for (QLabel* l : m_menu->etichette()) {
-        l->setCursor(Qt::PointingHandCursor);
+        l->setCursor(Immagini::puntatore(QStringLiteral("ImgMouse")));
         l->installEventFilter(this);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{Label3, Label4, Label5, Label6, SSPanel1, SSPanel2, SSPanel3,
@@ -345,13 +353,13 @@ void Main::Form_Load()
     QDir::setCurrent(gPercorsoApp);
     mPrimaAttivazione = true;
 
-    const QPixmap immagineSfondo = immagineMain(QStringLiteral("imgSfondoMain"));
+    const QPixmap immagineSfondo = Immagini::immagine(QStringLiteral("imgSfondoMain"));
     if (!immagineSfondo.isNull()) {
         QPalette p = palette();
         p.setBrush(QPalette::Window, QBrush(immagineSfondo));
         setPalette(p);
     }
-    Image1->setPixmap(immagineMain(QStringLiteral("imgIntestazione")));
+    Image1->setPixmap(Immagini::immagine(QStringLiteral("imgIntestazione")));
     aggiornaOrologio();
 
     QString versione = QCoreApplication::applicationVersion();
@@ -373,7 +381,7 @@ void Main::Form_Load()
         {"cmdMailHelp", "imgAssistenza"},
     };
     for (const auto& [pulsante, figura] : figure)
-        m_menu->pulsante(QLatin1String(pulsante))->setIcon(QIcon(immagineMain(QLatin1String(figura))));
+        m_menu->pulsante(QLatin1String(pulsante))->setIcon(QIcon(Immagini::immagine(QLatin1String(figura))));
     m_menu->lblMenu_5->setCursor(m_menu->Label12->cursor());
 
     gOptSottolinea = Impostazioni::OptSottolinea.attiva();
@@ -384,12 +392,12 @@ void Main::Form_Load()
     if (gVersione == QLatin1String("SERVER")) {
         setWindowTitle(windowTitle() + QStringLiteral(" ***SERVER***"));
         m_menu->cmdAggInst->setEnabled(true);
-        m_menu->cmdAggInst->setIcon(QIcon(immagineMain(QStringLiteral("imgAggiorna"))));
+        m_menu->cmdAggInst->setIcon(QIcon(Immagini::immagine(QStringLiteral("imgAggiorna"))));
         m_menu->lblAggiorna->show();
     } else if (gVersione == QLatin1String("CLIENT")) {
         setWindowTitle(windowTitle() + QStringLiteral(" ___CLIENT___"));
         m_menu->cmdAggInst->setEnabled(false);
-        m_menu->cmdAggInst->setIcon(QIcon(immagineMain(QStringLiteral("imgAggiornaD"))));
+        m_menu->cmdAggInst->setIcon(QIcon(Immagini::immagine(QStringLiteral("imgAggiornaD"))));
         m_menu->lblAggiorna->hide();
     } else {
         puntatoreNormale();
@@ -488,7 +496,7 @@ void Main::impostaPuntatoriMouse()
             continue;
         if (nome.startsWith(QLatin1String("CMD")) || nome.startsWith(QLatin1String("LABEL"))
             || nome == QLatin1String("LBLAGGIORNA"))
-            w->setCursor(Qt::PointingHandCursor);
+            w->setCursor(Immagini::puntatore(QStringLiteral("ImgMouse")));
     }
 }
 
@@ -513,7 +521,7 @@ void Main::aggiornaVoceAggiorna()
         return;
     m_menu->cmdAggInst->setEnabled(!gDomandaStampata);
     m_menu->cmdAggInst->setIcon(
-        QIcon(immagineMain(gDomandaStampata ? QStringLiteral("imgAggiornaD") : QStringLiteral("imgAggiorna"))));
+        QIcon(Immagini::immagine(gDomandaStampata ? QStringLiteral("imgAggiornaD") : QStringLiteral("imgAggiorna"))));
     m_menu->lblAggiorna->setVisible(!gDomandaStampata);
 }
 
@@ -612,8 +620,8 @@ void Main::lblCalendario_Click()
 
 void Main::cmdAnnullaAgg_Click()
 {
-    if (annullaInet)
-        annullaInet();
+    if (Inet->StillExecuting())
+        Inet->Cancel();
     mRisposta.clear();
     pnlAttesa->hide();
 }
@@ -625,10 +633,20 @@ void Main::closeEvent(QCloseEvent* e)
         Form_Unload();
 }
 
+void Main::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(ContestoAiuto);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 void Main::Form_Unload()
 {
     m_uscita = true;
     Timer->stop();
+    Immagini::scarica();
     if (DE().CorsiDB.isOpen()) {
         DE().chiudiTutti();
         DE().CorsiDB.close();

@@ -16,8 +16,9 @@
 //   Main::istanza().pnlAttesa / LblCont            database update (cmdAnnullaAgg hides it)
 //   Main::istanza().windowTitle()                  holds "SERVER" or "CLIENT"
 //   Main::istanza().setEnabled(false / true)       the backup window while it is open
-//   mRisposta, mRispostaCompleta, mCodiceErrore, mFineRisposta and annullaInet: the reply slots and
-//   the cancel of the window's server request (the company download runs its request here).
+//   Inet with the reply slots mRisposta, mRispostaCompleta, mCodiceErrore, mFineRisposta: the
+//   window's HTTP client (the company download runs its request here; on the error state the
+//   message also goes into mRisposta). cmdAnnullaAgg cancels it.
 
 #include <QString>
 #include <QWidget>
@@ -35,6 +36,7 @@ class QTimer;
 class PannelloAttesa;
 class PannelloAggiornamento;
 class MainMenu;
+class ClientServizio;
 
 class Main : public QWidget {
     Q_OBJECT
@@ -115,13 +117,12 @@ public:
     QLabel* LblCont = nullptr;
     QPushButton* cmdAnnullaAgg = nullptr;
 
-    // Reply slots of the window's server request.
+    // Reply slots of the window's server request, and its HTTP client.
     QString mRisposta;
     std::optional<bool> mRispostaCompleta;
     qint32 mCodiceErrore = 0;
     bool mFineRisposta = false;
-    // Cancels the running request of this window; set by whoever starts one here, empty otherwise.
-    std::function<void()> annullaInet;
+    ClientServizio* Inet = nullptr;
 
     // Clicks on the calendar toggle and on "Annulla..." of pnlAttesa.
     void lblCalendario_Click();
@@ -131,6 +132,7 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

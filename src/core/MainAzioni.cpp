@@ -8,6 +8,7 @@
 #include "core/MainMenu.h"
 #include "core/PannelliAttesa.h"
 #include "core/frmOpzioni.h"
+#include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -42,14 +43,12 @@ Servizi cablaggio()
 
 void clessidra()
 {
-    if (!QApplication::overrideCursor())
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    platform::Busy::set();
 }
 
 void puntatoreNormale()
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    platform::Busy::clear();
 }
 
 void cedi()

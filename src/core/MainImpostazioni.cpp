@@ -13,14 +13,6 @@ TestiBando testiBando()
     return {risorsa.value(QStringLiteral("Titolo")).toString(), risorsa.value(QStringLiteral("Descrizione")).toString()};
 }
 
-QPixmap immagineMain(const QString& nome)
-{
-    const QString percorso = QStringLiteral(":/images/") + nome + QStringLiteral(".png");
-    if (!QFile::exists(percorso))
-        return {};
-    return QPixmap(percorso);
-}
-
 QString leggiVersione()
 {
     return Impostazioni::Versione.leggi();

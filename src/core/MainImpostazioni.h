@@ -1,7 +1,7 @@
 #pragma once
 
 // What the main window and its small dialogs read from outside themselves: the texts of the
-// funding call and of the support service, pictures, and the version of the installation.
+// funding call and of the support service, drawn button faces, and the version of the installation.
 
 #include <QPixmap>
 #include <QString>
@@ -13,9 +13,6 @@ struct TestiBando {
 
 // From the resource main_testi.ini, so that each call's texts change without touching code.
 TestiBando testiBando();
-
-// A picture of the program's artwork by its name ("imgOperator"); a null pixmap when there is none.
-QPixmap immagineMain(const QString& nome);
 
 // [Installazione] Versione of the configuration file, read afresh each time (default empty).
 QString leggiVersione();

@@ -1,3 +1,4 @@
+#include "core/ChiamataServizio.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Main.h"
@@ -20,7 +21,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -434,16 +437,24 @@ TEST_F(MainTest, CalendarToggle)
     EXPECT_EQ(main.calendario->selectedDate(), QDate::currentDate());
 }
 
-// Catches "Annulla..." leaving the request running, the reply in place or the panel shown.
-TEST_F(MainTest, CancelOfUpdatePanel)
+// Catches "Annulla..." leaving the request running (the update would wait for ever on a server
+// that never answers), the partial reply in place, or the panel shown.
+TEST_F(MainTest, CancelOfUpdatePanelStopsTheRequest)
 {
+    QTcpServer muto;   // accepts the connection and never answers
+    ASSERT_TRUE(muto.listen(QHostAddress::LocalHost));
+    folder.writeIni(iniVersione(QStringLiteral("SERVER"))
+                    + QStringLiteral("[CONNESSIONE]\nAZIENDE=https://127.0.0.1:%1/aziende\n").arg(muto.serverPort()));
     Main& main = Main::istanza();
-    bool annullata = false;
-    main.annullaInet = [&annullata] { annullata = true; };
-    main.mRisposta = QStringLiteral("parziale");
     main.pnlAttesa->show();
-    QTest::mouseClick(main.cmdAnnullaAgg, Qt::LeftButton);
-    EXPECT_TRUE(annullata);
+    main.mRisposta = QStringLiteral("parziale");
+    QObject::connect(&muto, &QTcpServer::newConnection, &main, [&main] {
+        QTimer::singleShot(0, &main, [&main] { QTest::mouseClick(main.cmdAnnullaAgg, Qt::LeftButton); });
+    });
+    ScriptedMessages nessunBox;
+    ChiamataServizio(*main.Inet, QStringLiteral("AZIENDE"), {{QStringLiteral("p"), QStringLiteral("1")}});
+    EXPECT_FALSE(main.Inet->StillExecuting());
+    EXPECT_EQ(main.mRispostaCompleta, std::optional<bool>(false));
     EXPECT_TRUE(main.mRisposta.isEmpty());
     EXPECT_FALSE(main.pnlAttesa->isVisibleTo(&main));
 }
