@@ -64,6 +64,9 @@ inline constexpr VoceIni NREG{"CONNESSIONE", "NREG", "", "URL of the new-applica
 inline constexpr VoceIni AGGIORNADB{"CONNESSIONE", "AGGIORNADB", "", "URL of the operator-registry download service"};
 inline constexpr VoceIni AZIENDE{"CONNESSIONE", "AZIENDE", "", "URL of the company download service"};
 inline constexpr VoceIni VERSIONE{"CONNESSIONE", "VERSIONE", "", "URL of the version-check service"};
+// An extra certificate authority (PEM or DER file) that the server requests trust besides the
+// system's authorities; a relative path is taken inside the program folder. Empty: none.
+inline constexpr VoceIni CERTIFICATO{"CONNESSIONE", "CERTIFICATO", "", "extra certificate authority file for the server services"};
 
 // [Help]
 inline constexpr VoceIni FILEHELP{"Help", "FILEHELP", "", "help index, relative to the program folder"};

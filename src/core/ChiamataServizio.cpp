@@ -1,0 +1,189 @@
+#include "core/ChiamataServizio.h"
+
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/clsFileINI.h"
+#include "platform/Cp1252.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+QString gUrlServizio;
+QString gPercorsoServizio;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// Position of the "/" that ends the host, or -1 when none follows it.
+qsizetype fineHost(const QString& url)
+{
+    const qsizetype schema = url.indexOf(QStringLiteral("//"));
+    const qsizetype inizio = schema < 0 ? 0 : schema + 2;
+    return url.indexOf(u'/', inizio);
+}
+
+// A browser that shows the page as text and markup only: no script runs (Qt's rich text has no
+// script engine), no link is followed and no resource (image, style sheet, file) is fetched.
+class BrowserSenzaRisorse : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+class VisualizzatoreErrServer : public QDialog {
+public:
+    VisualizzatoreErrServer(const QString& percorso, const QString& contenuto, QWidget* genitore)
+        : QDialog(genitore)
+    {
+        setObjectName(QStringLiteral("ErrServer"));
+        setWindowTitle(QFileInfo(percorso).fileName());
+        resize(700, 500);
+        auto* layout = new QVBoxLayout(this);
+        testo = new BrowserSenzaRisorse(this);
+        testo->setObjectName(QStringLiteral("testo"));
+        testo->setOpenLinks(false);
+        testo->setOpenExternalLinks(false);
+        if (Qt::mightBeRichText(contenuto))
+            testo->setHtml(contenuto);
+        else
+            testo->setPlainText(contenuto);
+        layout->addWidget(testo);
+        auto* chiudi = new QPushButton(QStringLiteral("OK"), this);
+        chiudi->setObjectName(QStringLiteral("cmdChiudi"));
+        connect(chiudi, &QPushButton::clicked, this, &QDialog::accept);
+        layout->addWidget(chiudi);
+    }
+    QTextBrowser* testo = nullptr;
+};
+
+} // namespace
+
+QString ServerBase(const QString& url)
+{
+    const qsizetype fine = fineHost(url);
+    return fine < 0 ? url : url.left(fine);
+}
+
+QString PercorsoServizio(const QString& url)
+{
+    const qsizetype fine = fineHost(url);
+    return fine < 0 ? url : url.mid(fine + 1);
+}
+
+std::pair<QString, QString> CredenzialeBasic(const QString& credenziali)
+{
+    QString c = credenziali;
+    if (c.endsWith(u'@'))
+        c.chop(1);
+    const qsizetype duepunti = c.indexOf(u':');
+    if (duepunti < 0)
+        return {c, QString()};
+    return {c.left(duepunti), c.mid(duepunti + 1)};
+}
+
+QString MessaggioErroreTrasmissione(int codice, const QString& testo)
+{
+    QString m = QStringLiteral("Si è verificato un errore in trasmissione, ") + QString::number(codice)
+        + QStringLiteral(" : ") + testo;
+    if (codice == platform::Http::InvalidCertificateAuthority) {
+        const QString host = QUrl(gUrlServizio).host().toUpper();
+        m += CrLf + CrLf
+            + QStringLiteral("E' necessario installare il certificato di autorizzazione per l'accesso al server sicuro ")
+            + host + QStringLiteral(".") + CrLf
+            + QStringLiteral("Per procedere alla reinstallazione, cercare nel sistema il file CA_ROOT.DER ed eseguire un doppio click su di esso.")
+            + CrLf + QStringLiteral("Se il file è assente dal sistema, contattare il servizio assistenza");
+    }
+    return m;
+}
+
+bool RispostaRifiutata(const QString& risposta)
+{
+    return risposta.contains(QStringLiteral("ERRORE"));
+}
+
+bool PaginaHtml(const QString& risposta)
+{
+    return risposta.contains(QStringLiteral("<h")) || risposta.contains(QStringLiteral("<H"));
+}
+
+std::optional<qint32> NumeroConcesso(const QString& risposta)
+{
+    if (RispostaRifiutata(risposta))
+        return std::nullopt;
+    const QString cifre = risposta.trimmed();
+    if (cifre.isEmpty() || cifre.size() > 10)
+        return std::nullopt;
+    for (const QChar c : cifre)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 numero = cifre.toLongLong();
+    if (numero <= 0 || numero > 0x7FFFFFFF)
+        return std::nullopt;
+    return static_cast<qint32>(numero);
+}
+
+void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRichiesta& corpo)
+{
+    clsFileINI& ini = gFileINI();
+    ini.setSezione(QStringLiteral("CONNESSIONE"));
+    const QString url = ini.Leggi(chiave, QString()).trimmed();
+    gPercorsoServizio = PercorsoServizio(url);
+    gUrlServizio = url;
+
+    Inet.mRisposta.clear();
+
+    QString ca = Impostazioni::CERTIFICATO.leggi().trimmed();
+    if (!ca.isEmpty() && QFileInfo(ca).isRelative())
+        ca = platform::ProgramFolder::file(ca);
+    Inet.http().setExtraCaFile(ca);
+
+    platform::Http::Request richiesta;
+    richiesta.url = QUrl(url, QUrl::StrictMode);
+    richiesta.method = "POST";
+    richiesta.body = platform::Http::formBody(corpo);
+    richiesta.headers = platform::Http::formHeaders();
+    const auto [utente, parola] = CredenzialeBasic(gCredenziali);
+    richiesta.user = utente;
+    richiesta.password = parola;
+
+    const platform::Http::State fine = Inet.http().execute(richiesta);
+    if (Inet.http().cancelled()) {
+        // A cancelled request is no reply: the previous outcome must not stand for it.
+        Inet.mRispostaCompleta = false;
+        Inet.mCodiceErrore = Inet.ResponseCode();
+        return;
+    }
+    Inet.statoCambiato(fine);
+}
+
+void MostraErroreServer(const QString& risposta, QWidget* genitore)
+{
+    platform::MsgBox(
+        QStringLiteral("Si è verificato un errore sul server ") + gServerBase + QStringLiteral(" (servizio: ")
+            + gPercorsoServizio
+            + QStringLiteral("), cliccando su OK il sistema cercherà di visualizzare ulteriori informazioni "
+                             "sull'errore. Contattare il servizio assistenza ZET riportando questo messaggio "
+                             "e le informazioni visualizzate"),
+        platform::Msg::Critical | platform::Msg::OkOnly, QStringLiteral("ERRORE"));
+
+    const QString percorso = QDir(platform::ProgramFolder::path()).filePath(QStringLiteral("ErrServer.html"));
+    QFile::remove(percorso);
+    QFile file(percorso);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(platform::Cp1252::encode(risposta + CrLf));
+        file.close();
+    }
+
+    VisualizzatoreErrServer viewer(percorso, risposta, genitore);
+    platform::Modal::exec(viewer);
+}

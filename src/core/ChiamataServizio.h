@@ -1,0 +1,64 @@
+#pragma once
+
+// The one way the program asks a service of the operator-services server: "NREG", "VERSIONE",
+// "AGGIORNADB" and "AZIENDE", each a URL in [CONNESSIONE] of QUORVA.INI.
+//
+//     ChiamataServizio(*Inet, "NREG", {{"gruppo", gGrupOpe}, {"codice", gOperatore}, {"compo", ""},
+//                                      {"applicativo", "QUORVA"}, {"email", indirizzo}});
+//     if (Inet->mRispostaCompleta == true && !RispostaRifiutata(Inet->mRisposta)) ...
+//
+// The body is given as ordered (name, value) pairs: names and order go out unchanged, values
+// percent-encoded, so that an '&', '=' or '+' inside a value cannot change the request.
+// The credential gCredenziali ("user:password@") goes as HTTP Basic authentication only; no URL
+// ever holds it (gUrlServizio is the configured URL, without credential). The extra certificate
+// authority named by [CONNESSIONE] CERTIFICATO is trusted besides the system's; certificate
+// errors are never ignored.
+
+#include "core/ClientServizio.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+using CampiRichiesta = QList<std::pair<QString, QString>>;
+
+// The URL of the latest call (as configured: it never holds the credential) and its service
+// path, for messages.
+extern QString gUrlServizio;
+extern QString gPercorsoServizio;
+
+// Reads the service URL, sends the request and returns once the reply has been handled (the
+// window's state handling has run for state 11 or 12). Errors raised when the request cannot be
+// started (an empty or malformed URL, a request already running) reach the caller as Errore.
+void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRichiesta& corpo);
+
+// Scheme and host (with port) of a service URL: everything before the "/" that ends the host;
+// the whole URL when no "/" follows the host ("https://host/nreg" -> "https://host").
+QString ServerBase(const QString& url);
+// The service path: the text after the "/" that ends the host ("https://host/a/b" -> "a/b");
+// the whole URL when no "/" follows the host.
+QString PercorsoServizio(const QString& url);
+
+// "Si è verificato un errore in trasmissione, " + code + " : " + text, and for 12045 the lines
+// on the certificate, naming the host of the latest service URL in capitals.
+QString MessaggioErroreTrasmissione(int codice, const QString& testo);
+
+// The refusal test: the reply holds "ERRORE" (exact capitals).
+bool RispostaRifiutata(const QString& risposta);
+// An HTML page: the reply holds "<h" or "<H".
+bool PaginaHtml(const QString& risposta);
+// The number a NREG reply grants: the reply holds no "ERRORE" and, trimmed of blanks and line
+// ends, is a run of decimal digits of a positive 32-bit number. Anything else grants none.
+std::optional<qint32> NumeroConcesso(const QString& risposta);
+
+// Shows a server error page: the message titled "ERRORE", then the reply written to
+// "ErrServer.html" in the program folder (replacing an earlier one) and shown in the program's
+// own viewer, which runs no script and fetches nothing.
+void MostraErroreServer(const QString& risposta, QWidget* genitore);
+
+// The credential gCredenziali split for Basic authentication (the closing "@" dropped).
+std::pair<QString, QString> CredenzialeBasic(const QString& credenziali);

@@ -1,0 +1,339 @@
+#include "platform/Http.h"
+
+#include "platform/Cp1252.h"
+#include "platform/Errore.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+
+namespace platform {
+
+namespace {
+
+struct Mapped {
+    int code;
+    const char* text;
+};
+
+// The certificate problems that mean "the server's authority is not one we trust".
+bool isUnknownAuthority(int sslError)
+{
+    switch (sslError) {
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::CertificateUntrusted:
+    case QSslError::CertificateRejected:
+    case QSslError::InvalidCaCertificate:
+    case QSslError::UnableToDecryptCertificateSignature:
+    case QSslError::CertificateSignatureFailed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Mapped mapSslErrors(const QList<int>& errors)
+{
+    for (int e : errors)
+        if (isUnknownAuthority(e))
+            return {Http::InvalidCertificateAuthority, "The certificate authority is invalid or incorrect"};
+    for (int e : errors)
+        if (e == QSslError::CertificateExpired || e == QSslError::CertificateNotYetValid)
+            return {Http::CertificateDateInvalid, "The SSL certificate date that was received from the server is bad"};
+    for (int e : errors)
+        if (e == QSslError::HostNameMismatch)
+            return {Http::CertificateNameInvalid, "The SSL certificate common name (host name field) is incorrect"};
+    for (int e : errors)
+        if (e == QSslError::CertificateRevoked)
+            return {Http::CertificateRevoked, "The SSL certificate was revoked"};
+    return {Http::SecureChannelError, "An error occurred in the secure channel support"};
+}
+
+Mapped mapNetworkError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyNotFoundError:
+        return {Http::NameNotResolved, "The server name or address could not be resolved"};
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return {Http::Timeout, "The operation timed out"};
+    case QNetworkReply::RemoteHostClosedError:
+        return {Http::ConnectionAborted, "The connection with the server was terminated abnormally"};
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return {Http::InvalidServerResponse, "The server returned an invalid or unrecognized response"};
+    case QNetworkReply::SslHandshakeFailedError:
+        return {Http::SecureChannelError, "An error occurred in the secure channel support"};
+    default:
+        return {Http::CannotConnect, "A connection with the server could not be established"};
+    }
+}
+
+} // namespace
+
+Http::Http(QObject* parent) : QObject(parent) {}
+
+Http::~Http()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+bool Http::setExtraCaFile(const QString& path)
+{
+    m_extraCaFile.clear();
+    if (path.isEmpty())
+        return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = f.readAll();
+    if (QSslCertificate::fromData(data, QSsl::Pem).isEmpty()
+        && QSslCertificate::fromData(data, QSsl::Der).isEmpty())
+        return false;
+    m_extraCaFile = path;
+    return true;
+}
+
+void Http::setTimeout(int milliseconds)
+{
+    m_timeoutMs = qMax(0, milliseconds);
+}
+
+void Http::setState(State s)
+{
+    m_state = s;
+    if (s >= ResolvingHost && s <= Disconnected)
+        emit stateChanged(s);
+}
+
+Http::State Http::execute(const Request& request)
+{
+    if (m_executing)
+        throw Errore(StillExecutingError, QStringLiteral("Still executing last request"));
+
+    QUrl url = request.url;
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
+        throw Errore(MalformedUrlError, QStringLiteral("URL is malformed"));
+    const bool withCredential = !request.user.isEmpty() || !request.password.isEmpty();
+    if (withCredential && scheme != u"https")
+        throw Errore(MalformedUrlError,
+                     QStringLiteral("A credential is sent only over a secure (https) connection"));
+    // The credential travels in the Authorization header alone.
+    url.setUserInfo(QString());
+
+    m_executing = true;
+    m_cancelled = false;
+    m_timedOut = false;
+    m_responseCode = 0;
+    m_responseInfo.clear();
+    m_body.clear();
+    m_readPos = 0;
+    m_sslErrors.clear();
+    m_state = None;
+
+    QNetworkRequest req(url);
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    req.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    for (const auto& [name, value] : request.headers)
+        req.setRawHeader(name, value);
+    if (withCredential) {
+        const QByteArray pair = Cp1252::encode(request.user) + ':' + Cp1252::encode(request.password);
+        req.setRawHeader("Authorization", "Basic " + pair.toBase64());
+    }
+    if (scheme == u"https") {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!m_extraCaFile.isEmpty()) {
+            QFile f(m_extraCaFile);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray data = f.readAll();
+                QList<QSslCertificate> extra = QSslCertificate::fromData(data, QSsl::Pem);
+                if (extra.isEmpty())
+                    extra = QSslCertificate::fromData(data, QSsl::Der);
+                ssl.addCaCertificates(extra);
+            }
+        }
+        req.setSslConfiguration(ssl);
+    }
+
+    // A fresh manager per request: nothing (connections, authentication, cookies) carries over.
+    QNetworkAccessManager manager;
+    manager.setAutoDeleteReplies(false);
+    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+
+    setState(ResolvingHost);
+    setState(Connecting);
+    QNetworkReply* reply = manager.sendCustomRequest(req, request.method, request.body);
+    m_reply = reply;
+
+    QEventLoop loop;
+    QTimer idle;
+    idle.setSingleShot(true);
+    const auto touch = [this, &idle] {
+        if (m_timeoutMs > 0)
+            idle.start(m_timeoutMs);
+    };
+    connect(&idle, &QTimer::timeout, this, [this, reply] {
+        m_timedOut = true;
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
+        for (const QSslError& e : errors)
+            m_sslErrors.append(e.error());
+    });
+    connect(reply, &QNetworkReply::encrypted, this, [this, touch] {
+        touch();
+        setState(Connected);
+    });
+    connect(reply, &QNetworkReply::uploadProgress, this, [this, touch](qint64 sent, qint64 total) {
+        touch();
+        if (m_state < Requesting)
+            setState(Requesting);
+        if (sent == total && m_state < RequestSent)
+            setState(RequestSent);
+    });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, touch] {
+        touch();
+        if (m_state < ReceivingResponse)
+            setState(ReceivingResponse);
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, touch] {
+        touch();
+        if (m_state < ResponseReceived)
+            setState(ResponseReceived);
+    });
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    touch();
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::AllEvents);
+    idle.stop();
+
+    finish(reply);
+    m_reply = nullptr;
+    reply->disconnect(this);
+    delete reply;
+    m_executing = false;
+    return m_state;
+}
+
+void Http::finish(QNetworkReply* reply)
+{
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+
+    auto fail = [this](int code, const QString& text) {
+        m_responseCode = code;
+        m_responseInfo = text;
+        m_body.clear();
+        m_state = Error;
+    };
+
+    if (m_cancelled) {
+        fail(OperationCancelled, QStringLiteral("The operation was canceled"));
+        return;
+    }
+    if (m_timedOut) {
+        fail(Timeout, QStringLiteral("The operation timed out"));
+        return;
+    }
+    if (status.isValid()) {
+        const int http = status.toInt();
+        if (http < 200 || http > 299) {
+            fail(http, reason.isEmpty() ? QStringLiteral("HTTP status %1").arg(http) : reason);
+            return;
+        }
+        if (error == QNetworkReply::NoError) {
+            m_body = reply->readAll();
+            m_responseCode = http;
+            m_responseInfo = reason;
+            setState(Disconnected);
+            m_state = ResponseCompleted;
+            return;
+        }
+    }
+    if (error == QNetworkReply::SslHandshakeFailedError || !m_sslErrors.isEmpty()) {
+        const Mapped m = mapSslErrors(m_sslErrors);
+        fail(m.code, QString::fromLatin1(m.text));
+        return;
+    }
+    const Mapped m = mapNetworkError(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error);
+    fail(m.code, QString::fromLatin1(m.text));
+}
+
+void Http::cancel()
+{
+    if (!m_executing || !m_reply)
+        return;
+    m_cancelled = true;
+    m_reply->abort();
+}
+
+QString Http::getChunk(int size)
+{
+    if (size <= 0 || m_readPos >= m_body.size())
+        return QString();
+    const QByteArray part = m_body.mid(m_readPos, size);
+    m_readPos += part.size();
+    return Cp1252::decode(part);
+}
+
+QByteArray Http::formBody(const QList<Field>& fields)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray out;
+    bool first = true;
+    for (const auto& [name, value] : fields) {
+        if (!first)
+            out += '&';
+        first = false;
+        out += Cp1252::encode(name);
+        out += '=';
+        for (const char ch : Cp1252::encode(value)) {
+            const auto c = static_cast<unsigned char>(ch);
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+                || c == '-' || c == '.' || c == '_' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 0x0F];
+            }
+        }
+    }
+    return out;
+}
+
+QList<Http::Header> Http::formHeaders()
+{
+    // The third line is no standard header; the program has always sent it so, trailing blank
+    // included, and the server sees it unchanged.
+    return {
+        {"Content-Type", "application/x-www-form-urlencoded"},
+        {"Proxy-Connection", "Keep-Alive"},
+        {"HTTP", "Protocol Version = HTTP/1.1 "},
+    };
+}
+
+} // namespace platform

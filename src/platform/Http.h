@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <utility>
+
+class QNetworkReply;
+
+namespace platform {
+
+// One HTTPS request at a time, in the manner of the HTTP client control the program was written
+// for: the caller starts a request and waits; the wait runs a local event loop so that windows
+// keep painting; progress states are signalled while it runs; it ends in ResponseCompleted (the
+// body is then read in chunks) or in Error (a WinINet-style number and text).
+//
+// Certificates are always checked against the system's authorities plus, optionally, one extra
+// authority from a file; a certificate error is an Error state, never ignored. The credential
+// goes only as an HTTP Basic Authorization header, only over https, and is never logged.
+// A response whose HTTP status is not 2xx is an Error state with the status as the code and the
+// reason phrase as the text, and its body is not offered: a server failure must never read as a
+// successful reply. Redirects are not followed (they would carry the credential elsewhere);
+// they end in the Error state too.
+class Http : public QObject {
+    Q_OBJECT
+public:
+    // The numbering of the original control's states.
+    enum State : int {
+        None = 0,
+        ResolvingHost = 1,
+        HostResolved = 2,
+        Connecting = 3,
+        Connected = 4,
+        Requesting = 5,
+        RequestSent = 6,
+        ReceivingResponse = 7,
+        ResponseReceived = 8,
+        Disconnecting = 9,
+        Disconnected = 10,
+        Error = 11,
+        ResponseCompleted = 12,
+    };
+
+    // WinINet error numbers reported in the Error state.
+    enum ErrorCode : int {
+        Timeout = 12002,
+        NameNotResolved = 12007,
+        OperationCancelled = 12017,
+        CannotConnect = 12029,
+        ConnectionAborted = 12030,
+        CertificateDateInvalid = 12037,
+        CertificateNameInvalid = 12038,
+        InvalidCertificateAuthority = 12045,
+        InvalidServerResponse = 12152,
+        SecureChannelError = 12157,
+        CertificateRevoked = 12170,
+    };
+
+    // Errors raised when a request cannot be started (the control's own run-time errors).
+    static constexpr qint64 StillExecutingError = 35764;
+    static constexpr qint64 MalformedUrlError = 35752;
+
+    using Header = std::pair<QByteArray, QByteArray>;
+    using Field = std::pair<QString, QString>;
+
+    struct Request {
+        QUrl url;                    // any user information in it is dropped, never sent
+        QByteArray method = "POST";
+        QByteArray body;
+        QList<Header> headers;
+        QString user;                // Basic authentication when user or password is not empty
+        QString password;
+    };
+
+    explicit Http(QObject* parent);
+    ~Http() override;
+
+    // An extra certificate authority (PEM or DER) trusted besides the system's. Empty clears it.
+    // False when the file cannot be read or holds no certificate (the extra authority is then
+    // not used, and a server that needs it fails with InvalidCertificateAuthority).
+    bool setExtraCaFile(const QString& path);
+    // Inactivity limit of a request in milliseconds; 0 waits without limit. Default 60000.
+    void setTimeout(int milliseconds);
+
+    // Sends the request and waits for its end in a local event loop. Returns Error or
+    // ResponseCompleted. Throws Errore when the request cannot be started (a request already
+    // running, a URL that is not http or https, a credential over plain http).
+    State execute(const Request& request);
+
+    bool stillExecuting() const { return m_executing; }
+    // Stops the running request; execute then returns Error with OperationCancelled.
+    void cancel();
+    bool cancelled() const { return m_cancelled; }
+
+    State state() const { return m_state; }
+    // After Error: the WinINet number or the HTTP status. After ResponseCompleted: the HTTP status.
+    int responseCode() const { return m_responseCode; }
+    QString responseInfo() const { return m_responseInfo; }
+
+    // The next size characters of the body, decoded from Windows-1252; empty at the end.
+    QString getChunk(int size);
+
+    // A form body from ordered (name, value) pairs: names as given, values percent-encoded from
+    // their Windows-1252 bytes (everything but letters, digits and "-._~"), joined by "&".
+    static QByteArray formBody(const QList<Field>& fields);
+    // The three header lines that every form request of the program carries.
+    static QList<Header> formHeaders();
+
+signals:
+    // Progress states while a request runs (1 to 10). The final state is execute's result.
+    void stateChanged(int state);
+
+private:
+    void setState(State s);
+    void finish(QNetworkReply* reply);
+
+    bool m_executing = false;
+    bool m_cancelled = false;
+    bool m_timedOut = false;
+    State m_state = None;
+    int m_responseCode = 0;
+    QString m_responseInfo;
+    QByteArray m_body;
+    qsizetype m_readPos = 0;
+    int m_timeoutMs = 60000;
+    QString m_extraCaFile;
+    QNetworkReply* m_reply = nullptr;
+    QList<int> m_sslErrors;
+};
+
+} // namespace platform

@@ -1,0 +1,339 @@
+// The server request convention against the stand-in server on 127.0.0.1.
+
+#include "core/ChiamataServizio.h"
+
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StandInServer.h"
+#include "support/TempProgramFolder.h"
+#include "core/Globali.h"
+#include "core/clsFileINI.h"
+#include "platform/Cp1252.h"
+#include "platform/Errore.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QTextBrowser>
+
+using platform::Http;
+
+namespace {
+
+const CampiRichiesta NregBody = {
+    {"gruppo", "A"}, {"codice", "12"}, {"compo", ""}, {"applicativo", "QUORVA"}, {"email", "mario.rossi@example.it"}};
+
+class ChiamataServizioTest : public ::testing::Test {
+protected:
+    ChiamataServizioTest() : folder(server.iniText(), false)
+    {
+        AzzeraGlobali();
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+        gCredenziali = StandInServer::credential();
+        gServerBase = ServerBase(server.url(QStringLiteral("nreg")));
+    }
+    ~ChiamataServizioTest() override
+    {
+        RilasciaFileINI();
+        AzzeraGlobali();
+    }
+
+    StandInServer server;
+    TempProgramFolder folder;
+    ClientServizio Inet{nullptr};
+};
+
+} // namespace
+
+// Catches a server base or service path cut in the wrong place (an https address once gave
+// "https:/").
+TEST(ChiamataServizioUrl, ServerBaseAndPath)
+{
+    struct Case {
+        const char* url;
+        const char* base;
+        const char* path;
+    } cases[] = {
+        {"https://servizi.example.it/quorva/nreg.asp", "https://servizi.example.it", "quorva/nreg.asp"},
+        {"http://servizi.example.it/nreg", "http://servizi.example.it", "nreg"},
+        {"https://127.0.0.1:8443/servizi/nreg", "https://127.0.0.1:8443", "servizi/nreg"},
+        {"https://servizi.example.it", "https://servizi.example.it", "https://servizi.example.it"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ServerBase(QString::fromLatin1(c.url)), QString::fromLatin1(c.base)) << c.url;
+        EXPECT_EQ(PercorsoServizio(QString::fromLatin1(c.url)), QString::fromLatin1(c.path)) << c.url;
+    }
+}
+
+// Catches a reply taken for a number when it is not a trimmed run of digits of a usable number.
+TEST(ChiamataServizioReply, NumeroConcessoOnlyForDigits)
+{
+    struct Case {
+        const char* reply;
+        std::optional<qint32> number;
+    } cases[] = {
+        {"1001", 1001},
+        {"  1001 \r\n", 1001},
+        {"ERRORE 1001", std::nullopt},
+        {"1001 ERRORE", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"+12", std::nullopt},
+        {"-12", std::nullopt},
+        {"1.5", std::nullopt},
+        {"", std::nullopt},
+        {"0", std::nullopt},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"<html><body>1001</body></html>", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumeroConcesso(QString::fromLatin1(c.reply)), c.number) << c.reply;
+}
+
+// Catches a credential split in the wrong place (a password may hold ':' or '@').
+TEST(ChiamataServizioReply, CredentialForBasicAuthentication)
+{
+    EXPECT_EQ(CredenzialeBasic("utente:segreto@"), std::make_pair(QString("utente"), QString("segreto")));
+    EXPECT_EQ(CredenzialeBasic("utente:se:gr@to@"), std::make_pair(QString("utente"), QString("se:gr@to")));
+    EXPECT_EQ(CredenzialeBasic("utente@"), std::make_pair(QString("utente"), QString()));
+    EXPECT_EQ(CredenzialeBasic(""), std::make_pair(QString(), QString()));
+}
+
+// Catches a granted number not read whole, the credential put into the URL, or the body sent
+// otherwise than the fields in order with encoded values.
+TEST_F(ChiamataServizioTest, NregGrantsANumber)
+{
+    server.standIn().setNextNumber(4711);
+    Inet.mRisposta = QStringLiteral("vecchia risposta");
+    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
+
+    EXPECT_EQ(Inet.mRispostaCompleta, true);
+    EXPECT_EQ(Inet.mCodiceErrore, 0);
+    EXPECT_TRUE(Inet.mFineRisposta);
+    EXPECT_EQ(Inet.mRisposta, QStringLiteral("4711\r\n"));
+    EXPECT_EQ(NumeroConcesso(Inet.mRisposta), 4711);
+
+    EXPECT_EQ(gUrlServizio, server.url(QStringLiteral("nreg")));
+    EXPECT_EQ(gPercorsoServizio, QStringLiteral("servizi/nreg"));
+    EXPECT_FALSE(gUrlServizio.contains(StandInServer::password()));
+
+    ASSERT_EQ(server.standIn().received().size(), 1);
+    const auto got = server.standIn().received().first();
+    EXPECT_EQ(got.body, "gruppo=A&codice=12&compo=&applicativo=QUORVA&email=mario.rossi%40example.it");
+    EXPECT_TRUE(got.header("Authorization").startsWith("Basic "));
+    EXPECT_FALSE(got.target.contains(StandInServer::password().toUtf8()));
+}
+
+// Catches values that reach the server changed, or that add fields ('&', '=', '+', blanks and
+// accented letters inside a value).
+TEST_F(ChiamataServizioTest, ValuesArriveUnchangedAndCannotAddFields)
+{
+    const QString email = QStringLiteral("a&codice=99+x è@y.it");
+    CampiRichiesta body = NregBody;
+    body[4].second = email;
+    ChiamataServizio(Inet, QStringLiteral("NREG"), body);
+    ASSERT_EQ(server.standIn().received().size(), 1);
+    const auto form = servizi::decodeForm(server.standIn().received().first().body);
+    ASSERT_EQ(form.size(), 5);
+    EXPECT_EQ(form[1], std::make_pair(QStringLiteral("codice"), QStringLiteral("12")));
+    EXPECT_EQ(form[4], std::make_pair(QStringLiteral("email"), email));
+}
+
+// Catches a refusal not delivered as the reply (the caller's test looks for "ERRORE").
+TEST_F(ChiamataServizioTest, RefusalIsACompletedReplyHoldingErrore)
+{
+    server.standIn().setMode(servizi::Mode::Refusal);
+    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
+    EXPECT_EQ(Inet.mRispostaCompleta, true);
+    EXPECT_TRUE(RispostaRifiutata(Inet.mRisposta));
+    EXPECT_FALSE(NumeroConcesso(Inet.mRisposta).has_value());
+}
+
+// Catches an untrusted certificate accepted, the message without its certificate lines, or the
+// slots left as for a reply.
+TEST(ChiamataServizioCertificate, UnknownAuthorityShowsTheCertificateMessage)
+{
+    StandInServer rogue(StandInServer::Certificate::Untrusted);
+    TempProgramFolder folder(rogue.iniText(), false);
+    AzzeraGlobali();
+    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    gCredenziali = StandInServer::credential();
+    ClientServizio Inet(nullptr);
+    Inet.mRispostaCompleta = true;
+
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 12045 : "), platform::Msg::Ok,
+                 QStringLiteral("Errore di trasmissione"), platform::Msg::Critical);
+    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
+
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString text = boxes.shown().first().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n\r\nE' necessario installare il certificato di autorizzazione "
+                                             "per l'accesso al server sicuro 127.0.0.1.\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("cercare nel sistema il file CA_ROOT.DER")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nSe il file è assente dal sistema, contattare il servizio assistenza")));
+    EXPECT_EQ(Inet.mRispostaCompleta, false);
+    EXPECT_EQ(Inet.mCodiceErrore, 12045);
+    EXPECT_TRUE(Inet.mRisposta.isEmpty());
+    RilasciaFileINI();
+    AzzeraGlobali();
+}
+
+// Catches an HTTP error status read as a reply, and the one-line message given certificate lines;
+// the download windows' handling also puts the message into the reply.
+TEST_F(ChiamataServizioTest, HttpErrorStatusTakesTheErrorState)
+{
+    server.standIn().setMode(servizi::Mode::HttpError);
+    Inet.StateChanged = [this](int stato) { Inet.GestioneStandard(stato, true); };
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 500 : Internal Server Error"),
+                 platform::Msg::Ok, QStringLiteral("Errore di trasmissione"));
+    ChiamataServizio(Inet, QStringLiteral("VERSIONE"), {{"applicativo", "QUORVA"}, {"anno", "2010"}});
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().first().text, QStringLiteral("Si è verificato un errore in trasmissione, 500 : Internal Server Error"));
+    EXPECT_EQ(Inet.mRispostaCompleta, false);
+    EXPECT_EQ(Inet.mCodiceErrore, 500);
+    EXPECT_EQ(Inet.mRisposta, boxes.shown().first().text);
+}
+
+// Catches a wrong credential answered as a reply: the server's 401 is an error state.
+TEST_F(ChiamataServizioTest, WrongCredentialIsRefusedByTheServer)
+{
+    gCredenziali = QStringLiteral("prova:sbagliata@");
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 401 : "), platform::Msg::Ok,
+                 QStringLiteral("Errore di trasmissione"));
+    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
+    EXPECT_EQ(Inet.mRispostaCompleta, false);
+    EXPECT_EQ(Inet.mCodiceErrore, 401);
+}
+
+// Catches the reading of a reply at the chunk border: empty, exactly 1024 characters, longer with
+// accented letters.
+TEST_F(ChiamataServizioTest, ReadsRepliesOfEveryLength)
+{
+    QString lunga;
+    for (int i = 0; i < 2100; ++i)
+        lunga += i % 10 == 0 ? QChar(u'à') : QChar(u'0' + i % 10);
+    for (const QString& reply : {QString(), QString(1024, u'x'), lunga}) {
+        server.standIn().setVersionReply(reply);
+        ChiamataServizio(Inet, QStringLiteral("VERSIONE"), {{"applicativo", "QUORVA"}, {"anno", "2010"}});
+        EXPECT_EQ(Inet.mRispostaCompleta, true);
+        EXPECT_TRUE(Inet.mFineRisposta);
+        EXPECT_EQ(Inet.mRisposta, reply) << reply.size();
+    }
+}
+
+// Catches a slow reply given up, and progress states that do not reach the window's handler
+// before the final state.
+TEST_F(ChiamataServizioTest, SlowReplyCompletesAndProgressReachesTheHandler)
+{
+    server.standIn().setMode(servizi::Mode::Slow);
+    server.standIn().setDelay(1200);
+    QList<int> states;
+    Inet.StateChanged = [this, &states](int stato) {
+        states.append(stato);
+        Inet.GestioneStandard(stato);
+    };
+    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
+    EXPECT_EQ(Inet.mRispostaCompleta, true);
+    EXPECT_TRUE(NumeroConcesso(Inet.mRisposta).has_value());
+    ASSERT_GE(states.size(), 2);
+    EXPECT_EQ(states.last(), Http::ResponseCompleted);
+    for (qsizetype i = 0; i + 1 < states.size(); ++i)
+        EXPECT_TRUE(states[i] >= 1 && states[i] <= 10) << states[i];
+}
+
+// Catches a cancelled request that leaves the previous request's success standing or shows a box.
+TEST_F(ChiamataServizioTest, CancelLeavesNoReply)
+{
+    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
+    ASSERT_EQ(Inet.mRispostaCompleta, true);
+
+    server.standIn().setMode(servizi::Mode::Slow);
+    server.standIn().setDelay(30000);
+    Inet.StateChanged = [this](int stato) {
+        if (stato == Http::RequestSent)
+            Inet.Cancel();
+        Inet.GestioneStandard(stato);
+    };
+    ScriptedMessages boxes;   // no box expected
+    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
+    EXPECT_EQ(Inet.mRispostaCompleta, false);
+    EXPECT_TRUE(Inet.mRisposta.isEmpty());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// Catches a missing service URL sent anyway or swallowed: it reaches the caller as an error.
+TEST_F(ChiamataServizioTest, MissingUrlRaisesAnError)
+{
+    EXPECT_THROW(ChiamataServizio(Inet, QStringLiteral("ASSENTE"), NregBody), Errore);
+    EXPECT_TRUE(server.standIn().received().isEmpty());
+}
+
+// Catches slots that a window keeping its own members (the main window) would not see.
+TEST_F(ChiamataServizioTest, WindowOwnSlotsAreFilled)
+{
+    QString risposta;
+    std::optional<bool> completa;
+    qint32 codice = -1;
+    bool fine = false;
+    ClientServizio client(risposta, completa, codice, fine, nullptr);
+    ChiamataServizio(client, QStringLiteral("VERSIONE"), {{"applicativo", "QUORVA"}, {"anno", "2010"}});
+    EXPECT_EQ(completa, true);
+    EXPECT_EQ(codice, 0);
+    EXPECT_TRUE(fine);
+    EXPECT_EQ(risposta, server.standIn().options().versionReply);
+}
+
+// Catches an error page run by a browser, not saved, or saved beside an older one: it replaces
+// ErrServer.html (reply and CR LF, Windows-1252) and shows in the program's own viewer.
+TEST_F(ChiamataServizioTest, HtmlPageIsSavedAndShownInTheViewer)
+{
+    folder.writeFile(QStringLiteral("ErrServer.html"), "vecchia pagina di errore che deve sparire");
+    server.standIn().setMode(servizi::Mode::HtmlPage);
+    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
+    ASSERT_EQ(Inet.mRispostaCompleta, true);
+    ASSERT_FALSE(NumeroConcesso(Inet.mRisposta).has_value());
+    ASSERT_TRUE(PaginaHtml(Inet.mRisposta));
+
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore sul server ") + gServerBase
+                     + QStringLiteral(" (servizio: servizi/nreg), cliccando su OK"),
+                 platform::Msg::Ok, QStringLiteral("ERRORE"), platform::Msg::Critical);
+    QString shownText, title;
+    ModalScript modals;
+    modals.expect(QStringLiteral("ErrServer"), [&](QDialog& d) {
+        auto* browser = d.findChild<QTextBrowser*>(QStringLiteral("testo"));
+        if (browser) {
+            shownText = browser->toPlainText();
+            title = browser->documentTitle();
+        }
+        d.accept();
+        return int(QDialog::Accepted);
+    });
+    MostraErroreServer(Inet.mRisposta, nullptr);
+
+    EXPECT_EQ(folder.readFile(QStringLiteral("ErrServer.html")),
+              platform::Cp1252::encode(Inet.mRisposta + QStringLiteral("\r\n")));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Si è verificato un errore durante l'elaborazione")));
+    EXPECT_NE(title, QStringLiteral("script eseguito"));
+}
+
+// Catches a plain refusal text shown as markup instead of as it reads.
+TEST_F(ChiamataServizioTest, PlainReplyIsShownAsText)
+{
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore sul server"), platform::Msg::Ok, QStringLiteral("ERRORE"));
+    QString shownText;
+    ModalScript modals;
+    modals.expect(QStringLiteral("ErrServer"), [&](QDialog& d) {
+        if (auto* browser = d.findChild<QTextBrowser*>(QStringLiteral("testo")))
+            shownText = browser->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    MostraErroreServer(QStringLiteral("ERRORE: operatore <sconosciuto> & altro"), nullptr);
+    EXPECT_EQ(shownText, QStringLiteral("ERRORE: operatore <sconosciuto> & altro"));
+}

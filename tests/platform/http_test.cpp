@@ -1,0 +1,236 @@
+// The HTTPS client against the stand-in server on 127.0.0.1.
+
+#include "platform/Http.h"
+
+#include "support/StandInServer.h"
+#include "platform/Cp1252.h"
+#include "platform/Errore.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+
+using platform::Http;
+
+namespace {
+
+Http::Request versionRequest(const StandInServer& server)
+{
+    Http::Request r;
+    r.url = QUrl(server.url(QStringLiteral("versione")));
+    r.body = "applicativo=QUORVA&anno=2010";
+    r.headers = Http::formHeaders();
+    r.user = StandInServer::user();
+    r.password = StandInServer::password();
+    return r;
+}
+
+QString readAll(Http& http, int chunk, QList<int>* sizes = nullptr)
+{
+    QString all;
+    for (QString part = http.getChunk(chunk); !part.isEmpty(); part = http.getChunk(chunk)) {
+        if (sizes)
+            sizes->append(static_cast<int>(part.size()));
+        all += part;
+    }
+    return all;
+}
+
+class HttpTest : public ::testing::Test {
+protected:
+    HttpTest() { http.setExtraCaFile(StandInServer::caFile()); }
+    StandInServer server;
+    Http http{nullptr};
+};
+
+} // namespace
+
+// Catches values that could change the request ('&', '=', '+'), blanks or accented letters sent
+// unencoded or in another encoding, and names or order changed.
+TEST(HttpForm, PercentEncodesValuesOnly)
+{
+    struct Case {
+        QList<Http::Field> fields;
+        QByteArray body;
+    } cases[] = {
+        {{{"gruppo", "A"}, {"codice", "12"}, {"compo", ""}, {"applicativo", "QUORVA"}, {"email", "a.b_c-d~e@x.it"}},
+         "gruppo=A&codice=12&compo=&applicativo=QUORVA&email=a.b_c-d~e%40x.it"},
+        {{{"email", "x&codice=99"}}, "email=x%26codice%3D99"},
+        {{{"nota", "1+1 = 2"}}, "nota=1%2B1%20%3D%202"},
+        {{{"nome", QStringLiteral("Niccolò Caffè €")}}, "nome=Niccol%F2%20Caff%E8%20%80"},
+        {{{"g", "A"}, {"c", "12"}, {"g", "C"}, {"c", "7"}}, "g=A&c=12&g=C&c=7"},
+        {{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Http::formBody(c.fields), c.body) << c.body.constData();
+}
+
+// Catches a request that loses the credential, puts it anywhere but the Basic header, or changes
+// the three form headers the server expects.
+TEST_F(HttpTest, CompletesWithBasicCredentialAndFormHeaders)
+{
+    ASSERT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
+    EXPECT_EQ(http.responseCode(), 200);
+    EXPECT_EQ(readAll(http, 1024), server.standIn().options().versionReply);
+
+    ASSERT_EQ(server.standIn().received().size(), 1);
+    const servizi::ReceivedRequest got = server.standIn().received().first();
+    EXPECT_EQ(got.method, "POST");
+    EXPECT_EQ(got.target, "/servizi/versione");
+    EXPECT_EQ(got.body, "applicativo=QUORVA&anno=2010");
+    const QByteArray expected = "Basic " + (StandInServer::user() + ':' + StandInServer::password()).toUtf8().toBase64();
+    EXPECT_EQ(got.header("Authorization"), expected);
+    EXPECT_EQ(got.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(got.header("Proxy-Connection"), "Keep-Alive");
+    EXPECT_EQ(got.header("HTTP"), "Protocol Version = HTTP/1.1 ");
+    for (const auto& [name, value] : got.headers)
+        EXPECT_FALSE(value.contains(StandInServer::password().toUtf8())) << name.constData();
+}
+
+// Catches user information in a URL being used as a credential: it must be dropped, so the
+// server sees no credential and refuses (401, an error state with no body).
+TEST_F(HttpTest, DropsUserInformationOfTheUrl)
+{
+    Http::Request r = versionRequest(server);
+    r.user.clear();
+    r.password.clear();
+    r.url.setUserName(StandInServer::user());
+    r.url.setPassword(StandInServer::password());
+    EXPECT_EQ(http.execute(r), Http::Error);
+    EXPECT_EQ(http.responseCode(), 401);
+    EXPECT_TRUE(http.getChunk(1024).isEmpty());
+    ASSERT_EQ(server.standIn().received().size(), 1);
+    EXPECT_TRUE(server.standIn().received().first().header("Authorization").isEmpty());
+}
+
+// Catches a body read in chunks that loses, repeats or mis-decodes characters at the 1024 border.
+TEST_F(HttpTest, ReadsTheBodyInChunks)
+{
+    QString reply;
+    for (int i = 0; i < 2500; ++i)
+        reply += QChar(i % 7 == 0 ? u'è' : QChar(u'a' + i % 26));
+    server.standIn().setVersionReply(reply);
+    ASSERT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
+    QList<int> sizes;
+    EXPECT_EQ(readAll(http, 1024, &sizes), reply);
+    EXPECT_EQ(sizes, (QList<int>{1024, 1024, 452}));
+    EXPECT_TRUE(http.getChunk(1024).isEmpty());
+}
+
+// Catches a certificate from an unknown authority being accepted, or reported as anything but
+// 12045; no body may be offered.
+TEST(HttpCertificate, UnknownAuthorityIs12045)
+{
+    StandInServer rogue(StandInServer::Certificate::Untrusted);
+    Http http(nullptr);
+    http.setExtraCaFile(StandInServer::caFile());
+    EXPECT_EQ(http.execute(versionRequest(rogue)), Http::Error);
+    EXPECT_EQ(http.responseCode(), Http::InvalidCertificateAuthority);
+    EXPECT_FALSE(http.responseInfo().isEmpty());
+    EXPECT_TRUE(http.getChunk(1024).isEmpty());
+    EXPECT_TRUE(rogue.standIn().received().isEmpty());
+}
+
+// Catches the extra authority not being used: without it the trusted server's certificate is
+// unknown too, with it the request completes.
+TEST(HttpCertificate, ExtraAuthorityFromFile)
+{
+    StandInServer server;
+    Http http(nullptr);
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(http.responseCode(), Http::InvalidCertificateAuthority);
+
+    EXPECT_FALSE(http.setExtraCaFile(QStringLiteral("/nonexistent/ca.pem")));
+    EXPECT_TRUE(http.setExtraCaFile(StandInServer::caFile()));
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
+}
+
+// Catches an HTTP error status read as a completed reply (its page would pass as the answer).
+TEST_F(HttpTest, HttpErrorStatusIsAnErrorWithoutBody)
+{
+    server.standIn().setMode(servizi::Mode::HttpError);
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(http.responseCode(), 500);
+    EXPECT_EQ(http.responseInfo(), QStringLiteral("Internal Server Error"));
+    EXPECT_TRUE(http.getChunk(1024).isEmpty());
+}
+
+// Catches a slow reply cut short, and a wait that blocks the events (the server answers from the
+// same thread, so it only can while the client's wait lets events run).
+TEST_F(HttpTest, SlowReplyStillCompletes)
+{
+    server.standIn().setMode(servizi::Mode::Slow);
+    server.standIn().setDelay(1500);
+    ASSERT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
+    EXPECT_EQ(readAll(http, 1024), server.standIn().options().versionReply);
+}
+
+// Catches a request that never ends when the server goes silent.
+TEST_F(HttpTest, SilentServerTimesOut)
+{
+    server.standIn().setMode(servizi::Mode::Slow);
+    server.standIn().setDelay(30000);
+    http.setTimeout(300);
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(http.responseCode(), Http::Timeout);
+}
+
+// Catches a cancel that leaves the wait running or reports a completed reply.
+TEST_F(HttpTest, CancelEndsTheWait)
+{
+    server.standIn().setMode(servizi::Mode::Slow);
+    server.standIn().setDelay(30000);
+    QObject::connect(&http, &Http::stateChanged, &http, [this](int state) {
+        if (state == Http::RequestSent)
+            http.cancel();
+    });
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_TRUE(http.cancelled());
+    EXPECT_EQ(http.responseCode(), Http::OperationCancelled);
+    EXPECT_FALSE(http.stillExecuting());
+    EXPECT_TRUE(http.getChunk(1024).isEmpty());
+}
+
+// Catches connection failures reported with the wrong number.
+TEST(HttpConnection, RefusedConnectionIs12029)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    Http http(nullptr);
+    Http::Request r;
+    r.url = QUrl(QStringLiteral("https://127.0.0.1:%1/servizi/versione").arg(port));
+    EXPECT_EQ(http.execute(r), Http::Error);
+    EXPECT_EQ(http.responseCode(), Http::CannotConnect);
+}
+
+// Catches requests that must not start: a second one while one runs, a URL that is not http(s),
+// and a credential over plain http (it would travel in the clear).
+TEST_F(HttpTest, RefusesToStartUnsafeOrOverlappingRequests)
+{
+    Http::Request plain = versionRequest(server);
+    plain.url.setScheme(QStringLiteral("http"));
+    EXPECT_THROW(http.execute(plain), Errore);
+
+    Http::Request empty;
+    EXPECT_THROW(http.execute(empty), Errore);
+    Http::Request ftp;
+    ftp.url = QUrl(QStringLiteral("ftp://127.0.0.1/x"));
+    EXPECT_THROW(http.execute(ftp), Errore);
+
+    bool refused = false;
+    QObject::connect(&http, &Http::stateChanged, &http, [&](int state) {
+        if (state != Http::RequestSent)
+            return;
+        try {
+            http.execute(versionRequest(server));
+        } catch (const Errore& e) {
+            refused = e.numero() == Http::StillExecutingError;
+        }
+    });
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(server.standIn().received().size(), 1);
+}

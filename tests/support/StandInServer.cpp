@@ -1,0 +1,146 @@
+#include "StandInServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+struct Certificates {
+    QTemporaryDir dir;
+    QString caPem, serverPem, serverKey;
+    QString otherCaPem, otherServerPem, otherServerKey;
+};
+
+void openssl(const QString& folder, const QStringList& arguments)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("openssl"), arguments);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("openssl " + arguments.join(u' ').toStdString() + " failed: "
+                                 + p.readAll().toStdString());
+}
+
+// An authority (name.ca.pem / name.ca.key) and a server certificate for 127.0.0.1 and localhost
+// signed by it (name.server.pem / name.server.key), elliptic-curve keys for speed.
+void makeAuthority(const QString& folder, const QString& name)
+{
+    const QString ecKey = QStringLiteral("ec");
+    const QString curve = QStringLiteral("ec_paramgen_curve:prime256v1");
+    openssl(folder, {"req", "-x509", "-newkey", ecKey, "-pkeyopt", curve, "-nodes",
+                     "-keyout", name + ".ca.key", "-out", name + ".ca.pem", "-days", "3650",
+                     "-subj", "/CN=Quorva test authority " + name,
+                     "-addext", "basicConstraints=critical,CA:TRUE",
+                     "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+    openssl(folder, {"req", "-new", "-newkey", ecKey, "-pkeyopt", curve, "-nodes",
+                     "-keyout", name + ".server.key", "-out", name + ".server.csr",
+                     "-subj", "/CN=localhost"});
+    QFile ext(QDir(folder).filePath(name + ".ext"));
+    if (!ext.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the certificate extensions");
+    ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n"
+              "basicConstraints=CA:FALSE\n"
+              "keyUsage=critical,digitalSignature,keyEncipherment\n"
+              "extendedKeyUsage=serverAuth\n");
+    ext.close();
+    openssl(folder, {"x509", "-req", "-in", name + ".server.csr", "-CA", name + ".ca.pem",
+                     "-CAkey", name + ".ca.key", "-CAcreateserial", "-out", name + ".server.pem",
+                     "-days", "3650", "-extfile", name + ".ext"});
+}
+
+Certificates& certificates()
+{
+    static Certificates* made = [] {
+        auto* c = new Certificates;
+        if (!c->dir.isValid())
+            throw std::runtime_error("no temporary folder for the certificates");
+        const QString d = c->dir.path();
+        makeAuthority(d, QStringLiteral("trusted"));
+        makeAuthority(d, QStringLiteral("other"));
+        const QDir dir(d);
+        c->caPem = dir.filePath(QStringLiteral("trusted.ca.pem"));
+        c->serverPem = dir.filePath(QStringLiteral("trusted.server.pem"));
+        c->serverKey = dir.filePath(QStringLiteral("trusted.server.key"));
+        c->otherCaPem = dir.filePath(QStringLiteral("other.ca.pem"));
+        c->otherServerPem = dir.filePath(QStringLiteral("other.server.pem"));
+        c->otherServerKey = dir.filePath(QStringLiteral("other.server.key"));
+        return c;
+    }();
+    return *made;
+}
+
+} // namespace
+
+StandInServer::StandInServer(Certificate certificate, const QString& dataFolder)
+    : m_standIn(std::make_unique<servizi::StandIn>())
+{
+    const Certificates& c = certificates();
+    servizi::Options options;
+    options.certificateFile = certificate == Certificate::Trusted ? c.serverPem : c.otherServerPem;
+    options.keyFile = certificate == Certificate::Trusted ? c.serverKey : c.otherServerKey;
+    options.dataFolder = dataFolder;
+    options.user = user();
+    options.password = password();
+    m_port = m_standIn->start(options, 0);
+    if (m_port == 0)
+        throw std::runtime_error("stand-in server did not start: " + m_standIn->errorString().toStdString());
+}
+
+StandInServer::~StandInServer() = default;
+
+QString StandInServer::urlBase() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(m_port);
+}
+
+QString StandInServer::url(const QString& service) const
+{
+    return urlBase() + QStringLiteral("/servizi/") + service;
+}
+
+QString StandInServer::caFile()
+{
+    return certificates().caPem;
+}
+
+QString StandInServer::untrustedCaFile()
+{
+    return certificates().otherCaPem;
+}
+
+QString StandInServer::iniText() const
+{
+    return QStringLiteral("[CONNESSIONE]\nNREG=%1\nVERSIONE=%2\nAGGIORNADB=%3\nAZIENDE=%4\nCERTIFICATO=%5\n")
+        .arg(url(QStringLiteral("nreg")), url(QStringLiteral("versione")),
+             url(QStringLiteral("aggiornadb")), url(QStringLiteral("aziende")), caFile());
+}
+
+QString StandInServer::user()
+{
+    return QStringLiteral("prova");
+}
+
+QString StandInServer::password()
+{
+    // Made for the test run, so that no fixed secret stands in the code.
+    static const QString made = QStringLiteral("p%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    return made;
+}
+
+QString StandInServer::credential()
+{
+    return user() + u':' + password() + u'@';
+}
+
+QString StandInServer::sampleRegistry()
+{
+    return QStringLiteral(QUORVA_SOURCE_DIR "/resources/data/registro");
+}

@@ -1,0 +1,197 @@
+// The stand-in server's replies, asked directly (no network): they must have the forms the
+// program reads, from the registry files of a small fixture.
+
+#include "StandIn.h"
+
+#include "support/StandInServer.h"
+#include "platform/Cp1252.h"
+
+#include <gtest/gtest.h>
+
+
+using namespace servizi;
+
+namespace {
+
+const QString Registry = QStringLiteral(QUORVA_SOURCE_DIR "/tests/tools/registro");
+
+} // namespace
+
+// answer() reads the options that start() takes, so the stand-in is started (on 127.0.0.1, with
+// the throw-away certificate of the fixture); the requests themselves do not travel.
+class ServiziReplies : public ::testing::Test {
+protected:
+    ServiziReplies() : fixture(StandInServer::Certificate::Trusted, Registry) {}
+
+    StandIn::Reply ask(const QByteArray& path, const QByteArray& body, QByteArray credential = {},
+                       const QByteArray& method = "POST")
+    {
+        if (credential.isEmpty())
+            credential = (StandInServer::user() + u':' + StandInServer::password()).toUtf8();
+        ReceivedRequest r;
+        r.method = method;
+        r.target = path;
+        if (credential != "-")
+            r.headers.append({"Authorization", "Basic " + credential.toBase64()});
+        r.body = body;
+        return fixture.standIn().answer(r);
+    }
+    static QString text(const StandIn::Reply& reply) { return platform::Cp1252::decode(reply.body); }
+
+    StandInServer fixture;
+};
+
+// Catches a form decoder that loses repeated names, order, '+' as blank or Windows-1252 bytes.
+TEST(ServiziForm, DecodesOrderedPairs)
+{
+    const auto form = decodeForm("g=A&c=12&g=C&c=7&email=a%40b.it&nota=caff%E8+e+latte&vuoto=&solo");
+    ASSERT_EQ(form.size(), 8);
+    EXPECT_EQ(form[0], std::make_pair(QStringLiteral("g"), QStringLiteral("A")));
+    EXPECT_EQ(form[3], std::make_pair(QStringLiteral("c"), QStringLiteral("7")));
+    EXPECT_EQ(form[4].second, QStringLiteral("a@b.it"));
+    EXPECT_EQ(form[5].second, QStringLiteral("caffè e latte"));
+    EXPECT_EQ(form[6], std::make_pair(QStringLiteral("vuoto"), QString()));
+    EXPECT_EQ(form[7], std::make_pair(QStringLiteral("solo"), QString()));
+}
+
+// Catches a record cutter that mishandles empty values, inner blanks or another separator.
+TEST(ServiziForm, SplitsRecordLines)
+{
+    struct Case {
+        const char* line;
+        QStringList values;
+    } cases[] = {
+        {"#A#,#12#,##,#DUE PAROLE#", {"A", "12", "", "DUE PAROLE"}},
+        {"#A#;#12#", {"A", "12"}},
+        {"#UNO#", {"UNO"}},
+        {"##", {""}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitRecord(QString::fromLatin1(c.line)), c.values) << c.line;
+}
+
+// Catches a number service that does not count up, or grants a number to a malformed request.
+TEST_F(ServiziReplies, NregGrantsCountingNumbersAndRefusesMalformedRequests)
+{
+    fixture.standIn().setNextNumber(5000);
+    const QByteArray ok = "gruppo=A&codice=12&compo=&applicativo=QUORVA&email=a%40b.it";
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("5000\r\n"));
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("5001\r\n"));
+
+    for (const QByteArray body : {QByteArray("gruppo=A&codice=1x&compo=&applicativo=QUORVA&email="),
+                                  QByteArray("gruppo=&codice=12&compo=&applicativo=QUORVA&email="),
+                                  QByteArray("gruppo=A&codice=12&compo=&applicativo=ALTRO&email=")}) {
+        const auto reply = ask("/servizi/nreg", body);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(text(reply).startsWith(QStringLiteral("ERRORE"))) << body.constData();
+    }
+    // A refused request uses no number.
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("5002\r\n"));
+}
+
+// Catches a registry download that sends other operators' rows, misses the four files or their
+// "EOF" lines, or lists occasional sites the requested operators do not use.
+TEST_F(ServiziReplies, AggiornaDbSendsTheFourFilesOfTheRequestedOperators)
+{
+    const QString reply = text(ask("/servizi/aggiornadb", "g=A&c=12&g=C&c=7"));
+    const QStringList lines = reply.split(QStringLiteral("\r\n"));
+    const QStringList expected = {
+        "oper.tx1",
+        "#A#,#12#,#ASSOCIAZIONE FORMAZIONE LAVORO#,#03#,#63044622476#,#STEFANO COLOMBO#,#ALESSANDRIA#,#AL#,#28051966#,##,##,##,#2#,#63044622476#",
+        "#C#,#7#,#MECCANICA FINE SUBALPINA S.R.L.#,#02#,#90889272094#,#LUCA FERRI#,#TORINO#,#TO#,#02021970#,#TO#,#1234567#,#1999#,#3#,#90889272094#",
+        "EOF",
+        "compo.tx1",
+        "#A#,#12#,#1#,#SL#,#ASSOCIAZIONE FORMAZIONE LAVORO#,#001120#,#10095#,#STRADA DEL DROSSO 90#,#011#,#462823#,#011#,#462824#,##,##,#1#,##",
+        "#C#,#7#,#3#,#SL#,#MECCANICA FINE SUBALPINA S.R.L.#,#001272#,#10100#,#VIA ROMA 1#,#011#,#111111#,##,##,##,##,#1#,##",
+        "EOF",
+        "sediocc.tx1",
+        "#1001#,#AULA DIDATTICA PRESSO BIBLIOTECA CIVICA#,#VIA TORINO 35#,#006114#,#15067#,#0131#,#8194062#,##,##,#6#",
+        "EOF",
+        "sediutil.tx1",
+        "#A#,#12#,#1#,#1001#",
+        "EOF",
+        "",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// Catches a refusal that is not in the form the program tests ("ERRORE"), for no or unknown
+// operators.
+TEST_F(ServiziReplies, AggiornaDbRefusesWhenNoRequestedOperatorExists)
+{
+    for (const QByteArray body : {QByteArray(""), QByteArray("g=A&c=999"), QByteArray("c=12")})
+        EXPECT_TRUE(text(ask("/servizi/aggiornadb", body)).startsWith(QStringLiteral("ERRORE")))
+            << body.constData();
+}
+
+// Catches a company download that ignores ranges, loses accented names, or misses the header line
+// and the legal seat column.
+TEST_F(ServiziReplies, AziendeSendsSinglesAndRangesAsOperatoriTxt)
+{
+    const QString reply = text(ask("/servizi/aziende", "g=C&c=9&grda=A&da=10&a=15"));
+    const QStringList expected = {
+        "Operatori.txt",
+        "#AGGIORNAMENTO#",
+        "#A#,#12#,#ASSOCIAZIONE FORMAZIONE LAVORO#,#03#,#63044622476#,#63044622476#,#1#",
+        "#C#,#9#,#CAFFÈ DEL PORTO S.N.C.#,#01#,#11122233344#,#11122233344#,#0#",
+        "EOF",
+        "",
+    };
+    EXPECT_EQ(reply.split(QStringLiteral("\r\n")), expected);
+
+    // Nothing found still gives the file with its header line; nothing asked is a refusal.
+    EXPECT_EQ(text(ask("/servizi/aziende", "g=A&c=999")),
+              QStringLiteral("Operatori.txt\r\n#AGGIORNAMENTO#\r\nEOF\r\n"));
+    EXPECT_TRUE(text(ask("/servizi/aziende", "")).startsWith(QStringLiteral("Errore")));
+}
+
+// Catches services that answer without a valid Basic credential, to other methods or paths.
+TEST_F(ServiziReplies, GuardsCredentialMethodAndPath)
+{
+    struct Case {
+        const char* name;
+        QByteArray path, credential, method;
+        int status;
+    } cases[] = {
+        {"no credential", "/servizi/versione", "-", "POST", 401},
+        {"wrong password", "/servizi/versione", "prova:sbagliata", "POST", 401},
+        {"unknown service", "/servizi/altro", {}, "POST", 404},
+        {"GET", "/servizi/versione", {}, "GET", 405},
+        {"right", "/servizi/versione", {}, "POST", 200},
+    };
+    for (const Case& c : cases) {
+        const auto reply = ask(c.path, "applicativo=QUORVA&anno=2010", c.credential, c.method);
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        if (c.status == 401)
+            EXPECT_TRUE(reply.askCredential) << c.name;
+    }
+    EXPECT_EQ(text(ask("/servizi/versione", "applicativo=QUORVA&anno=2010")),
+              fixture.standIn().options().versionReply);
+}
+
+// Catches a mode switch that leaves a service answering normally.
+TEST_F(ServiziReplies, ModesGiveTheErrorForms)
+{
+    struct Case {
+        Mode mode;
+        QByteArray path;
+        int status;
+        const char* starts;
+    } cases[] = {
+        {Mode::Refusal, "/servizi/nreg", 200, "ERRORE"},
+        {Mode::Refusal, "/servizi/aggiornadb", 200, "ERRORE"},
+        {Mode::Refusal, "/servizi/aziende", 200, "Errore"},
+        {Mode::HtmlPage, "/servizi/nreg", 200, "<html>"},
+        {Mode::HttpError, "/servizi/versione", 500, "<html>"},
+    };
+    for (const Case& c : cases) {
+        fixture.standIn().setMode(c.mode);
+        const auto reply = ask(c.path, "gruppo=A&codice=12&compo=&applicativo=QUORVA&email=");
+        EXPECT_EQ(reply.status, c.status) << c.path.constData();
+        EXPECT_TRUE(text(reply).startsWith(QString::fromLatin1(c.starts))) << c.path.constData();
+    }
+    Mode m;
+    EXPECT_TRUE(modeFromName(QStringLiteral("http500"), &m));
+    EXPECT_EQ(m, Mode::HttpError);
+    EXPECT_FALSE(modeFromName(QStringLiteral("rotto"), &m));
+}

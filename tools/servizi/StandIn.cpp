@@ -1,0 +1,526 @@
+#include "StandIn.h"
+
+#include "platform/Cp1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QPointer>
+#include <QSet>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace servizi {
+
+namespace {
+
+constexpr qsizetype MaxHeaderBytes = 64 * 1024;
+constexpr qsizetype MaxBodyBytes = 4 * 1024 * 1024;
+
+const QByteArray Crlf = "\r\n";
+
+QByteArray htmlPage(const QString& title, const QString& text)
+{
+    return platform::Cp1252::encode(
+        QStringLiteral("<html>\r\n<head><title>%1</title></head>\r\n<body>\r\n<h1>%1</h1>\r\n"
+                       "<p>%2</p>\r\n<script>document.title = 'script eseguito';</script>\r\n"
+                       "</body>\r\n</html>\r\n")
+            .arg(title, text));
+}
+
+StandIn::Reply textReply(const QString& text)
+{
+    StandIn::Reply r;
+    r.body = platform::Cp1252::encode(text);
+    return r;
+}
+
+QString formValue(const QList<std::pair<QString, QString>>& form, const QString& name)
+{
+    for (const auto& [n, v] : form)
+        if (n == name)
+            return v;
+    return QString();
+}
+
+bool allDigits(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A registry key: group letter (upper case) and the operator code as a number.
+using Key = std::pair<QString, qint64>;
+
+Key keyOf(const QStringList& fields)
+{
+    const QString group = fields.value(0).trimmed().toUpper();
+    bool ok = false;
+    const qint64 code = fields.value(1).trimmed().toLongLong(&ok);
+    return {group, ok ? code : -1};
+}
+
+QString findFile(const QString& folder, const QString& name)
+{
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return QString();
+}
+
+} // namespace
+
+QByteArray ReceivedRequest::header(const QByteArray& name) const
+{
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return QByteArray();
+}
+
+bool modeFromName(const QString& name, Mode* mode)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == u"normal" || n.isEmpty())
+        *mode = Mode::Normal;
+    else if (n == u"errore")
+        *mode = Mode::Refusal;
+    else if (n == u"html")
+        *mode = Mode::HtmlPage;
+    else if (n == u"http500")
+        *mode = Mode::HttpError;
+    else if (n == u"slow")
+        *mode = Mode::Slow;
+    else
+        return false;
+    return true;
+}
+
+QList<std::pair<QString, QString>> decodeForm(const QByteArray& body)
+{
+    auto decode = [](const QByteArray& part) {
+        QByteArray plus = part;
+        plus.replace('+', ' ');
+        return platform::Cp1252::decode(QByteArray::fromPercentEncoding(plus));
+    };
+    QList<std::pair<QString, QString>> out;
+    if (body.isEmpty())
+        return out;
+    for (const QByteArray& piece : body.split('&')) {
+        const qsizetype eq = piece.indexOf('=');
+        if (eq < 0)
+            out.append({decode(piece), QString()});
+        else
+            out.append({decode(piece.left(eq)), decode(piece.mid(eq + 1))});
+    }
+    return out;
+}
+
+QStringList splitRecord(const QString& line)
+{
+    // The first character is the opening '#'; after each closing '#' come one separator and the
+    // next opening '#'.
+    QStringList values;
+    qsizetype pos = 1;
+    while (pos < line.size()) {
+        const qsizetype end = line.indexOf(u'#', pos);
+        if (end < 0) {
+            values.append(line.mid(pos));
+            break;
+        }
+        values.append(line.mid(pos, end - pos));
+        pos = end + 3;
+    }
+    return values;
+}
+
+StandIn::StandIn(QObject* parent) : QObject(parent) {}
+
+StandIn::~StandIn()
+{
+    stop();
+}
+
+quint16 StandIn::port() const
+{
+    return m_server && m_server->isListening() ? m_server->serverPort() : 0;
+}
+
+quint16 StandIn::start(const Options& options, quint16 port)
+{
+    stop();
+    m_options = options;
+    m_nextNumber = options.firstNumber;
+    m_error.clear();
+    if (options.user.isEmpty() || options.password.isEmpty()) {
+        m_error = QStringLiteral("no credential configured for the services");
+        return 0;
+    }
+
+    QFile certFile(options.certificateFile);
+    if (!certFile.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read the certificate %1").arg(options.certificateFile);
+        return 0;
+    }
+    m_chain = QSslCertificate::fromData(certFile.readAll(), QSsl::Pem);
+    if (m_chain.isEmpty()) {
+        m_error = QStringLiteral("no certificate in %1").arg(options.certificateFile);
+        return 0;
+    }
+    QFile keyFile(options.keyFile);
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read the key %1").arg(options.keyFile);
+        return 0;
+    }
+    const QByteArray keyData = keyFile.readAll();
+    m_key = QSslKey(keyData, QSsl::Ec, QSsl::Pem);
+    if (m_key.isNull())
+        m_key = QSslKey(keyData, QSsl::Rsa, QSsl::Pem);
+    if (m_key.isNull()) {
+        m_error = QStringLiteral("no usable private key in %1").arg(options.keyFile);
+        return 0;
+    }
+
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setLocalCertificateChain(m_chain);
+    ssl.setPrivateKey(m_key);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);   // clients present no certificate
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+
+    m_server = new QSslServer(this);
+    m_server->setSslConfiguration(ssl);
+    connect(m_server, &QSslServer::pendingConnectionAvailable, this, &StandIn::onConnection);
+    if (!m_server->listen(QHostAddress::LocalHost, port)) {
+        m_error = m_server->errorString();
+        delete m_server;
+        m_server = nullptr;
+        return 0;
+    }
+    return m_server->serverPort();
+}
+
+void StandIn::stop()
+{
+    if (!m_server)
+        return;
+    m_server->close();
+    delete m_server;   // its sockets are its children
+    m_server = nullptr;
+    m_buffers.clear();
+}
+
+void StandIn::onConnection()
+{
+    while (m_server && m_server->hasPendingConnections()) {
+        auto* socket = qobject_cast<QSslSocket*>(m_server->nextPendingConnection());
+        if (!socket)
+            continue;
+        connect(socket, &QSslSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void StandIn::onReadable(QSslSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        if (buffer.size() > MaxHeaderBytes)
+            socket->abort();
+        return;
+    }
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    ReceivedRequest request;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.target = first.value(1);
+    qsizetype length = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        // The value keeps its trailing blanks: tests look at the headers exactly as sent.
+        QByteArray value = line.mid(colon + 1);
+        while (value.startsWith(' '))
+            value.remove(0, 1);
+        request.headers.append({line.left(colon), value});
+        if (line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0)
+            length = value.trimmed().toLongLong();
+    }
+    if (length < 0 || length > MaxBodyBytes) {
+        socket->abort();
+        return;
+    }
+    if (buffer.size() - (headerEnd + 4) < length)
+        return;   // the body is still arriving
+    request.body = buffer.mid(headerEnd + 4, length);
+    m_buffers.remove(socket);
+    disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+
+    m_received.append(request);
+    const Reply reply = answer(request);
+    if (m_options.mode == Mode::Slow && m_options.delayMs > 0) {
+        QPointer<QSslSocket> guard(socket);
+        QTimer::singleShot(m_options.delayMs, this, [this, guard, reply] {
+            if (guard)
+                send(guard, reply);
+        });
+    } else {
+        send(socket, reply);
+    }
+}
+
+void StandIn::send(QSslSocket* socket, const Reply& reply)
+{
+    QByteArray reason = "OK";
+    if (reply.status == 401)
+        reason = "Unauthorized";
+    else if (reply.status == 404)
+        reason = "Not Found";
+    else if (reply.status == 405)
+        reason = "Method Not Allowed";
+    else if (reply.status == 500)
+        reason = "Internal Server Error";
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason + Crlf;
+    out += "Content-Type: " + reply.contentType + Crlf;
+    out += "Content-Length: " + QByteArray::number(reply.body.size()) + Crlf;
+    if (reply.askCredential)
+        out += "WWW-Authenticate: Basic realm=\"servizi\"" + Crlf;
+    out += "Connection: close" + Crlf + Crlf;
+    out += reply.body;
+    socket->write(out);
+    socket->disconnectFromHost();
+}
+
+bool StandIn::credentialOk(const ReceivedRequest& request) const
+{
+    const QByteArray auth = request.header("Authorization").trimmed();
+    if (!auth.startsWith("Basic "))
+        return false;
+    const QByteArray pair = QByteArray::fromBase64(auth.mid(6).trimmed());
+    const QByteArray expected = platform::Cp1252::encode(m_options.user) + ':'
+        + platform::Cp1252::encode(m_options.password);
+    return pair == expected;
+}
+
+StandIn::Reply StandIn::answer(const ReceivedRequest& request)
+{
+    Reply reply;
+    QByteArray path = request.target;
+    const qsizetype q = path.indexOf('?');
+    if (q >= 0)
+        path.truncate(q);
+    path = path.toLower();
+    const bool known = path == "/servizi/nreg" || path == "/servizi/versione"
+        || path == "/servizi/aggiornadb" || path == "/servizi/aziende";
+    if (!known) {
+        reply.status = 404;
+        reply.contentType = "text/html; charset=windows-1252";
+        reply.body = htmlPage(QStringLiteral("Pagina non trovata"),
+                              QStringLiteral("Il servizio richiesto non esiste."));
+        return reply;
+    }
+    if (!credentialOk(request)) {
+        reply.status = 401;
+        reply.askCredential = true;
+        reply.contentType = "text/html; charset=windows-1252";
+        reply.body = htmlPage(QStringLiteral("Accesso negato"),
+                              QStringLiteral("Credenziali mancanti o non valide."));
+        return reply;
+    }
+    if (request.method != "POST") {
+        reply.status = 405;
+        reply.contentType = "text/html; charset=windows-1252";
+        reply.body = htmlPage(QStringLiteral("Metodo non ammesso"),
+                              QStringLiteral("I servizi accettano solo richieste POST."));
+        return reply;
+    }
+
+    switch (m_options.mode) {
+    case Mode::Refusal:
+        if (path == "/servizi/aziende")
+            return textReply(QStringLiteral("Errore: richiesta rifiutata dal server."));
+        return textReply(QStringLiteral("ERRORE: richiesta rifiutata dal server."));
+    case Mode::HtmlPage:
+        reply.contentType = "text/html; charset=windows-1252";
+        reply.body = htmlPage(QStringLiteral("Errore di runtime del server"),
+                              QStringLiteral("Si è verificato un errore durante l'elaborazione "
+                                             "della richiesta."));
+        return reply;
+    case Mode::HttpError:
+        reply.status = 500;
+        reply.contentType = "text/html; charset=windows-1252";
+        reply.body = htmlPage(QStringLiteral("Errore interno del server"),
+                              QStringLiteral("Il server non è in grado di rispondere."));
+        return reply;
+    case Mode::Normal:
+    case Mode::Slow:
+        break;
+    }
+
+    const auto form = decodeForm(request.body);
+    if (path == "/servizi/nreg")
+        return nreg(form);
+    if (path == "/servizi/versione")
+        return versione(form);
+    if (path == "/servizi/aggiornadb")
+        return aggiornaDb(form);
+    return aziende(form);
+}
+
+StandIn::Reply StandIn::nreg(const QList<std::pair<QString, QString>>& form)
+{
+    const QString group = formValue(form, QStringLiteral("gruppo"));
+    const QString code = formValue(form, QStringLiteral("codice"));
+    if (group.size() != 1 || !group.at(0).isLetter() || !allDigits(code)
+        || formValue(form, QStringLiteral("applicativo")) != u"QUORVA")
+        return textReply(QStringLiteral("ERRORE: richiesta non valida."));
+    const qint32 number = m_nextNumber++;
+    return textReply(QString::number(number) + QStringLiteral("\r\n"));
+}
+
+StandIn::Reply StandIn::versione(const QList<std::pair<QString, QString>>& form)
+{
+    if (formValue(form, QStringLiteral("applicativo")) != u"QUORVA")
+        return textReply(QStringLiteral("ERRORE: applicativo non riconosciuto."));
+    return textReply(m_options.versionReply);
+}
+
+QList<StandIn::Record> StandIn::registry(const QString& file) const
+{
+    QList<Record> out;
+    const QString path = findFile(m_options.dataFolder, file);
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = platform::Cp1252::decode(raw).trimmed();
+        if (!line.startsWith(u'#'))
+            continue;
+        out.append({line, splitRecord(line)});
+    }
+    return out;
+}
+
+StandIn::Reply StandIn::aggiornaDb(const QList<std::pair<QString, QString>>& form)
+{
+    QList<Key> wanted;
+    QString group;
+    for (const auto& [name, value] : form) {
+        if (name == u"g") {
+            group = value.trimmed().toUpper();
+        } else if (name == u"c") {
+            bool ok = false;
+            const qint64 code = value.trimmed().toLongLong(&ok);
+            if (ok && !group.isEmpty())
+                wanted.append({group, code});
+        }
+    }
+    if (wanted.isEmpty())
+        return textReply(QStringLiteral("ERRORE: nessun operatore indicato nella richiesta."));
+
+    const QSet<Key> keys(wanted.begin(), wanted.end());
+    QStringList oper, compo, sediOcc, sediUtil;
+    for (const Record& r : registry(QStringLiteral("oper.tx1")))
+        if (keys.contains(keyOf(r.fields)))
+            oper.append(r.line);
+    if (oper.isEmpty())
+        return textReply(QStringLiteral(
+            "ERRORE: nessuno degli operatori richiesti è presente nell'anagrafe regionale."));
+    for (const Record& r : registry(QStringLiteral("compo.tx1")))
+        if (keys.contains(keyOf(r.fields)))
+            compo.append(r.line);
+    QSet<qint64> usedSites;
+    for (const Record& r : registry(QStringLiteral("sediutil.tx1"))) {
+        if (keys.contains(keyOf(r.fields))) {
+            sediUtil.append(r.line);
+            usedSites.insert(r.fields.value(3).trimmed().toLongLong());
+        }
+    }
+    for (const Record& r : registry(QStringLiteral("sediocc.tx1")))
+        if (usedSites.contains(r.fields.value(0).trimmed().toLongLong()))
+            sediOcc.append(r.line);
+
+    QString body;
+    const auto addFile = [&body](const QString& name, const QStringList& lines) {
+        body += name + QStringLiteral("\r\n");
+        for (const QString& l : lines)
+            body += l + QStringLiteral("\r\n");
+        body += QStringLiteral("EOF\r\n");
+    };
+    addFile(QStringLiteral("oper.tx1"), oper);
+    addFile(QStringLiteral("compo.tx1"), compo);
+    addFile(QStringLiteral("sediocc.tx1"), sediOcc);
+    addFile(QStringLiteral("sediutil.tx1"), sediUtil);
+    return textReply(body);
+}
+
+StandIn::Reply StandIn::aziende(const QList<std::pair<QString, QString>>& form)
+{
+    QSet<Key> keys;
+    QString group, rangeGroup;
+    qint64 from = -1;
+    for (const auto& [name, value] : form) {
+        bool ok = false;
+        const qint64 number = value.trimmed().toLongLong(&ok);
+        if (name == u"g") {
+            group = value.trimmed().toUpper();
+        } else if (name == u"c") {
+            if (ok && !group.isEmpty())
+                keys.insert({group, number});
+        } else if (name == u"grda") {
+            rangeGroup = value.trimmed().toUpper();
+            from = -1;
+        } else if (name == u"da") {
+            from = ok ? number : -1;
+        } else if (name == u"a") {
+            if (ok && from >= 0 && !rangeGroup.isEmpty() && number - from <= 100000)
+                for (qint64 c = from; c <= number; ++c)
+                    keys.insert({rangeGroup, c});
+            from = -1;
+        }
+    }
+    if (keys.isEmpty())
+        return textReply(QStringLiteral("Errore: nessuna azienda indicata nella richiesta."));
+
+    // The legal seat of each operator: its component of type "SL".
+    QHash<Key, QString> legalSeat;
+    for (const Record& r : registry(QStringLiteral("compo.tx1")))
+        if (r.fields.value(3).trimmed().compare(u"SL", Qt::CaseInsensitive) == 0)
+            legalSeat.insert(keyOf(r.fields), r.fields.value(2).trimmed());
+
+    QString body = QStringLiteral("Operatori.txt\r\n#AGGIORNAMENTO#\r\n");
+    for (const Record& r : registry(QStringLiteral("oper.tx1"))) {
+        const Key key = keyOf(r.fields);
+        if (!keys.contains(key))
+            continue;
+        const QStringList values = {
+            key.first,
+            QString::number(key.second),
+            r.fields.value(2).trimmed(),
+            r.fields.value(3).trimmed(),
+            r.fields.value(4).trimmed(),
+            r.fields.value(13).trimmed(),
+            legalSeat.value(key, QStringLiteral("0")),
+        };
+        body += u'#' + values.join(QStringLiteral("#,#")) + QStringLiteral("#\r\n");
+    }
+    body += QStringLiteral("EOF\r\n");
+    return textReply(body);
+}
+
+} // namespace servizi

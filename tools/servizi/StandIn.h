@@ -1,0 +1,140 @@
+#pragma once
+
+// A stand-in for the authority's operator-services HTTPS server, for tests and for trying the
+// program by hand. It answers the four services the program calls, in the reply forms the
+// program reads:
+//
+//   POST /servizi/nreg        gruppo, codice, compo, applicativo, email  -> a new number, e.g. "1001"
+//   POST /servizi/versione    applicativo, anno                          -> "min#latest#flag#message#"
+//   POST /servizi/aggiornadb  g, c (repeated)                            -> oper.tx1, compo.tx1,
+//                                                                           sediocc.tx1, sediutil.tx1
+//   POST /servizi/aziende     g, c (repeated), grda, da, a (repeated)    -> Operatori.txt
+//
+// The multi-file replies are lines: a file name, its '#' records, "EOF"; then the next file. The
+// registry records come from the files oper.tx1, compo.tx1, sediocc.tx1 and sediutil.tx1 of the
+// data folder (Windows-1252, one '#'-line record each).
+//
+// Refusals: NREG, VERSIONE and AGGIORNADB refuse with a body that begins "ERRORE"; AZIENDE with
+// one that begins "Errore" (the program looks for that exact spelling there). A request without a
+// valid Basic credential gets HTTP 401 with a short HTML page, as a protected web server would.
+//
+// Modes switch every reply to one of the server's error forms. The wrong-certificate case needs
+// no mode: start the server with a certificate from an authority the client does not trust.
+//
+// It listens on 127.0.0.1 only.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+
+class QSslServer;
+class QSslSocket;
+
+namespace servizi {
+
+enum class Mode {
+    Normal,     // the services answer
+    Refusal,    // every service refuses ("ERRORE ..." / "Errore ...")
+    HtmlPage,   // every service answers 200 with an HTML error page
+    HttpError,  // every service answers 500 with an HTML page
+    Slow,       // normal answers, sent after delayMs
+};
+
+// "normal", "errore", "html", "http500", "slow"; false for an unknown name.
+bool modeFromName(const QString& name, Mode* mode);
+
+struct Options {
+    QString certificateFile;   // PEM server certificate (may hold the chain)
+    QString keyFile;           // PEM private key, not encrypted
+    QString dataFolder;        // holds oper.tx1, compo.tx1, sediocc.tx1, sediutil.tx1
+    QString user;              // the Basic credential the services accept; start() refuses
+    QString password;          // to run without one
+    qint32 firstNumber = 1001;                            // first number NREG grants
+    QString versionReply = QStringLiteral("0.1.0#0.1.0###");
+    Mode mode = Mode::Normal;
+    int delayMs = 0;                                      // used by Mode::Slow
+};
+
+// What the server received, for tests.
+struct ReceivedRequest {
+    QByteArray method;
+    QByteArray target;                        // the request target as sent (path and query)
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QByteArray header(const QByteArray& name) const;   // first header of that name, any case
+};
+
+class StandIn : public QObject {
+    Q_OBJECT
+public:
+    explicit StandIn(QObject* parent = nullptr);
+    ~StandIn() override;
+
+    // Loads the certificate and key and listens on 127.0.0.1:port (0 = a free port). Returns the
+    // port, 0 on failure (see errorString).
+    quint16 start(const Options& options, quint16 port = 0);
+    void stop();
+    QString errorString() const { return m_error; }
+    quint16 port() const;
+
+    void setMode(Mode mode) { m_options.mode = mode; }
+    void setDelay(int milliseconds) { m_options.delayMs = milliseconds; }
+    void setVersionReply(const QString& reply) { m_options.versionReply = reply; }
+    void setNextNumber(qint32 number) { m_nextNumber = number; }
+    const Options& options() const { return m_options; }
+
+    QList<ReceivedRequest> received() const { return m_received; }
+    void clearReceived() { m_received.clear(); }
+
+    // The reply the server gives for one request (status, content type, body), before any delay.
+    struct Reply {
+        int status = 200;
+        QByteArray contentType = "text/plain; charset=windows-1252";
+        QByteArray body;
+        bool askCredential = false;
+    };
+    Reply answer(const ReceivedRequest& request);
+
+private:
+    void onConnection();
+    void onReadable(QSslSocket* socket);
+    void send(QSslSocket* socket, const Reply& reply);
+
+    Reply nreg(const QList<std::pair<QString, QString>>& form);
+    Reply versione(const QList<std::pair<QString, QString>>& form);
+    Reply aggiornaDb(const QList<std::pair<QString, QString>>& form);
+    Reply aziende(const QList<std::pair<QString, QString>>& form);
+    bool credentialOk(const ReceivedRequest& request) const;
+    struct Record {
+        QString line;        // the line as stored, trimmed
+        QStringList fields;
+    };
+    QList<Record> registry(const QString& file) const;   // records of one registry file
+
+    QSslServer* m_server = nullptr;
+    Options m_options;
+    QSslCertificate m_certificate;
+    QList<QSslCertificate> m_chain;
+    QSslKey m_key;
+    qint32 m_nextNumber = 0;
+    QString m_error;
+    QList<ReceivedRequest> m_received;
+    QHash<QSslSocket*, QByteArray> m_buffers;
+};
+
+// Decodes an application/x-www-form-urlencoded body ('+' and %XX, bytes as Windows-1252) into
+// ordered pairs.
+QList<std::pair<QString, QString>> decodeForm(const QByteArray& body);
+
+// Cuts a '#'-delimited record line into its values.
+QStringList splitRecord(const QString& line);
+
+} // namespace servizi

@@ -1,0 +1,92 @@
+// The stand-in for the operator-services HTTPS server, for a person trying the program.
+//
+//   servizi --cert server.pem --key server.key --data resources/data/registro
+//           [--port 8443] [--mode normal|errore|html|http500|slow] [--delay 3000]
+//           [--first-number 1001] [--version-reply "0.1.0#0.1.0###"]
+//
+// The credential the services accept is read from the environment (SERVIZI_USER and
+// SERVIZI_PASSWORD), never from the command line, where other users could read it; both are
+// required. It listens on 127.0.0.1 only.
+
+#include "StandIn.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("servizi"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in for the operator-services server."));
+    parser.addHelpOption();
+    const QCommandLineOption port({QStringLiteral("port")}, QStringLiteral("Port (0: any free port)."),
+                                  QStringLiteral("port"), QStringLiteral("8443"));
+    const QCommandLineOption cert({QStringLiteral("cert")}, QStringLiteral("Server certificate (PEM)."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption key({QStringLiteral("key")}, QStringLiteral("Server private key (PEM)."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption data({QStringLiteral("data")},
+                                  QStringLiteral("Folder of oper.tx1, compo.tx1, sediocc.tx1, sediutil.tx1."),
+                                  QStringLiteral("folder"));
+    const QCommandLineOption mode({QStringLiteral("mode")},
+                                  QStringLiteral("normal, errore, html, http500 or slow."),
+                                  QStringLiteral("mode"), QStringLiteral("normal"));
+    const QCommandLineOption delay({QStringLiteral("delay")},
+                                   QStringLiteral("Delay of every reply in slow mode, in ms."),
+                                   QStringLiteral("ms"), QStringLiteral("3000"));
+    const QCommandLineOption first({QStringLiteral("first-number")},
+                                   QStringLiteral("First application number granted."),
+                                   QStringLiteral("number"), QStringLiteral("1001"));
+    const QCommandLineOption version({QStringLiteral("version-reply")},
+                                     QStringLiteral("Reply of the version service."),
+                                     QStringLiteral("text"));
+    parser.addOptions({port, cert, key, data, mode, delay, first, version});
+    parser.process(app);
+
+    QTextStream err(stderr);
+    servizi::Options options;
+    options.certificateFile = parser.value(cert);
+    options.keyFile = parser.value(key);
+    options.dataFolder = parser.value(data);
+    if (options.certificateFile.isEmpty() || options.keyFile.isEmpty() || options.dataFolder.isEmpty()) {
+        err << "servizi: --cert, --key and --data are required\n";
+        return 2;
+    }
+    if (!servizi::modeFromName(parser.value(mode), &options.mode)) {
+        err << "servizi: unknown mode " << parser.value(mode) << '\n';
+        return 2;
+    }
+    options.delayMs = parser.value(delay).toInt();
+    bool ok = false;
+    options.firstNumber = parser.value(first).toInt(&ok);
+    if (!ok) {
+        err << "servizi: --first-number must be a whole number\n";
+        return 2;
+    }
+    if (parser.isSet(version))
+        options.versionReply = parser.value(version);
+    options.user = qEnvironmentVariable("SERVIZI_USER");
+    options.password = qEnvironmentVariable("SERVIZI_PASSWORD");
+    if (options.user.isEmpty() || options.password.isEmpty()) {
+        err << "servizi: set SERVIZI_USER and SERVIZI_PASSWORD to the credential the services accept\n";
+        return 2;
+    }
+
+    const int wantedPort = parser.value(port).toInt(&ok);
+    if (!ok || wantedPort < 0 || wantedPort > 65535) {
+        err << "servizi: invalid --port\n";
+        return 2;
+    }
+    servizi::StandIn server;
+    const quint16 listening = server.start(options, static_cast<quint16>(wantedPort));
+    if (listening == 0) {
+        err << "servizi: " << server.errorString() << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << "servizi listening on https://127.0.0.1:" << listening << "/servizi/\n"
+                        << Qt::flush;
+    return app.exec();
+}
