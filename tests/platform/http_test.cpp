@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QSslCertificate>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 using platform::Http;
 
@@ -143,6 +146,20 @@ TEST(HttpCertificate, ExtraAuthorityFromFile)
     EXPECT_FALSE(http.setExtraCaFile(QStringLiteral("/nonexistent/ca.pem")));
     EXPECT_TRUE(http.setExtraCaFile(StandInServer::caFile()));
     EXPECT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
+
+    // The same authority in DER form (the form of a CA_ROOT.DER file).
+    QFile pem(StandInServer::caFile());
+    ASSERT_TRUE(pem.open(QIODevice::ReadOnly));
+    const QList<QSslCertificate> certs = QSslCertificate::fromData(pem.readAll(), QSsl::Pem);
+    ASSERT_EQ(certs.size(), 1);
+    QTemporaryDir dir;
+    QFile der(dir.filePath(QStringLiteral("CA_ROOT.DER")));
+    ASSERT_TRUE(der.open(QIODevice::WriteOnly));
+    der.write(certs.first().toDer());
+    der.close();
+    Http fresh(nullptr);
+    EXPECT_TRUE(fresh.setExtraCaFile(der.fileName()));
+    EXPECT_EQ(fresh.execute(versionRequest(server)), Http::ResponseCompleted);
 }
 
 // Catches an HTTP error status read as a completed reply (its page would pass as the answer).
