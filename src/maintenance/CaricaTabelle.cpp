@@ -196,11 +196,8 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
     QVariantList chiaveRiga;
     for (qsizetype r = intestazione ? 1 : 0; r < righe.size(); ++r) {
         SeparaCampi(TogliSpazi(righe.at(r)));
-        valori.clear();
-        for (int c : scritte)
-            valori << valoreColonna(gCampiRiga[c], colonne[c]);
-
         bool nuova = gModoInstallaTabelle;
+        // The key filter comes before the values, as the row is found before it is written.
         if (!gModoInstallaTabelle) {
             chiaveRiga.clear();
             for (int i = 0; i < chiave.size(); ++i) {
@@ -215,6 +212,9 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
                     }
                 }
             }
+            valori.clear();
+            for (int c : scritte)
+                valori << valoreColonna(gCampiRiga[c], colonne[c]);
             QSqlQuery& q = cerca->esegui(chiaveRiga);
             if (q.next()) {
                 QVariantList dove;
@@ -226,8 +226,14 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
                 nuova = true;
             }
         }
-        if (nuova)
+        if (nuova) {
+            if (gModoInstallaTabelle) {
+                valori.clear();
+                for (int c : scritte)
+                    valori << valoreColonna(gCampiRiga[c], colonne[c]);
+            }
             inserisci.esegui(valori);
+        }
 
         // The counter is a signed 16-bit number: the 32,768th record overflows it.
         if (contatore == 32767)

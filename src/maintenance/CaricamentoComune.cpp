@@ -178,8 +178,14 @@ QSqlQuery& ComandoSql::esegui(const QVariantList& valori)
             throw Errore(Errore::ErroreSql, m_query.lastError().text());
         m_pronto = true;
     }
-    for (int i = 0; i < valori.size(); ++i)
-        m_query.bindValue(i, valori.at(i));
+    for (int i = 0; i < valori.size(); ++i) {
+        const QVariant& v = valori.at(i);
+        // An empty text is a value, not Null: a null QString would be bound as Null.
+        if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
+            m_query.bindValue(i, QStringLiteral(""));
+        else
+            m_query.bindValue(i, v);
+    }
     if (!m_query.exec())
         throw Errore(Errore::Fallimento, m_query.lastError().text());
     return m_query;

@@ -1,0 +1,384 @@
+#include "maintenance/CaricaTabelle.h"
+
+#include "Ambiente.h"
+
+#include "core/Avvio.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+
+#include "support/ScriptedMessages.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString TitoloCarico = QStringLiteral("Installazione/Aggiornamento tabelle di decodifica");
+
+// The key list the job builds for a table.
+ChiaviTabella chiaviDi(const QString& tabella)
+{
+    ChiaviTabella k;
+    int i = 0;
+    for (const QString& c : DE().CorsiDB.primaryKey(tabella))
+        k[i++] = c + (TipoCampo(tabella, c) == QLatin1String("STR") ? QStringLiteral("='") : QStringLiteral("="));
+    return k;
+}
+
+void carica(const QString& percorso, const QString& tabella, VarianteTabelle v = VarianteTabelle::Avvio)
+{
+    CaricaTabellaDecodifica(percorso, tabella, static_cast<qint16>(DE().CorsiDB.columns(tabella).size()),
+                            chiaviDi(tabella), v);
+}
+
+struct CasoFile {
+    const char* nome;
+    QString tabella;
+    QStringList prima;             // rows stored before the load (INSERT values of the whole row)
+    bool modoPrima;                // gModoInstallaTabelle before the load
+    VarianteTabelle variante;
+    QStringList file;
+    QStringList attese;            // rows afterwards, by key
+    bool modoDopo;
+    QString errore;                // non-empty: the load fails with a box holding this text
+};
+
+QString lunga(int n, QChar c) { return QString(n, c); }
+
+std::vector<CasoFile> casiFile()
+{
+    const QString v600 = QStringLiteral("  ") + lunga(498, QLatin1Char('x')) + lunga(100, QLatin1Char('y'));
+    return {
+        {"header INSTALLAZIONE alone empties the table and switches to installation", QStringLiteral("Asse"),
+         {QStringLiteral("'A','vecchio'")}, false, VarianteTabelle::Avvio, {QStringLiteral("INSTALLAZIONE")}, {}, true, {}},
+        {"header AGGIORNAMENTO updates by key and keeps other rows", QStringLiteral("Asse"),
+         {QStringLiteral("'A','vecchio'"), QStringLiteral("'B','resta'")}, true, VarianteTabelle::Avvio,
+         {QStringLiteral("AGGIORNAMENTO"), riga({"A", "nuovo"}), riga({"C", "aggiunto"})},
+         {QStringLiteral("A|nuovo"), QStringLiteral("B|resta"), QStringLiteral("C|aggiunto")}, false, {}},
+        {"a header word with more text is skipped and leaves the mode", QStringLiteral("Asse"),
+         {QStringLiteral("'Z','resta'")}, false, VarianteTabelle::Avvio,
+         {QStringLiteral("INSTALLAZIONE TABELLE"), riga({"A", "uno"})}, {QStringLiteral("A|uno"), QStringLiteral("Z|resta")},
+         false, {}},
+        {"mixed-case Aggiornamento is data for the start-up variant", QStringLiteral("Asse"), {}, true,
+         VarianteTabelle::Avvio, {QStringLiteral("#Aggiornamento#,#x#"), riga({"A", "uno"})},
+         {QStringLiteral("A|uno"), QStringLiteral("Aggiornamento|x")}, true, {}},
+        {"mixed-case Aggiornamento is a header for the update variant", QStringLiteral("Asse"), {}, true,
+         VarianteTabelle::Aggiornamento, {QStringLiteral("#Aggiornamento#,#x#"), riga({"A", "uno"})},
+         {QStringLiteral("A|uno")}, true, {}},
+        {"NULL in any case stores Null; a blank beside it keeps the text", QStringLiteral("Asse"), {}, true,
+         VarianteTabelle::Avvio, {riga({"A", "null"}), riga({"B", "Null"}), riga({"C", " NULL"})},
+         {QStringLiteral("A|<null>"), QStringLiteral("B|<null>"), QStringLiteral("C|NULL")}, true, {}},
+        {"a value is cut to 500 characters, then trimmed", QStringLiteral("Asse"), {}, true, VarianteTabelle::Avvio,
+         {riga({"A", v600})}, {QStringLiteral("A|") + lunga(498, QLatin1Char('x'))}, true, {}},
+        {"fewer values than columns leave empty text; surplus values are ignored", QStringLiteral("Province"), {}, true,
+         VarianteTabelle::Avvio, {riga({"001", "TO"}), riga({"002", "VC", "VERCELLI", "01", "x", "y"})},
+         {QStringLiteral("001|TO||"), QStringLiteral("002|VC|VERCELLI|01")}, true, {}},
+        {"update by key: the later of two lines wins, the key columns take trimmed values", QStringLiteral("Bacino"),
+         {QStringLiteral("7,'vecchio','001','n'")}, false, VarianteTabelle::Avvio,
+         {riga({"7", "primo", "001", ""}), riga({"7", "secondo", "002", "x"}), riga({"8", "nuovo", "003", ""})},
+         {QStringLiteral("7|secondo|002|x"), QStringLiteral("8|nuovo|003|")}, false, {}},
+        {"a text key holding an apostrophe matches its row (values are bound)", QStringLiteral("StatiEsteri"),
+         {QStringLiteral("'Z''1','vecchio','XX'")}, false, VarianteTabelle::Avvio, {riga({"Z'1", "NUOVO", "YY"})},
+         {QStringLiteral("Z'1|NUOVO|YY")}, false, {}},
+        {"the LOGO column is never written", QStringLiteral("ProvinceLoghiIndir"),
+         {QStringLiteral("'001','T','v','c','x','t',X'01'")}, false, VarianteTabelle::Avvio,
+         {riga({"001", "TORINO", "VIA", "10100", "TORINO", "011", "NULL"}),
+          riga({"002", "VERCELLI", "VIA", "13100", "VERCELLI", "0161", "qualcosa"})},
+         {QStringLiteral("001|TORINO|VIA|10100|TORINO|011|\x01"), QStringLiteral("002|VERCELLI|VIA|13100|VERCELLI|0161|<null>")},
+         false, {}},
+        {"a repeated key in installation mode fails at its record and leaves the table as it was",
+         QStringLiteral("Asse"), {QStringLiteral("'Q','resta'")}, true, VarianteTabelle::Avvio,
+         {riga({"A", "uno"}), riga({"A", "due"})}, {QStringLiteral("Q|resta")}, true,
+         QStringLiteral("Errore -2147467259 --> Errore non specificato\r\ndurante l'aggiornamento della tabella Asse, "
+                        "record 2.\n\rImpossibile continuare.")},
+        {"empty text in a numeric column fails (it is no number)", QStringLiteral("Certif"), {}, true,
+         VarianteTabelle::Avvio, {riga({"1", "uno"}), riga({"", "due"})}, {}, true,
+         QStringLiteral("Errore  13 --> Tipo non corrispondente\r\ndurante l'aggiornamento della tabella Certif, record 2.")},
+        {"a non-empty 52nd value fails the line", QStringLiteral("Asse"), {}, true, VarianteTabelle::Avvio,
+         {riga({"A", "uno"}), riga(QStringList(52, QStringLiteral("v")))}, {}, true,
+         QStringLiteral("Errore  9 --> Indice non incluso nell'intervallo\r\ndurante l'aggiornamento della tabella Asse, record 2.")},
+        {"a non-numeric value for a numeric key fails the update", QStringLiteral("Bacino"), {}, false,
+         VarianteTabelle::Avvio, {riga({"x", "uno", "001", ""})}, {}, false,
+         QStringLiteral("Errore  3001 -->")},
+    };
+}
+
+class CaricaTabellaCasi : public ::testing::TestWithParam<CasoFile> {
+protected:
+    AmbienteCaricamento amb;
+};
+
+// Each row is one rule of the reference-file format; a wrong header test, a lost NULL, a missing
+// cut, a wrong key match or a partial load left behind after an error shows up in the rows.
+TEST_P(CaricaTabellaCasi, CaricaIlFileComeDaFormato)
+{
+    const CasoFile& c = GetParam();
+    for (const QString& r : c.prima)
+        amb.esegui(QStringLiteral("INSERT INTO ") + c.tabella + QStringLiteral(" VALUES (") + r + QLatin1Char(')'));
+    gModoInstallaTabelle = c.modoPrima;
+    const QString percorso = amb.scrivi(c.tabella + QStringLiteral(".txt"), c.file);
+    const QString tutteLeRighe = QStringLiteral("SELECT * FROM ") + c.tabella + QStringLiteral(" ORDER BY 1");
+    const QStringList primaDelCarico = AmbienteCaricamento::righe(tutteLeRighe);
+
+    ScriptedMessages boxes;
+    if (!c.errore.isEmpty()) {
+        boxes.expect(c.errore, Msg::Ok, TitoloCarico, Msg::OkOnly | Msg::Critical);
+        EXPECT_THROW(carica(percorso, c.tabella, c.variante), platform::ProgramEnded);
+        EXPECT_EQ(AmbienteCaricamento::righe(tutteLeRighe), primaDelCarico);
+        return;
+    }
+    carica(percorso, c.tabella, c.variante);
+    EXPECT_EQ(AmbienteCaricamento::righe(tutteLeRighe), c.attese);
+    EXPECT_EQ(gModoInstallaTabelle, c.modoDopo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formato, CaricaTabellaCasi, ::testing::ValuesIn(casiFile()),
+                         [](const ::testing::TestParamInfo<CasoFile>& i) {
+                             QString n = QString::fromUtf8(i.param.nome);
+                             n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("_"));
+                             return n.toStdString();
+                         });
+
+class CaricaTabella : public ::testing::Test {
+protected:
+    AmbienteCaricamento amb;
+};
+
+// A zero-byte file asks; Yes leaves the table as it was and lets the job go on.
+TEST_F(CaricaTabella, FileVuotoConSiLasciaLaTabella)
+{
+    amb.esegui(QStringLiteral("INSERT INTO Asse VALUES ('A', 'resta')"));
+    gModoInstallaTabelle = true;
+    const QString percorso = amb.folder.writeFile(QStringLiteral("Asse.txt"), QByteArray());
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("ATTENZIONE: il file ") + percorso + QStringLiteral(" è vuoto. Continuare"), Msg::Yes,
+                 TitoloCarico, Msg::YesNo);
+    carica(percorso, QStringLiteral("Asse"));
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT * FROM Asse")), QStringList{QStringLiteral("A|resta")});
+}
+
+// No to the same question closes the connection and ends the program.
+TEST_F(CaricaTabella, FileVuotoConNoChiudeEFinisce)
+{
+    const QString percorso = amb.folder.writeFile(QStringLiteral("Asse.txt"), QByteArray());
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("(scegliendo No il programma uscirà a Windows) ?"), Msg::No, TitoloCarico);
+    EXPECT_THROW(carica(percorso, QStringLiteral("Asse")), platform::ProgramEnded);
+    EXPECT_FALSE(DE().CorsiDB.isOpen());
+}
+
+// A missing file is no error and touches nothing.
+TEST_F(CaricaTabella, FileAssenteNonFaNulla)
+{
+    amb.esegui(QStringLiteral("INSERT INTO Asse VALUES ('A', 'resta')"));
+    ScriptedMessages boxes;
+    carica(amb.folder.file(QStringLiteral("Asse.txt")), QStringLiteral("Asse"));
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Asse")), 1);
+}
+
+// Characters outside ASCII arrive as Windows-1252 bytes and must be stored as the same letters.
+TEST_F(CaricaTabella, LeggeWindows1252)
+{
+    amb.folder.writeFile(QStringLiteral("Asse.txt"), QByteArray("#A#,#ATTIVIT\xC0 \xE8#\r\n"));
+    gModoInstallaTabelle = true;
+    carica(amb.folder.file(QStringLiteral("Asse.txt")), QStringLiteral("Asse"));
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT DesAsse FROM Asse")),
+              QStringList{QStringLiteral("ATTIVITÀ è")});
+}
+
+// The record counter is a signed 16-bit number: 32,767 records load, the 32,768th fails the file.
+TEST_F(CaricaTabella, IlContatoreTraboccaAl32768)
+{
+    QStringList righe;
+    for (int i = 0; i < 32768; ++i)
+        righe << riga({QString::number(i), QStringLiteral("d")});
+    gModoInstallaTabelle = true;
+    const QString tutte = amb.scrivi(QStringLiteral("Destin.txt"), righe);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Errore  6 --> Overflow\r\ndurante l'aggiornamento della tabella Destin, record 32768."),
+                 Msg::Ok, TitoloCarico);
+    EXPECT_THROW(carica(tutte, QStringLiteral("Destin")), platform::ProgramEnded);
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 0);
+
+    righe.removeLast();
+    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+    carica(amb.scrivi(QStringLiteral("Destin.txt"), righe), QStringLiteral("Destin"));
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 32767);
+}
+
+TEST_F(CaricaTabella, TipoCampoDistingueIlTesto)
+{
+    EXPECT_EQ(TipoCampo(QStringLiteral("Comuni"), QStringLiteral("CodComune")), QStringLiteral("STR"));
+    EXPECT_EQ(TipoCampo(QStringLiteral("Comuni"), QStringLiteral("CodBacino")), QString());
+    EXPECT_EQ(TipoCampo(QStringLiteral("comuni"), QStringLiteral("CodComune")), QString());   // exact names only
+    EXPECT_EQ(TipoCampo(QStringLiteral("Nessuna"), QStringLiteral("X")), QString());
+}
+
+// ------------------------------------------------------------------------------------------------
+// The job
+
+class Job : public ::testing::Test {
+protected:
+    AmbienteCaricamento amb;
+    bool esiste(const QString& nome) const { return QFileInfo::exists(amb.folder.file(nome)); }
+};
+
+// Without a flag file nothing is loaded, shown or moved.
+TEST_F(Job, SenzaFlagNonFaNulla)
+{
+    amb.scrivi(QStringLiteral("Asse.txt"), {riga({"A", "uno"})});
+    ScriptedMessages boxes;
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Asse")), 0);
+    EXPECT_TRUE(esiste(QStringLiteral("Asse.txt")));
+}
+
+// Both flags: the warning, nothing loaded, both flags and the files kept.
+TEST_F(Job, DueFlagAvvertonoESiFermano)
+{
+    amb.scrivi(QStringLiteral("Asse.txt"), {riga({"A", "uno"})});
+    amb.scrivi(QStringLiteral("installa.tab"), {});
+    amb.scrivi(QStringLiteral("Aggiorna.tab"), {});
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Rilevata presenza di entrambi i files INSTALLA.TAB e AGGIORNA.TAB. \r\nAmbiguità"), Msg::Ok,
+                 QStringLiteral("Installa/Aggiorna tabelle di decodifica"), Msg::OkOnly | Msg::Exclamation);
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Asse")), 0);
+    EXPECT_TRUE(esiste(QStringLiteral("installa.tab")));
+    EXPECT_TRUE(esiste(QStringLiteral("Aggiorna.tab")));
+}
+
+// installa.tab reloads every table with a file (names in any case), archives the files in the one
+// archive folder whatever its case, deletes the flag and captions the start-up window.
+TEST_F(Job, InstallaCaricaArchiviaECancellaIlFlag)
+{
+    amb.esegui(QStringLiteral("INSERT INTO Asse VALUES ('Z', 'via')"));
+    amb.scrivi(QStringLiteral("Asse.txt"), {riga({"A", "uno"}), riga({"B", "due"})});
+    amb.scrivi(QStringLiteral("MISURA.TXT"), {riga({"A", "1", "misura"})});
+    amb.scrivi(QStringLiteral("CAR/asse.txt"), {QStringLiteral("vecchio")});
+    amb.scrivi(QStringLiteral("INSTALLA.TAB"), {});
+    amb.scrivi(QStringLiteral("QryCompo.txt"), {riga({"x"})});   // a view: passed over
+    Avvio::istanza();
+    ScriptedMessages boxes;
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT * FROM Asse ORDER BY 1")),
+              (QStringList{QStringLiteral("A|uno"), QStringLiteral("B|due")}));
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Misura")), 1);
+    EXPECT_FALSE(esiste(QStringLiteral("INSTALLA.TAB")));
+    EXPECT_FALSE(esiste(QStringLiteral("Asse.txt")));
+    EXPECT_FALSE(esiste(QStringLiteral("MISURA.TXT")));
+    EXPECT_FALSE(esiste(QStringLiteral("Car")));
+    EXPECT_TRUE(esiste(QStringLiteral("CAR/Misura.txt")));
+    EXPECT_TRUE(amb.folder.readFile(QStringLiteral("CAR/asse.txt")).startsWith("#A#"));
+    EXPECT_TRUE(esiste(QStringLiteral("QryCompo.txt")));
+    EXPECT_EQ(Avvio::istanza().lblTitolo->text(), QStringLiteral("INSTALLAZIONE TABELLE"));
+    EXPECT_EQ(Avvio::istanza().lblTabe->text(), QStringLiteral("Asse"));
+}
+
+// aggiorna.tab updates by key; a header INSTALLAZIONE in one file switches that file (and the later
+// ones) to installation.
+TEST_F(Job, AggiornaPerChiaveEIntestazioneCambiaModo)
+{
+    amb.esegui(QStringLiteral("INSERT INTO Orari VALUES (1, 'vecchio'), (2, 'resta')"));
+    amb.esegui(QStringLiteral("INSERT INTO Certif VALUES (1, 'via')"));
+    amb.scrivi(QStringLiteral("Orari.txt"), {riga({"1", "nuovo"})});
+    amb.scrivi(QStringLiteral("Certif.txt"), {QStringLiteral("INSTALLAZIONE"), riga({"5", "unico"})});
+    amb.scrivi(QStringLiteral("aggiorna.tab"), {});
+    ScriptedMessages boxes;
+    InstallaAggiornaTabelle(VarianteTabelle::Aggiornamento);   // walks the catalog first to last
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT * FROM Certif")), QStringList{QStringLiteral("5|unico")});
+    // Orari comes after Certif in the catalog, so it too is reloaded whole.
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT * FROM Orari")), QStringList{QStringLiteral("1|nuovo")});
+    EXPECT_FALSE(esiste(QStringLiteral("aggiorna.tab")));
+}
+
+// A load that fails half-way: the tables loaded before it keep their load, the failing one is as it
+// was, and the flag stays so that the next start loads the files still waiting.
+TEST_F(Job, UnErroreLasciaIlFlagPerLaProssimaPartenza)
+{
+    amb.esegui(QStringLiteral("INSERT INTO Asse VALUES ('Z', 'resta')"));
+    amb.scrivi(QStringLiteral("Asse.txt"), {riga({"A", "uno"}), riga({"A", "doppio"})});
+    amb.scrivi(QStringLiteral("TipoOper.txt"), {riga({"A", "01", "ENTE"})});
+    amb.scrivi(QStringLiteral("installa.tab"), {});
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("durante l'aggiornamento della tabella Asse, record 2."), Msg::Ok, TitoloCarico);
+    // The start-up variant walks from the last table: TipoOper is loaded before Asse.
+    EXPECT_THROW(InstallaAggiornaTabelle(VarianteTabelle::Avvio), platform::ProgramEnded);
+    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("TipoOper")), 1);
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT * FROM Asse")), QStringList{QStringLiteral("Z|resta")});
+    EXPECT_TRUE(esiste(QStringLiteral("installa.tab")));
+    EXPECT_TRUE(esiste(QStringLiteral("Asse.txt")));
+    EXPECT_FALSE(esiste(QStringLiteral("TipoOper.txt")));
+}
+
+// A flag that cannot be deleted: the message, and nothing is loaded.
+TEST_F(Job, FlagNonCancellabile)
+{
+    QDir(amb.folder.path()).mkdir(QStringLiteral("installa.tab"));
+    amb.scrivi(QStringLiteral("Asse.txt"), {riga({"A", "uno"})});
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Impossibile aggiornare le tabelle di decodifica (file flag non cancellabile)"), Msg::Ok,
+                 QStringLiteral("Orlenta - Richiesta Avvio Attività - Aggiornamento tabelle"), Msg::OkOnly | Msg::Critical);
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Asse")), 0);
+    EXPECT_TRUE(esiste(QStringLiteral("Asse.txt")));
+}
+
+// Every sample reference file the program ships loads, and the samples agree with each other:
+// municipalities name known provinces and areas, region "00" holds a province, actions name known
+// axes and measures, and every component of the sample registry lies in a known municipality.
+TEST_F(Job, ITabelleDiEsempioSiCaricanoESonoCoerenti)
+{
+    const QDir dati(QStringLiteral(QUORVA_SOURCE_DIR "/resources/data"));
+    const QStringList files = dati.entryList({QStringLiteral("*.txt")}, QDir::Files);
+    ASSERT_GE(files.size(), 25);
+    for (const QString& f : files) {
+        QFile in(dati.filePath(f));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        amb.folder.writeFile(f, in.readAll());
+    }
+    amb.scrivi(QStringLiteral("installa.tab"), {});
+    ScriptedMessages boxes;
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+    for (const QString& f : files)
+        EXPECT_FALSE(esiste(f)) << qPrintable(f);
+
+    const auto nessuna = [](const char* sql) { return AmbienteCaricamento::righe(QString::fromUtf8(sql)); };
+    EXPECT_GE(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM Province WHERE REGIONE = '00'")).toInt(), 1);
+    EXPECT_EQ(nessuna("SELECT CodComune FROM Comuni WHERE Prov NOT IN (SELECT Prov FROM Province)"), QStringList());
+    EXPECT_EQ(nessuna("SELECT CodComune FROM Comuni WHERE CodBacino NOT IN (SELECT CodBacino FROM Bacino)"), QStringList());
+    EXPECT_EQ(nessuna("SELECT Prov FROM Province WHERE REGIONE NOT IN (SELECT Regione FROM Regioni)"), QStringList());
+    EXPECT_EQ(nessuna("SELECT CodAsse FROM Misura WHERE CodAsse NOT IN (SELECT CodAsse FROM Asse)"), QStringList());
+    EXPECT_EQ(nessuna("SELECT a.CodAzione FROM Azione a LEFT JOIN Misura m ON m.CodAsse = a.CodAsse AND "
+                      "m.CodMisura = a.CodMisura WHERE m.CodMisura IS NULL"), QStringList());
+    EXPECT_EQ(nessuna("SELECT d.CodDest FROM AzioneDestin d WHERE d.CodDest NOT IN (SELECT CodDest FROM Destin)"),
+              QStringList());
+    EXPECT_EQ(nessuna("SELECT a.CodAzione FROM Azione a LEFT JOIN AzioneMassimaliDurata d ON d.CodAsse = a.CodAsse AND "
+                      "d.CodMisura = a.CodMisura AND d.CodAzione = a.CodAzione WHERE d.MinOre IS NULL"), QStringList());
+    EXPECT_EQ(nessuna("SELECT CodSetto FROM Comparto WHERE CodSetto NOT IN (SELECT CodSetto FROM Settore)"), QStringList());
+    EXPECT_EQ(nessuna("SELECT ID_ATECO FROM DB_T_ATECO_2007 WHERE ID_ATECO NOT IN (SELECT AttEcono FROM AttEcono)"),
+              QStringList());
+
+    const QDir registro(QStringLiteral(QUORVA_SOURCE_DIR "/resources/data/registro"));
+    const QStringList comuni = nessuna("SELECT CodComune FROM Comuni");
+    const QStringList tipi = nessuna("SELECT TipoCompo FROM TipoCompo");
+    QFile compo(registro.filePath(QStringLiteral("compo.tx1")));
+    ASSERT_TRUE(compo.open(QIODevice::ReadOnly));
+    for (const QByteArray& linea : compo.readAll().split('\n')) {
+        const QStringList v = QString::fromLatin1(linea.trimmed()).split(QStringLiteral("#,#"));
+        if (v.size() < 6)
+            continue;
+        EXPECT_TRUE(comuni.contains(v.at(5))) << linea.constData();
+        EXPECT_TRUE(tipi.contains(v.at(3))) << linea.constData();
+    }
+}
+
+} // namespace
