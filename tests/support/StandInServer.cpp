@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -13,7 +14,6 @@
 namespace {
 
 struct Certificates {
-    QTemporaryDir dir;
     QString caPem, serverPem, serverKey;
     QString otherCaPem, otherServerPem, otherServerKey;
 };
@@ -56,16 +56,35 @@ void makeAuthority(const QString& folder, const QString& name)
                      "-days", "3650", "-extfile", name + ".ext"});
 }
 
+// Made once for the build folder and shared by every test program: a set is made in a folder of
+// its own and renamed into place, so that test programs running side by side never see half a set;
+// the one that loses the race uses the winner's.
 Certificates& certificates()
 {
     static Certificates* made = [] {
         auto* c = new Certificates;
-        if (!c->dir.isValid())
-            throw std::runtime_error("no temporary folder for the certificates");
-        const QString d = c->dir.path();
-        makeAuthority(d, QStringLiteral("trusted"));
-        makeAuthority(d, QStringLiteral("other"));
-        const QDir dir(d);
+        const QDir build(QStringLiteral(QUORVA_BUILD_DIR));
+        const QString final = build.filePath(QStringLiteral("test-certificates"));
+        const QStringList names = {"trusted.ca.pem", "trusted.server.pem", "trusted.server.key",
+                                   "other.ca.pem", "other.server.pem", "other.server.key"};
+        const auto complete = [&names](const QString& folder) {
+            for (const QString& n : names)
+                if (QFileInfo(QDir(folder).filePath(n)).size() == 0)
+                    return false;
+            return true;
+        };
+        if (!complete(final)) {
+            QTemporaryDir work(build.filePath(QStringLiteral("test-certificates-XXXXXX")));
+            if (!work.isValid())
+                throw std::runtime_error("no temporary folder for the certificates");
+            makeAuthority(work.path(), QStringLiteral("trusted"));
+            makeAuthority(work.path(), QStringLiteral("other"));
+            if (QDir().rename(work.path(), final))
+                work.setAutoRemove(false);
+            if (!complete(final))
+                throw std::runtime_error("the test certificates could not be made");
+        }
+        const QDir dir(final);
         c->caPem = dir.filePath(QStringLiteral("trusted.ca.pem"));
         c->serverPem = dir.filePath(QStringLiteral("trusted.server.pem"));
         c->serverKey = dir.filePath(QStringLiteral("trusted.server.key"));
