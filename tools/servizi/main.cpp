@@ -1,8 +1,12 @@
 // The stand-in for the operator-services HTTPS server, for a person trying the program.
 //
 //   servizi --cert server.pem --key server.key --data resources/data/registro
-//           [--port 8443] [--mode normal|errore|html|http500|slow] [--delay 3000]
+//           [--port 8443] [--mode normal|errore|html|http500|slow|certificato] [--delay 3000]
 //           [--first-number 1001] [--version-reply "0.1.0#0.1.0###"]
+//
+// The mode "certificato" answers normally but presents a self-signed certificate made at start
+// (with the openssl command) in place of --cert/--key: the client does not trust it, which is
+// the case of a server certificate from an unknown authority.
 //
 // The credential the services accept is read from the environment (SERVIZI_USER and
 // SERVIZI_PASSWORD), never from the command line, where other users could read it; both are
@@ -12,7 +16,30 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1 and localhost in folder; false when openssl fails.
+bool makeUntrustedCertificate(const QString& folder, QString* cert, QString* key)
+{
+    *cert = QDir(folder).filePath(QStringLiteral("untrusted.pem"));
+    *key = QDir(folder).filePath(QStringLiteral("untrusted.key"));
+    QProcess openssl;
+    openssl.setStandardOutputFile(QProcess::nullDevice());
+    openssl.setStandardErrorFile(QProcess::nullDevice());
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                   "-keyout", *key, "-out", *cert, "-days", "30", "-subj", "/CN=localhost",
+                   "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"});
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit
+        && openssl.exitCode() == 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -32,7 +59,7 @@ int main(int argc, char** argv)
                                   QStringLiteral("Folder of oper.tx1, compo.tx1, sediocc.tx1, sediutil.tx1."),
                                   QStringLiteral("folder"));
     const QCommandLineOption mode({QStringLiteral("mode")},
-                                  QStringLiteral("normal, errore, html, http500 or slow."),
+                                  QStringLiteral("normal, errore, html, http500, slow or certificato."),
                                   QStringLiteral("mode"), QStringLiteral("normal"));
     const QCommandLineOption delay({QStringLiteral("delay")},
                                    QStringLiteral("Delay of every reply in slow mode, in ms."),
@@ -55,7 +82,15 @@ int main(int argc, char** argv)
         err << "servizi: --cert, --key and --data are required\n";
         return 2;
     }
-    if (!servizi::modeFromName(parser.value(mode), &options.mode)) {
+    QTemporaryDir untrusted;
+    const bool wrongCertificate = parser.value(mode).trimmed().toLower() == u"certificato";
+    if (wrongCertificate) {
+        if (!untrusted.isValid()
+            || !makeUntrustedCertificate(untrusted.path(), &options.certificateFile, &options.keyFile)) {
+            err << "servizi: could not make the untrusted certificate with openssl\n";
+            return 1;
+        }
+    } else if (!servizi::modeFromName(parser.value(mode), &options.mode)) {
         err << "servizi: unknown mode " << parser.value(mode) << '\n';
         return 2;
     }
