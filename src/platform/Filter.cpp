@@ -49,11 +49,16 @@ QVariant normalised(const QVariant& v)
     case QMetaType::QDate:
         return v.toDate().toString(Qt::ISODate);
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODate);
+        return v.toDateTime().toString(Qt::ISODateWithMs);
     case QMetaType::QTime:
-        return v.toTime().toString(Qt::ISODate);
+        return v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     case QMetaType::Bool:
         return v.toBool() ? 1LL : 0LL;
+    case QMetaType::QString:
+        // A null QString would be bound as SQL NULL; as a value to compare with it is the empty text.
+        if (v.toString().isNull())
+            return QString(QLatin1String(""));
+        return v;
     default:
         return v;
     }

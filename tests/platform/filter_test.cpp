@@ -32,6 +32,7 @@ const QList<Item>& items()
         {6, QStringLiteral("axb"), 0},
         {7, QVariant(), 7},
         {8, QStringLiteral("b\\c"), 8},
+        {9, QStringLiteral(""), 9},
     };
     return rows;
 }
@@ -122,11 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FilterCases,
     ::testing::Values(
         FilterCase{"EqTextIgnoresCase", one("Code", Op::Eq, QStringLiteral("alfa")), {1, 2}},
-        FilterCase{"NeTextIgnoresCaseAndSkipsNull", one("code", Op::Ne, QStringLiteral("ALFA")), {3, 4, 5, 6, 8}},
+        FilterCase{"NeTextIgnoresCaseAndSkipsNull", one("code", Op::Ne, QStringLiteral("ALFA")), {3, 4, 5, 6, 8, 9}},
         FilterCase{"EqNullMeansEmpty", one("Code", Op::Eq, QVariant()), {7}},
         FilterCase{"IsNull", one("Amount", Op::IsNull), {4}},
-        FilterCase{"NotNull", one("Code", Op::NotNull), {1, 2, 3, 4, 5, 6, 8}},
-        FilterCase{"NumberGreater", one("Amount", Op::Gt, 7), {1, 3, 8}},
+        FilterCase{"NotNull", one("Code", Op::NotNull), {1, 2, 3, 4, 5, 6, 8, 9}},
+        FilterCase{"NumberGreater", one("Amount", Op::Gt, 7), {1, 3, 8, 9}},
         FilterCase{"NumberLessOrEqualWithDecimals", one("Amount", Op::Le, 2.5), {2, 5, 6}},
         FilterCase{"NumberGivenAsText", one("Amount", Op::Eq, QStringLiteral("100")), {3}},
         FilterCase{"LikePercentIsWildcard", one("Code", Op::Like, QStringLiteral("50%")), {3, 4}},
@@ -136,8 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"LikeLiteralBackslash", one("Code", Op::Like, Filter::likeLiteral(QStringLiteral("b\\c"))), {8}},
         FilterCase{"LikeIgnoresCase", one("Code", Op::Like, QStringLiteral("al%")), {1, 2}},
         FilterCase{"LikeInsideText", one("Code", Op::Like, QStringLiteral("%off")), {3, 4}},
-        FilterCase{"TextOrderIgnoresCase", one("Code", Op::Lt, QStringLiteral("alfb")), {1, 2, 3, 4, 5}},
+        FilterCase{"TextOrderIgnoresCase", one("Code", Op::Lt, QStringLiteral("alfb")), {1, 2, 3, 4, 5, 9}},
         FilterCase{"AndOfTwo", Filter::eq(QStringLiteral("Code"), QStringLiteral("ALFA")).and_(QStringLiteral("Amount"), Op::Ge, 10), {1}},
+        FilterCase{"NullStringIsEmptyText", one("Code", Op::Eq, QString()), {9}},
         FilterCase{"ComparisonWithNullNeverHolds", one("Amount", Op::Gt, QVariant()), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -185,4 +187,39 @@ TEST(Filter, CompareOrder)
     EXPECT_EQ(Filter::compare(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
     EXPECT_GT(Filter::compare(QStringLiteral("b"), QStringLiteral("A")), 0);
     EXPECT_EQ(Filter::compare(qlonglong(9007199254740993LL), qlonglong(9007199254740992LL)), 1);
+}
+
+// Dates and times given as values compare as the driver stores them, so a filter on a date finds
+// the row both in SQL and in memory.
+TEST(Filter, DatesCompareAsStored)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dates.db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    db.exec(QStringLiteral("CREATE TABLE Giorni (Giorno TEXT, Momento TEXT)"));
+    const QDate day(2026, 3, 9);
+    const QDateTime moment(day, QTime(14, 5, 7, 250));
+    db.exec(QStringLiteral("INSERT INTO Giorni VALUES (?, ?)"), {day, moment});
+    db.exec(QStringLiteral("INSERT INTO Giorni VALUES (?, ?)"), {day.addDays(1), moment.addSecs(1)});
+
+    for (const Filter& filter : {Filter::eq(QStringLiteral("Giorno"), day), Filter::eq(QStringLiteral("Momento"), moment)}) {
+        QVariantList values;
+        const QString where = filter.sql(values);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Giorni WHERE ") + where, values).toInt(), 1) << where.toStdString();
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Giorno, Momento FROM Giorni"));
+        int inMemory = 0;
+        while (q.next()) {
+            const QVariant g = q.value(0), m = q.value(1);
+            if (filter.matches([&](const QString& c) { return c == QLatin1String("Giorno") ? g : m; }))
+                ++inMemory;
+        }
+        EXPECT_EQ(inMemory, 1) << filter.text().toStdString();
+    }
+    Filter later;
+    later.and_(QStringLiteral("Giorno"), Op::Gt, day);
+    EXPECT_TRUE(later.matches([&](const QString&) { return QVariant(QStringLiteral("2026-03-10")); }));
 }
