@@ -320,6 +320,18 @@ void FermaInstallazione(const ArrestoInstallazione& arresto)
     platform::endProgram();
 }
 
+void CaricaRegistroInstallazione(const QString& cartella)
+{
+    const auto percorso = [&](const QString& nome) { return platform::ProgramFolder::findInFolder(cartella, nome); };
+    conTransazione([&] {
+        installazione::operatori(percorso(QStringLiteral("oper.tx1")), QStringLiteral("CorsiOper"));
+        installazione::componenti(percorso(QStringLiteral("compo.tx1")), QStringLiteral("CorsiCompo"));
+        installazione::corrispondenza();
+        installazione::sediOccasionali(percorso(QStringLiteral("sediocc.tx1")), QStringLiteral("CorsiSediOcc"));
+        installazione::usiSediOccasionali(percorso(QStringLiteral("sediutil.tx1")), QStringLiteral("CorsiSediOccUtil"));
+    });
+}
+
 void AggCorsiOper(const QString& percorso, const QString& tabella)
 {
     conTransazione([&] { installazione::operatori(percorso, tabella); });

@@ -44,5 +44,10 @@ void sediOccasionali(const QString& percorso, const QString& tabella);
 void usiSediOccasionali(const QString& percorso, const QString& tabella);
 } // namespace installazione
 
+// The five installation-mode loads of the registry files of a folder, in one transaction: they
+// land together or not at all. A loader's failure shows its message and ends the program with the
+// registry left empty; other errors (of the legal-seat step) are thrown for the caller's handling.
+void CaricaRegistroInstallazione(const QString& cartella);
+
 // Shows the message of a stopped installation, runs what must follow it and ends the program.
 [[noreturn]] void FermaInstallazione(const ArrestoInstallazione& arresto);

@@ -64,17 +64,7 @@ void InstallaBaseDati()
         PuntatoreAttesa();
         // The five loads land together or not at all: a failure leaves the registry empty, so that
         // the next start installs again from the same files.
-        try {
-            platform::Database::Transaction tx(db);
-            installazione::operatori(percorso(QStringLiteral("oper.tx1")), QStringLiteral("CorsiOper"));
-            installazione::componenti(percorso(QStringLiteral("compo.tx1")), QStringLiteral("CorsiCompo"));
-            installazione::corrispondenza();
-            installazione::sediOccasionali(percorso(QStringLiteral("sediocc.tx1")), QStringLiteral("CorsiSediOcc"));
-            installazione::usiSediOccasionali(percorso(QStringLiteral("sediutil.tx1")), QStringLiteral("CorsiSediOccUtil"));
-            tx.commit();
-        } catch (const ArrestoInstallazione& arresto) {
-            FermaInstallazione(arresto);
-        }
+        CaricaRegistroInstallazione(cartella);
 
         const QString archivio = platform::ProgramFolder::findInFolder(cartella, QStringLiteral("CAR"));
         for (const QString nome : {QStringLiteral("oper"), QStringLiteral("compo"), QStringLiteral("sediocc"),
