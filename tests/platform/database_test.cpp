@@ -387,3 +387,27 @@ TEST(Database, CloseRollsBack)
     EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Genitori")).toInt(), 1);
 }
+
+// While another connection holds the write lock, a write waits out the busy timeout and then fails
+// as a failure of the operation (not as a statement error), and works once the lock is gone.
+TEST(Database, BusyDatabaseIsAFailure)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database first;
+    first.open(path, Database::Mode::Shared);
+    Database second;
+    second.open(path, Database::Mode::Shared);
+    first.begin();
+    first.exec(QStringLiteral("INSERT INTO Genitori VALUES (2, 'Due')"));
+    try {
+        second.exec(QStringLiteral("INSERT INTO Genitori VALUES (3, 'Tre')"));
+        FAIL() << "write went through a held lock";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), Errore::Fallimento);
+        EXPECT_TRUE(e.descrizione().contains(QLatin1String("locked"))) << e.what();
+    }
+    first.commit();
+    EXPECT_NO_THROW(second.exec(QStringLiteral("INSERT INTO Genitori VALUES (3, 'Tre')")));
+    EXPECT_EQ(second.scalar(QStringLiteral("SELECT COUNT(*) FROM Genitori")).toInt(), 3);
+}
