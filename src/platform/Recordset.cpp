@@ -295,14 +295,19 @@ struct Recordset::Impl {
         return out;
     }
 
-    // The table and key columns an update or delete addresses; throws when there are none.
-    QList<int> requireTarget()
+    void requireUpdatable() const
     {
         if (target.isEmpty()) {
             throw Errore(NonAggiornabile,
                          QStringLiteral("Current Recordset does not support updating. This may be a limitation of "
                                         "the provider, or of the selected locktype."));
         }
+    }
+
+    // The table and key columns an update or delete addresses; throws when there are none.
+    QList<int> requireTarget()
+    {
+        requireUpdatable();
         if (allColumnsKey)
             return allFields();
         QList<int> out;
@@ -750,6 +755,8 @@ void Recordset::setValue(int index, const QVariant& value)
 {
     d->requireOpen();
     d->requireFieldIndex(index);
+    // A change that could never be stored is refused at once rather than left pending.
+    d->requireUpdatable();
     if (d->edit == Impl::Edit::None) {
         d->requireCurrent();
         d->pending = d->current().values;
@@ -768,6 +775,7 @@ bool Recordset::editing() const
 void Recordset::addNew()
 {
     d->requireOpen();
+    d->requireUpdatable();
     d->storePending();
     d->posBeforeAdd = d->pos;
     d->pending = QVariantList(d->fields.size());

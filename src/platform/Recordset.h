@@ -81,6 +81,8 @@ public:
     QVariant value(int index) const;
     void setValue(const QString& field, const QVariant& value);
     void setValue(int index, const QVariant& value);
+    // setValue and addNew on a recordset without an update target throw NonAggiornabile. A null
+    // QString stores NULL (what the driver binds for it).
     bool editing() const;   // a pending change or a pending new row
 
     void addNew();

@@ -323,10 +323,13 @@ TEST_F(RecordsetTest, ViewAndSelectNeedUpdateTarget)
     Recordset rs(&db);
     rs.openTable(QStringLiteral("qrysedi"));
     EXPECT_EQ(rs.recordCount(), 4);
-    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
-    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Recordset::NonAggiornabile);
-    rs.cancelUpdate();
+    EXPECT_EQ(errorNumberOf([&] { rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti")); }),
+              Recordset::NonAggiornabile);
+    EXPECT_FALSE(rs.editing());
+    EXPECT_EQ(errorNumberOf([&] { rs.addNew(); }), Recordset::NonAggiornabile);
     EXPECT_EQ(errorNumberOf([&] { rs.remove(); }), Recordset::NonAggiornabile);
+    rs.moveNext();   // nothing left pending blocks the cursor
+    rs.moveFirst();
 
     rs.setUpdateTarget(QStringLiteral("Sedi"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Sede")});
     rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
@@ -338,8 +341,19 @@ TEST_F(RecordsetTest, ViewAndSelectNeedUpdateTarget)
     Recordset q(&db);
     q.openSql(QStringLiteral("SELECT GrupOpe, Sede, Nome FROM Sedi WHERE Operatore = ? ORDER BY Sede"), {1});
     EXPECT_EQ(q.recordCount(), 3);
+    EXPECT_EQ(errorNumberOf([&] { q.setValue(QStringLiteral("Nome"), QStringLiteral("x")); }), Recordset::NonAggiornabile);
+    // Named afterwards, the target makes the same SELECT updatable.
+    q.setUpdateTarget(QStringLiteral("Sedi"), {});
     q.setValue(QStringLiteral("Nome"), QStringLiteral("x"));
-    EXPECT_EQ(errorNumberOf([&] { q.update(); }), Recordset::NonAggiornabile);
+    EXPECT_EQ(errorNumberOf([&] { q.update(); }), Errore::Fallimento);   // its key is not among the fields
+    q.cancelUpdate();
+    q.close();
+    q.openSql(QStringLiteral("SELECT * FROM Sedi WHERE Operatore = ? ORDER BY Sede"), {1});
+    q.setUpdateTarget(QStringLiteral("Sedi"), {});
+    q.setValue(QStringLiteral("Nome"), QStringLiteral("x"));
+    q.update();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toString(),
+              QStringLiteral("x"));
 }
 
 // A saved query that names its columns "Table.Column" stores into the table's own columns, and
