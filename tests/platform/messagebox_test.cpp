@@ -1,5 +1,5 @@
-#include "ModalScript.h"
-#include "ScriptedMessages.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
 
 #include "platform/MessageBox.h"
 
