@@ -1,0 +1,364 @@
+#include "maintenance/Installazione.h"
+#include "maintenance/frmConferma.h"
+#include "maintenance/frmInstOper.h"
+
+#include "Ambiente.h"
+
+#include "core/ChiamataServizio.h"
+#include "core/Impostazioni.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StandInServer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const int Critico = Msg::OkOnly | Msg::Critical;
+const QString MessaggioA = QStringLiteral("In tal caso, spostare da tale cartella tutti i files .TX1 nella cartella ");
+const QString MessaggioB = QStringLiteral("In tal caso, spostate da tale cartella tutti i files .TX1 nella cartella ");
+
+QPushButton* bottone(QDialog& d, const char* nome)
+{
+    return d.findChild<QPushButton*>(QString::fromLatin1(nome));
+}
+
+int annulla(QDialog& d)
+{
+    QTest::mouseClick(bottone(d, "cmdAnnulla"), Qt::LeftButton);
+    return d.result();
+}
+
+class Installazione : public ::testing::Test {
+protected:
+    AmbienteCaricamento amb;
+    bool esiste(const QString& nome) const { return QFileInfo::exists(amb.folder.file(nome)); }
+    void registro(bool sedi = true)
+    {
+        amb.scrivi(QStringLiteral("oper.tx1"),
+                   {riga({"A", "12", "ENTE", "01", "CF", "MARIO", "TORINO", "TO", "01011970", "", "", "", "3", "PIVA"}),
+                    riga({"C", "7", "IMPRESA", "01", "CF", "ANNA", "TORINO", "TO", "01011970", "TO", "1", "2000", "4", "PIVA"})});
+        amb.scrivi(QStringLiteral("COMPO.TX1"),
+                   {riga({"A", "12", "1", "SL", "SEDE A", "001272", "10121", "VIA", "011", "1", "", "", "", "", "1", ""}),
+                    riga({"C", "7", "3", "SL", "SEDE C", "001272", "10121", "VIA", "011", "1", "", "", "", "", "1", ""})});
+        if (sedi) {
+            amb.scrivi(QStringLiteral("sediocc.tx1"), {riga({"1001", "AULA", "VIA", "001272", "10121", "011", "2", "", "", "1"})});
+            amb.scrivi(QStringLiteral("sediutil.tx1"), {riga({"A", "12", "1", "1001"})});
+        }
+    }
+};
+
+// With operators already loaded nothing is shown and both flags are cleared.
+TEST_F(Installazione, ConOperatoriNonFaNulla)
+{
+    amb.esegui(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore) VALUES ('A', 1)"));
+    gPrimaInstallazione = gCaricamentoIniziale = true;
+    ModalScript modals;
+    ScriptedMessages boxes;
+    InstallaBaseDati();
+    EXPECT_FALSE(gPrimaInstallazione);
+    EXPECT_FALSE(gCaricamentoIniziale);
+    EXPECT_EQ(Avvio::esistente(), nullptr);
+}
+
+// The selection cancelled with no registry file in the folder: message A, the program ends with
+// the connection closed, and the registry stays empty for the next start.
+TEST_F(Installazione, SenzaFileMessaggioA)
+{
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmInstOper"), annulla);
+    ScriptedMessages boxes;
+    boxes.expect(MessaggioA + amb.folder.path() + QStringLiteral(")."), Msg::Ok, QStringLiteral("Installazione Base Dati"), Critico);
+    EXPECT_THROW(InstallaBaseDati(), platform::ProgramEnded);
+    EXPECT_FALSE(DE().CorsiDB.isOpen());
+    EXPECT_TRUE(gPrimaInstallazione);
+    EXPECT_EQ(gTipoAggiornamento, QStringLiteral("annulla"));
+}
+
+// Only one of the occasional-site files: message B before anything is loaded.
+TEST_F(Installazione, UnaSolaSedeMessaggioB)
+{
+    registro(false);
+    amb.scrivi(QStringLiteral("sediocc.tx1"), {riga({"1001", "AULA"})});
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmInstOper"), annulla);
+    ScriptedMessages boxes;
+    boxes.expect(MessaggioB + amb.folder.path(), Msg::Ok, QStringLiteral("Installazione Base Dati"), Critico);
+    EXPECT_THROW(InstallaBaseDati(), platform::ProgramEnded);
+    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("CorsiOper")), 0);
+}
+
+// The files of the installation package load when the download is cancelled; each is archived in
+// the one archive folder (an older copy replaced), the start-up window shows the progress, and both
+// flags are set.
+TEST_F(Installazione, FileDelPacchettoSiCaricanoESiArchiviano)
+{
+    registro();
+    amb.scrivi(QStringLiteral("Car/oper.car"), {QStringLiteral("vecchio")});
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmInstOper"), annulla);
+    ScriptedMessages boxes;
+    InstallaBaseDati();
+    EXPECT_TRUE(gPrimaInstallazione);
+    EXPECT_TRUE(gCaricamentoIniziale);
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT GrupOpe, Operatore, Corrispondenza FROM CorsiOper ORDER BY 1")),
+              (QStringList{QStringLiteral("A|12|1"), QStringLiteral("C|7|3")}));
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("CorsiSediOccUtil")), 1);
+    for (const char* f : {"oper.tx1", "COMPO.TX1", "sediocc.tx1", "sediutil.tx1"})
+        EXPECT_FALSE(esiste(QString::fromLatin1(f))) << f;
+    EXPECT_FALSE(esiste(QStringLiteral("CAR")));
+    EXPECT_TRUE(amb.folder.readFile(QStringLiteral("Car/oper.car")).startsWith("#A#"));
+    for (const char* f : {"Car/compo.car", "Car/sediocc.car", "Car/sediutil.car"})
+        EXPECT_TRUE(esiste(QString::fromLatin1(f))) << f;
+    ASSERT_NE(Avvio::esistente(), nullptr);
+    EXPECT_EQ(Avvio::esistente()->lblTitolo->text(), QStringLiteral("INSTALLAZIONE"));
+    EXPECT_EQ(Avvio::esistente()->lblTabe->text(), QStringLiteral("CorsiSediOccUtil"));
+}
+
+// A component line that fails half-way through the load leaves every registry table empty and the
+// files in the program folder, so that the next start repeats the whole installation.
+TEST_F(Installazione, UnErroreAMetaNonLasciaNulla)
+{
+    registro();
+    amb.scrivi(QStringLiteral("COMPO.TX1"),
+               {riga({"A", "12", "1", "SL", "SEDE A", "001272", "10121", "VIA", "011", "1", "", "", "", "", "1", ""}),
+                riga({"C", "7", "", "SL"})});
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmInstOper"), annulla);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("durante il caricamento dei dati anagrafici dei COMPONENTI"), Msg::Ok,
+                 QStringLiteral("Installazione Base Dati"), Critico);
+    EXPECT_THROW(InstallaBaseDati(), platform::ProgramEnded);
+    for (const char* t : {"CorsiOper", "Operatori", "CorsiCompo", "Componenti", "CorsiSediOcc", "CorsiSediOccUtil"})
+        EXPECT_EQ(AmbienteCaricamento::conta(QString::fromLatin1(t)), 0) << t;
+    EXPECT_TRUE(esiste(QStringLiteral("oper.tx1")));
+    EXPECT_TRUE(esiste(QStringLiteral("COMPO.TX1")));
+}
+
+// ------------------------------------------------------------------------------------------------
+// The operator window
+
+class FinestraOperatori : public ::testing::Test {
+protected:
+    AmbienteCaricamento amb;
+    frmInstOper f{nullptr};
+    void inserisci(const QString& g, const QString& c)
+    {
+        f.TxtGrup->setText(g);
+        f.TxtOper->setText(c);
+        f.CmdIns_Click();
+    }
+    QStringList lista() const
+    {
+        QStringList out;
+        for (int i = 0; i < f.LstElenco->count(); ++i)
+            out << f.LstElenco->item(i)->text();
+        return out;
+    }
+};
+
+// Lines are built, sorted, kept unique and sent in list order; only groups A and C pass.
+TEST_F(FinestraOperatori, ElencoERichiesta)
+{
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Attenzione: la domanda può essere presentata solo da operatori di gruppo 'A' e 'C'"), Msg::Ok,
+                 std::nullopt, Critico);
+    inserisci(QStringLiteral("C"), QStringLiteral("7"));
+    inserisci(QStringLiteral("A"), QStringLiteral("12"));
+    inserisci(QStringLiteral("A"), QStringLiteral("12"));
+    inserisci(QStringLiteral("B"), QStringLiteral("3"));
+    EXPECT_EQ(f.TxtGrup->text(), QStringLiteral("B"));   // a refused group keeps the boxes
+    EXPECT_EQ(lista(), (QStringList{QStringLiteral("A      -    12"), QStringLiteral("C      -     7")}));
+    EXPECT_EQ(f.RichiestaOperatori(), QStringLiteral("g=A&c=12&g=C&c=7"));
+    EXPECT_TRUE(f.TrovaDoppi(QStringLiteral("A      -    12")));
+    EXPECT_FALSE(f.TrovaDoppi(QStringLiteral("A      -   12")));
+
+    f.LstElenco->setCurrentRow(0);
+    f.LstElenco_Click();
+    EXPECT_EQ(f.TxtGrup->text(), QStringLiteral("A"));
+    EXPECT_EQ(f.TxtOper->text(), QStringLiteral("   12"));
+}
+
+// Typing: the group is upper-cased, Enter in the code box inserts the line.
+TEST_F(FinestraOperatori, TastieraMaiuscoloEInvio)
+{
+    f.show();
+    QTest::keyClicks(f.TxtGrup, QStringLiteral("a"));
+    EXPECT_EQ(f.TxtGrup->text(), QStringLiteral("A"));
+    QTest::keyClicks(f.TxtOper, QStringLiteral("45"));
+    QTest::keyClick(f.TxtOper, Qt::Key_Return);
+    EXPECT_EQ(lista(), QStringList{QStringLiteral("A      -    45")});
+}
+
+// The 151st line is refused before the duplicate test.
+TEST_F(FinestraOperatori, LimiteDiCentocinquanta)
+{
+    for (int i = 1; i <= 150; ++i)
+        inserisci(QStringLiteral("A"), QString::number(i));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' stato raggiunto il limite massimo di aziende scaricabili da Internet"), Msg::Ok,
+                 QStringLiteral("Attenzione"), Msg::OkOnly | Msg::Information);
+    inserisci(QStringLiteral("A"), QStringLiteral("1"));
+    EXPECT_EQ(f.LstElenco->count(), 150);
+}
+
+// CONFERMA with an empty list sends nothing.
+TEST_F(FinestraOperatori, ListaVuota)
+{
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' necessario imputare almeno un Operatore."), Msg::Ok, std::nullopt, Critico);
+    f.cmdConferma_Click();
+    EXPECT_TRUE(f.cmdConferma->isEnabled());
+}
+
+// A reply whose file names are not the four registry files (here one climbs out of the folder) is
+// refused whole: nothing is written outside the folder and no registry file stays behind.
+TEST_F(FinestraOperatori, RispostaOstileRifiutata)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QByteArray corpo = "OPER.TX1\r\n#A#,#12#\r\nEOF\r\nCOMPO.TX1\r\n#A#,#12#,#1#\r\nEOF\r\n"
+                             "../evil.tx1\r\n#x#\r\nEOF\r\nSEDIUTIL.TX1\r\nEOF\r\n";
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = server.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [s, corpo] {
+            if (!s->readAll().contains("\r\n\r\n"))
+                return;
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
+                     + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
+            s->disconnectFromHost();
+        });
+    });
+    amb.folder.writeIni(QStringLiteral("[CONNESSIONE]\nAGGIORNADB=http://127.0.0.1:%1/servizi/aggiornadb\n")
+                            .arg(server.serverPort()));
+    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    gCredenziali.clear();
+    inserisci(QStringLiteral("A"), QStringLiteral("12"));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Operazione non riuscita (servizio: servizi/aggiornadb)."), Msg::Ok,
+                 QStringLiteral("Errore restituito dal Server"), Critico);
+    ModalScript modals;   // no confirmation window may come
+    f.cmdConferma_Click();
+    EXPECT_FALSE(QFileInfo::exists(QDir(amb.folder.path()).absoluteFilePath(QStringLiteral("../evil.tx1"))));
+    const QStringList rimasti = QDir(amb.folder.path()).entryList({QStringLiteral("*.tx1"), QStringLiteral("*.TX1")}, QDir::Files);
+    EXPECT_EQ(rimasti, QStringList());
+    EXPECT_TRUE(f.cmdConferma->isEnabled());
+    EXPECT_EQ(lista(), QStringList{QStringLiteral("A      -    12")});
+}
+
+// ------------------------------------------------------------------------------------------------
+// The confirmation window
+
+TEST(RigaConferma, ColonneETaglio)
+{
+    const QString n42(42, QLatin1Char('n'));
+    EXPECT_EQ(frmConferma::RigaConferma("A", "12", "CF", n42), QStringLiteral("A12       CF   ") + n42);
+    EXPECT_EQ(frmConferma::RigaConferma("A", "1", "CF", n42 + "x"), QStringLiteral("A1        CF   ") + n42 + "...");
+    EXPECT_EQ(frmConferma::RigaConferma("A", "12345", "CF", "N"), QStringLiteral("A12345    CF   N"));
+    const QString linea = riga({"A", "12", "NOME", "01", "CF"});
+    EXPECT_EQ(frmConferma::EstraiCampo(linea, QLatin1Char('#'), 2), QStringLiteral("A"));
+    EXPECT_EQ(frmConferma::EstraiCampo(linea, QLatin1Char('#'), 6), QStringLiteral("NOME"));
+    EXPECT_EQ(frmConferma::EstraiCampo(linea, QLatin1Char('#'), 10), QStringLiteral("CF"));
+    EXPECT_EQ(frmConferma::EstraiCampo(QStringLiteral("#A#,#1"), QLatin1Char('#'), 4), QString());   // ends less its last character
+}
+
+class Conferma : public ::testing::Test {
+protected:
+    AmbienteCaricamento amb;
+};
+
+// ANNULLA deletes every registry file of the folder, whatever the case of its name.
+TEST_F(Conferma, AnnullaCancellaIFileTx1)
+{
+    amb.scrivi(QStringLiteral("OPER.TX1"), {riga({"A", "12", "ENTE", "01", "CF"})});
+    amb.scrivi(QStringLiteral("compo.tx1"), {});
+    amb.scrivi(QStringLiteral("Comuni.txt"), {});
+    frmConferma c(nullptr);
+    EXPECT_EQ(c.Lista->count(), 1);
+    c.cmdAnnulla_Click();
+    EXPECT_EQ(c.result(), QDialog::Rejected);
+    EXPECT_EQ(QDir(amb.folder.path()).entryList(QDir::Files).filter(QStringLiteral(".tx1"), Qt::CaseInsensitive), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(amb.folder.file(QStringLiteral("Comuni.txt"))));
+}
+
+// CONFERMA keeps the window open on the default text and stores a valid address.
+TEST_F(Conferma, ConfermaRichiedeUnIndirizzoValido)
+{
+    frmConferma c(nullptr);
+    EXPECT_EQ(c.txtEMail->text(), QStringLiteral("Indirizzo e-mail..."));
+    ScriptedMessages boxes;
+    boxes.expect(QString(), Msg::Ok, QStringLiteral("Indirizzo e-mail"));
+    c.cmdConferma_Click();
+    EXPECT_NE(c.result(), QDialog::Accepted);
+    c.txtEMail->setText(QStringLiteral("utente@esempio.it"));
+    c.cmdConferma_Click();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("utente@esempio.it"));
+}
+
+// ------------------------------------------------------------------------------------------------
+// The whole first run against the stand-in server: from an empty registry, through the operator
+// window, the download and its confirmation, to the loaded registry with the files archived.
+
+class PrimaInstallazioneDalServer : public ::testing::Test {
+protected:
+    StandInServer server;
+    AmbienteCaricamento amb{server.iniText()};
+};
+
+TEST_F(PrimaInstallazioneDalServer, DaRegistroVuotoARegistroCaricato)
+{
+    gCredenziali = StandInServer::credential();
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmInstOper"), [](QDialog& d) {
+        auto& f = static_cast<frmInstOper&>(d);
+        QTest::keyClicks(f.TxtGrup, QStringLiteral("a"));
+        QTest::keyClicks(f.TxtOper, QStringLiteral("12"));
+        QTest::mouseClick(f.CmdIns, Qt::LeftButton);
+        QTest::keyClicks(f.TxtGrup, QStringLiteral("c"));
+        QTest::keyClicks(f.TxtOper, QStringLiteral("7"));
+        QTest::keyClick(f.TxtOper, Qt::Key_Return);
+        QTest::mouseClick(f.cmdConferma, Qt::LeftButton);
+        return d.result();
+    });
+    modals.expect(QStringLiteral("frmConferma"), [](QDialog& d) {
+        auto& c = static_cast<frmConferma&>(d);
+        EXPECT_EQ(c.Lista->count(), 2);
+        EXPECT_TRUE(c.Lista->item(0)->text().startsWith(QStringLiteral("A12    ")));
+        c.txtEMail->setText(QStringLiteral("utente@esempio.it"));
+        QTest::mouseClick(c.cmdConferma, Qt::LeftButton);
+        return d.result();
+    });
+    ScriptedMessages boxes;
+    InstallaBaseDati();
+
+    const auto richieste = server.standIn().received();
+    ASSERT_EQ(richieste.size(), 1);
+    EXPECT_EQ(richieste.first().body, QByteArray("g=A&c=12&g=C&c=7"));
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY 1")),
+              (QStringList{QStringLiteral("A|12"), QStringLiteral("C|7")}));
+    EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiOper WHERE Corrispondenza > 0")).toInt(), 2);
+    EXPECT_GT(AmbienteCaricamento::conta(QStringLiteral("CorsiCompo")), 2);
+    EXPECT_TRUE(QFileInfo::exists(amb.folder.file(QStringLiteral("CAR/oper.car"))));
+    EXPECT_FALSE(QFileInfo::exists(amb.folder.file(QStringLiteral("OPER.TX1"))));
+    EXPECT_FALSE(QFileInfo::exists(amb.folder.file(QStringLiteral("$tmpDenOp.tx1"))));
+    EXPECT_TRUE(gCaricamentoIniziale);
+}
+
+} // namespace
