@@ -105,10 +105,12 @@ TEST_P(SeparaFileRispostaTest, WritesOnlyTheExpectedFiles)
     for (const QString& n : c.assenti)
         EXPECT_FALSE(QFileInfo::exists(folder.file(n))) << n.toStdString();
     EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), iniPrima);
-    // No temporary file stays behind.
-    const QStringList tutti = QDir(folder.path()).entryList(QDir::Files);
+    // Nothing else stays behind: no temporary file, no refused name.
+    QStringList ammessi{QStringLiteral("$tmpDenOp.tx1"), QStringLiteral("QUORVA.INI"), QStringLiteral("usersettings.ini")};
+    ammessi += c.file.keys();
+    const QStringList tutti = QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& n : tutti)
-        EXPECT_FALSE(n.contains(QStringLiteral(".tmp")) || n.endsWith(QLatin1Char('~'))) << n.toStdString();
+        EXPECT_TRUE(ammessi.contains(n)) << n.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
