@@ -1,5 +1,6 @@
 #include "core/FrmProxy.h"
 
+#include "core/Controlli.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/MainImpostazioni.h"
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInformation>
@@ -192,4 +194,13 @@ void FrmProxy::mouseMoveEvent(QMouseEvent* e)
     figura(*ImgAnn, FiguraPulsante::Annulla, false);
     figura(*ImgOk, FiguraPulsante::Conferma, false);
     QDialog::mouseMoveEvent(e);
+}
+
+void FrmProxy::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(static_cast<qint16>(m_contestoAiuto));
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

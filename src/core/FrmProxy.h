@@ -43,6 +43,7 @@ public:
     void ImgAnn_Click();
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 

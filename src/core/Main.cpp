@@ -4,6 +4,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Immagini.h"
+#include "core/MDI_Main.h"
 #include "core/Impostazioni.h"
 #include "core/clsFileINI.h"
 #include "core/Globali.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -338,6 +340,8 @@ void Main::costruisci()
         w->installEventFilter(this);
     }
     setFixedSize(sizeHint().expandedTo(QSize(760, 600)));
+    if (const QScreen* schermo = QGuiApplication::primaryScreen())
+        move(schermo->availableGeometry().center() - rect().center());
 }
 
 void Main::impostaFileAiuto(const QString& file)
@@ -435,10 +439,8 @@ void Main::Form_Activate()
     QApplication::processEvents();
 
     if (mPrimaAttivazione) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("MDI_Main"))
-                w->setEnabled(false);
-        }
+        if (MDI_Main* cornice = MDI_Main::esistente())
+            cornice->setEnabled(false);
         if (gCaricamentoIniziale) {
             puntatoreNormale();
             panel_Attesa->hide();

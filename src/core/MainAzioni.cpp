@@ -284,7 +284,7 @@ void voceMailHelp(Main& main)
 
 void voceEsci(Main& main)
 {
-    main.close();
+    main.Form_Unload();
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 
 #include "core/Controlli.h"
 #include "core/Globali.h"
+#include "core/Immagini.h"
 #include "core/Impostazioni.h"
 #include "core/MainImpostazioni.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -54,6 +57,19 @@ frmMailAggInst::frmMailAggInst(QWidget* parent)
         b->setAutoRaise(true);
         b->setIconSize(QSize(28, 28));
     }
+
+    // Dark grey shadows below and to the right of the box and of the two buttons.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtEMail, imgConferma, imgAnnulla}) {
+        auto* ombra = new QGraphicsDropShadowEffect(w);
+        ombra->setOffset(3, 3);
+        ombra->setBlurRadius(0);
+        ombra->setColor(QColor(64, 64, 64));
+        w->setGraphicsEffect(ombra);
+    }
+    const QPixmap sfondoForm = Immagini::immagine(QStringLiteral("imgSfondoForm"));
+    if (!sfondoForm.isNull())
+        sfondo.setBrush(QPalette::Window, QBrush(sfondoForm.scaled(size(), Qt::IgnoreAspectRatio)));
+    setPalette(sfondo);
 
     auto* griglia = new QGridLayout(this);
     griglia->addWidget(lblEMail, 0, 0, 1, 3);
@@ -114,4 +130,13 @@ bool frmMailAggInst::eventFilter(QObject* watched, QEvent* e)
             txtEMail_GotFocus();
     }
     return QDialog::eventFilter(watched, e);
+}
+
+void frmMailAggInst::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(static_cast<qint16>(ContestoAiuto));
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -260,4 +261,13 @@ void frmOpzioni::reject()
 void frmOpzioni::closeEvent(QCloseEvent* e)
 {
     e->ignore();
+}
+
+void frmOpzioni::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(static_cast<qint16>(ContestoAiuto));
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

@@ -50,6 +50,7 @@ public:
     void reject() override;
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

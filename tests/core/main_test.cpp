@@ -625,6 +625,15 @@ TEST_P(UscitaTest, ExitCopiesOnlyOnServer)
     EXPECT_EQ(QFile::exists(folder.file(QStringLiteral("001.lst"))), caso.copia);
 }
 
+// Catches the menu's exit not running the same exit as closing the window.
+TEST_F(MainTest, MenuExitRunsTheExit)
+{
+    Main& main = Main::istanza();
+    EXPECT_THROW(main.eseguiVoce(QStringLiteral("cmdEsci")), platform::ProgramEnded);
+    EXPECT_FALSE(DE().CorsiDB.isOpen());
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("backup.001"))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Versioni, UscitaTest,
                          ::testing::Values(CasoUscita{"Server", "SERVER", true},
                                            CasoUscita{"ChangedToClient", "CLIENT", false},
