@@ -6,6 +6,8 @@
 -- enforced here because every writer cuts its values itself. Whole-number columns refuse a value
 -- that is not a whole number (an empty text among them): a blank
 -- registry line must fail its load instead of storing a row with empty codes.
+-- A single whole-number key is declared INT, not INTEGER: an INTEGER PRIMARY KEY would become the
+-- row id and make up a key for a Null instead of refusing it, and rows keep their stored order.
 
 -- CorsiOper: column order is binding. Columns from the third on (Denominazione .. ContCIN) are
 -- copied by position into Domande from its sixth column on when an application is completed.
@@ -82,7 +84,7 @@ CREATE TABLE CorsiCompo (
 -- Occasional sites (codes from 1000 up). The first-run load does not write TipoCompo, so the
 -- default marks every site it adds as an occasional site, as the update load does explicitly.
 CREATE TABLE CorsiSediOcc (
-    SedeOcc       INTEGER NOT NULL PRIMARY KEY CHECK (typeof(SedeOcc) = 'integer'),
+    SedeOcc       INT NOT NULL PRIMARY KEY CHECK (typeof(SedeOcc) = 'integer'),
     Denominazione TEXT COLLATE NOCASE,            -- 100
     Indirizzo     TEXT COLLATE NOCASE,            -- 50
     CodComune     TEXT COLLATE NOCASE,            -- 6
@@ -93,7 +95,7 @@ CREATE TABLE CorsiSediOcc (
     Fax           TEXT COLLATE NOCASE,            -- 10
     CodBacino     INTEGER CHECK (typeof(CodBacino) IN ('integer', 'null')),
     TipoCompo     TEXT COLLATE NOCASE DEFAULT 'UO'
-) WITHOUT ROWID;
+);
 
 -- Use of an occasional site by a component of an operator; e-mail and contact person are
 -- entered afterwards in the site editor.

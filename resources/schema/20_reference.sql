@@ -4,6 +4,8 @@
 -- reference files carry. Whole-number and decimal columns refuse values that are not numbers
 -- (an empty text among them), so that a bad line fails its load.
 -- Columns that no routine reads are plain text.
+-- A single whole-number key is declared INT, not INTEGER: an INTEGER PRIMARY KEY would become the
+-- row id and make up a key for a Null instead of refusing it, and rows keep their stored order.
 
 CREATE TABLE Asse (
     CodAsse TEXT COLLATE NOCASE NOT NULL PRIMARY KEY,
@@ -11,9 +13,9 @@ CREATE TABLE Asse (
 );
 
 CREATE TABLE AttEcono (
-    AttEcono    INTEGER NOT NULL PRIMARY KEY CHECK (typeof(AttEcono) = 'integer'),
+    AttEcono    INT NOT NULL PRIMARY KEY CHECK (typeof(AttEcono) = 'integer'),
     Descrizione TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 CREATE TABLE Azione (
     CodAsse   TEXT COLLATE NOCASE NOT NULL,
@@ -68,16 +70,16 @@ CREATE TABLE AzioneSpeseAmmesse (
 
 -- Training areas; a municipality belongs to one.
 CREATE TABLE Bacino (
-    CodBacino   INTEGER NOT NULL PRIMARY KEY CHECK (typeof(CodBacino) = 'integer'),
+    CodBacino   INT NOT NULL PRIMARY KEY CHECK (typeof(CodBacino) = 'integer'),
     Descrizione TEXT COLLATE NOCASE,
     Prov        TEXT COLLATE NOCASE,
     Note        TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 CREATE TABLE Certif (
-    CodCert INTEGER NOT NULL PRIMARY KEY CHECK (typeof(CodCert) = 'integer'),
+    CodCert INT NOT NULL PRIMARY KEY CHECK (typeof(CodCert) = 'integer'),
     DesCert TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 CREATE TABLE Comparto (
     CodSetto          INTEGER NOT NULL CHECK (typeof(CodSetto) = 'integer'),
@@ -107,15 +109,15 @@ CREATE TABLE Comuni_Quartieri (
 
 -- Economic-activity groups; Domande.AttEcono holds an ID_ATECO.
 CREATE TABLE DB_T_ATECO_2007 (
-    ID_ATECO     INTEGER NOT NULL PRIMARY KEY CHECK (typeof(ID_ATECO) = 'integer'),
+    ID_ATECO     INT NOT NULL PRIMARY KEY CHECK (typeof(ID_ATECO) = 'integer'),
     COD_GRUPPO   TEXT COLLATE NOCASE,
     DESCR_GRUPPO TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 CREATE TABLE Destin (
-    CodDest INTEGER NOT NULL PRIMARY KEY CHECK (typeof(CodDest) = 'integer'),
+    CodDest INT NOT NULL PRIMARY KEY CHECK (typeof(CodDest) = 'integer'),
     DesDest TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 CREATE TABLE Indiri (
     CodQualif TEXT COLLATE NOCASE NOT NULL,
@@ -125,9 +127,9 @@ CREATE TABLE Indiri (
 );
 
 CREATE TABLE Istituti (
-    CodIsti INTEGER NOT NULL PRIMARY KEY CHECK (typeof(CodIsti) = 'integer'),
+    CodIsti INT NOT NULL PRIMARY KEY CHECK (typeof(CodIsti) = 'integer'),
     DesIsti TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 CREATE TABLE Macroambiti (
     CodQualif      TEXT COLLATE NOCASE NOT NULL,
@@ -152,17 +154,17 @@ CREATE TABLE Misura (
 );
 
 CREATE TABLE Orari (
-    CodOra INTEGER NOT NULL PRIMARY KEY CHECK (typeof(CodOra) = 'integer'),
+    CodOra INT NOT NULL PRIMARY KEY CHECK (typeof(CodOra) = 'integer'),
     DesOra TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 CREATE TABLE ParamAC (
-    DurataTotIter INTEGER NOT NULL PRIMARY KEY CHECK (typeof(DurataTotIter) = 'integer'),
+    DurataTotIter INT NOT NULL PRIMARY KEY CHECK (typeof(DurataTotIter) = 'integer'),
     Param1        TEXT COLLATE NOCASE,
     Param2        TEXT COLLATE NOCASE,
     Param3        TEXT COLLATE NOCASE,
     Param4        TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 -- REGIONE is a two-character code ("00", "01"), kept as text.
 CREATE TABLE Province (
@@ -196,15 +198,15 @@ CREATE TABLE Regioni (
 );
 
 CREATE TABLE Scolari (
-    CodScol INTEGER NOT NULL PRIMARY KEY CHECK (typeof(CodScol) = 'integer'),
+    CodScol INT NOT NULL PRIMARY KEY CHECK (typeof(CodScol) = 'integer'),
     DesScol TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 CREATE TABLE Settore (
-    CodSetto          INTEGER NOT NULL PRIMARY KEY CHECK (typeof(CodSetto) = 'integer'),
+    CodSetto          INT NOT NULL PRIMARY KEY CHECK (typeof(CodSetto) = 'integer'),
     DesSetto          TEXT COLLATE NOCASE,
     AnnoInizioValSett TEXT COLLATE NOCASE
-) WITHOUT ROWID;
+);
 
 -- Catalogue of expense sub-items; SottoVoceSpesa holds a whole number as text.
 CREATE TABLE SottoVociSpesa (

@@ -3,13 +3,15 @@
 -- duplication uses). Every row carries its application's NumDoma. Numbers handed over as text
 -- are stored as numbers; whole-number and decimal columns refuse anything else. Yes/no columns
 -- hold 0 or 1 (readers test "not 0").
+-- A single whole-number key is declared INT, not INTEGER: an INTEGER PRIMARY KEY would become the
+-- row id and make up a key for a Null instead of refusing it, and rows keep their stored order.
 
 -- Domande: the first five columns are the key part; from the sixth column on comes the operator
 -- block, which must stay column for column in the order of CorsiOper from its third column on,
 -- because a new application copies the operator row into it by position. Columns of Domande
 -- alone follow the block.
 CREATE TABLE Domande (
-    NumDoma          INTEGER NOT NULL PRIMARY KEY CHECK (typeof(NumDoma) = 'integer'),
+    NumDoma          INT NOT NULL PRIMARY KEY CHECK (typeof(NumDoma) = 'integer'),
     GrupOpe          TEXT COLLATE NOCASE,            -- 1
     Operatore        INTEGER CHECK (typeof(Operatore) IN ('integer', 'null')),
     PROV             TEXT COLLATE NOCASE,
@@ -55,7 +57,7 @@ CREATE TABLE Domande (
     DomandaStampata  INTEGER NOT NULL DEFAULT 0,
     DomandaTrasmessa INTEGER NOT NULL DEFAULT 0,
     TipoRapporto     TEXT COLLATE NOCASE             -- "AA" or "NO"
-) WITHOUT ROWID;
+);
 
 -- Sites of an application: below 1000 the operator's own components, from 1000 up the
 -- occasional sites. Copied from the registry when the application is created.

@@ -218,16 +218,17 @@ LEFT JOIN CorsiSediInteressate ON CorsiSediInteressate.NumDoma = CorsiProp.NumDo
 ORDER BY CorsiProp.NumDoma, CorsiProp.GrupOpe, CorsiProp.Operatore, CorsiProp.SedeInteressata,
          CorsiProp.Corso;
 
--- One row per site of an application that has at least one course, by site code. CompoResp is
--- the responsible component of the site's courses (Null for an own site; the lowest code when
--- the courses of an occasional site name several). Componente and CorsiCompo.Denominazione are
--- the registry component of the site: the site itself for an own site, the responsible
--- component for an occasional site.
+-- One row per site of an application that has at least one course, by site code. It starts from
+-- the courses, so that no course's site is left out even if its site row were missing (its site
+-- columns are then Null). CompoResp is the responsible component of the site's courses (Null for
+-- an own site; the lowest code when the courses of an occasional site name several). Componente
+-- and CorsiCompo.Denominazione are the registry component of the site: the site itself for an
+-- own site, the responsible component for an occasional site.
 CREATE VIEW QrySediIntCorsi AS
-SELECT S.NumDoma                   AS NumDoma,
-       S.GrupOpe                   AS GrupOpe,
-       S.Operatore                 AS Operatore,
-       S.SedeInteressata           AS SedeInteressata,
+SELECT K.NumDoma                   AS NumDoma,
+       K.GrupOpe                   AS GrupOpe,
+       K.Operatore                 AS Operatore,
+       K.SedeInteressata           AS SedeInteressata,
        CorsiCompo.Componente       AS Componente,
        S.TipoCompo                 AS TipoCompo,
        S.Denominazione             AS "CorsiSediInteressate.Denominazione",
@@ -242,20 +243,17 @@ SELECT S.NumDoma                   AS NumDoma,
        S.Fax                       AS Fax,
        S.Email                     AS Email,
        S.Riferimento               AS Riferimento,
-       S.CompoResp                 AS CompoResp
-FROM (SELECT CorsiSediInteressate.*,
-             (SELECT MIN(P.CompoResp) FROM CorsiProp AS P
-               WHERE P.NumDoma = CorsiSediInteressate.NumDoma
-                 AND P.SedeInteressata = CorsiSediInteressate.SedeInteressata) AS CompoResp
-        FROM CorsiSediInteressate
-       WHERE EXISTS (SELECT 1 FROM CorsiProp AS C
-                      WHERE C.NumDoma = CorsiSediInteressate.NumDoma
-                        AND C.SedeInteressata = CorsiSediInteressate.SedeInteressata)) AS S
-LEFT JOIN CorsiCompo ON CorsiCompo.GrupOpe = S.GrupOpe AND CorsiCompo.Operatore = S.Operatore
-                    AND CorsiCompo.Componente = CASE WHEN S.SedeInteressata < 1000
-                                                     THEN S.SedeInteressata ELSE S.CompoResp END
+       K.CompoResp                 AS CompoResp
+FROM (SELECT NumDoma, SedeInteressata, MIN(GrupOpe) AS GrupOpe, MIN(Operatore) AS Operatore,
+             MIN(CompoResp) AS CompoResp
+        FROM CorsiProp
+       GROUP BY NumDoma, SedeInteressata) AS K
+LEFT JOIN CorsiSediInteressate AS S ON S.NumDoma = K.NumDoma AND S.SedeInteressata = K.SedeInteressata
+LEFT JOIN CorsiCompo ON CorsiCompo.GrupOpe = K.GrupOpe AND CorsiCompo.Operatore = K.Operatore
+                    AND CorsiCompo.Componente = CASE WHEN K.SedeInteressata < 1000
+                                                     THEN K.SedeInteressata ELSE K.CompoResp END
 LEFT JOIN QryComuniProv ON QryComuniProv.CodComune = S.CodComune
-ORDER BY S.NumDoma, S.SedeInteressata;
+ORDER BY K.NumDoma, K.SedeInteressata;
 
 -- A course's expense sub-items with the catalogue's description and delegable flag; a sub-item
 -- no longer in the catalogue is still listed, with Nulls. Sub-items in numeric order.

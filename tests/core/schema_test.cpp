@@ -506,7 +506,8 @@ TEST_F(SchemaTest, CourseViewsDeliverTheirRowsInTheOrderTheirReadersWalk)
     QString error;
     ASSERT_TRUE(exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, CompoResp) "
                                     "VALUES (5, 'A', 1, 1000, '0002', 2), (5, 'A', 1, 1000, '0001', 2), "
-                                    "(5, 'A', 1, 1, '0010', NULL), (5, 'A', 1, 1, '0002', NULL)"),
+                                    "(5, 'A', 1, 1, '0010', NULL), (5, 'A', 1, 1, '0002', NULL), "
+                                    "(5, 'A', 1, 7, '0001', NULL)"),
                      {}, &error))
         << error.toStdString();
 
@@ -515,7 +516,7 @@ TEST_F(SchemaTest, CourseViewsDeliverTheirRowsInTheOrderTheirReadersWalk)
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT SedeInteressata, Corso, TipoCompo FROM QryCorsi WHERE NumDoma = 5")));
     while (q.next())
         courses << q.value(0).toString() + '/' + q.value(1).toString() + '/' + q.value(2).toString();
-    EXPECT_EQ(courses, QStringList({"1/0002/SL", "1/0010/SL", "1000/0001/UO", "1000/0002/UO"}));
+    EXPECT_EQ(courses, QStringList({"1/0002/SL", "1/0010/SL", "7/0001/", "1000/0001/UO", "1000/0002/UO"}));
 
     QStringList sites;
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT SedeInteressata, Componente, \"CorsiCompo.Denominazione\", CompoResp "
@@ -524,8 +525,10 @@ TEST_F(SchemaTest, CourseViewsDeliverTheirRowsInTheOrderTheirReadersWalk)
         sites << QStringList({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                               q.value(3).isNull() ? QStringLiteral("null") : q.value(3).toString()})
                      .join('/');
-    // Sites 2 and 3 have no course; the occasional site shows its responsible component.
-    EXPECT_EQ(sites, QStringList({"1/1/Reg uno/null", "1000/2/Reg due/2"}));
+    // Sites 2 and 3 have no course; the occasional site shows its responsible component; the
+    // courses of site 7, whose site row is missing, still give their site a row (the print and the
+    // transmission would otherwise leave them out).
+    EXPECT_EQ(sites, QStringList({"1/1/Reg uno/null", "7///null", "1000/2/Reg due/2"}));
 
     ASSERT_TRUE(exec(QStringLiteral("INSERT INTO SottoVociSpesa VALUES ('a', '10', 'Dieci', 'S'), ('a', '2', 'Due', 'N')")));
     ASSERT_TRUE(exec(QStringLiteral("INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, "
