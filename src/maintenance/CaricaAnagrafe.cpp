@@ -220,24 +220,23 @@ void componenti(const QString& percorso, const QString& tabella)
 
 void corrispondenza()
 {
-    QList<QPair<QString, qint64>> operatori;
-    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT GrupOpe, Operatore FROM CorsiOper ORDER BY rowid"));
-    while (q.next())
-        operatori.append({q.value(0).toString(), q.value(1).toLongLong()});
-    q.finish();
-    ComandoSql scrivi(QStringLiteral("UPDATE CorsiOper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"));
-    ComandoSql cercaSede = comandoSedeLegale();
-    for (const auto& [gruppo, codice] : operatori) {
-        const qint64 sede = sedeLegale(cercaSede, gruppo, codice);
-        if (sede == 0) {
-            ArrestoInstallazione a;
-            a.testo = QStringLiteral("Manca la sede legale dell'Operatore ") + gruppo + QStringLiteral(" - ")
-                + QString::number(codice) + QStringLiteral(". Impossibile utilizzare il programma.");
-            a.titolo = QStringLiteral("Installazione/Aggiornamento Base Dati");
-            a.svuotaOper = true;
-            throw a;
-        }
-        scrivi.esegui({sede, gruppo, codice});
+    // Every operator takes its legal seat (the first "SL" component) in one statement; an operator
+    // left without one stops the installation, named as the row-by-row walk would meet it first.
+    platform::Database& db = DE().CorsiDB;
+    db.exec(QStringLiteral(
+        "UPDATE CorsiOper SET Corrispondenza = COALESCE((SELECT c.Componente FROM CorsiCompo AS c "
+        "WHERE c.GrupOpe = CorsiOper.GrupOpe AND c.Operatore = CorsiOper.Operatore AND c.TipoCompo = ? "
+        "ORDER BY c.rowid LIMIT 1), 0)"),
+            {QStringLiteral("SL")});
+    QSqlQuery q = db.exec(QStringLiteral("SELECT GrupOpe, Operatore FROM CorsiOper WHERE Corrispondenza = 0 "
+                                         "ORDER BY rowid LIMIT 1"));
+    if (q.next()) {
+        ArrestoInstallazione a;
+        a.testo = QStringLiteral("Manca la sede legale dell'Operatore ") + q.value(0).toString() + QStringLiteral(" - ")
+            + q.value(1).toString() + QStringLiteral(". Impossibile utilizzare il programma.");
+        a.titolo = QStringLiteral("Installazione/Aggiornamento Base Dati");
+        a.svuotaOper = true;
+        throw a;
     }
 }
 
