@@ -157,17 +157,20 @@ FROM CorsiSediInteressate AS S
 LEFT JOIN TipoCompo ON TipoCompo.TipoCompo = S.TipoCompo
 LEFT JOIN QryComuniProv ON QryComuniProv.CodComune = S.CodComune;
 
--- The ATS members with their registry name (Null for a member missing from the registry).
+-- The ATS members with their name from the registry of all operators, or from the presenting
+-- operators' registry for one missing there; Null when neither holds the member.
 CREATE VIEW QryATSAtt AS
 SELECT CorsiOperAtt.NumDoma    AS NumDoma,
        CorsiOperAtt.GrupOpe    AS GrupOpe,
        CorsiOperAtt.Operatore  AS Operatore,
-       Operatori.Denominazione AS Denominazione,
+       COALESCE(Operatori.Denominazione, CorsiOper.Denominazione) AS Denominazione,
        CorsiOperAtt.Capofila   AS Capofila,
        CorsiOperAtt.Componente AS Componente
 FROM CorsiOperAtt
 LEFT JOIN Operatori ON Operatori.GrupOpe = CorsiOperAtt.GrupOpe
-                   AND Operatori.Operatore = CorsiOperAtt.Operatore;
+                   AND Operatori.Operatore = CorsiOperAtt.Operatore
+LEFT JOIN CorsiOper ON CorsiOper.GrupOpe = CorsiOperAtt.GrupOpe
+                   AND CorsiOper.Operatore = CorsiOperAtt.Operatore;
 
 -- The application's own components paired with each occasional site they use; Prov is the
 -- province of the component's municipality.

@@ -625,4 +625,26 @@ TEST_F(SchemaTest, SiteViewsLookUpTheMunicipalityAndTheLegalSeat)
     EXPECT_FALSE(q.next());
 }
 
+// The ATS grid and print show each member's name; a member that only the presenting operators'
+// registry holds (the leader, before a company download) must still show its name, and a member
+// row must never vanish from the list for want of a name.
+TEST_F(SchemaTest, QryATSAttListsEveryMemberWithItsName)
+{
+    const QStringList rows = {
+        "INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'CAPOFILA')",
+        "INSERT INTO Operatori (GrupOpe, Operatore, Denominazione) VALUES ('B', 3, 'SOCIO')",
+        "INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) VALUES "
+        "(30, 'A', 12, 1, 1), (30, 'B', 3, 0, 0), (30, 'C', 9, 0, 0)",
+    };
+    for (const QString& sql : rows)
+        ASSERT_TRUE(exec(sql)) << sql.toStdString();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT GrupOpe, Denominazione FROM QryATSAtt WHERE NumDoma = 30 "
+                                      "ORDER BY Capofila DESC, GrupOpe, Operatore, Componente")));
+    QStringList got;
+    while (q.next())
+        got << q.value(0).toString() + '=' + (q.value(1).isNull() ? QStringLiteral("null") : q.value(1).toString());
+    EXPECT_EQ(got, QStringList({"A=CAPOFILA", "B=SOCIO", "C=null"}));
+}
+
 } // namespace
