@@ -214,7 +214,7 @@ TEST(Database, BadFileAndUnknownDriverFailAtOpen)
     QTemporaryDir dir;
     const QString path = makeDatabase(dir);
     Database db;
-    EXPECT_EQ(errorNumberOf([&] { db.open(path, Database::Mode::Shared, QStringLiteral("Microsoft.Jet.OLEDB.4.0")); }),
+    EXPECT_EQ(errorNumberOf([&] { db.open(path, Database::Mode::Shared, QStringLiteral("QNOSUCHDRIVER")); }),
               Errore::Fallimento);
     EXPECT_FALSE(db.isOpen());
 
