@@ -11,8 +11,10 @@ void clsFileINI::setNomeFile(const QString& valore)
     if (!nome.contains(QLatin1Char('.')))
         nome += QStringLiteral(".ini");
     // Names written for the original system use "\" as separator; both count as a folder part.
+    // A bare name meets a file of the program folder in another letter case, as it did on the
+    // original file system.
     if (!nome.contains(QLatin1Char('\\')) && !nome.contains(QLatin1Char('/')))
-        nome = platform::ProgramFolder::path() + QLatin1Char('/') + nome;
+        nome = platform::ProgramFolder::file(nome);
     m_nomeFile = nome;
 }
 

@@ -10,7 +10,8 @@
 class clsFileINI {
 public:
     // Stores the name normalised: without any "." it gets ".ini"; without any folder separator
-    // ("/" or "\") the program folder and a separator go in front.
+    // ("/" or "\") the program folder and a separator go in front (a file of the folder whose name
+    // differs only in letter case is the one taken).
     void setNomeFile(const QString& valore);
     const QString& NomeFile() const { return m_nomeFile; }
 

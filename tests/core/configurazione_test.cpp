@@ -63,6 +63,18 @@ TEST(clsFileINI, ReadAndWriteFollowTheProfileRules)
     EXPECT_TRUE(testo.contains("; installazione\r\n[BaseDati]\r\nDatabase=\r\nNumDoma=7\r\n")) << testo.constData();
 }
 
+// Catches a second, empty configuration file beside one whose name differs only in case.
+TEST(clsFileINI, BareNameMeetsTheFileInAnyCase)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    folder.writeFile(QStringLiteral("quorva.ini"), "[Installazione]\r\nTipo=Multiutenza\r\n");
+    clsFileINI ini;
+    ini.setNomeFile(QStringLiteral("QUORVA.INI"));
+    EXPECT_EQ(ini.NomeFile(), folder.file(QStringLiteral("quorva.ini")));
+    ini.setSezione(QStringLiteral("Installazione"));
+    EXPECT_EQ(ini.Leggi(QStringLiteral("Tipo"), QString()), QStringLiteral("Multiutenza"));
+}
+
 // Catches a value that comes back longer than the 254 characters the callers were written for.
 TEST(clsFileINI, LongValueIsCutAt254)
 {
