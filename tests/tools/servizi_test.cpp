@@ -1,5 +1,5 @@
-// The stand-in server's replies, asked directly (no network): they must have the forms the
-// program reads, from the registry files of a small fixture.
+// The stand-in server's replies, asked through answer() (the requests do not travel): they must
+// have the forms the program reads, from the registry files of a small fixture.
 
 #include "StandIn.h"
 

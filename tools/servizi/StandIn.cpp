@@ -113,12 +113,12 @@ QList<std::pair<QString, QString>> decodeForm(const QByteArray& body)
     QList<std::pair<QString, QString>> out;
     if (body.isEmpty())
         return out;
-    for (const QByteArray& piece : body.split('&')) {
-        const qsizetype eq = piece.indexOf('=');
+    for (const QByteArray& field : body.split('&')) {
+        const qsizetype eq = field.indexOf('=');
         if (eq < 0)
-            out.append({decode(piece), QString()});
+            out.append({decode(field), QString()});
         else
-            out.append({decode(piece.left(eq)), decode(piece.mid(eq + 1))});
+            out.append({decode(field.left(eq)), decode(field.mid(eq + 1))});
     }
     return out;
 }
