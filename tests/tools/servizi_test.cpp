@@ -78,7 +78,7 @@ TEST_F(ServiziReplies, NregGrantsCountingNumbersAndRefusesMalformedRequests)
     EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("5000\r\n"));
     EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("5001\r\n"));
 
-    for (const QByteArray body : {QByteArray("gruppo=A&codice=1x&compo=&applicativo=QUORVA&email="),
+    for (const QByteArray& body : {QByteArray("gruppo=A&codice=1x&compo=&applicativo=QUORVA&email="),
                                   QByteArray("gruppo=&codice=12&compo=&applicativo=QUORVA&email="),
                                   QByteArray("gruppo=A&codice=12&compo=&applicativo=ALTRO&email=")}) {
         const auto reply = ask("/servizi/nreg", body);
@@ -119,7 +119,7 @@ TEST_F(ServiziReplies, AggiornaDbSendsTheFourFilesOfTheRequestedOperators)
 // operators.
 TEST_F(ServiziReplies, AggiornaDbRefusesWhenNoRequestedOperatorExists)
 {
-    for (const QByteArray body : {QByteArray(""), QByteArray("g=A&c=999"), QByteArray("c=12")})
+    for (const QByteArray& body : {QByteArray(""), QByteArray("g=A&c=999"), QByteArray("c=12")})
         EXPECT_TRUE(text(ask("/servizi/aggiornadb", body)).startsWith(QStringLiteral("ERRORE")))
             << body.constData();
 }
@@ -162,8 +162,9 @@ TEST_F(ServiziReplies, GuardsCredentialMethodAndPath)
     for (const Case& c : cases) {
         const auto reply = ask(c.path, "applicativo=QUORVA&anno=2010", c.credential, c.method);
         EXPECT_EQ(reply.status, c.status) << c.name;
-        if (c.status == 401)
+        if (c.status == 401) {
             EXPECT_TRUE(reply.askCredential) << c.name;
+        }
     }
     EXPECT_EQ(text(ask("/servizi/versione", "applicativo=QUORVA&anno=2010")),
               fixture.standIn().options().versionReply);
