@@ -30,6 +30,14 @@ struct BoxCase {
     int answer;
 };
 
+// The real boxes are built only when no handler is in force (the test main installs one that fails
+// every box); these tests remove it for their duration.
+struct RealBoxes {
+    MessageBox::Handler old = MessageBox::handler();
+    RealBoxes() { MessageBox::setHandler({}); }
+    ~RealBoxes() { MessageBox::setHandler(old); }
+};
+
 void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class RealBox : public ::testing::TestWithParam<BoxCase> {};
@@ -41,6 +49,7 @@ TEST_P(RealBox, ButtonsIconDefaultAndAnswer)
 {
     const BoxCase& c = GetParam();
     ProgramTitle title(QStringLiteral("Titolo del programma"));
+    RealBoxes real;
     ModalScript modals;
     modals.expect(QStringLiteral("QMessageBox"), [&](QDialog& d) {
         auto& box = static_cast<QMessageBox&>(d);
@@ -90,6 +99,7 @@ TEST(MessageBoxTest, ClosedBoxAnswersTheNeutralChoice)
         {Msg::OkOnly, Msg::Ok}, {Msg::OkCancel, Msg::Cancel}, {Msg::RetryCancel, Msg::Cancel},
         {Msg::YesNoCancel, Msg::Cancel}, {Msg::YesNo, Msg::No}, {Msg::AbortRetryIgnore, Msg::Abort},
     };
+    RealBoxes real;
     for (const auto& c : cases) {
         ModalScript modals;
         modals.expect(QStringLiteral("QMessageBox"), &ModalScript::reject);

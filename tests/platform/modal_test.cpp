@@ -97,5 +97,26 @@ TEST(ModalScriptTest, ReportsUnexpectedWrongAndMissingDialogs)
             modals.expect(QStringLiteral("AskName"), &ModalScript::reject);
         },
         "never shown: AskName");
-    EXPECT_FALSE(Modal::hooked());
+}
+
+// Catches a nested script that leaves the outer one uninstalled when it ends.
+TEST(ModalScriptTest, NestedScriptRestoresOuter)
+{
+    ModalScript outer;
+    outer.expect(QStringLiteral("AskName"), [](QDialog&) { return 5; });
+    {
+        ModalScript inner;
+        inner.expect(QStringLiteral("AskName"), [](QDialog&) { return 4; });
+        AskName first;
+        EXPECT_EQ(Modal::exec(first), 4);
+    }
+    AskName second;
+    EXPECT_EQ(Modal::exec(second), 5);
+}
+
+// The test main's guard: a modal window shown with no script in force fails instead of blocking.
+TEST(ModalScriptTest, WindowWithoutScriptFailsAndIsClosed)
+{
+    AskName dialog;
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(Modal::exec(dialog), QDialog::Rejected), "no ModalScript in force");
 }

@@ -1,5 +1,12 @@
 #include <QApplication>
+#include <QDialog>
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
+
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/UserSettings.h"
 
 // Every test program runs with a real QApplication on the offscreen platform, so that windows can
 // be built, shown and driven without a display.
@@ -9,5 +16,25 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
+
+    // Outside the fixtures nothing may block, exit or touch the user's own settings: a message box
+    // or modal window that no ScriptedMessages / ModalScript expects fails the test and is closed,
+    // endProgram throws ProgramEnded, and per-user settings go to a throw-away file.
+    QTemporaryDir settingsDir;
+    platform::UserSettings::setStoreFile(settingsDir.filePath(QStringLiteral("usersettings.ini")));
+    platform::EndProgram::setTestMode(true);
+    platform::MessageBox::setHandler([](const QString& text, int flags, const QString& title) {
+        ADD_FAILURE() << "Message box shown with no ScriptedMessages in force: \"" << text.toStdString()
+                      << "\" (title \"" << title.toStdString() << "\")";
+        return platform::closedAnswer(flags);
+    });
+    platform::Modal::setHook([](QDialog& dialog) {
+        ADD_FAILURE() << "Modal window shown with no ModalScript in force: "
+                      << (dialog.objectName().isEmpty() ? dialog.metaObject()->className()
+                                                        : dialog.objectName().toStdString());
+        dialog.reject();
+        return int(QDialog::Rejected);
+    });
+
     return RUN_ALL_TESTS();
 }
