@@ -16,7 +16,7 @@ CREATE TABLE Domande (
     Operatore        INTEGER CHECK (typeof(Operatore) IN ('integer', 'null')),
     PROV             TEXT COLLATE NOCASE,
     Domanda          INTEGER CHECK (typeof(Domanda) IN ('integer', 'null')),
-    -- operator block (CorsiOper columns 2 .. 25)
+    -- operator block: CorsiOper columns 2 .. 24 land in columns 5 .. 27
     DenominazioneOp  TEXT COLLATE NOCASE,            -- 100
     TipoOper         TEXT COLLATE NOCASE,            -- 2
     CodFisc          TEXT COLLATE NOCASE,            -- 16
