@@ -191,7 +191,7 @@ quint16 StandIn::start(const Options& options, quint16 port)
     QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     ssl.setLocalCertificateChain(m_chain);
     ssl.setPrivateKey(m_key);
-    ssl.setPeerVerifyMode(QSslSocket::VerifyNone);   // clients present no certificate
+    // Clients present no certificate: a server socket only asks for one (QueryPeer, the default).
     ssl.setProtocol(QSsl::TlsV1_2OrLater);
 
     m_server = new QSslServer(this);
