@@ -1,0 +1,182 @@
+#include "core/Avvio.h"
+
+#include "core/Contesto.h"
+#include "core/ControllaIni.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/Inizializza.h"
+#include "core/MDI_Main.h"
+#include "core/Main.h"
+#include "core/SplashScreen.h"
+#include "maintenance/Installazione.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <memory>
+
+
+namespace {
+
+std::unique_ptr<Avvio> g_avvio;
+
+QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& testo, bool blu)
+{
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(nome);
+    QFont carattere(QStringLiteral("Arial"), 9);
+    carattere.setBold(true);
+    l->setFont(carattere);
+    l->setAutoFillBackground(false);
+    if (blu) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        l->setPalette(p);
+    }
+    return l;
+}
+
+} // namespace
+
+Avvio& Avvio::istanza()
+{
+    if (!g_avvio)
+        g_avvio.reset(new Avvio(nullptr));
+    return *g_avvio;
+}
+
+Avvio* Avvio::esistente()
+{
+    return g_avvio.get();
+}
+
+void Avvio::rilascia()
+{
+    if (!g_avvio)
+        return;
+    g_avvio->mChiusuraConsentita = true;
+    g_avvio->hide();
+    g_avvio.reset();
+}
+
+void Avvio::avvia()
+{
+    Avvio& avvio = istanza();
+    avvio.Form_Load();
+    // Step 11: the start-up window is unloaded once the frame is shown.
+    rilascia();
+}
+
+Avvio::Avvio(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("Avvio"));
+    setWindowTitle(QStringLiteral("  Installazione"));
+    setFixedSize(440, 190);
+    setAutoFillBackground(true);
+
+    lblTitolo = etichetta(this, QStringLiteral("lblTitolo"), QStringLiteral("INSTALLAZIONE"), true);
+    Label4 = etichetta(this, QStringLiteral("Label4"), QStringLiteral("Attendere ...."), true);
+    Label2 = etichetta(this, QStringLiteral("Label2"), QStringLiteral("file:"), false);
+    lblFile = etichetta(this, QStringLiteral("lblFile"), QStringLiteral("------"), false);
+    Label3 = etichetta(this, QStringLiteral("Label3"), QStringLiteral("tabella:"), false);
+    lblTabe = etichetta(this, QStringLiteral("lblTabe"), QStringLiteral("------"), false);
+    Label6 = etichetta(this, QStringLiteral("Label6"), QStringLiteral("Record   N° :"), false);
+    lblNRec = etichetta(this, QStringLiteral("lblNRec"), QString(), false);
+    lblTitolo->setAlignment(Qt::AlignCenter);
+    Label4->setAlignment(Qt::AlignCenter);
+    lblFile->setWordWrap(true);
+
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addWidget(lblTitolo);
+    colonna->addWidget(Label4);
+    auto* griglia = new QGridLayout();
+    griglia->addWidget(Label2, 0, 0);
+    griglia->addWidget(lblFile, 0, 1);
+    griglia->addWidget(Label3, 1, 0);
+    griglia->addWidget(lblTabe, 1, 1);
+    griglia->addWidget(Label6, 2, 0);
+    griglia->addWidget(lblNRec, 2, 1);
+    griglia->setColumnStretch(1, 1);
+    colonna->addLayout(griglia);
+    colonna->addStretch();
+
+    if (const QScreen* schermo = QGuiApplication::primaryScreen())
+        move(schermo->availableGeometry().center() - rect().center());
+}
+
+Avvio::~Avvio() = default;
+
+void Avvio::aggiornaEtichetta(QLabel* etichetta, const QString& testo)
+{
+    if (!etichetta)
+        return;
+    etichetta->setText(testo);
+    etichetta->repaint();
+}
+
+void Avvio::Form_Load()
+{
+    // 1. The background picture (this loads the picture holder).
+    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
+    if (!sfondo.isNull()) {
+        QPalette p = palette();
+        p.setBrush(QPalette::Window, QBrush(sfondo));
+        setPalette(p);
+    }
+
+    // 2. Bare file names resolve in the program folder.
+    QDir::setCurrent(platform::ProgramFolder::path());
+
+    // 3. The splash window, painted once.
+    SplashScreen::mostra();
+    QApplication::processEvents();
+    mSplashMostrato = true;
+
+    // 4. The picture holder (already loaded by step 1).
+    Immagini::carica();
+
+    // 5. The configuration file and, on a first run, the installation dialogs.
+    ControllaIni();
+
+    // 6. Configuration, connection, help file. The first use of the main window's help dialog
+    //    loads the main window, whose load may end the program (an invalid version).
+    Inizializza();
+    Main::istanza().impostaFileAiuto(gFileHelp);
+
+    // 7. and 8. The installation jobs of a first run (they show this window as their progress).
+    InstallaBaseDati();
+    InstallaAggiornaTabelle();
+
+    // 9. The current application.
+    gDenominazioneOp.clear();
+    CaricaDomandaCorrente();
+
+    // 10. The frame; its activation shows the main window.
+    MDI_Main::istanza().showMaximized();
+}
+
+void Avvio::closeEvent(QCloseEvent* e)
+{
+    // No control box: only the start-up itself closes this window.
+    if (!mChiusuraConsentita)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
+}
+
+void Avvio::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,298 @@
+#include "core/Contesto.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/MainImpostazioni.h"
+#include "core/clsFileINI.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+using platform::Filter;
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+constexpr qint64 ErroreOverflow = 6;
+constexpr qint64 ErroreUsoNull = 94;
+
+bool vuoto(const QVariant& valore)
+{
+    return !valore.isValid() || valore.isNull();
+}
+
+// The value as a number, the way the original's IsNumeric took it: numbers, Booleans (True is -1)
+// and texts that read as a number, with "." or "," as the decimal separator.
+bool comeNumero(const QVariant& valore, double& numero)
+{
+    switch (valore.typeId()) {
+    case QMetaType::Bool:
+        numero = valore.toBool() ? -1.0 : 0.0;
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        numero = valore.toDouble();
+        return true;
+    default:
+        break;
+    }
+    const QString testo = valore.toString().trimmed();
+    if (testo.isEmpty())
+        return false;
+    bool ok = false;
+    numero = QLocale::c().toDouble(testo, &ok);
+    if (!ok && testo.contains(QLatin1Char(',')) && !testo.contains(QLatin1Char('.')))
+        numero = QLocale::c().toDouble(QString(testo).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    return ok && std::isfinite(numero);
+}
+
+// Rounds half to even into the range of T; out of range is the original's overflow error.
+template <typename T>
+T interoArrotondato(double numero)
+{
+    const double arrotondato = std::nearbyint(numero);
+    if (arrotondato < static_cast<double>(std::numeric_limits<T>::min())
+        || arrotondato > static_cast<double>(std::numeric_limits<T>::max()))
+        throw Errore(ErroreOverflow, QStringLiteral("Overflow"));
+    return static_cast<T>(arrotondato);
+}
+
+// The 32-bit twin of NonNull_Num for the operator code: the registry's code is a long integer,
+// which 16 bits would not hold.
+qint32 NonNull_Lng(const QVariant& valore)
+{
+    if (vuoto(valore))
+        return 0;
+    double numero = 0;
+    if (!comeNumero(valore, numero)) {
+        MsgBox(QStringLiteral("ANOMALIA: parametro non numerico"), Msg::Critical, QStringLiteral("NonNull_Num (debug)"));
+        return 0;
+    }
+    return interoArrotondato<qint32>(numero);
+}
+
+void apriPulito(Recordset& rs, const QString& sorgente)
+{
+    if (rs.isOpen())
+        rs.close();
+    rs.clearFilter();
+    rs.openTable(sorgente);
+}
+
+QString recuperaProvincia(const QString& prov, const char* colonna, const QString& routine)
+{
+    QString risultato;
+    try {
+        Recordset& rs = DE().rs(QStringLiteral("Province"));
+        apriPulito(rs, QStringLiteral("Province"));
+        rs.setFilter(Filter::eq(QStringLiteral("Prov"), prov));
+        if (!rs.eof())
+            risultato = NonNull_Str(rs.value(QLatin1String(colonna)));
+        rs.clearFilter();
+        rs.close();
+    } catch (const Errore& e) {
+        MsgBox(routine + QStringLiteral(" - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
+               Msg::Critical, QStringLiteral("Errore"));
+        return {};
+    }
+    return risultato;
+}
+
+qint16 contaDomandaCorrente(const QString& query)
+{
+    Recordset& rs = DE().rs(query);
+    rs.openTable(query);
+    rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    const int conteggio = rs.recordCount();
+    rs.close();
+    return interoArrotondato<qint16>(conteggio);
+}
+
+// An amount as whole cents: amounts are stored as numbers or as text with "." as the decimal
+// point.
+qint64 centesimi(const QVariant& valore)
+{
+    if (vuoto(valore))
+        throw Errore(ErroreUsoNull, QStringLiteral("Utilizzo non valido di Null"));
+    double numero = 0;
+    if (!comeNumero(valore, numero))
+        throw Errore(13, QStringLiteral("Tipo non corrispondente"));
+    return std::llround(numero * 100.0);
+}
+
+} // namespace
+
+void CaricaDomandaCorrente()
+{
+    // The leading number of the remembered text, rounded; a number that no application number
+    // can be counts as none.
+    const double ricordata = valNumerico(Impostazioni::NumDoma.leggi());
+    try {
+        gNumDoma = interoArrotondato<qint32>(ricordata);
+    } catch (const Errore&) {
+        gNumDoma = 0;
+    }
+
+    Recordset& rs = DE().rs(QStringLiteral("Domande"));
+    apriPulito(rs, QStringLiteral("Domande"));
+    rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    if (rs.eof()) {
+        rs.clearFilter();
+        if (rs.recordCount() == 1) {
+            rs.moveFirst();
+            gNumDoma = rs.value(QStringLiteral("NumDoma")).toInt();
+        } else {
+            gNumDoma = 0;
+        }
+    }
+    rs.clearFilter();
+    rs.close();
+
+    SalvaVarINI();
+}
+
+void SalvaVarINI()
+{
+    try {
+        Recordset& rs = DE().rs(QStringLiteral("Domande"));
+        apriPulito(rs, QStringLiteral("Domande"));
+        rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+        gFileINI().setSezione(QStringLiteral("BaseDati"));
+
+        if (rs.eof()) {
+            gGrupOpe.clear();
+            gOperatore = QStringLiteral("0");
+            gDenominazioneOp.clear();
+            gDomanda = 0;
+            gProv.clear();
+            gDesProv = RecuperaDesProv(gProv);
+            gDomandaStampata = false;
+            gFiltroOperatore = Filter();
+        } else {
+            gGrupOpe = NonNull_Str(rs.value(QStringLiteral("GrupOpe")));
+            const qint32 operatore = NonNull_Lng(rs.value(QStringLiteral("Operatore")));
+            gOperatore = QString::number(operatore);
+            gDenominazioneOp = NonNull_Str(rs.value(QStringLiteral("DenominazioneOp")));
+            gDomanda = NonNull_Num(rs.value(QStringLiteral("Domanda")));
+            gProv = NonNull_Str(rs.value(QStringLiteral("PROV")));
+            gDesProv = RecuperaDesProv(gProv);
+            const QVariant stampata = rs.value(QStringLiteral("DomandaStampata"));
+            gDomandaStampata = !vuoto(stampata) && stampata.toLongLong() != 0;
+            gFiltroOperatore = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe)
+                                   .andEq(QStringLiteral("Operatore"), operatore)
+                                   .andEq(QStringLiteral("NumDoma"), gNumDoma);
+        }
+
+        Impostazioni::NumDoma.scrivi(QString::number(gNumDoma));
+        rs.clearFilter();
+        rs.close();
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("Errore in 'SalvaVarINI' - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
+               Msg::Critical);
+    }
+}
+
+QString RecuperaSigProv(const QString& prov)
+{
+    return recuperaProvincia(prov, "SigProv", QStringLiteral("RecuperaSigProv"));
+}
+
+QString RecuperaDesProv(const QString& prov)
+{
+    return recuperaProvincia(prov, "DesProv", QStringLiteral("RecuperaDesProv"));
+}
+
+QString NonNull_Str(const QVariant& valore)
+{
+    if (vuoto(valore))
+        return {};
+    if (valore.typeId() == QMetaType::QString)
+        return valore.toString();
+    return valore.toString().trimmed();
+}
+
+qint16 NonNull_Num(const QVariant& valore)
+{
+    if (vuoto(valore))
+        return 0;
+    double numero = 0;
+    if (!comeNumero(valore, numero)) {
+        MsgBox(QStringLiteral("ANOMALIA: parametro non numerico"), Msg::Critical, QStringLiteral("NonNull_Num (debug)"));
+        return 0;
+    }
+    return interoArrotondato<qint16>(numero);
+}
+
+QString RecuperaSedeLegale(const QString& grupOpe, qint32 operatore, const QString& modo)
+{
+    Recordset& rs = DE().rs(QStringLiteral("CorsiCompo"));
+    apriPulito(rs, QStringLiteral("CorsiCompo"));
+    rs.setFilter(Filter::eq(QStringLiteral("GrupOpe"), grupOpe)
+                     .andEq(QStringLiteral("Operatore"), operatore)
+                     .andEq(QStringLiteral("TipoCompo"), QStringLiteral("SL")));
+    if (!rs.eof()) {
+        const QString componente = NonNull_Str(rs.value(QStringLiteral("Componente")));
+        rs.clearFilter();
+        rs.close();
+        return componente;
+    }
+    rs.clearFilter();
+    rs.close();
+    if (modo == QLatin1String("Installazione")) {
+        MsgBox(QStringLiteral("Manca la sede legale dell'Operatore ") + grupOpe + QStringLiteral(" - ")
+                   + QString::number(operatore) + QStringLiteral(". Impossibile utilizzare il programma."),
+               Msg::Critical, QStringLiteral("Installazione/Aggiornamento Base Dati"));
+        // An empty registry makes the next start load it again.
+        DE().CorsiDB.exec(QStringLiteral("DELETE FROM CorsiOper"));
+        platform::endProgram();
+    }
+    return QStringLiteral("0");
+}
+
+qint16 ContaSediIntCorsi()
+{
+    return contaDomandaCorrente(QStringLiteral("QrySediIntCorsi"));
+}
+
+qint16 ContaCorsi()
+{
+    return contaDomandaCorrente(QStringLiteral("QryCorsi"));
+}
+
+double SommaParametri()
+{
+    Recordset& rs = DE().rs(QStringLiteral("CorsiProp"));
+    rs.openTable(QStringLiteral("CorsiProp"));
+    rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    qint64 totale = 0;
+    static const char* const parti[] = {"Param70", "Param71", "Param72", "Param73", "Param74"};
+    try {
+        while (!rs.eof()) {
+            for (const char* parte : parti)
+                totale += centesimi(rs.value(QLatin1String(parte)));
+            rs.moveNext();
+        }
+    } catch (...) {
+        rs.clearFilter();
+        rs.close();
+        throw;
+    }
+    rs.clearFilter();
+    rs.close();
+    return static_cast<double>(totale) / 100.0;
+}

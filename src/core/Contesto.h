@@ -1,0 +1,41 @@
+#pragma once
+
+// The current-application context: choosing the current application at start-up, loading the
+// context variables of Globali.h from its Domande row, and the small shared routines around it.
+
+#include <QString>
+#include <QVariant>
+
+// Start-up: the application remembered in [BaseDati] NumDoma when it still exists, else the only
+// application, else none; then SalvaVarINI.
+void CaricaDomandaCorrente();
+
+// Loads the context variables from the Domande row of gNumDoma (the "none" values when there is
+// no such row) and remembers gNumDoma in [BaseDati] NumDoma. Shows its own error box and returns;
+// the variables set before an error keep their new values.
+void SalvaVarINI();
+
+// The province's abbreviation (SigProv) and name (DesProv) for a province code; empty when there
+// is none. An error shows its box and gives the empty text.
+QString RecuperaSigProv(const QString& prov);
+QString RecuperaDesProv(const QString& prov);
+
+// Null gives ""; a text gives itself; any other value its text form without surrounding blanks.
+QString NonNull_Str(const QVariant& valore);
+// Null gives 0; a number (or a text that reads as one) rounded half to even into 16 bits, an
+// overflow throws Errore 6; any other value shows "ANOMALIA: parametro non numerico" and gives 0.
+qint16 NonNull_Num(const QVariant& valore);
+
+// The Componente of the operator's legal seat ("SL") as text, "0" when there is none. In the mode
+// "Installazione" a missing legal seat empties CorsiOper and ends the program, so that the next
+// start loads the registry again. Errors reach the caller.
+QString RecuperaSedeLegale(const QString& grupOpe, qint32 operatore, const QString& modo);
+
+// The sites with courses (QrySediIntCorsi) and the courses (QryCorsi) of the current application.
+// Their recordsets must be closed when called; errors reach the caller.
+qint16 ContaSediIntCorsi();
+qint16 ContaCorsi();
+
+// Param70 + Param71 + Param72 + Param73 + Param74 over every course of the current application
+// (added in whole cents). A Null amount throws Errore.
+double SommaParametri();

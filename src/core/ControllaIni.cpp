@@ -1,0 +1,63 @@
+#include "core/ControllaIni.h"
+
+#include "core/Avvio.h"
+#include "core/Frm_Impostazioni.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/Inizializza.h"
+#include "core/SplashScreen.h"
+#include "core/clsFileINI.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFileInfo>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString TitoloInizializzazione = QStringLiteral("Errore di inizializzazione");
+
+} // namespace
+
+void ControllaIni()
+{
+    const QString fileIni = platform::ProgramFolder::file(QStringLiteral("QUORVA.INI"));
+    if (!QFileInfo(fileIni).isFile()) {
+        MsgBox(QStringLiteral("Impossibile trovare il file QUORVA.INI.\r\nLa procedura verrà terminata."),
+               Msg::Critical, TitoloInizializzazione);
+        platform::endProgram();
+    }
+
+    gFileINI().setNomeFile(fileIni);
+    gTipoInstallazione = Impostazioni::Tipo.leggi();
+
+    if (gTipoInstallazione.isEmpty()) {
+        // First run: the splash window would stand in front of the dialogs.
+        if (Avvio* avvio = Avvio::esistente(); avvio && avvio->splashMostrato())
+            SplashScreen::chiudi();
+        Frm_Impostazioni dialogo(Avvio::esistente());
+        // The dialog closes only on a valid choice or ends the program itself; anything else
+        // leaves the installation unset, so nothing is written and the program ends.
+        if (platform::Modal::exec(dialogo) != QDialog::Accepted || gTipoInstallazione.isEmpty())
+            platform::endProgram();
+        Impostazioni::Tipo.scrivi(gTipoInstallazione);
+        Impostazioni::Database.scrivi(gDatabase);
+        Impostazioni::NFileDB.scrivi(gNFileDB);
+    } else if (gTipoInstallazione != QLatin1String("StandAlone") && gTipoInstallazione != QLatin1String("Multiutenza")) {
+        MsgBox(QStringLiteral("E' stata rilevata una situazione anomala in fase di inizializzazione.\r\n"
+                              "Le impostazioni di QUORVA.INI non sono valide.\r\n"
+                              "Il programma verrà terminato.\r\n"
+                              "La procedura cercherà di correggere il problema automaticamente.\r\n"
+                              "Sarà chiesta nuovamente l'impostazione dell'installazione.\r\n"
+                              "Eventuali dati salvati non verranno persi.\r\n"
+                              "Premere 'Ok' quindi riavviare il programma.\r\n"
+                              "Se il problema persiste, contattare l'assistenza tecnica."),
+               Msg::Critical, TitoloInizializzazione);
+        AzzeraImpostazioni();
+        platform::endProgram();
+    }
+}

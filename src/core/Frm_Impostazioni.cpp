@@ -1,0 +1,262 @@
+#include "core/Frm_Impostazioni.h"
+
+#include "core/Controlli.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/Impostazioni.h"
+#include "core/frmServerClient.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/ProgramFolder.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+// Paths this long or longer are shown cut, with the whole path as the tool tip.
+constexpr int LunghezzaMostrata = 55;
+
+QLabel* riquadro(QWidget* genitore, const QString& nome, const QString& testo)
+{
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(nome);
+    l->setFrameShape(QFrame::Box);
+    l->setWordWrap(true);
+    l->setMargin(4);
+    return l;
+}
+
+QPushButton* pulsanteFigura(QWidget* genitore, const QString& nome, const QString& figura, const QString& suggerimento)
+{
+    auto* b = new QPushButton(genitore);
+    b->setObjectName(nome);
+    b->setIcon(Immagini::icona(figura));
+    b->setIconSize(QSize(32, 32));
+    b->setToolTip(suggerimento);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+Frm_Impostazioni::Frm_Impostazioni(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("Frm_Impostazioni"));
+    setWindowTitle(QStringLiteral("Impostazioni modalità di funzionamento"));
+    setAutoFillBackground(true);
+
+    Label1 = riquadro(this, QStringLiteral("Label1"),
+                      QStringLiteral("Scegliere la modalità di funzionamento: Indicare se la procedura sarà utilitzzata "
+                                     "in ambiente locale o in rete (multiutenza). Le impostazioni potranno anche essere "
+                                     "cambiate in un secondo momento."));
+    opt_Locale = new QRadioButton(QStringLiteral("Locale"), this);
+    opt_Locale->setObjectName(QStringLiteral("opt_Locale"));
+    opt_InRete = new QRadioButton(QStringLiteral("In rete"), this);
+    opt_InRete->setObjectName(QStringLiteral("opt_InRete"));
+    opt_Locale->setChecked(true);
+    Label2 = riquadro(this, QStringLiteral("Label2"),
+                      QStringLiteral("Indicare ora il percorso completo del database selezionandolo dalla relativa "
+                                     "finestra di dialogo premendo il pulsante \"Sfoglia...\"."));
+    txtDatabase = new QLineEdit(this);
+    txtDatabase->setObjectName(QStringLiteral("txtDatabase"));
+    txtDatabase->setReadOnly(true);
+    cmdSfoglia = new QPushButton(QStringLiteral("Sfoglia..."), this);
+    cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
+    cmdSfoglia->setAutoDefault(false);
+
+    cmdlg_Percorso = new QFileDialog(this, QStringLiteral("Scegliere il database"));
+    cmdlg_Percorso->setObjectName(QStringLiteral("cmdlg_Percorso"));
+
+    Cmd_Ok = pulsanteFigura(this, QStringLiteral("Cmd_Ok"), QStringLiteral("imgSalva"), QStringLiteral("Salva"));
+    cmdHelp = pulsanteFigura(this, QStringLiteral("cmdHelp"), QStringLiteral("imgHelp"), QStringLiteral("Help"));
+    cmdEsci = pulsanteFigura(this, QStringLiteral("cmdEsci"), QStringLiteral("imgExit"), QStringLiteral("Esci dall'installazione"));
+
+    auto* colonna = new QVBoxLayout(this);
+    colonna->addWidget(Label1);
+    auto* opzioni = new QHBoxLayout();
+    opzioni->addWidget(opt_Locale);
+    opzioni->addWidget(opt_InRete);
+    opzioni->addStretch();
+    colonna->addLayout(opzioni);
+    colonna->addWidget(Label2);
+    auto* percorso = new QHBoxLayout();
+    percorso->addWidget(txtDatabase, 1);
+    percorso->addWidget(cmdSfoglia);
+    colonna->addLayout(percorso);
+    auto* pulsanti = new QHBoxLayout();
+    pulsanti->addStretch();
+    pulsanti->addWidget(Cmd_Ok);
+    pulsanti->addWidget(cmdHelp);
+    pulsanti->addWidget(cmdEsci);
+    colonna->addLayout(pulsanti);
+    setFixedWidth(520);
+
+    connect(cmdSfoglia, &QPushButton::clicked, this, &Frm_Impostazioni::cmdSfoglia_Click);
+    connect(Cmd_Ok, &QPushButton::clicked, this, &Frm_Impostazioni::Cmd_Ok_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &Frm_Impostazioni::cmdHelp_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &Frm_Impostazioni::cmdEsci_Click);
+
+    if (const QScreen* schermo = QGuiApplication::primaryScreen())
+        move(schermo->availableGeometry().center() - QPoint(width() / 2, sizeHint().height() / 2));
+
+    Form_Load();
+}
+
+Frm_Impostazioni::~Frm_Impostazioni() = default;
+
+void Frm_Impostazioni::Form_Load()
+{
+    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
+    if (!sfondo.isNull()) {
+        QPalette p = palette();
+        p.setBrush(QPalette::Window, QBrush(sfondo));
+        setPalette(p);
+    }
+
+    // On a first run gPercorsoApp is still empty: the name resolves in the program folder (the
+    // current folder), without regard to case as on the original file system.
+    const QString aiuto = Impostazioni::FILEHELP.leggi();
+    gFileHelp = aiuto.isEmpty() ? gPercorsoApp : platform::ProgramFolder::file(aiuto);
+    if (!QFileInfo(gFileHelp).isFile())
+        MsgBox(QStringLiteral("File di Aiuto non presente"), Msg::Exclamation, QStringLiteral("Imposta Aiuto"));
+
+    cmdlg_Percorso->setOption(QFileDialog::DontUseNativeDialog, true);
+    cmdlg_Percorso->setOption(QFileDialog::ReadOnly, true);
+    cmdlg_Percorso->setFileMode(QFileDialog::ExistingFile);
+    cmdlg_Percorso->setAcceptMode(QFileDialog::AcceptOpen);
+    cmdlg_Percorso->setNameFilter(QStringLiteral("Microsoft Access Database (*.mdb)"));
+    cmdlg_Percorso->setDirectory(platform::ProgramFolder::path());
+}
+
+bool Frm_Impostazioni::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        attivazioneDifferita();
+    return QDialog::event(e);
+}
+
+void Frm_Impostazioni::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // The first showing counts as an activation even where the window system reports none.
+    attivazioneDifferita();
+}
+
+void Frm_Impostazioni::attivazioneDifferita()
+{
+    // Run once the event has been delivered: the version dialog must not open in the middle of
+    // this window's own showing.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            Form_Activate();
+    });
+}
+
+void Frm_Impostazioni::Form_Activate()
+{
+    if (m_inAttivazione)
+        return;
+    m_inAttivazione = true;
+    struct Fine {
+        bool& flag;
+        ~Fine() { flag = false; }
+    } fine{m_inAttivazione};
+
+    gVersione = Impostazioni::Versione.leggi();
+    if (gVersione.isEmpty()) {
+        frmServerClient versione(this);
+        platform::Modal::exec(versione);
+    }
+}
+
+void Frm_Impostazioni::mostraPercorso()
+{
+    if (m_percorso.size() <= LunghezzaMostrata) {
+        txtDatabase->setText(m_percorso);
+        txtDatabase->setToolTip(QString());
+    } else {
+        txtDatabase->setText(m_percorso.left(LunghezzaMostrata) + QStringLiteral("..."));
+        txtDatabase->setToolTip(m_percorso);
+    }
+}
+
+void Frm_Impostazioni::cmdSfoglia_Click()
+{
+    if (platform::Modal::exec(*cmdlg_Percorso) == QDialog::Accepted) {
+        const QStringList scelti = cmdlg_Percorso->selectedFiles();
+        if (!scelti.isEmpty())
+            m_percorso = QFileInfo(scelti.first()).absoluteFilePath();
+    }
+    mostraPercorso();
+}
+
+void Frm_Impostazioni::Cmd_Ok_Click()
+{
+    gTipoInstallazione = opt_Locale->isChecked() ? QStringLiteral("StandAlone") : QStringLiteral("Multiutenza");
+    const QString titolo = QStringLiteral("Controllo dati");
+    const QString nomeFile = QFileInfo(m_percorso).fileName();
+    if (txtDatabase->text().isEmpty() || m_percorso.isEmpty()) {
+        MsgBox(QStringLiteral("Selezionare una base dati."), Msg::Critical, titolo);
+    } else if (nomeFile.right(3).toUpper() != QLatin1String("MDB")) {
+        MsgBox(QStringLiteral("Il file selezionato non è un database Microsoft Access."), Msg::Critical, titolo);
+    } else if (!QFileInfo(m_percorso).isFile()) {
+        MsgBox(QStringLiteral("File inesistente."), Msg::Critical, titolo);
+    } else {
+        gDatabase = m_percorso;
+        gNFileDB = nomeFile;
+        accept();
+    }
+}
+
+void Frm_Impostazioni::cmdHelp_Click()
+{
+    if (QFileInfo(gFileHelp).isFile())
+        MostraAiuto(ContestoAiuto);
+    else
+        MsgBox(QStringLiteral("File di Aiuto non presente"), Msg::Information, QStringLiteral("Aiuto"));
+}
+
+void Frm_Impostazioni::cmdEsci_Click()
+{
+    if (MsgBox(QStringLiteral("Si è sicuri di voler interrompere l'installazione?"), Msg::YesNo + Msg::Information,
+               QStringLiteral("Installazione"))
+        == Msg::Yes)
+        platform::endProgram();
+}
+
+void Frm_Impostazioni::closeEvent(QCloseEvent* e)
+{
+    // No control box: the window's own buttons are the only way out.
+    e->ignore();
+}
+
+void Frm_Impostazioni::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(ContestoAiuto);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

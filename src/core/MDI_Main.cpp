@@ -1,0 +1,100 @@
+#include "core/MDI_Main.h"
+
+#include "core/Immagini.h"
+#include "core/Main.h"
+#include "core/SplashScreen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<MDI_Main> g_frame;
+}
+
+MDI_Main& MDI_Main::istanza()
+{
+    if (!g_frame)
+        g_frame.reset(new MDI_Main(nullptr));
+    return *g_frame;
+}
+
+MDI_Main* MDI_Main::esistente()
+{
+    return g_frame.get();
+}
+
+void MDI_Main::rilascia()
+{
+    g_frame.reset();
+}
+
+MDI_Main::MDI_Main(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("MDI_Main"));
+    setWindowTitle(QStringLiteral("Velmora Ardentia"));
+    setAutoFillBackground(true);
+    QPalette sfondo = palette();
+    sfondo.setColor(QPalette::Window, QColor(0, 0, 128));
+    const QPixmap figura = Immagini::immagine(QStringLiteral("imgSfondoMDI"));
+    if (!figura.isNull())
+        sfondo.setBrush(QPalette::Window, QBrush(figura));
+    setPalette(sfondo);
+    setWindowState(Qt::WindowMaximized);
+}
+
+MDI_Main::~MDI_Main() = default;
+
+bool MDI_Main::event(QEvent* e)
+{
+    // Activation is handled once the event has been delivered, so that the window is fully
+    // active before the main window is put in front of it.
+    if (e->type() == QEvent::WindowActivate && !m_inAttivazione)
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow() && isEnabled())
+                Form_Activate();
+        });
+    return QMainWindow::event(e);
+}
+
+void MDI_Main::Form_Activate()
+{
+    if (m_inAttivazione)
+        return;
+    m_inAttivazione = true;
+    struct Fine {
+        bool& flag;
+        ~Fine() { flag = false; }
+    } fine{m_inAttivazione};
+
+    SplashScreen::chiudi();
+    QApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Main* principale = nullptr;
+    try {
+        principale = &Main::istanza();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    principale->show();
+}
+
+void MDI_Main::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}
+
+void MDI_Main::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::keyPressEvent(e);
+}

@@ -1,0 +1,286 @@
+#include "core/Avvio.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/MDI_Main.h"
+#include "core/Main.h"
+#include "core/SplashScreen.h"
+#include "core/clsFileINI.h"
+#include "platform/Database.h"
+#include "platform/EndProgram.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+QString iniAvvio(const QString& tipo, const QString& versione, const QString& database, const QString& numDoma = "0",
+                 const QString& provider = "QSQLITE")
+{
+    return QStringLiteral("[Installazione]\nTipo=%1\nVersione=%2\nPROVIDER=%3\n"
+                          "[BaseDati]\nDatabase=%4\nNFileDB=QUORVA.mdb\nNumDoma=%5\n"
+                          "[CONNESSIONE]\nNREG=https://127.0.0.1:1/servizi/nreg\n"
+                          "[Help]\nFILEHELP=aiuto.html\n")
+        .arg(tipo, versione, provider, database, numDoma);
+}
+
+// A database file that already holds an operator registry (so no first-run load runs) and the
+// given applications.
+void preparaDatabase(const QString& file, const QList<qint32>& domande)
+{
+    platform::Database db;
+    db.open(file, platform::Database::Mode::Exclusive);
+    db.exec(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'Ente Alfa')"));
+    db.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) VALUES ('A', 12, 1, 'SL')"));
+    for (qint32 n : domande)
+        db.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, DenominazioneOp) VALUES (?, 'A', 12, ?)"),
+                {n, QStringLiteral("Ente Alfa %1").arg(n)});
+    db.close();
+}
+
+// The file-open dialog as the user leaves it after choosing percorso.
+ModalScript::Action scegliFile(const QString& percorso)
+{
+    return [percorso](QDialog& d) {
+        auto& dialogo = static_cast<QFileDialog&>(d);
+        dialogo.selectFile(percorso);
+        d.accept();   // QFileDialog's own accept: checks that the file exists
+        return d.result();
+    };
+}
+
+struct Caso {
+    const char* nome;
+    std::optional<QString> ini;                            // nullopt: no QUORVA.INI
+    std::function<void(TempProgramFolder&)> prepara;
+    std::function<void(TempProgramFolder&, ScriptedMessages&, ModalScript&)> attese;
+    bool termina;                                          // the start-up ends the program
+    std::function<void(TempProgramFolder&)> verifica;
+};
+
+class AvvioTest : public ::testing::TestWithParam<Caso> {
+protected:
+    void TearDown() override
+    {
+        Main::rilascia();
+        MDI_Main::rilascia();
+        Avvio::rilascia();
+        SplashScreen::chiudi();
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        RilasciaFileINI();
+        AzzeraGlobali();
+    }
+};
+
+QString leggi(TempProgramFolder& f, const char* sezione, const char* chiave)
+{
+    return platform::IniFile::read(f.iniPath(), QLatin1String(sezione), QLatin1String(chiave), QStringLiteral("<missing>"));
+}
+
+// Catches a start-up step out of order, a branch that goes on where it must end the program (or
+// ends it where it must go on), settings written at the wrong moment, and the wrong application
+// made current.
+TEST_P(AvvioTest, StartUpPaths)
+{
+    const Caso& caso = GetParam();
+    TempProgramFolder folder(caso.ini);
+    folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+    if (caso.prepara)
+        caso.prepara(folder);
+
+    {
+        ScriptedMessages boxes;
+        ModalScript modals;
+        if (caso.attese)
+            caso.attese(folder, boxes, modals);
+        bool terminato = false;
+        try {
+            Avvio::avvia();
+        } catch (const platform::ProgramEnded&) {
+            terminato = true;
+        }
+        EXPECT_EQ(terminato, caso.termina);
+    }
+
+    if (!caso.termina) {
+        // A normal start ends with the start-up window unloaded and the frame shown; the frame's
+        // activation closes the splash window and shows the main window.
+        EXPECT_EQ(Avvio::esistente(), nullptr);
+        ASSERT_NE(MDI_Main::esistente(), nullptr);
+        EXPECT_TRUE(MDI_Main::esistente()->isVisible());
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        MDI_Main::istanza().Form_Activate();
+        EXPECT_EQ(SplashScreen::aperta(), nullptr);
+        ASSERT_NE(Main::esistente(), nullptr);
+        EXPECT_TRUE(Main::esistente()->isVisible());
+    } else {
+        EXPECT_EQ(MDI_Main::esistente(), nullptr);
+    }
+    if (caso.verifica)
+        caso.verifica(folder);
+}
+
+const Caso casi[] = {
+    {"NoIniFile", std::nullopt, nullptr,
+     [](TempProgramFolder&, ScriptedMessages& b, ModalScript&) {
+         b.expect(QStringLiteral("Impossibile trovare il file QUORVA.INI.\r\nLa procedura verrà terminata."), Msg::Ok,
+                  QStringLiteral("Errore di inizializzazione"), Msg::Critical);
+     },
+     true,
+     [](TempProgramFolder&) {
+         EXPECT_FALSE(DE().CorsiDB.isOpen());
+         EXPECT_EQ(Main::esistente(), nullptr);
+     }},
+
+    {"FirstRunLocale", iniAvvio("", "SERVER", ""), [](TempProgramFolder& f) { preparaDatabase(f.databasePath(), {10}); },
+     [](TempProgramFolder& f, ScriptedMessages&, ModalScript& m) {
+         m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m](QDialog& d) {
+             // The splash window must not stand in front of the first-run dialog.
+             EXPECT_EQ(SplashScreen::aperta(), nullptr);
+             QCoreApplication::processEvents();   // activation: the version is set, nothing asked
+             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
+             d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
+             // Nothing is written before the dialog has closed with a valid choice.
+             EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
+             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+             return d.result();
+         });
+     },
+     false,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QStringLiteral("StandAlone"));
+         EXPECT_EQ(leggi(f, "BaseDati", "Database"), f.databasePath());
+         EXPECT_EQ(leggi(f, "BaseDati", "NFileDB"), QStringLiteral("QUORVA.mdb"));
+         EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
+         EXPECT_TRUE(Main::esistente()->windowTitle().endsWith(QStringLiteral(" ***SERVER***")));
+         EXPECT_EQ(gNumDoma, 10);
+     }},
+
+    {"FirstRunInReteAsClient", iniAvvio("", "", ""),
+     [](TempProgramFolder& f) {
+         QDir().mkpath(f.file(QStringLiteral("rete")));
+         ASSERT_TRUE(QFile::copy(f.databasePath(), f.file(QStringLiteral("rete/QUORVA.mdb"))));
+         preparaDatabase(f.file(QStringLiteral("rete/QUORVA.mdb")), {10, 20});
+         f.writeFile(QStringLiteral("oper.tx1"), "#A#,#12#");
+     },
+     [](TempProgramFolder& f, ScriptedMessages&, ModalScript& m) {
+         m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m](QDialog& d) {
+             m.expect(QStringLiteral("frmServerClient"), [](QDialog& v) {
+                 v.findChild<QPushButton*>(QStringLiteral("optClient"))->click();
+                 v.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                 return v.result();
+             });
+             QCoreApplication::processEvents();   // activation: the version is asked first
+             EXPECT_EQ(m.pending(), 0);
+             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.file(QStringLiteral("rete/QUORVA.mdb"))));
+             d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
+             d.findChild<QRadioButton*>(QStringLiteral("opt_InRete"))->click();
+             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+             return d.result();
+         });
+     },
+     false,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QStringLiteral("Multiutenza"));
+         EXPECT_EQ(leggi(f, "Installazione", "Versione"), QStringLiteral("CLIENT"));
+         EXPECT_EQ(leggi(f, "BaseDati", "Database"), f.file(QStringLiteral("rete/QUORVA.mdb")));
+         EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("QUORVA.cli"))));
+         EXPECT_FALSE(QFile::exists(f.databasePath()));
+         EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("oper.cli"))));
+         EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+         EXPECT_TRUE(Main::esistente()->windowTitle().endsWith(QStringLiteral(" ___CLIENT___")));
+         EXPECT_EQ(gNumDoma, 0);   // two applications, none remembered: the chooser decides
+     }},
+
+    {"BadTipo", iniAvvio("standalone", "SERVER", "x.mdb"), nullptr,
+     [](TempProgramFolder&, ScriptedMessages& b, ModalScript&) {
+         b.expect(QStringLiteral("Le impostazioni di QUORVA.INI non sono valide."), Msg::Ok,
+                  QStringLiteral("Errore di inizializzazione"), Msg::Critical);
+     },
+     true,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
+         EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
+         EXPECT_EQ(leggi(f, "BaseDati", "NFileDB"), QString());
+         EXPECT_EQ(leggi(f, "Installazione", "Versione"), QStringLiteral("SERVER"));
+         EXPECT_FALSE(DE().CorsiDB.isOpen());
+     }},
+
+    {"MissingDatabase", iniAvvio("StandAlone", "SERVER", "/nessuna/cartella/QUORVA.mdb"), nullptr,
+     [](TempProgramFolder&, ScriptedMessages& b, ModalScript&) {
+         b.expect(QStringLiteral("File base dati non presente./nessuna/cartella/QUORVA.mdb\r\n"), Msg::Yes,
+                  QStringLiteral("Imposta base dati"), Msg::YesNo + Msg::Critical);
+     },
+     true,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
+         EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
+     }},
+
+    {"UnknownProvider", std::nullopt, [](TempProgramFolder& f) {
+         f.writeIni(iniAvvio("StandAlone", "SERVER", f.databasePath(), "0", "Microsoft.Jet.OLEDB.4.0"));
+     },
+     [](TempProgramFolder&, ScriptedMessages& b, ModalScript&) {
+         b.expect(QStringLiteral("Errore "), Msg::Ok, QStringLiteral("Errore di inizializzazione"), Msg::Critical);
+     },
+     true,
+     [](TempProgramFolder& f) {
+         EXPECT_FALSE(DE().CorsiDB.isOpen());
+         EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QStringLiteral("StandAlone"));
+     }},
+
+    {"RememberedApplication", std::nullopt, [](TempProgramFolder& f) {
+         f.writeIni(iniAvvio("Multiutenza", "SERVER", f.databasePath(), "20"));
+         preparaDatabase(f.databasePath(), {10, 20, 30});
+     },
+     nullptr, false,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(gNumDoma, 20);
+         EXPECT_EQ(gDenominazioneOp, QStringLiteral("Ente Alfa 20"));
+         EXPECT_EQ(leggi(f, "BaseDati", "NumDoma"), QStringLiteral("20"));
+     }},
+
+    {"OnlyApplication", std::nullopt, [](TempProgramFolder& f) {
+         f.writeIni(iniAvvio("Multiutenza", "SERVER", f.databasePath(), "77"));
+         preparaDatabase(f.databasePath(), {10});
+     },
+     nullptr, false,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(gNumDoma, 10);
+         EXPECT_EQ(leggi(f, "BaseDati", "NumDoma"), QStringLiteral("10"));
+     }},
+
+    {"NoApplication", std::nullopt, [](TempProgramFolder& f) {
+         f.writeIni(iniAvvio("Multiutenza", "CLIENT", f.databasePath(), "5"));
+         preparaDatabase(f.databasePath(), {});
+     },
+     nullptr, false,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(gNumDoma, 0);
+         EXPECT_EQ(gOperatore, QStringLiteral("0"));
+         EXPECT_TRUE(gDenominazioneOp.isEmpty());
+         EXPECT_EQ(leggi(f, "BaseDati", "NumDoma"), QStringLiteral("0"));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
+                         [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+} // namespace

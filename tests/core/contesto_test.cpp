@@ -1,0 +1,277 @@
+#include "core/Connessione.h"
+#include "core/Contesto.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/clsFileINI.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+
+#include "support/ScriptedMessages.h"
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+// A program folder with a fresh database open through the data environment, the way the
+// start-up leaves it.
+class ContestoTest : public ::testing::Test {
+protected:
+    void SetUp() override { apri(QStringLiteral("[Installazione]\nPROVIDER=QSQLITE\n[BaseDati]\nNumDoma=0\n")); }
+
+    void apri(const QString& ini)
+    {
+        folder.emplace(ini);
+        gFileINI().setNomeFile(folder->iniPath());
+        gDatabase = folder->databasePath();
+        gTipoInstallazione = QStringLiteral("Multiutenza");
+        ApriConnessione(platform::Database::Mode::Shared);
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES (?, ?, ?, ?)"),
+                          {QStringLiteral("021"), QStringLiteral("BZ"), QStringLiteral("Bolzano"), QStringLiteral("00")});
+    }
+
+    void TearDown() override
+    {
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        RilasciaFileINI();
+        AzzeraGlobali();
+        folder.reset();
+    }
+
+    void domanda(qint32 numDoma, const QString& grupOpe, qint64 operatore, const QVariant& stampata = 0,
+                 const QString& prov = QStringLiteral("021"), const QString& denominazione = QStringLiteral("Ente Alfa"))
+    {
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, "
+                                         "DomandaStampata) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                          {numDoma, grupOpe, operatore, prov, 3, denominazione, stampata});
+    }
+
+    QString numDomaNelFile() const
+    {
+        return platform::IniFile::read(folder->iniPath(), QStringLiteral("BaseDati"), QStringLiteral("NumDoma"),
+                                       QStringLiteral("<missing>"));
+    }
+
+    std::optional<TempProgramFolder> folder;
+};
+
+// Catches a context variable left unset or taken from the wrong column, and a filter in the wrong
+// form.
+TEST_F(ContestoTest, SalvaVarINIFillsEveryContextVariableFromTheRow)
+{
+    domanda(534, QStringLiteral("A"), 12, 1);
+    gNumDoma = 534;
+    SalvaVarINI();
+
+    EXPECT_EQ(gNumDoma, 534);
+    EXPECT_EQ(gGrupOpe, QStringLiteral("A"));
+    EXPECT_EQ(gOperatore, QStringLiteral("12"));
+    EXPECT_EQ(gDenominazioneOp, QStringLiteral("Ente Alfa"));
+    EXPECT_EQ(gDomanda, 3);
+    EXPECT_EQ(gProv, QStringLiteral("021"));
+    EXPECT_EQ(gDesProv, QStringLiteral("Bolzano"));
+    EXPECT_TRUE(gDomandaStampata);
+    EXPECT_EQ(gFiltroOperatore.text(), QStringLiteral("GrupOpe='A' AND Operatore=12 AND NumDoma=534"));
+    EXPECT_EQ(numDomaNelFile(), QStringLiteral("534"));
+    EXPECT_FALSE(DE().rs(QStringLiteral("Domande")).isOpen());
+}
+
+// Catches an operator code cut to 16 bits: registry codes are long integers.
+TEST_F(ContestoTest, SalvaVarINIKeepsAnOperatorCodeAbove32767)
+{
+    domanda(7, QStringLiteral("B"), 40001);
+    gNumDoma = 7;
+    SalvaVarINI();
+    EXPECT_EQ(gOperatore, QStringLiteral("40001"));
+    EXPECT_EQ(gFiltroOperatore.text(), QStringLiteral("GrupOpe='B' AND Operatore=40001 AND NumDoma=7"));
+}
+
+// Catches values of an earlier application surviving when the number names no row.
+TEST_F(ContestoTest, SalvaVarINIWithoutARowSetsTheNoneValues)
+{
+    domanda(534, QStringLiteral("A"), 12, 1);
+    gNumDoma = 534;
+    SalvaVarINI();
+    gNumDoma = 99;
+    SalvaVarINI();
+
+    EXPECT_EQ(gNumDoma, 99);
+    EXPECT_TRUE(gGrupOpe.isEmpty());
+    EXPECT_EQ(gOperatore, QStringLiteral("0"));
+    EXPECT_TRUE(gDenominazioneOp.isEmpty());
+    EXPECT_EQ(gDomanda, 0);
+    EXPECT_TRUE(gProv.isEmpty());
+    EXPECT_TRUE(gDesProv.isEmpty());
+    EXPECT_FALSE(gDomandaStampata);
+    EXPECT_TRUE(gFiltroOperatore.isEmpty());
+    EXPECT_EQ(numDomaNelFile(), QStringLiteral("99"));
+}
+
+// Catches a failure that escapes instead of showing the routine's own box (here: the Domande
+// command cannot open because the connection is closed).
+TEST_F(ContestoTest, SalvaVarINIReportsAnErrorInItsOwnBox)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Errore in 'SalvaVarINI' - "), Msg::Ok, platform::MessageBox::programTitle(),
+                 Msg::Critical);
+    gNumDoma = 5;
+    EXPECT_NO_THROW(SalvaVarINI());
+}
+
+// Catches the wrong application becoming current at start-up: the remembered one while it
+// exists, else the only one, else none; the file always ends holding the loaded number.
+TEST_F(ContestoTest, CaricaDomandaCorrenteChoosesTheCurrentApplication)
+{
+    struct Caso {
+        const char* nome;
+        QString ricordata;         // [BaseDati] NumDoma; empty QString() = key absent
+        QList<qint32> domande;
+        qint32 attesa;
+    };
+    const Caso casi[] = {
+        {"remembered among two", QStringLiteral("20"), {10, 20}, 20},
+        {"remembered with leading blanks and text", QStringLiteral("  20abc"), {10, 20}, 20},
+        {"missing key, only one", QString(), {10}, 10},
+        {"empty key, only one", QStringLiteral(""), {10}, 10},
+        {"not numeric, only one", QStringLiteral("abc"), {10}, 10},
+        {"deleted, two left", QStringLiteral("30"), {10, 20}, 0},
+        {"deleted, only one", QStringLiteral("30"), {10}, 10},
+        {"none at all", QStringLiteral("30"), {}, 0},
+        {"too large for a number", QStringLiteral("99999999999"), {10, 20}, 0},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TearDown();
+        apri(caso.ricordata.isNull() ? QStringLiteral("[Installazione]\nPROVIDER=QSQLITE\n[BaseDati]\n")
+                                     : QStringLiteral("[Installazione]\nPROVIDER=QSQLITE\n[BaseDati]\nnumDoma=")
+                                           + caso.ricordata + QStringLiteral("\n"));
+        for (qint32 n : caso.domande)
+            domanda(n, QStringLiteral("A"), 12);
+        gDenominazioneOp.clear();
+        CaricaDomandaCorrente();
+        EXPECT_EQ(gNumDoma, caso.attesa);
+        EXPECT_EQ(numDomaNelFile(), QString::number(caso.attesa));
+        EXPECT_EQ(gOperatore, caso.attesa ? QStringLiteral("12") : QStringLiteral("0"));
+        EXPECT_EQ(gFiltroOperatore.isEmpty(), caso.attesa == 0);
+    }
+}
+
+// Catches a wrong column, a message on an unknown code, and a quote in the code changing what the
+// lookup does.
+TEST_F(ContestoTest, ProvinceLookups)
+{
+    ScriptedMessages boxes;   // no box expected
+    EXPECT_EQ(RecuperaSigProv(QStringLiteral("021")), QStringLiteral("BZ"));
+    EXPECT_EQ(RecuperaDesProv(QStringLiteral("021")), QStringLiteral("Bolzano"));
+    EXPECT_EQ(RecuperaSigProv(QStringLiteral("999")), QString());
+    EXPECT_EQ(RecuperaDesProv(QString()), QString());
+    EXPECT_EQ(RecuperaDesProv(QStringLiteral("021' OR 'x'='x")), QString());
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// Catches Null, texts and numbers taken the wrong way, rounding away from the even number, and an
+// overflow passing silently.
+TEST(NonNull, ConvertsAsTheContextExpects)
+{
+    EXPECT_EQ(NonNull_Str(QVariant()), QString());
+    EXPECT_EQ(NonNull_Str(QVariant(QMetaType(QMetaType::QString))), QString());
+    EXPECT_EQ(NonNull_Str(QStringLiteral(" a b ")), QStringLiteral(" a b "));
+    EXPECT_EQ(NonNull_Str(42), QStringLiteral("42"));
+
+    struct Caso {
+        QVariant valore;
+        qint16 atteso;
+    };
+    const Caso casi[] = {
+        {QVariant(), 0}, {QStringLiteral("12"), 12}, {QStringLiteral(" 12 "), 12}, {7, 7},
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {QStringLiteral("4,5"), 4}, {true, -1},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.valore.toString().toStdString());
+        EXPECT_EQ(NonNull_Num(caso.valore), caso.atteso);
+    }
+
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("ANOMALIA: parametro non numerico"), Msg::Ok, QStringLiteral("NonNull_Num (debug)"),
+                     Msg::Critical);
+        EXPECT_EQ(NonNull_Num(QStringLiteral("abc")), 0);
+    }
+    try {
+        NonNull_Num(40000);
+        ADD_FAILURE() << "no overflow";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), 6);
+    }
+}
+
+// Catches the legal seat taken from the wrong component, a message in the update mode, and an
+// installation that goes on without a legal seat or keeps the registry.
+TEST_F(ContestoTest, RecuperaSedeLegaleModes)
+{
+    auto& db = DE().CorsiDB;
+    db.exec(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 70000, 'Ente'), "
+                           "('B', 5, 'Senza sede')"));
+    db.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) VALUES "
+                           "('A', 70000, 1, 'UO'), ('A', 70000, 3, 'SL'), ('B', 5, 1, 'UO')"));
+
+    ScriptedMessages boxes;
+    EXPECT_EQ(RecuperaSedeLegale(QStringLiteral("A"), 70000, QStringLiteral("aggiornamento")), QStringLiteral("3"));
+    EXPECT_EQ(RecuperaSedeLegale(QStringLiteral("B"), 5, QStringLiteral("aggiornamento")), QStringLiteral("0"));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    boxes.expect(QStringLiteral("Manca la sede legale dell'Operatore B - 5. Impossibile utilizzare il programma."),
+                 Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical);
+    EXPECT_THROW(RecuperaSedeLegale(QStringLiteral("B"), 5, QStringLiteral("Installazione")), platform::ProgramEnded);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiOper")).toInt(), 0);
+}
+
+void corso(qint32 numDoma, int sede, const QString& codice, const QVariantList& parametri)
+{
+    QVariantList valori{numDoma, QStringLiteral("A"), 12, sede, codice};
+    valori += parametri;
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, Param70, "
+                                     "Param71, Param72, Param73, Param74) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      valori);
+}
+
+// Catches counts or totals that take other applications' courses, and a total that drifts by
+// adding binary fractions.
+TEST_F(ContestoTest, CountsAndCostTotalOfTheCurrentApplication)
+{
+    gNumDoma = 1;
+    EXPECT_EQ(ContaCorsi(), 0);
+    EXPECT_EQ(ContaSediIntCorsi(), 0);
+    EXPECT_EQ(SommaParametri(), 0.0);
+
+    corso(1, 1, QStringLiteral("0001"), {0.1, 0.2, 0, 0, 0});
+    corso(1, 1, QStringLiteral("0002"), {1000.10, 5, 0, 0, 0.7});
+    corso(1, 1000, QStringLiteral("0001"), {1, 1, 1, 1, 1});
+    corso(2, 1, QStringLiteral("0001"), {500, 500, 500, 500, 500});
+
+    EXPECT_EQ(ContaCorsi(), 3);
+    EXPECT_EQ(ContaSediIntCorsi(), 2);
+    EXPECT_EQ(SommaParametri(), 1011.1);
+    EXPECT_FALSE(DE().rs(QStringLiteral("CorsiProp")).isOpen());
+}
+
+// Catches a Null amount silently counted as 0: the total of a course with a missing amount is no
+// total, and the caller must hear of it.
+TEST_F(ContestoTest, SommaParametriRefusesANullAmount)
+{
+    gNumDoma = 1;
+    corso(1, 1, QStringLiteral("0001"), {1, QVariant(), 0, 0, 0});
+    EXPECT_THROW(SommaParametri(), Errore);
+    EXPECT_FALSE(DE().rs(QStringLiteral("CorsiProp")).isOpen());
+}
+
+} // namespace

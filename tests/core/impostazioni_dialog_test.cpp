@@ -1,0 +1,266 @@
+#include "core/Frm_Impostazioni.h"
+#include "core/Globali.h"
+#include "core/clsFileINI.h"
+#include "core/frmServerClient.h"
+#include "platform/EndProgram.h"
+#include "platform/IniFile.h"
+#include "platform/MessageBox.h"
+
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString IniPrimoAvvio = QStringLiteral("[Installazione]\nTipo=\nVersione=SERVER\nPROVIDER=QSQLITE\n"
+                                             "[BaseDati]\nDatabase=\nNFileDB=\n[Help]\nFILEHELP=aiuto.html\n");
+
+class ImpostazioniDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        gFileINI().setNomeFile(folder.iniPath());
+    }
+    void TearDown() override
+    {
+        RilasciaFileINI();
+        AzzeraGlobali();
+    }
+
+    QString ini(const QString& sezione, const QString& chiave) const
+    {
+        return platform::IniFile::read(folder.iniPath(), sezione, chiave, QStringLiteral("<missing>"));
+    }
+
+    TempProgramFolder folder{IniPrimoAvvio};
+};
+
+// The file-open dialog as the user leaves it after choosing percorso.
+ModalScript::Action scegli(const QString& percorso)
+{
+    return [percorso](QDialog& d) {
+        auto& dialogo = static_cast<QFileDialog&>(d);
+        dialogo.selectFile(percorso);
+        d.accept();   // QFileDialog's own accept: checks that the file exists
+        return d.result();
+    };
+}
+
+// Catches a confirmation that lets a wrong file through, or refuses a right one, and results
+// handed over for the wrong option.
+TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
+{
+    folder.writeFile(QStringLiteral("dati/Archivio.MdB"), "x");
+    folder.writeFile(QStringLiteral("dati/archivio.txt"), "x");
+    folder.writeFile(QStringLiteral("dati/senzaestensione"), "x");
+    struct Caso {
+        const char* nome;
+        QString file;            // empty: nothing chosen
+        bool inRete;
+        QString messaggio;       // empty: accepted
+    };
+    const Caso casi[] = {
+        {"nothing chosen", QString(), false, QStringLiteral("Selezionare una base dati.")},
+        {"another extension", QStringLiteral("dati/archivio.txt"), false,
+         QStringLiteral("Il file selezionato non è un database Microsoft Access.")},
+        {"no extension", QStringLiteral("dati/senzaestensione"), false,
+         QStringLiteral("Il file selezionato non è un database Microsoft Access.")},
+        {"mixed-case MDB, local", QStringLiteral("dati/Archivio.MdB"), false, QString()},
+        {"mixed-case MDB, network", QStringLiteral("dati/Archivio.MdB"), true, QString()},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        AzzeraGlobali();
+        ScriptedMessages boxes;
+        ModalScript modals;
+        Frm_Impostazioni dialogo(nullptr);
+        if (!caso.file.isEmpty()) {
+            modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(folder.file(caso.file)));
+            dialogo.cmdSfoglia->click();
+        }
+        if (caso.inRete)
+            dialogo.opt_InRete->click();
+        if (!caso.messaggio.isEmpty())
+            boxes.expect(caso.messaggio, Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+        dialogo.Cmd_Ok->click();
+
+        EXPECT_EQ(gTipoInstallazione, caso.inRete ? QStringLiteral("Multiutenza") : QStringLiteral("StandAlone"));
+        if (caso.messaggio.isEmpty()) {
+            EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+            EXPECT_EQ(gDatabase, QFileInfo(folder.file(caso.file)).absoluteFilePath());
+            EXPECT_EQ(gNFileDB, QStringLiteral("Archivio.MdB"));
+        } else {
+            EXPECT_NE(dialogo.result(), QDialog::Accepted);
+            EXPECT_TRUE(gDatabase.isEmpty());
+        }
+    }
+}
+
+// Catches a file that vanished after it was chosen being accepted.
+TEST_F(ImpostazioniDialogTest, ConfirmRefusesAFileThatNoLongerExists)
+{
+    const QString percorso = folder.writeFile(QStringLiteral("sparito.mdb"), "x");
+    ScriptedMessages boxes;
+    ModalScript modals;
+    modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(percorso));
+    Frm_Impostazioni dialogo(nullptr);
+    dialogo.cmdSfoglia->click();
+    QFile::remove(percorso);
+    boxes.expect(QStringLiteral("File inesistente."), Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+    dialogo.Cmd_Ok->click();
+    EXPECT_NE(dialogo.result(), QDialog::Accepted);
+}
+
+// Catches the path shown cut one character too early or too late, a stale tool tip, and a
+// cancelled choice losing the earlier one.
+TEST_F(ImpostazioniDialogTest, LongPathsAreShownCut)
+{
+    const QString base = folder.path() + QLatin1Char('/');
+    auto percorsoLungo = [&](int lunghezza) {
+        QString nome = QString(lunghezza - base.size() - 4, QLatin1Char('a')) + QStringLiteral(".mdb");
+        return folder.writeFile(nome, "x");
+    };
+    ASSERT_LT(base.size() + 5, 55) << "temporary folder too long for this test";
+    const QString di55 = percorsoLungo(55);
+    const QString di56 = percorsoLungo(56);
+    ASSERT_EQ(di55.size(), 55);
+    ASSERT_EQ(di56.size(), 56);
+
+    ScriptedMessages boxes;   // none expected
+    ModalScript modals;
+    Frm_Impostazioni dialogo(nullptr);
+    modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(di56));
+    dialogo.cmdSfoglia->click();
+    EXPECT_EQ(dialogo.txtDatabase->text(), di56.left(55) + QStringLiteral("..."));
+    EXPECT_EQ(dialogo.txtDatabase->toolTip(), di56);
+
+    modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(di55));
+    dialogo.cmdSfoglia->click();
+    EXPECT_EQ(dialogo.txtDatabase->text(), di55);
+    EXPECT_TRUE(dialogo.txtDatabase->toolTip().isEmpty());
+
+    modals.expect(QStringLiteral("cmdlg_Percorso"), ModalScript::reject);
+    dialogo.cmdSfoglia->click();
+    EXPECT_EQ(dialogo.txtDatabase->text(), di55);
+    EXPECT_EQ(dialogo.percorsoScelto(), di55);
+}
+
+// Catches an exit that ends the program without asking, or that ignores the answer.
+TEST_F(ImpostazioniDialogTest, ExitAsksBeforeEndingTheProgram)
+{
+    ScriptedMessages boxes;
+    for (QDialog* dialogo : std::initializer_list<QDialog*>{new Frm_Impostazioni(nullptr), new frmServerClient(nullptr)}) {
+        SCOPED_TRACE(dialogo->objectName().toStdString());
+        std::unique_ptr<QDialog> proprietario(dialogo);
+        auto* esci = dialogo->findChild<QPushButton*>(
+            dialogo->objectName() == QLatin1String("frmServerClient") ? QStringLiteral("cmdAnnulla") : QStringLiteral("cmdEsci"));
+        ASSERT_NE(esci, nullptr);
+        boxes.expect(QStringLiteral("Si è sicuri di voler interrompere l'installazione?"), Msg::No,
+                     QStringLiteral("Installazione"), Msg::YesNo + Msg::Information);
+        EXPECT_NO_THROW(esci->click());
+        boxes.expect(QStringLiteral("Si è sicuri di voler interrompere l'installazione?"), Msg::Yes,
+                     QStringLiteral("Installazione"));
+        EXPECT_THROW(esci->click(), platform::ProgramEnded);
+    }
+    EXPECT_EQ(ini(QStringLiteral("Installazione"), QStringLiteral("Tipo")), QString());
+}
+
+// Catches the version asked again when it is set, or not asked when it is empty.
+TEST_F(ImpostazioniDialogTest, ActivationAsksTheVersionOnlyWhenEmpty)
+{
+    ScriptedMessages boxes;   // none expected
+    {
+        ModalScript modals;   // no dialog expected
+        Frm_Impostazioni dialogo(nullptr);
+        dialogo.Form_Activate();
+        EXPECT_EQ(gVersione, QStringLiteral("SERVER"));
+        EXPECT_TRUE(modals.shown().isEmpty());
+    }
+    platform::IniFile::write(folder.iniPath(), QStringLiteral("Installazione"), QStringLiteral("Versione"), QString());
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmServerClient"), [](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("optServer"))->click();
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return d.result();
+    });
+    Frm_Impostazioni dialogo(nullptr);
+    dialogo.show();
+    QCoreApplication::processEvents();   // the first showing's activation
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(gVersione, QStringLiteral("SERVER"));
+    EXPECT_EQ(ini(QStringLiteral("Installazione"), QStringLiteral("Versione")), QStringLiteral("SERVER"));
+    dialogo.hide();
+}
+
+// Catches a confirmation without a choice, a SERVER that renames files, and a CLIENT that renames
+// the wrong files, overwrites earlier ".cli" files or stops at the first missing one.
+TEST_F(ImpostazioniDialogTest, VersionDialogChoices)
+{
+    struct Caso {
+        const char* nome;
+        const char* scelta;                 // optServer, optClient or nullptr
+        QStringList presenti;               // files of the program folder before
+        QStringList attesi;                 // files of the program folder after
+        QString versione;
+    };
+    const QStringList spediti = {"QUORVA.mdb", "oper.tx1", "compo.tx1", "sediocc.tx1", "sediutil.tx1"};
+    const Caso casi[] = {
+        {"SERVER keeps the files", "optServer", spediti, spediti, QStringLiteral("SERVER")},
+        {"CLIENT renames all five", "optClient", spediti,
+         {"QUORVA.cli", "oper.cli", "compo.cli", "sediocc.cli", "sediutil.cli"}, QStringLiteral("CLIENT")},
+        {"CLIENT skips missing files and taken names", "optClient",
+         {"QUORVA.mdb", "QUORVA.cli", "compo.tx1", "sediutil.tx1"},
+         {"QUORVA.mdb", "QUORVA.cli", "compo.cli", "sediutil.cli"}, QStringLiteral("CLIENT")},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder cartella(IniPrimoAvvio, false);
+        gFileINI().setNomeFile(cartella.iniPath());
+        for (const QString& f : caso.presenti)
+            cartella.writeFile(f, f.toLatin1());
+        ScriptedMessages boxes;
+        frmServerClient dialogo(nullptr);
+        EXPECT_TRUE(gVersione.isEmpty());
+        EXPECT_FALSE(dialogo.optServer->isChecked() || dialogo.optClient->isChecked());
+
+        boxes.expect(QStringLiteral("Scegliere la versione dell'applicativo: SERVER o CLIENT"), Msg::Ok,
+                     QStringLiteral("Controllo dati"), Msg::Critical);
+        dialogo.cmdOK->click();
+        EXPECT_NE(dialogo.result(), QDialog::Accepted);
+
+        dialogo.findChild<QPushButton*>(QLatin1String(caso.scelta))->click();
+        dialogo.cmdOK->click();
+        EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+        EXPECT_EQ(gVersione, caso.versione);
+        EXPECT_EQ(platform::IniFile::read(cartella.iniPath(), QStringLiteral("Installazione"), QStringLiteral("Versione"), {}),
+                  caso.versione);
+        QStringList dopo = QDir(cartella.path()).entryList(QDir::Files);
+        dopo.removeAll(QStringLiteral("QUORVA.INI"));
+        dopo.removeAll(QStringLiteral("usersettings.ini"));
+        QStringList attesi = caso.attesi;
+        dopo.sort();
+        attesi.sort();
+        EXPECT_EQ(dopo, attesi);
+        // A renamed file is the same file: QUORVA.cli of the first case holds what QUORVA.mdb held.
+        if (caso.presenti.contains(QStringLiteral("compo.tx1")) && caso.versione == QLatin1String("CLIENT"))
+            EXPECT_EQ(cartella.readFile(QStringLiteral("compo.cli")), QByteArray("compo.tx1"));
+        RilasciaFileINI();
+    }
+}
+
+} // namespace
