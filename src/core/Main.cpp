@@ -273,11 +273,15 @@ void Main::costruisci()
     lblGrOpe = nuovaEtichetta(SSPanel1, QStringLiteral("lblGrOpe"));
     lblCodOpe = nuovaEtichetta(SSPanel1, QStringLiteral("lblCodOpe"));
     lblDenOpe = nuovaEtichetta(SSPanel1, QStringLiteral("lblDenOpe"));
+    auto* rigaOperatore = static_cast<QHBoxLayout*>(SSPanel1->layout());
     for (QLabel* l : {Label6, lblGrOpe, lblCodOpe, lblDenOpe}) {
         l->setFont(barraFont);
         coloreTesto(*l, QColor(0, 0, 192));
-        SSPanel1->layout()->addWidget(l);
+        // The name takes the room the short codes leave.
+        rigaOperatore->addWidget(l, l == lblDenOpe ? 1 : 0);
     }
+    lblDenOpe->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    rigaOperatore->setSpacing(10);
     SSPanel2 = nuovaBarra(this, QStringLiteral("SSPanel2"));
     Label30_0 = nuovaEtichetta(SSPanel2, QStringLiteral("Label30"), QStringLiteral("Prov."));
     lblDenProv = nuovaEtichetta(SSPanel2, QStringLiteral("lblDenProv"));
@@ -293,7 +297,7 @@ void Main::costruisci()
     }
     SSPanel3->layout()->addWidget(Label30_1);
     SSPanel3->layout()->addWidget(LblNumDoma);
-    barre->addWidget(SSPanel1, 3);
+    barre->addWidget(SSPanel1, 4);
     barre->addWidget(SSPanel2, 1);
     barre->addWidget(SSPanel3, 1);
     colonna->addLayout(barre);

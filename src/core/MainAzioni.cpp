@@ -1,5 +1,7 @@
 #include "core/MainAzioni.h"
 
+#include "application/Seldoma.h"
+
 #include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -35,8 +37,14 @@ void mostraModale(QWidget* genitore)
 Servizi cablaggio()
 {
     Servizi s;
+    s.Seldoma = mostraModale<Seldoma>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
     s.ApriDBEsclusivo = ::ApriDBEsclusivo;
+    s.RiapriDB = [] {
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        ::RiapriDB();
+    };
     s.MostraAiuto = [](int contesto) { ::MostraAiuto(static_cast<qint16>(contesto)); };
     return s;
 }
@@ -238,6 +246,10 @@ void voceSpostaCorsi(Main& main)
     if (!servizi().ApriDBEsclusivo(true))
         platform::endProgram();
     servizi().Riass(&main);
+    // Left exclusive, the database would stay closed to every other workstation for the rest of
+    // the run.
+    if (servizi().RiapriDB)
+        conTrappola(servizi().RiapriDB);
 }
 
 void voceAggInst(Main&)

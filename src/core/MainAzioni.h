@@ -30,6 +30,7 @@ struct Servizi {
     std::function<void()> cmdAggInst;                 // the database update (guards itself)
     std::function<bool()> ControllaDatiDomanda;       // completeness check of the current application
     std::function<bool(bool conMessaggio)> ApriDBEsclusivo;
+    std::function<void()> RiapriDB;                   // closes CorsiDB and opens it in the configured mode
     std::function<void(int contesto)> MostraAiuto;
 };
 

@@ -192,14 +192,6 @@ void frmOpzioni::cmdSfoglia_Click()
 
 void frmOpzioni::SalvaOpzioni()
 {
-    clsFileINI ini;
-    ini.setNomeFile(QStringLiteral("QUORVA.INI"));
-    if (m_installazione) {
-        Impostazioni::Tipo.scrivi(ini, optMultiutenza->isChecked() ? QStringLiteral("Multiutenza")
-                                                                   : QStringLiteral("StandAlone"));
-        Impostazioni::Database.scrivi(ini, txtDatabase->text());
-    }
-
     ControllaEmail(txtEMail);
     if (!gEmailValida)
         return;
@@ -219,7 +211,14 @@ void frmOpzioni::SalvaOpzioni()
         Impostazioni::ServerMail.scrivi(txtMioServ->text());
     }
 
+    // The installation is written only once the checks have passed: a save that stops on a check
+    // (and is then abandoned) must not leave the next start on another database or type.
     if (m_installazione) {
+        clsFileINI ini;
+        ini.setNomeFile(QStringLiteral("QUORVA.INI"));
+        Impostazioni::Tipo.scrivi(ini, optMultiutenza->isChecked() ? QStringLiteral("Multiutenza")
+                                                                   : QStringLiteral("StandAlone"));
+        Impostazioni::Database.scrivi(ini, txtDatabase->text());
         MsgBox(QStringLiteral("Sono state modificate delle impostazioni di installazione.\r\n"
                               "E' necessario riavviare l'applicativo."),
                Msg::Information, QStringLiteral("Salvataggio dati"));

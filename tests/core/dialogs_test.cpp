@@ -390,6 +390,30 @@ TEST_F(DialoghiTest, OptionsChecksStopTheSave)
     EXPECT_EQ(utente("OptAumenta"), QStringLiteral("<assente>"));
 }
 
+// Catches an installation change written by a save that stopped on a check: abandoned afterwards,
+// it would send the next start to another database without a word.
+TEST_F(DialoghiTest, OptionsInstallationNotWrittenWhenCheckFails)
+{
+    const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+    frmOpzioni w(nullptr);
+    w.show();
+    w.optMultiutenza->click();
+    w.txtEMail->setText(QStringLiteral("anna@example.it"));
+    w.optMioServ->click();
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Indicare l'indirizzo del proprio server di posta."), Msg::Ok,
+                     QStringLiteral("Salvataggio dati"));
+        w.cmdSalva->click();
+    }
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Salvare le modifiche effettuate?"), Msg::No, QStringLiteral("Salvataggio"));
+    w.cmdAnnulla->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+}
+
 // ---- Proxy dialog ----
 
 // Catches the system option not being the default, or a save of it leaving an old proxy stored.

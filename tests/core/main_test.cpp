@@ -476,14 +476,20 @@ TEST_F(MainTest, OptionsEntryResetsItsLabel)
 }
 
 // Catches the reassignment entry going on for a printed application, one without courses, or an
-// operator with a single component (counted in the registry, not among the application's sites).
+// operator with a single component (counted in the registry, not among the application's sites),
+// and the database left exclusive after the reassignment.
 TEST_F(MainTest, ReassignmentRefusals)
 {
     if (DE().CorsiDB.objectName(QStringLiteral("CorsiProp")).isEmpty())
         GTEST_SKIP() << "the courses table is not in the schema yet";
     int aperte = 0;
-    MainAzioni::servizi().Riass = [&aperte](QWidget*) { ++aperte; };
+    int riaperture = 0;
+    MainAzioni::servizi().Riass = [&aperte, &riaperture](QWidget*) {
+        EXPECT_EQ(riaperture, 0);   // the window works on the exclusive connection
+        ++aperte;
+    };
     MainAzioni::servizi().ApriDBEsclusivo = [](bool) { return true; };
+    MainAzioni::servizi().RiapriDB = [&riaperture] { ++riaperture; };
     aggiungiDomanda(3);
     domandaCorrente(3);
     Main& main = Main::istanza();
@@ -524,6 +530,9 @@ TEST_F(MainTest, ReassignmentRefusals)
         main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
     }
     EXPECT_EQ(aperte, 1);
+    // Afterwards the connection goes back to the configured mode, so that other workstations can
+    // open the database again.
+    EXPECT_EQ(riaperture, 1);
 
     // A failed exclusive reopen ends the program before the window opens.
     MainAzioni::servizi().ApriDBEsclusivo = [](bool) { return false; };
@@ -531,6 +540,7 @@ TEST_F(MainTest, ReassignmentRefusals)
     boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo);
     EXPECT_THROW(main.eseguiVoce(QStringLiteral("cmdSpostaCorsi")), platform::ProgramEnded);
     EXPECT_EQ(aperte, 1);
+    EXPECT_EQ(riaperture, 1);
 }
 
 // The rotating copies: a program folder with a database and no marker.
