@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 
 #include "core/Avvio.h"
+#include "core/Main.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 
@@ -210,6 +211,18 @@ TEST_F(CaricaTabella, IlContatoreTraboccaAl32768)
     DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
     carica(amb.scrivi(QStringLiteral("Destin.txt"), righe), QStringLiteral("Destin"));
     EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 32767);
+}
+
+// The update variant counts in the main window's label, the start-up variant in the start-up window.
+TEST(CaricaTabellaProgresso, VarianteAggiornamentoScriveNellaFinestraPrincipale)
+{
+    AmbienteCaricamento amb(QStringLiteral("[Installazione]\nTipo=StandAlone\nVersione=SERVER\n[BaseDati]\nNumDoma=0\n"));
+    Main& main = Main::istanza();
+    gModoInstallaTabelle = true;
+    carica(amb.scrivi(QStringLiteral("Asse.txt"), {riga({"A", "uno"}), riga({"B", "due"})}), QStringLiteral("Asse"),
+           VarianteTabelle::Aggiornamento);
+    EXPECT_EQ(main.LblCont->text(), QStringLiteral("Caricamento: Asse - 2"));
+    Main::rilascia();
 }
 
 TEST_F(CaricaTabella, TipoCampoDistingueIlTesto)

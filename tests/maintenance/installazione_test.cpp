@@ -362,3 +362,52 @@ TEST_F(PrimaInstallazioneDalServer, DaRegistroVuotoARegistroCaricato)
 }
 
 } // namespace
+
+namespace {
+
+// The server's refusal and a transfer error both leave the window open with its list, write no
+// registry file, and quote the reply (in capitals) in the refusal message; the transfer error is
+// shown first on its own.
+class DownloadFallito : public ::testing::Test {
+protected:
+    void prova(StandInServer& server, bool erroreTrasmissione)
+    {
+        AmbienteCaricamento amb(server.iniText());
+        gCredenziali = StandInServer::credential();
+        frmInstOper f(nullptr);
+        f.TxtGrup->setText(QStringLiteral("A"));
+        f.TxtOper->setText(QStringLiteral("12"));
+        f.CmdIns_Click();
+        ScriptedMessages boxes;
+        if (erroreTrasmissione)
+            boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, "), Msg::Ok,
+                         QStringLiteral("Errore di trasmissione"));
+        boxes.expect(QStringLiteral("Operazione non riuscita (servizio: servizi/aggiornadb). Il server ha restituito il "
+                                    "seguente messaggio di errore: \r\n\r\n")
+                         + (erroreTrasmissione ? QStringLiteral("SI È VERIFICATO UN ERRORE IN TRASMISSIONE")
+                                               : QStringLiteral("ERRORE")),
+                     Msg::Ok, QStringLiteral("Errore restituito dal Server"), Critico);
+        ModalScript modals;
+        f.cmdConferma_Click();
+        EXPECT_EQ(f.LstElenco->count(), 1);
+        EXPECT_TRUE(f.cmdConferma->isEnabled());
+        EXPECT_TRUE(f.cmdAnnulla->isEnabled());
+        EXPECT_EQ(QDir(amb.folder.path()).entryList(QDir::Files).filter(QStringLiteral(".tx1"), Qt::CaseInsensitive),
+                  QStringList());
+    }
+};
+
+TEST_F(DownloadFallito, RifiutoDelServer)
+{
+    StandInServer server;
+    server.standIn().setMode(servizi::Mode::Refusal);
+    prova(server, false);
+}
+
+TEST_F(DownloadFallito, CertificatoNonRiconosciuto)
+{
+    StandInServer server(StandInServer::Certificate::Untrusted);
+    prova(server, true);
+}
+
+} // namespace
