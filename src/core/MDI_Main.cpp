@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QTimer>
 
 #include <memory>
@@ -51,14 +52,31 @@ MDI_Main::~MDI_Main() = default;
 
 bool MDI_Main::event(QEvent* e)
 {
-    // Activation is handled once the event has been delivered, so that the window is fully
-    // active before the main window is put in front of it.
     if (e->type() == QEvent::WindowActivate && !m_inAttivazione)
-        QTimer::singleShot(0, this, [this] {
-            if (isActiveWindow() && isEnabled())
-                Form_Activate();
-        });
+        attivazioneDifferita();
     return QMainWindow::event(e);
+}
+
+void MDI_Main::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    // The first showing counts as the first activation even where no window manager activates
+    // the frame: the main window must come up in any case.
+    if (!m_mostrata) {
+        m_mostrata = true;
+        attivazioneDifferita();
+    }
+}
+
+void MDI_Main::attivazioneDifferita()
+{
+    // Handled once the event has been delivered, so that the frame is fully shown before the main
+    // window is put in front of it. The main window's first activation disables the frame for
+    // good; from then on the frame does nothing.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible() && isEnabled())
+            Form_Activate();
+    });
 }
 
 void MDI_Main::Form_Activate()

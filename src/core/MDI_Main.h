@@ -22,10 +22,14 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
     explicit MDI_Main(QWidget* parent = nullptr);
+    void attivazioneDifferita();
+
     bool m_inAttivazione = false;
+    bool m_mostrata = false;
 };

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <optional>
 
 namespace Msg = platform::Msg;
@@ -73,6 +74,11 @@ struct Caso {
     bool termina;                                          // the start-up ends the program
     std::function<void(TempProgramFolder&)> verifica;
 };
+
+void PrintTo(const Caso& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
 
 class AvvioTest : public ::testing::TestWithParam<Caso> {
 protected:
