@@ -2,6 +2,7 @@
 
 #include "core/Controlli.h"
 #include "core/Globali.h"
+#include "core/Immagini.h"
 #include "core/Impostazioni.h"
 #include "maintenance/CaricamentoComune.h"
 #include "platform/ProgramFolder.h"
@@ -77,6 +78,18 @@ frmConferma::frmConferma(QWidget* parent) : QDialog(parent)
     bottoni->addWidget(cmdAnnulla);
     layout->addLayout(bottoni);
     setFixedSize(sizeHint());
+
+    // The pictures come from the picture holder: the window background and the faces of the two
+    // exit buttons.
+    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
+    if (!sfondo.isNull()) {
+        QPalette tavolozza = palette();
+        tavolozza.setBrush(QPalette::Window, QBrush(sfondo));
+        setPalette(tavolozza);
+        setAutoFillBackground(true);
+    }
+    cmdConferma->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
+    cmdAnnulla->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
 
     connect(cmdConferma, &QPushButton::clicked, this, &frmConferma::cmdConferma_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmConferma::cmdAnnulla_Click);

@@ -6,6 +6,7 @@
 #include "core/FiltriInput.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
+#include "core/Immagini.h"
 #include "core/RigheCancelletti.h"
 #include "maintenance/CaricamentoComune.h"
 #include "maintenance/frmConferma.h"
@@ -108,6 +109,18 @@ frmInstOper::frmInstOper(QWidget* parent) : QDialog(parent)
     griglia->addWidget(cmdConferma, 7, 0);
     griglia->addWidget(cmdAnnulla, 7, 3);
     setFixedSize(sizeHint().expandedTo(QSize(520, 360)));
+
+    // The pictures come from the picture holder: the window background and the faces of the two
+    // exit buttons.
+    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
+    if (!sfondo.isNull()) {
+        QPalette tavolozza = palette();
+        tavolozza.setBrush(QPalette::Window, QBrush(sfondo));
+        setPalette(tavolozza);
+        setAutoFillBackground(true);
+    }
+    cmdConferma->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
+    cmdAnnulla->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
 
     MettiMaiuscolo(TxtGrup);
     MettiSoloNumeri(TxtOper, false);
