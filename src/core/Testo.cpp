@@ -3,7 +3,6 @@
 #include "core/Globali.h"
 #include "platform/MessageBox.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,8 +46,9 @@ int posizioneCasella(const QString& testoChiamante, int posizione)
 } // namespace
 
 Testo::Testo(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent)
 {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setObjectName(QStringLiteral("Testo"));
     setWindowTitle(QStringLiteral("Testo Descrittivo"));
 
@@ -174,15 +174,6 @@ void Testo::cmdConfTesto_Click()
 void Testo::cmAnnTesto_Click()
 {
     done(QDialog::Rejected);
-}
-
-void Testo::reject()
-{
-}
-
-void Testo::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
 }
 
 bool Testo::eventFilter(QObject* watched, QEvent* e)

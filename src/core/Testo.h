@@ -4,13 +4,14 @@
 // box, read-only or editable, and hands the edited text back. It talks to its caller only through
 // gTesto, gTestoSelStart, gTestoTitolo, gTestoMaxRighe, gTestoModo and gTestoDigitato.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class Testo : public QDialog {
+// There is no control box: Escape and the window manager's close do nothing.
+class Testo : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     explicit Testo(QWidget* parent);
@@ -33,11 +34,7 @@ public:
     void cmdConfTesto_Click();
     void cmAnnTesto_Click();
 
-    // There is no control box: Escape and the window manager's close do nothing.
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

@@ -6,11 +6,9 @@
 #include "core/Impostazioni.h"
 #include "core/MainImpostazioni.h"
 
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -22,8 +20,10 @@ const QString Segnaposto = QStringLiteral("Indirizzo e-mail...");
 } // namespace
 
 frmMailAggInst::frmMailAggInst(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : platform::ExitOnlyDialog(parent)
 {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setHelp([] { MostraAiuto(ContestoAiuto); });
     setObjectName(QStringLiteral("frmMailAggInst"));
     setFixedSize(311, 100);
     setAutoFillBackground(true);
@@ -101,10 +101,6 @@ void frmMailAggInst::imgAnnulla_Click()
     done(QDialog::Rejected);
 }
 
-void frmMailAggInst::reject()
-{
-}
-
 void frmMailAggInst::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
@@ -112,11 +108,6 @@ void frmMailAggInst::showEvent(QShowEvent* e)
     // system gives no focus event.
     txtEMail_GotFocus();
     txtEMail->setFocus();
-}
-
-void frmMailAggInst::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
 }
 
 bool frmMailAggInst::eventFilter(QObject* watched, QEvent* e)
@@ -130,13 +121,4 @@ bool frmMailAggInst::eventFilter(QObject* watched, QEvent* e)
             txtEMail_GotFocus();
     }
     return QDialog::eventFilter(watched, e);
-}
-
-void frmMailAggInst::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(static_cast<qint16>(ContestoAiuto));
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

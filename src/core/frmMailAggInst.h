@@ -3,13 +3,14 @@
 // The e-mail prompt: asks the user's e-mail address, checks it with the e-mail rules and stores it
 // as the per-user "E-Mail". The caller clears gEmailValida before showing it and reads it after.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QLabel;
 class QLineEdit;
 class QToolButton;
 
-class frmMailAggInst : public QDialog {
+// Borderless: no close box; Escape does nothing.
+class frmMailAggInst : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 18000;
@@ -26,12 +27,7 @@ public:
     void imgConferma_Click();
     void imgAnnulla_Click();
 
-    // Borderless: no close box; Escape does nothing.
-    void reject() override;
-
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 };

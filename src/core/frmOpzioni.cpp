@@ -12,12 +12,10 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,8 +38,10 @@ QString valoreCasella(const QCheckBox& casella)
 } // namespace
 
 frmOpzioni::frmOpzioni(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent)
 {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setHelp([] { MostraAiuto(ContestoAiuto); });
     setObjectName(QStringLiteral("frmOpzioni"));
     setWindowTitle(QStringLiteral("Opzioni"));
     const ServerPosta server = serverPosta();
@@ -251,22 +251,4 @@ void frmOpzioni::cmdAnnulla_Click()
         SalvaOpzioni();
     else
         done(QDialog::Rejected);
-}
-
-void frmOpzioni::reject()
-{
-}
-
-void frmOpzioni::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
-
-void frmOpzioni::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(static_cast<qint16>(ContestoAiuto));
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

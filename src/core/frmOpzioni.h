@@ -4,7 +4,7 @@
 // address and mail server, and the menu highlighting (per-user settings). A change of the
 // installation takes effect at the next start: saving it ends the program.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -13,7 +13,8 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-class frmOpzioni : public QDialog {
+// There is no control box: Escape and the window manager's close do nothing.
+class frmOpzioni : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 18700;
@@ -45,13 +46,6 @@ public:
     void cmdAnnulla_Click();
     // "...": the open-file dialog commSfoglia (shown through platform::Modal).
     void cmdSfoglia_Click();
-
-    // There is no close box: Escape and the window manager's close do nothing.
-    void reject() override;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void mostraMioServ();
