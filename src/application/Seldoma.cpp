@@ -1,0 +1,609 @@
+#include "application/Seldoma.h"
+
+#include "application/Domande.h"
+#include "application/FrmnReg.h"
+#include "application/SediInteressate.h"
+#include "core/Connessione.h"
+#include "core/Contesto.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/FileTesto.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "platform/Busy.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/Recordset.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <functional>
+
+using platform::Filter;
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Separatore = QStringLiteral("  ");
+
+void cedi()
+{
+    QApplication::processEvents();
+}
+
+QString erroreImprevisto(const Errore& e)
+{
+    return QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione() + CrLf + CrLf
+        + QStringLiteral("Si è verificato un errore imprevisto,scegliere riprova per ritentare l'operazione.");
+}
+
+// The window's error trap around one step: error 3709 binds the commands to CorsiDB again and runs
+// the step again; error 3021, where the caller handles it, returns false after its message; any
+// other error shows the Retry/Cancel box (Retry runs the step again, Cancel ends the program).
+bool trappola(const std::function<void()>& passo, const QString& titolo = {},
+              const std::function<void()>& suRecordMancante = {})
+{
+    int riconnessioni = 0;
+    for (;;) {
+        try {
+            passo();
+            return true;
+        } catch (const Errore& e) {
+            if (e.numero() == Errore::ConnessioneChiusa && riconnessioni++ < 3) {
+                ReimpostaConnessioneComandi();
+                continue;
+            }
+            if (e.numero() == Errore::NessunRecordCorrente && suRecordMancante) {
+                suRecordMancante();
+                return false;
+            }
+            platform::Busy::clear();
+            if (MsgBox(erroreImprevisto(e), Msg::RetryCancel + Msg::Exclamation, titolo) != Msg::Retry)
+                platform::endProgram();
+        }
+    }
+}
+
+void apri(Recordset& rs, const QString& sorgente)
+{
+    if (!rs.isOpen())
+        rs.openTable(sorgente);
+}
+
+// The current-application context, kept so that a failed insert leaves it as it was.
+struct Contesto {
+    qint32 numDoma;
+    QString grupOpe, operatore, denominazioneOp;
+    qint16 domanda;
+    QString prov, desProv;
+    bool stampata;
+    Filter filtro;
+
+    static Contesto attuale()
+    {
+        return {gNumDoma, gGrupOpe, gOperatore, gDenominazioneOp, gDomanda, gProv, gDesProv, gDomandaStampata,
+                gFiltroOperatore};
+    }
+    void ripristina() const
+    {
+        gNumDoma = numDoma;
+        gGrupOpe = grupOpe;
+        gOperatore = operatore;
+        gDenominazioneOp = denominazioneOp;
+        gDomanda = domanda;
+        gProv = prov;
+        gDesProv = desProv;
+        gDomandaStampata = stampata;
+        gFiltroOperatore = filtro;
+    }
+};
+
+QTableWidgetItem* cella(const QString& testo)
+{
+    auto* c = new QTableWidgetItem(testo);
+    c->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return c;
+}
+
+QString siNo(const QVariant& v)
+{
+    return (!v.isNull() && v.toLongLong() != 0) ? QStringLiteral("Sì") : QStringLiteral("No");
+}
+
+} // namespace
+
+Seldoma::Seldoma(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("Seldoma"));
+    setWindowTitle(QStringLiteral("Selezione Domanda"));
+    setModal(true);
+
+    Label1 = new QLabel(QStringLiteral("Operatore Presentatore della Domanda"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cmbOpe = new QComboBox(this);
+    cmbOpe->setObjectName(QStringLiteral("cmbOpe"));
+    cmbOpe->setEditable(false);
+    Label3 = new QLabel(QStringLiteral("Provincia"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    cmbProv = new QComboBox(this);
+    cmbProv->setObjectName(QStringLiteral("cmbProv"));
+    Label3->hide();
+    cmbProv->hide();
+
+    grdDomande = new QTableWidget(0, 4, this);
+    grdDomande->setObjectName(QStringLiteral("grdDomande"));
+    grdDomande->setHorizontalHeaderLabels({QStringLiteral("n. domada"), QStringLiteral("progr. domanda"),
+                                           QStringLiteral("stampata"), QStringLiteral("trasmessa ")});
+    grdDomande->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdDomande->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdDomande->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdDomande->verticalHeader()->hide();
+    grdDomande->horizontalHeader()->setStretchLastSection(true);
+
+    cmdInserisci = new QPushButton(QStringLiteral("Inserisci Nuova Domanda"), this);
+    cmdInserisci->setObjectName(QStringLiteral("cmdInserisci"));
+    cmdInserisci->setToolTip(QStringLiteral("Inserisci Nuova Domanda"));
+    cmdElimina = new QPushButton(QStringLiteral("Elimina Domanda"), this);
+    cmdElimina->setObjectName(QStringLiteral("cmdElimina"));
+    cmdElimina->setToolTip(QStringLiteral("Elimina Domanda"));
+    cmdConfer = new QPushButton(this);
+    cmdConfer->setObjectName(QStringLiteral("cmdConfer"));
+    cmdConfer->setToolTip(QStringLiteral("Seleziona la Domanda evidenziata nella griglia"));
+    cmdAnnul = new QPushButton(this);
+    cmdAnnul->setObjectName(QStringLiteral("cmdAnnul"));
+    cmdAnnul->setToolTip(QStringLiteral("Annulla"));
+    for (QPushButton* b : {cmdInserisci, cmdElimina, cmdConfer, cmdAnnul})
+        b->setAutoDefault(false);
+
+    panel_Attesa = new QLabel(QStringLiteral("Operazione in corso. Attendere..."), this);
+    panel_Attesa->setObjectName(QStringLiteral("panel_Attesa"));
+    panel_Attesa->setFrameShape(QFrame::Box);
+    panel_Attesa->setAlignment(Qt::AlignCenter);
+    panel_Attesa->setAutoFillBackground(true);
+
+    auto* griglia = new QGridLayout(this);
+    griglia->addWidget(Label1, 0, 0, 1, 4);
+    griglia->addWidget(cmbOpe, 1, 0, 1, 4);
+    griglia->addWidget(Label3, 2, 0);
+    griglia->addWidget(cmbProv, 2, 1, 1, 3);
+    griglia->addWidget(grdDomande, 3, 0, 1, 4);
+    griglia->addWidget(panel_Attesa, 4, 0, 1, 4);
+    griglia->addWidget(cmdInserisci, 5, 0);
+    griglia->addWidget(cmdElimina, 5, 1);
+    griglia->addWidget(cmdConfer, 5, 2);
+    griglia->addWidget(cmdAnnul, 5, 3);
+    setFixedSize(sizeHint().expandedTo(QSize(560, 400)));
+
+    connect(cmbOpe, &QComboBox::currentIndexChanged, this, [this] { cmbOpe_Click(); });
+    connect(cmbProv, &QComboBox::currentIndexChanged, this, [this] { cmbProv_Click(); });
+    connect(grdDomande, &QTableWidget::cellDoubleClicked, this, [this] { cmdConfer_Click(); });
+    connect(cmdInserisci, &QPushButton::clicked, this, &Seldoma::cmdInserisci_Click);
+    connect(cmdElimina, &QPushButton::clicked, this, &Seldoma::cmdElimina_Click);
+    connect(cmdConfer, &QPushButton::clicked, this, &Seldoma::cmdConfer_Click);
+    connect(cmdAnnul, &QPushButton::clicked, this, &Seldoma::cmdAnnul_Click);
+
+    Form_Load();
+}
+
+void Seldoma::Form_Load()
+{
+    m_caricamento = true;
+    panel_Attesa->hide();
+    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
+    if (!sfondo.isNull()) {
+        QPalette p = palette();
+        p.setBrush(QPalette::Window, QBrush(sfondo));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+    cmdConfer->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
+    cmdAnnul->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
+    for (QPushButton* b : {cmdConfer, cmdAnnul})
+        b->setIconSize(QSize(32, 32));
+
+    QStringList operatori;
+    trappola([&] {
+        operatori.clear();
+        Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
+        apri(rs, QStringLiteral("CorsiOper"));
+        rs.clearFilter();
+        rs.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}});
+        rs.moveFirst();
+        while (!rs.eof()) {
+            operatori << rs.value(QStringLiteral("GrupOpe")).toString() + Separatore
+                    + rs.value(QStringLiteral("Operatore")).toString() + Separatore
+                    + rs.value(QStringLiteral("Denominazione")).toString();
+            rs.moveNext();
+        }
+        rs.setSort({});
+        rs.close();
+    });
+    {
+        const QSignalBlocker blocco(cmbOpe);
+        cmbOpe->clear();
+        cmbOpe->addItems(operatori);
+    }
+    selezionaOperatore();
+
+    QStringList province;
+    trappola([&] {
+        province.clear();
+        Recordset& rs = DE().rs(QStringLiteral("Province"));
+        apri(rs, QStringLiteral("Province"));
+        rs.setFilter(Filter::eq(QStringLiteral("REGIONE"), QStringLiteral("00")));
+        rs.setSort({{QStringLiteral("SIGPROV")}, {QStringLiteral("DESPROV")}});
+        while (!rs.eof()) {
+            province << rs.value(QStringLiteral("Prov")).toString() + QStringLiteral(" - ")
+                    + rs.value(QStringLiteral("SigProv")).toString() + QStringLiteral(" - ")
+                    + rs.value(QStringLiteral("DesProv")).toString();
+            rs.moveNext();
+        }
+    });
+    {
+        const QSignalBlocker blocco(cmbProv);
+        cmbProv->clear();
+        cmbProv->addItems(province);
+        cmbProv->setCurrentIndex(province.isEmpty() ? -1 : 0);
+    }
+    cmbProv_Click();
+
+    trappola([] {
+        Recordset& rs = DE().rs(QStringLiteral("Province"));
+        rs.clearFilter();
+        rs.setSort({});
+    });
+    m_caricamento = false;
+}
+
+void Seldoma::selezionaOperatore()
+{
+    int indice = 0;
+    const QString operatore = gOperatore.trimmed();
+    if (!gGrupOpe.isEmpty() && operatore.toLongLong() != 0) {
+        const QString voce = gGrupOpe.trimmed() + Separatore + operatore + Separatore + gDenominazioneOp;
+        indice = cmbOpe->findText(voce, Qt::MatchExactly);
+        // The application's name may differ from the registry's: the same group and code will do.
+        if (indice < 0)
+            indice = cmbOpe->findText(gGrupOpe.trimmed() + Separatore + operatore + Separatore, Qt::MatchStartsWith);
+        if (indice < 0)
+            indice = 0;
+    }
+    {
+        const QSignalBlocker blocco(cmbOpe);
+        cmbOpe->setCurrentIndex(cmbOpe->count() == 0 ? -1 : indice);
+    }
+    cmbOpe_Click();
+}
+
+void Seldoma::cmbOpe_Click()
+{
+    const QString voce = cmbOpe->currentText();
+    if (voce.isEmpty()) {
+        m_gruppo.clear();
+        m_codice = 0;
+        m_nomeOperatore.clear();
+    } else {
+        m_gruppo = voce.left(1);
+        try {
+            m_codice = ElementoLista(voce, Separatore, 1).toInt();
+            m_nomeOperatore = ElementoLista(voce, Separatore, 2);
+        } catch (const Errore&) {
+            m_nomeOperatore.clear();
+        }
+    }
+    m_filtroOperatore = Filter::eq(QStringLiteral("GrupOpe"), m_gruppo).andEq(QStringLiteral("Operatore"), m_codice);
+    const QString prov = cmbProv->currentText();
+    m_codiceProv = prov.isEmpty() ? QString() : ElementoLista(prov, QStringLiteral("-"), 0);
+    m_nomeProv = RecuperaDesProv(m_codiceProv);
+    if (!m_caricamento)
+        AggiornaGrigliaDomande();
+}
+
+void Seldoma::cmbProv_Click()
+{
+    const QString prov = cmbProv->currentText();
+    m_codiceProv = prov.isEmpty() ? QString() : ElementoLista(prov, QStringLiteral("-"), 0);
+    m_nomeProv = RecuperaDesProv(m_codiceProv);
+    AggiornaGrigliaDomande();
+}
+
+void Seldoma::AggiornaGrigliaDomande()
+{
+    struct Riga {
+        QVariant numero, domanda, stampata, trasmessa;
+    };
+    QList<Riga> righe;
+    trappola([&] {
+        righe.clear();
+        Recordset& rs = DE().rs(QStringLiteral("QryDomande"));
+        rs.setKeyOnlyUpdates(true);
+        apri(rs, QStringLiteral("QryDomande"));
+        Filter filtro = m_filtroOperatore;
+        filtro.andEq(QStringLiteral("PROV"), m_codiceProv);
+        rs.setFilter(filtro);
+        while (!rs.eof()) {
+            righe.append({rs.value(QStringLiteral("NumDoma")), rs.value(QStringLiteral("Domanda")),
+                          rs.value(QStringLiteral("DomandaStampata")), rs.value(QStringLiteral("DomandaTrasmessa"))});
+            rs.moveNext();
+        }
+    });
+
+    grdDomande->clearSelection();
+    grdDomande->setRowCount(0);
+    grdDomande->setRowCount(static_cast<int>(righe.size()));
+    int corrente = -1;
+    for (int i = 0; i < righe.size(); ++i) {
+        const Riga& r = righe.at(i);
+        grdDomande->setItem(i, 0, cella(r.numero.toString()));
+        grdDomande->setItem(i, 1, cella(r.domanda.toString()));
+        grdDomande->setItem(i, 2, cella(siNo(r.stampata)));
+        grdDomande->setItem(i, 3, cella(siNo(r.trasmessa)));
+        if (corrente < 0 && r.numero.toLongLong() == gNumDoma)
+            corrente = i;
+    }
+    if (corrente >= 0) {
+        grdDomande->selectRow(corrente);
+    } else {
+        grdDomande->setCurrentCell(-1, -1);
+        grdDomande->clearSelection();
+    }
+    grdDomande->viewport()->update();
+}
+
+qint32 Seldoma::numeroRiga(int riga) const
+{
+    const QTableWidgetItem* c = grdDomande->item(riga, 0);
+    return c ? c->text().toInt() : 0;
+}
+
+int Seldoma::rigaCorrente() const
+{
+    const QModelIndexList scelte = grdDomande->selectionModel()->selectedRows();
+    return scelte.isEmpty() ? -1 : scelte.first().row();
+}
+
+void Seldoma::chiudiQryDomande()
+{
+    Recordset& rs = DE().rs(QStringLiteral("QryDomande"));
+    if (rs.isOpen())
+        rs.close();
+}
+
+void Seldoma::esci(int esito)
+{
+    m_uscita = true;
+    done(esito);
+}
+
+void Seldoma::cmdConfer_Click()
+{
+    if (grdDomande->rowCount() == 0) {
+        MsgBox(QStringLiteral("E' necessario inserire una domanda"), Msg::Critical, QStringLiteral("Selezione Domanda"));
+        return;
+    }
+    const int riga = rigaCorrente();
+    if (riga < 0) {
+        MsgBox(QStringLiteral("E' necessario selezionare una domanda"), Msg::Critical,
+               QStringLiteral("Selezione Domanda"));
+        return;
+    }
+    gNumDoma = numeroRiga(riga);
+    chiudiQryDomande();
+    SalvaVarINI();
+    esci(QDialog::Accepted);
+}
+
+void Seldoma::cmdAnnul_Click()
+{
+    if (gNumDoma != 0) {
+        chiudiQryDomande();
+        esci(QDialog::Rejected);
+        return;
+    }
+    const int risposta = MsgBox(QStringLiteral("E' necessario selezionare una domanda. Premere SI' per selezionarla "
+                                               "oppure NO per terminare l'applicativo"),
+                                Msg::YesNo + Msg::Exclamation, QStringLiteral("Selezione Domanda"));
+    if (risposta == Msg::No)
+        platform::endProgram();
+}
+
+void Seldoma::cmdElimina_Click()
+{
+    if (grdDomande->rowCount() == 0) {
+        MsgBox(QStringLiteral("Nessuna riga da eliminare."), Msg::Information, QStringLiteral("Elimina Domanda"));
+        return;
+    }
+    const int riga = rigaCorrente();
+    if (riga < 0) {
+        MsgBox(QStringLiteral("Selezionare una domanda da eliminare."), Msg::Information,
+               QStringLiteral("Elimina Domanda"));
+        return;
+    }
+    const qint32 numero = numeroRiga(riga);
+    if (MsgBox(QStringLiteral("Confermi la cancellazione della domanda n. ") + QString::number(numero)
+                   + QStringLiteral(" ?"),
+               Msg::Information + Msg::OkCancel)
+        != Msg::Ok)
+        return;
+    if (grdDomande->item(riga, 2)->text() == QStringLiteral("Sì")) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Domanda già stampata in definitivo. Non è possibile cancellarla"), Msg::Critical,
+               QStringLiteral("Elimina Domanda"));
+        return;
+    }
+    const bool corrente = numero == gNumDoma;
+    if (corrente
+        && MsgBox(QStringLiteral("Si sta cercando di cancellare la domanda attualmente selezionata.") + CrLf
+                      + QStringLiteral("Se si procede verrà selezionata automaticamente un'altra domanda per lo stesso "
+                                       "operatore.")
+                      + CrLf + QStringLiteral("Continuare?"),
+                  Msg::Exclamation + Msg::OkCancel, QStringLiteral("Elimina Proposta"))
+               != Msg::Ok)
+        return;
+
+    platform::Busy::set();
+    panel_Attesa->show();
+    cedi();
+
+    const QString titolo = QStringLiteral("cmdElimina_Click");
+    trappola(
+        [&] {
+            // The application's own rows go with it, in the same transaction.
+            if (!EliminaDomanda(numero))
+                throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Il record non esiste più."));
+        },
+        titolo,
+        [] {
+            MsgBox(QStringLiteral("Il record che si è deciso di eliminare è già stato cancellato da un'altra postazione. "),
+                   Msg::Exclamation, QStringLiteral("Accesso concorrente"));
+        });
+    trappola([] { DE().rs(QStringLiteral("QryDomande")).requery(); }, titolo);
+    AggiornaGrigliaDomande();
+
+    if (corrente) {
+        const int nuova = rigaCorrente();
+        gNumDoma = nuova < 0 ? 0 : numeroRiga(nuova);
+        // The rest of the context must not go on describing the deleted application.
+        SalvaVarINI();
+    }
+    panel_Attesa->hide();
+    platform::Busy::clear();
+    cedi();
+}
+
+void Seldoma::cmdInserisci_Click()
+{
+    platform::Busy::set();
+    panel_Attesa->show();
+    cedi();
+
+    const Contesto prima = Contesto::attuale();
+    gFiltroOperatore = m_filtroOperatore;
+    gGrupOpe = m_gruppo;
+    gOperatore = QString::number(m_codice);
+    gDenominazioneOp = m_nomeOperatore;
+    gProv = m_codiceProv;
+    gDesProv = m_nomeProv;
+
+    gNuovoNumeroOttenuto = false;
+    {
+        FrmnReg nuovo(this);
+        platform::Modal::exec(nuovo);
+    }
+    repaint();
+    cedi();
+
+    platform::Database& db = DE().CorsiDB;
+    auto fallito = [&] {
+        platform::Busy::clear();
+        panel_Attesa->hide();
+        prima.ripristina();
+    };
+    if (!gNuovoNumeroOttenuto) {
+        fallito();
+        MsgBox(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") + gServerBase
+                   + QStringLiteral(" non riuscito.") + CrLf + QStringLiteral("E' pertanto impossibile inserire la domanda."),
+               Msg::Critical);
+        return;
+    }
+
+    // FrmnReg left the key row in an open transaction: the operator block, the sites and the
+    // row's store join it, and everything is committed together or nothing stays.
+    Recordset& domande = DE().rs(QStringLiteral("Domande"));
+    auto annulla = [&] {
+        try {
+            if (domande.isOpen()) {
+                if (domande.editing())
+                    domande.cancelUpdate();
+                domande.clearFilter();
+                domande.close();
+            }
+            if (db.inTransaction())
+                db.rollback();
+        } catch (const Errore&) {
+        }
+        Recordset& sedi = DE().rs(QStringLiteral("CorsiSediInteressate"));
+        if (sedi.isOpen())
+            sedi.close();
+    };
+    try {
+        if (domande.isOpen())
+            domande.close();
+        domande.clearFilter();
+        domande.openTable(QStringLiteral("Domande"));
+        domande.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+        CopiaBloccoOperatore(domande, m_gruppo, m_codice);
+        CompilaU_SediInteressate();
+        if (!AggiornaSediInteressateSediOcc())
+            throw Errore(Errore::Fallimento, QStringLiteral("Le sedi occasionali della domanda non sono state aggiornate."));
+        domande.update();
+        domande.clearFilter();
+        domande.close();
+        db.commit();
+    } catch (const Errore& e) {
+        annulla();
+        fallito();
+        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione() + CrLf + CrLf
+                   + QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato."),
+               Msg::Critical);
+        return;
+    } catch (...) {
+        annulla();
+        throw;
+    }
+
+    SalvaVarINI();
+    trappola([] { DE().rs(QStringLiteral("QryDomande")).requery(); });
+    AggiornaGrigliaDomande();
+
+    platform::Busy::clear();
+    panel_Attesa->hide();
+    cedi();
+    MsgBox(QStringLiteral("Domanda inserita correttamente e ") + CrLf + QStringLiteral("selezionata automaticamente."),
+           Msg::Information);
+}
+
+void Seldoma::reject()
+{
+    if (m_uscita)
+        QDialog::reject();
+}
+
+void Seldoma::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    platform::Busy::clear();
+}
+
+void Seldoma::closeEvent(QCloseEvent* e)
+{
+    if (!m_uscita)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
+}
+
+void Seldoma::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(static_cast<qint16>(ContestoAiuto));
+        return;
+    }
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// "Selezione Domanda": the user picks the presenting operator, sees its applications in the
+// province, makes one current, creates a new one (numbered by the server through FrmnReg) or
+// deletes one. Confirming loads the context (SalvaVarINI); so does creating an application and
+// deleting the current one, so that the context always describes the application in gNumDoma.
+
+#include "platform/Filter.h"
+
+#include <QDialog>
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class Seldoma : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int ContestoAiuto = 1500;
+
+    explicit Seldoma(QWidget* parent);
+
+    QLabel* Label1 = nullptr;
+    QComboBox* cmbOpe = nullptr;
+    QLabel* Label3 = nullptr;
+    QComboBox* cmbProv = nullptr;
+    QTableWidget* grdDomande = nullptr;
+    QPushButton* cmdInserisci = nullptr;
+    QPushButton* cmdElimina = nullptr;
+    QPushButton* cmdConfer = nullptr;
+    QPushButton* cmdAnnul = nullptr;
+    QLabel* panel_Attesa = nullptr;
+
+    void cmbOpe_Click();
+    void cmbProv_Click();
+    void AggiornaGrigliaDomande();
+    void cmdConfer_Click();
+    void cmdAnnul_Click();
+    void cmdElimina_Click();
+    void cmdInserisci_Click();
+
+    // The application number of a grid row; the grid's current row (-1 when none is).
+    qint32 numeroRiga(int riga) const;
+    int rigaCorrente() const;
+
+    // The pick as the window holds it.
+    QString gruppo() const { return m_gruppo; }
+    qint32 codice() const { return m_codice; }
+    QString nomeOperatore() const { return m_nomeOperatore; }
+    QString codiceProvincia() const { return m_codiceProv; }
+
+    // No control box: Escape and the window manager's close do nothing.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void Form_Load();
+    void selezionaOperatore();
+    void chiudiQryDomande();
+    void esci(int esito);
+
+    bool m_caricamento = false;
+    bool m_uscita = false;
+    platform::Filter m_filtroOperatore;
+    QString m_gruppo;
+    qint32 m_codice = 0;
+    QString m_nomeOperatore;
+    QString m_codiceProv;
+    QString m_nomeProv;
+};

@@ -1,0 +1,254 @@
+#include "application/FrmnReg.h"
+#include "core/ChiamataServizio.h"
+#include "core/ClientServizio.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/frmMailAggInst.h"
+#include "platform/EndProgram.h"
+#include "platform/Http.h"
+#include "platform/MessageBox.h"
+
+#include "AmbienteDomande.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StandInServer.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+ModalScript::Action email(const QString& indirizzo)
+{
+    return [indirizzo](QDialog& d) {
+        auto& prompt = static_cast<frmMailAggInst&>(d);
+        prompt.txtEMail->setText(indirizzo);
+        prompt.imgConferma_Click();
+        return d.result();
+    };
+}
+
+class FrmnRegTest : public ::testing::Test {
+protected:
+    explicit FrmnRegTest(StandInServer::Certificate certificato = StandInServer::Certificate::Trusted)
+        : server(certificato), amb(server.iniText())
+    {
+        gCredenziali = StandInServer::credential();
+        gServerBase = server.urlBase();
+        gGrupOpe = QStringLiteral("A");
+        gOperatore = QStringLiteral("12");
+        gProv = QStringLiteral("001");
+        gNumDoma = 42;
+        server.standIn().setNextNumber(5001);
+    }
+    ~FrmnRegTest() override
+    {
+        if (DE().CorsiDB.isOpen() && DE().CorsiDB.inTransaction())
+            DE().CorsiDB.rollback();
+    }
+
+    static qint64 domande() { return DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toLongLong(); }
+
+    StandInServer server;
+    AmbienteDomande amb;
+};
+
+// Catches a granted number that is not stored with the next sequence number, a request whose
+// fields are not the service's or whose values can change the form, and a progress bar that
+// runs past its limits.
+TEST_F(FrmnRegTest, GrantedNumberStoresTheKeyRow)
+{
+    AmbienteDomande::domanda(4000, QStringLiteral("A"), 12, QStringLiteral("001"), 3);
+    FrmnReg f(nullptr);
+    QList<int> avanzamento;
+    QObject::connect(&f.Inet->http(), &platform::Http::stateChanged, &f,
+                     [&](int) { avanzamento << f.PgrBar->value(); });
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("a+b&c=d@esempio.it")));
+    ScriptedMessages boxes;   // no box
+    f.CmdnReg_Click();
+
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(gNuovoNumeroOttenuto);
+    EXPECT_EQ(gNumDoma, 5001);
+    ASSERT_TRUE(DE().CorsiDB.inTransaction());   // the chooser completes and commits it
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT GrupOpe, Operatore, PROV, Domanda, Mod1, DomandaStampata, "
+                                                    "DomandaTrasmessa FROM Domande WHERE NumDoma = 5001")),
+              QStringList{QStringLiteral("A|12|001|4|0|0|0")});
+
+    const auto richieste = server.standIn().received();
+    ASSERT_EQ(richieste.size(), 1);
+    EXPECT_EQ(richieste.first().body,
+              QByteArray("gruppo=A&codice=12&compo=&applicativo=QUORVA&email=a%2Bb%26c%3Dd%40esempio.it"));
+    EXPECT_FALSE(richieste.first().target.contains(StandInServer::password().toUtf8()));
+
+    ASSERT_FALSE(avanzamento.isEmpty());
+    for (int v : avanzamento)
+        EXPECT_LE(v, 80);
+    EXPECT_LE(f.PgrBar->value(), 89);
+    EXPECT_GT(f.PgrBar->value(), avanzamento.last());
+}
+
+struct CasoPagina {
+    const char* nome;
+    servizi::Mode modo;
+    const char* nelFile;
+};
+
+class PaginaErroreTest : public FrmnRegTest, public ::testing::WithParamInterface<CasoPagina> {};
+
+// Catches a refusal or an error page taken for a number (a row added, a context changed) or not
+// shown to the user as the server's error page.
+TEST_P(PaginaErroreTest, NoNumberAndTheReplyIsShown)
+{
+    server.standIn().setMode(GetParam().modo);
+    FrmnReg f(nullptr);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("ErrServer"), ModalScript::reject);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore sul server ") + server.urlBase(), Msg::Ok,
+                 QStringLiteral("ERRORE"));
+    f.CmdnReg_Click();
+
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(gNuovoNumeroOttenuto);
+    EXPECT_EQ(gNumDoma, 42);
+    EXPECT_EQ(domande(), 0);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    EXPECT_TRUE(amb.folder.readFile(QStringLiteral("ErrServer.html")).contains(GetParam().nelFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, PaginaErroreTest,
+                         ::testing::Values(CasoPagina{"Refusal", servizi::Mode::Refusal, "ERRORE"},
+                                           CasoPagina{"HtmlPage", servizi::Mode::HtmlPage, "<"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches an HTTP error status read as a reply, and a Cancel on the retry question that goes on
+// instead of ending the program after the authorisation notice.
+TEST_F(FrmnRegTest, HttpErrorThenCancelEndsTheProgram)
+{
+    server.standIn().setMode(servizi::Mode::HttpError);
+    FrmnReg f(nullptr);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore: 500 : "), Msg::Ok, QStringLiteral("Errore"), Msg::Critical);
+    boxes.expect(QStringLiteral("Si è verificato un errore in fase di connessione con il server ") + server.urlBase()
+                     + QStringLiteral(" (servizio: servizi/nreg)"),
+                 Msg::Cancel, QStringLiteral("ERRORE"), Msg::OkCancel + Msg::Critical);
+    boxes.expect(QStringLiteral("potrebbe essere causato dalla mancanza di autorizzazione per accedere al server ")
+                     + server.urlBase(),
+                 Msg::Ok, QStringLiteral("ERRORE"));
+    EXPECT_THROW(f.CmdnReg_Click(), platform::ProgramEnded);
+    EXPECT_EQ(domande(), 0);
+    EXPECT_FALSE(gNuovoNumeroOttenuto);
+}
+
+class CertificatoErratoTest : public FrmnRegTest {
+protected:
+    CertificatoErratoTest() : FrmnRegTest(StandInServer::Certificate::Untrusted) {}
+};
+
+// Catches a certificate from an unknown authority being accepted: the request must fail with
+// 12045, and a second attempt must go through the e-mail prompt again.
+TEST_F(CertificatoErratoTest, UnknownAuthorityFailsAndRetryAsksAgain)
+{
+    FrmnReg f(nullptr);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore: 12045 : "), Msg::Ok, QStringLiteral("Errore"));
+    boxes.expect(QStringLiteral("è probabile che si tratti di un errore temporaneo"), Msg::Ok, QStringLiteral("ERRORE"));
+    boxes.expect(QStringLiteral("Si è verificato un errore: 12045 : "), Msg::Ok, QStringLiteral("Errore"));
+    boxes.expect(QStringLiteral("è probabile che si tratti di un errore temporaneo"), Msg::Cancel, QStringLiteral("ERRORE"));
+    boxes.expect(QStringLiteral("mancanza di autorizzazione"), Msg::Ok, QStringLiteral("ERRORE"));
+    EXPECT_THROW(f.CmdnReg_Click(), platform::ProgramEnded);
+    EXPECT_TRUE(server.standIn().received().isEmpty());
+    EXPECT_EQ(domande(), 0);
+}
+
+// Catches a cancelled request taken for a reply, and a retry after it that adds more than the one
+// row of the new attempt.
+TEST_F(FrmnRegTest, CancelledRequestThenRetryAddsOneRow)
+{
+    FrmnReg f(nullptr);
+    bool annullata = false;
+    QObject::connect(&f.Inet->http(), &platform::Http::stateChanged, &f, [&](int stato) {
+        if (!annullata && stato == platform::Http::Connected) {
+            annullata = true;
+            f.Inet->Cancel();
+        }
+    });
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("è probabile che si tratti di un errore temporaneo"), Msg::Ok, QStringLiteral("ERRORE"));
+    f.CmdnReg_Click();
+    EXPECT_TRUE(annullata);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(gNuovoNumeroOttenuto);
+    EXPECT_EQ(domande(), 1);
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT NumDoma FROM Domande")),
+              QStringList{QString::number(gNumDoma)});
+}
+
+// Catches a number the database already holds being reported as granted.
+TEST_F(FrmnRegTest, NumberAlreadyPresentIsRefused)
+{
+    AmbienteDomande::domanda(5001, QStringLiteral("A"), 12, QStringLiteral("001"), 1);
+    FrmnReg f(nullptr);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Numero registrazione Nuova Proposta non valido, o impossibile da recuperare."), Msg::Ok,
+                 QStringLiteral("QUORVA"));
+    f.CmdnReg_Click();
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(gNuovoNumeroOttenuto);
+    EXPECT_EQ(gNumDoma, 42);
+    EXPECT_EQ(domande(), 1);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+}
+
+// Catches a request sent without a confirmed address, and "Annulla" leaving a number behind.
+TEST_F(FrmnRegTest, DecliningTheAddressOrAnnullaSendsNothing)
+{
+    {
+        FrmnReg f(nullptr);
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmMailAggInst"), [](QDialog& d) {
+            static_cast<frmMailAggInst&>(d).imgAnnulla_Click();
+            return d.result();
+        });
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("E' necessario specificare un indirizzo e-mail per procedere.\r\nSpecificarlo ora?"),
+                     Msg::No, QStringLiteral("E-Mail"), Msg::YesNo + Msg::Information);
+        boxes.expect(QStringLiteral("E' impossibile continuare.\r\nTrasmissione interrotta."), Msg::Ok,
+                     QStringLiteral("ERRORE"));
+        f.CmdnReg_Click();
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+    }
+    {
+        gNuovoNumeroOttenuto = true;
+        FrmnReg f(nullptr);
+        ScriptedMessages boxes;
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_FALSE(gNuovoNumeroOttenuto);
+    }
+    EXPECT_TRUE(server.standIn().received().isEmpty());
+    EXPECT_EQ(gNumDoma, 42);
+}
+
+} // namespace

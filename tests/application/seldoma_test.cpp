@@ -1,0 +1,343 @@
+#include "application/FrmnReg.h"
+#include "application/Seldoma.h"
+#include "core/Contesto.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/MainAzioni.h"
+#include "core/frmMailAggInst.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+
+#include "AmbienteDomande.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StandInServer.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString Inserita = QStringLiteral("Domanda inserita correttamente e \r\nselezionata automaticamente.");
+
+// The new-number window as the user runs it: OK, then a valid address in the e-mail prompt.
+void numeroDalServer(ModalScript& modals)
+{
+    modals.expect(QStringLiteral("FrmnReg"), [](QDialog& d) {
+        static_cast<FrmnReg&>(d).CmdnReg_Click();
+        return d.result();
+    });
+    modals.expect(QStringLiteral("frmMailAggInst"), [](QDialog& d) {
+        auto& prompt = static_cast<frmMailAggInst&>(d);
+        prompt.txtEMail->setText(QStringLiteral("utente@esempio.it"));
+        prompt.imgConferma_Click();
+        return d.result();
+    });
+}
+
+struct Istantanea {
+    qint32 numDoma;
+    QString grupOpe, operatore, denominazione, prov, desProv, filtro;
+    bool operator==(const Istantanea&) const = default;
+};
+
+Istantanea contesto()
+{
+    return {gNumDoma, gGrupOpe, gOperatore, gDenominazioneOp, gProv, gDesProv, gFiltroOperatore.text()};
+}
+
+class SeldomaTest : public ::testing::Test {
+protected:
+    SeldomaTest() : amb(server.iniText())
+    {
+        gCredenziali = StandInServer::credential();
+        gServerBase = server.urlBase();
+        server.standIn().setNextNumber(5001);
+        // Operator A 12 in the chooser's province (010, first by abbreviation among region 00),
+        // one more in another province; A 20 only in the other province.
+        AmbienteDomande::domanda(100, QStringLiteral("A"), 12, QStringLiteral("010"), 1);
+        AmbienteDomande::domanda(101, QStringLiteral("A"), 12, QStringLiteral("010"), 2);
+        AmbienteDomande::domanda(102, QStringLiteral("A"), 12, QStringLiteral("001"), 1);
+        AmbienteDomande::domanda(103, QStringLiteral("A"), 20, QStringLiteral("001"), 1);
+    }
+    ~SeldomaTest() override { platform::EndProgram::clearCleanups(); }
+
+    // Makes an application current the way the program does.
+    static void corrente(qint32 numDoma)
+    {
+        gNumDoma = numDoma;
+        SalvaVarINI();
+    }
+    static int riga(const Seldoma& s, qint32 numDoma)
+    {
+        for (int i = 0; i < s.grdDomande->rowCount(); ++i)
+            if (s.numeroRiga(i) == numDoma)
+                return i;
+        return -1;
+    }
+    static QStringList numeri(const Seldoma& s)
+    {
+        QStringList out;
+        for (int i = 0; i < s.grdDomande->rowCount(); ++i)
+            out << QString::number(s.numeroRiga(i));
+        return out;
+    }
+    static qint64 domanda(qint32 n) { return AmbienteDomande::conta(QStringLiteral("Domande"), n); }
+    QString ricordata() const { return Impostazioni::NumDoma.leggi(); }
+
+    StandInServer server;
+    AmbienteDomande amb;
+};
+
+// Catches a load that preselects another operator than the first, lists applications of other
+// operators or provinces, or makes a row current when no application is.
+TEST_F(SeldomaTest, LoadWithoutContextListsTheFirstOperatorInTheFirstProvince)
+{
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    EXPECT_EQ(s.cmbOpe->currentText(), QStringLiteral("A  12  ALFA FORMAZIONE"));
+    EXPECT_EQ(s.cmbOpe->count(), 2);
+    EXPECT_EQ(s.cmbProv->currentText(), QStringLiteral("010 - AT - ASTI"));
+    EXPECT_FALSE(s.cmbProv->isVisibleTo(&s));
+    EXPECT_EQ(numeri(s), (QStringList{"100", "101"}));
+    EXPECT_EQ(s.rigaCorrente(), -1);
+    EXPECT_EQ(s.grdDomande->horizontalHeaderItem(0)->text(), QStringLiteral("n. domada"));
+    EXPECT_EQ(s.grdDomande->horizontalHeaderItem(3)->text(), QStringLiteral("trasmessa "));
+    EXPECT_EQ(s.grdDomande->item(0, 2)->text(), QStringLiteral("No"));
+
+    boxes.expect(QStringLiteral("E' necessario selezionare una domanda"), Msg::Ok, QStringLiteral("Selezione Domanda"),
+                 Msg::Critical);
+    s.cmdConfer_Click();
+    EXPECT_NE(s.result(), QDialog::Accepted);
+    EXPECT_EQ(gNumDoma, 0);
+
+    // An operator without applications in the province.
+    s.cmbOpe->setCurrentIndex(1);
+    EXPECT_EQ(s.nomeOperatore(), QStringLiteral("BETA"));   // the list cuts the name at two blanks
+    EXPECT_EQ(s.grdDomande->rowCount(), 0);
+    boxes.expect(QStringLiteral("E' necessario inserire una domanda"), Msg::Ok, QStringLiteral("Selezione Domanda"));
+    s.cmdConfer_Click();
+    boxes.expect(QStringLiteral("Nessuna riga da eliminare."), Msg::Ok, QStringLiteral("Elimina Domanda"));
+    s.cmdElimina_Click();
+}
+
+// Catches a current application that is not highlighted, and an operator that cannot be
+// preselected when the application's name differs from the registry's.
+TEST_F(SeldomaTest, LoadHighlightsTheCurrentApplication)
+{
+    corrente(101);
+    {
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        EXPECT_EQ(s.cmbOpe->currentText(), QStringLiteral("A  12  ALFA FORMAZIONE"));
+        ASSERT_GE(s.rigaCorrente(), 0);
+        EXPECT_EQ(s.numeroRiga(s.rigaCorrente()), 101);
+    }
+    gGrupOpe = QStringLiteral("A");
+    gOperatore = QStringLiteral("20");
+    gDenominazioneOp = QStringLiteral("NOME CAMBIATO");
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    EXPECT_EQ(s.gruppo(), QStringLiteral("A"));
+    EXPECT_EQ(s.codice(), 20);
+}
+
+// Catches a confirmation that changes gNumDoma without loading the rest of the context or
+// remembering the number.
+TEST_F(SeldomaTest, ConfirmLoadsTheContext)
+{
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    s.grdDomande->selectRow(riga(s, 101));
+    QTest::mouseClick(s.cmdConfer, Qt::LeftButton);
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(contesto(), (Istantanea{101, "A", "12", "NOME 101", "010", "ASTI",
+                                      "GrupOpe='A' AND Operatore=12 AND NumDoma=101"}));
+    EXPECT_EQ(ricordata(), QStringLiteral("101"));
+}
+
+// Catches a new application without the operator block, its legal seat or its sites, or one that
+// does not become current.
+TEST_F(SeldomaTest, InsertCreatesTheApplicationWithItsSites)
+{
+    corrente(100);
+    ModalScript modals;
+    numeroDalServer(modals);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    boxes.expect(Inserita, Msg::Ok, std::nullopt, Msg::Information);
+    QTest::mouseClick(s.cmdInserisci, Qt::LeftButton);
+
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, CodFisc, "
+                                                    "PartitaIVA, Corrispondenza, ContCIN FROM Domande WHERE NumDoma = 5001")),
+              QStringList{QStringLiteral("A|12|010|3|ALFA FORMAZIONE|CODFISC12|PIVA12|2|X")});
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT SedeInteressata, TipoCompo FROM CorsiSediInteressate "
+                                                    "WHERE NumDoma = 5001 ORDER BY SedeInteressata")),
+              (QStringList{"1|SL", "2|UL", "1001|UO", "1002|UO", "1003|UO"}));
+    EXPECT_EQ(contesto(), (Istantanea{5001, "A", "12", "ALFA FORMAZIONE", "010", "ASTI",
+                                      "GrupOpe='A' AND Operatore=12 AND NumDoma=5001"}));
+    EXPECT_EQ(ricordata(), QStringLiteral("5001"));
+    EXPECT_EQ(numeri(s), (QStringList{"100", "101", "5001"}));
+    ASSERT_GE(s.rigaCorrente(), 0);
+    EXPECT_EQ(s.numeroRiga(s.rigaCorrente()), 5001);
+    EXPECT_FALSE(s.panel_Attesa->isVisibleTo(&s));
+}
+
+// Catches a refused number that leaves the context describing the operator picked for the insert
+// while gNumDoma names the old application.
+TEST_F(SeldomaTest, RefusedNumberRestoresTheContext)
+{
+    corrente(100);
+    const Istantanea prima = contesto();
+    server.standIn().setMode(servizi::Mode::Refusal);
+    ModalScript modals;
+    numeroDalServer(modals);
+    modals.expect(QStringLiteral("ErrServer"), ModalScript::reject);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    s.cmbOpe->setCurrentIndex(1);   // A 20
+    boxes.expect(QStringLiteral("Si è verificato un errore sul server"), Msg::Ok, QStringLiteral("ERRORE"));
+    boxes.expect(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") + server.urlBase()
+                     + QStringLiteral(" non riuscito.\r\nE' pertanto impossibile inserire la domanda."),
+                 Msg::Ok, std::nullopt, Msg::Critical);
+    s.cmdInserisci_Click();
+    EXPECT_EQ(contesto(), prima);
+    EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 4);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+}
+
+// Catches a creation that stores the key row (or some sites) although the operator block could
+// not be copied: nothing of it may stay, and the user is told.
+TEST_F(SeldomaTest, FailedCompletionLeavesNothing)
+{
+    corrente(100);
+    const Istantanea prima = contesto();
+    ModalScript modals;
+    numeroDalServer(modals);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    // Another workstation removes the operator from the registry after the list was read.
+    AmbienteDomande::esegui(QStringLiteral("DELETE FROM CorsiOper WHERE GrupOpe = 'A' AND Operatore = 12"));
+    boxes.expect(QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato."),
+                 Msg::Ok);
+    s.cmdInserisci_Click();
+    EXPECT_EQ(domanda(5001), 0);
+    EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiSediInteressate"), 5001), 0);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    EXPECT_EQ(contesto(), prima);
+    EXPECT_EQ(ricordata(), QStringLiteral("100"));
+}
+
+// Catches sites stored before a failing site step ends the program: the whole creation must be
+// undone.
+TEST_F(SeldomaTest, SiteFailureEndedByCancelLeavesNothing)
+{
+    corrente(100);
+    AmbienteDomande::esegui(QStringLiteral("CREATE TEMP TRIGGER blocca BEFORE INSERT ON CorsiSediInteressate "
+                                           "WHEN NEW.SedeInteressata = 1003 BEGIN SELECT RAISE(ABORT, 'bloccata'); END"));
+    ModalScript modals;
+    numeroDalServer(modals);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    boxes.expect(QStringLiteral("Errore in CompilaU_SediInteressate "), Msg::Retry, std::nullopt,
+                 Msg::RetryCancel + Msg::Exclamation);
+    boxes.expect(QStringLiteral("Errore in CompilaU_SediInteressate "), Msg::Cancel);
+    EXPECT_THROW(s.cmdInserisci_Click(), platform::ProgramEnded);
+    EXPECT_EQ(domanda(5001), 0);
+    EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiSediInteressate"), 5001), 0);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+}
+
+// Catches the deletion of another application touching the context or leaving its own rows.
+TEST_F(SeldomaTest, DeleteAnotherApplication)
+{
+    corrente(100);
+    const Istantanea prima = contesto();
+    AmbienteDomande::righeProprie(101);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    s.grdDomande->selectRow(riga(s, 101));
+    boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. 101 ?"), Msg::Ok, std::nullopt,
+                 Msg::Information + Msg::OkCancel);
+    QTest::mouseClick(s.cmdElimina, Qt::LeftButton);
+    EXPECT_EQ(domanda(101), 0);
+    EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiProp"), 101), 0);
+    EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiSediInteressate"), 101), 0);
+    EXPECT_EQ(numeri(s), QStringList{"100"});
+    EXPECT_EQ(contesto(), prima);
+    EXPECT_EQ(ricordata(), QStringLiteral("100"));
+}
+
+// Catches the deletion of the current application leaving a context that still describes it,
+// and a cancel that then lets the user out without an application.
+TEST_F(SeldomaTest, DeleteTheCurrentApplicationClearsTheContext)
+{
+    corrente(100);
+    AmbienteDomande::righeProprie(100);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    ASSERT_EQ(s.numeroRiga(s.rigaCorrente()), 100);
+    boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. 100 ?"), Msg::Ok);
+    boxes.expect(QStringLiteral("Si sta cercando di cancellare la domanda attualmente selezionata."), Msg::Ok,
+                 QStringLiteral("Elimina Proposta"), Msg::Exclamation + Msg::OkCancel);
+    s.cmdElimina_Click();
+    EXPECT_EQ(domanda(100), 0);
+    for (const char* t : {"CorsiSediInteressate", "CorsiOperAtt", "CorsiProp", "CorsiPropSpese", "CorsiPartner",
+                          "CorsiSottoVociSpesa"})
+        EXPECT_EQ(AmbienteDomande::conta(QLatin1String(t), 100), 0) << t;
+    EXPECT_EQ(contesto(), (Istantanea{0, "", "0", "", "", "", ""}));
+    EXPECT_EQ(ricordata(), QStringLiteral("0"));
+    EXPECT_EQ(s.rigaCorrente(), -1);
+
+    boxes.expect(QStringLiteral("E' necessario selezionare una domanda. Premere SI' per selezionarla oppure NO per "
+                                "terminare l'applicativo"),
+                 Msg::Yes, QStringLiteral("Selezione Domanda"), Msg::YesNo + Msg::Exclamation);
+    s.cmdAnnul_Click();
+    EXPECT_EQ(s.result(), 0);
+    boxes.expect(QStringLiteral("E' necessario selezionare una domanda. Premere SI'"), Msg::No);
+    EXPECT_THROW(s.cmdAnnul_Click(), platform::ProgramEnded);
+}
+
+// Catches a printed application being deleted, and the refusal coming before the confirmation.
+TEST_F(SeldomaTest, PrintedApplicationIsNotDeleted)
+{
+    AmbienteDomande::esegui(QStringLiteral("UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 101"));
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    s.grdDomande->selectRow(riga(s, 101));
+    EXPECT_EQ(s.grdDomande->item(riga(s, 101), 2)->text(), QStringLiteral("Sì"));
+    boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. 101 ?"), Msg::Ok);
+    boxes.expect(QStringLiteral("Domanda già stampata in definitivo. Non è possibile cancellarla"), Msg::Ok,
+                 QStringLiteral("Elimina Domanda"), Msg::Critical);
+    s.cmdElimina_Click();
+    EXPECT_EQ(domanda(101), 1);
+}
+
+// Catches the main window's entry not reaching the chooser.
+TEST_F(SeldomaTest, MainEntryOpensTheChooser)
+{
+    MainAzioni::ripristinaServizi();
+    corrente(100);
+    ASSERT_TRUE(MainAzioni::servizi().Seldoma);
+    ModalScript modals;
+    modals.expect(QStringLiteral("Seldoma"), [](QDialog& d) {
+        QTest::mouseClick(static_cast<Seldoma&>(d).cmdAnnul, Qt::LeftButton);
+        return d.result();
+    });
+    ScriptedMessages boxes;
+    MainAzioni::servizi().Seldoma(nullptr);
+    EXPECT_EQ(modals.shown(), QStringList{"Seldoma"});
+    EXPECT_EQ(gNumDoma, 100);
+}
+
+} // namespace
