@@ -1,3 +1,4 @@
+#include "maintenance/CaricaAnagrafe.h"
 #include "maintenance/Installazione.h"
 #include "maintenance/frmConferma.h"
 #include "maintenance/frmInstOper.h"
@@ -408,6 +409,36 @@ TEST_F(DownloadFallito, CertificatoNonRiconosciuto)
 {
     StandInServer server(StandInServer::Certificate::Untrusted);
     prova(server, true);
+}
+
+} // namespace
+
+namespace {
+
+// The sample registry that the stand-in serves and the installation package would ship loads whole:
+// every operator has exactly one legal seat and every use names a known site and component.
+TEST(RegistroDiEsempio, SiCaricaInteroECoerente)
+{
+    AmbienteCaricamento amb;
+    const QDir registro(StandInServer::sampleRegistry());
+    for (const QString& f : registro.entryList({QStringLiteral("*.tx1")}, QDir::Files)) {
+        QFile in(registro.filePath(f));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        amb.folder.writeFile(f, in.readAll());
+    }
+    ScriptedMessages boxes;
+    CaricaRegistroInstallazione(amb.folder.path());
+    EXPECT_GE(AmbienteCaricamento::conta(QStringLiteral("CorsiOper")), 24);
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral(
+                  "SELECT o.GrupOpe, o.Operatore FROM CorsiOper o WHERE (SELECT COUNT(*) FROM CorsiCompo c WHERE "
+                  "c.GrupOpe = o.GrupOpe AND c.Operatore = o.Operatore AND c.TipoCompo = 'SL') <> 1")),
+              QStringList());
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral(
+                  "SELECT u.SedeOcc FROM CorsiSediOccUtil u LEFT JOIN CorsiSediOcc s ON s.SedeOcc = u.SedeOcc "
+                  "LEFT JOIN CorsiCompo c ON c.GrupOpe = u.GrupOpe AND c.Operatore = u.Operatore AND "
+                  "c.Componente = u.Componente WHERE s.SedeOcc IS NULL OR c.Componente IS NULL")),
+              QStringList());
+    EXPECT_GE(AmbienteCaricamento::conta(QStringLiteral("CorsiSediOccUtil")), 10);
 }
 
 } // namespace
