@@ -317,6 +317,29 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoScelta{"NoneUntilCreated", 0, 0, {0, 0, 5}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Catches a window whose activation by the window system does not run its activation (the
+// chooser would never open at start, the bars never follow a modal window's changes).
+TEST_F(MainTest, WindowActivationRunsTheActivation)
+{
+    aggiungiDomanda(1);
+    aggiungiDomanda(2);
+    gNumDoma = 2;
+    MainAzioni::servizi().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
+    Main& main = Main::istanza();
+    ModalScript modals;
+    modals.expect(QStringLiteral("Seldoma"), [](QDialog&) {
+        gNumDoma = 1;
+        return int(QDialog::Accepted);
+    });
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main.primaAttivazione());
+    EXPECT_EQ(modals.shown(), QStringList{QStringLiteral("Seldoma")});
+    EXPECT_EQ(main.LblNumDoma->text(), QStringLiteral("1"));
+}
+
 struct CasoBarra {
     const char* nome;
     const char* denominazione;
