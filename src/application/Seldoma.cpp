@@ -521,6 +521,7 @@ void Seldoma::cmdInserisci_Click()
         return;
     }
 
+    platform::Busy::set();   // the new-number window gives the normal pointer back as it closes
     // FrmnReg left the key row in an open transaction: the operator block, the sites and the
     // row's store join it, and everything is committed together or nothing stays.
     Recordset& domande = DE().rs(QStringLiteral("Domande"));
