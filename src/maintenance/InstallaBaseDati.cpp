@@ -67,7 +67,7 @@ void InstallaBaseDati()
         CaricaRegistroInstallazione(cartella);
 
         const QString archivio = platform::ProgramFolder::findInFolder(cartella, QStringLiteral("CAR"));
-        for (const QString nome : {QStringLiteral("oper"), QStringLiteral("compo"), QStringLiteral("sediocc"),
+        for (const QString& nome : {QStringLiteral("oper"), QStringLiteral("compo"), QStringLiteral("sediocc"),
                                    QStringLiteral("sediutil")}) {
             const QString sorgente = percorso(nome + QStringLiteral(".tx1"));
             if (QFileInfo(sorgente).isFile())
