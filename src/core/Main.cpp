@@ -280,6 +280,8 @@ void Main::costruisci()
         // The name takes the room the short codes leave.
         rigaOperatore->addWidget(l, l == lblDenOpe ? 1 : 0);
     }
+    for (QLabel* l : {Label6, lblGrOpe, lblCodOpe})
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     lblDenOpe->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rigaOperatore->setSpacing(10);
     SSPanel2 = nuovaBarra(this, QStringLiteral("SSPanel2"));

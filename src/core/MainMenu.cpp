@@ -91,7 +91,12 @@ MainMenu::MainMenu(QWidget* parent)
         ripristinaEtichetta(*etichetta);
         riga->addWidget(pulsante);
         riga->addWidget(etichetta);
+        riga->addStretch();
         griglia->addWidget(cella, v.riga - 1, v.colonna - 1);
+        // The blanks of the section 2 caption carry "Sedi" onto the next line.
+        if (v.etichetta == QLatin1String("Label10"))
+            etichetta->setFixedWidth(qMin(170, etichetta->fontMetrics().horizontalAdvance(
+                                                   QStringLiteral("Sezione 2 -") + QString(18, QLatin1Char(' ')))));
         *pulsantiMembri[i] = pulsante;
         *etichetteMembri[i] = etichetta;
         m_pulsanti.append(pulsante);
