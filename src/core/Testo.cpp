@@ -1,5 +1,6 @@
 #include "core/Testo.h"
 
+#include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "platform/MessageBox.h"
 
@@ -150,8 +151,7 @@ void Testo::txtTesto_LostFocus()
     const QString prima = txtTesto->toPlainText();
     if (!prima.contains(QLatin1Char('#')))
         return;
-    QString dopo = prima;
-    dopo.replace(QLatin1Char('#'), QStringLiteral("SHARP"));
+    const QString dopo = SostituisciTesto(prima, QStringLiteral("#"), QStringLiteral("SHARP"));
     const int posizione = txtTesto->textCursor().position();
     m_daProgramma = true;
     txtTesto->setPlainText(dopo);
