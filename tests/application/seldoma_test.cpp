@@ -4,6 +4,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
+#include "core/Main.h"
 #include "core/MainAzioni.h"
 #include "core/frmMailAggInst.h"
 #include "platform/EndProgram.h"
@@ -57,7 +58,7 @@ Istantanea contesto()
 
 class SeldomaTest : public ::testing::Test {
 protected:
-    SeldomaTest() : amb(server.iniText())
+    explicit SeldomaTest(const QString& iniExtra = QString()) : amb(server.iniText() + iniExtra)
     {
         gCredenziali = StandInServer::credential();
         gServerBase = server.urlBase();
@@ -338,6 +339,43 @@ TEST_F(SeldomaTest, MainEntryOpensTheChooser)
     MainAzioni::servizi().Seldoma(nullptr);
     EXPECT_EQ(modals.shown(), QStringList{"Seldoma"});
     EXPECT_EQ(gNumDoma, 100);
+}
+
+class PrimaAttivazioneTest : public SeldomaTest {
+protected:
+    PrimaAttivazioneTest() : SeldomaTest(QStringLiteral("[Installazione]\nTipo=StandAlone\nVersione=SERVER\n"))
+    {
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande"));
+        MainAzioni::ripristinaServizi();
+    }
+    ~PrimaAttivazioneTest() override { Main::rilascia(); }
+};
+
+// Catches the first activation leaving the loop without a current application, or the main
+// window's bars not showing the application the chooser created and confirmed.
+TEST_F(PrimaAttivazioneTest, WithoutApplicationsTheChooserCreatesAndConfirmsOne)
+{
+    ScriptedMessages boxes;
+    Main& main = Main::istanza();
+    ModalScript modals;
+    modals.expect(QStringLiteral("Seldoma"), [](QDialog& d) {
+        auto& s = static_cast<Seldoma&>(d);
+        QTest::mouseClick(s.cmdConfer, Qt::LeftButton);   // nothing to confirm yet
+        QTest::mouseClick(s.cmdInserisci, Qt::LeftButton);
+        QTest::mouseClick(s.cmdConfer, Qt::LeftButton);   // the new application is the current row
+        return d.result();
+    });
+    numeroDalServer(modals);
+    boxes.expect(QStringLiteral("E' necessario inserire una domanda"), Msg::Ok);
+    boxes.expect(Inserita, Msg::Ok);
+    main.Form_Activate();
+
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(gNumDoma, 5001);
+    EXPECT_EQ(main.LblNumDoma->text(), QStringLiteral("5001"));
+    EXPECT_EQ(main.lblGrOpe->text(), QStringLiteral("A"));
+    EXPECT_FALSE(main.primaAttivazione());
+    EXPECT_EQ(ricordata(), QStringLiteral("5001"));
 }
 
 } // namespace
