@@ -309,6 +309,23 @@ TEST_F(SeldomaTest, DeleteTheCurrentApplicationClearsTheContext)
     EXPECT_THROW(s.cmdAnnul_Click(), platform::ProgramEnded);
 }
 
+// Catches a row deleted meanwhile by another workstation being reported as an unexpected error
+// instead of the concurrency notice, or staying in the list.
+TEST_F(SeldomaTest, RowAlreadyDeletedElsewhereIsReported)
+{
+    corrente(100);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    s.grdDomande->selectRow(riga(s, 101));
+    AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 101"));
+    boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. 101 ?"), Msg::Ok);
+    boxes.expect(QStringLiteral("Il record che si è deciso di eliminare è già stato cancellato da un'altra postazione. "),
+                 Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    s.cmdElimina_Click();
+    EXPECT_EQ(numeri(s), QStringList{"100"});
+    EXPECT_EQ(gNumDoma, 100);
+}
+
 // Catches a printed application being deleted, and the refusal coming before the confirmation.
 TEST_F(SeldomaTest, PrintedApplicationIsNotDeleted)
 {
