@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTcpServer>
@@ -165,7 +166,7 @@ TEST_F(MainTest, GuardedEntriesRefuseWithoutApplication)
 }
 
 // Catches a guard that fires on entries that have none, or that still refuses once an application
-// is current.
+// is current, and a summary opened without its wait panel.
 TEST_F(MainTest, EntriesOpenTheirWindowWhenAllowed)
 {
     QStringList aperte;
@@ -176,7 +177,14 @@ TEST_F(MainTest, EntriesOpenTheirWindowWhenAllowed)
     s.Seldoma = registra("Seldoma");
     s.Operator = registra("Operator");
     s.Componen = registra("Componen");
-    s.frmRiepDomanda = registra("frmRiepDomanda");
+    bool attesaDuranteRiepilogo = false;
+    s.frmRiepDomanda = [&aperte, &attesaDuranteRiepilogo](QWidget* genitore) {
+        // The summary opens over the wait panel, without its progress bar.
+        auto& main = static_cast<Main&>(*genitore);
+        attesaDuranteRiepilogo = main.panel_Attesa->isVisibleTo(&main) && !main.PB1->isVisibleTo(&main)
+                                 && main.panel_Attesa->caption() == QStringLiteral("Controllo dati in corso. Attendere...");
+        aperte << QStringLiteral("frmRiepDomanda");
+    };
     s.frmBackup = registra("frmBackup");
     s.frmOpzioni = registra("frmOpzioni");
     Main& main = Main::istanza();
@@ -195,6 +203,7 @@ TEST_F(MainTest, EntriesOpenTheirWindowWhenAllowed)
         main.eseguiVoce(QStringLiteral("cmdAllega"));
     }
     EXPECT_EQ(aperte, (QStringList{"Seldoma", "frmBackup", "frmOpzioni", "Operator", "Componen", "frmRiepDomanda"}));
+    EXPECT_TRUE(attesaDuranteRiepilogo);
     EXPECT_FALSE(main.panel_Attesa->isVisibleTo(&main));
 }
 
