@@ -1,0 +1,43 @@
+#include "core/Immagini.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Catches a window left with a blank button or background: every picture the windows take from
+// the picture holder by name must be there, each button face with its disabled face.
+TEST(Immagini, HoldsEveryPictureTheWindowsName)
+{
+    const char* const conFacciaDisattiva[] = {
+        "imgSalva", "imgStampa", "imgVai", "imgUltimo", "imgSend", "imgPrimo", "imgNuovo", "imgDuplica",
+        "imgDietro", "imgCance", "imgAvanti", "imgAggiorna", "ImgATS",
+    };
+    const char* const altre[] = {
+        "imgHelp", "imgSfondoForm", "imgExit", "imgConferma", "imgAnnulla", "ImgOk", "ImgImpSt", "ImgAnn",
+        "imgSfondoMain", "ImgVENDIL", "imgStBozza", "imgRiass", "imgOperator", "imgMail", "imgCorsi",
+        "imgComponen", "imgBackup", "ImgSedeLeg", "ImgMouse", "imgIntestazione", "imgSelDoma", "imgRiepilogo",
+        "imgOpzioni", "imgAssistenza", "imgSplash", "imgSfondoMDI",
+    };
+    for (const char* nome : conFacciaDisattiva) {
+        SCOPED_TRACE(nome);
+        EXPECT_FALSE(Immagini::immagine(QLatin1String(nome)).isNull());
+        EXPECT_FALSE(Immagini::immagine(QLatin1String(nome) + QLatin1Char('D')).isNull());
+    }
+    for (const char* nome : altre) {
+        SCOPED_TRACE(nome);
+        EXPECT_FALSE(Immagini::immagine(QLatin1String(nome)).isNull());
+    }
+}
+
+// Catches a lookup that depends on the letter case of the name (the windows write "ImgMouse" and
+// "imgHelp" alike), and an unknown name that yields some other picture.
+TEST(Immagini, NamesMatchWithoutRegardToCase)
+{
+    EXPECT_EQ(Immagini::immagine(QStringLiteral("IMGHELP")).cacheKey(), Immagini::immagine(QStringLiteral("imgHelp")).cacheKey());
+    EXPECT_TRUE(Immagini::immagine(QStringLiteral("imgNonEsiste")).isNull());
+    Immagini::scarica();
+    EXPECT_FALSE(Immagini::caricata());
+    EXPECT_FALSE(Immagini::immagine(QStringLiteral("imgHelp")).isNull());   // a use after unloading loads again
+}
+
+} // namespace
