@@ -6,6 +6,7 @@
 #include "core/Impostazioni.h"
 #include "core/frmServerClient.h"
 #include "platform/EndProgram.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
@@ -137,6 +138,8 @@ void Frm_Impostazioni::Form_Load()
     gFileHelp = aiuto.isEmpty() ? gPercorsoApp : platform::ProgramFolder::file(aiuto);
     if (!QFileInfo(gFileHelp).isFile())
         MsgBox(QStringLiteral("File di Aiuto non presente"), Msg::Exclamation, QStringLiteral("Imposta Aiuto"));
+    // The help of this dialog and of F1 in every window.
+    platform::Help::setIndexFile(gFileHelp);
 
     cmdlg_Percorso->setOption(QFileDialog::DontUseNativeDialog, true);
     cmdlg_Percorso->setOption(QFileDialog::ReadOnly, true);
@@ -228,10 +231,8 @@ void Frm_Impostazioni::Cmd_Ok_Click()
 
 void Frm_Impostazioni::cmdHelp_Click()
 {
-    if (QFileInfo(gFileHelp).isFile())
-        MostraAiuto(ContestoAiuto);
-    else
-        MsgBox(QStringLiteral("File di Aiuto non presente"), Msg::Information, QStringLiteral("Aiuto"));
+    // Says "File di Aiuto non presente" itself when the help file is missing.
+    MostraAiuto(ContestoAiuto);
 }
 
 void Frm_Impostazioni::cmdEsci_Click()

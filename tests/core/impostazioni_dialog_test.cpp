@@ -263,4 +263,17 @@ TEST_F(ImpostazioniDialogTest, VersionDialogChoices)
     }
 }
 
+// Catches a missing help file passing unnoticed at load, or the help button failing without
+// saying why.
+TEST_F(ImpostazioniDialogTest, MissingHelpFileIsReported)
+{
+    QFile::remove(folder.file(QStringLiteral("aiuto.html")));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("File di Aiuto non presente"), Msg::Ok, QStringLiteral("Imposta Aiuto"), Msg::Exclamation);
+    Frm_Impostazioni dialogo(nullptr);
+    EXPECT_EQ(boxes.pending(), 0);
+    boxes.expect(QStringLiteral("File di Aiuto non presente"), Msg::Ok, QStringLiteral("Aiuto"), Msg::Information);
+    dialogo.cmdHelp->click();
+}
+
 } // namespace
