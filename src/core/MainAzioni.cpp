@@ -10,6 +10,7 @@
 #include "core/MainMenu.h"
 #include "core/PannelliAttesa.h"
 #include "core/frmOpzioni.h"
+#include "maintenance/frmBackup.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -39,6 +40,7 @@ Servizi cablaggio()
     Servizi s;
     s.Seldoma = mostraModale<Seldoma>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
+    s.frmBackup = MostraBackup;
     s.ApriDBEsclusivo = ::ApriDBEsclusivo;
     s.RiapriDB = [] {
         DE().chiudiTutti();

@@ -1,0 +1,473 @@
+#include "maintenance/frmBackup.h"
+
+#include "core/Connessione.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/Impostazioni.h"
+#include "platform/Busy.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Zip.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kFiltro = QStringLiteral("Backup Predefinito (QUORVA.zip)|QUORVA.zip|WinZip File (*.zip)|*.zip");
+const QString kArchivioProposto = QStringLiteral("QUORVA.zip");
+
+// The dialog's filter text as Qt's name filters: every other piece is a pattern that Qt reads
+// from the description's brackets.
+QStringList filtriQt()
+{
+    const QStringList pezzi = kFiltro.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < pezzi.size(); i += 2)
+        out << pezzi[i];
+    return out;
+}
+
+QString unisci(const QString& cartella, const QString& nome)
+{
+    if (cartella.endsWith(QLatin1Char('/')))
+        return cartella + nome;
+    return cartella + QLatin1Char('/') + nome;
+}
+
+QString cartellaDi(const QString& percorso)
+{
+    const int i = percorso.lastIndexOf(QLatin1Char('/'));
+    return i < 0 ? QString() : percorso.left(i);
+}
+
+// [BaseDati] Database as a path of this system (a relative path lies in the program folder).
+QString databaseConfigurato()
+{
+    const QString valore = Impostazioni::Database.leggi();
+    if (valore.isEmpty() || QDir::isAbsolutePath(valore))
+        return valore;
+    return platform::ProgramFolder::file(valore);
+}
+
+QString testoErrore(const Errore& e)
+{
+    return QStringLiteral("Errore ") + e.numeroTesto() + QLatin1Char('\n') + e.descrizione();
+}
+
+// Replaces destinazione by rename, never deleting it first.
+void sostituisci(const QString& sorgente, const QString& destinazione)
+{
+    if (std::rename(QFile::encodeName(sorgente).constData(), QFile::encodeName(destinazione).constData()) != 0)
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire il file %1").arg(destinazione));
+}
+
+// A unique new file name in the folder, for a file that is renamed into place afterwards.
+QString fileTemporaneo(const QString& cartella)
+{
+    QTemporaryFile t(unisci(cartella, QStringLiteral(".ripristino-XXXXXX")));
+    t.setAutoRemove(false);
+    if (!t.open())
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile scrivere nella cartella %1").arg(cartella));
+    return t.fileName();
+}
+
+QPushButton* bottone(const QString& nome, const QString& testo, QWidget* genitore)
+{
+    auto* b = new QPushButton(testo, genitore);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+frmBackup::frmBackup(QWidget* parent) : QDialog(parent), m_main(parent ? parent->window() : nullptr)
+{
+    setObjectName(QStringLiteral("frmBackup"));
+    setWindowTitle(QStringLiteral("Salvataggio/Recupero Dati"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+
+    auto* tab0 = new QWidget(SSTab1);
+    Label1_0 = new QLabel(QStringLiteral("File di Backup:"), tab0);
+    Label1_0->setObjectName(QStringLiteral("Label1_0"));
+    txtFileBak = new QLineEdit(tab0);
+    txtFileBak->setObjectName(QStringLiteral("txtFileBak"));
+    txtFileBak->setReadOnly(true);
+    cmdSfogliaBak = bottone(QStringLiteral("cmdSfogliaBak"), QStringLiteral("..."), tab0);
+    cmdSfogliaBak->setToolTip(QStringLiteral("Scegli il database"));
+    cmdConfermaBak = bottone(QStringLiteral("cmdConfermaBak"), QString(), tab0);
+    cmdEsci_0 = bottone(QStringLiteral("cmdEsci_0"), QString(), tab0);
+    auto* g0 = new QGridLayout(tab0);
+    g0->addWidget(Label1_0, 0, 0, 1, 2);
+    g0->addWidget(txtFileBak, 1, 0);
+    g0->addWidget(cmdSfogliaBak, 1, 1);
+    g0->addWidget(cmdConfermaBak, 2, 0, Qt::AlignLeft);
+    g0->addWidget(cmdEsci_0, 2, 1, Qt::AlignRight);
+    SSTab1->addTab(tab0, QStringLiteral("Salvataggio Dati"));
+
+    auto* tab1 = new QWidget(SSTab1);
+    Label1_2 = new QLabel(QStringLiteral("File .zip da ripristinare:"), tab1);
+    Label1_2->setObjectName(QStringLiteral("Label1_2"));
+    txtFileZip = new QLineEdit(tab1);
+    txtFileZip->setObjectName(QStringLiteral("txtFileZip"));
+    txtFileZip->setReadOnly(true);
+    cmdSfogliaZip = bottone(QStringLiteral("cmdSfogliaZip"), QStringLiteral("..."), tab1);
+    cmdSfogliaZip->setToolTip(QStringLiteral("Scegli il database"));
+    optSost = new QRadioButton(QStringLiteral("Sostituisci le basi dati recuperate a quelle corrente"), tab1);
+    optSost->setObjectName(QStringLiteral("optSost"));
+    optSost->setToolTip(QStringLiteral("La base dati recuperata viene sostituita a quella corrente. Uscendo da questa "
+                                       "finestra sarà già possibile lavorare sul recupero appena effettuato."));
+    optAll = new QRadioButton(
+        QStringLiteral("Sostituisci le basi dati correnti e conservane una copia nella cartella \"BackupDB\""), tab1);
+    optAll->setObjectName(QStringLiteral("optAll"));
+    cmdConfermaZip = bottone(QStringLiteral("cmdConfermaZip"), QString(), tab1);
+    cmdEsci_1 = bottone(QStringLiteral("cmdEsci_1"), QString(), tab1);
+    auto* g1 = new QGridLayout(tab1);
+    g1->addWidget(Label1_2, 0, 0, 1, 2);
+    g1->addWidget(txtFileZip, 1, 0);
+    g1->addWidget(cmdSfogliaZip, 1, 1);
+    g1->addWidget(optSost, 2, 0, 1, 2);
+    g1->addWidget(optAll, 3, 0, 1, 2);
+    g1->addWidget(cmdConfermaZip, 4, 0, Qt::AlignLeft);
+    g1->addWidget(cmdEsci_1, 4, 1, Qt::AlignRight);
+    SSTab1->addTab(tab1, QStringLiteral("Recupero Dati"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1);
+    setFixedSize(sizeHint().expandedTo(QSize(520, 240)));
+
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
+    connect(cmdSfogliaBak, &QPushButton::clicked, this, &frmBackup::cmdSfogliaBak_Click);
+    connect(cmdSfogliaZip, &QPushButton::clicked, this, &frmBackup::cmdSfogliaZip_Click);
+    connect(cmdConfermaBak, &QPushButton::clicked, this, &frmBackup::cmdConfermaBak_Click);
+    connect(cmdConfermaZip, &QPushButton::clicked, this, &frmBackup::cmdConfermaZip_Click);
+    connect(cmdEsci_0, &QPushButton::clicked, this, &frmBackup::cmdEsci_Click);
+    connect(cmdEsci_1, &QPushButton::clicked, this, &frmBackup::cmdEsci_Click);
+}
+
+frmBackup::~frmBackup()
+{
+    chiusura();
+}
+
+QString frmBackup::NomeArchivio(const QString& nomeFile)
+{
+    const int punto = nomeFile.lastIndexOf(QLatin1Char('.'));
+    if (punto < 0)
+        return {};
+    return nomeFile.left(punto) + QStringLiteral(".zip");
+}
+
+bool frmBackup::Form_Load()
+{
+    for (;;) {
+        try {
+            if (m_main) {
+                m_main->setEnabled(false);
+                // Disabling the main window disables its child windows too: this one must stay usable.
+                setEnabled(true);
+            }
+            const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
+            if (!sfondo.isNull()) {
+                QPalette p = palette();
+                p.setBrush(QPalette::Window, QBrush(sfondo));
+                setPalette(p);
+            }
+            cmdConfermaZip->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
+            cmdConfermaBak->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
+            cmdEsci_0->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
+            cmdEsci_1->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
+
+            platform::Database& db = DE().CorsiDB;
+            m_percorsoConnessione = db.path();
+            m_driverConnessione = db.driver();
+            m_modoConnessione = db.mode();
+            if (db.isOpen()) {
+                DE().chiudiTutti();
+                db.close();
+            }
+
+            const QString ultimo = Impostazioni::FileBackup.leggi();
+            if (!ultimo.isEmpty()) {
+                m_cartellaIniziale = cartellaDi(ultimo);
+                txtFileBak->setText(ultimo);
+                txtFileZip->setText(ultimo);
+            } else {
+                m_cartellaIniziale = gPercorsoApp;
+                txtFileBak->clear();
+                txtFileZip->clear();
+            }
+            preimpostaSalvataggio();
+            return true;
+        } catch (const Errore& e) {
+            platform::Busy::clear();
+            const int r = MsgBox(QStringLiteral("Si è verificato il seguente errore: ") + e.numeroTesto() +
+                                     QStringLiteral(" - ") + e.descrizione() +
+                                     QStringLiteral("\nRitentare l'operazione?"),
+                                 Msg::RetryCancel | Msg::Critical, QStringLiteral("frmBackup_Load"));
+            if (r != Msg::Retry) {
+                chiudi();
+                return false;
+            }
+        }
+    }
+}
+
+void frmBackup::preimpostaSalvataggio()
+{
+    m_fileProposto = unisci(m_cartellaIniziale, kArchivioProposto);
+}
+
+void frmBackup::SSTab1_Click()
+{
+    try {
+        if (SSTab1->currentIndex() == 0) {
+            preimpostaSalvataggio();
+            cmdSfogliaBak->setFocus();
+            return;
+        }
+        const QString bak = txtFileBak->text();
+        if (!bak.isEmpty()) {
+            m_cartellaIniziale = cartellaDi(bak);
+            txtFileZip->setText(bak);
+            m_fileProposto = QFileInfo::exists(bak) ? bak : QString();
+        } else {
+            m_cartellaIniziale = gPercorsoApp;
+            txtFileZip->clear();
+            m_fileProposto.clear();
+        }
+        cmdSfogliaZip->setFocus();
+    } catch (const Errore&) {
+        // The presets stay as far as they got.
+    }
+}
+
+bool frmBackup::sfoglia(bool salva, QString& scelto)
+{
+    QFileDialog cmnSfoglia(this, QStringLiteral("File di Archivio"), m_cartellaIniziale);
+    cmnSfoglia.setObjectName(QStringLiteral("cmnSfoglia"));
+    cmnSfoglia.setNameFilters(filtriQt());
+    cmnSfoglia.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (salva) {
+        cmnSfoglia.setAcceptMode(QFileDialog::AcceptSave);
+        cmnSfoglia.setFileMode(QFileDialog::AnyFile);
+    } else {
+        cmnSfoglia.setAcceptMode(QFileDialog::AcceptOpen);
+        cmnSfoglia.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (!m_fileProposto.isEmpty())
+        cmnSfoglia.selectFile(m_fileProposto);
+    if (platform::Modal::exec(cmnSfoglia) != QDialog::Accepted)
+        return false;
+    const QStringList file = cmnSfoglia.selectedFiles();
+    if (file.isEmpty() || file.first().isEmpty())
+        return false;
+    scelto = file.first();
+    return true;
+}
+
+void frmBackup::cmdSfogliaBak_Click()
+{
+    QString scelto;
+    if (sfoglia(true, scelto))
+        txtFileBak->setText(scelto);
+}
+
+void frmBackup::cmdSfogliaZip_Click()
+{
+    QString scelto;
+    if (sfoglia(false, scelto))
+        txtFileZip->setText(scelto);
+}
+
+void frmBackup::cmdConfermaBak_Click()
+{
+    if (txtFileBak->text().isEmpty()) {
+        MsgBox(QStringLiteral("Selezionare prima un nome per l'Archivio di Backup."), Msg::Critical,
+               QStringLiteral("Errore"));
+        cmdSfogliaBak->setFocus();
+        return;
+    }
+    try {
+        const QString database = databaseConfigurato();
+        const QString scelto = txtFileBak->text();
+        const QString nomeArchivio = NomeArchivio(QFileInfo(scelto).fileName());
+        if (nomeArchivio.isEmpty())
+            throw Errore(5, QStringLiteral("Chiamata di routine o argomento non validi."));
+        // The new archive is written beside the old one and renamed over it: nothing is deleted
+        // beforehand, so a failed save leaves the previous archive as it was.
+        const QString archivio = unisci(cartellaDi(scelto), nomeArchivio);
+
+        platform::Busy::set();
+        cmdConfermaBak->setEnabled(false);
+        cmdEsci_0->setEnabled(false);
+        QString motivo;
+        if (platform::Zip::writeArchive(archivio, {database}, &motivo)) {
+            Impostazioni::FileBackup.scrivi(archivio);
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Backup eseguito con successo."), Msg::Information);
+        } else {
+            Impostazioni::FileBackup.scrivi(QString());
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Backup fallito"), Msg::Critical);
+        }
+        cmdConfermaBak->setEnabled(true);
+        cmdEsci_0->setEnabled(true);
+    } catch (const Errore& e) {
+        platform::Busy::clear();
+        MsgBox(testoErrore(e), Msg::Critical, QStringLiteral("Errore"));
+        chiudi();
+    }
+}
+
+void frmBackup::cmdConfermaZip_Click()
+{
+    if (txtFileZip->text().isEmpty()) {
+        MsgBox(QStringLiteral("Nessun file da ripristinare selezionato."), Msg::Critical, QStringLiteral("Errore"));
+        cmdSfogliaZip->setFocus();
+        return;
+    }
+    QString temporaneo;
+    try {
+        const QString archivio = txtFileZip->text();
+        const QString database = databaseConfigurato();
+        const QString nomeDatabase = QFileInfo(database).fileName();
+        const QString cartellaDatabase = QFileInfo(database).absolutePath();
+
+        platform::Busy::set();
+        cmdConfermaZip->setEnabled(false);
+        cmdEsci_1->setEnabled(false);
+
+        // Only an archive holding the database file alone, under its bare name, can take its
+        // place; anything else (more entries, folders, another name) is refused before the
+        // database is touched.
+        QStringList voci;
+        bool ok = platform::Zip::entryNames(archivio, voci) && voci.size() == 1 &&
+                  platform::ProgramFolder::isBareName(voci.first()) &&
+                  voci.first().compare(nomeDatabase, Qt::CaseInsensitive) == 0;
+        if (ok) {
+            temporaneo = fileTemporaneo(cartellaDatabase);
+            ok = platform::Zip::extractEntry(archivio, voci.first(), temporaneo);
+        }
+        if (!ok) {
+            if (!temporaneo.isEmpty())
+                QFile::remove(temporaneo);
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Recupero fallito"), Msg::Critical);
+        } else {
+            if (optAll->isChecked() && QFileInfo::exists(database)) {
+                const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
+                QDir().mkpath(cartellaCopia);
+                const QString copia = fileTemporaneo(cartellaCopia);
+                QFile::remove(copia);
+                if (!QFile::copy(database, copia))
+                    throw Errore(Errore::PermessoNegato,
+                                 QStringLiteral("Impossibile copiare la base dati in %1").arg(cartellaCopia));
+                sostituisci(copia, unisci(cartellaCopia, nomeDatabase));
+            }
+            // One rename puts the extracted file in place: the current database stays whole
+            // until the new one stands there.
+            sostituisci(temporaneo, database);
+            temporaneo.clear();
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Recupero eseguito con successo"), Msg::Information);
+        }
+        cmdConfermaZip->setEnabled(true);
+        cmdEsci_1->setEnabled(true);
+    } catch (const Errore& e) {
+        if (!temporaneo.isEmpty())
+            QFile::remove(temporaneo);
+        platform::Busy::clear();
+        MsgBox(testoErrore(e), Msg::Critical);
+        chiudi();
+    }
+}
+
+void frmBackup::cmdEsci_Click()
+{
+    chiudi();
+}
+
+void frmBackup::chiudi()
+{
+    m_uscita = true;
+    close();
+    chiusura();
+}
+
+void frmBackup::chiusura()
+{
+    if (m_chiusa)
+        return;
+    m_chiusa = true;
+    if (!m_percorsoConnessione.isEmpty() && !DE().CorsiDB.isOpen()) {
+        try {
+            DE().CorsiDB.open(m_percorsoConnessione, m_modoConnessione, m_driverConnessione);
+            ReimpostaConnessioneComandi();
+        } catch (const Errore& e) {
+            MsgBox(testoErrore(e), Msg::Critical, QStringLiteral("Errore"));
+        }
+    }
+    if (m_main)
+        m_main->setEnabled(true);
+}
+
+void frmBackup::reject()
+{
+    if (m_uscita)
+        QDialog::reject();
+}
+
+void frmBackup::closeEvent(QCloseEvent* e)
+{
+    if (!m_uscita) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void frmBackup::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(static_cast<qint16>(ContestoAiuto));
+        return;
+    }
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+void MostraBackup(QWidget* genitore)
+{
+    auto* finestra = new frmBackup(genitore);
+    finestra->setAttribute(Qt::WA_DeleteOnClose);
+    if (!finestra->Form_Load())
+        return;   // closed (and deleted) by the opening's Cancel
+    finestra->show();
+}

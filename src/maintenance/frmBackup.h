@@ -1,0 +1,86 @@
+#pragma once
+
+// "Salvataggio/Recupero Dati": saves the database file into a zip archive and puts it back from
+// one. Shown without modality; it disables the main window and keeps the connection CorsiDB closed
+// for as long as it is open, and reopens it with its former settings when it closes.
+
+#include "platform/Database.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+class frmBackup : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int ContestoAiuto = 11000;
+
+    // parent: the main window, which the window disables while it is open.
+    explicit frmBackup(QWidget* parent);
+    ~frmBackup() override;
+
+    QTabWidget* SSTab1 = nullptr;
+    QLabel* Label1_0 = nullptr;
+    QLineEdit* txtFileBak = nullptr;
+    QPushButton* cmdSfogliaBak = nullptr;
+    QPushButton* cmdConfermaBak = nullptr;
+    QPushButton* cmdEsci_0 = nullptr;
+    QLabel* Label1_2 = nullptr;
+    QLineEdit* txtFileZip = nullptr;
+    QPushButton* cmdSfogliaZip = nullptr;
+    QRadioButton* optSost = nullptr;
+    QRadioButton* optAll = nullptr;
+    QPushButton* cmdConfermaZip = nullptr;
+    QPushButton* cmdEsci_1 = nullptr;
+
+    // The opening steps; false when the user gave up on an error (the window has then closed).
+    bool Form_Load();
+    void SSTab1_Click();
+    void cmdSfogliaBak_Click();
+    void cmdSfogliaZip_Click();
+    void cmdConfermaBak_Click();
+    void cmdConfermaZip_Click();
+    void cmdEsci_Click();
+
+    // The presets of the shared file dialog (cmnSfoglia), as the next browse will use them.
+    QString cartellaIniziale() const { return m_cartellaIniziale; }
+    QString fileProposto() const { return m_fileProposto; }
+
+    // The archive name for a chosen file name: up to its last "." followed by ".zip"; empty when
+    // the name holds no ".".
+    static QString NomeArchivio(const QString& nomeFile);
+
+    // No control box: Escape and the window manager's close do nothing.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void preimpostaSalvataggio();
+    void chiudi();
+    void chiusura();
+    bool sfoglia(bool salva, QString& scelto);
+
+    QPointer<QWidget> m_main;
+    bool m_uscita = false;
+    bool m_chiusa = false;
+    // The connection's settings at opening, given back when the window closes.
+    QString m_percorsoConnessione;
+    QString m_driverConnessione;
+    platform::Database::Mode m_modoConnessione = platform::Database::Mode::Shared;
+    // cmnSfoglia's presets.
+    QString m_cartellaIniziale;
+    QString m_fileProposto;
+};
+
+// The main window's entry: shows the window without modality (it deletes itself when closed).
+void MostraBackup(QWidget* genitore);

@@ -1,0 +1,254 @@
+#include "maintenance/frmBackup.h"
+
+#include "Ambiente.h"
+
+#include "core/Impostazioni.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Zip.h"
+#include "support/ScriptedMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <zip.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kIni = QStringLiteral("[BaseDati]\nDatabase=QUORVA.mdb\n");
+
+QByteArray leggi(const QString& percorso)
+{
+    QFile f(percorso);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// An archive written with libzip directly, entries named exactly as given.
+void archivioGrezzo(const QString& percorso, const QList<QPair<QByteArray, QByteArray>>& voci)
+{
+    int code = 0;
+    zip_t* za = zip_open(QFile::encodeName(percorso).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    for (const auto& [nome, dati] : voci) {
+        auto* copia = static_cast<char*>(malloc(static_cast<size_t>(dati.size()) + 1));
+        memcpy(copia, dati.constData(), static_cast<size_t>(dati.size()));
+        zip_source_t* src = zip_source_buffer(za, copia, static_cast<zip_uint64_t>(dati.size()), 1);
+        ASSERT_GE(zip_file_add(za, nome.constData(), src, ZIP_FL_OVERWRITE), 0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+class FrmBackupTest : public ::testing::Test {
+protected:
+    FrmBackupTest() : amb(kIni) {}
+
+    QString file(const QString& nome) const { return amb.folder.file(nome); }
+    QString fileBackup() const { return Impostazioni::FileBackup.leggi(); }
+
+    AmbienteCaricamento amb;
+    QWidget main;
+};
+
+} // namespace
+
+// Catches a window that leaves the main window usable or the connection open while it works, or
+// does not give both back when it closes.
+TEST_F(FrmBackupTest, HoldsMainWindowAndConnectionWhileOpen)
+{
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        EXPECT_FALSE(main.isEnabled());
+        EXPECT_TRUE(f.isEnabled());
+        EXPECT_TRUE(f.cmdConfermaBak->isEnabled());
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+        EXPECT_TRUE(f.txtFileBak->text().isEmpty());
+        EXPECT_TRUE(f.txtFileZip->text().isEmpty());
+        EXPECT_EQ(f.fileProposto(), amb.folder.path() + "/QUORVA.zip");
+        f.cmdEsci_Click();
+        EXPECT_TRUE(main.isEnabled());
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.path(), gDatabase);
+    }
+    // The commands work on the reopened connection.
+    EXPECT_EQ(AmbienteCaricamento::conta("Asse"), 0);
+}
+
+// Catches a save that deletes or misnames files: the archive gets the ".zip" name, holds the
+// database alone, FileBackup names it, and the chosen file and its ".txt" neighbour survive.
+TEST_F(FrmBackupTest, SaveWritesArchiveUnderZipName)
+{
+    amb.folder.writeFile("Salva/Copia.bak", "old bak");
+    amb.folder.writeFile("Salva/Copia.txt", "old txt");
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    f.txtFileBak->setText(file("Salva/Copia.bak"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Backup eseguito con successo.", Msg::Ok, platform::MessageBox::programTitle(),
+                     Msg::Information);
+        f.cmdConfermaBak_Click();
+    }
+    QStringList voci;
+    ASSERT_TRUE(platform::Zip::entryNames(file("Salva/Copia.zip"), voci));
+    EXPECT_EQ(voci, QStringList{"QUORVA.mdb"});
+    EXPECT_EQ(fileBackup(), file("Salva/Copia.zip"));
+    EXPECT_EQ(leggi(file("Salva/Copia.bak")), "old bak");
+    EXPECT_EQ(leggi(file("Salva/Copia.txt")), "old txt");
+    EXPECT_TRUE(f.cmdConfermaBak->isEnabled());
+    EXPECT_FALSE(main.isEnabled());
+}
+
+// Catches a failed save that destroys the previous archive or leaves FileBackup naming it.
+TEST_F(FrmBackupTest, FailedSaveKeepsOldArchive)
+{
+    const QString vecchio = file("Copia.zip");
+    platform::Zip::writeArchive(vecchio, {gDatabase});
+    const QByteArray prima = leggi(vecchio);
+    Impostazioni::FileBackup.scrivi(vecchio);
+    Impostazioni::Database.scrivi(file("manca.mdb"));
+
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    EXPECT_EQ(f.txtFileBak->text(), vecchio);
+    EXPECT_EQ(f.txtFileZip->text(), vecchio);
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Backup fallito", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaBak_Click();
+    }
+    EXPECT_EQ(leggi(vecchio), prima);
+    EXPECT_EQ(fileBackup(), QString());
+}
+
+// Catches a name without "." being saved anyway or deleting something: the error box closes the
+// window and FileBackup is left alone.
+TEST_F(FrmBackupTest, NameWithoutDotIsAnError)
+{
+    Impostazioni::FileBackup.scrivi("prima");
+    amb.folder.writeFile("Copia", "keep");
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    f.txtFileBak->setText(file("Copia"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Errore 5\n", Msg::Ok, QStringLiteral("Errore"), Msg::Critical);
+        f.cmdConfermaBak_Click();
+    }
+    EXPECT_EQ(leggi(file("Copia")), "keep");
+    EXPECT_EQ(fileBackup(), "prima");
+    EXPECT_TRUE(main.isEnabled());
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+}
+
+// Catches a restore that does not bring back the saved data, or loses the current database when
+// a copy was asked for.
+TEST_F(FrmBackupTest, SaveThenRestoreRoundTrip)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileBak->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Backup eseguito con successo.", Msg::Ok);
+        f.cmdConfermaBak_Click();
+        f.cmdEsci_Click();
+    }
+    amb.esegui("UPDATE Asse SET DesAsse = ?", {"cambiato"});
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"II", "nuovo"});
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.SSTab1->setCurrentIndex(1);
+        EXPECT_EQ(f.txtFileZip->text(), file("QUORVA.zip"));
+        EXPECT_EQ(f.fileProposto(), file("QUORVA.zip"));
+        f.optAll->setChecked(true);
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok, platform::MessageBox::programTitle(),
+                     Msg::Information);
+        f.cmdConfermaZip_Click();
+        EXPECT_TRUE(f.cmdConfermaZip->isEnabled());
+        f.cmdEsci_Click();
+    }
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT CodAsse, DesAsse FROM Asse ORDER BY CodAsse"),
+              QStringList{"I|salvato"});
+    // The database as it was before the restore stands in BackupDB.
+    platform::Database copia;
+    copia.open(file("BackupDB/QUORVA.mdb"), platform::Database::Mode::Shared);
+    EXPECT_EQ(copia.scalar("SELECT COUNT(*) FROM Asse").toInt(), 2);
+    copia.close();
+    // No temporary file stays beside the database.
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Catches a restore that trusts the archive: more than one entry, a folder or parent path, another
+// name, or no archive at all must be refused with the database file untouched and nothing written.
+TEST_F(FrmBackupTest, HostileArchiveRefused)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "corrente"});
+    const struct {
+        const char* caso;
+        QList<QPair<QByteArray, QByteArray>> voci;
+    } casi[] = {
+        {"two entries", {{"QUORVA.mdb", "x"}, {"altro.txt", "y"}}},
+        {"folder path", {{"sub/QUORVA.mdb", "x"}}},
+        {"parent path", {{"../QUORVA.mdb", "x"}}},
+        {"absolute path", {{"/tmp/QUORVA.mdb", "x"}}},
+        {"other name", {{"Altro.mdb", "x"}}},
+    };
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    const QByteArray prima = leggi(gDatabase);
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const QString archivio = file("ostile.zip");
+        archivioGrezzo(archivio, c.voci);
+        f.txtFileZip->setText(archivio);
+        f.optAll->setChecked(true);
+        ScriptedMessages boxes;
+        boxes.expect("Recupero fallito", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+        EXPECT_EQ(leggi(gDatabase), prima);
+    }
+    {
+        SCOPED_TRACE("not an archive");
+        f.txtFileZip->setText(amb.folder.writeFile("finto.zip", "PK nothing"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero fallito", Msg::Ok);
+        f.cmdConfermaZip_Click();
+        EXPECT_EQ(leggi(gDatabase), prima);
+    }
+    EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
+    EXPECT_FALSE(QFileInfo::exists(amb.folder.path() + "/../QUORVA.mdb") &&
+                 leggi(amb.folder.path() + "/../QUORVA.mdb") == "x");
+    EXPECT_FALSE(QFileInfo::exists(file("sub/QUORVA.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(file("Altro.mdb")));
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    f.cmdEsci_Click();
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"corrente"});
+}
+
+// Catches the empty-box guards doing work anyway.
+TEST_F(FrmBackupTest, EmptyBoxesAreRefused)
+{
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    ScriptedMessages boxes;
+    boxes.expect("Selezionare prima un nome per l'Archivio di Backup.", Msg::Ok, QStringLiteral("Errore"),
+                 Msg::Critical);
+    boxes.expect("Nessun file da ripristinare selezionato.", Msg::Ok, QStringLiteral("Errore"), Msg::Critical);
+    f.cmdConfermaBak_Click();
+    f.cmdConfermaZip_Click();
+    EXPECT_EQ(fileBackup(), QString());
+    EXPECT_FALSE(main.isEnabled());
+}
