@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -271,6 +272,14 @@ const Caso casi[] = {
      [](TempProgramFolder& f) {
          EXPECT_EQ(gNumDoma, 10);
          EXPECT_EQ(leggi(f, "BaseDati", "NumDoma"), QStringLiteral("10"));
+         // The main window's first activation finds the application current and shows its bars.
+         Main& principale = *Main::esistente();
+         principale.Form_Activate();
+         EXPECT_TRUE(principale.windowTitle().endsWith(QStringLiteral(" ***SERVER***")));
+         EXPECT_EQ(principale.lblGrOpe->text(), QStringLiteral("A"));
+         EXPECT_EQ(principale.lblCodOpe->text(), QStringLiteral("12"));
+         EXPECT_EQ(principale.LblNumDoma->text(), QStringLiteral("10"));
+         EXPECT_FALSE(MDI_Main::istanza().isEnabled());
      }},
 
     {"NoApplication", std::nullopt, [](TempProgramFolder& f) {
