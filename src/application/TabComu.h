@@ -1,0 +1,56 @@
+#pragma once
+
+// "Tabella Comuni": picks an Italian municipality for the caller. The caller empties
+// gCodComuneScelto, gComuneScelto, gSigProvScelta and gCapScelto, shows the window modally and
+// reads them afterwards; an empty gCodComuneScelto means that nothing was chosen.
+
+#include <QDialog>
+#include <QStringList>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace platform {
+class Recordset;
+}
+
+// Fills a read-only grid with the given columns of every row of an open recordset, in the
+// recordset's order, and makes the grid's current row the recordset's current row (the first when
+// it has none). The recordset stays on the row it was on.
+void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QStringList& colonne);
+// Makes the recordset's current row the grid's current row.
+void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs);
+// Moves the recordset to the grid's current row (1-based position; EOF when the grid has none).
+void VaiARigaGriglia(QTableWidget* griglia, platform::Recordset& rs);
+// The text the grid shows in column colonna of its current row; "" when it has no current row.
+QString TestoColonna(const QTableWidget* griglia, int colonna);
+// A read-only grid with whole-row selection and the given headings.
+QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);
+
+class TabComu : public QDialog {
+    Q_OBJECT
+public:
+    explicit TabComu(QWidget* parent);
+    ~TabComu() override;
+
+    QLineEdit* txtRicComu = nullptr;
+    QPushButton* cmdCerca2 = nullptr;
+    QTableWidget* GrdComu = nullptr;
+    QPushButton* cmdSele2 = nullptr;
+    QPushButton* cmdEsci2 = nullptr;
+
+    void CercaComune();
+    void cmdSele2_Click();
+    void cmdEsci2_Click();
+
+    // No control box: the window manager's close and Escape do nothing.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void chiudi();
+};
