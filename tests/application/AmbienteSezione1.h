@@ -24,6 +24,9 @@
 #include <optional>
 
 class AmbienteSezione1 : public ::testing::Test {
+public:
+    static void esegui(const QString& sql, const QVariantList& valori = {}) { DE().CorsiDB.exec(sql, valori); }
+
 protected:
     void SetUp() override
     {
@@ -56,8 +59,6 @@ protected:
         AzzeraGlobali();
         folder.reset();
     }
-
-    void esegui(const QString& sql, const QVariantList& valori = {}) { DE().CorsiDB.exec(sql, valori); }
 
     QVariant valore(const QString& sql, const QVariantList& valori = {}) { return DE().CorsiDB.scalar(sql, valori); }
 

@@ -1,0 +1,524 @@
+#include "application/FrmSedeLeg.h"
+
+#include "application/Operator.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/MainAzioni.h"
+#include "platform/Busy.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Recordset.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using platform::Filter;
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kAccesso = QStringLiteral("Accesso concorrente");
+
+QString testo(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() ? QStringLiteral("") : v.toString();
+}
+
+QString testo(const QLineEdit* c)
+{
+    const QString t = c->text();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo, bool bloccata = false)
+{
+    auto* c = new QLineEdit(genitore);
+    c->setObjectName(nome);
+    LimitaDigitazione(c, massimo);
+    c->setReadOnly(bloccata);
+    return c;
+}
+
+QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& t = {})
+{
+    auto* l = new QLabel(t, genitore);
+    l->setObjectName(nome);
+    return l;
+}
+
+QPushButton* pulsante(QWidget* genitore, const QString& nome, const QString& suggerimento)
+{
+    auto* b = new QPushButton(genitore);
+    b->setObjectName(nome);
+    b->setToolTip(suggerimento);
+    b->setAutoDefault(false);
+    b->setIconSize(QSize(32, 32));
+    return b;
+}
+
+} // namespace
+
+FrmSedeLeg::FrmSedeLeg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmSedeLeg"));
+    setWindowTitle(QStringLiteral("Sede Legale dell'Operatore Presentatore"));
+    QFont carattere(QStringLiteral("Arial"), 9);
+    carattere.setBold(true);
+    setFont(carattere);
+
+    auto* fraOper = new QGroupBox(QStringLiteral(" Operatore selezionato"), this);
+    lblGrOpe = etichetta(fraOper, QStringLiteral("lblGrOpe"));
+    lblOpe = etichetta(fraOper, QStringLiteral("lblOpe"));
+    lblDenOpe = etichetta(fraOper, QStringLiteral("lblDenOpe"));
+    auto* hO = new QHBoxLayout(fraOper);
+    hO->addWidget(lblGrOpe);
+    hO->addWidget(lblOpe);
+    hO->addWidget(lblDenOpe, 1);
+
+    auto* fraDati = new QGroupBox(QStringLiteral(" Dati anagrafici riferiti alla sede legale"), this);
+    lblComponente = etichetta(fraDati, QStringLiteral("lblComponente"));
+    txtDenominazione = new QPlainTextEdit(fraDati);
+    txtDenominazione->setObjectName(QStringLiteral("txtDenominazione"));
+    txtDenominazione->setReadOnly(true);
+    txtDenominazione->setFixedHeight(48);
+    lblSedeOcc = etichetta(fraDati, QStringLiteral("lblSedeOcc"), QStringLiteral("SEDE LEGALE"));
+    cmdComu = new QPushButton(QStringLiteral("Comune"), fraDati);
+    cmdComu->setObjectName(QStringLiteral("cmdComu"));
+    cmdComu->setEnabled(false);
+    cmdComu->setAutoDefault(false);
+    txtComDes = casella(fraDati, QStringLiteral("txtComDes"), 30, true);
+    lblCodComune = etichetta(fraDati, QStringLiteral("lblCodComune"));
+    lblSigProv = etichetta(fraDati, QStringLiteral("lblSigProv"));
+    txtCap = casella(fraDati, QStringLiteral("txtCap"), 5);
+    txtIndirizzo = casella(fraDati, QStringLiteral("txtIndirizzo"), 50, true);
+    lblStatoEstero = etichetta(fraDati, QStringLiteral("lblStatoEstero"), QStringLiteral("Stato Estero"));
+    txtStatoEstero = casella(fraDati, QStringLiteral("txtStatoEstero"), 30, true);
+    lblCittaEstero = etichetta(fraDati, QStringLiteral("lblCittaEstero"), QStringLiteral("Città Estera"));
+    txtCittaEstero = casella(fraDati, QStringLiteral("txtCittaEstero"), 30, true);
+    // Telephone and fax columns hold 10 characters: typing stops there rather than letting the
+    // store fail on a longer number.
+    txtTel = casella(fraDati, QStringLiteral("txtTel"), 10);
+    txtTel->setAlignment(Qt::AlignRight);
+    txtFax = casella(fraDati, QStringLiteral("txtFax"), 10);
+    txtFax->setAlignment(Qt::AlignRight);
+    txtPostaElettronica = casella(fraDati, QStringLiteral("txtPostaElettronica"), 80);
+    txtRiferimento = casella(fraDati, QStringLiteral("txtRiferimento"), 30);
+
+    auto* g = new QGridLayout(fraDati);
+    int r = 0;
+    g->addWidget(new QLabel(QStringLiteral("Progressivo  anagrafico regionale della sede interessata"), fraDati), r, 0);
+    g->addWidget(lblComponente, r++, 1);
+    g->addWidget(new QLabel(QStringLiteral("Denominazione"), fraDati), r, 0);
+    g->addWidget(txtDenominazione, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Tipo di sede interessata"), fraDati), r, 0);
+    g->addWidget(lblSedeOcc, r++, 1);
+    g->addWidget(cmdComu, r, 0);
+    g->addWidget(txtComDes, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("codice istat"), fraDati), r, 2);
+    g->addWidget(lblCodComune, r++, 3);
+    g->addWidget(new QLabel(QStringLiteral("Prov."), fraDati), r, 0);
+    g->addWidget(lblSigProv, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("C.A.P."), fraDati), r, 2);
+    g->addWidget(txtCap, r++, 3);
+    g->addWidget(new QLabel(QStringLiteral("Indirizzo"), fraDati), r, 0);
+    g->addWidget(txtIndirizzo, r++, 1, 1, 3);
+    g->addWidget(lblStatoEstero, r, 0);
+    g->addWidget(txtStatoEstero, r, 1);
+    g->addWidget(lblCittaEstero, r, 2);
+    g->addWidget(txtCittaEstero, r++, 3);
+    g->addWidget(new QLabel(QStringLiteral("Telefono"), fraDati), r, 0);
+    g->addWidget(txtTel, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Fax"), fraDati), r, 2);
+    g->addWidget(txtFax, r++, 3);
+    g->addWidget(new QLabel(QStringLiteral("Indirizzo di posta elettronica"), fraDati), r, 0);
+    g->addWidget(txtPostaElettronica, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Persone di riferimento"), fraDati), r, 0);
+    g->addWidget(txtRiferimento, r++, 1, 1, 3);
+
+    cmdAiuto = pulsante(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto "));
+    cmdSalva = pulsante(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva Modifiche "));
+    cmdEsci = pulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci "));
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(cmdAiuto);
+    pulsanti->addWidget(cmdSalva);
+    pulsanti->addWidget(cmdEsci);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(fraOper);
+    v->addWidget(fraDati);
+    v->addLayout(pulsanti);
+
+    for (QWidget* c : {txtCap, txtTel, txtFax})
+        MettiSoloNumeri(c, false);
+    MettiMaiuscolo(txtRiferimento);
+    connect(cmdAiuto, &QPushButton::clicked, this, &FrmSedeLeg::cmdAiuto_Click);
+    connect(cmdSalva, &QPushButton::clicked, this, &FrmSedeLeg::cmdSalva_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &FrmSedeLeg::cmdEsci_Click);
+
+    lblGrOpe->setText(gGrupOpe);
+    lblOpe->setText(gOperatore);
+    lblDenOpe->setText(gDenominazioneOp);
+
+    MainAzioni::conTrappola([this] {
+        Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+        if (rs.isOpen())
+            rs.close();
+        Filter f = gFiltroOperatore;
+        f.andEq(QStringLiteral("NumDoma"), gNumDoma);
+        rs.setFilter(f);
+        rs.openTable(QStringLiteral("QryDomandeSedLeg"));
+    });
+    const int sedi = DE().rs(QStringLiteral("QryDomandeSedLeg")).recordCount();
+    if (sedi == 0) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Per l'operatore selezionato non esiste una sede legale. Situazione anomala, contattare "
+                              "l'assistenza ZET."),
+               Msg::Critical);
+        platform::endProgram();
+    }
+    if (sedi > 1) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Per l'operatore selezionato esistono più sedi legali. Situazione anomala, contattare "
+                              "l'assistenza ZET."),
+               Msg::Critical);
+        platform::endProgram();
+    }
+    MostraSedeLegale();
+    PulsantiModifica();
+    platform::Busy::clear();
+    if (gDomandaStampata) {
+        MsgBox(QStringLiteral("Domanda già stampata in definitivo\r\nNon sarà possibile modificare i dati della Sede "
+                              "Legale"),
+               Msg::Exclamation, QStringLiteral("Sez.2 - Sede Legale"));
+        PulsantiDomandaStampata();
+        AbilitaControlli(false);
+    }
+}
+
+void FrmSedeLeg::MostraSedeLegale()
+{
+    const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+    auto v = [&rs](const char* c) { return testo(rs.value(QString::fromLatin1(c))); };
+    lblComponente->setText(v("SedeInteressata"));
+    txtDenominazione->setPlainText(v("CorsiOper.Denominazione"));
+    txtComDes->setText(v("QryComuniProv.Denominazione"));
+    lblCodComune->setText(v("CodComune"));
+    lblSigProv->setText(v("SigProv"));
+    txtCap->setText(v("Cap"));
+    txtIndirizzo->setText(v("Indirizzo"));
+    txtTel->setText(v("Tel"));
+    txtFax->setText(v("Fax"));
+    txtStatoEstero->setText(v("StatoEstero"));
+    txtCittaEstero->setText(v("CittaEstero"));
+    txtRiferimento->setText(v("Riferimento"));
+    txtPostaElettronica->setText(v("Email"));
+    if (!gDomandaStampata) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lblStatoEstero, txtStatoEstero, lblCittaEstero, txtCittaEstero})
+            w->setEnabled(true);
+    }
+}
+
+bool FrmSedeLeg::VerificaSedeLegale()
+{
+    const QString titolo = QStringLiteral("Verifica Dati");
+    if (txtDenominazione->toPlainText().isEmpty() || lblComponente->text().isEmpty()) {
+        const QVariant componente = DE().rs(QStringLiteral("QryDomandeSedLeg")).value(QStringLiteral("Componente"));
+        if (componente.isValid() && !componente.isNull())
+            MsgBox(QStringLiteral("Inserire denominazione della Sede Legale"), Msg::Critical, titolo);
+        txtDenominazione->setFocus();
+        return false;
+    }
+    if (!testo(txtCap).isEmpty() && testo(txtCap).trimmed().size() != 5) {
+        MsgBox(QStringLiteral("C.A.P. non valido"), Msg::Critical, titolo);
+        txtCap->setFocus();
+        return false;
+    }
+    if (!testo(txtCap).isEmpty() && testo(txtComDes).isEmpty()) {
+        MsgBox(QStringLiteral("Indicare, oltre al C.A.P., anche il comune, oppure cancellare il C.A.P."), Msg::Critical,
+               titolo);
+        txtComDes->setFocus();
+        return false;
+    }
+    if (testo(txtPostaElettronica).isEmpty())
+        return true;
+    ControllaEmail(txtPostaElettronica);
+    return gEmailValida;
+}
+
+bool FrmSedeLeg::SedeLegaleNonModificata() const
+{
+    const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+    auto v = [&rs](const char* c) { return testo(rs.value(QString::fromLatin1(c))); };
+    return txtDenominazione->toPlainText() == v("CorsiOper.Denominazione") && lblCodComune->text() == v("CodComune")
+           && testo(txtCap) == v("Cap") && testo(txtIndirizzo) == v("Indirizzo") && testo(txtTel) == v("Tel")
+           && testo(txtFax) == v("Fax") && testo(txtStatoEstero) == v("StatoEstero")
+           && testo(txtCittaEstero) == v("CittaEstero") && testo(txtRiferimento) == v("Riferimento")
+           && testo(txtPostaElettronica) == v("Email");
+}
+
+namespace {
+
+// Stores one row of a table selected by its key. A row deleted meanwhile (or changed so that it
+// can no longer be found as it was read) is offered for re-insertion with its key and the written
+// columns; a row still present is written again.
+struct RigaDaSalvare {
+    QString tabella;
+    QList<std::pair<QString, QVariant>> chiave;
+    QList<std::pair<QString, QVariant>> colonne;
+};
+
+enum class EsitoRiga { Fatto, NonCompletato, Chiuso, Riprova };
+
+EsitoRiga salvaRiga(const RigaDaSalvare& riga, const std::function<void()>& rimostra)
+{
+    Recordset& rs = DE().rs(riga.tabella);
+    Filter f;
+    for (const auto& [c, v] : riga.chiave)
+        f.andEq(c, v);
+    auto apri = [&] {
+        if (rs.isOpen())
+            rs.close();
+        rs.setFilter(f);
+        rs.openTable(riga.tabella);
+    };
+    auto scrivi = [&] {
+        for (const auto& [c, v] : riga.colonne)
+            rs.setValue(c, v);
+        rs.update();
+    };
+    auto chiudiTabella = [&] {
+        rs.close();
+        rs.clearFilter();
+    };
+    try {
+        apri();
+        if (rs.recordCount() == 0)
+            throw Errore(Errore::RecordModificato, QStringLiteral("Row not found"));
+        scrivi();
+        chiudiTabella();
+        return EsitoRiga::Fatto;
+    } catch (const Errore& e) {
+        if (rs.isOpen() && rs.editing())
+            rs.cancelUpdate();
+        if (e.numero() != Errore::RecordModificato) {
+            const int r = MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
+                                     + QStringLiteral("\r\n\r\nSi è verificato un errore inaspettato durante "
+                                                      "l'aggiornamento del record.\r\nScegliere riprova per cercare "
+                                                      "di ripetere l'operazione, altrimenti annullare."),
+                                 Msg::RetryCancel + Msg::Exclamation, kAccesso);
+            chiudiTabella();
+            return r == Msg::Retry ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
+        }
+    }
+    const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
+                                        "utente.\r\nReinserire il record?"),
+                         Msg::YesNo + Msg::Exclamation, kAccesso);
+    try {
+        apri();
+        if (r == Msg::Yes) {
+            if (rs.recordCount() == 0) {
+                rs.addNew();
+                for (const auto& [c, v] : riga.chiave)
+                    rs.setValue(c, v);
+            }
+            scrivi();
+            chiudiTabella();
+            MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
+            return EsitoRiga::Fatto;
+        }
+        const bool vuota = rs.recordCount() == 0;
+        chiudiTabella();
+        if (vuota) {
+            MsgBox(QStringLiteral("ATTENZIONE: non ci sono più Componenti per l'Operatore selezionato. Impossibile "
+                                  "continuare la sessione di lavoro. Contattare il servizio di assistenza Z.E.T. "
+                                  "riportando questo messaggio."),
+                   Msg::Critical, QStringLiteral("Nessun Componente!"));
+            platform::endProgram();
+        }
+        rimostra();
+        return EsitoRiga::NonCompletato;
+    } catch (const Errore& e) {
+        if (rs.isOpen() && rs.editing())
+            rs.cancelUpdate();
+        const int r2 = MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
+                                  + QStringLiteral("\r\n\r\nSi è verificato un errore inaspettato durante "
+                                                   "l'aggiornamento del record.\r\nScegliere riprova per cercare di "
+                                                   "ripetere l'operazione, altrimenti annullare."),
+                              Msg::RetryCancel + Msg::Exclamation, kAccesso);
+        if (rs.isOpen())
+            chiudiTabella();
+        return r2 == Msg::Retry ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
+    }
+}
+
+} // namespace
+
+bool FrmSedeLeg::SalvaSedeLegale()
+{
+    for (;;) {
+        Esito esito = salvaSito();
+        if (esito == Esito::Fatto) {
+            Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+            rs.requery();
+            esito = salvaComponente();
+        }
+        switch (esito) {
+        case Esito::Fatto: return true;
+        case Esito::Riprova: continue;
+        case Esito::Chiuso: chiudi(); return false;
+        case Esito::NonCompletato: return false;
+        }
+    }
+}
+
+FrmSedeLeg::Esito FrmSedeLeg::salvaSito()
+{
+    const qint64 sede = lblComponente->text().toLongLong();
+    RigaDaSalvare riga;
+    riga.tabella = QStringLiteral("CorsiSediInteressate");
+    riga.chiave = {{QStringLiteral("NumDoma"), gNumDoma},
+                   {QStringLiteral("SedeInteressata"), sede},
+                   {QStringLiteral("GrupOpe"), gGrupOpe},
+                   {QStringLiteral("Operatore"), gOperatore.toLongLong()}};
+    riga.colonne = {{QStringLiteral("GrupOpe"), gGrupOpe},
+                    {QStringLiteral("Operatore"), gOperatore.toLongLong()},
+                    {QStringLiteral("Denominazione"), txtDenominazione->toPlainText().isNull()
+                                                          ? QStringLiteral("")
+                                                          : txtDenominazione->toPlainText()},
+                    {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
+                    {QStringLiteral("CodComune"), testo(QVariant(lblCodComune->text()))},
+                    {QStringLiteral("Cap"), testo(txtCap)},
+                    {QStringLiteral("Indirizzo"), testo(txtIndirizzo)},
+                    {QStringLiteral("Tel"), testo(txtTel)},
+                    {QStringLiteral("Fax"), testo(txtFax)},
+                    {QStringLiteral("StatoEstero"), testo(txtStatoEstero)},
+                    {QStringLiteral("CittaEstero"), testo(txtCittaEstero)},
+                    {QStringLiteral("Riferimento"), testo(txtRiferimento)},
+                    {QStringLiteral("Email"), testo(txtPostaElettronica)}};
+    const EsitoRiga e = salvaRiga(riga, [this] {
+        DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
+        MostraSedeLegale();
+    });
+    return static_cast<Esito>(e);
+}
+
+FrmSedeLeg::Esito FrmSedeLeg::salvaComponente()
+{
+    RigaDaSalvare riga;
+    riga.tabella = QStringLiteral("CorsiCompo");
+    riga.chiave = {{QStringLiteral("GrupOpe"), gGrupOpe},
+                   {QStringLiteral("Operatore"), gOperatore.toLongLong()},
+                   {QStringLiteral("Componente"), lblComponente->text().toLongLong()}};
+    riga.colonne = {{QStringLiteral("Denominazione"), txtDenominazione->toPlainText().isNull()
+                                                          ? QStringLiteral("")
+                                                          : txtDenominazione->toPlainText()},
+                    {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
+                    {QStringLiteral("CodComune"), testo(QVariant(lblCodComune->text()))},
+                    {QStringLiteral("Cap"), testo(txtCap)},
+                    {QStringLiteral("Indirizzo"), testo(txtIndirizzo)},
+                    {QStringLiteral("Tel"), testo(txtTel)},
+                    {QStringLiteral("Fax"), testo(txtFax)},
+                    {QStringLiteral("StatoEstero"), testo(txtStatoEstero)},
+                    {QStringLiteral("CittaEstero"), testo(txtCittaEstero)},
+                    {QStringLiteral("Riferimento"), testo(txtRiferimento)},
+                    {QStringLiteral("Email"), testo(txtPostaElettronica)}};
+    // The window shows the application's copy, which is already stored: nothing to show again.
+    const EsitoRiga e = salvaRiga(riga, [] {});
+    return static_cast<Esito>(e);
+}
+
+bool FrmSedeLeg::VerificaSalvaSedeLegale()
+{
+    if (!VerificaSedeLegale())
+        return false;
+    return SalvaSedeLegale();
+}
+
+void FrmSedeLeg::AbilitaControlli(bool abilita)
+{
+    for (QWidget* c : std::initializer_list<QWidget*>{txtDenominazione, txtComDes, txtCap, txtIndirizzo, txtTel, txtFax,
+                                                      txtStatoEstero, txtCittaEstero, txtRiferimento,
+                                                      txtPostaElettronica, cmdComu})
+        c->setEnabled(abilita);
+    // The municipality is not chosen here: its button never acts.
+    cmdComu->setEnabled(false);
+}
+
+void FrmSedeLeg::PulsantiModifica()
+{
+    cmdAiuto->setEnabled(true);
+    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
+    cmdEsci->setEnabled(true);
+    cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
+    cmdSalva->setEnabled(true);
+    cmdSalva->setIcon(Immagini::icona(QStringLiteral("imgSalva")));
+}
+
+void FrmSedeLeg::PulsantiDomandaStampata()
+{
+    cmdSalva->setEnabled(false);
+    cmdSalva->setIcon(Immagini::icona(QStringLiteral("imgSalvaD")));
+    cmdAiuto->setEnabled(true);
+    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
+    cmdEsci->setEnabled(true);
+    cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
+}
+
+void FrmSedeLeg::cmdSalva_Click()
+{
+    if (gDomandaStampata)
+        return;
+    VerificaSalvaSedeLegale();
+}
+
+void FrmSedeLeg::cmdEsci_Click()
+{
+    if (!SedeLegaleNonModificata()) {
+        const int r = MsgBox(QStringLiteral("Sono stati modificati uno o più dati della Sede Legale\r\nSalvare le "
+                                            "modifiche ?"),
+                             Msg::YesNoCancel + Msg::Information, QStringLiteral("Sez.2 - Sedi Interessate"));
+        if (r == Msg::Cancel)
+            return;
+        if (r == Msg::Yes && !VerificaSalvaSedeLegale())
+            return;
+    }
+    chiudi();
+}
+
+void FrmSedeLeg::chiudi()
+{
+    Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+    rs.close();
+    rs.clearFilter();
+    rs.setSort({});
+    done(QDialog::Accepted);
+}
+
+void FrmSedeLeg::cmdAiuto_Click()
+{
+    MostraAiuto(ContestoAiuto);
+}
+
+void FrmSedeLeg::reject() {}
+
+void FrmSedeLeg::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}

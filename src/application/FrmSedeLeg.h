@@ -1,0 +1,70 @@
+#pragma once
+
+// "Sede Legale dell'Operatore Presentatore": the contact data of the presenting operator's legal
+// seat, shown from the current application's legal-seat site row and stored into that row and into
+// the operator's component row of the registry (from which later applications copy their sites).
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class FrmSedeLeg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr qint16 ContestoAiuto = 2000;
+
+    explicit FrmSedeLeg(QWidget* parent);
+
+    QLabel* lblGrOpe = nullptr;
+    QLabel* lblOpe = nullptr;
+    QLabel* lblDenOpe = nullptr;
+    QLabel* lblComponente = nullptr;
+    QPlainTextEdit* txtDenominazione = nullptr;
+    QLabel* lblSedeOcc = nullptr;
+    QPushButton* cmdComu = nullptr;
+    QLineEdit* txtComDes = nullptr;
+    QLabel* lblCodComune = nullptr;
+    QLabel* lblSigProv = nullptr;
+    QLineEdit* txtCap = nullptr;
+    QLineEdit* txtIndirizzo = nullptr;
+    QLabel* lblStatoEstero = nullptr;
+    QLineEdit* txtStatoEstero = nullptr;
+    QLabel* lblCittaEstero = nullptr;
+    QLineEdit* txtCittaEstero = nullptr;
+    QLineEdit* txtTel = nullptr;
+    QLineEdit* txtFax = nullptr;
+    QLineEdit* txtPostaElettronica = nullptr;
+    QLineEdit* txtRiferimento = nullptr;
+    QPushButton* cmdAiuto = nullptr;
+    QPushButton* cmdSalva = nullptr;
+    QPushButton* cmdEsci = nullptr;
+
+    void MostraSedeLegale();
+    bool VerificaSedeLegale();
+    bool SedeLegaleNonModificata() const;
+    // True only when both rows were stored (a deleted row re-inserted counts as stored).
+    bool SalvaSedeLegale();
+    // The checks and, when they pass, the save; the real outcome of both.
+    bool VerificaSalvaSedeLegale();
+    void AbilitaControlli(bool abilita);
+    void PulsantiModifica();
+    void PulsantiDomandaStampata();
+
+    void cmdSalva_Click();
+    void cmdEsci_Click();
+    void cmdAiuto_Click();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    enum class Esito { Fatto, NonCompletato, Chiuso, Riprova };
+    Esito salvaSito();
+    Esito salvaComponente();
+    void chiudi();
+};

@@ -1,0 +1,1280 @@
+#include "application/Operator.h"
+
+#include "application/FrmSedeLeg.h"
+#include "application/TabComu.h"
+#include "application/TabNaz.h"
+#include "application/frmComposizioneATS.h"
+#include "core/Contesto.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/FileTesto.h"
+#include "core/FiltriInput.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/Switch.h"
+#include "platform/Busy.h"
+#include "platform/Errore.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/Recordset.h"
+#include "sites/SelComp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using platform::Filter;
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Sezione 1 - Operatore");
+const QString kRegione = QStringLiteral("REGIONE ALBORIA");
+
+// The text a control writes: never a null QString, which would store Null instead of "".
+QString testo(const QLineEdit* c)
+{
+    const QString t = c->text();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QString testo(const QPlainTextEdit* c)
+{
+    const QString t = c->toPlainText();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QString testo(const QComboBox* c)
+{
+    const QString t = c->currentText();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QString BoolSN(bool valore)
+{
+    return valore ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+// Selects the item with exactly this text; false (and the empty item selected) when none has it.
+bool selezionaVoce(QComboBox* lista, const QString& voce)
+{
+    const int i = lista->findText(voce, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    lista->setCurrentIndex(i >= 0 ? i : 0);
+    return i >= 0;
+}
+
+QString codiceVoce(const QComboBox* lista)
+{
+    const QString t = testo(lista);
+    if (t.isEmpty())
+        return QStringLiteral("");
+    return ElementoLista(t, QStringLiteral(" - "), 0);
+}
+
+bool vuoto(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QLineEdit* nuovaCasella(QWidget* genitore, const QString& nome, int lunghezza)
+{
+    auto* c = new QLineEdit(genitore);
+    c->setObjectName(nome);
+    LimitaDigitazione(c, lunghezza);
+    return c;
+}
+
+class FiltroLimite : public QObject {
+public:
+    FiltroLimite(QLineEdit* campo, int massimo) : QObject(campo), m_campo(campo), m_massimo(massimo) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_campo && e->type() == QEvent::KeyPress) {
+            const auto* ev = static_cast<QKeyEvent*>(e);
+            const QString t = ev->text();
+            const bool carattere = t.size() == 1 && t.at(0).category() != QChar::Other_Control
+                                   && !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            if (carattere && m_campo->text().size() - m_campo->selectedText().size() >= m_massimo)
+                return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QLineEdit* m_campo;
+    int m_massimo;
+};
+
+QComboBox* nuovaLista(QWidget* genitore, const QString& nome)
+{
+    auto* c = new QComboBox(genitore);
+    c->setObjectName(nome);
+    c->setEditable(false);
+    return c;
+}
+
+QPushButton* nuovoPulsante(QWidget* genitore, const QString& nome, const QString& suggerimento,
+                           const QString& testoPulsante = {})
+{
+    auto* b = new QPushButton(testoPulsante, genitore);
+    b->setObjectName(nome);
+    b->setToolTip(suggerimento);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+void LimitaDigitazione(QLineEdit* campo, int massimo)
+{
+    campo->installEventFilter(new FiltroLimite(campo, massimo));
+}
+
+Operator::Operator(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Operator"));
+    setWindowTitle(kTitolo);
+    costruisci();
+    caricaFinestra();
+}
+
+void Operator::costruisci()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto* tab0 = new QWidget(SSTab1);
+    auto* tab1 = new QWidget(SSTab1);
+    SSTab1->addTab(tab0, QStringLiteral("Sezioni 1.1 - 1.2"));
+    SSTab1->addTab(tab1, QStringLiteral("Sezione 1.3 "));
+
+    // 1.1
+    auto* fra11 = new QGroupBox(QStringLiteral(" 1.1 Codici di identificazione "), tab0);
+    lblGrOpe = new QLabel(fra11);
+    lblGrOpe->setObjectName(QStringLiteral("lblGrOpe"));
+    lblOpe = new QLabel(fra11);
+    lblOpe->setObjectName(QStringLiteral("lblOpe"));
+    for (QLabel* l : {lblGrOpe, lblOpe})
+        l->setStyleSheet(QStringLiteral("color: darkred; font-weight: bold"));
+    lblCodFisc = new QLabel(fra11);
+    lblCodFisc->setObjectName(QStringLiteral("lblCodFisc"));
+    lblCodFisc->setStyleSheet(QStringLiteral("color: green; font-weight: bold"));
+    cmbTOper = nuovaLista(fra11, QStringLiteral("cmbTOper"));
+    txtDenomi = new QPlainTextEdit(fra11);
+    txtDenomi->setObjectName(QStringLiteral("txtDenomi"));
+    txtDenomi->setReadOnly(true);
+    txtDenomi->setFixedHeight(48);
+    cmbCorrispondenza = nuovaLista(fra11, QStringLiteral("cmbCorrispondenza"));
+    auto* g11 = new QGridLayout(fra11);
+    g11->addWidget(new QLabel(QStringLiteral("Codice anagrafico regionale dell'operatore"), fra11), 0, 0);
+    auto* codici = new QHBoxLayout;
+    codici->addWidget(lblGrOpe);
+    codici->addWidget(lblOpe);
+    codici->addStretch(1);
+    g11->addLayout(codici, 0, 1);
+    g11->addWidget(new QLabel(QStringLiteral("Codice Fiscale"), fra11), 1, 0);
+    g11->addWidget(lblCodFisc, 1, 1);
+    g11->addWidget(new QLabel(QStringLiteral("Tipo Operatore"), fra11), 2, 0);
+    g11->addWidget(cmbTOper, 2, 1);
+    g11->addWidget(new QLabel(QStringLiteral("Denominazione"), fra11), 3, 0);
+    g11->addWidget(txtDenomi, 3, 1);
+    g11->addWidget(new QLabel(QStringLiteral("Componente responsabile della corrispondenza"), fra11), 4, 0);
+    g11->addWidget(cmbCorrispondenza, 4, 1);
+
+    // 1.2
+    auto* fra12 = new QGroupBox(
+        QStringLiteral(" 1.2 Legale rappresentante o procuratore firmatario della convenzione "), tab0);
+    txtLegNome = nuovaCasella(fra12, QStringLiteral("txtLegNome"), 35);
+    cmdComuNasc = nuovoPulsante(fra12, QStringLiteral("cmdComuNasc"), {}, QStringLiteral("Comune"));
+    cmdStatoEstero = nuovoPulsante(fra12, QStringLiteral("cmdStatoEstero"), {}, QStringLiteral("Stato Estero"));
+    txtcomleg = nuovaCasella(fra12, QStringLiteral("txtcomleg"), 30);
+    txtProvLeg = nuovaCasella(fra12, QStringLiteral("txtProvLeg"), 2);
+    txtProvLeg->setReadOnly(true);
+    txtGGLeg = nuovaCasella(fra12, QStringLiteral("txtGGLeg"), 2);
+    txtMMLeg = nuovaCasella(fra12, QStringLiteral("txtMMLeg"), 2);
+    txtAAAALeg = nuovaCasella(fra12, QStringLiteral("txtAAAALeg"), 4);
+    auto* g12 = new QGridLayout(fra12);
+    g12->addWidget(new QLabel(QStringLiteral("Cognome e nome"), fra12), 0, 0);
+    g12->addWidget(txtLegNome, 0, 1, 1, 3);
+    g12->addWidget(new QLabel(QStringLiteral("Luogo di nascita"), fra12), 1, 0);
+    auto* luogo = new QHBoxLayout;
+    luogo->addWidget(cmdComuNasc);
+    luogo->addWidget(cmdStatoEstero);
+    luogo->addWidget(txtcomleg, 1);
+    luogo->addWidget(new QLabel(QStringLiteral("Prov."), fra12));
+    luogo->addWidget(txtProvLeg);
+    g12->addLayout(luogo, 1, 1, 1, 3);
+    g12->addWidget(new QLabel(QStringLiteral("Data di nascita"), fra12), 2, 0);
+    auto* data = new QHBoxLayout;
+    data->addWidget(new QLabel(QStringLiteral("gg"), fra12));
+    data->addWidget(txtGGLeg);
+    data->addWidget(new QLabel(QStringLiteral("/"), fra12));
+    data->addWidget(new QLabel(QStringLiteral("mm"), fra12));
+    data->addWidget(txtMMLeg);
+    data->addWidget(new QLabel(QStringLiteral("/"), fra12));
+    data->addWidget(new QLabel(QStringLiteral("aaaa"), fra12));
+    data->addWidget(txtAAAALeg);
+    data->addStretch(1);
+    g12->addLayout(data, 2, 1, 1, 3);
+
+    auto* v0 = new QVBoxLayout(tab0);
+    v0->addWidget(fra11);
+    v0->addWidget(fra12);
+
+    // 1.3
+    auto* fra13 = new QGroupBox(QStringLiteral(" 1.3 Estremi per il versamento dei contributi "), tab1);
+    txtIntCC = nuovaCasella(fra13, QStringLiteral("txtIntCC"), 30);
+    txtDesBanca = nuovaCasella(fra13, QStringLiteral("txtDesBanca"), 30);
+    txtContAge = nuovaCasella(fra13, QStringLiteral("txtContAge"), 5);
+    txtNumCC = nuovaCasella(fra13, QStringLiteral("txtNumCC"), 15);
+    txtIndirAge = nuovaCasella(fra13, QStringLiteral("txtIndirAge"), 30);
+    txtContIBAN = nuovaCasella(fra13, QStringLiteral("txtContIBAN"), 27);
+    txtContABI = nuovaCasella(fra13, QStringLiteral("txtContABI"), 6);
+    txtContCAB = nuovaCasella(fra13, QStringLiteral("txtContCAB"), 6);
+    txtContCIN = nuovaCasella(fra13, QStringLiteral("txtContCIN"), 1);
+    auto* g13 = new QGridLayout(fra13);
+    g13->addWidget(new QLabel(QStringLiteral("Intest. conto"), fra13), 0, 0);
+    g13->addWidget(txtIntCC, 0, 1, 1, 3);
+    g13->addWidget(new QLabel(QStringLiteral("Banca"), fra13), 1, 0);
+    g13->addWidget(txtDesBanca, 1, 1);
+    g13->addWidget(new QLabel(QStringLiteral("Agenzia n."), fra13), 1, 2);
+    g13->addWidget(txtContAge, 1, 3);
+    g13->addWidget(new QLabel(QStringLiteral("Numero c/c"), fra13), 2, 0);
+    g13->addWidget(txtNumCC, 2, 1);
+    g13->addWidget(new QLabel(QStringLiteral("Indirizzo"), fra13), 3, 0);
+    g13->addWidget(txtIndirAge, 3, 1, 1, 3);
+    g13->addWidget(new QLabel(QStringLiteral("Cod. IBAN"), fra13), 4, 0);
+    g13->addWidget(txtContIBAN, 4, 1, 1, 3);
+    const QStringList nascosti = {QStringLiteral("Cod. ABI"), QStringLiteral("Cod. CAB"), QStringLiteral("Cod. CIN")};
+    QLineEdit* casNascoste[] = {txtContABI, txtContCAB, txtContCIN};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(nascosti.at(i), fra13);
+        l->setVisible(false);
+        casNascoste[i]->setVisible(false);
+        g13->addWidget(l, 5, i);
+        g13->addWidget(casNascoste[i], 6, i);
+    }
+
+    auto* fraSede = new QGroupBox(QStringLiteral(" Sede Legale "), tab1);
+    txtProvCC = nuovaCasella(fraSede, QStringLiteral("txtProvCC"), 2);
+    txtCodCC = nuovaCasella(fraSede, QStringLiteral("txtCodCC"), 7);
+    txtCodCC->setAlignment(Qt::AlignRight);
+    txtAnnCC = nuovaCasella(fraSede, QStringLiteral("txtAnnCC"), 4);
+    txtAnnCC->setAlignment(Qt::AlignRight);
+    cmbAEco = nuovaLista(fraSede, QStringLiteral("cmbAEco"));
+    auto* gS = new QGridLayout(fraSede);
+    gS->addWidget(new QLabel(QStringLiteral("CCIAA"), fraSede), 0, 0);
+    gS->addWidget(new QLabel(QStringLiteral("Prov."), fraSede), 0, 1);
+    gS->addWidget(txtProvCC, 0, 2);
+    gS->addWidget(new QLabel(QStringLiteral("Numero"), fraSede), 0, 3);
+    gS->addWidget(txtCodCC, 0, 4);
+    gS->addWidget(new QLabel(QStringLiteral("Anno iscrizione"), fraSede), 0, 5);
+    gS->addWidget(txtAnnCC, 0, 6);
+    gS->addWidget(new QLabel(QStringLiteral("Attività Economica (ISTAT)"), fraSede), 1, 0, 1, 2);
+    gS->addWidget(cmbAEco, 1, 2, 1, 5);
+
+    fraPrecedente = new QGroupBox(QStringLiteral(" Eventuale domanda precedente "), tab1);
+    fraPrecedente->setObjectName(QStringLiteral("fraPrecedente"));
+    txtDomPrece = nuovaCasella(fraPrecedente, QStringLiteral("txtDomPrece"), 20);
+    txtGGPrece = nuovaCasella(fraPrecedente, QStringLiteral("txtGGPrece"), 2);
+    txtMMPrece = nuovaCasella(fraPrecedente, QStringLiteral("txtMMPrece"), 2);
+    txtAAAAPrece = nuovaCasella(fraPrecedente, QStringLiteral("txtAAAAPrece"), 4);
+    cmbDomProv = nuovaLista(fraPrecedente, QStringLiteral("cmbDomProv"));
+    txtDirettiva = nuovaCasella(fraPrecedente, QStringLiteral("txtDirettiva"), 80);
+    txtAnnoDirettiva = nuovaCasella(fraPrecedente, QStringLiteral("txtAnnoDirettiva"), 4);
+    auto* gP = new QGridLayout(fraPrecedente);
+    auto* spiega = new QLabel(
+        QStringLiteral("Gli operatori che hanno già prodotto la documentazione in concomitanza con la presentazione di "
+                       "precedenti Bandi, qualora non siano sopravvenute variazioni, sono esentati da una nuova "
+                       "presentazione. In tal caso devono tuttavia indicare gli estremi ed il n° di protocollo della "
+                       "domanda a cui tale documento è stato allegato."),
+        fraPrecedente);
+    spiega->setWordWrap(true);
+    gP->addWidget(spiega, 0, 0, 1, 4);
+    gP->addWidget(new QLabel(QStringLiteral("Domanda n."), fraPrecedente), 1, 0);
+    gP->addWidget(txtDomPrece, 1, 1);
+    gP->addWidget(new QLabel(QStringLiteral("Data"), fraPrecedente), 1, 2);
+    auto* dataP = new QHBoxLayout;
+    dataP->addWidget(txtGGPrece);
+    dataP->addWidget(txtMMPrece);
+    dataP->addWidget(txtAAAAPrece);
+    gP->addLayout(dataP, 1, 3);
+    gP->addWidget(new QLabel(QStringLiteral("Presentata alla Regione Alboria / alla Provincia di"), fraPrecedente), 2, 0);
+    gP->addWidget(cmbDomProv, 2, 1);
+    gP->addWidget(new QLabel(QStringLiteral("sulla direttiva"), fraPrecedente), 3, 0);
+    gP->addWidget(txtDirettiva, 3, 1);
+    gP->addWidget(new QLabel(QStringLiteral("Anno"), fraPrecedente), 3, 2);
+    gP->addWidget(txtAnnoDirettiva, 3, 3);
+    fraPrecedente->setVisible(false);
+
+    auto* v1 = new QVBoxLayout(tab1);
+    v1->addWidget(fra13);
+    v1->addWidget(fraSede);
+    v1->addWidget(fraPrecedente);
+
+    ckATI = new QCheckBox(
+        QStringLiteral("Se è prevista l' istituzione di Associazione Temporanea di Scopo/Accordo, contrassegnare "
+                       "l'opzione"),
+        this);
+    ckATI->setObjectName(QStringLiteral("ckATI"));
+    ckATI->setLayoutDirection(Qt::RightToLeft);
+
+    cmdAiuto = nuovoPulsante(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"));
+    CmdATS = nuovoPulsante(this, QStringLiteral("CmdATS"), QStringLiteral("Sez. 1.5 - Componenti ATS/Accordo"));
+    cmdSedeLeg = nuovoPulsante(this, QStringLiteral("cmdSedeLeg"), QStringLiteral("Sede Legale"));
+    cmdSalva = nuovoPulsante(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    cmdEsci = nuovoPulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"));
+    auto* pulsanti = new QHBoxLayout;
+    for (QPushButton* b : {cmdAiuto, CmdATS, cmdSedeLeg, cmdSalva, cmdEsci}) {
+        b->setIconSize(QSize(32, 32));
+        pulsanti->addWidget(b);
+    }
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(SSTab1, 1);
+    v->addWidget(ckATI);
+    v->addLayout(pulsanti);
+
+    // Key filters.
+    for (QWidget* c : std::initializer_list<QWidget*>{txtDenomi, txtLegNome, txtcomleg, txtProvLeg, txtDesBanca,
+                                                      txtIndirAge, txtIntCC, txtContCIN, txtProvCC, txtDirettiva})
+        MettiMaiuscolo(c);
+    for (QWidget* c : {txtGGLeg, txtMMLeg, txtAAAALeg, txtAnnCC, txtDomPrece, txtGGPrece, txtMMPrece, txtAAAAPrece,
+                       txtAnnoDirettiva})
+        MettiSoloNumeri(c, false);
+    for (QWidget* c : {txtcomleg, txtGGLeg, txtMMLeg, txtGGPrece, txtMMPrece})
+        c->installEventFilter(this);
+
+    connect(txtcomleg, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty()) {
+            txtProvLeg->clear();
+            if (!gDomandaStampata)
+                txtProvLeg->setEnabled(true);
+        }
+    });
+    connect(ckATI, &QCheckBox::toggled, this, [this] { ckATI_Click(); });
+    connect(cmdAiuto, &QPushButton::clicked, this, &Operator::cmdAiuto_Click);
+    connect(CmdATS, &QPushButton::clicked, this, &Operator::CmdATS_Click);
+    connect(cmdSedeLeg, &QPushButton::clicked, this, &Operator::cmdSedeLeg_Click);
+    connect(cmdSalva, &QPushButton::clicked, this, &Operator::cmdSalva_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &Operator::cmdEsci_Click);
+    connect(cmdComuNasc, &QPushButton::clicked, this, &Operator::cmdComuNasc_Click);
+    connect(cmdStatoEstero, &QPushButton::clicked, this, &Operator::cmdStatoEstero_Click);
+    connect(SSTab1, &QTabWidget::tabBarClicked, this, [this](int) { mContestoAiuto = ContestoAiuto; });
+}
+
+Recordset& Operator::rsDomande() const
+{
+    return DE().rs(QStringLiteral("QryDomande"));
+}
+
+void Operator::caricaFinestra()
+{
+    QPalette sfondo = palette();
+    sfondo.setBrush(QPalette::Window, QBrush(Immagini::immagine(QStringLiteral("imgSfondoForm"))));
+    setPalette(sfondo);
+    mChiudiForm = false;
+    mContestoAiuto = ContestoAiuto;
+    SSTab1->setCurrentIndex(0);
+    mLuogoDaVerificare = false;
+
+    bool riprovato = false;
+    for (;;) {
+        try {
+            Recordset& rs = rsDomande();
+            if (!rs.isOpen())
+                rs.openTable(QStringLiteral("QryDomande"));
+            rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+            // The row is found again by its key alone when it is stored.
+            rs.setUpdateTarget(QStringLiteral("Domande"), {QStringLiteral("NumDoma")});
+            rs.setKeyOnlyUpdates(true);
+            if (rs.recordCount() == 0) {
+                platform::Busy::clear();
+                MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
+                mChiudiForm = true;
+            } else {
+                CaricaComboOperatore();
+                MostraOperatore();
+                PulsantiModifica();
+            }
+            break;
+        } catch (const Errore& e) {
+            if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
+                riprovato = true;
+                rsDomande().setConnection(&DE().CorsiDB);
+                continue;
+            }
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Errore in Operator.Form_Load - ") + e.numeroTesto() + QStringLiteral(" - ")
+                       + e.descrizione(),
+                   Msg::Critical);
+            break;
+        }
+    }
+    platform::Busy::clear();
+    if (gDomandaStampata) {
+        MsgBox(QStringLiteral("Domanda già inviata alla Regione\r\nNon sarà possibile modificare i dati\r\ndell' operatore"),
+               Msg::Exclamation, kTitolo);
+        PulsantiDomandaStampata();
+        AbilitaControlli(false);
+    }
+}
+
+void Operator::CaricaComboOperatore()
+{
+    Recordset& tipi = DE().rs(QStringLiteral("TipoOper"));
+    if (tipi.isOpen())
+        tipi.close();
+    tipi.setFilter(Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe));
+    tipi.openTable(QStringLiteral("TipoOper"));
+    cmbTOper->clear();
+    cmbTOper->addItem(QString());
+    for (; !tipi.eof(); tipi.moveNext())
+        cmbTOper->addItem(TestoCampo(tipi.value(QStringLiteral("TipoOper"))) + QStringLiteral(" - ")
+                          + TestoCampo(tipi.value(QStringLiteral("Descrizione"))));
+    tipi.close();
+    tipi.clearFilter();
+
+    Recordset& compo = DE().rs(QStringLiteral("CorsiCompo"));
+    if (compo.isOpen())
+        compo.close();
+    Filter fc = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
+    fc.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
+    compo.setFilter(fc);
+    compo.openTable(QStringLiteral("CorsiCompo"));
+    cmbCorrispondenza->clear();
+    cmbCorrispondenza->addItem(QString());
+    for (; !compo.eof(); compo.moveNext())
+        cmbCorrispondenza->addItem(RiempiSpazi(TestoCampo(compo.value(QStringLiteral("Componente"))), 5)
+                                   + QStringLiteral(" - ")
+                                   + TestoCampo(compo.value(QStringLiteral("Denominazione"))).left(35)
+                                   + QStringLiteral(" - ") + TestoCampo(compo.value(QStringLiteral("TipoCompo")))
+                                   + QStringLiteral(" - ") + TestoCampo(compo.value(QStringLiteral("Indirizzo"))));
+    compo.close();
+    compo.clearFilter();
+
+    Recordset& ateco = DE().rs(QStringLiteral("DB_T_ATECO_2007"));
+    if (ateco.isOpen())
+        ateco.close();
+    ateco.openTable(QStringLiteral("DB_T_ATECO_2007"));
+    cmbAEco->clear();
+    cmbAEco->addItem(QString());
+    mIdAteco = {0};
+    for (; !ateco.eof(); ateco.moveNext()) {
+        cmbAEco->addItem(TestoCampo(ateco.value(QStringLiteral("COD_GRUPPO"))) + QStringLiteral("  ")
+                         + TestoCampo(ateco.value(QStringLiteral("DESCR_GRUPPO"))));
+        mIdAteco.append(ateco.value(QStringLiteral("ID_ATECO")).toInt());
+    }
+    ateco.close();
+
+    Recordset& prov = DE().rs(QStringLiteral("Province"));
+    if (prov.isOpen())
+        prov.close();
+    prov.setFilter(Filter::eq(QStringLiteral("REGIONE"), QStringLiteral("01")));
+    prov.openTable(QStringLiteral("Province"));
+    cmbDomProv->clear();
+    cmbDomProv->addItem(QString());
+    cmbDomProv->addItem(kRegione);
+    for (; !prov.eof(); prov.moveNext())
+        cmbDomProv->addItem(TestoCampo(prov.value(QStringLiteral("DesProv"))));
+    prov.close();
+    prov.clearFilter();
+}
+
+void Operator::MostraOperatore()
+{
+    mNonMostrati.clear();
+    mRigaCaricata.clear();
+    QStringList nonMostrati;
+    for (int tentativi = 0;; ++tentativi) {
+        try {
+            const Recordset& rs = rsDomande();
+            auto v = [&rs](const char* colonna) { return rs.value(QString::fromLatin1(colonna)); };
+            for (const QString& c : DE().CorsiDB.columns(QStringLiteral("Domande")))
+                mRigaCaricata.insert(c, rs.value(c));
+
+            lblGrOpe->setText(TestoCampo(v("GrupOpe")));
+            lblOpe->setText(TestoCampo(v("Operatore")));
+            txtDenomi->setPlainText(TestoCampo(v("DenominazioneOp")));
+
+            if (vuoto(v("Descrizione"))) {
+                cmbTOper->setCurrentIndex(0);
+                if (!TestoCampo(v("TipoOper")).isEmpty()) {
+                    mNonMostrati.insert(cmbTOper->objectName());
+                    nonMostrati << QStringLiteral("Tipo Operatore");
+                }
+            } else if (!selezionaVoce(cmbTOper, TestoCampo(v("TipoOper")) + QStringLiteral(" - ")
+                                                    + TestoCampo(v("Descrizione")))) {
+                mNonMostrati.insert(cmbTOper->objectName());
+                nonMostrati << QStringLiteral("Tipo Operatore");
+            }
+
+            lblCodFisc->setText(TestoCampo(v("CodFisc")));
+
+            const QVariant corr = v("Corrispondenza");
+            if (vuoto(corr) || corr.toLongLong() <= 0) {
+                cmbCorrispondenza->setCurrentIndex(0);
+            } else if (!selezionaVoce(cmbCorrispondenza,
+                                      RiempiSpazi(TestoCampo(corr), 5) + QStringLiteral(" - ")
+                                          + TestoCampo(v("Denominazione")).left(35) + QStringLiteral(" - ")
+                                          + TestoCampo(v("TipoCompo")) + QStringLiteral(" - ")
+                                          + TestoCampo(v("QryCompo.Indirizzo")))) {
+                mNonMostrati.insert(cmbCorrispondenza->objectName());
+                nonMostrati << QStringLiteral("Componente responsabile della corrispondenza");
+            }
+
+            txtLegNome->setText(TestoCampo(v("LegNome")));
+            txtcomleg->setText(TestoCampo(v("LegComNasc")));
+            const QVariant provLeg = v("LegProvNasc");
+            if (vuoto(provLeg)) {
+                txtProvLeg->clear();
+            } else {
+                txtProvLeg->setEnabled(!provLeg.toString().isEmpty());
+                txtProvLeg->setText(provLeg.toString());
+            }
+            txtGGLeg->setText(TestoCampo(v("LegGGNasc")));
+            txtMMLeg->setText(TestoCampo(v("LegMMNasc")));
+            txtAAAALeg->setText(TestoCampo(v("LegAAAANasc")));
+
+            txtContABI->setText(TestoCampo(v("ContABI")));
+            txtContCAB->setText(TestoCampo(v("ContCAB")));
+            txtContCIN->setText(TestoCampo(v("ContCIN")));
+            txtDesBanca->setText(TestoCampo(v("ContDesBanca")));
+            txtContAge->setText(TestoCampo(v("ContAge")));
+            txtIndirAge->setText(TestoCampo(v("ContIndirAge")));
+            txtNumCC->setText(TestoCampo(v("ContNumCC")));
+            txtIntCC->setText(TestoCampo(v("ContIntCC")));
+            txtContIBAN->setText(TestoCampo(v("ContIBAN")));
+            txtProvCC->setText(TestoCampo(v("ProvCCIAA")));
+            txtCodCC->setText(TestoCampo(v("CodCCIAA")));
+            txtAnnCC->setText(TestoCampo(v("AnnoCCIAA")));
+
+            if (vuoto(v("DESCR_GRUPPO"))) {
+                cmbAEco->setCurrentIndex(0);
+                if (!vuoto(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
+                    mNonMostrati.insert(cmbAEco->objectName());
+                    nonMostrati << QStringLiteral("Attività Economica (ISTAT)");
+                }
+            } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
+                                                   + TestoCampo(v("DESCR_GRUPPO")))) {
+                mNonMostrati.insert(cmbAEco->objectName());
+                nonMostrati << QStringLiteral("Attività Economica (ISTAT)");
+            }
+
+            {
+                const QSignalBlocker blocco(ckATI);
+                ckATI->setChecked(TestoCampo(v("ATIATS")) == QLatin1String("S"));
+            }
+            ckATI_Click();
+
+            txtDomPrece->setText(TestoCampo(v("DomPrece")));
+            txtGGPrece->setText(TestoCampo(v("GGPrece")));
+            txtMMPrece->setText(TestoCampo(v("MMPrece")));
+            txtAAAAPrece->setText(TestoCampo(v("AAAAPrece")));
+            const QString domProv = TestoCampo(v("DomProv"));
+            if (domProv.isEmpty()) {
+                cmbDomProv->setCurrentIndex(0);
+            } else if (!selezionaVoce(cmbDomProv, domProv)) {
+                mNonMostrati.insert(cmbDomProv->objectName());
+                nonMostrati << QStringLiteral("Presentata alla Regione Alboria / alla Provincia di");
+            }
+            txtDirettiva->setText(TestoCampo(v("Direttiva")));
+            txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
+            break;
+        } catch (const Errore& e) {
+            // Under DEBUG the step is shown and tried again, a few times at most; otherwise the
+            // filling ends and the controls not yet filled keep what they showed.
+            if (Switch::Debug() && tentativi < 3) {
+                MsgBox(e.descrizione());
+                continue;
+            }
+            break;
+        }
+    }
+    if (!nonMostrati.isEmpty()) {
+        MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
+                              "essere mostrati:\r\n")
+                   + nonMostrati.join(QStringLiteral("\r\n"))
+                   + QStringLiteral("\r\nSalvando, il valore memorizzato sarà mantenuto."),
+               Msg::Exclamation, kTitolo);
+    }
+}
+
+bool Operator::daConservare(const QComboBox* lista) const
+{
+    return mNonMostrati.contains(lista->objectName()) && lista->currentIndex() <= 0;
+}
+
+bool Operator::OperatoreNonModificato() const
+{
+    const Recordset& rs = rsDomande();
+    auto col = [&rs](const char* c) { return TestoCampo(rs.value(QString::fromLatin1(c))); };
+    if (testo(txtDenomi) != col("DenominazioneOp"))
+        return false;
+    if (!daConservare(cmbTOper) && codiceVoce(cmbTOper) != col("TipoOper"))
+        return false;
+    if (!daConservare(cmbCorrispondenza)) {
+        const QVariant stored = rs.value(QStringLiteral("Corrispondenza"));
+        const QString codice = codiceVoce(cmbCorrispondenza);
+        if (codice.isEmpty()) {
+            if (!vuoto(stored) && stored.toLongLong() > 0)
+                return false;
+        } else if (vuoto(stored) || codice.toLongLong() != stored.toLongLong()) {
+            return false;
+        }
+    }
+    const std::pair<const QLineEdit*, const char*> caselle[] = {
+        {txtLegNome, "LegNome"},       {txtcomleg, "LegComNasc"},    {txtProvLeg, "LegProvNasc"},
+        {txtGGLeg, "LegGGNasc"},       {txtMMLeg, "LegMMNasc"},      {txtAAAALeg, "LegAAAANasc"},
+        {txtContABI, "ContABI"},       {txtContCAB, "ContCAB"},      {txtContCIN, "ContCIN"},
+        {txtDesBanca, "ContDesBanca"}, {txtContAge, "ContAge"},      {txtIndirAge, "ContIndirAge"},
+        {txtNumCC, "ContNumCC"},       {txtIntCC, "ContIntCC"},      {txtContIBAN, "ContIBAN"},
+        {txtProvCC, "ProvCCIAA"},      {txtCodCC, "CodCCIAA"},       {txtAnnCC, "AnnoCCIAA"},
+    };
+    for (const auto& [casella, colonna] : caselle) {
+        if (testo(casella) != col(colonna))
+            return false;
+    }
+    if (!daConservare(cmbAEco)) {
+        const QVariant att = rs.value(QStringLiteral("AttEcono"));
+        const int i = cmbAEco->currentIndex();
+        if (vuoto(att) || att.toLongLong() == 0) {
+            if (!testo(cmbAEco).left(3).trimmed().isEmpty())
+                return false;
+        } else if (i < 0 || i >= mIdAteco.size() || mIdAteco.at(i) != att.toLongLong()) {
+            return false;
+        }
+    }
+    if (BoolSN(ckATI->isChecked()) != col("ATIATS"))
+        return false;
+    if (testo(txtGGPrece) != col("GGPrece") || testo(txtMMPrece) != col("MMPrece")
+        || testo(txtAAAAPrece) != col("AAAAPrece"))
+        return false;
+    if (!daConservare(cmbDomProv) && testo(cmbDomProv) != col("DomProv"))
+        return false;
+    if (testo(txtDomPrece) != col("DomPrece") || testo(txtDirettiva) != col("Direttiva")
+        || testo(txtAnnoDirettiva) != col("AnnoDirettiva"))
+        return false;
+    return true;
+}
+
+void Operator::AbilitaControlli(bool abilita)
+{
+    for (QWidget* c : std::initializer_list<QWidget*>{
+             txtDenomi, cmbTOper, cmbCorrispondenza, txtLegNome, cmdComuNasc, cmdStatoEstero, txtcomleg, txtProvLeg,
+             txtGGLeg, txtMMLeg, txtAAAALeg, txtContABI, txtContCAB, txtContCIN, txtDesBanca, txtContAge, txtIndirAge,
+             txtNumCC, txtIntCC, txtContIBAN, txtProvCC, txtCodCC, txtAnnCC, cmbAEco, txtDomPrece, txtGGPrece,
+             txtMMPrece, txtAAAAPrece, cmbDomProv, txtDirettiva, txtAnnoDirettiva, ckATI})
+        c->setEnabled(abilita);
+    // The operator type is fixed by the registry: its list never takes a choice.
+    cmbTOper->setEnabled(false);
+}
+
+void Operator::PulsantiModifica()
+{
+    cmbTOper->setEnabled(false);
+    for (auto [b, img] : {std::pair{cmdAiuto, "imgHelp"}, std::pair{cmdSalva, "imgSalva"},
+                          std::pair{cmdEsci, "imgExit"}, std::pair{cmdSedeLeg, "ImgSedeLeg"}}) {
+        b->setEnabled(true);
+        b->setIcon(Immagini::icona(QString::fromLatin1(img)));
+    }
+}
+
+void Operator::PulsantiDomandaStampata()
+{
+    cmdSalva->setEnabled(false);
+    cmdSalva->setIcon(Immagini::icona(QStringLiteral("imgSalvaD")));
+    cmdAiuto->setEnabled(true);
+    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
+    cmdEsci->setEnabled(true);
+    cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
+}
+
+QString Operator::FormattaDueCifre(const QString& t)
+{
+    return t.size() == 1 ? QStringLiteral("0") + t : t;
+}
+
+QString Operator::TestoCampo(const QVariant& valore)
+{
+    if (vuoto(valore))
+        return QStringLiteral("");
+    return valore.toString();
+}
+
+// ---------------------------------------------------------------- validation and saving
+
+bool Operator::VerificaSalvaOperatore()
+{
+    if (!VerificaOperatore())
+        return false;
+    return SalvaOperatore();
+}
+
+bool Operator::VerificaOperatore()
+{
+    auto fallisce = [this](const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda) {
+        MsgBox(messaggio, Msg::Critical, titolo);
+        // The tab comes to the front first: a control on a hidden tab cannot take the focus.
+        if (scheda >= 0)
+            SSTab1->setCurrentIndex(scheda);
+        if (fuoco && fuoco->isEnabled() && fuoco->isVisibleTo(this))
+            fuoco->setFocus();
+        return false;
+    };
+    auto obbligatorio = [this](QWidget* c, const QString& messaggio) {
+        if (ControllaObbligatorio(c, messaggio))
+            return true;
+        SSTab1->setCurrentIndex(0);
+        if (c->isEnabled())
+            c->setFocus();
+        return false;
+    };
+    if (!obbligatorio(txtDenomi, QStringLiteral("Inserire denominazione operatore")))
+        return false;
+    if (!obbligatorio(cmbCorrispondenza, QStringLiteral("Inserire il componente responsabile della corrispondenza")))
+        return false;
+    if (!obbligatorio(txtLegNome, QStringLiteral("Inserire il legale rappresentante")))
+        return false;
+    if (!testo(txtcomleg).isEmpty() && txtProvLeg->isEnabled() && testo(txtProvLeg).isEmpty())
+        return fallisce(QStringLiteral("Inserire la provincia di nascita del legale rappresentante"),
+                        QStringLiteral("Verifica Dati"), txtProvLeg, 0);
+    if (!testo(txtProvLeg).isEmpty() && testo(txtcomleg).isEmpty())
+        return fallisce(QStringLiteral("Inserire il comune di nascita del legale rappresentante"),
+                        QStringLiteral("Verifica Dati"), txtcomleg, 0);
+    {
+        const int pieni = !testo(txtProvCC).isEmpty() + !testo(txtCodCC).isEmpty() + !testo(txtAnnCC).isEmpty();
+        if (pieni != 0 && pieni != 3)
+            return fallisce(QStringLiteral("Inserire tutti i dati relativi alla CCIAA"), QStringLiteral("Verifica dati"),
+                            txtProvCC, 1);
+    }
+    const QString nascita = testo(txtGGLeg) + QLatin1Char('-') + testo(txtMMLeg) + QLatin1Char('-') + testo(txtAAAALeg);
+    if (nascita != QLatin1String("--") && !ControllaDataS(nascita, QStringLiteral("-")))
+        return fallisce(QStringLiteral("Data di nascita del legale\r\nrappresentante non valida"),
+                        QStringLiteral("Verifica dati"), txtGGLeg, 0);
+    const QString prece = testo(txtGGPrece) + QLatin1Char('-') + testo(txtMMPrece) + QLatin1Char('-') + testo(txtAAAAPrece);
+    if (prece != QLatin1String("--")) {
+        const QDate d(testo(txtAAAAPrece).toInt(), testo(txtMMPrece).toInt(), testo(txtGGPrece).toInt());
+        if (!d.isValid())
+            return fallisce(QStringLiteral("Data domanda precedente non valida "), QStringLiteral("Verifica dati"),
+                            txtGGPrece, 1);
+        if (testo(txtAAAAPrece).toInt() <= 1900)
+            return fallisce(QStringLiteral("Data domanda precedente non valida: l'anno deve essere maggiore di 1900"),
+                            QStringLiteral("Verifica dati"), txtAAAAPrece, 1);
+    }
+    {
+        const QString sette[] = {testo(txtDomPrece), testo(txtGGPrece),  testo(txtMMPrece),       testo(txtAAAAPrece),
+                                 testo(cmbDomProv),  testo(txtDirettiva), testo(txtAnnoDirettiva)};
+        int pieni = 0;
+        for (const QString& s : sette)
+            pieni += !s.isEmpty();
+        if (pieni != 0 && pieni != 7)
+            return fallisce(QStringLiteral("Per i dati riguardanti l'eventuale domanda precedente è obbligatorio\r\n"
+                                           "compilare tutti i campi o non compilarne nessuno."),
+                            QStringLiteral("Verifica dati"), nullptr, -1);
+    }
+    if (!testo(txtAnnoDirettiva).isEmpty() && testo(txtAnnoDirettiva).toInt() <= 1900)
+        return fallisce(QStringLiteral("Anno Gestione della Direttiva su cui è stata presentata la domanda precedente non "
+                                       "valido: deve essere maggiore di 1900"),
+                        QStringLiteral("Verifica dati"), txtAnnoDirettiva, 1);
+    const qint16 componenti = ContaComponentiATS();
+    if (ckATI->isChecked() && componenti < 2) {
+        MsgBox(QStringLiteral("La struttura della ATS non è completa."));
+        SSTab1->setCurrentIndex(0);
+        return false;
+    }
+    if (!ckATI->isChecked() && componenti > 0) {
+        MsgBox(QStringLiteral("E' presente una struttura ATS senza che questa sia stata selezionata. Rimuoverne le "
+                              "componenti o spuntare la casella relativa."));
+        SSTab1->setCurrentIndex(0);
+        return false;
+    }
+    return true;
+}
+
+void Operator::scriviRigaDomanda(Recordset& rs) const
+{
+    rs.setValue(QStringLiteral("GrupOpe"), lblGrOpe->text());
+    rs.setValue(QStringLiteral("Operatore"), lblOpe->text().toInt());
+    rs.setValue(QStringLiteral("DenominazioneOp"), testo(txtDenomi));
+    if (!daConservare(cmbTOper) && !codiceVoce(cmbTOper).isEmpty())
+        rs.setValue(QStringLiteral("TipoOper"), codiceVoce(cmbTOper));
+    rs.setValue(QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text());
+    if (!daConservare(cmbCorrispondenza))
+        rs.setValue(QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt()));
+    const std::pair<const QLineEdit*, const char*> caselle[] = {
+        {txtLegNome, "LegNome"},       {txtcomleg, "LegComNasc"},     {txtProvLeg, "LegProvNasc"},
+        {txtGGLeg, "LegGGNasc"},       {txtMMLeg, "LegMMNasc"},       {txtAAAALeg, "LegAAAANasc"},
+        {txtContABI, "ContABI"},       {txtContCAB, "ContCAB"},       {txtContCIN, "ContCIN"},
+        {txtDesBanca, "ContDesBanca"}, {txtContAge, "ContAge"},       {txtIndirAge, "ContIndirAge"},
+        {txtNumCC, "ContNumCC"},       {txtIntCC, "ContIntCC"},       {txtContIBAN, "ContIBAN"},
+        {txtProvCC, "ProvCCIAA"},      {txtCodCC, "CodCCIAA"},        {txtAnnCC, "AnnoCCIAA"},
+    };
+    for (const auto& [casella, colonna] : caselle)
+        rs.setValue(QString::fromLatin1(colonna), testo(casella));
+    if (!daConservare(cmbAEco)) {
+        const int i = cmbAEco->currentIndex();
+        if (testo(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
+            rs.setValue(QStringLiteral("AttEcono"), 0);
+        else
+            rs.setValue(QStringLiteral("AttEcono"), mIdAteco.at(i));
+    }
+    rs.setValue(QStringLiteral("ATIATS"), BoolSN(ckATI->isChecked()));
+    rs.setValue(QStringLiteral("GGPrece"), testo(txtGGPrece));
+    rs.setValue(QStringLiteral("MMPrece"), testo(txtMMPrece));
+    rs.setValue(QStringLiteral("AAAAPrece"), testo(txtAAAAPrece));
+    if (!daConservare(cmbDomProv))
+        rs.setValue(QStringLiteral("DomProv"), testo(cmbDomProv));
+    rs.setValue(QStringLiteral("DomPrece"), testo(txtDomPrece));
+    rs.setValue(QStringLiteral("Direttiva"), testo(txtDirettiva));
+    rs.setValue(QStringLiteral("AnnoDirettiva"), testo(txtAnnoDirettiva));
+}
+
+void Operator::scriviRigaMaster(Recordset& rs) const
+{
+    rs.setValue(QStringLiteral("GrupOpe"), lblGrOpe->text());
+    rs.setValue(QStringLiteral("Operatore"), lblOpe->text().toInt());
+    rs.setValue(QStringLiteral("Denominazione"), testo(txtDenomi));
+    if (!daConservare(cmbTOper) && !codiceVoce(cmbTOper).isEmpty())
+        rs.setValue(QStringLiteral("TipoOper"), codiceVoce(cmbTOper));
+    rs.setValue(QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text());
+    if (!daConservare(cmbCorrispondenza))
+        rs.setValue(QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt()));
+    const std::pair<const QLineEdit*, const char*> caselle[] = {
+        {txtLegNome, "LegNome"},       {txtcomleg, "LegComNasc"},  {txtProvLeg, "LegProvNasc"},
+        {txtGGLeg, "LegGGNasc"},       {txtMMLeg, "LegMMNasc"},    {txtAAAALeg, "LegAAAANasc"},
+        {txtContABI, "ContABI"},       {txtContCAB, "ContCAB"},    {txtContCIN, "ContCIN"},
+        {txtDesBanca, "ContDesBanca"}, {txtContAge, "ContAge"},    {txtIndirAge, "ContIndirAge"},
+        {txtNumCC, "ContNumCC"},       {txtIntCC, "ContIntCC"},    {txtProvCC, "ProvCCIAA"},
+        {txtCodCC, "CodCCIAA"},        {txtAnnCC, "AnnoCCIAA"},
+    };
+    for (const auto& [casella, colonna] : caselle)
+        rs.setValue(QString::fromLatin1(colonna), testo(casella));
+    if (!daConservare(cmbAEco)) {
+        const int i = cmbAEco->currentIndex();
+        if (testo(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
+            rs.setValue(QStringLiteral("AttEcono"), 0);
+        else
+            rs.setValue(QStringLiteral("AttEcono"), mIdAteco.at(i));
+    }
+}
+
+namespace {
+
+QString testoErroreAggiornamento(const Errore& e)
+{
+    return QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
+           + QStringLiteral("\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
+                            "Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare.");
+}
+
+const QString kAccesso = QStringLiteral("Accesso concorrente");
+
+} // namespace
+
+bool Operator::SalvaOperatore()
+{
+    int tentativiDebug = 0;
+    for (;;) {
+        Recordset& rs = rsDomande();
+        try {
+            scriviRigaDomanda(rs);
+            rs.update();
+        } catch (const Errore& e) {
+            if (rs.isOpen() && rs.editing())
+                rs.cancelUpdate();
+            if (Switch::Debug() && tentativiDebug++ < 3) {
+                MsgBox(e.descrizione());
+                continue;
+            }
+            if (e.numero() == Errore::RecordModificato) {
+                const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da "
+                                                    "un altro operatore.\r\nReinserire il record?"),
+                                     Msg::YesNo + Msg::Exclamation, kAccesso);
+                if (r != Msg::Yes) {
+                    rs.requery();
+                    if (rs.recordCount() > 0)
+                        MostraOperatore();
+                    return false;
+                }
+                // The row comes back whole: its key and the application's own columns as they were
+                // loaded, then this section's values.
+                try {
+                    rs.addNew();
+                    for (auto it = mRigaCaricata.constBegin(); it != mRigaCaricata.constEnd(); ++it) {
+                        if (!vuoto(it.value()))
+                            rs.setValue(it.key(), it.value());
+                    }
+                    rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
+                    scriviRigaDomanda(rs);
+                    rs.update();
+                } catch (const Errore& e2) {
+                    if (rs.editing())
+                        rs.cancelUpdate();
+                    const int r2 = MsgBox(testoErroreAggiornamento(e2), Msg::RetryCancel + Msg::Exclamation, kAccesso);
+                    if (r2 == Msg::Retry)
+                        continue;
+                    chiudi();
+                    return false;
+                }
+                const bool master = salvaMaster();
+                MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, kAccesso);
+                return master;
+            }
+            const int r = MsgBox(testoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, kAccesso);
+            if (r == Msg::Retry)
+                continue;
+            chiudi();
+            return false;
+        }
+        return salvaMaster();
+    }
+}
+
+// The operator's master row: a row changed meanwhile is read again and written over; a row that
+// has vanished is offered for re-insertion with its key and the copied columns.
+bool Operator::salvaMaster()
+{
+    int tentativiDebug = 0;
+    for (;;) {
+        Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
+        try {
+            if (rs.isOpen())
+                rs.close();
+            Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
+            f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
+            rs.setFilter(f);
+            rs.openTable(QStringLiteral("CorsiOper"));
+            if (rs.recordCount() == 0)
+                throw Errore(Errore::RecordModificato, QStringLiteral("Il record dell'operatore non è stato trovato."));
+            scriviRigaMaster(rs);
+            rs.update();
+            rs.close();
+            rs.clearFilter();
+            return true;
+        } catch (const Errore& e) {
+            if (rs.isOpen() && rs.editing())
+                rs.cancelUpdate();
+            if (Switch::Debug() && tentativiDebug++ < 3) {
+                MsgBox(e.descrizione());
+                continue;
+            }
+            if (e.numero() == Errore::RecordModificato) {
+                rs.requery();
+                if (rs.recordCount() > 0)
+                    continue;
+                const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da "
+                                                    "un altro operatore.\r\nReinserire il record?"),
+                                     Msg::YesNo + Msg::Exclamation, kAccesso);
+                if (r != Msg::Yes) {
+                    rs.close();
+                    rs.clearFilter();
+                    return true;
+                }
+                try {
+                    rs.addNew();
+                    scriviRigaMaster(rs);
+                    rs.update();
+                    rs.close();
+                    rs.clearFilter();
+                    MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, kAccesso);
+                    return true;
+                } catch (const Errore& e2) {
+                    if (rs.editing())
+                        rs.cancelUpdate();
+                    const int r2 = MsgBox(testoErroreAggiornamento(e2), Msg::RetryCancel + Msg::Exclamation, kAccesso);
+                    rs.close();
+                    rs.clearFilter();
+                    if (r2 == Msg::Retry)
+                        continue;
+                    chiudi();
+                    return false;
+                }
+            }
+            const int r = MsgBox(testoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, kAccesso);
+            if (rs.isOpen())
+                rs.close();
+            rs.clearFilter();
+            if (r == Msg::Retry)
+                continue;
+            chiudi();
+            return false;
+        }
+    }
+}
+
+void Operator::VerificaLuogoNascita()
+{
+    const QString t = testo(txtcomleg);
+    if (t == mLuogoIniziale && !mLuogoDaVerificare)
+        return;
+    const QString nome = t.trimmed();
+    if (nome.isEmpty())
+        return;
+    Recordset& comuni = DE().rs(QStringLiteral("Comuni"));
+    if (!comuni.isOpen())
+        comuni.openTable(QStringLiteral("Comuni"));
+    const bool trovato = comuni.recordCount() > 0 && comuni.find(Filter::eq(QStringLiteral("Denominazione"), nome), true);
+    if (trovato) {
+        mLuogoDaVerificare = false;
+        txtProvLeg->setText(RecuperaSigProv(TestoCampo(comuni.value(QStringLiteral("Prov")))));
+        if (!gDomandaStampata)
+            txtProvLeg->setEnabled(true);
+    } else {
+        Recordset& stati = DE().rs(QStringLiteral("StatiEsteri"));
+        if (!stati.isOpen())
+            stati.openTable(QStringLiteral("StatiEsteri"));
+        const bool stato = stati.recordCount() > 0 && stati.find(Filter::eq(QStringLiteral("DenomStato"), nome), true);
+        const QString titolo = QStringLiteral("Verifica Comune/Stato Estero");
+        if (stato) {
+            mLuogoDaVerificare = false;
+            txtProvLeg->clear();
+            txtProvLeg->setEnabled(false);
+        } else if (MsgBox(QStringLiteral("Il comune/stato estero inserito non è stato trovato nell'elenco\r\ndei comuni "
+                                         "italiani/stati esteri. Mantenere la denominazione inserita ?"),
+                          Msg::YesNo + Msg::Exclamation, titolo)
+                   == Msg::No) {
+            mLuogoDaVerificare = true;
+            txtcomleg->setFocus();
+        } else {
+            mLuogoDaVerificare = false;
+            if (MsgBox(QStringLiteral("La denominazione inserita corrisponde ad uno stato estero?\r\nRispondendo NO la "
+                                      "denominazione sarà considerata un comune italiano."),
+                       Msg::YesNo + Msg::Information, titolo)
+                == Msg::Yes) {
+                txtProvLeg->clear();
+                txtProvLeg->setEnabled(false);
+            } else if (!gDomandaStampata) {
+                txtProvLeg->clear();
+                txtProvLeg->setEnabled(true);
+                txtProvLeg->setFocus();
+            }
+        }
+        stati.close();
+    }
+    comuni.close();
+}
+
+// ---------------------------------------------------------------- ATS leader row
+
+qint16 Operator::EsisteCapofila() const
+{
+    return static_cast<qint16>(
+        DE().CorsiDB
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma = ? AND Capofila <> 0"), {gNumDoma})
+            .toInt());
+}
+
+qint16 Operator::ContaComponentiATS() const
+{
+    return static_cast<qint16>(
+        DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma = ?"), {gNumDoma}).toInt());
+}
+
+bool Operator::InserisciCapofila()
+{
+    Recordset& att = DE().rs(QStringLiteral("CorsiOperAtt"));
+    if (att.isOpen())
+        att.close();
+    att.openTable(QStringLiteral("CorsiOperAtt"));
+    att.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+
+    gCompoScelto.clear();
+    gGrupOpeCompo = gGrupOpe;
+    gOperatoreCompo = gOperatore;
+    gFormChiamante = QStringLiteral("frmComposizioneATS");
+    {
+        SelComp picker(this);
+        platform::Modal::exec(picker);
+    }
+    bool aggiunta = false;
+    if (!gCompoScelto.isEmpty()) {
+        att.addNew();
+        att.setValue(QStringLiteral("NumDoma"), gNumDoma);
+        att.setValue(QStringLiteral("GrupOpe"), gGrupOpe);
+        att.setValue(QStringLiteral("Operatore"), gOperatore.toLongLong());
+        att.setValue(QStringLiteral("Capofila"), 1);
+        att.setValue(QStringLiteral("Componente"), gCompoScelto.toLongLong());
+        att.update();
+        att.close();
+        aggiunta = true;
+    } else {
+        MsgBox(QStringLiteral("E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."), Msg::Critical);
+    }
+    Recordset& qry = DE().rs(QStringLiteral("QryATSAtt"));
+    if (!qry.isOpen())
+        qry.openTable(QStringLiteral("QryATSAtt"));
+    qry.requery();
+    qry.close();
+    return aggiunta;
+}
+
+// ---------------------------------------------------------------- buttons and events
+
+void Operator::chiudi()
+{
+    if (platform::Recordset* rs = DE().trova(QStringLiteral("QryDomande")))
+        rs->close();
+    done(QDialog::Accepted);
+}
+
+void Operator::cmdEsci_Click()
+{
+    if (OperatoreNonModificato()) {
+        chiudi();
+        return;
+    }
+    const int r = MsgBox(QStringLiteral("Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"),
+                         Msg::YesNoCancel + Msg::Information, kTitolo);
+    if (r == Msg::Yes) {
+        if (VerificaSalvaOperatore())
+            chiudi();
+    } else if (r == Msg::No) {
+        chiudi();
+    }
+}
+
+void Operator::cmdSalva_Click()
+{
+    VerificaSalvaOperatore();
+}
+
+void Operator::cmdSedeLeg_Click()
+{
+    FrmSedeLeg finestra(this);
+    platform::Modal::exec(finestra);
+}
+
+void Operator::CmdATS_Click()
+{
+    bool riprovato = false;
+    for (;;) {
+        try {
+            if (EsisteCapofila() == 0 && !InserisciCapofila())
+                return;
+            for (const char* nome : {"CorsiOperAtt", "QryATSAtt"}) {
+                Recordset& rs = DE().rs(QString::fromLatin1(nome));
+                if (rs.isOpen())
+                    rs.close();
+                rs.openTable(QString::fromLatin1(nome));
+                rs.requery();
+            }
+            break;
+        } catch (const Errore& e) {
+            if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
+                riprovato = true;
+                DE().rs(QStringLiteral("QryATSAtt")).setConnection(&DE().CorsiDB);
+                continue;
+            }
+            MsgBox(QStringLiteral("Errore in Operator.CmdATS_Click - ") + e.numeroTesto() + QStringLiteral(" - ")
+                       + e.descrizione(),
+                   Msg::Critical);
+            return;
+        }
+    }
+    frmComposizioneATS finestra(this);
+    platform::Modal::exec(finestra);
+}
+
+void Operator::cmdComuNasc_Click()
+{
+    platform::Busy::set();
+    gCodComuneScelto.clear();
+    gComuneScelto.clear();
+    gSigProvScelta.clear();
+    gCapScelto.clear();
+    {
+        TabComu lookup(this);
+        platform::Modal::exec(lookup);
+    }
+    platform::Busy::clear();
+    if (!gCodComuneScelto.isEmpty()) {
+        txtcomleg->setText(gComuneScelto);
+        txtProvLeg->setText(gSigProvScelta);
+        if (!gDomandaStampata)
+            txtProvLeg->setEnabled(true);
+        // The place now matches the list: leaving the box must not question it again.
+        mLuogoIniziale = txtcomleg->text();
+        mLuogoDaVerificare = false;
+    }
+}
+
+void Operator::cmdStatoEstero_Click()
+{
+    gCodStatoScelto.clear();
+    gStatoScelto.clear();
+    {
+        TabNaz lookup(this);
+        platform::Modal::exec(lookup);
+    }
+    if (!gCodStatoScelto.isEmpty()) {
+        txtcomleg->setText(gStatoScelto);
+        txtProvLeg->clear();
+        txtProvLeg->setEnabled(false);
+        mLuogoIniziale = txtcomleg->text();
+        mLuogoDaVerificare = false;
+    }
+}
+
+void Operator::ckATI_Click()
+{
+    aggiornaPulsanteATS();
+}
+
+void Operator::aggiornaPulsanteATS()
+{
+    const bool spuntata = ckATI->isChecked();
+    CmdATS->setEnabled(spuntata);
+    CmdATS->setIcon(Immagini::icona(spuntata ? QStringLiteral("ImgATS") : QStringLiteral("ImgATSD")));
+}
+
+void Operator::cmdAiuto_Click()
+{
+    MostraAiuto(mContestoAiuto);
+}
+
+void Operator::reject() {}
+
+void Operator::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (mChiudiForm)
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+}
+
+void Operator::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}
+
+bool Operator::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn && watched == txtcomleg) {
+        mLuogoIniziale = txtcomleg->text();
+    } else if (e->type() == QEvent::FocusOut) {
+        if (watched == txtcomleg) {
+            VerificaLuogoNascita();
+        } else if (auto* casella = qobject_cast<QLineEdit*>(watched)) {
+            casella->setText(FormattaDueCifre(casella->text()));
+        }
+    }
+    return QDialog::eventFilter(watched, e);
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+// "Sezione 1 - Operatore": section 1 of the current application (the presenting operator's codes,
+// legal representative, bank account, chamber-of-commerce registration, economic activity and the
+// ATS choice), shown from and stored into the application's QryDomande row; a save also copies the
+// operator's own data into its CorsiOper master row, from which later applications start.
+//
+// A stored value that one of the lists cannot show (an operator type, component, activity or
+// province the list does not hold) leaves that list on its empty item and the user is told; a save
+// then keeps the stored value instead of writing the empty one over it.
+
+#include <QDialog>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace platform {
+class Recordset;
+}
+
+// A typing limit: keys that would make the field longer than massimo characters are refused.
+// Unlike QLineEdit::setMaxLength it never cuts a text that the program sets.
+void LimitaDigitazione(QLineEdit* campo, int massimo);
+
+class Operator : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr qint16 ContestoAiuto = 2000;
+
+    explicit Operator(QWidget* parent);
+
+    QTabWidget* SSTab1 = nullptr;
+    QLabel* lblGrOpe = nullptr;
+    QLabel* lblOpe = nullptr;
+    QLabel* lblCodFisc = nullptr;
+    QComboBox* cmbTOper = nullptr;
+    QPlainTextEdit* txtDenomi = nullptr;
+    QComboBox* cmbCorrispondenza = nullptr;
+    QLineEdit* txtLegNome = nullptr;
+    QPushButton* cmdComuNasc = nullptr;
+    QPushButton* cmdStatoEstero = nullptr;
+    QLineEdit* txtcomleg = nullptr;
+    QLineEdit* txtProvLeg = nullptr;
+    QLineEdit* txtGGLeg = nullptr;
+    QLineEdit* txtMMLeg = nullptr;
+    QLineEdit* txtAAAALeg = nullptr;
+    QLineEdit* txtIntCC = nullptr;
+    QLineEdit* txtDesBanca = nullptr;
+    QLineEdit* txtContAge = nullptr;
+    QLineEdit* txtNumCC = nullptr;
+    QLineEdit* txtIndirAge = nullptr;
+    QLineEdit* txtContIBAN = nullptr;
+    QLineEdit* txtContABI = nullptr;
+    QLineEdit* txtContCAB = nullptr;
+    QLineEdit* txtContCIN = nullptr;
+    QLineEdit* txtProvCC = nullptr;
+    QLineEdit* txtCodCC = nullptr;
+    QLineEdit* txtAnnCC = nullptr;
+    QComboBox* cmbAEco = nullptr;
+    QGroupBox* fraPrecedente = nullptr;
+    QLineEdit* txtDomPrece = nullptr;
+    QLineEdit* txtGGPrece = nullptr;
+    QLineEdit* txtMMPrece = nullptr;
+    QLineEdit* txtAAAAPrece = nullptr;
+    QComboBox* cmbDomProv = nullptr;
+    QLineEdit* txtDirettiva = nullptr;
+    QLineEdit* txtAnnoDirettiva = nullptr;
+    QCheckBox* ckATI = nullptr;
+    QPushButton* cmdAiuto = nullptr;
+    QPushButton* CmdATS = nullptr;
+    QPushButton* cmdSedeLeg = nullptr;
+    QPushButton* cmdSalva = nullptr;
+    QPushButton* cmdEsci = nullptr;
+
+    void CaricaComboOperatore();
+    void MostraOperatore();
+    bool OperatoreNonModificato() const;
+    void AbilitaControlli(bool abilita);
+    void PulsantiModifica();
+    void PulsantiDomandaStampata();
+    static QString FormattaDueCifre(const QString& testo);
+    static QString TestoCampo(const QVariant& valore);
+
+    // The checks and, when they pass, the save. True only when the save completed: a failed check,
+    // a save abandoned in its error box and a deleted row not re-inserted all give false.
+    bool VerificaSalvaOperatore();
+    bool VerificaOperatore();
+    // Stores the window; true when both rows were stored (the master row: or left as it was at
+    // the user's choice). Cancel in its error box closes the window and gives false.
+    bool SalvaOperatore();
+    void VerificaLuogoNascita();
+
+    qint16 EsisteCapofila() const;
+    qint16 ContaComponentiATS() const;
+    bool InserisciCapofila();
+
+    void cmdEsci_Click();
+    void cmdSalva_Click();
+    void cmdSedeLeg_Click();
+    void CmdATS_Click();
+    void cmdComuNasc_Click();
+    void cmdStatoEstero_Click();
+    void ckATI_Click();
+    void cmdAiuto_Click();
+
+    // The row was missing at load: the window closes itself as soon as it is shown.
+    bool chiudiForm() const { return mChiudiForm; }
+    bool luogoDaVerificare() const { return mLuogoDaVerificare; }
+    // The lists whose stored value could not be shown (their objectNames).
+    QSet<QString> valoriNonMostrati() const { return mNonMostrati; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void costruisci();
+    void caricaFinestra();
+    void chiudi();
+    platform::Recordset& rsDomande() const;
+    void scriviRigaDomanda(platform::Recordset& rs) const;
+    void scriviRigaMaster(platform::Recordset& rs) const;
+    bool salvaMaster();
+    bool daConservare(const QComboBox* lista) const;
+    void aggiornaPulsanteATS();
+
+    bool mChiudiForm = false;
+    qint16 mContestoAiuto = ContestoAiuto;
+    QVector<qint32> mIdAteco;
+    bool mLuogoDaVerificare = false;
+    QString mLuogoIniziale;
+    QSet<QString> mNonMostrati;
+    QHash<QString, QVariant> mRigaCaricata;   // the Domande columns as loaded, for a re-insert
+};

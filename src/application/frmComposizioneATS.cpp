@@ -1,0 +1,237 @@
+#include "application/frmComposizioneATS.h"
+
+#include "application/TabComu.h"
+#include "application/frmElencoAziende.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "platform/Errore.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/Recordset.h"
+#include "sites/SelComp.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using platform::Filter;
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QStringList kColonne = {QStringLiteral("NumDoma"),   QStringLiteral("GrupOpe"),  QStringLiteral("Operatore"),
+                              QStringLiteral("Denominazione"), QStringLiteral("Capofila"), QStringLiteral("Componente")};
+
+Recordset& rsQryATSAtt()
+{
+    return DE().rs(QStringLiteral("QryATSAtt"));
+}
+
+} // namespace
+
+frmComposizioneATS::frmComposizioneATS(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmComposizioneATS"));
+    setWindowTitle(QStringLiteral("Sezione 1.5 - Composizione ATS/Accordo"));
+
+    auto* frmOperPres = new QGroupBox(QStringLiteral(" Domanda selezionata"), this);
+    frmOperPres->setObjectName(QStringLiteral("frmOperPres"));
+    auto etichetta = [frmOperPres](const QString& nome, const QString& t) {
+        auto* l = new QLabel(t, frmOperPres);
+        l->setObjectName(nome);
+        return l;
+    };
+    lblGrOpePres = etichetta(QStringLiteral("lblGrOpePres"), gGrupOpe);
+    lblOpePres = etichetta(QStringLiteral("lblOpePres"), gOperatore.trimmed());
+    lblDenOpePres = etichetta(QStringLiteral("lblDenOpePres"), gDenominazioneOp);
+    lblProposta = etichetta(QStringLiteral("lblProposta"), QString::number(gNumDoma));
+    auto* hO = new QHBoxLayout(frmOperPres);
+    hO->addWidget(lblGrOpePres);
+    hO->addWidget(lblOpePres);
+    hO->addWidget(lblDenOpePres, 1);
+    hO->addWidget(new QLabel(QStringLiteral("Domanda"), frmOperPres));
+    hO->addWidget(lblProposta);
+
+    auto* fraEnti = new QGroupBox(QStringLiteral("Enti/consorzi appartenenti alla A.T.S./Accordo"), this);
+    grdATSAtt = NuovaGriglia(fraEnti, QStringLiteral("grdATSAtt"),
+                             {QStringLiteral("NumDoma"), QStringLiteral("Gruppo operatore"),
+                              QStringLiteral("Codice operatore"), QStringLiteral("Denominazione operatore"),
+                              QStringLiteral("Capofila"), QStringLiteral("Comp.Interessata")});
+    cmdAggiungiEnte = new QPushButton(QStringLiteral("Aggiungi Ente/cons."), fraEnti);
+    cmdAggiungiEnte->setObjectName(QStringLiteral("cmdAggiungiEnte"));
+    cmdCancellaEnte = new QPushButton(QStringLiteral("Elimina Ente/cons."), fraEnti);
+    cmdCancellaEnte->setObjectName(QStringLiteral("cmdCancellaEnte"));
+    auto* vE = new QVBoxLayout(fraEnti);
+    vE->addWidget(grdATSAtt, 1);
+    auto* hE = new QHBoxLayout;
+    hE->addWidget(cmdAggiungiEnte);
+    hE->addWidget(cmdCancellaEnte);
+    hE->addStretch(1);
+    vE->addLayout(hE);
+
+    lblAvvertenza = new QLabel(
+        QStringLiteral("(Per gli Enti che erogano formazione deve essere indicata la componente accreditata)"), this);
+    lblAvvertenza->setObjectName(QStringLiteral("lblAvvertenza"));
+    QFont corsivo = lblAvvertenza->font();
+    corsivo.setItalic(true);
+    lblAvvertenza->setFont(corsivo);
+    cmdAiuto = new QPushButton(this);
+    cmdAiuto->setObjectName(QStringLiteral("cmdAiuto"));
+    cmdAiuto->setToolTip(QStringLiteral("Aiuto"));
+    cmdEsci = new QPushButton(this);
+    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    cmdEsci->setToolTip(QStringLiteral("Esci dalla Scheda piano formativo di area"));
+    for (QPushButton* b : {cmdAggiungiEnte, cmdCancellaEnte, cmdAiuto, cmdEsci})
+        b->setAutoDefault(false);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(lblAvvertenza, 1);
+    pulsanti->addWidget(cmdAiuto);
+    pulsanti->addWidget(cmdEsci);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(frmOperPres);
+    v->addWidget(fraEnti, 1);
+    v->addLayout(pulsanti);
+    resize(760, 420);
+
+    connect(cmdAggiungiEnte, &QPushButton::clicked, this, &frmComposizioneATS::cmdAggiungiEnte_Click);
+    connect(cmdCancellaEnte, &QPushButton::clicked, this, &frmComposizioneATS::cmdCancellaEnte_Click);
+    connect(cmdAiuto, &QPushButton::clicked, this, &frmComposizioneATS::cmdAiuto_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &frmComposizioneATS::cmdEsci_Click);
+
+    cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
+    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
+    AggiornaGrigliaATS();
+    if (gDomandaStampata) {
+        MsgBox(QStringLiteral("Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"),
+               Msg::Exclamation, QStringLiteral("Sezione 2 - Piano Formativo di Area"));
+        cmdAggiungiEnte->setEnabled(false);
+        cmdCancellaEnte->setEnabled(false);
+    }
+}
+
+void frmComposizioneATS::AggiornaGrigliaATS()
+{
+    try {
+        Recordset& rs = rsQryATSAtt();
+        rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+        rs.setSort({{QStringLiteral("Capofila"), true},
+                    {QStringLiteral("GrupOpe")},
+                    {QStringLiteral("Operatore")},
+                    {QStringLiteral("Componente")}});
+        if (!rs.isOpen())
+            rs.openTable(QStringLiteral("QryATSAtt"));
+        RiempiGriglia(grdATSAtt, rs, kColonne);
+    } catch (const Errore&) {
+        // The grid keeps what it showed.
+    }
+}
+
+void frmComposizioneATS::cmdAggiungiEnte_Click()
+{
+    if (gDomandaStampata)
+        return;
+    gGrupOpeScelto.clear();
+    gFormChiamante = QStringLiteral("frmComposizioneATS");
+    {
+        frmElencoAziende picker(this);
+        platform::Modal::exec(picker);
+    }
+    if (gGrupOpeScelto.isEmpty())
+        return;
+    if (gGrupOpeScelto == gGrupOpe && gOperatoreScelto == gOperatore) {
+        MsgBox(QStringLiteral("Non è possibile inserire la Capofila tra le Componenti ATS."));
+        return;
+    }
+    gGrupOpeCompo = gGrupOpeScelto;
+    gOperatoreCompo = gOperatoreScelto;
+    gFormChiamante = QStringLiteral("frmComposizioneATS");
+    {
+        SelComp picker(this);
+        platform::Modal::exec(picker);
+    }
+    if (!gCompoScelto.isEmpty()) {
+        Recordset& att = DE().rs(QStringLiteral("CorsiOperAtt"));
+        try {
+            if (att.isOpen())
+                att.close();
+            att.openTable(QStringLiteral("CorsiOperAtt"));
+            att.addNew();
+            att.setValue(QStringLiteral("NumDoma"), gNumDoma);
+            att.setValue(QStringLiteral("GrupOpe"), gGrupOpeScelto);
+            att.setValue(QStringLiteral("Operatore"), gOperatoreScelto.toLongLong());
+            att.setValue(QStringLiteral("Capofila"), 0);
+            att.setValue(QStringLiteral("Componente"), gCompoScelto.toLongLong());
+            att.update();
+        } catch (const Errore& e) {
+            if (att.isOpen() && att.editing())
+                att.cancelUpdate();
+            MsgBox(QStringLiteral("Errore in frmComposizioneATS.cmdAggiungiEnte_Click - ") + e.numeroTesto()
+                       + QStringLiteral(" - ") + e.descrizione(),
+                   Msg::Critical);
+        }
+    } else {
+        MsgBox(QStringLiteral("E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."), Msg::Critical);
+    }
+    try {
+        Recordset& rs = rsQryATSAtt();
+        if (rs.isOpen())
+            rs.requery();
+    } catch (const Errore&) {
+    }
+    AggiornaGrigliaATS();
+}
+
+void frmComposizioneATS::cmdCancellaEnte_Click()
+{
+    if (gDomandaStampata)
+        return;
+    if (MsgBox(QStringLiteral("Confermi la rimozione della componente?"), Msg::YesNo, QStringLiteral("Cancellazione"))
+        != Msg::Yes)
+        return;
+    try {
+        Recordset& rs = rsQryATSAtt();
+        if (!rs.isOpen() || grdATSAtt->currentRow() < 0 || rs.recordCount() == 0)
+            return;
+        // The member is deleted by the key stored in its row, not by the texts the grid shows.
+        VaiARigaGriglia(grdATSAtt, rs);
+        if (rs.eof() || rs.bof())
+            return;
+        const QVariant componente = rs.value(QStringLiteral("Componente"));
+        DE().CorsiDB.exec(QStringLiteral("DELETE FROM CorsiOperAtt WHERE NumDoma = ? AND GrupOpe = ? AND Operatore = ? "
+                                         "AND Componente = ?"),
+                          {gNumDoma, rs.value(QStringLiteral("GrupOpe")), rs.value(QStringLiteral("Operatore")),
+                           componente.isNull() ? QVariant(0) : componente});
+        rs.requery();
+    } catch (const Errore&) {
+        return;
+    }
+    AggiornaGrigliaATS();
+}
+
+void frmComposizioneATS::cmdAiuto_Click()
+{
+    MostraAiuto(ContestoAiuto);
+}
+
+void frmComposizioneATS::cmdEsci_Click()
+{
+    done(QDialog::Accepted);
+}
+
+void frmComposizioneATS::reject() {}
+
+void frmComposizioneATS::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// "Sezione 1.5 - Composizione ATS/Accordo": the members of the current application's ATS. A member
+// is added by picking an operator of the registry and then its accredited component; a member is
+// deleted by its stored key. Every change is stored at once. Read-only for a printed application.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class frmComposizioneATS : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr qint16 ContestoAiuto = 2500;
+
+    explicit frmComposizioneATS(QWidget* parent);
+
+    QLabel* lblGrOpePres = nullptr;
+    QLabel* lblOpePres = nullptr;
+    QLabel* lblDenOpePres = nullptr;
+    QLabel* lblProposta = nullptr;
+    QTableWidget* grdATSAtt = nullptr;
+    QPushButton* cmdAggiungiEnte = nullptr;
+    QPushButton* cmdCancellaEnte = nullptr;
+    QLabel* lblAvvertenza = nullptr;
+    QPushButton* cmdAiuto = nullptr;
+    QPushButton* cmdEsci = nullptr;
+
+    void AggiornaGrigliaATS();
+    void cmdAggiungiEnte_Click();
+    void cmdCancellaEnte_Click();
+    void cmdAiuto_Click();
+    void cmdEsci_Click();
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+// "Elenco Operatori": the registry of all operators of groups A to D, narrowed to one group,
+// searched by name, fiscal code or VAT number; "Conferma" hands the current row back through the
+// results below (an empty gGrupOpeScelto means that nothing was chosen).
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace platform {
+class Filter;
+}
+
+extern QString gGrupOpeScelto;
+extern QString gOperatoreScelto;
+extern QString gDenominazioneScelta;
+extern QString gCodFiscScelto;
+extern QString gPartitaIVAScelta;
+extern QString gProgrSedeLegScelta;
+
+class frmElencoAziende : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmElencoAziende(QWidget* parent);
+    ~frmElencoAziende() override;
+
+    QLineEdit* txtRicOper = nullptr;
+    QPushButton* cmdCerca = nullptr;
+    QLineEdit* txtRicCod = nullptr;
+    QPushButton* cmdCercaCod = nullptr;
+    QLineEdit* txtRicPartitaIVA = nullptr;
+    QPushButton* cmdCercaPartitaIVA = nullptr;
+    QPushButton* optA = nullptr;
+    QPushButton* optB = nullptr;
+    QPushButton* optC = nullptr;
+    QPushButton* optD = nullptr;
+    QPushButton* optF = nullptr;
+    QPushButton* optTutti = nullptr;
+    QTableWidget* grdOper = nullptr;
+    QPushButton* cmdConferma = nullptr;
+    QPushButton* cmdAnnulla = nullptr;
+
+    // Searches forward from the row after the current one, within the listed rows.
+    void CercaOperatore(const platform::Filter& criterio);
+    void cmdCerca_Click();
+    void cmdCercaCod_Click();
+    void cmdCercaPartitaIVA_Click();
+    void FiltraGruppo(const QString& gruppo);   // "" for every listed group
+    void cmdConferma_Click();
+    void cmdAnnulla_Click();
+
+    qint16 contestoAiuto() const { return m_contesto; }
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void chiudi();
+    qint16 m_contesto = 0;
+};

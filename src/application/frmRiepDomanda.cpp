@@ -1,0 +1,336 @@
+#include "application/frmRiepDomanda.h"
+
+#include "core/Contesto.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/MainAzioni.h"
+#include "platform/Busy.h"
+#include "platform/Errore.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Recordset.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using platform::Filter;
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+Recordset& rsDomande()
+{
+    return DE().rs(QStringLiteral("Domande"));
+}
+
+QString testoValore(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() ? QString() : v.toString();
+}
+
+bool interoValido(const QString& t)
+{
+    static const QRegularExpression cifre(QStringLiteral("^[0-9]+$"));
+    return cifre.match(t).hasMatch();
+}
+
+const QString kTitoloUscita = QStringLiteral("Riepilogo dati domanda");
+
+} // namespace
+
+frmRiepDomanda::frmRiepDomanda(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmRiepDomanda"));
+    setWindowTitle(QStringLiteral("Riepilogo dati della domanda (schede allegate e totale finanziario)"));
+
+    auto* fraOper = new QGroupBox(QStringLiteral(" Operatore selezionato"), this);
+    auto etichetta = [fraOper](const QString& nome) {
+        auto* l = new QLabel(fraOper);
+        l->setObjectName(nome);
+        return l;
+    };
+    lblGrOpe = etichetta(QStringLiteral("lblGrOpe"));
+    lblOpe = etichetta(QStringLiteral("lblOpe"));
+    lblDenOpe = etichetta(QStringLiteral("lblDenOpe"));
+    lblDescrProv = etichetta(QStringLiteral("lblDescrProv"));
+    lblDescrProv->setVisible(false);
+    auto* hO = new QHBoxLayout(fraOper);
+    hO->addWidget(lblGrOpe);
+    hO->addWidget(lblOpe);
+    hO->addWidget(lblDenOpe, 1);
+    hO->addWidget(lblDescrProv);
+
+    cmbTipoRapporto = new QComboBox(this);
+    cmbTipoRapporto->setObjectName(QStringLiteral("cmbTipoRapporto"));
+    cmbTipoRapporto->addItem(QStringLiteral("AA - Progetti non soggetti a graduatoria"));
+    cmbTipoRapporto->addItem(QStringLiteral("NO - Progetti soggetti a graduatoria"));
+    cmbTipoRapporto->setCurrentIndex(-1);
+
+    auto* griglia = new QGridLayout;
+    int riga = 0;
+    griglia->addWidget(new QLabel(QStringLiteral("Modalità di presentazione delle richieste di finanziamento:"), this),
+                       riga++, 0, 1, 3);
+    griglia->addWidget(cmbTipoRapporto, riga++, 0, 1, 3);
+    auto conteggio = [this, griglia, &riga](const QString& nome, const QString& didascalia) {
+        auto* c = new QLineEdit(this);
+        c->setObjectName(nome);
+        c->setMaxLength(4);
+        c->setAlignment(Qt::AlignCenter);
+        c->setFixedWidth(60);
+        auto* l = new QLabel(didascalia, this);
+        l->setWordWrap(true);
+        griglia->addWidget(new QLabel(QStringLiteral("N."), this), riga, 0);
+        griglia->addWidget(c, riga, 1);
+        griglia->addWidget(l, riga++, 2);
+        return c;
+    };
+    txtMod1 = conteggio(QStringLiteral("txtMod1"),
+                        QStringLiteral("dichiarazioni, sottoscritte dalle imprese interessate, contenenti i nominativi dei "
+                                       "soggetti che ciascuna impresa si impegna ad assumere (Modalità 1); "));
+    txtMod2 = conteggio(QStringLiteral("txtMod2"),
+                        QStringLiteral("dichiarazioni di impegno all'assunzione del numero di apprendisti previsto, "
+                                       "sottoscritte dalle imprese interessate (Modalità 2); "));
+    txtMod3 = conteggio(QStringLiteral("txtMod3"),
+                        QStringLiteral("dichiarazione di adesione alle proposte progettuali presentate dagli Atenei, "
+                                       "sottoscritta dalle imprese o da soggetti rappresentativi delle imprese medesime, "
+                                       "quali associazioni o enti ad esse collegate; "));
+    txtMod4 = conteggio(QStringLiteral("txtMod4"), QStringLiteral("Progetti didattico - organizzativi;"));
+    txtNumIdSEDE = conteggio(QStringLiteral("txtNumIdSEDE"),
+                             QStringLiteral("schede di IDENTIFICAZIONE DELLA SEDE INTERESSATA"));
+    txtNumCarCORSI = conteggio(QStringLiteral("txtNumCarCORSI"), QStringLiteral("schede di CARATTERISTICHE DEI CORSI"));
+    for (QLineEdit* c : {txtNumIdSEDE, txtNumCarCORSI})
+        c->setReadOnly(true);
+
+    cmdConferma = new QPushButton(this);
+    cmdConferma->setObjectName(QStringLiteral("cmdConferma"));
+    cmdConferma->setToolTip(QStringLiteral("Conferma dati"));
+    cmdEsci = new QPushButton(this);
+    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    cmdEsci->setToolTip(QStringLiteral("Esci dalla Scheda Riepilogo"));
+    cmdAiuto = new QPushButton(this);
+    cmdAiuto->setObjectName(QStringLiteral("cmdAiuto"));
+    cmdAiuto->setToolTip(QStringLiteral("Aiuto"));
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    for (QPushButton* b : {cmdAiuto, cmdConferma, cmdEsci}) {
+        b->setAutoDefault(false);
+        b->setIconSize(QSize(32, 32));
+        pulsanti->addWidget(b);
+    }
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(fraOper);
+    v->addLayout(griglia);
+    v->addLayout(pulsanti);
+
+    // The counts are whole numbers: the filter takes digits only.
+    for (QLineEdit* c : {txtMod1, txtMod2, txtMod3, txtMod4}) {
+        MettiSoloNumeri(c, true);
+        c->installEventFilter(this);
+    }
+    connect(cmdConferma, &QPushButton::clicked, this, &frmRiepDomanda::cmdConferma_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &frmRiepDomanda::cmdEsci_Click);
+    connect(cmdAiuto, &QPushButton::clicked, this, &frmRiepDomanda::cmdAiuto_Click);
+
+    lblGrOpe->setText(gGrupOpe);
+    lblOpe->setText(gOperatore);
+    lblDenOpe->setText(gDenominazioneOp);
+    MainAzioni::conTrappola([this] {
+        Recordset& prov = DE().rs(QStringLiteral("Province"));
+        if (prov.isOpen())
+            prov.close();
+        prov.setFilter(Filter::eq(QStringLiteral("Prov"), gProv));
+        prov.openTable(QStringLiteral("Province"));
+        lblDescrProv->setText(prov.recordCount() > 0 ? testoValore(prov.value(QStringLiteral("DESPROV"))) : QString());
+        prov.close();
+        prov.clearFilter();
+    });
+    cmdConferma->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
+    cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
+    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
+
+    MainAzioni::conTrappola([this] {
+        Recordset& rs = rsDomande();
+        if (rs.isOpen())
+            rs.close();
+        Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
+        f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
+        f.andEq(QStringLiteral("Domanda"), gDomanda);
+        f.andEq(QStringLiteral("PROV"), gProv);
+        rs.setFilter(f);
+        rs.openTable(QStringLiteral("Domande"));
+        if (rs.recordCount() > 0) {
+            rs.moveFirst();
+            MostraRiepilogo();
+        }
+    });
+    if (rsDomande().recordCount() == 0) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Domanda non trovata."), Msg::Exclamation, QStringLiteral("Riepilogo Domanda"));
+        m_chiudiForm = true;
+        return;
+    }
+    if (gDomandaStampata) {
+        MsgBox(QStringLiteral("Domanda già inviata alla Regione\r\nNon sarà possibile effettuare modifiche"),
+               Msg::Exclamation, QStringLiteral("Riepilogo Domanda"));
+        for (QWidget* w : std::initializer_list<QWidget*>{txtMod1, txtMod2, txtMod3, txtMod4, cmbTipoRapporto})
+            w->setEnabled(false);
+    }
+}
+
+void frmRiepDomanda::MostraRiepilogo()
+{
+    for (QLineEdit* c : {txtMod1, txtMod2, txtMod3, txtMod4})
+        c->setEnabled(true);
+    txtNumIdSEDE->setEnabled(false);
+    txtNumCarCORSI->setEnabled(false);
+    txtNumIdSEDE->setText(QString::number(ContaSediIntCorsi()));
+    txtNumCarCORSI->setText(QString::number(ContaCorsi()));
+    const Recordset& rs = rsDomande();
+    const std::pair<QLineEdit*, const char*> caselle[] = {
+        {txtMod1, "Mod1"}, {txtMod2, "Mod2"}, {txtMod3, "Mod3"}, {txtMod4, "Mod4"}};
+    for (const auto& [c, colonna] : caselle) {
+        const QString t = testoValore(rs.value(QString::fromLatin1(colonna)));
+        c->setText(t.isEmpty() ? QStringLiteral("0") : QString::number(t.toLongLong()));
+    }
+    const QString tipo = testoValore(rs.value(QStringLiteral("TipoRapporto")));
+    cmbTipoRapporto->setCurrentIndex(-1);
+    if (!tipo.isEmpty()) {
+        for (int i = 0; i < cmbTipoRapporto->count(); ++i) {
+            if (cmbTipoRapporto->itemText(i).section(QLatin1Char('-'), 0, 0).trimmed() == tipo) {
+                cmbTipoRapporto->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+}
+
+QString frmRiepDomanda::codiceTipo() const
+{
+    if (cmbTipoRapporto->currentIndex() < 0)
+        return QStringLiteral("");
+    return cmbTipoRapporto->currentText().section(QLatin1Char('-'), 0, 0).trimmed();
+}
+
+bool frmRiepDomanda::RiepilogoNonModificato() const
+{
+    const Recordset& rs = rsDomande();
+    const std::pair<QLineEdit*, const char*> caselle[] = {
+        {txtMod1, "Mod1"}, {txtMod2, "Mod2"}, {txtMod3, "Mod3"}, {txtMod4, "Mod4"}};
+    for (const auto& [c, colonna] : caselle) {
+        const QVariant v = rs.value(QString::fromLatin1(colonna));
+        if (!v.isNull() && v.isValid() && c->text() != v.toString())
+            return false;
+    }
+    // A change of the kind is a change too: without this test leaving with Esci lost it.
+    return codiceTipo() == testoValore(rs.value(QStringLiteral("TipoRapporto")));
+}
+
+bool frmRiepDomanda::scrivi()
+{
+    const std::pair<QLineEdit*, const char*> caselle[] = {
+        {txtMod1, "Mod1"}, {txtMod2, "Mod2"}, {txtMod3, "Mod3"}, {txtMod4, "Mod4"}};
+    for (const auto& [c, colonna] : caselle) {
+        const QString t = c->text().trimmed();
+        if (!t.isEmpty() && !interoValido(t)) {
+            MsgBox(QStringLiteral("Inserire un numero intero"), Msg::Critical, kTitoloUscita);
+            c->setFocus();
+            return false;
+        }
+    }
+    Recordset& rs = rsDomande();
+    try {
+        for (const auto& [c, colonna] : caselle) {
+            const QString t = c->text().trimmed();
+            rs.setValue(QString::fromLatin1(colonna), t.isEmpty() ? 0 : t.toInt());
+        }
+        rs.setValue(QStringLiteral("TipoRapporto"), codiceTipo());
+        rs.update();
+    } catch (const Errore& e) {
+        if (rs.isOpen() && rs.editing())
+            rs.cancelUpdate();
+        MsgBox(QStringLiteral("Errore in frmRiepDomanda - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
+               Msg::Critical);
+        return false;
+    }
+    return true;
+}
+
+void frmRiepDomanda::cmdConferma_Click()
+{
+    // A printed application is not written, whatever the window shows.
+    if (!gDomandaStampata && !scrivi())
+        return;
+    chiudi();
+}
+
+void frmRiepDomanda::cmdEsci_Click()
+{
+    if (!gDomandaStampata && !RiepilogoNonModificato()) {
+        const int r = MsgBox(QStringLiteral("Sono stati modificati uno o più dati.\r\nSalvare le modifiche ?"),
+                             Msg::YesNoCancel + Msg::Information, kTitoloUscita);
+        if (r == Msg::Cancel)
+            return;
+        if (r == Msg::Yes && !scrivi())
+            return;
+    }
+    chiudi();
+}
+
+void frmRiepDomanda::cmdAiuto_Click()
+{
+    MostraAiuto(ContestoAiuto);
+}
+
+void frmRiepDomanda::chiudi()
+{
+    Recordset& rs = rsDomande();
+    rs.close();
+    rs.clearFilter();
+    done(QDialog::Accepted);
+}
+
+void frmRiepDomanda::reject() {}
+
+void frmRiepDomanda::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    platform::Busy::clear();
+    if (m_chiudiForm) {
+        QTimer::singleShot(0, this, [this] { chiudi(); });
+        return;
+    }
+    cmdEsci->setFocus();
+}
+
+void frmRiepDomanda::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}
+
+bool frmRiepDomanda::eventFilter(QObject* watched, QEvent* e)
+{
+    auto* c = qobject_cast<QLineEdit*>(watched);
+    if (c && e->type() == QEvent::FocusIn) {
+        if (c->text().trimmed().toLongLong() == 0)
+            c->clear();
+    } else if (c && e->type() == QEvent::FocusOut) {
+        if (c->text().isEmpty())
+            c->setText(QStringLiteral("0"));
+    }
+    return QDialog::eventFilter(watched, e);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// "Riepilogo dati della domanda (schede allegate e totale finanziario)": the kind of the current
+// application (TipoRapporto) and the numbers of its attached documents (Mod1 to Mod4), edited in
+// its Domande row, beside the numbers of its site and course sheets. Read-only, and nothing
+// written, for an application printed in final form.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmRiepDomanda : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr qint16 ContestoAiuto = 3000;
+
+    explicit frmRiepDomanda(QWidget* parent);
+
+    QLabel* lblGrOpe = nullptr;
+    QLabel* lblOpe = nullptr;
+    QLabel* lblDenOpe = nullptr;
+    QLabel* lblDescrProv = nullptr;
+    QComboBox* cmbTipoRapporto = nullptr;
+    QLineEdit* txtMod1 = nullptr;
+    QLineEdit* txtMod2 = nullptr;
+    QLineEdit* txtMod3 = nullptr;
+    QLineEdit* txtMod4 = nullptr;
+    QLineEdit* txtNumIdSEDE = nullptr;
+    QLineEdit* txtNumCarCORSI = nullptr;
+    QPushButton* cmdConferma = nullptr;
+    QPushButton* cmdEsci = nullptr;
+    QPushButton* cmdAiuto = nullptr;
+
+    void MostraRiepilogo();
+    // True when neither the four counts nor the kind differ from the row.
+    bool RiepilogoNonModificato() const;
+
+    void cmdConferma_Click();
+    void cmdEsci_Click();
+    void cmdAiuto_Click();
+
+    // The application row was not found: the window closes itself as soon as it is shown.
+    bool chiudiForm() const { return m_chiudiForm; }
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QString codiceTipo() const;
+    // Writes the counts (and the kind) into the row and stores it; false, with the box at fault
+    // focused, when a count is not a whole number or the store failed.
+    bool scrivi();
+    void chiudi();
+    bool m_chiudiForm = false;
+};

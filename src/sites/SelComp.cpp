@@ -1,0 +1,211 @@
+#include "sites/SelComp.h"
+
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/MainAzioni.h"
+#include "platform/Busy.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Recordset.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::Filter;
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+QString testo(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() ? QString() : v.toString();
+}
+
+const QString kSeparatore = QStringLiteral(" - ");
+
+} // namespace
+
+SelComp::SelComp(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("SelComp"));
+    setWindowTitle(QStringLiteral("Selezione Sede Interessata"));
+    lblDescri = new QLabel(QStringLiteral("Selezionare la Sede Interessata  per la gestione corsi"), this);
+    lblDescri->setObjectName(QStringLiteral("lblDescri"));
+    cmbCompo = new QComboBox(this);
+    cmbCompo->setObjectName(QStringLiteral("cmbCompo"));
+    cmbCompo->setEditable(false);
+    cmdConfer = new QPushButton(this);
+    cmdConfer->setObjectName(QStringLiteral("cmdConfer"));
+    cmdConfer->setToolTip(QStringLiteral("Conferma"));
+    cmdAnnul = new QPushButton(this);
+    cmdAnnul->setObjectName(QStringLiteral("cmdAnnul"));
+    cmdAnnul->setToolTip(QStringLiteral("Annulla"));
+    for (QPushButton* b : {cmdConfer, cmdAnnul}) {
+        b->setAutoDefault(false);
+        b->setIconSize(QSize(32, 32));
+    }
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(cmdConfer);
+    pulsanti->addWidget(cmdAnnul);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(lblDescri);
+    v->addWidget(cmbCompo);
+    v->addLayout(pulsanti);
+    resize(560, 140);
+    connect(cmdConfer, &QPushButton::clicked, this, &SelComp::cmdConfer_Click);
+    connect(cmdAnnul, &QPushButton::clicked, this, &SelComp::cmdAnnul_Click);
+
+    m_modoATS = gFormChiamante == QLatin1String("frmComposizioneATS");
+    MainAzioni::conTrappola([this] {
+        if (m_modoATS)
+            caricaComponenti();
+        else
+            caricaSedi();
+    });
+    cmdConfer->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
+    cmdAnnul->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
+}
+
+void SelComp::caricaSedi()
+{
+    m_contesto = 22000;
+    cmbCompo->clear();
+    auto voce = [](const Recordset& rs) {
+        return testo(rs.value(QStringLiteral("SedeInteressata"))) + kSeparatore
+               + testo(rs.value(QStringLiteral("CorsiSediInteressate.Denominazione"))).left(35) + kSeparatore
+               + testo(rs.value(QStringLiteral("TipoCompo"))) + kSeparatore + testo(rs.value(QStringLiteral("Indirizzo")));
+    };
+    Recordset& sedi = DE().rs(QStringLiteral("QrySediInteressate"));
+    if (sedi.isOpen())
+        sedi.close();
+    sedi.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    sedi.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}, {QStringLiteral("SedeInteressata")}});
+    sedi.openTable(QStringLiteral("QrySediInteressate"));
+    for (; !sedi.eof(); sedi.moveNext())
+        cmbCompo->addItem(voce(sedi));
+    sedi.close();
+    sedi.clearFilter();
+    sedi.setSort({});
+    cmbCompo->setCurrentIndex(-1);
+
+    Recordset& conCorsi = DE().rs(QStringLiteral("QrySediIntCorsi"));
+    if (conCorsi.isOpen())
+        conCorsi.close();
+    conCorsi.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    conCorsi.openTable(QStringLiteral("QrySediIntCorsi"));
+    if (conCorsi.recordCount() > 0) {
+        conCorsi.moveFirst();
+        const int i = cmbCompo->findText(voce(conCorsi), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i >= 0)
+            cmbCompo->setCurrentIndex(i);
+    }
+    conCorsi.close();
+    conCorsi.clearFilter();
+}
+
+void SelComp::caricaComponenti()
+{
+    m_contesto = 2500;
+    lblDescri->setText(QStringLiteral("Se l'operatore ") + gGrupOpeCompo + kSeparatore + gOperatoreCompo
+                       + QStringLiteral(" eroga formazione selezionare il componente"));
+    setWindowTitle(QStringLiteral("Selezione Sede Accreditata"));
+    cmbCompo->clear();
+    cmbCompo->addItem(QString());
+    Recordset& compo = DE().rs(QStringLiteral("Componenti"));
+    if (compo.isOpen())
+        compo.close();
+    Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpeCompo);
+    f.andEq(QStringLiteral("Operatore"), gOperatoreCompo.toLongLong());
+    compo.setFilter(f);
+    compo.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}, {QStringLiteral("Componente")}});
+    compo.openTable(QStringLiteral("Componenti"));
+    for (; !compo.eof(); compo.moveNext())
+        cmbCompo->addItem(testo(compo.value(QStringLiteral("Componente"))) + kSeparatore
+                          + testo(compo.value(QStringLiteral("Denominazione"))).left(35));
+    compo.close();
+    compo.clearFilter();
+    compo.setSort({});
+    cmbCompo->setCurrentIndex(-1);
+}
+
+QString SelComp::codiceVoce(const QString& voce)
+{
+    const int i = voce.indexOf(kSeparatore);
+    return (i < 0 ? voce : voce.left(i)).trimmed();
+}
+
+QString SelComp::descrizioneVoce(const QString& voce)
+{
+    const int i = voce.indexOf(kSeparatore);
+    return i < 0 ? QString() : voce.mid(i + kSeparatore.size()).trimmed();
+}
+
+void SelComp::cmdConfer_Click()
+{
+    const QString scelta = cmbCompo->currentIndex() < 0 ? QString() : cmbCompo->currentText();
+    if (m_modoATS) {
+        gCompoScelto = scelta.trimmed().isEmpty() ? QStringLiteral("0") : codiceVoce(scelta);
+        if (ControllaAziendaATS())
+            accept();
+        return;
+    }
+    if (scelta.trimmed().isEmpty())
+        return;
+    gSedeInteressata = codiceVoce(scelta);
+    gDesSedeInteressata = descrizioneVoce(scelta);
+    gFiltroSede = Filter::eq(QStringLiteral("NumDoma"), gNumDoma);
+    gFiltroSede.andEq(QStringLiteral("SedeInteressata"), gSedeInteressata.toLongLong());
+    // The course window comes with a later part of the program: until then the user is told.
+    MainAzioni::funzioneNonDisponibile();
+}
+
+bool SelComp::ControllaAziendaATS()
+{
+    const int presenti = DE().CorsiDB
+                             .scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma = ? AND GrupOpe = ? "
+                                                    "COLLATE NOCASE AND Operatore = ? AND Componente = ?"),
+                                     {gNumDoma, gGrupOpeCompo, gOperatoreCompo.toLongLong(), gCompoScelto.toLongLong()})
+                             .toInt();
+    if (presenti == 0)
+        return true;
+    MsgBox(QStringLiteral("L'azienda è già stata selezionata per la domanda in compilazione."), Msg::Critical,
+           QStringLiteral("Selezione azienda"));
+    gCompoScelto.clear();
+    return false;
+}
+
+void SelComp::cmdAnnul_Click()
+{
+    if (m_modoATS)
+        gCompoScelto.clear();
+    QDialog::reject();
+}
+
+void SelComp::reject() {}
+
+void SelComp::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}
+
+void SelComp::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(m_contesto);
+        return;
+    }
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(e);
+}

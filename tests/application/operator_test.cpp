@@ -1,0 +1,421 @@
+// The operator section: filling, change test, checks, save, birth place, concurrency, ATS leader row.
+
+#include "AmbienteSezione1.h"
+
+#include "application/Operator.h"
+#include "platform/Database.h"
+#include "platform/MessageBox.h"
+
+#include "support/ModalScript.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+class OperatorTest : public AmbienteSezione1 {
+protected:
+    // Another workstation on the same file.
+    void altraPostazione(const QString& sql)
+    {
+        platform::Database altra;
+        altra.open(gDatabase, platform::Database::Mode::Shared);
+        altra.exec(sql);
+        altra.close();
+    }
+};
+
+// Catches a control filled from the wrong column or a list item composed differently from the list.
+TEST_F(OperatorTest, LoadFillsEveryControlFromTheRow)
+{
+    Operator w(nullptr);
+    EXPECT_FALSE(w.chiudiForm());
+    EXPECT_EQ(w.lblGrOpe->text(), "A");
+    EXPECT_EQ(w.lblOpe->text(), "12");
+    EXPECT_EQ(w.lblCodFisc->text(), "CF00012");
+    EXPECT_EQ(w.cmbTOper->currentText(), "01 - ENTE PUBBLICO");
+    EXPECT_EQ(w.cmbTOper->count(), 3);   // the empty item and the group's two types
+    EXPECT_EQ(w.cmbCorrispondenza->currentText(), "    1 - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1");
+    EXPECT_EQ(w.cmbAEco->currentText(), "01.1  COLTIVAZIONI");
+    EXPECT_EQ(w.cmbDomProv->itemText(1), "REGIONE ALBORIA");
+    EXPECT_EQ(w.txtcomleg->text(), "ALBA");
+    EXPECT_EQ(w.txtProvLeg->text(), "AA");
+    EXPECT_EQ(w.txtAAAALeg->text(), "1960");
+    EXPECT_EQ(w.txtContIBAN->text(), "IT00X");
+    EXPECT_FALSE(w.ckATI->isChecked());
+    EXPECT_FALSE(w.CmdATS->isEnabled());
+    EXPECT_TRUE(w.cmdSalva->isEnabled());
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+// Catches a filling that stops at the first value its list cannot show (leaving later controls
+// empty) and a save that writes the empty item over the stored value.
+TEST_F(OperatorTest, ValuesTheListsCannotShowAreReportedAndKept)
+{
+    esegui(QStringLiteral("UPDATE Domande SET TipoOper = '09', AttEcono = 99, DomProv = 'PROVINCIA X' WHERE NumDoma = 5"));
+    boxes->expect(QStringLiteral("non possono essere mostrati"), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"));
+    Operator w(nullptr);
+    EXPECT_EQ(w.cmbTOper->currentIndex(), 0);
+    EXPECT_EQ(w.cmbAEco->currentIndex(), 0);
+    EXPECT_EQ(w.cmbDomProv->currentIndex(), 0);
+    EXPECT_EQ(w.txtLegNome->text(), "ROSSI MARIO");
+    EXPECT_EQ(w.txtAnnoDirettiva->text(), "");
+    EXPECT_TRUE(w.OperatoreNonModificato());
+    w.txtLegNome->setText(QStringLiteral("BIANCHI ANNA"));
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, AttEcono, DomProv, LegNome FROM Domande WHERE NumDoma = 5")),
+              "TipoOper=09|AttEcono=99|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, AttEcono, LegNome FROM CorsiOper WHERE Operatore = 12")),
+              "TipoOper=01|AttEcono=10|LegNome=BIANCHI ANNA");
+}
+
+struct Regola {
+    const char* caso;
+    std::function<void(Operator&, AmbienteSezione1*)> prepara;
+    const char* messaggio;
+    const char* titolo;     // nullptr: the program's title
+    int icona;
+    const char* fuoco;      // nullptr: the focus is not checked
+    int scheda;             // -1: unchanged
+};
+
+// Catches a check missing, out of order, with the wrong message, or leaving the user on the wrong
+// field or tab.
+TEST_F(OperatorTest, ChecksInOrderWithMessageFocusAndTab)
+{
+    auto prece = [](Operator& w, const char* gg, const char* mm, const char* aaaa, const char* anno) {
+        w.txtDomPrece->setText(QStringLiteral("123"));
+        w.txtGGPrece->setText(QString::fromLatin1(gg));
+        w.txtMMPrece->setText(QString::fromLatin1(mm));
+        w.txtAAAAPrece->setText(QString::fromLatin1(aaaa));
+        w.cmbDomProv->setCurrentIndex(1);
+        w.txtDirettiva->setText(QStringLiteral("DIRETTIVA"));
+        w.txtAnnoDirettiva->setText(QString::fromLatin1(anno));
+    };
+    const Regola regole[] = {
+        {"1 name", [](Operator& w, auto*) { w.txtDenomi->setPlainText(QString()); },
+         "Inserire denominazione operatore", "Verifica dati", Msg::Critical, "txtDenomi", 0},
+        {"2 correspondence", [](Operator& w, auto*) { w.cmbCorrispondenza->setCurrentIndex(0); },
+         "Inserire il componente responsabile della corrispondenza", "Verifica dati", Msg::Critical,
+         "cmbCorrispondenza", 0},
+        {"3 representative", [](Operator& w, auto*) { w.txtLegNome->clear(); },
+         "Inserire il legale rappresentante", "Verifica dati", Msg::Critical, "txtLegNome", 0},
+        {"4 birth province", [](Operator& w, auto*) { w.txtProvLeg->clear(); },
+         "Inserire la provincia di nascita del legale rappresentante", "Verifica Dati", Msg::Critical, "txtProvLeg", 0},
+        {"5 birth place",
+         [](Operator& w, auto*) {
+             w.txtcomleg->clear();
+             w.txtProvLeg->setText(QStringLiteral("AA"));
+         },
+         "Inserire il comune di nascita del legale rappresentante", "Verifica Dati", Msg::Critical, "txtcomleg", 0},
+        {"6 chamber of commerce", [](Operator& w, auto*) { w.txtCodCC->clear(); },
+         "Inserire tutti i dati relativi alla CCIAA", "Verifica dati", Msg::Critical, "txtProvCC", 1},
+        {"7 birth date", [](Operator& w, auto*) { w.txtGGLeg->setText(QStringLiteral("1")); },
+         "Data di nascita del legale\r\nrappresentante non valida", "Verifica dati", Msg::Critical, "txtGGLeg", 0},
+        {"7 partial birth date", [](Operator& w, auto*) { w.txtAAAALeg->clear(); },
+         "Data di nascita del legale\r\nrappresentante non valida", "Verifica dati", Msg::Critical, "txtGGLeg", 0},
+        {"8 earlier date", [prece](Operator& w, auto*) { prece(w, "31", "02", "2000", "2001"); },
+         "Data domanda precedente non valida ", "Verifica dati", Msg::Critical, nullptr, 1},
+        {"9 earlier year", [prece](Operator& w, auto*) { prece(w, "01", "01", "1900", "2001"); },
+         "Data domanda precedente non valida: l'anno deve essere maggiore di 1900", "Verifica dati", Msg::Critical,
+         nullptr, 1},
+        {"10 earlier application partly given", [](Operator& w, auto*) { w.txtDomPrece->setText(QStringLiteral("7")); },
+         "compilare tutti i campi o non compilarne nessuno.", "Verifica dati", Msg::Critical, nullptr, -1},
+        {"11 directive year", [prece](Operator& w, auto*) { prece(w, "01", "01", "2000", "1900"); },
+         "Anno Gestione della Direttiva", "Verifica dati", Msg::Critical, nullptr, 1},
+        {"12 ticked with the leader alone",
+         [](Operator& w, AmbienteSezione1* t) {
+             t->esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+             w.ckATI->setChecked(true);
+         },
+         "La struttura della ATS non è completa.", nullptr, Msg::OkOnly, nullptr, 0},
+        {"12 members without the box",
+         [](Operator&, AmbienteSezione1* t) { t->esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)")); },
+         "E' presente una struttura ATS senza che questa sia stata selezionata.", nullptr, Msg::OkOnly, nullptr, 0},
+    };
+    for (const Regola& r : regole) {
+        SCOPED_TRACE(r.caso);
+        esegui(QStringLiteral("DELETE FROM CorsiOperAtt"));
+        Operator w(nullptr);
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        r.prepara(w, this);
+        const int partenza = r.scheda == 0 ? 1 : (r.scheda == 1 ? 0 : 1);
+        w.SSTab1->setCurrentIndex(partenza);
+        w.cmdEsci->setFocus();
+        boxes->expect(QString::fromUtf8(r.messaggio), Msg::Ok,
+                      r.titolo ? QString::fromUtf8(r.titolo) : platform::MessageBox::programTitle(), r.icona);
+        EXPECT_FALSE(w.VerificaOperatore());
+        EXPECT_EQ(w.SSTab1->currentIndex(), r.scheda < 0 ? partenza : r.scheda);
+        if (r.fuoco) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(r.fuoco));
+        }
+        EXPECT_EQ(boxes->pending(), 0);
+        w.hide();
+    }
+    // Nothing is written when a check fails.
+    EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM Domande WHERE NumDoma = 5")).toString(), "ROSSI MARIO");
+}
+
+// Catches a check that refuses valid data: a foreign birth place with a disabled empty province,
+// no earlier application, a ticked box with the leader and one member.
+TEST_F(OperatorTest, ChecksPassOnCompleteData)
+{
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+    Operator w(nullptr);
+    w.txtcomleg->setText(QStringLiteral("FRANCIA"));
+    w.txtProvLeg->clear();
+    w.txtProvLeg->setEnabled(false);
+    w.ckATI->setChecked(true);
+    EXPECT_TRUE(w.VerificaOperatore());
+}
+
+// Catches a save that writes columns outside the section, Null for an empty box, or leaves the
+// master row without the operator's own data.
+TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
+{
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    w.txtContIBAN->setText(QStringLiteral("IT99Y"));
+    w.txtDesBanca->setText(QStringLiteral("BANCA"));
+    w.cmbCorrispondenza->setCurrentIndex(2);
+    w.cmbAEco->setCurrentIndex(2);
+    ASSERT_FALSE(w.OperatoreNonModificato());
+    // Another workstation changes a column that the section does not own meanwhile.
+    altraPostazione(QStringLiteral("UPDATE Domande SET Mod2 = 9, LegNome = 'ALTRO' WHERE NumDoma = 5"));
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContIBAN, ContDesBanca, Corrispondenza, AttEcono, ATIATS, GGPrece, "
+                                  "DomProv, Mod1, Mod2, TipoRapporto, PROV, Domanda, PartitaIVA FROM Domande "
+                                  "WHERE NumDoma = 5")),
+              "LegNome=VERDI LUCA|ContIBAN=IT99Y|ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|ATIATS=N|GGPrece=|"
+              "DomProv=|Mod1=3|Mod2=9|TipoRapporto=AA|PROV=001|Domanda=1|PartitaIVA=12345678901");
+    EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoOper, LegNome, LegComNasc, LegProvNasc, ContDesBanca, "
+                                  "Corrispondenza, AttEcono, PartitaIVA, ContABI FROM CorsiOper WHERE GrupOpe = 'A' AND "
+                                  "Operatore = 12")),
+              "Denominazione=OPERATORE UNO|TipoOper=01|LegNome=VERDI LUCA|LegComNasc=ALBA|LegProvNasc=AA|"
+              "ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|PartitaIVA=12345678901|ContABI=");
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+// Catches a re-insert that loses the application's key or own columns, and a save that reports
+// success when the user declined to re-insert.
+TEST_F(OperatorTest, RowDeletedElsewhereIsReinsertedWhole)
+{
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("NERI ADA"));
+    altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"),
+                  Msg::YesNo + Msg::Exclamation);
+    boxes->expect(QStringLiteral("Operatore reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+    EXPECT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT NumDoma, GrupOpe, Operatore, PROV, Domanda, LegNome, Mod1, TipoRapporto, "
+                                  "DomandaStampata FROM Domande")),
+              "NumDoma=5|GrupOpe=A|Operatore=12|PROV=001|Domanda=1|LegNome=NERI ADA|Mod1=3|TipoRapporto=AA|"
+              "DomandaStampata=0");
+    EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM CorsiOper")).toString(), "NERI ADA");
+}
+
+// Catches an exit that closes the window after a save that did not happen.
+TEST_F(OperatorTest, RowDeletedElsewhereAndNotReinsertedKeepsTheWindowOpen)
+{
+    ModalScript modals;
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("NERI ADA"));
+    altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Sezione 1 - Operatore"));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::No, QStringLiteral("Accesso concorrente"));
+    w.cmdEsci_Click();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM CorsiOper")).toString(), "ROSSI MARIO");
+}
+
+// Catches a vanished master row failing the save instead of being offered back on that row.
+TEST_F(OperatorTest, MasterRowDeletedElsewhereIsHandledOnThatRow)
+{
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("NERI ADA"));
+    altraPostazione(QStringLiteral("DELETE FROM CorsiOper"));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    boxes->expect(QStringLiteral("Operatore reinserito."), Msg::Ok);
+    EXPECT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT GrupOpe, Operatore, LegNome, Corrispondenza FROM CorsiOper")),
+              "GrupOpe=A|Operatore=12|LegNome=NERI ADA|Corrispondenza=1");
+}
+
+// Catches the exit's three answers doing the wrong thing.
+TEST_F(OperatorTest, ExitAsksOnlyWhenChangedAndHonoursTheAnswer)
+{
+    {
+        Operator w(nullptr);
+        w.cmdEsci_Click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_FALSE(DE().rs(QStringLiteral("QryDomande")).isOpen());
+    }
+    {
+        Operator w(nullptr);
+        w.txtLegNome->setText(QStringLiteral("X"));
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Cancel);
+        w.cmdEsci_Click();
+        EXPECT_NE(w.result(), QDialog::Accepted);
+        EXPECT_EQ(w.txtLegNome->text(), "X");
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);
+        w.cmdEsci_Click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM Domande")).toString(), "ROSSI MARIO");
+    }
+    {
+        Operator w(nullptr);
+        w.txtLegNome->clear();
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes);
+        boxes->expect(QStringLiteral("Inserire il legale rappresentante"), Msg::Ok);
+        w.cmdEsci_Click();
+        EXPECT_NE(w.result(), QDialog::Accepted);
+    }
+}
+
+struct Luogo {
+    const char* caso;
+    const char* testo;
+    QList<int> risposte;   // answers to the questions, in order
+    const char* provincia;
+    bool abilitata;
+    bool daVerificare;
+};
+
+// Catches the birth-place check filling the wrong province, asking the wrong questions, or
+// losing the "ask again" state.
+TEST_F(OperatorTest, BirthPlaceCheckPaths)
+{
+    const Luogo casi[] = {
+        {"municipality", "BORGO", {}, "BB", true, false},
+        {"municipality with blanks", "  borgo ", {}, "BB", true, false},
+        {"foreign state", "FRANCIA", {}, "", false, false},
+        {"unknown, not kept", "ATLANTIDE", {Msg::No}, "AA", true, true},
+        {"unknown, kept as a state", "ATLANTIDE", {Msg::Yes, Msg::Yes}, "", false, false},
+        {"unknown, kept as a municipality", "ATLANTIDE", {Msg::Yes, Msg::No}, "", true, false},
+    };
+    for (const Luogo& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Operator w(nullptr);
+        w.txtcomleg->setText(QString::fromUtf8(c.testo));
+        if (!c.risposte.isEmpty())
+            boxes->expect(QStringLiteral("Mantenere la denominazione inserita ?"), c.risposte.at(0),
+                          QStringLiteral("Verifica Comune/Stato Estero"), Msg::YesNo + Msg::Exclamation);
+        if (c.risposte.size() > 1)
+            boxes->expect(QStringLiteral("corrisponde ad uno stato estero?"), c.risposte.at(1),
+                          QStringLiteral("Verifica Comune/Stato Estero"), Msg::YesNo + Msg::Information);
+        w.VerificaLuogoNascita();
+        EXPECT_EQ(w.txtProvLeg->text(), QString::fromUtf8(c.provincia));
+        EXPECT_EQ(w.txtProvLeg->isEnabled(), c.abilitata);
+        EXPECT_EQ(w.luogoDaVerificare(), c.daVerificare);
+        EXPECT_EQ(w.txtcomleg->text(), QString::fromUtf8(c.testo));
+        EXPECT_FALSE(DE().rs(QStringLiteral("Comuni")).isOpen());
+    }
+}
+
+// Catches a refused unlisted place not being questioned again when the box is left unchanged.
+TEST_F(OperatorTest, RefusedBirthPlaceIsQuestionedAgain)
+{
+    Operator w(nullptr);
+    w.txtcomleg->setText(QStringLiteral("ATLANTIDE"));
+    boxes->expect(QStringLiteral("Mantenere la denominazione inserita ?"), Msg::No);
+    w.VerificaLuogoNascita();
+    boxes->expect(QStringLiteral("Mantenere la denominazione inserita ?"), Msg::No);
+    w.VerificaLuogoNascita();
+    EXPECT_EQ(boxes->pending(), 0);
+}
+
+// Catches the day and month completion touching texts it must leave alone.
+TEST_F(OperatorTest, FormattaDueCifre)
+{
+    EXPECT_EQ(Operator::FormattaDueCifre(QStringLiteral("5")), "05");
+    for (const char* t : {"", "12", "123"})
+        EXPECT_EQ(Operator::FormattaDueCifre(QString::fromLatin1(t)), QString::fromLatin1(t));
+}
+
+// Catches a printed application that can still be edited or saved.
+TEST_F(OperatorTest, PrintedApplicationIsReadOnly)
+{
+    gDomandaStampata = true;
+    esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S' WHERE NumDoma = 5"));
+    boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"));
+    Operator w(nullptr);
+    for (QWidget* c : std::initializer_list<QWidget*>{w.txtLegNome, w.txtcomleg, w.cmdComuNasc, w.cmdStatoEstero,
+                                                      w.cmbCorrispondenza, w.cmbAEco, w.txtContIBAN, w.ckATI,
+                                                      w.cmdSalva})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    for (QWidget* c : std::initializer_list<QWidget*>{w.cmdSedeLeg, w.cmdEsci, w.cmdAiuto, w.CmdATS})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    w.cmdEsci_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// Catches a missing application row leaving an empty window open.
+TEST_F(OperatorTest, MissingRowClosesTheWindow)
+{
+    gNumDoma = 99;
+    boxes->expect(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Ok,
+                  QStringLiteral("Sezione 1 - Operatore"), Msg::Exclamation);
+    Operator w(nullptr);
+    EXPECT_TRUE(w.chiudiForm());
+}
+
+// Catches the ATS button opening the composition without a leader row, or adding the leader
+// with the wrong columns.
+TEST_F(OperatorTest, AtsButtonAddsTheLeaderRowFirst)
+{
+    esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S' WHERE NumDoma = 5"));
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("SelComp"), ModalScript::reject);
+        boxes->expect(QStringLiteral("E' necessario indicare la sede accreditata."), Msg::Ok,
+                      platform::MessageBox::programTitle(), Msg::Critical);
+        Operator w(nullptr);
+        w.CmdATS_Click();
+        EXPECT_EQ(w.EsisteCapofila(), 0);
+    }
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("SelComp"), [](QDialog& d) {
+            auto* lista = d.findChild<QComboBox*>(QStringLiteral("cmbCompo"));
+            lista->setCurrentIndex(1);
+            d.findChild<QPushButton*>(QStringLiteral("cmdConfer"))->click();
+            return d.result();
+        });
+        modals.expect(QStringLiteral("frmComposizioneATS"), [](QDialog& d) {
+            d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+            return d.result();
+        });
+        Operator w(nullptr);
+        w.CmdATS_Click();
+        EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiOperAtt")),
+                  "NumDoma=5|GrupOpe=A|Operatore=12|Capofila=1|Componente=1");
+        EXPECT_EQ(w.EsisteCapofila(), 1);
+        EXPECT_EQ(w.ContaComponentiATS(), 1);
+    }
+    {
+        // With the leader present the composition opens at once.
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmComposizioneATS"), [](QDialog& d) {
+            d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+            return d.result();
+        });
+        Operator w(nullptr);
+        w.CmdATS_Click();
+    }
+}
+
+} // namespace
