@@ -1,0 +1,206 @@
+// The legal seat of the presenting operator.
+
+#include "AmbienteSezione1.h"
+
+#include "application/FrmSedeLeg.h"
+#include "platform/Database.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+class SedeLegTest : public AmbienteSezione1 {
+protected:
+    static void altraPostazione(const QString& sql)
+    {
+        platform::Database altra;
+        altra.open(gDatabase, platform::Database::Mode::Shared);
+        altra.exec(sql);
+        altra.close();
+    }
+};
+
+// Catches a control filled from the wrong column or a Null shown as anything but empty.
+TEST_F(SedeLegTest, LoadShowsTheApplicationsLegalSeat)
+{
+    FrmSedeLeg w(nullptr);
+    EXPECT_EQ(w.lblComponente->text(), "1");
+    EXPECT_EQ(w.txtDenominazione->toPlainText(), "OPERATORE UNO");
+    EXPECT_EQ(w.txtComDes->text(), "ALBA");
+    EXPECT_EQ(w.lblCodComune->text(), "001001");
+    EXPECT_EQ(w.lblSigProv->text(), "AA");
+    EXPECT_EQ(w.txtCap->text(), "00100");
+    EXPECT_EQ(w.txtTel->text(), "0611111");
+    EXPECT_EQ(w.txtPostaElettronica->text(), "");
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+    EXPECT_TRUE(w.cmdSalva->isEnabled());
+}
+
+struct Controllo {
+    const char* caso;
+    const char* cap;
+    const char* comune;
+    const char* email;
+    const char* messaggio;   // nullptr: the checks pass
+    const char* titolo;
+    const char* fuoco;
+};
+
+// Catches a postal-code or e-mail rule missing, or the user left on the wrong field.
+TEST_F(SedeLegTest, ChecksTable)
+{
+    const Controllo casi[] = {
+        {"four-digit postal code", "1234", "ALBA", "", "C.A.P. non valido", "Verifica Dati", "txtCap"},
+        {"postal code without municipality", "12345", "", "", "anche il comune, oppure cancellare il C.A.P.",
+         "Verifica Dati", "txtComDes"},
+        {"bad e-mail", "12345", "ALBA", "nessuna-chiocciola", "", "Indirizzo e-mail", "txtPostaElettronica"},
+        {"empty postal code, no municipality", "", "", "", nullptr, nullptr, nullptr},
+        {"good e-mail", "12345", "ALBA", "info@esempio.it", nullptr, nullptr, nullptr},
+    };
+    for (const Controllo& c : casi) {
+        SCOPED_TRACE(c.caso);
+        FrmSedeLeg w(nullptr);
+        w.show();
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        w.cmdEsci->setFocus();
+        w.txtCap->setText(QString::fromLatin1(c.cap));
+        w.txtComDes->setText(QString::fromLatin1(c.comune));
+        w.txtPostaElettronica->setText(QString::fromLatin1(c.email));
+        if (c.messaggio)
+            boxes->expect(QString::fromUtf8(c.messaggio), Msg::Ok, QString::fromUtf8(c.titolo));
+        EXPECT_EQ(w.VerificaSedeLegale(), c.messaggio == nullptr);
+        if (c.fuoco) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.fuoco));
+        }
+        EXPECT_EQ(boxes->pending(), 0);
+        w.hide();
+    }
+}
+
+// Catches a save that misses one of the two rows or writes Null for an empty box.
+TEST_F(SedeLegTest, SaveWritesTheSiteRowAndTheComponentRow)
+{
+    FrmSedeLeg w(nullptr);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    w.txtFax->clear();
+    w.txtRiferimento->setText(QStringLiteral("SIG. ROSSI"));
+    w.txtPostaElettronica->setText(QStringLiteral("sede@esempio.it"));
+    ASSERT_FALSE(w.SedeLegaleNonModificata());
+    EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+    EXPECT_EQ(riga(QStringLiteral("SELECT GrupOpe, Operatore, Denominazione, TipoCompo, CodComune, Cap, Tel, Fax, "
+                                  "Riferimento, Email FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1")),
+              "GrupOpe=A|Operatore=12|Denominazione=OPERATORE UNO|TipoCompo=SL|CodComune=001001|Cap=00100|Tel=0699999|"
+              "Fax=|Riferimento=SIG. ROSSI|Email=sede@esempio.it");
+    EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoCompo, Tel, Fax, Riferimento, Email FROM CorsiCompo WHERE "
+                                  "Componente = 1")),
+              "Denominazione=OPERATORE UNO|TipoCompo=SL|Tel=0699999|Fax=|Riferimento=SIG. ROSSI|Email=sede@esempio.it");
+    // The window's copy holds the stored values: leaving asks nothing.
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+    w.cmdEsci_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// Catches telephone and fax boxes that accept more than their 10-character columns hold, and key
+// filters that are not in place.
+TEST_F(SedeLegTest, TypingLimitsAndKeyFilters)
+{
+    FrmSedeLeg w(nullptr);
+    w.show();
+    w.txtTel->clear();
+    QTest::keyClicks(w.txtTel, QStringLiteral("123456789012"));
+    EXPECT_EQ(w.txtTel->text(), "1234567890");
+    w.txtFax->clear();
+    QTest::keyClicks(w.txtFax, QStringLiteral("06.12345678"));
+    EXPECT_EQ(w.txtFax->text(), "06,1234567");
+    w.txtRiferimento->clear();
+    QTest::keyClicks(w.txtRiferimento, QStringLiteral("bianchi"));
+    EXPECT_EQ(w.txtRiferimento->text(), "BIANCHI");
+    boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok);
+    w.txtCap->clear();
+    QTest::keyClicks(w.txtCap, QStringLiteral("a"));
+    EXPECT_EQ(w.txtCap->text(), "");
+}
+
+// Catches a re-insert of the site row without its key, which left the application without a
+// legal seat.
+TEST_F(SedeLegTest, SiteRowDeletedElsewhereIsReinsertedWithItsKey)
+{
+    FrmSedeLeg w(nullptr);
+    w.txtTel->setText(QStringLiteral("0688888"));
+    altraPostazione(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"),
+                  Msg::YesNo + Msg::Exclamation);
+    boxes->expect(QStringLiteral("Sede Legale reinserita."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+    EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+    EXPECT_EQ(riga(QStringLiteral("SELECT NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, Tel FROM "
+                                  "CorsiSediInteressate WHERE TipoCompo = 'SL'")),
+              "NumDoma=5|SedeInteressata=1|GrupOpe=A|Operatore=12|TipoCompo=SL|Tel=0688888");
+    EXPECT_EQ(valore(QStringLiteral("SELECT Tel FROM CorsiCompo WHERE Componente = 1")).toString(), "0688888");
+}
+
+// Catches a component row gone for good being ignored instead of ending the session.
+TEST_F(SedeLegTest, ComponentRowDeletedAndNotReinsertedEndsTheProgram)
+{
+    FrmSedeLeg w(nullptr);
+    w.txtTel->setText(QStringLiteral("0688888"));
+    altraPostazione(QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::No, QStringLiteral("Accesso concorrente"));
+    boxes->expect(QStringLiteral("non ci sono più Componenti"), Msg::Ok, QStringLiteral("Nessun Componente!"));
+    EXPECT_THROW(w.VerificaSalvaSedeLegale(), platform::ProgramEnded);
+}
+
+// Catches an application without a legal seat, or with two, being shown anyway.
+TEST_F(SedeLegTest, LoadAnomaliesEndTheProgram)
+{
+    esegui(QStringLiteral("INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo) "
+                          "VALUES (5, 3, 'A', 12, 'SL')"));
+    boxes->expect(QStringLiteral("esistono più sedi legali"), Msg::Ok, std::nullopt, Msg::Critical);
+    EXPECT_THROW(FrmSedeLeg w(nullptr), platform::ProgramEnded);
+    esegui(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE TipoCompo = 'SL'"));
+    boxes->expect(QStringLiteral("non esiste una sede legale"), Msg::Ok, std::nullopt, Msg::Critical);
+    EXPECT_THROW(FrmSedeLeg w(nullptr), platform::ProgramEnded);
+}
+
+// Catches an exit that loses changes or closes after a failed check.
+TEST_F(SedeLegTest, ExitWithChanges)
+{
+    FrmSedeLeg w(nullptr);
+    w.txtCap->setText(QStringLiteral("123"));
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Cancel, QStringLiteral("Sez.2 - Sedi Interessate"));
+    w.cmdEsci_Click();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes);
+    boxes->expect(QStringLiteral("C.A.P. non valido"), Msg::Ok);
+    w.cmdEsci_Click();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);
+    w.cmdEsci_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Cap FROM CorsiSediInteressate WHERE SedeInteressata = 1")).toString(), "00100");
+}
+
+// Catches a printed application whose legal seat can still be edited or saved.
+TEST_F(SedeLegTest, PrintedApplicationIsReadOnly)
+{
+    gDomandaStampata = true;
+    boxes->expect(QStringLiteral("Domanda già stampata in definitivo"), Msg::Ok, QStringLiteral("Sez.2 - Sede Legale"));
+    FrmSedeLeg w(nullptr);
+    for (QWidget* c : std::initializer_list<QWidget*>{w.txtCap, w.txtTel, w.txtFax, w.txtRiferimento,
+                                                      w.txtPostaElettronica, w.cmdSalva})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(w.cmdEsci->isEnabled());
+    w.cmdEsci_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+} // namespace
