@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The path of the update log "AggiornaDB.LOG" in the program folder, set by every update run.
+extern QString gFileLogAggiorna;
+
+// The database update of a SERVER installation: the reference-table job, then, when oper.tx1 is in
+// the program folder, the registry files applied under a safety copy of the database file
+// (AggiornaBaseDati). The database stays exclusive for the whole run. The registry files end up in
+// CAR after a success, in BAD after a failure. didascaliaMain is the main window's caption, which
+// names the installation kind. True only when the registry update succeeded.
+bool AggiornaDB(const QString& didascaliaMain);
+
+// Checks the registry files, makes the safety copy, runs the registry loaders in update mode, the
+// operator data into the applications and the refresh of their sites; keeps the result only when
+// every step succeeded, and puts the copy back otherwise.
+bool AggiornaBaseDati();

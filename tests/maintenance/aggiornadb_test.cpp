@@ -1,0 +1,142 @@
+#include "maintenance/AggiornaDB.h"
+
+#include "Ambiente.h"
+
+#include "core/Impostazioni.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "support/ScriptedMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kServer = QStringLiteral("QUORVA ***SERVER***");
+
+QString ini()
+{
+    return QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n[BaseDati]\n"
+                          "Database=QUORVA.mdb\nNFileDB=QUORVA.mdb\n[CONNESSIONE]\nPWD=") +
+           Impostazioni::scrambleCredential(QStringLiteral("operatore:segreto"), 31) +
+           QStringLiteral("\nCHIAVE=31\nNREG=https://127.0.0.1:1/nreg.asp\n[Help]\nFILEHELP=aiuto.idx\n");
+}
+
+// A SERVER installation with the sample registry files downloaded and two applications of
+// operator A/12 (1 unprinted, 2 printed in final form).
+class AggiornaDBTest : public ::testing::Test {
+protected:
+    AggiornaDBTest() : amb(ini())
+    {
+        amb.folder.writeFile("aiuto.idx", "18000=aggiorna.html\r\n");
+        const QDir registro(QStringLiteral(QUORVA_SOURCE_DIR "/resources/data/registro"));
+        for (const char* nome : {"oper.tx1", "compo.tx1", "sediocc.tx1", "sediutil.tx1"})
+            QFile::copy(registro.filePath(nome), amb.folder.file(nome));
+        // The municipality of A/12's legal seat lies in the applications' province.
+        amb.esegui("INSERT INTO Comuni (CodComune, Prov) VALUES ('001120', 'TO')");
+        amb.esegui("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, DenominazioneOp, DomandaStampata) VALUES "
+                   "(1, 'A', 12, 'TO', 'Vecchio nome', 0), (2, 'A', 12, 'TO', 'Vecchio nome', -1)");
+    }
+    ~AggiornaDBTest() override { gFileLogAggiorna.clear(); }
+
+    QStringList file(const QString& cartella = {}) const
+    {
+        return QDir(amb.folder.path() + "/" + cartella).entryList(QDir::Files, QDir::Name);
+    }
+    std::string nomi() const
+    {
+        return AmbienteCaricamento::righe("SELECT NumDoma, DenominazioneOp FROM Domande ORDER BY NumDoma").join(" / ").toStdString();
+    }
+
+    AmbienteCaricamento amb;
+};
+
+} // namespace
+
+// Catches a run that does not apply the registry, keeps the safety copy, leaves registry files in
+// the program folder, does not offer the log of a printed application, or leaves the database
+// open to other workstations.
+TEST_F(AggiornaDBTest, SuccessfulRunAppliesAndArchives)
+{
+    ScriptedMessages boxes;
+    boxes.expect("E' stato creato un file di log con nome: ", Msg::No, QStringLiteral("Aggiornamento Base Dati"),
+                 Msg::YesNo);
+    ASSERT_TRUE(AggiornaDB(kServer));
+    EXPECT_EQ(nomi(), "1|ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE / 2|Vecchio nome");
+    EXPECT_EQ(file("CAR"), (QStringList{"compo.car", "oper.car", "sediocc.car", "sediutil.car"}));
+    EXPECT_FALSE(QFileInfo::exists(gDatabase + "_BAK"));
+    EXPECT_TRUE(file().filter(".tx1").isEmpty());
+    EXPECT_TRUE(amb.folder.readFile("AggiornaDB.LOG").startsWith("- Proposta N. 2 dell'Operatore A-12 "));
+    EXPECT_GT(AmbienteCaricamento::conta("CorsiSediInteressate"), 0);
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
+}
+
+// Catches a failed site refresh being reported as success with the registry kept: the safety copy
+// is put back, the log deleted and the files moved to BAD.
+TEST_F(AggiornaDBTest, FailedSiteRefreshRestoresTheCopy)
+{
+    amb.esegui("CREATE TRIGGER rifiuta BEFORE INSERT ON CorsiSediInteressate BEGIN SELECT RAISE(ABORT, 'no'); END");
+    const qint64 operatori = AmbienteCaricamento::conta("CorsiOper");
+    ScriptedMessages boxes;
+    boxes.expect("Errore in AggiornaSediInteressate - ", Msg::Ok);
+    boxes.expect("Ripristino della base dati riuscito", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"),
+                 Msg::Information);
+    EXPECT_FALSE(AggiornaDB(kServer));
+    EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+    EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), operatori);
+    EXPECT_EQ(file("BAD"), (QStringList{"compo.car", "oper.car", "sediocc.car", "sediutil.car"}));
+    EXPECT_FALSE(QDir(amb.folder.path()).exists("CAR"));
+    EXPECT_FALSE(QFileInfo::exists(gDatabase + "_BAK"));
+    EXPECT_FALSE(QFileInfo::exists(amb.folder.file("AggiornaDB.LOG")));
+}
+
+// Catches a failing loader being kept: its message, the restore, the database as before.
+TEST_F(AggiornaDBTest, FailingLoaderRestoresTheCopy)
+{
+    amb.folder.writeFile("compo.tx1", "#A#,#x#\r\n");
+    ScriptedMessages boxes;
+    boxes.expect("", Msg::Ok);   // the components loader's own message
+    boxes.expect("Ripristino della base dati riuscito", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"));
+    EXPECT_FALSE(AggiornaDB(kServer));
+    EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+    EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0);
+    EXPECT_EQ(file("BAD").size(), 4);
+}
+
+// Catches the refusals doing work: a CLIENT installation, an unknown kind, an incomplete set of files.
+TEST_F(AggiornaDBTest, RefusalsTouchNothing)
+{
+    {
+        ScriptedMessages boxes;
+        boxes.expect("disponibile solo dalle installazioni di tipo SERVER.", Msg::Ok,
+                     QStringLiteral("Funzione non disponibile"), Msg::Critical);
+        boxes.expect("impossibile rilevare tipo di installazione in uso", Msg::Ok, QStringLiteral("Anomalia"));
+        EXPECT_FALSE(AggiornaDB("QUORVA ___CLIENT___"));
+        EXPECT_FALSE(AggiornaDB("QUORVA"));
+        EXPECT_EQ(file().filter(".tx1").size(), 4);
+    }
+    QFile::remove(amb.folder.file("sediocc.tx1"));
+    ScriptedMessages boxes;
+    boxes.expect("ATTENZIONE: la base dati è incompleta.", Msg::Ok, QStringLiteral("Installazione Base Dati"));
+    EXPECT_FALSE(AggiornaDB(kServer));
+    EXPECT_EQ(file("BAD"), (QStringList{"compo.car", "oper.car", "sediutil.car"}));
+    EXPECT_FALSE(QFileInfo::exists(gDatabase + "_BAK"));
+    EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+}
+
+// Catches a run that goes on while another workstation holds the database: the registry files are
+// deleted and the program ends.
+TEST_F(AggiornaDBTest, HeldDatabaseEndsTheProgram)
+{
+    platform::Database altro;
+    altro.open(gDatabase, platform::Database::Mode::Shared);
+    ScriptedMessages boxes;
+    boxes.expect("Qualche client potrebbe ancora essere connesso", Msg::Ok);
+    EXPECT_THROW(AggiornaDB(kServer), platform::ProgramEnded);
+    EXPECT_TRUE(file().filter(".tx1").isEmpty());
+    altro.close();
+}
