@@ -44,8 +44,9 @@ QLabel* etichetta(const QString& nome, const QString& testo, QWidget* genitore)
 } // namespace
 
 FrmnReg::FrmnReg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    setHelp([this] { MostraAiuto(static_cast<qint16>(ContestoAiuto)); });
     setObjectName(QStringLiteral("FrmnReg"));
     setWindowTitle(QStringLiteral("Installazione Applicativo"));
     setModal(true);
@@ -245,33 +246,7 @@ void FrmnReg::chiudi(bool conNumero)
     if (!conNumero)
         gNuovoNumeroOttenuto = false;
     platform::Busy::clear();
-    m_uscita = true;
     done(conNumero ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void FrmnReg::reject()
-{
-    if (m_uscita)
-        QDialog::reject();
-}
-
-void FrmnReg::closeEvent(QCloseEvent* e)
-{
-    if (!m_uscita)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
-}
-
-void FrmnReg::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(static_cast<qint16>(ContestoAiuto));
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
 }
 
 void FrmnReg::paintEvent(QPaintEvent* e)

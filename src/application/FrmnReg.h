@@ -9,7 +9,7 @@
 // (InserisciChiaveDomanda, Domande.h): the chooser completes the application and commits it, or
 // rolls it back. Without a number no transaction is left open.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QString>
 
 #include <optional>
@@ -19,7 +19,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class FrmnReg : public QDialog {
+class FrmnReg : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 15000;
@@ -49,11 +49,8 @@ public:
     static QString MessaggioAutorizzazione();
 
     // Borderless: Escape and the window manager's close do nothing.
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
 private:
@@ -63,5 +60,4 @@ private:
     void erroreNumero();
 
     qint32 m_codiceErrore = 0;   // the client's slot; the window keeps no error code
-    bool m_uscita = false;
 };

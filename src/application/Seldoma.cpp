@@ -126,8 +126,9 @@ QString siNo(const QVariant& v)
 } // namespace
 
 Seldoma::Seldoma(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    setHelp([this] { MostraAiuto(static_cast<qint16>(ContestoAiuto)); });
     setObjectName(QStringLiteral("Seldoma"));
     setWindowTitle(QStringLiteral("Selezione Domanda"));
     setModal(true);
@@ -385,7 +386,6 @@ void Seldoma::chiudiQryDomande()
 
 void Seldoma::esci(int esito)
 {
-    m_uscita = true;
     done(esito);
 }
 
@@ -578,33 +578,9 @@ void Seldoma::cmdInserisci_Click()
            Msg::Information);
 }
 
-void Seldoma::reject()
-{
-    if (m_uscita)
-        QDialog::reject();
-}
-
 void Seldoma::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     platform::Busy::clear();
 }
 
-void Seldoma::closeEvent(QCloseEvent* e)
-{
-    if (!m_uscita)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
-}
-
-void Seldoma::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(static_cast<qint16>(ContestoAiuto));
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
-}

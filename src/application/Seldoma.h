@@ -7,7 +7,7 @@
 
 #include "platform/Filter.h"
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QString>
 
 class QComboBox;
@@ -15,7 +15,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-class Seldoma : public QDialog {
+class Seldoma : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 1500;
@@ -52,12 +52,9 @@ public:
     QString codiceProvincia() const { return m_codiceProv; }
 
     // No control box: Escape and the window manager's close do nothing.
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Form_Load();
@@ -66,7 +63,6 @@ private:
     void esci(int esito);
 
     bool m_caricamento = false;
-    bool m_uscita = false;
     platform::Filter m_filtroOperatore;
     QString m_gruppo;
     qint32 m_codice = 0;

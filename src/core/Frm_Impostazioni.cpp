@@ -58,8 +58,9 @@ QPushButton* pulsanteFigura(QWidget* genitore, const QString& nome, const QStrin
 } // namespace
 
 Frm_Impostazioni::Frm_Impostazioni(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    setHelp([this] { MostraAiuto(ContestoAiuto); });
     setObjectName(QStringLiteral("Frm_Impostazioni"));
     setWindowTitle(QStringLiteral("Impostazioni modalità di funzionamento"));
     setAutoFillBackground(true);
@@ -243,21 +244,3 @@ void Frm_Impostazioni::cmdEsci_Click()
         platform::endProgram();
 }
 
-void Frm_Impostazioni::closeEvent(QCloseEvent* e)
-{
-    // No control box: the window's own buttons are the only way out.
-    e->ignore();
-}
-
-void Frm_Impostazioni::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        e->ignore();
-        return;
-    }
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(ContestoAiuto);
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}

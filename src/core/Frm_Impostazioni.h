@@ -6,7 +6,7 @@
 // gTipoInstallazione, gDatabase and gNFileDB and closes only on a valid choice; its exit ends the
 // program after a confirmation.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QFileDialog;
 class QLabel;
@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class Frm_Impostazioni : public QDialog {
+class Frm_Impostazioni : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 15000;
@@ -48,8 +48,6 @@ public:
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Form_Load();

@@ -25,8 +25,9 @@ using platform::MsgBox;
 namespace Msg = platform::Msg;
 
 frmServerClient::frmServerClient(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    setHelp([this] { MostraAiuto(ContestoAiuto); });
     setObjectName(QStringLiteral("frmServerClient"));
     setWindowTitle(QStringLiteral("                      Versione dell'applicativo"));
     setFont(QFont(QStringLiteral("Tahoma"), 9));
@@ -143,21 +144,3 @@ void frmServerClient::cmdAnnulla_Click()
         platform::endProgram();
 }
 
-void frmServerClient::closeEvent(QCloseEvent* e)
-{
-    // No control box: OK and Annulla are the only ways out.
-    e->ignore();
-}
-
-void frmServerClient::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        e->ignore();
-        return;
-    }
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(ContestoAiuto);
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}

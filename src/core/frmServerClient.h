@@ -6,12 +6,12 @@
 // Writes [Installazione] Versione and hands the choice over in gVersione; closes only on a valid
 // choice, its cancel ends the program after a confirmation.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QLabel;
 class QPushButton;
 
-class frmServerClient : public QDialog {
+class frmServerClient : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 15000;
@@ -34,8 +34,6 @@ public:
     static void rinominaFileClient();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Form_Load();

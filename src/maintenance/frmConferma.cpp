@@ -19,8 +19,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmConferma::frmConferma(QWidget* parent) : QDialog(parent)
+frmConferma::frmConferma(QWidget* parent)
+    : platform::ExitOnlyDialog(parent)
 {
+    setHelp([this] { MostraAiuto(ContestoAiuto); });
     setObjectName(QStringLiteral("frmConferma"));
     setWindowTitle(QString(46, QLatin1Char(' ')) + QStringLiteral("Verifica dati immessi"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -155,7 +157,6 @@ void frmConferma::cmdConferma_Click()
     if (!gEmailValida)
         return;
     Impostazioni::EMail.scrivi(txtEMail->text());
-    m_uscita = true;
     accept();
 }
 
@@ -169,31 +170,6 @@ void frmConferma::cmdAnnulla_Click()
             QFile::remove(cartella.filePath(nome));
     }
     Lista->clear();
-    m_uscita = true;
     QDialog::reject();
 }
 
-void frmConferma::reject()
-{
-    if (m_uscita)
-        QDialog::reject();
-}
-
-void frmConferma::closeEvent(QCloseEvent* e)
-{
-    if (!m_uscita)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
-}
-
-void frmConferma::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(ContestoAiuto);
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
-}

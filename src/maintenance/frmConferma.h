@@ -4,14 +4,14 @@
 // downloaded oper.tx1 and takes the user's e-mail address. CONFERMA (with a valid address) stores
 // the address and accepts; ANNULLA deletes every ".tx1" file of the program folder and rejects.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class frmConferma : public QDialog {
+class frmConferma : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 15000;
@@ -38,14 +38,10 @@ public:
                                 const QString& denominazione);
 
     // No control box: Escape and the window manager's close do nothing.
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void Form_Load();
-    bool m_uscita = false;
 };

@@ -49,8 +49,10 @@ QPushButton* bottone(const QString& nome, const QString& testo, QWidget* genitor
 
 } // namespace
 
-frmInstOper::frmInstOper(QWidget* parent) : QDialog(parent)
+frmInstOper::frmInstOper(QWidget* parent)
+    : platform::ExitOnlyDialog(parent)
 {
+    setHelp([this] { MostraAiuto(static_cast<qint16>(m_contestoAiuto)); });
     setObjectName(QStringLiteral("frmInstOper"));
     setWindowTitle(QString(53, QLatin1Char(' ')) + QStringLiteral("Selezione Operatori"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -262,7 +264,6 @@ void frmInstOper::cmdConferma_Click()
             abilitaBottoni(true);
             frmConferma conferma(this);
             if (platform::Modal::exec(conferma) == QDialog::Accepted) {
-                m_uscita = true;
                 accept();
             }
             return;
@@ -292,39 +293,13 @@ void frmInstOper::cmdConferma_Click()
 void frmInstOper::cmdAnnulla_Click()
 {
     gTipoAggiornamento = QStringLiteral("annulla");
-    m_uscita = true;
     QDialog::reject();
-}
-
-void frmInstOper::reject()
-{
-    if (m_uscita)
-        QDialog::reject();
 }
 
 void frmInstOper::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     PuntatoreNormale();
-}
-
-void frmInstOper::closeEvent(QCloseEvent* e)
-{
-    if (!m_uscita)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
-}
-
-void frmInstOper::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(static_cast<qint16>(m_contestoAiuto));
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
 }
 
 bool frmInstOper::eventFilter(QObject* watched, QEvent* event)

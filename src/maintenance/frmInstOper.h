@@ -5,7 +5,7 @@
 // sediocc.tx1 and sediutil.tx1 of the program folder and shows frmConferma. The window closes
 // (accepted) when frmConferma is confirmed, or (rejected) with ANNULLA.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QString>
 
 class ClientServizio;
@@ -17,7 +17,7 @@ class QPushButton;
 // The update kind chosen for the database update: "aggiornamento", "aziende" or "annulla".
 extern QString gTipoAggiornamento;
 
-class frmInstOper : public QDialog {
+class frmInstOper : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int LimiteRighe = 150;
@@ -56,16 +56,12 @@ public:
     void cmdAnnulla_Click();
 
     // No control box: Escape and the window manager's close do nothing.
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void abilitaBottoni(bool si);
-    bool m_uscita = false;
     int m_contestoAiuto = 18000;
 };

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-ExitOnlyDialog::ExitOnlyDialog(QWidget* parent)
-    : QDialog(parent)
+ExitOnlyDialog::ExitOnlyDialog(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
 {
 }
 

@@ -10,7 +10,7 @@ namespace platform {
 // F1 runs the help callback when one is set.
 class ExitOnlyDialog : public QDialog {
 public:
-    explicit ExitOnlyDialog(QWidget* parent = nullptr);
+    explicit ExitOnlyDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     void setHelp(std::function<void()> help);
 
 protected:
