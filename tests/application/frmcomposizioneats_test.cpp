@@ -1,0 +1,236 @@
+// The ATS composition window and its operator picker.
+
+#include "AmbienteSezione1.h"
+
+#include "application/TabComu.h"
+#include "application/frmComposizioneATS.h"
+#include "application/frmElencoAziende.h"
+#include "platform/MessageBox.h"
+
+#include "support/ModalScript.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+class AtsTest : public AmbienteSezione1 {
+protected:
+    void SetUp() override
+    {
+        AmbienteSezione1::SetUp();
+        esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+    }
+
+    QStringList membri()
+    {
+        QStringList out;
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral(
+            "SELECT GrupOpe, Operatore, Capofila, Componente FROM CorsiOperAtt ORDER BY Capofila DESC, GrupOpe, Componente"));
+        while (q.next())
+            out << QStringLiteral("%1%2/%3/%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                   q.value(3).toString());
+        return out;
+    }
+
+    // The registry picker's action: make the row of that operator current and confirm.
+    static ModalScript::Action scegliOperatore(const QString& operatore)
+    {
+        return [operatore](QDialog& d) {
+            auto* griglia = d.findChild<QTableWidget*>(QStringLiteral("grdOper"));
+            for (int r = 0; r < griglia->rowCount(); ++r) {
+                if (griglia->item(r, 1)->text() == operatore)
+                    griglia->setCurrentCell(r, 0);
+            }
+            d.findChild<QPushButton*>(QStringLiteral("cmdConferma"))->click();
+            return d.result();
+        };
+    }
+
+    static ModalScript::Action scegliComponente(int indice)
+    {
+        return [indice](QDialog& d) {
+            d.findChild<QComboBox*>(QStringLiteral("cmbCompo"))->setCurrentIndex(indice);
+            d.findChild<QPushButton*>(QStringLiteral("cmdConfer"))->click();
+            return d.result();
+        };
+    }
+};
+
+// Catches an addition that skips a picker or stores the wrong operator, leader flag or component.
+TEST_F(AtsTest, AddTakesTheOperatorAndItsComponentFromThePickers)
+{
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmElencoAziende"), scegliOperatore(QStringLiteral("30")));
+    modals.expect(QStringLiteral("SelComp"), scegliComponente(2));
+    frmComposizioneATS w(nullptr);
+    ASSERT_EQ(w.grdATSAtt->rowCount(), 1);
+    w.cmdAggiungiEnte_Click();
+    EXPECT_EQ(membri(), QStringList({"A12/1/1", "B30/0/2"}));
+    ASSERT_EQ(w.grdATSAtt->rowCount(), 2);
+    EXPECT_EQ(w.grdATSAtt->item(0, 2)->text(), "12");   // the leader first
+    EXPECT_EQ(w.grdATSAtt->item(1, 3)->text(), "ALFA 100% SRL");
+}
+
+// Catches the picker's empty item not giving component 0.
+TEST_F(AtsTest, EmptyComponentIsStoredAsZero)
+{
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmElencoAziende"), scegliOperatore(QStringLiteral("40")));
+    modals.expect(QStringLiteral("SelComp"), scegliComponente(0));
+    frmComposizioneATS w(nullptr);
+    w.cmdAggiungiEnte_Click();
+    EXPECT_EQ(membri(), QStringList({"A12/1/1", "C40/0/0"}));
+}
+
+// Catches the refusals: the leader as a member, a repeated member, a cancelled choice.
+TEST_F(AtsTest, RefusedAdditionsAddNothing)
+{
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+    frmComposizioneATS w(nullptr);
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmElencoAziende"), [](QDialog& d) {
+            d.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+            return d.result();
+        });
+        w.cmdAggiungiEnte_Click();
+    }
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmElencoAziende"), scegliOperatore(QStringLiteral("12")));
+        boxes->expect(QStringLiteral("Non è possibile inserire la Capofila tra le Componenti ATS."), Msg::Ok,
+                      platform::MessageBox::programTitle(), Msg::OkOnly);
+        w.cmdAggiungiEnte_Click();
+    }
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmElencoAziende"), scegliOperatore(QStringLiteral("30")));
+        modals.expect(QStringLiteral("SelComp"), [](QDialog& d) {
+            d.findChild<QComboBox*>(QStringLiteral("cmbCompo"))->setCurrentIndex(1);
+            d.findChild<QPushButton*>(QStringLiteral("cmdConfer"))->click();
+            EXPECT_NE(d.result(), QDialog::Accepted);
+            EXPECT_TRUE(gCompoScelto.isEmpty());
+            d.findChild<QPushButton*>(QStringLiteral("cmdAnnul"))->click();
+            return d.result();
+        });
+        boxes->expect(QStringLiteral("L'azienda è già stata selezionata per la domanda in compilazione."), Msg::Ok,
+                      QStringLiteral("Selezione azienda"), Msg::Critical);
+        boxes->expect(QStringLiteral("Inserimento annullato."), Msg::Ok, std::nullopt, Msg::Critical);
+        w.cmdAggiungiEnte_Click();
+    }
+    EXPECT_EQ(membri(), QStringList({"A12/1/1", "B30/0/1"}));
+}
+
+// Catches a deletion keyed on the texts the grid shows rather than on the stored row.
+TEST_F(AtsTest, DeleteRemovesTheStoredRow)
+{
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 2)"));
+    frmComposizioneATS w(nullptr);
+    ASSERT_EQ(w.grdATSAtt->rowCount(), 3);
+    w.grdATSAtt->setCurrentCell(1, 0);
+    w.grdATSAtt->item(1, 5)->setText(QStringLiteral("2 OR 1=1"));
+    boxes->expect(QStringLiteral("Confermi la rimozione della componente?"), Msg::No, QStringLiteral("Cancellazione"));
+    w.cmdCancellaEnte_Click();
+    EXPECT_EQ(membri().size(), 3);
+    boxes->expect(QStringLiteral("Confermi la rimozione della componente?"), Msg::Yes, QStringLiteral("Cancellazione"));
+    w.cmdCancellaEnte_Click();
+    EXPECT_EQ(membri(), QStringList({"A12/1/1", "B30/0/2"}));
+    EXPECT_EQ(w.grdATSAtt->rowCount(), 2);
+    // The leader row can go too.
+    w.grdATSAtt->setCurrentCell(0, 0);
+    boxes->expect(QStringLiteral("Confermi la rimozione della componente?"), Msg::Yes);
+    w.cmdCancellaEnte_Click();
+    EXPECT_EQ(membri(), QStringList({"B30/0/2"}));
+    EXPECT_EQ(w.grdATSAtt->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// Catches a printed application whose members can still be added or deleted.
+TEST_F(AtsTest, PrintedApplicationOnlyShows)
+{
+    gDomandaStampata = true;
+    boxes->expect(QStringLiteral("Non sarà possibile modificarne i dati"), Msg::Ok,
+                  QStringLiteral("Sezione 2 - Piano Formativo di Area"));
+    frmComposizioneATS w(nullptr);
+    EXPECT_FALSE(w.cmdAggiungiEnte->isEnabled());
+    EXPECT_FALSE(w.cmdCancellaEnte->isEnabled());
+    EXPECT_EQ(w.grdATSAtt->rowCount(), 1);
+    EXPECT_TRUE(w.cmdEsci->isEnabled());
+}
+
+class ElencoTest : public AmbienteSezione1 {
+protected:
+    void SetUp() override
+    {
+        AmbienteSezione1::SetUp();
+        gFormChiamante = QStringLiteral("frmComposizioneATS");
+    }
+};
+
+// Catches a listing that shows group F, or searches that restart from the top or take the typed
+// wildcard characters as patterns.
+TEST_F(ElencoTest, SearchByNameMovesFromMatchToMatch)
+{
+    frmElencoAziende w(nullptr);
+    ASSERT_EQ(w.grdOper->rowCount(), 4);
+    w.txtRicOper->setText(QStringLiteral("ALFA"));
+    w.cmdCerca_Click();
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "30");
+    w.cmdCerca_Click();
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "40");
+    w.cmdCerca_Click();
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "41");
+    boxes->expect(QStringLiteral("Nessun Operatore trovato."), Msg::Ok, QStringLiteral("Ricerca Operatore"));
+    w.cmdCerca_Click();
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "41");
+
+    w.grdOper->setCurrentCell(1, 0);
+    w.txtRicOper->setText(QStringLiteral("100%"));
+    boxes->expect(QStringLiteral("Nessun Operatore trovato."), Msg::Ok);
+    w.cmdCerca_Click();
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "30");
+}
+
+// Catches the group filter not narrowing the search, and code searches that do not match exactly.
+TEST_F(ElencoTest, GroupFilterAndCodeSearches)
+{
+    frmElencoAziende w(nullptr);
+    w.optC->click();
+    ASSERT_EQ(w.grdOper->rowCount(), 2);
+    w.txtRicOper->setText(QStringLiteral("ALFA"));
+    w.cmdCerca_Click();
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "41");
+    w.optTutti->click();
+    EXPECT_EQ(w.grdOper->rowCount(), 4);
+    w.txtRicCod->setText(QStringLiteral("CF00040"));
+    w.cmdCercaCod_Click();
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "40");
+    w.show();
+    QTest::keyClicks(w.txtRicPartitaIVA, QStringLiteral("41414141414"));
+    QTest::keyClick(w.txtRicPartitaIVA, Qt::Key_Return);
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "41");
+    w.cmdConferma_Click();
+    EXPECT_EQ(gGrupOpeScelto, "C");
+    EXPECT_EQ(gOperatoreScelto, "41");
+    EXPECT_EQ(gPartitaIVAScelta, "41414141414");
+}
+
+// Catches Annulla leaving an earlier choice in the results.
+TEST_F(ElencoTest, AnnullaEmptiesTheResults)
+{
+    gGrupOpeScelto = QStringLiteral("B");
+    gOperatoreScelto = QStringLiteral("30");
+    frmElencoAziende w(nullptr);
+    w.cmdAnnulla_Click();
+    EXPECT_TRUE(gGrupOpeScelto.isEmpty());
+    EXPECT_TRUE(gOperatoreScelto.isEmpty());
+    EXPECT_FALSE(DE().rs(QStringLiteral("Operatori")).isOpen());
+}
+
+} // namespace
