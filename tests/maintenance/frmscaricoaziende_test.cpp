@@ -1,0 +1,170 @@
+#include "maintenance/FrmScaricoAziende.h"
+
+#include "Ambiente.h"
+
+#include "maintenance/frmInstOper.h"
+#include "platform/MessageBox.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+QString riga(const QString& g, int c)
+{
+    return frmInstOper::RigaElencoOperatori(g, QString::number(c));
+}
+
+void singola(FrmScaricoAziende& f, const QString& g, const QString& c)
+{
+    f.TxtGrup->setText(g);
+    f.TxtOper->setText(c);
+    f.CmdIns_Click();
+}
+
+void range(FrmScaricoAziende& f, const QString& g, const QString& da, const QString& a)
+{
+    f.TxtGr1->setText(g);
+    f.Txtda1->setText(da);
+    f.Txta1->setText(a);
+    f.CmdIns_Click();
+}
+
+QStringList linee(const FrmScaricoAziende& f)
+{
+    QStringList out;
+    for (int i = 0; i < f.LstElenco->count(); ++i)
+        out << f.LstElenco->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+// Catches wrong request bodies: runs cut wrongly, singles and ranges out of order, a run reaching
+// across two groups.
+TEST(FrmScaricoAziende, RequestBodies)
+{
+    const struct {
+        const char* caso;
+        QList<QPair<QString, int>> aziende;
+        const char* corpo;
+    } casi[] = {
+        {"mixed", {{"A", 5}, {"A", 6}, {"A", 7}, {"A", 10}, {"C", 3}}, "g=A&c=10&g=C&c=3&grda=A&da=5&a=7"},
+        {"two singles", {{"A", 1}, {"A", 3}}, "g=A&c=1&g=A&c=3"},
+        {"one range", {{"A", 1}, {"A", 2}}, "grda=A&da=1&a=2"},
+        {"groups apart", {{"A", 99999}, {"C", 1}, {"C", 2}}, "g=A&c=99999&grda=C&da=1&a=2"},
+        {"run stops at the group", {{"A", 4}, {"A", 5}, {"C", 6}, {"C", 7}}, "grda=A&da=4&a=5&grda=C&da=6&a=7"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        FrmScaricoAziende f(nullptr);
+        for (const auto& [g, codice] : c.aziende)
+            f.LstElenco->addItem(riga(g, codice));
+        gParametriScarico.clear();
+        ASSERT_TRUE(f.CreaParametriScarico());
+        EXPECT_EQ(gParametriScarico.toStdString(), c.corpo);
+    }
+}
+
+// Catches an empty list being sent, and the limits on ranges and singles not applied (ranges first).
+TEST(FrmScaricoAziende, BodyRefusals)
+{
+    FrmScaricoAziende vuota(nullptr);
+    gParametriScarico = "prima";
+    EXPECT_FALSE(vuota.CreaParametriScarico());
+    EXPECT_EQ(gParametriScarico, "prima");
+
+    FrmScaricoAziende tanti(nullptr);
+    for (int i = 0; i < 51; ++i) {   // 51 runs of two codes, and 120 singles
+        tanti.LstElenco->addItem(riga("A", i * 10 + 1));
+        tanti.LstElenco->addItem(riga("A", i * 10 + 2));
+    }
+    for (int i = 0; i < 120; ++i)
+        tanti.LstElenco->addItem(riga("C", i * 2));
+    ScriptedMessages boxes;
+    boxes.expect("Il numero di range indicati è superiore a 50", Msg::Ok, QStringLiteral("Attenzione"), Msg::Exclamation);
+    EXPECT_FALSE(tanti.CreaParametriScarico());
+    for (int i = 0; i < 51; ++i)
+        delete tanti.LstElenco->takeItem(tanti.LstElenco->row(tanti.LstElenco->findItems(riga("A", i * 10 + 2), Qt::MatchExactly).first()));
+    boxes.expect("Il numero di aziende singole indicato è superiore a 100", Msg::Ok, QStringLiteral("Attenzione"));
+    EXPECT_FALSE(tanti.CreaParametriScarico());
+    EXPECT_EQ(gParametriScarico, "prima");
+}
+
+// Catches wrong lines or counts when adding: duplicates, ranges counted one short, reversed
+// ranges, a group other than A and C, the limit of 5000 lines.
+TEST(FrmScaricoAziende, Adding)
+{
+    FrmScaricoAziende f(nullptr);
+    singola(f, "A", "12");
+    singola(f, "A", "12");
+    EXPECT_EQ(linee(f), QStringList{riga("A", 12)});
+    EXPECT_EQ(f.PrgBar->value(), 2);
+    EXPECT_TRUE(f.TxtGrup->text().isEmpty());
+
+    range(f, "A", "5", "7");
+    EXPECT_EQ(linee(f), (QStringList{riga("A", 5), riga("A", 6), riga("A", 7), riga("A", 12)}));   // sorted
+    EXPECT_EQ(f.PrgBar->value(), 5);
+    range(f, "A", "7", "5");
+    EXPECT_EQ(f.LstElenco->count(), 4);
+    EXPECT_EQ(f.PrgBar->value(), 5);
+
+    ScriptedMessages boxes;
+    boxes.expect("Attenzione: è possibile inserire solo operatori di gruppo 'A' e 'C'", Msg::Ok,
+                 platform::MessageBox::programTitle(), Msg::Critical);
+    singola(f, "B", "1");
+    EXPECT_EQ(f.TxtGrup->text(), "B");
+    EXPECT_EQ(f.LstElenco->count(), 4);
+
+    FrmScaricoAziende pieno(nullptr);
+    for (int i = 0; i < 4990; ++i)
+        pieno.LstElenco->addItem(riga("C", i));
+    boxes.expect("E' stato raggiunto il limite massimo", Msg::Ok, QStringLiteral("Attenzione"), Msg::Information);
+    range(pieno, "A", "1", "11");   // 11 companies: one too many
+    EXPECT_EQ(pieno.LstElenco->count(), 4990);
+    range(pieno, "A", "1", "10");
+    EXPECT_EQ(pieno.LstElenco->count(), 5000);
+    boxes.expect("E' stato raggiunto il limite massimo", Msg::Ok);
+    singola(pieno, "A", "99");
+    EXPECT_EQ(pieno.LstElenco->count(), 5000);
+}
+
+// Catches a check that logs when nothing is missing, misses a company not returned, or does not
+// show the log it wrote.
+TEST(FrmScaricoAziende, ControllaScarico)
+{
+    AmbienteCaricamento amb;
+    FrmScaricoAziende f(nullptr);
+    for (int c : {3, 12, 20})
+        f.LstElenco->addItem(riga("A", c));
+
+    amb.scrivi("Operatori.txt", {"AGGIORNAMENTO", "#A#,#3#,#UNO#", "#A#,#12#,#DUE#", "#C#,#9#,#ALTRA#"});
+    {
+        ScriptedMessages boxes;   // same number: no log, no box
+        ControllaScarico(f);
+        EXPECT_FALSE(QFile::exists(amb.folder.file("Scarico.log")));
+    }
+    amb.scrivi("Operatori.txt", {"AGGIORNAMENTO", "#A#,#3#,#UNO#", "#A#,#012#,#DUE#"});
+    ScriptedMessages boxes;
+    boxes.expect("E' stato creato un file di log con nome: ", Msg::Ok, QStringLiteral("SCARICO AZIENDE"), Msg::Information);
+    ModalScript modals;
+    modals.expect("TextViewer", [](QDialog& d) {
+        d.accept();
+        return 1;
+    });
+    ControllaScarico(f);
+    EXPECT_EQ(amb.folder.readFile("Scarico.log"),
+              platform::Cp1252::encode(
+                  "Le seguenti aziende, indicate da procedura per lo scarico dei dati da Internet:\r\n\r\n"
+                  "Azienda: " + riga("A", 12) + "\r\nAzienda: " + riga("A", 20) +
+                  "\r\n\r\nnon sono presenti nel DataBase centrale.\r\n"
+                  "Verificare la correttezza dei dati ed effettuare un nuovo scarico da Internet.\r\n"));
+}
