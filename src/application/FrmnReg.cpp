@@ -1,5 +1,7 @@
 #include "application/FrmnReg.h"
 
+#include "core/MainImpostazioni.h"
+
 #include "application/Domande.h"
 #include "core/ChiamataServizio.h"
 #include "core/ClientServizio.h"
@@ -28,9 +30,6 @@ namespace Msg = platform::Msg;
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// Where the user downloads the certificate of authorisation again.
-const QString IndirizzoCertificato = QStringLiteral("https://www.regione.example.it/formazione/certificato");
 
 QLabel* etichetta(const QString& nome, const QString& testo, QWidget* genitore)
 {
@@ -121,12 +120,12 @@ QString FrmnReg::MessaggioAutorizzazione()
     return QStringLiteral("L'errore che si è verificato potrebbe essere causato dalla mancanza di autorizzazione per "
                           "accedere al server ")
         + gServerBase + QStringLiteral(". Per avere l'autorizzazione è necessario: ") + CrLf
-        + QStringLiteral("  - avere installato Microsoft Internet Explorer 4.01 o superiore ") + CrLf
+        + QStringLiteral("  - avere installato il supporto per le connessioni sicure (OpenSSL) ") + CrLf
         + QStringLiteral("  - avere installato il certificato di autorizzazione per l'accesso al server ") + gServerBase
         + QStringLiteral(".") + CrLf
         + QStringLiteral("Se è necessario reinstallare il certificato di autorizzazione, riscaricarlo da Internet "
                          "dall'indirizzo: ")
-        + CrLf + CrLf + IndirizzoCertificato + CrLf + CrLf
+        + CrLf + CrLf + indirizzoCertificato() + CrLf + CrLf
         + QStringLiteral("Per ulteriori chiarimenti, contattare il servizio di assistenza Z.E.T.")
         + QStringLiteral("Impossibile continuare con l'esecuzione dell'applicativo, il programma verrà terminato.");
 }

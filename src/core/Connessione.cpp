@@ -119,7 +119,7 @@ bool ApriDBEsclusivo(bool mostraMsg)
             platform::MsgBox(
                 QStringLiteral("Errore ") + e.numeroTesto() + kCrLf + e.descrizione() + kCrLf + kCrLf
                     + QStringLiteral("Qualche client potrebbe ancora essere connesso alla base dati. ") + kCrLf + kCrLf
-                    + QStringLiteral("Il programma uscira a Windows.") + kCrLf
+                    + QStringLiteral("Il programma uscira.") + kCrLf
                     + QStringLiteral("Chiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."),
                 platform::Msg::Critical);
         }

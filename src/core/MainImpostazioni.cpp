@@ -47,6 +47,12 @@ ServerPosta serverPosta()
             risorsa.value(QStringLiteral("ServerAssistenzaInterno")).toString()};
 }
 
+QString indirizzoCertificato()
+{
+    QSettings risorsa(QStringLiteral(":/main_testi.ini"), QSettings::IniFormat);
+    return risorsa.value(QStringLiteral("Certificato/Indirizzo")).toString();
+}
+
 QPixmap figuraPulsante(FiguraPulsante figura, bool evidenziata)
 {
     QPixmap pixmap(32, 32);

@@ -29,6 +29,9 @@ struct ServerPosta {
 };
 ServerPosta serverPosta();
 
+// The page from which the certificate of authorisation is downloaded again (resource main_testi.ini).
+QString indirizzoCertificato();
+
 // The drawn pictures of the small dialogs' picture buttons, at rest or under the mouse.
 enum class FiguraPulsante { Conferma, Annulla };
 QPixmap figuraPulsante(FiguraPulsante figura, bool evidenziata);

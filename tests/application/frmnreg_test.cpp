@@ -1,4 +1,5 @@
 #include "application/FrmnReg.h"
+#include "core/MainImpostazioni.h"
 #include "core/ChiamataServizio.h"
 #include "core/ClientServizio.h"
 #include "core/DataEnvironment.h"
@@ -151,6 +152,9 @@ TEST_F(FrmnRegTest, HttpErrorThenCancelEndsTheProgram)
     EXPECT_THROW(f.CmdnReg_Click(), platform::ProgramEnded);
     EXPECT_EQ(domande(), 0);
     EXPECT_FALSE(gNuovoNumeroOttenuto);
+    // The page to download the certificate from is the installation's, not a text of the code.
+    ASSERT_FALSE(indirizzoCertificato().isEmpty());
+    EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("\r\n\r\n") + indirizzoCertificato() + QStringLiteral("\r\n")));
 }
 
 class CertificatoErratoTest : public FrmnRegTest {

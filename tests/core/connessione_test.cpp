@@ -244,7 +244,7 @@ TEST_F(ConnessioneTest, ApriDBEsclusivoRefusedWhileAnotherConnectionHoldsTheFile
     RiapriDB();
     {
         ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("\r\n\r\nQualche client potrebbe ancora essere connesso alla base dati. \r\n\r\nIl programma uscira a Windows.\r\nChiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."),
+        boxes.expect(QStringLiteral("\r\n\r\nQualche client potrebbe ancora essere connesso alla base dati. \r\n\r\nIl programma uscira.\r\nChiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."),
                      Ok, std::nullopt, Critical);
         EXPECT_FALSE(ApriDBEsclusivo(true));
         ASSERT_EQ(boxes.shown().size(), 1);
