@@ -1,6 +1,8 @@
 #include "core/MainAzioni.h"
 
+#include "application/Operator.h"
 #include "application/Seldoma.h"
+#include "application/frmRiepDomanda.h"
 
 #include "core/Connessione.h"
 #include "core/Controlli.h"
@@ -39,6 +41,8 @@ Servizi cablaggio()
 {
     Servizi s;
     s.Seldoma = mostraModale<Seldoma>;
+    s.Operator = mostraModale<Operator>;
+    s.frmRiepDomanda = mostraModale<frmRiepDomanda>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
     s.frmBackup = MostraBackup;
     s.ApriDBEsclusivo = ::ApriDBEsclusivo;
