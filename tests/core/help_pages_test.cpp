@@ -13,6 +13,7 @@
 #include "core/frmMailAggInst.h"
 #include "core/frmOpzioni.h"
 #include "core/frmServerClient.h"
+#include "maintenance/FrmScaricoAziende.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmConferma.h"
 #include "platform/Help.h"
@@ -116,7 +117,7 @@ TEST(HelpPages, SourceScanFindsTheDeclaredContexts)
         frmOpzioni::ContestoAiuto,   frmMailAggInst::ContestoAiuto,   frmBackup::ContestoAiuto,
         frmConferma::ContestoAiuto,  FrmnReg::ContestoAiuto,          Seldoma::ContestoAiuto,
         Operator::ContestoAiuto,     FrmSedeLeg::ContestoAiuto,       frmComposizioneATS::ContestoAiuto,
-        frmRiepDomanda::ContestoAiuto,
+        frmRiepDomanda::ContestoAiuto, FrmScaricoAziende::ContestoAiuto,
     };
     for (int context : declared)
         EXPECT_TRUE(found.contains(context)) << "context " << context << " not found by the source scan";
