@@ -13,6 +13,7 @@
 #include "core/PannelliAttesa.h"
 #include "core/frmOpzioni.h"
 #include "maintenance/frmBackup.h"
+#include "maintenance/frmFlagAgg.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -45,6 +46,7 @@ Servizi cablaggio()
     s.frmRiepDomanda = mostraModale<frmRiepDomanda>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
     s.frmBackup = MostraBackup;
+    s.cmdAggInst = [] { ::cmdAggInst(Main::istanza()); };
     s.ApriDBEsclusivo = ::ApriDBEsclusivo;
     s.RiapriDB = [] {
         DE().chiudiTutti();

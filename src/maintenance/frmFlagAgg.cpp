@@ -1,0 +1,303 @@
+#include "maintenance/frmFlagAgg.h"
+
+#include "core/ChiamataServizio.h"
+#include "core/ClientServizio.h"
+#include "core/Connessione.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/FileTesto.h"
+#include "core/Globali.h"
+#include "core/Main.h"
+#include "core/PannelliAttesa.h"
+#include "core/RigheCancelletti.h"
+#include "maintenance/AggiornaDB.h"
+#include "maintenance/FrmScaricoAziende.h"
+#include "maintenance/frmInstOper.h"
+#include "platform/Busy.h"
+#include "platform/Cp1252.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kInCorso = QStringLiteral("Aggiornamento base dati in corso.\r\nAttendere...");
+
+QPointer<FrmScaricoAziende> g_aziende;
+
+void mostraAttesa(Main& main)
+{
+    main.pnlAttesa->impostaCaption(kInCorso);
+    main.pnlAttesa->show();
+    QApplication::processEvents();
+}
+
+void fine(Main& main)
+{
+    main.pnlAttesa->hide();
+    platform::Busy::clear();
+}
+
+// The operator road: the list of every registered operator, the download, the update run, and
+// the connection opened again in the configured mode whatever happened.
+void aggiornamentoOperatori(Main& main)
+{
+    if (!ApriDBEsclusivo(true))
+        platform::endProgram();
+    mostraAttesa(main);
+    {
+        frmInstOper inst(&main);
+        inst.LstElenco->clear();
+        platform::Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
+        if (!rs.isOpen())
+            rs.openTable(QStringLiteral("CorsiOper"));
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QString riga = frmInstOper::RigaElencoOperatori(rs.value(QStringLiteral("GrupOpe")).toString(),
+                                                                  rs.value(QStringLiteral("Operatore")).toString());
+            if (!inst.TrovaDoppi(riga))
+                inst.LstElenco->addItem(riga);
+        }
+        rs.close();
+        inst.Label1->setText(QStringLiteral("Impostare la lista in modo che contenga gli Operatori da aggiornare/inserire"));
+        platform::Modal::exec(inst);
+    }
+    platform::Busy::set();
+    QApplication::processEvents();
+    if (gTipoAggiornamento != QLatin1String("annulla") && AggiornaDB(main.windowTitle()))
+        MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
+    fine(main);
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    RiapriDB();
+}
+
+// The body built by the company window, as the (name, value) pairs that the request sends.
+CampiRichiesta campiScarico()
+{
+    CampiRichiesta campi;
+    for (const QString& coppia : gParametriScarico.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const int uguale = coppia.indexOf(QLatin1Char('='));
+        campi.append({coppia.left(uguale), uguale < 0 ? QString() : coppia.mid(uguale + 1)});
+    }
+    return campi;
+}
+
+// The company road. True when the command goes on at the head of its loop.
+bool scaricoAziende(Main& main)
+{
+    main.mRisposta.clear();
+    ChiamataServizio(*main.Inet, QStringLiteral("AZIENDE"), campiScarico());
+    if (main.mRispostaCompleta != true || main.mRisposta.contains(QLatin1String("Errore"))) {
+        MsgBox(QStringLiteral("Lo scarico non è andata a buon fine."), Msg::Exclamation,
+               QStringLiteral("Aggiornamento base dati"));
+        fine(main);
+        return false;
+    }
+    const auto erroreTrasmissione = [&main](const QString& altro) {
+        MsgBox(QStringLiteral("Si sono verificati degli errori in fase di trasmissione.\r\nSi consiglia di riprovare in "
+                              "un secondo momento.") + altro,
+               Msg::Critical, QStringLiteral("Errore di trasmissione"));
+        fine(main);
+        return false;
+    };
+    if (ContaOccorrenze(main.mRisposta, QStringLiteral("EOF"), false) == 0)
+        return erroreTrasmissione(QString());
+
+    const QString nomeTemp = QStringLiteral("$tmpFiles.tx1");
+    const QString temp = platform::ProgramFolder::path() + QLatin1Char('/') + nomeTemp;
+    {
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
+        f.write(platform::Cp1252::encode(main.mRisposta + QStringLiteral("\r\n")));
+    }
+    const EsitoSeparazione esito = SeparaFileRisposta(nomeTemp, {QStringLiteral("Operatori.txt")});
+    QFile::remove(temp);
+    if (!esito.riuscito()) {
+        // A reply that names files other than the expected one is refused whole.
+        for (const QString& creato : esito.creati)
+            QFile::remove(platform::ProgramFolder::file(creato));
+        return erroreTrasmissione(QStringLiteral("\r\n\r\n") + esito.problemi.join(QStringLiteral("\r\n")));
+    }
+
+    FrmScaricoAziende& aziende = FinestraAziende(&main);
+    ControllaScarico(aziende);
+    if (FileVuoto(platform::ProgramFolder::file(QStringLiteral("Operatori.txt")))) {
+        fine(main);
+        MsgBox(QStringLiteral("Non è stata scaricata nessuna azienda valida.\r\n\r\nControllare l'elenco delle aziende "
+                              "da scaricare e rieffettuare lo scarico."),
+               Msg::Information, QStringLiteral("Scarico Aziende"));
+        platform::Modal::exec(aziende);
+        if (gTipoAggiornamento == QLatin1String("annulla"))
+            ChiudiFinestraAziende();
+        return true;
+    }
+    {
+        QFile flag(platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"));
+        if (!flag.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
+        flag.write("Aggiornamento Aziende\r\n");
+    }
+    AggiornaDB(main.windowTitle());
+    ChiudiFinestraAziende();
+    fine(main);
+    // The run left the database exclusive: other workstations may use it again.
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    RiapriDB();
+    return false;
+}
+
+} // namespace
+
+FrmScaricoAziende& FinestraAziende(QWidget* genitore)
+{
+    if (!g_aziende)
+        g_aziende = new FrmScaricoAziende(genitore);
+    return *g_aziende;
+}
+
+void ChiudiFinestraAziende()
+{
+    delete g_aziende.data();
+}
+
+frmFlagAgg::frmFlagAgg(Main& main, QWidget* parent) : QDialog(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("frmFlagAgg"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    Label1 = new QLabel(QStringLiteral("Scegliere il tipo di aggiornamento da effettuare. E' possibile scegliere se "
+                                       "aggiornare i dati relativi all'operatore, componenti, sedi occasionali e sedi "
+                                       "utilizzate, oppure l'elenco delle aziende interessate."),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFrameShape(QFrame::Box);
+    Label1->setWordWrap(true);
+    optAggiorna = new QRadioButton(QStringLiteral("Aggiorna base dati"), this);
+    optAggiorna->setObjectName(QStringLiteral("optAggiorna"));
+    optAggiorna->setChecked(true);
+    optAziende = new QRadioButton(QStringLiteral("Componenti ATS"), this);
+    optAziende->setObjectName(QStringLiteral("optAziende"));
+    Label2 = new QLabel(QStringLiteral("Nota: l'operazione di aggiornamento base dati comporta la cancellazione dei dati "
+                                       "della Sede Legale inseriti dall'Operatore (tel., fax, e-mail, persona di rif.). Il "
+                                       "componente Sede Legale potrebbe infatti cambiare. Sarà pertanto necessario "
+                                       "reinserirli."),
+                        this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    auto* l = new QVBoxLayout(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, optAggiorna, optAziende, Label2, cmdOK, cmdAnnulla})
+        l->addWidget(w);
+    connect(cmdOK, &QPushButton::clicked, this, &frmFlagAgg::cmdOK_Click);
+    connect(cmdAnnulla, &QPushButton::clicked, this, &frmFlagAgg::cmdAnnulla_Click);
+}
+
+void frmFlagAgg::cmdOK_Click()
+{
+    try {
+        if (optAggiorna->isChecked()) {
+            gTipoAggiornamento = QStringLiteral("aggiornamento");
+        } else {
+            platform::Modal::exec(FinestraAziende(&m_main));
+            if (gTipoAggiornamento == QLatin1String("annulla"))
+                ChiudiFinestraAziende();
+        }
+        m_uscita = true;
+        accept();
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical,
+               QStringLiteral("Errore imprevisto"));
+        platform::Busy::clear();
+    }
+}
+
+void frmFlagAgg::cmdAnnulla_Click()
+{
+    gTipoAggiornamento = QStringLiteral("annulla");
+    m_main.pnlAttesa->hide();
+    m_uscita = true;
+    QDialog::reject();
+}
+
+void frmFlagAgg::reject()
+{
+    if (m_uscita)
+        QDialog::reject();
+}
+
+void frmFlagAgg::closeEvent(QCloseEvent* e)
+{
+    if (!m_uscita)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
+}
+
+void frmFlagAgg::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        MostraAiuto(static_cast<qint16>(ContestoAiuto));
+        return;
+    }
+    if (e->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+void cmdAggInst(Main& main)
+{
+    try {
+        if (gNumDoma == 0) {
+            MsgBox(QStringLiteral("Selezionare prima la DOMANDA da compilare (Selezione Domanda)"), Msg::Exclamation,
+                   QStringLiteral("Funzione non disponibile"));
+            return;
+        }
+        if (MsgBox(QStringLiteral("Attivazione collegamento con Internet.\r\nProcedere solo dopo aver aperto la "
+                                  "connessione \r\ncon il vostro Provider"),
+                   Msg::OkCancel | Msg::Information, QStringLiteral("Trasmissione dati")) != Msg::Ok)
+            return;
+        if (MsgBox(QStringLiteral("ATTENZIONE: prima di procedere assicurarsi che nessuna installazione CLIENT sia "
+                                  "connessa alla base dati.\r\n\r\nContinuare ?"),
+                   Msg::YesNo | Msg::Information, QStringLiteral("Aggiornamento Base Dati")) != Msg::Yes)
+            return;
+        {
+            frmFlagAgg scelta(main, &main);
+            platform::Modal::exec(scelta);
+        }
+        while (gTipoAggiornamento != QLatin1String("annulla")) {
+            mostraAttesa(main);
+            if (gTipoAggiornamento != QLatin1String("aziende")) {
+                aggiornamentoOperatori(main);
+                return;
+            }
+            if (!scaricoAziende(main))
+                return;
+        }
+        main.pnlAttesa->hide();
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical,
+               QStringLiteral("Errore imprevisto"));
+        platform::Busy::clear();
+    }
+}

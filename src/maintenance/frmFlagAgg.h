@@ -1,0 +1,51 @@
+#pragma once
+
+// The choice of the update kind, and the update command of the main window that runs it.
+
+#include <QDialog>
+
+class Main;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class frmFlagAgg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int ContestoAiuto = 18000;
+
+    // parent: the main window, whose wait panel Annulla hides.
+    frmFlagAgg(Main& main, QWidget* parent);
+
+    QLabel* Label1 = nullptr;
+    QRadioButton* optAggiorna = nullptr;
+    QRadioButton* optAziende = nullptr;
+    QLabel* Label2 = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdAnnulla = nullptr;
+
+    void cmdOK_Click();
+    void cmdAnnulla_Click();
+
+    // No control box: Escape and the window manager's close do nothing.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    Main& m_main;
+    bool m_uscita = false;
+};
+
+class FrmScaricoAziende;
+
+// The company list window of the current update command, kept hidden with its list between
+// downloads; created by frmFlagAgg on first use.
+FrmScaricoAziende& FinestraAziende(QWidget* genitore);
+void ChiudiFinestraAziende();
+
+// The update command (the main window's "Aggiorna base dati"): the operator update or the
+// company download, as chosen in frmFlagAgg.
+void cmdAggInst(Main& main);

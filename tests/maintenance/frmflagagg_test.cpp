@@ -1,0 +1,160 @@
+#include "maintenance/frmFlagAgg.h"
+
+#include "Ambiente.h"
+
+#include "core/Main.h"
+#include "core/PannelliAttesa.h"
+#include "maintenance/FrmScaricoAziende.h"
+#include "maintenance/frmInstOper.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StandInServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+QString ini(const StandInServer& server)
+{
+    return QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n[BaseDati]\n"
+                          "Database=QUORVA.mdb\nNumDoma=0\n") +
+           server.iniText();
+}
+
+class ComandoAggiornamentoTest : public ::testing::Test {
+protected:
+    ComandoAggiornamentoTest() : amb(ini(server))
+    {
+        gCredenziali = StandInServer::credential();
+        gTipoInstallazione = QStringLiteral("Multiutenza");
+        gNumDoma = 1;
+    }
+    ~ComandoAggiornamentoTest() override
+    {
+        Main::rilascia();
+        gTipoAggiornamento.clear();
+        gParametriScarico.clear();
+    }
+
+    StandInServer server;
+    AmbienteCaricamento amb;
+};
+
+void confermaAvvio(ScriptedMessages& boxes)
+{
+    boxes.expect("Attivazione collegamento con Internet.", Msg::Ok, QStringLiteral("Trasmissione dati"));
+    boxes.expect("ATTENZIONE: prima di procedere assicurarsi che nessuna installazione CLIENT", Msg::Yes,
+                 QStringLiteral("Aggiornamento Base Dati"));
+}
+
+} // namespace
+
+// Catches a company download that does not reach the Operatori table, misses a company not
+// returned, or leaves the database exclusive afterwards.
+TEST_F(ComandoAggiornamentoTest, CompanyDownloadEndToEnd)
+{
+    Main& main = Main::istanza();
+    ScriptedMessages boxes;
+    confermaAvvio(boxes);
+    boxes.expect("E' stato creato un file di log con nome: ", Msg::Ok, QStringLiteral("SCARICO AZIENDE"));
+    ModalScript modals;
+    modals.expect("frmFlagAgg", [](QDialog& d) {
+        auto& f = static_cast<frmFlagAgg&>(d);
+        f.optAziende->setChecked(true);
+        f.cmdOK_Click();
+        return d.result();
+    });
+    modals.expect("FrmScaricoAziende", [](QDialog& d) {
+        auto& f = static_cast<FrmScaricoAziende&>(d);
+        for (const char* c : {"12", "20"}) {
+            f.TxtGrup->setText("A");
+            f.TxtOper->setText(c);
+            f.CmdIns_Click();
+        }
+        f.TxtGrup->setText("C");
+        f.TxtOper->setText("4242");   // not in the registry
+        f.CmdIns_Click();
+        f.CmdOk_Click();
+        return d.result();
+    });
+    modals.expect("TextViewer", [](QDialog& d) {
+        d.accept();
+        return 1;
+    });
+    cmdAggInst(main);
+
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT GrupOpe, Operatore FROM Operatori ORDER BY Operatore"),
+              (QStringList{"A|12", "A|20"}));
+    EXPECT_TRUE(amb.folder.readFile("Scarico.log").contains("Azienda: C      -  4242"));
+    EXPECT_FALSE(QFile::exists(amb.folder.file("Aggiorna.tab")));
+    EXPECT_FALSE(QFile::exists(amb.folder.file("$tmpFiles.tx1")));
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+    EXPECT_FALSE(main.pnlAttesa->isVisible());
+}
+
+// Catches the guards and the ways out doing work: no application, Cancel, No, Annulla.
+TEST_F(ComandoAggiornamentoTest, GuardsAndCancellations)
+{
+    Main& main = Main::istanza();
+    {
+        gNumDoma = 0;
+        ScriptedMessages boxes;
+        boxes.expect("Selezionare prima la DOMANDA da compilare (Selezione Domanda)", Msg::Ok,
+                     QStringLiteral("Funzione non disponibile"), Msg::Exclamation);
+        cmdAggInst(main);
+        gNumDoma = 1;
+    }
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Attivazione collegamento con Internet.", Msg::Cancel);
+        boxes.expect("Attivazione collegamento con Internet.", Msg::Ok);
+        boxes.expect("Continuare ?", Msg::No);
+        cmdAggInst(main);
+        cmdAggInst(main);
+    }
+    ScriptedMessages boxes;
+    confermaAvvio(boxes);
+    ModalScript modals;
+    modals.expect("frmFlagAgg", [](QDialog& d) {
+        static_cast<frmFlagAgg&>(d).cmdAnnulla_Click();
+        return d.result();
+    });
+    cmdAggInst(main);
+    EXPECT_EQ(gTipoAggiornamento, "annulla");
+    EXPECT_FALSE(main.pnlAttesa->isVisible());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+}
+
+// Catches an operator update whose list misses registered operators, or that leaves the database
+// exclusive when the user gives up in the operator window.
+TEST_F(ComandoAggiornamentoTest, OperatorRoadCancelledReopensShared)
+{
+    amb.esegui("INSERT INTO CorsiOper (GrupOpe, Operatore) VALUES ('C', 7), ('A', 12)");
+    Main& main = Main::istanza();
+    ScriptedMessages boxes;
+    confermaAvvio(boxes);
+    ModalScript modals;
+    modals.expect("frmFlagAgg", [](QDialog& d) {
+        static_cast<frmFlagAgg&>(d).cmdOK_Click();
+        return d.result();
+    });
+    QStringList lista;
+    modals.expect("frmInstOper", [&lista](QDialog& d) {
+        auto& f = static_cast<frmInstOper&>(d);
+        for (int i = 0; i < f.LstElenco->count(); ++i)
+            lista << f.LstElenco->item(i)->text();
+        f.cmdAnnulla_Click();
+        return d.result();
+    });
+    cmdAggInst(main);
+    EXPECT_EQ(lista, (QStringList{frmInstOper::RigaElencoOperatori("A", "12"), frmInstOper::RigaElencoOperatori("C", "7")}));
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+}
