@@ -64,11 +64,12 @@ QMap<int, QString> indexEntries()
 }
 
 // Help context numbers that the sources give windows: literal numbers on the right of an
-// assignment to a name holding "contesto" (ContestoAiuto, mContestoAiuto, m_contesto, ...), and
+// assignment to a name holding "contesto", "aiuto" or "help" (ContestoAiuto, mContestoAiuto,
+// m_contesto, ...), and
 // literal numbers passed straight to MostraAiuto or Help::showTopic. 0 means "no topic".
 QMap<int, QStringList> contextsInSources()
 {
-    static const QRegularExpression assignment(QStringLiteral(R"(contesto\w*\s*=(?!=)(.*))"),
+    static const QRegularExpression assignment(QStringLiteral(R"((?:contesto|aiuto|help)\w*\s*=(?!=)(.*))"),
                                                QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression direct(QStringLiteral(R"((?:MostraAiuto|showTopic)\s*\(\s*(\d+))"));
     static const QRegularExpression number(QStringLiteral(R"(\b(\d+)\b)"));
