@@ -75,10 +75,11 @@ QPushButton* pulsante(QWidget* genitore, const QString& nome, const QString& sug
 } // namespace
 
 FrmSedeLeg::FrmSedeLeg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FrmSedeLeg"));
     setWindowTitle(QStringLiteral("Sede Legale dell'Operatore Presentatore"));
+    setHelp([this] { cmdAiuto_Click(); });
     QFont carattere(QStringLiteral("Arial"), 9);
     carattere.setBold(true);
     setFont(carattere);
@@ -516,9 +517,4 @@ void FrmSedeLeg::cmdAiuto_Click()
     MostraAiuto(ContestoAiuto);
 }
 
-void FrmSedeLeg::reject() {}
 
-void FrmSedeLeg::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}

@@ -4,14 +4,14 @@
 // seat, shown from the current application's legal-seat site row and stored into that row and into
 // the operator's component row of the registry (from which later applications copy their sites).
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class FrmSedeLeg : public QDialog {
+class FrmSedeLeg : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr qint16 ContestoAiuto = 2000;
@@ -56,11 +56,6 @@ public:
     void cmdSalva_Click();
     void cmdEsci_Click();
     void cmdAiuto_Click();
-
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     enum class Esito { Fatto, NonCompletato, Chiuso, Riprova };

@@ -150,11 +150,12 @@ void LimitaDigitazione(QLineEdit* campo, int massimo)
 }
 
 Operator::Operator(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Operator"));
     setWindowTitle(kTitolo);
     costruisci();
+    setHelp([this] { cmdAiuto_Click(); });
     caricaFinestra();
 }
 
@@ -1251,7 +1252,6 @@ void Operator::cmdAiuto_Click()
     MostraAiuto(mContestoAiuto);
 }
 
-void Operator::reject() {}
 
 void Operator::showEvent(QShowEvent* e)
 {
@@ -1260,10 +1260,6 @@ void Operator::showEvent(QShowEvent* e)
         QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
 }
 
-void Operator::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
 
 bool Operator::eventFilter(QObject* watched, QEvent* e)
 {

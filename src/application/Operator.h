@@ -9,7 +9,7 @@
 // province the list does not hold) leaves that list on its empty item and the user is told; a save
 // then keeps the stored value instead of writing the empty one over it.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -33,7 +33,7 @@ class Recordset;
 // Unlike QLineEdit::setMaxLength it never cuts a text that the program sets.
 void LimitaDigitazione(QLineEdit* campo, int massimo);
 
-class Operator : public QDialog {
+class Operator : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr qint16 ContestoAiuto = 2000;
@@ -120,11 +120,8 @@ public:
     // The lists whose stored value could not be shown (their objectNames).
     QSet<QString> valoriNonMostrati() const { return mNonMostrati; }
 
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

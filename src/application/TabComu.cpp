@@ -116,7 +116,7 @@ const QStringList kColonneComuni = {QStringLiteral("CodComune"), QStringLiteral(
 }
 
 TabComu::TabComu(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TabComu"));
     setWindowTitle(QStringLiteral("Tabella Comuni"));
@@ -229,12 +229,7 @@ void TabComu::chiudi()
     }
 }
 
-void TabComu::reject() {}
 
-void TabComu::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
 
 bool TabComu::eventFilter(QObject* watched, QEvent* e)
 {

@@ -4,7 +4,7 @@
 // gCodComuneScelto, gComuneScelto, gSigProvScelta and gCapScelto, shows the window modally and
 // reads them afterwards; an empty gCodComuneScelto means that nothing was chosen.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QStringList>
 
 class QLineEdit;
@@ -28,7 +28,7 @@ QString TestoColonna(const QTableWidget* griglia, int colonna);
 // A read-only grid with whole-row selection and the given headings.
 QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);
 
-class TabComu : public QDialog {
+class TabComu : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     explicit TabComu(QWidget* parent);
@@ -44,11 +44,8 @@ public:
     void cmdSele2_Click();
     void cmdEsci2_Click();
 
-    // No control box: the window manager's close and Escape do nothing.
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

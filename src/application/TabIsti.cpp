@@ -30,7 +30,7 @@ const QStringList kColonneIstituti = {QStringLiteral("CodIsti"), QStringLiteral(
 }
 
 TabIsti::TabIsti(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("TabIsti"));
     setWindowTitle(QStringLiteral("Tabella Istituti"));
@@ -137,12 +137,7 @@ void TabIsti::chiudi()
     }
 }
 
-void TabIsti::reject() {}
 
-void TabIsti::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
 
 bool TabIsti::eventFilter(QObject* watched, QEvent* e)
 {

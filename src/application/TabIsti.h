@@ -6,7 +6,7 @@
 
 #include "platform/Filter.h"
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QString>
 
 class QLineEdit;
@@ -17,7 +17,7 @@ extern platform::Filter gFiltro;
 extern qint32 gCodIstiScelto;
 extern QString gDesIstiScelto;
 
-class TabIsti : public QDialog {
+class TabIsti : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     explicit TabIsti(QWidget* parent);
@@ -33,10 +33,7 @@ public:
     void cmdSele2_Click();
     void cmdEsci2_Click();
 
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

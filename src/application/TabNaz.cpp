@@ -29,7 +29,7 @@ const QStringList kColonneStati = {QStringLiteral("CodStato"), QStringLiteral("D
 }
 
 TabNaz::TabNaz(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("TabNaz"));
     setWindowTitle(QStringLiteral("Tabella Stati esteri"));
@@ -125,12 +125,7 @@ void TabNaz::cmdEsci2_Click()
     QDialog::reject();
 }
 
-void TabNaz::reject() {}
 
-void TabNaz::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
 
 bool TabNaz::eventFilter(QObject* watched, QEvent* e)
 {

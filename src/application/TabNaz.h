@@ -4,13 +4,13 @@
 // gStatoScelto (the caller empties them first). The states' recordset stays open on its current
 // row when the window closes, so the next opening shows the state picked last.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class TabNaz : public QDialog {
+class TabNaz : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     explicit TabNaz(QWidget* parent);
@@ -25,9 +25,6 @@ public:
     void cmdSele2_Click();
     void cmdEsci2_Click();
 
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 };

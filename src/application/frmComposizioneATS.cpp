@@ -40,10 +40,11 @@ Recordset& rsQryATSAtt()
 } // namespace
 
 frmComposizioneATS::frmComposizioneATS(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmComposizioneATS"));
     setWindowTitle(QStringLiteral("Sezione 1.5 - Composizione ATS/Accordo"));
+    setHelp([this] { cmdAiuto_Click(); });
 
     auto* frmOperPres = new QGroupBox(QStringLiteral(" Domanda selezionata"), this);
     frmOperPres->setObjectName(QStringLiteral("frmOperPres"));
@@ -229,9 +230,4 @@ void frmComposizioneATS::cmdEsci_Click()
     done(QDialog::Accepted);
 }
 
-void frmComposizioneATS::reject() {}
 
-void frmComposizioneATS::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}

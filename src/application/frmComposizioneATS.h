@@ -4,13 +4,13 @@
 // is added by picking an operator of the registry and then its accredited component; a member is
 // deleted by its stored key. Every change is stored at once. Read-only for a printed application.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
-class frmComposizioneATS : public QDialog {
+class frmComposizioneATS : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr qint16 ContestoAiuto = 2500;
@@ -34,8 +34,4 @@ public:
     void cmdAiuto_Click();
     void cmdEsci_Click();
 
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
 };

@@ -1,6 +1,7 @@
 #include "application/frmElencoAziende.h"
 
 #include "application/TabComu.h"
+#include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FiltriInput.h"
 #include "core/Globali.h"
@@ -62,10 +63,14 @@ const QString kNessunaAzienda = QStringLiteral(
 } // namespace
 
 frmElencoAziende::frmElencoAziende(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmElencoAziende"));
     setWindowTitle(QStringLiteral("Elenco Operatori"));
+    setHelp([this] {
+        if (m_contesto != 0)
+            MostraAiuto(m_contesto);
+    });
 
     auto nuovaCasella = [this](const QString& nome) {
         auto* c = new QLineEdit(this);
@@ -273,12 +278,7 @@ void frmElencoAziende::chiudi()
     }
 }
 
-void frmElencoAziende::reject() {}
 
-void frmElencoAziende::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
 
 bool frmElencoAziende::eventFilter(QObject* watched, QEvent* e)
 {

@@ -4,7 +4,7 @@
 // searched by name, fiscal code or VAT number; "Conferma" hands the current row back through the
 // results below (an empty gGrupOpeScelto means that nothing was chosen).
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QString>
 
 class QLineEdit;
@@ -22,7 +22,7 @@ extern QString gCodFiscScelto;
 extern QString gPartitaIVAScelta;
 extern QString gProgrSedeLegScelta;
 
-class frmElencoAziende : public QDialog {
+class frmElencoAziende : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     explicit frmElencoAziende(QWidget* parent);
@@ -55,10 +55,7 @@ public:
 
     qint16 contestoAiuto() const { return m_contesto; }
 
-    void reject() override;
-
 protected:
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

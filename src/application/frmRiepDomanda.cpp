@@ -53,10 +53,11 @@ const QString kTitoloUscita = QStringLiteral("Riepilogo dati domanda");
 } // namespace
 
 frmRiepDomanda::frmRiepDomanda(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmRiepDomanda"));
     setWindowTitle(QStringLiteral("Riepilogo dati della domanda (schede allegate e totale finanziario)"));
+    setHelp([this] { cmdAiuto_Click(); });
 
     auto* fraOper = new QGroupBox(QStringLiteral(" Operatore selezionato"), this);
     auto etichetta = [fraOper](const QString& nome) {
@@ -304,7 +305,6 @@ void frmRiepDomanda::chiudi()
     done(QDialog::Accepted);
 }
 
-void frmRiepDomanda::reject() {}
 
 void frmRiepDomanda::showEvent(QShowEvent* e)
 {
@@ -317,10 +317,6 @@ void frmRiepDomanda::showEvent(QShowEvent* e)
     cmdEsci->setFocus();
 }
 
-void frmRiepDomanda::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
 
 bool frmRiepDomanda::eventFilter(QObject* watched, QEvent* e)
 {

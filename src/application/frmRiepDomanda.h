@@ -5,14 +5,14 @@
 // its Domande row, beside the numbers of its site and course sheets. Read-only, and nothing
 // written, for an application printed in final form.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class frmRiepDomanda : public QDialog {
+class frmRiepDomanda : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr qint16 ContestoAiuto = 3000;
@@ -45,11 +45,8 @@ public:
     // The application row was not found: the window closes itself as soon as it is shown.
     bool chiudiForm() const { return m_chiudiForm; }
 
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

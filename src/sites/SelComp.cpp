@@ -35,7 +35,7 @@ const QString kSeparatore = QStringLiteral(" - ");
 } // namespace
 
 SelComp::SelComp(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("SelComp"));
     setWindowTitle(QStringLiteral("Selezione Sede Interessata"));
@@ -66,6 +66,7 @@ SelComp::SelComp(QWidget* parent)
     connect(cmdConfer, &QPushButton::clicked, this, &SelComp::cmdConfer_Click);
     connect(cmdAnnul, &QPushButton::clicked, this, &SelComp::cmdAnnul_Click);
 
+    setHelp([this] { MostraAiuto(m_contesto); });
     m_modoATS = gFormChiamante == QLatin1String("frmComposizioneATS");
     MainAzioni::conTrappola([this] {
         if (m_modoATS)
@@ -192,20 +193,5 @@ void SelComp::cmdAnnul_Click()
     QDialog::reject();
 }
 
-void SelComp::reject() {}
 
-void SelComp::closeEvent(QCloseEvent* e)
-{
-    e->ignore();
-}
 
-void SelComp::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(m_contesto);
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
-}

@@ -7,14 +7,14 @@
 //   gGrupOpeCompo/gOperatoreCompo; gCompoScelto receives its code, "0" for the empty item, and
 //   stays empty when nothing was chosen. A component already in the application's ATS is refused.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QString>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 
-class SelComp : public QDialog {
+class SelComp : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     explicit SelComp(QWidget* parent);
@@ -35,12 +35,6 @@ public:
     // The code (before the first " - ") and the description (after it) of a list item, trimmed.
     static QString codiceVoce(const QString& voce);
     static QString descrizioneVoce(const QString& voce);
-
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void caricaSedi();
