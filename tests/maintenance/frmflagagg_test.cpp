@@ -5,6 +5,7 @@
 #include "core/Main.h"
 #include "core/PannelliAttesa.h"
 #include "maintenance/FrmScaricoAziende.h"
+#include "maintenance/frmConferma.h"
 #include "maintenance/frmInstOper.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
@@ -23,7 +24,7 @@ namespace {
 QString ini(const StandInServer& server)
 {
     return QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n[BaseDati]\n"
-                          "Database=QUORVA.mdb\nNumDoma=0\n") +
+                          "Database=QUORVA.mdb\nNumDoma=0\n[Help]\nFILEHELP=aiuto.idx\n") +
            server.iniText();
 }
 
@@ -34,6 +35,7 @@ protected:
         gCredenziali = StandInServer::credential();
         gTipoInstallazione = QStringLiteral("Multiutenza");
         gNumDoma = 1;
+        amb.folder.writeFile("aiuto.idx", "18000=aggiorna.html\r\n");
     }
     ~ComandoAggiornamentoTest() override
     {
@@ -110,6 +112,7 @@ TEST_F(ComandoAggiornamentoTest, GuardsAndCancellations)
                      QStringLiteral("Funzione non disponibile"), Msg::Exclamation);
         cmdAggInst(main);
         gNumDoma = 1;
+        amb.folder.writeFile("aiuto.idx", "18000=aggiorna.html\r\n");
     }
     {
         ScriptedMessages boxes;
@@ -155,6 +158,44 @@ TEST_F(ComandoAggiornamentoTest, OperatorRoadCancelledReopensShared)
     });
     cmdAggInst(main);
     EXPECT_EQ(lista, (QStringList{frmInstOper::RigaElencoOperatori("A", "12"), frmInstOper::RigaElencoOperatori("C", "7")}));
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+}
+
+// Catches the operator road not reaching the registry or the applications end to end: download of
+// the chosen operator from the stand-in, the update run, its success message, the connection
+// shared again afterwards.
+TEST_F(ComandoAggiornamentoTest, OperatorUpdateEndToEnd)
+{
+    amb.esegui("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, DenominazioneOp, DomandaStampata) VALUES "
+               "(1, 'A', 12, 'Vecchio nome', 0)");
+    Main& main = Main::istanza();
+    ScriptedMessages boxes;
+    confermaAvvio(boxes);
+    boxes.expect("Aggiornamento Base Dati effettuato.", Msg::Ok, QStringLiteral("Aggiorna Base Dati"), Msg::Information);
+    ModalScript modals;
+    modals.expect("frmFlagAgg", [](QDialog& d) {
+        static_cast<frmFlagAgg&>(d).cmdOK_Click();
+        return d.result();
+    });
+    modals.expect("frmInstOper", [](QDialog& d) {
+        auto& f = static_cast<frmInstOper&>(d);
+        f.TxtGrup->setText("A");
+        f.TxtOper->setText("12");
+        f.CmdIns_Click();
+        f.cmdConferma_Click();
+        return d.result();
+    });
+    modals.expect("frmConferma", [](QDialog& d) {
+        auto& c = static_cast<frmConferma&>(d);
+        c.txtEMail->setText("utente@esempio.it");
+        c.cmdConferma_Click();
+        return d.result();
+    });
+    cmdAggInst(main);
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DenominazioneOp FROM Domande"),
+              QStringList{"ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE"});
+    EXPECT_EQ(QDir(amb.folder.file("CAR")).entryList(QDir::Files).size(), 4);
     EXPECT_TRUE(DE().CorsiDB.isOpen());
     EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
 }
