@@ -159,6 +159,12 @@ Operator::Operator(QWidget* parent)
     caricaFinestra();
 }
 
+Operator::~Operator()
+{
+    if (platform::Recordset* rs = DE().trova(QStringLiteral("QryDomande")))
+        rs->close();
+}
+
 void Operator::costruisci()
 {
     SSTab1 = new QTabWidget(this);

@@ -39,6 +39,8 @@ public:
     static constexpr qint16 ContestoAiuto = 2000;
 
     explicit Operator(QWidget* parent);
+    // The application row is held only while the window lives: a later opening reads it afresh.
+    ~Operator() override;
 
     QTabWidget* SSTab1 = nullptr;
     QLabel* lblGrOpe = nullptr;

@@ -418,4 +418,62 @@ TEST_F(OperatorTest, AtsButtonAddsTheLeaderRowFirst)
     }
 }
 
+// Catches the lookups' picks not reaching the birth place and province, or a cancelled lookup
+// changing them.
+TEST_F(OperatorTest, BirthPlaceLookups)
+{
+    Operator w(nullptr);
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("TabComu"), [](QDialog& d) {
+            d.findChild<QPushButton*>(QStringLiteral("cmdEsci2"))->click();
+            return d.result();
+        });
+        w.cmdComuNasc_Click();
+        EXPECT_EQ(w.txtcomleg->text(), "ALBA");
+        EXPECT_EQ(w.txtProvLeg->text(), "AA");
+    }
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("TabNaz"), [](QDialog& d) {
+            d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+            return d.result();
+        });
+        w.cmdStatoEstero_Click();
+        EXPECT_EQ(w.txtcomleg->text(), "GERMANIA");
+        EXPECT_EQ(w.txtProvLeg->text(), "");
+        EXPECT_FALSE(w.txtProvLeg->isEnabled());
+    }
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("TabComu"), [](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtRicComu"))->setText(QStringLiteral("BORGO"));
+            d.findChild<QPushButton*>(QStringLiteral("cmdCerca2"))->click();
+            d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+            return d.result();
+        });
+        w.cmdComuNasc_Click();
+        EXPECT_EQ(w.txtcomleg->text(), "BORGO");
+        EXPECT_EQ(w.txtProvLeg->text(), "BB");
+        EXPECT_TRUE(w.txtProvLeg->isEnabled());
+    }
+}
+
+// Catches the province box's state taken wrongly from a stored empty text or Null.
+TEST_F(OperatorTest, BirthProvinceStateFromTheRow)
+{
+    esegui(QStringLiteral("UPDATE Domande SET LegComNasc = 'FRANCIA', LegProvNasc = ''"));
+    {
+        Operator w(nullptr);
+        EXPECT_EQ(w.txtProvLeg->text(), "");
+        EXPECT_FALSE(w.txtProvLeg->isEnabled());
+        EXPECT_TRUE(w.OperatoreNonModificato());
+    }
+    esegui(QStringLiteral("UPDATE Domande SET LegComNasc = NULL, LegProvNasc = NULL"));
+    Operator w(nullptr);
+
+    EXPECT_EQ(w.txtProvLeg->text(), "");
+    EXPECT_TRUE(w.txtProvLeg->isEnabled());
+}
+
 } // namespace
