@@ -15,6 +15,7 @@
 #include "core/frmServerClient.h"
 #include "maintenance/FrmScaricoAziende.h"
 #include "maintenance/frmBackup.h"
+#include "maintenance/frmFlagAgg.h"
 #include "maintenance/frmConferma.h"
 #include "platform/Help.h"
 
@@ -118,7 +119,7 @@ TEST(HelpPages, SourceScanFindsTheDeclaredContexts)
         frmOpzioni::ContestoAiuto,   frmMailAggInst::ContestoAiuto,   frmBackup::ContestoAiuto,
         frmConferma::ContestoAiuto,  FrmnReg::ContestoAiuto,          Seldoma::ContestoAiuto,
         Operator::ContestoAiuto,     FrmSedeLeg::ContestoAiuto,       frmComposizioneATS::ContestoAiuto,
-        frmRiepDomanda::ContestoAiuto, FrmScaricoAziende::ContestoAiuto,
+        frmRiepDomanda::ContestoAiuto, FrmScaricoAziende::ContestoAiuto, frmFlagAgg::ContestoAiuto,
     };
     for (int context : declared)
         EXPECT_TRUE(found.contains(context)) << "context " << context << " not found by the source scan";
