@@ -1175,7 +1175,8 @@ void Operator::CmdATS_Click()
     bool riprovato = false;
     for (;;) {
         try {
-            if (EsisteCapofila() == 0 && !InserisciCapofila())
+            // A printed application gets no leader row: its composition is only shown.
+            if (!gDomandaStampata && EsisteCapofila() == 0 && !InserisciCapofila())
                 return;
             for (const char* nome : {"CorsiOperAtt", "QryATSAtt"}) {
                 Recordset& rs = DE().rs(QString::fromLatin1(nome));

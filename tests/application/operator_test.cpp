@@ -359,6 +359,17 @@ TEST_F(OperatorTest, PrintedApplicationIsReadOnly)
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     for (QWidget* c : std::initializer_list<QWidget*>{w.cmdSedeLeg, w.cmdEsci, w.cmdAiuto, w.CmdATS})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
+    {
+        // The ATS button only shows the composition: no leader row is added to a printed application.
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmComposizioneATS"), [](QDialog& d) {
+            d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+            return d.result();
+        });
+        boxes->expect(QStringLiteral("Domanda già stampata in definitivo"), Msg::Ok);
+        w.CmdATS_Click();
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt")).toInt(), 0);
+    }
     w.cmdEsci_Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
