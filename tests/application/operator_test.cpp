@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -344,6 +346,29 @@ TEST_F(OperatorTest, FormattaDueCifre)
     EXPECT_EQ(Operator::FormattaDueCifre(QStringLiteral("5")), "05");
     for (const char* t : {"", "12", "123"})
         EXPECT_EQ(Operator::FormattaDueCifre(QString::fromLatin1(t)), QString::fromLatin1(t));
+}
+
+// Catches key filters, typing limits or the day completion missing from the boxes.
+TEST_F(OperatorTest, KeyFiltersLimitsAndDayCompletion)
+{
+    Operator w(nullptr);
+    w.show();
+    w.txtLegNome->clear();
+    QTest::keyClicks(w.txtLegNome, QStringLiteral("bianchi"));
+    EXPECT_EQ(w.txtLegNome->text(), "BIANCHI");
+    w.txtContCIN->clear();
+    QTest::keyClicks(w.txtContCIN, QStringLiteral("xy"));
+    EXPECT_EQ(w.txtContCIN->text(), "X");
+    w.txtGGLeg->clear();
+    boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok, QStringLiteral("Campo Numerico"));
+    QTest::keyClicks(w.txtGGLeg, QStringLiteral("a7"));
+    EXPECT_EQ(w.txtGGLeg->text(), "7");
+    QFocusEvent fuori(QEvent::FocusOut);
+    QApplication::sendEvent(w.txtGGLeg, &fuori);
+    EXPECT_EQ(w.txtGGLeg->text(), "07");
+    // A stored text longer than a box's typing limit is shown whole.
+    w.txtContCIN->setText(QStringLiteral("XYZ"));
+    EXPECT_EQ(w.txtContCIN->text(), "XYZ");
 }
 
 // Catches a printed application that can still be edited or saved.
