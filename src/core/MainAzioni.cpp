@@ -3,6 +3,7 @@
 #include "application/Operator.h"
 #include "application/Seldoma.h"
 #include "application/frmRiepDomanda.h"
+#include "sites/SelComp.h"
 
 #include "core/Connessione.h"
 #include "core/Controlli.h"
@@ -44,6 +45,7 @@ Servizi cablaggio()
     s.Seldoma = mostraModale<Seldoma>;
     s.Operator = mostraModale<Operator>;
     s.frmRiepDomanda = mostraModale<frmRiepDomanda>;
+    s.SelComp = mostraModale<SelComp>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
     s.frmBackup = MostraBackup;
     s.cmdAggInst = [] { ::cmdAggInst(Main::istanza()); };
