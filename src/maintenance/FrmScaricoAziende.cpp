@@ -77,8 +77,10 @@ int numeroIniziale(const QString& codiceTesto)
 
 } // namespace
 
-FrmScaricoAziende::FrmScaricoAziende(QWidget* parent) : QDialog(parent)
+FrmScaricoAziende::FrmScaricoAziende(QWidget* parent)
+    : platform::ExitOnlyDialog(parent)
 {
+    setHelp([this] { MostraAiuto(static_cast<qint16>(ContestoAiuto)); });
     setObjectName(QStringLiteral("FrmScaricoAziende"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -290,41 +292,13 @@ void FrmScaricoAziende::CmdOk_Click()
     if (!CreaParametriScarico())
         return;
     gTipoAggiornamento = QStringLiteral("aziende");
-    m_uscita = true;
     accept();
-    m_uscita = false;
 }
 
 void FrmScaricoAziende::CmdEsci_Click()
 {
     gTipoAggiornamento = QStringLiteral("annulla");
-    m_uscita = true;
     QDialog::reject();
-}
-
-void FrmScaricoAziende::reject()
-{
-    if (m_uscita)
-        QDialog::reject();
-}
-
-void FrmScaricoAziende::closeEvent(QCloseEvent* e)
-{
-    if (!m_uscita)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
-}
-
-void FrmScaricoAziende::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(static_cast<qint16>(ContestoAiuto));
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
 }
 
 bool FrmScaricoAziende::eventFilter(QObject* watched, QEvent* event)

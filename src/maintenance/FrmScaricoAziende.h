@@ -4,7 +4,7 @@
 // group, listed one line per company. Conferma builds the request body into gParametriScarico and
 // hides the window (its list stays for ControllaScarico); Annulla closes it.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 #include <QString>
 
 class QLabel;
@@ -16,7 +16,7 @@ class QPushButton;
 // The request body of the company download, read by the update command.
 extern QString gParametriScarico;
 
-class FrmScaricoAziende : public QDialog {
+class FrmScaricoAziende : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 18000;
@@ -52,16 +52,12 @@ public:
     bool TrovaDoppi(const QString& riga) const;
 
     // No control box: Escape and the window manager's close do nothing.
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void aggiungi(const QString& riga);
-    bool m_uscita = false;
 };
 
 // Compares the companies of the downloaded Operatori.txt with the list of the window; when their

@@ -178,8 +178,10 @@ void ChiudiFinestraAziende()
     delete g_aziende.data();
 }
 
-frmFlagAgg::frmFlagAgg(Main& main, QWidget* parent) : QDialog(parent), m_main(main)
+frmFlagAgg::frmFlagAgg(Main& main, QWidget* parent)
+    : platform::ExitOnlyDialog(parent), m_main(main)
 {
+    setHelp([this] { MostraAiuto(static_cast<qint16>(ContestoAiuto)); });
     setObjectName(QStringLiteral("frmFlagAgg"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
@@ -223,7 +225,6 @@ void frmFlagAgg::cmdOK_Click()
             if (gTipoAggiornamento == QLatin1String("annulla"))
                 ChiudiFinestraAziende();
         }
-        m_uscita = true;
         accept();
     } catch (const Errore& e) {
         MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical,
@@ -236,33 +237,7 @@ void frmFlagAgg::cmdAnnulla_Click()
 {
     gTipoAggiornamento = QStringLiteral("annulla");
     m_main.pnlAttesa->hide();
-    m_uscita = true;
     QDialog::reject();
-}
-
-void frmFlagAgg::reject()
-{
-    if (m_uscita)
-        QDialog::reject();
-}
-
-void frmFlagAgg::closeEvent(QCloseEvent* e)
-{
-    if (!m_uscita)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
-}
-
-void frmFlagAgg::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F1) {
-        MostraAiuto(static_cast<qint16>(ContestoAiuto));
-        return;
-    }
-    if (e->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(e);
 }
 
 void cmdAggInst(Main& main)

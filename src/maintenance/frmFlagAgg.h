@@ -2,14 +2,14 @@
 
 // The choice of the update kind, and the update command of the main window that runs it.
 
-#include <QDialog>
+#include "platform/ExitOnlyDialog.h"
 
 class Main;
 class QLabel;
 class QPushButton;
 class QRadioButton;
 
-class frmFlagAgg : public QDialog {
+class frmFlagAgg : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 18000;
@@ -28,15 +28,11 @@ public:
     void cmdAnnulla_Click();
 
     // No control box: Escape and the window manager's close do nothing.
-    void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     Main& m_main;
-    bool m_uscita = false;
 };
 
 class FrmScaricoAziende;
