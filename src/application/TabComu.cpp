@@ -86,6 +86,19 @@ void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs)
     }
 }
 
+void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio,
+                       const QString& messaggio, const QString& titolo)
+{
+    const int rigaRicordata = griglia->currentRow();
+    if (rs.recordCount() > 0 && rs.find(criterio, true)) {
+        AllineaGriglia(griglia, rs);
+        return;
+    }
+    MsgBox(messaggio, Msg::Exclamation, titolo);
+    griglia->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
+    VaiARigaGriglia(griglia, rs);
+}
+
 void VaiARigaGriglia(QTableWidget* griglia, platform::Recordset& rs)
 {
     const int riga = griglia->currentRow();
@@ -186,18 +199,11 @@ void TabComu::CercaComune()
         return;
     platform::Busy::set();
     platform::Recordset& rs = DE().rs(QStringLiteral("QryComuniProv"));
-    const int rigaRicordata = GrdComu->currentRow();
     // The typed text is a literal prefix: its own wildcard characters match only themselves.
     platform::Filter criterio;
     criterio.and_(QStringLiteral("Denominazione"), platform::Filter::Op::Like,
                   platform::Filter::likeLiteral(testo) + QLatin1Char('%'));
-    if (rs.recordCount() > 0 && rs.find(criterio, true)) {
-        AllineaGriglia(GrdComu, rs);
-    } else {
-        MsgBox(QStringLiteral("Nessun comune trovato"), Msg::Exclamation, QStringLiteral("Ricerca comune"));
-        GrdComu->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
-        VaiARigaGriglia(GrdComu, rs);
-    }
+    CercaNellaGriglia(GrdComu, rs, criterio, QStringLiteral("Nessun comune trovato"), QStringLiteral("Ricerca comune"));
     platform::Busy::clear();
 }
 
@@ -228,8 +234,6 @@ void TabComu::chiudi()
         rs->clearFilter();
     }
 }
-
-
 
 bool TabComu::eventFilter(QObject* watched, QEvent* e)
 {

@@ -12,6 +12,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace platform {
+class Filter;
 class Recordset;
 }
 
@@ -25,6 +26,10 @@ void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs);
 void VaiARigaGriglia(QTableWidget* griglia, platform::Recordset& rs);
 // The text the grid shows in column colonna of its current row; "" when it has no current row.
 QString TestoColonna(const QTableWidget* griglia, int colonna);
+// Puts the grid on the first row that passes the condition; when none does, tells the user
+// (exclamation box with the given text and title) and leaves the grid on the row it was on.
+void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio,
+                       const QString& messaggio, const QString& titolo);
 // A read-only grid with whole-row selection and the given headings.
 QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);
 

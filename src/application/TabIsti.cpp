@@ -96,18 +96,11 @@ void TabIsti::CercaIstituto()
         return;
     platform::Busy::set();
     platform::Recordset& rs = DE().rs(QStringLiteral("Istituti"));
-    const int rigaRicordata = GrdIsti->currentRow();
     // The name contains the typed text, its wildcard characters taken literally.
     platform::Filter criterio;
     criterio.and_(QStringLiteral("DesIsti"), platform::Filter::Op::Like,
                   QLatin1Char('%') + platform::Filter::likeLiteral(testo) + QLatin1Char('%'));
-    if (rs.recordCount() > 0 && rs.find(criterio, true)) {
-        AllineaGriglia(GrdIsti, rs);
-    } else {
-        MsgBox(QStringLiteral("Nessun istituto trovato"), Msg::Exclamation, QStringLiteral("Ricerca istituto"));
-        GrdIsti->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
-        VaiARigaGriglia(GrdIsti, rs);
-    }
+    CercaNellaGriglia(GrdIsti, rs, criterio, QStringLiteral("Nessun istituto trovato"), QStringLiteral("Ricerca istituto"));
     platform::Busy::clear();
 }
 
@@ -136,8 +129,6 @@ void TabIsti::chiudi()
         rs->clearFilter();
     }
 }
-
-
 
 bool TabIsti::eventFilter(QObject* watched, QEvent* e)
 {

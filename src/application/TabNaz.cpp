@@ -92,17 +92,10 @@ void TabNaz::CercaStato()
 {
     platform::Busy::set();
     platform::Recordset& rs = DE().rs(QStringLiteral("StatiEsteri"));
-    const int rigaRicordata = GrdNaz->currentRow();
     platform::Filter criterio;
     criterio.and_(QStringLiteral("DenomStato"), platform::Filter::Op::Like,
                   platform::Filter::likeLiteral(txtRicNaz->text()) + QLatin1Char('%'));
-    if (rs.recordCount() > 0 && rs.find(criterio, true)) {
-        AllineaGriglia(GrdNaz, rs);
-    } else {
-        MsgBox(QStringLiteral("Nessuno Stato trovato"), Msg::Exclamation, QStringLiteral("Ricerca stato"));
-        GrdNaz->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
-        VaiARigaGriglia(GrdNaz, rs);
-    }
+    CercaNellaGriglia(GrdNaz, rs, criterio, QStringLiteral("Nessuno Stato trovato"), QStringLiteral("Ricerca stato"));
     platform::Busy::clear();
 }
 
@@ -124,8 +117,6 @@ void TabNaz::cmdEsci2_Click()
     VaiARigaGriglia(GrdNaz, DE().rs(QStringLiteral("StatiEsteri")));
     QDialog::reject();
 }
-
-
 
 bool TabNaz::eventFilter(QObject* watched, QEvent* e)
 {
