@@ -817,49 +817,13 @@ bool Operator::VerificaOperatore()
     return true;
 }
 
-void Operator::scriviRigaDomanda(Recordset& rs) const
+// The operator block that the application row and the registry's master row share; only the name
+// column is called differently in the two tables.
+void Operator::scriviBloccoOperatore(Recordset& rs, const QString& colonnaNome) const
 {
     rs.setValue(QStringLiteral("GrupOpe"), lblGrOpe->text());
     rs.setValue(QStringLiteral("Operatore"), lblOpe->text().toInt());
-    rs.setValue(QStringLiteral("DenominazioneOp"), testo(txtDenomi));
-    if (!daConservare(cmbTOper) && !codiceVoce(cmbTOper).isEmpty())
-        rs.setValue(QStringLiteral("TipoOper"), codiceVoce(cmbTOper));
-    rs.setValue(QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text());
-    if (!daConservare(cmbCorrispondenza))
-        rs.setValue(QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt()));
-    const std::pair<const QLineEdit*, const char*> caselle[] = {
-        {txtLegNome, "LegNome"},       {txtcomleg, "LegComNasc"},     {txtProvLeg, "LegProvNasc"},
-        {txtGGLeg, "LegGGNasc"},       {txtMMLeg, "LegMMNasc"},       {txtAAAALeg, "LegAAAANasc"},
-        {txtContABI, "ContABI"},       {txtContCAB, "ContCAB"},       {txtContCIN, "ContCIN"},
-        {txtDesBanca, "ContDesBanca"}, {txtContAge, "ContAge"},       {txtIndirAge, "ContIndirAge"},
-        {txtNumCC, "ContNumCC"},       {txtIntCC, "ContIntCC"},       {txtContIBAN, "ContIBAN"},
-        {txtProvCC, "ProvCCIAA"},      {txtCodCC, "CodCCIAA"},        {txtAnnCC, "AnnoCCIAA"},
-    };
-    for (const auto& [casella, colonna] : caselle)
-        rs.setValue(QString::fromLatin1(colonna), testo(casella));
-    if (!daConservare(cmbAEco)) {
-        const int i = cmbAEco->currentIndex();
-        if (testo(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
-            rs.setValue(QStringLiteral("AttEcono"), 0);
-        else
-            rs.setValue(QStringLiteral("AttEcono"), mIdAteco.at(i));
-    }
-    rs.setValue(QStringLiteral("ATIATS"), BoolSN(ckATI->isChecked()));
-    rs.setValue(QStringLiteral("GGPrece"), testo(txtGGPrece));
-    rs.setValue(QStringLiteral("MMPrece"), testo(txtMMPrece));
-    rs.setValue(QStringLiteral("AAAAPrece"), testo(txtAAAAPrece));
-    if (!daConservare(cmbDomProv))
-        rs.setValue(QStringLiteral("DomProv"), testo(cmbDomProv));
-    rs.setValue(QStringLiteral("DomPrece"), testo(txtDomPrece));
-    rs.setValue(QStringLiteral("Direttiva"), testo(txtDirettiva));
-    rs.setValue(QStringLiteral("AnnoDirettiva"), testo(txtAnnoDirettiva));
-}
-
-void Operator::scriviRigaMaster(Recordset& rs) const
-{
-    rs.setValue(QStringLiteral("GrupOpe"), lblGrOpe->text());
-    rs.setValue(QStringLiteral("Operatore"), lblOpe->text().toInt());
-    rs.setValue(QStringLiteral("Denominazione"), testo(txtDenomi));
+    rs.setValue(colonnaNome, testo(txtDenomi));
     if (!daConservare(cmbTOper) && !codiceVoce(cmbTOper).isEmpty())
         rs.setValue(QStringLiteral("TipoOper"), codiceVoce(cmbTOper));
     rs.setValue(QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text());
@@ -882,6 +846,26 @@ void Operator::scriviRigaMaster(Recordset& rs) const
         else
             rs.setValue(QStringLiteral("AttEcono"), mIdAteco.at(i));
     }
+}
+
+void Operator::scriviRigaDomanda(Recordset& rs) const
+{
+    scriviBloccoOperatore(rs, QStringLiteral("DenominazioneOp"));
+    rs.setValue(QStringLiteral("ContIBAN"), testo(txtContIBAN));
+    rs.setValue(QStringLiteral("ATIATS"), BoolSN(ckATI->isChecked()));
+    rs.setValue(QStringLiteral("GGPrece"), testo(txtGGPrece));
+    rs.setValue(QStringLiteral("MMPrece"), testo(txtMMPrece));
+    rs.setValue(QStringLiteral("AAAAPrece"), testo(txtAAAAPrece));
+    if (!daConservare(cmbDomProv))
+        rs.setValue(QStringLiteral("DomProv"), testo(cmbDomProv));
+    rs.setValue(QStringLiteral("DomPrece"), testo(txtDomPrece));
+    rs.setValue(QStringLiteral("Direttiva"), testo(txtDirettiva));
+    rs.setValue(QStringLiteral("AnnoDirettiva"), testo(txtAnnoDirettiva));
+}
+
+void Operator::scriviRigaMaster(Recordset& rs) const
+{
+    scriviBloccoOperatore(rs, QStringLiteral("Denominazione"));
 }
 
 namespace {

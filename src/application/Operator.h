@@ -131,6 +131,7 @@ private:
     void caricaFinestra();
     void chiudi();
     platform::Recordset& rsDomande() const;
+    void scriviBloccoOperatore(platform::Recordset& rs, const QString& colonnaNome) const;
     void scriviRigaDomanda(platform::Recordset& rs) const;
     void scriviRigaMaster(platform::Recordset& rs) const;
     bool salvaMaster();
