@@ -389,6 +389,24 @@ bool FrmSedeLeg::SalvaSedeLegale()
     }
 }
 
+// The seat's own columns, written alike into the application's site row and the registry's component.
+QList<std::pair<QString, QVariant>> FrmSedeLeg::colonneSede() const
+{
+    return {{QStringLiteral("Denominazione"), txtDenominazione->toPlainText().isNull()
+                                                  ? QStringLiteral("")
+                                                  : txtDenominazione->toPlainText()},
+            {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
+            {QStringLiteral("CodComune"), testo(QVariant(lblCodComune->text()))},
+            {QStringLiteral("Cap"), testo(txtCap)},
+            {QStringLiteral("Indirizzo"), testo(txtIndirizzo)},
+            {QStringLiteral("Tel"), testo(txtTel)},
+            {QStringLiteral("Fax"), testo(txtFax)},
+            {QStringLiteral("StatoEstero"), testo(txtStatoEstero)},
+            {QStringLiteral("CittaEstero"), testo(txtCittaEstero)},
+            {QStringLiteral("Riferimento"), testo(txtRiferimento)},
+            {QStringLiteral("Email"), testo(txtPostaElettronica)}};
+}
+
 FrmSedeLeg::Esito FrmSedeLeg::salvaSito()
 {
     const qint64 sede = lblComponente->text().toLongLong();
@@ -398,21 +416,8 @@ FrmSedeLeg::Esito FrmSedeLeg::salvaSito()
                    {QStringLiteral("SedeInteressata"), sede},
                    {QStringLiteral("GrupOpe"), gGrupOpe},
                    {QStringLiteral("Operatore"), gOperatore.toLongLong()}};
-    riga.colonne = {{QStringLiteral("GrupOpe"), gGrupOpe},
-                    {QStringLiteral("Operatore"), gOperatore.toLongLong()},
-                    {QStringLiteral("Denominazione"), txtDenominazione->toPlainText().isNull()
-                                                          ? QStringLiteral("")
-                                                          : txtDenominazione->toPlainText()},
-                    {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
-                    {QStringLiteral("CodComune"), testo(QVariant(lblCodComune->text()))},
-                    {QStringLiteral("Cap"), testo(txtCap)},
-                    {QStringLiteral("Indirizzo"), testo(txtIndirizzo)},
-                    {QStringLiteral("Tel"), testo(txtTel)},
-                    {QStringLiteral("Fax"), testo(txtFax)},
-                    {QStringLiteral("StatoEstero"), testo(txtStatoEstero)},
-                    {QStringLiteral("CittaEstero"), testo(txtCittaEstero)},
-                    {QStringLiteral("Riferimento"), testo(txtRiferimento)},
-                    {QStringLiteral("Email"), testo(txtPostaElettronica)}};
+    riga.colonne = {{QStringLiteral("GrupOpe"), gGrupOpe}, {QStringLiteral("Operatore"), gOperatore.toLongLong()}};
+    riga.colonne += colonneSede();
     const EsitoRiga e = salvaRiga(riga, [this] {
         DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
         MostraSedeLegale();
@@ -427,19 +432,7 @@ FrmSedeLeg::Esito FrmSedeLeg::salvaComponente()
     riga.chiave = {{QStringLiteral("GrupOpe"), gGrupOpe},
                    {QStringLiteral("Operatore"), gOperatore.toLongLong()},
                    {QStringLiteral("Componente"), lblComponente->text().toLongLong()}};
-    riga.colonne = {{QStringLiteral("Denominazione"), txtDenominazione->toPlainText().isNull()
-                                                          ? QStringLiteral("")
-                                                          : txtDenominazione->toPlainText()},
-                    {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
-                    {QStringLiteral("CodComune"), testo(QVariant(lblCodComune->text()))},
-                    {QStringLiteral("Cap"), testo(txtCap)},
-                    {QStringLiteral("Indirizzo"), testo(txtIndirizzo)},
-                    {QStringLiteral("Tel"), testo(txtTel)},
-                    {QStringLiteral("Fax"), testo(txtFax)},
-                    {QStringLiteral("StatoEstero"), testo(txtStatoEstero)},
-                    {QStringLiteral("CittaEstero"), testo(txtCittaEstero)},
-                    {QStringLiteral("Riferimento"), testo(txtRiferimento)},
-                    {QStringLiteral("Email"), testo(txtPostaElettronica)}};
+    riga.colonne = colonneSede();
     // The window shows the application's copy, which is already stored: nothing to show again.
     const EsitoRiga e = salvaRiga(riga, [] {});
     return static_cast<Esito>(e);

@@ -6,6 +6,10 @@
 
 #include "platform/ExitOnlyDialog.h"
 
+#include <QList>
+#include <QVariant>
+#include <utility>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -61,5 +65,6 @@ private:
     enum class Esito { Fatto, NonCompletato, Chiuso, Riprova };
     Esito salvaSito();
     Esito salvaComponente();
+    QList<std::pair<QString, QVariant>> colonneSede() const;
     void chiudi();
 };
