@@ -879,6 +879,21 @@ QString testoErroreAggiornamento(const Errore& e)
 
 const QString kAccesso = QStringLiteral("Accesso concorrente");
 
+// The row was deleted from another workstation: asks whether to put it back.
+bool chiediReinserimento()
+{
+    return MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da "
+                                 "un altro operatore.\r\nReinserire il record?"),
+                  Msg::YesNo + Msg::Exclamation, kAccesso)
+        == Msg::Yes;
+}
+
+// Any other error of a store: Retry repeats it, Cancel gives up.
+bool chiediRiprova(const Errore& e)
+{
+    return MsgBox(testoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, kAccesso) == Msg::Retry;
+}
+
 } // namespace
 
 bool Operator::SalvaOperatore()
@@ -897,10 +912,7 @@ bool Operator::SalvaOperatore()
                 continue;
             }
             if (e.numero() == Errore::RecordModificato) {
-                const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da "
-                                                    "un altro operatore.\r\nReinserire il record?"),
-                                     Msg::YesNo + Msg::Exclamation, kAccesso);
-                if (r != Msg::Yes) {
+                if (!chiediReinserimento()) {
                     rs.requery();
                     if (rs.recordCount() > 0)
                         MostraOperatore();
@@ -920,8 +932,8 @@ bool Operator::SalvaOperatore()
                 } catch (const Errore& e2) {
                     if (rs.editing())
                         rs.cancelUpdate();
-                    const int r2 = MsgBox(testoErroreAggiornamento(e2), Msg::RetryCancel + Msg::Exclamation, kAccesso);
-                    if (r2 == Msg::Retry)
+                    const bool riprova = chiediRiprova(e2);
+                    if (riprova)
                         continue;
                     chiudi();
                     return false;
@@ -930,8 +942,8 @@ bool Operator::SalvaOperatore()
                 MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, kAccesso);
                 return master;
             }
-            const int r = MsgBox(testoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, kAccesso);
-            if (r == Msg::Retry)
+            const bool riprova = chiediRiprova(e);
+            if (riprova)
                 continue;
             chiudi();
             return false;
@@ -972,10 +984,7 @@ bool Operator::salvaMaster()
                 rs.requery();
                 if (rs.recordCount() > 0)
                     continue;
-                const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da "
-                                                    "un altro operatore.\r\nReinserire il record?"),
-                                     Msg::YesNo + Msg::Exclamation, kAccesso);
-                if (r != Msg::Yes) {
+                if (!chiediReinserimento()) {
                     rs.close();
                     rs.clearFilter();
                     return true;
@@ -991,20 +1000,20 @@ bool Operator::salvaMaster()
                 } catch (const Errore& e2) {
                     if (rs.editing())
                         rs.cancelUpdate();
-                    const int r2 = MsgBox(testoErroreAggiornamento(e2), Msg::RetryCancel + Msg::Exclamation, kAccesso);
+                    const bool riprova = chiediRiprova(e2);
                     rs.close();
                     rs.clearFilter();
-                    if (r2 == Msg::Retry)
+                    if (riprova)
                         continue;
                     chiudi();
                     return false;
                 }
             }
-            const int r = MsgBox(testoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, kAccesso);
+            const bool riprova = chiediRiprova(e);
             if (rs.isOpen())
                 rs.close();
             rs.clearFilter();
-            if (r == Msg::Retry)
+            if (riprova)
                 continue;
             chiudi();
             return false;
