@@ -5,6 +5,7 @@
 #include "core/Impostazioni.h"
 #include "core/MainImpostazioni.h"
 #include "core/clsFileINI.h"
+#include "courses/Numeri.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using platform::Filter;
 using platform::MsgBox;
@@ -61,15 +63,13 @@ bool comeNumero(const QVariant& valore, double& numero)
     return ok && std::isfinite(numero);
 }
 
-// Rounds half to even into the range of T; out of range is the original's overflow error.
-template <typename T>
-T interoArrotondato(double numero)
+// Rounds half to even; out of range is the original's overflow error.
+template <typename Intero>
+auto arrotondato(const std::optional<Intero>& valore)
 {
-    const double arrotondato = std::nearbyint(numero);
-    if (arrotondato < static_cast<double>(std::numeric_limits<T>::min())
-        || arrotondato > static_cast<double>(std::numeric_limits<T>::max()))
+    if (!valore)
         throw Errore(ErroreOverflow, QStringLiteral("Overflow"));
-    return static_cast<T>(arrotondato);
+    return *valore;
 }
 
 // The 32-bit twin of NonNull_Num for the operator code: the registry's code is a long integer,
@@ -83,7 +83,7 @@ qint32 NonNull_Lng(const QVariant& valore)
         MsgBox(QStringLiteral("ANOMALIA: parametro non numerico"), Msg::Critical, QStringLiteral("NonNull_Num (debug)"));
         return 0;
     }
-    return interoArrotondato<qint32>(numero);
+    return arrotondato(Numeri::Intero32(numero));
 }
 
 void apriPulito(Recordset& rs, const QString& sorgente)
@@ -120,7 +120,7 @@ qint16 contaDomandaCorrente(const QString& query)
     rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
     const int conteggio = rs.recordCount();
     rs.close();
-    return interoArrotondato<qint16>(conteggio);
+    return arrotondato(Numeri::Intero16(double(conteggio)));
 }
 
 // An amount as whole cents: amounts are stored as numbers or as text with "." as the decimal
@@ -132,7 +132,10 @@ qint64 centesimi(const QVariant& valore)
     double numero = 0;
     if (!comeNumero(valore, numero))
         throw Errore(13, QStringLiteral("Tipo non corrispondente"));
-    return std::llround(numero * 100.0);
+    const auto cent = Numeri::CentesimiDa(numero);
+    if (!cent)
+        throw Errore(ErroreOverflow, QStringLiteral("Overflow"));
+    return *cent;
 }
 
 } // namespace
@@ -141,9 +144,9 @@ void CaricaDomandaCorrente()
 {
     // The leading number of the remembered text, rounded; a number that no application number
     // can be counts as none.
-    const double ricordata = valNumerico(Impostazioni::NumDoma.leggi());
+    const double ricordata = Numeri::Val(Impostazioni::NumDoma.leggi());
     try {
-        gNumDoma = interoArrotondato<qint32>(ricordata);
+        gNumDoma = arrotondato(Numeri::Intero32(ricordata));
     } catch (const Errore&) {
         gNumDoma = 0;
     }
@@ -235,7 +238,7 @@ qint16 NonNull_Num(const QVariant& valore)
         MsgBox(QStringLiteral("ANOMALIA: parametro non numerico"), Msg::Critical, QStringLiteral("NonNull_Num (debug)"));
         return 0;
     }
-    return interoArrotondato<qint16>(numero);
+    return arrotondato(Numeri::Intero16(numero));
 }
 
 QString RecuperaSedeLegale(const QString& grupOpe, qint32 operatore, const QString& modo)

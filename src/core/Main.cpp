@@ -12,6 +12,7 @@
 #include "core/MainImpostazioni.h"
 #include "core/MainMenu.h"
 #include "core/PannelliAttesa.h"
+#include "courses/Numeri.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
@@ -511,7 +512,7 @@ void Main::impostaPuntatoriMouse()
 void Main::aggiornaBarre()
 {
     lblGrOpe->setText(gGrupOpe);
-    lblCodOpe->setText(QString::number(static_cast<qint64>(valNumerico(gOperatore))));
+    lblCodOpe->setText(QString::number(static_cast<qint64>(Numeri::Val(gOperatore))));
     if (gDenominazioneOp.size() <= 24) {
         lblDenOpe->setText(QStringLiteral("-  ") + gDenominazioneOp);
         lblDenOpe->setToolTip(QString());

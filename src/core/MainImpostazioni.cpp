@@ -18,27 +18,6 @@ QString leggiVersione()
     return Impostazioni::Versione.leggi();
 }
 
-double valNumerico(const QString& testo)
-{
-    int i = 0;
-    const int n = testo.size();
-    while (i < n && (testo[i] == QLatin1Char(' ') || testo[i] == QLatin1Char('\t')))
-        ++i;
-    const int inizio = i;
-    if (i < n && (testo[i] == QLatin1Char('+') || testo[i] == QLatin1Char('-')))
-        ++i;
-    while (i < n && testo[i].isDigit() && testo[i].unicode() < 128)
-        ++i;
-    if (i < n && testo[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && testo[i].isDigit() && testo[i].unicode() < 128)
-            ++i;
-    }
-    bool ok = false;
-    const double valore = testo.mid(inizio, i - inizio).toDouble(&ok);
-    return ok ? valore : 0.0;
-}
-
 ServerPosta serverPosta()
 {
     QSettings risorsa(QStringLiteral(":/main_testi.ini"), QSettings::IniFormat);

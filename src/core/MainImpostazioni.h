@@ -17,9 +17,6 @@ TestiBando testiBando();
 // [Installazione] Versione of the configuration file, read afresh each time (default empty).
 QString leggiVersione();
 
-// The leading number of a text, as the original Val read it: leading blanks skipped, "." as the
-// decimal point, 0 when there is no number.
-double valNumerico(const QString& testo);
 
 
 // The host names of the support service's two mail servers (resource main_testi.ini).

@@ -1,0 +1,80 @@
+#pragma once
+
+// Numbers and money the Italian way, whatever the system's locale: "," before the decimals, "."
+// grouping the thousands (1.234,50). The course card, the prints and the transmission file share
+// these routines, so that a value reads, rounds and shows the same everywhere.
+//
+// - Money is whole cents in 64 bits. An amount is read into cents once (Centesimi,
+//   CentesimiDa) and every sum, product and comparison is done on cents, never on doubles.
+// - Formatting with a mask (Formatta, FormattaCentesimi) rounds half away from zero, on the
+//   decimal digits of the value (2,675 shows as 2,68 even though the double is 2.67499...).
+// - Whole-number conversions (Intero16, Intero32) round half to even, as the original platform's
+//   CInt and CLng did (12,5 gives 12, 13,5 gives 14), and refuse a value out of range.
+// - Val reads the way the original's Val did: blanks ignored, "." as the decimal point, up to the
+//   first character that does not fit, 0 when there is no number. It never fails.
+// - The database takes an amount as plain text with "." as the decimal point (TestoPerDatabase).
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace Numeri {
+
+// The masks of the program. A mask is digit placeholders with optional literal text around them:
+// "0" a digit always written, "#" a digit written only when needed, "," (anywhere before the
+// decimal point) groups the thousands, "." marks the decimals; the count of "0" and "#" after it
+// is the number of decimals ("0" kept, "#" dropped when it would be a trailing zero).
+inline const QString MascheraImporto = QStringLiteral("#,##0.00");       // an amount in a box: 1.234,50
+inline const QString MascheraTotale = QStringLiteral("##,###,##0.00");   // a total: 1.234.567,89
+inline const QString MascheraLimite = QStringLiteral("####0.00");        // a limit in a message: 1234,50
+inline const QString MascheraModifica = QStringLiteral("###0.00");       // an amount box being edited
+
+// A number written the Italian way: blanks around it, an optional sign, digits with "." grouping
+// anywhere between them, an optional "," followed by the decimals; at least one digit. No value
+// for anything else (the empty text, ",", "1,2,3", "12a").
+std::optional<double> Leggi(QStringView testo);
+// The reading rule of the computations: the number the text reads as, 0 when it is none.
+double LeggiOZero(QStringView testo);
+
+// The original's Val: blanks (space, tab, line breaks) skipped anywhere, an optional sign, digits,
+// an optional "." and decimals, an optional exponent (E or D, sign, digits); stops at the first
+// character that does not fit; 0 when no digit comes first.
+double Val(QStringView testo);
+// The whole number formed by the digits at the start of the text (leading blanks skipped), 0 when
+// the text does not start with a digit; stops at the first other character. Saturates at the
+// 32-bit maximum.
+qint32 CifreIniziali(QStringView testo);
+
+// Italian text to a whole number, rounding half to even; no value for a text that is not a number
+// or whose rounded value is outside the type's range (40000 for 16 bits).
+std::optional<qint16> Intero16(QStringView testo);
+std::optional<qint32> Intero32(QStringView testo);
+// The same for a number (read from the database, or from Val).
+std::optional<qint16> Intero16(double valore);
+std::optional<qint32> Intero32(double valore);
+
+// An amount written the Italian way to whole cents, decimals beyond the cent rounded half away
+// from zero (the value as MascheraImporto would show it); no value for a text that is not a
+// number or does not fit 64 bits.
+std::optional<qint64> Centesimi(QStringView testo);
+// The reading rule for amounts: cents of the text, 0 when it is no number.
+qint64 CentesimiOZero(QStringView testo);
+// A number (a column of the database) to whole cents, half away from zero on its decimal digits
+// (12.345 gives 1235). Non-finite values and values beyond 64-bit cents give no value.
+std::optional<qint64> CentesimiDa(double valore);
+
+// The value written with the mask, rounded half away from zero to the mask's decimals; a value
+// that rounds to zero has no minus sign. Non-finite values give the empty text.
+QString Formatta(double valore, QStringView maschera);
+QString FormattaCentesimi(qint64 centesimi, QStringView maschera);
+
+// An amount as the database takes it: plain digits, "." before the decimals, no trailing zeros
+// after it, no grouping (1234.5, 0, -0.01).
+QString TestoPerDatabase(qint64 centesimi);
+
+// The share of a total: totale × percentuale / 100, rounded half up to the cent (half away from
+// zero for a negative total).
+qint64 Quota(qint64 totale, qint64 percentuale);
+
+} // namespace Numeri

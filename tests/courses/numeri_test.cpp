@@ -1,0 +1,196 @@
+#include "courses/Numeri.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+using namespace Numeri;
+
+struct CasoLettura {
+    const char* testo;
+    std::optional<double> atteso;
+};
+
+// Catches a reader that takes "." as the decimal point, accepts a lone "," or a second comma, or
+// stops silently at a stray character instead of refusing the text.
+TEST(NumeriLeggi, ItalianFormOnly)
+{
+    const CasoLettura casi[] = {
+        {"1.234,50", 1234.5},     {"1234,5", 1234.5},   {" 12 ", 12.0},   {"-0,01", -0.01},
+        {"+7", 7.0},              {",5", 0.5},          {"12,", 12.0},    {"1.234.567,891", 1234567.891},
+        {"0", 0.0},               {"", std::nullopt},   {",", std::nullopt}, {"1,2,3", std::nullopt},
+        {"12a", std::nullopt},    {"1..2", std::nullopt}, {".5", std::nullopt}, {"5.", std::nullopt},
+        {"- 5", std::nullopt},    {"1 000", std::nullopt},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        EXPECT_EQ(Leggi(QString::fromUtf8(c.testo)), c.atteso);
+        EXPECT_EQ(LeggiOZero(QString::fromUtf8(c.testo)), c.atteso.value_or(0.0));
+    }
+}
+
+struct CasoVal {
+    const char* testo;
+    double atteso;
+};
+
+// Catches a Val that honours the Italian comma, fails on text after the number, or does not skip
+// the blanks inside it.
+TEST(NumeriVal, ReadsLikeTheOriginal)
+{
+    const CasoVal casi[] = {
+        {"  123", 123},   {"1 2 3", 123},  {"12,5", 12},    {"12.5", 12.5}, {"1.2.3", 1.2},
+        {"-4", -4},       {"- 4", -4},     {"+4x", 4},      {"abc", 0},     {"", 0},
+        {".5", 0.5},      {"1e3", 1000},   {"1E", 1},       {"2D2", 200},   {"0012", 12},
+        {"1300 ore", 1300},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.testo)), c.atteso);
+    }
+    EXPECT_EQ(CifreIniziali(u"12,5"), 12);
+    EXPECT_EQ(CifreIniziali(u" 40"), 40);
+    EXPECT_EQ(CifreIniziali(u"x40"), 0);
+    EXPECT_EQ(CifreIniziali(u""), 0);
+    EXPECT_EQ(CifreIniziali(u"99999999999"), std::numeric_limits<qint32>::max());
+}
+
+struct CasoIntero {
+    const char* testo;
+    std::optional<qint16> a16;
+    std::optional<qint32> a32;
+};
+
+// Catches conversions that round halves up (12,5 must give 12), wrap instead of refusing a value
+// out of range (40000 in 16 bits), or turn an empty box into 0.
+TEST(NumeriInteri, HalfToEvenWithRangeCheck)
+{
+    const CasoIntero casi[] = {
+        {"12,5", 12, 12},          {"13,5", 14, 14},            {"-12,5", -12, -12},      {"12,51", 13, 13},
+        {"0,5", 0, 0},             {"1,5", 2, 2},               {"32767", 32767, 32767},  {"32767,5", std::nullopt, 32768},
+        {"-32768,5", -32768, -32768}, {"40000", std::nullopt, 40000}, {"", std::nullopt, std::nullopt},
+        {",", std::nullopt, std::nullopt}, {"2.147.483.648", std::nullopt, std::nullopt},
+        {"1.300", 1300, 1300},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        EXPECT_EQ(Intero16(QString::fromUtf8(c.testo)), c.a16);
+        EXPECT_EQ(Intero32(QString::fromUtf8(c.testo)), c.a32);
+    }
+    EXPECT_EQ(Intero16(2.5), qint16(2));
+    EXPECT_EQ(Intero16(3.5), qint16(4));
+    EXPECT_EQ(Intero32(1300.4999), 1300);
+    EXPECT_EQ(Intero32(std::nan("")), std::nullopt);
+    EXPECT_EQ(Intero16(1e10), std::nullopt);
+}
+
+struct CasoCentesimi {
+    const char* testo;
+    std::optional<qint64> atteso;
+};
+
+// Catches amounts read through doubles (a cent lost or gained), decimals beyond the cent rounded
+// the wrong way, and texts that are no number read as an amount.
+TEST(NumeriCentesimi, ExactCents)
+{
+    const CasoCentesimi casi[] = {
+        {"1.234,50", 123450}, {"0,00", 0},       {"0,1", 10},          {"2,675", 268},
+        {"2,674", 267},       {"-2,675", -268},  {"12,345", 1235},     {"14,5", 1450},
+        {"99.999.999,99", 9999999999}, {"0,005", 1}, {"0,0049", 0},   {"", std::nullopt},
+        {"abc", std::nullopt}, {"92233720368547758,08", std::nullopt},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.testo);
+        EXPECT_EQ(Centesimi(QString::fromUtf8(c.testo)), c.atteso);
+    }
+    EXPECT_EQ(CentesimiOZero(u"x"), 0);
+    // The double 2.675 is 2.67499999...; its written digits round up.
+    EXPECT_EQ(CentesimiDa(2.675), 268);
+    EXPECT_EQ(CentesimiDa(15.678), 1568);
+    EXPECT_EQ(CentesimiDa(0.1 + 0.2), 30);
+    EXPECT_EQ(CentesimiDa(-0.005), -1);
+    EXPECT_EQ(CentesimiDa(std::numeric_limits<double>::infinity()), std::nullopt);
+    EXPECT_EQ(CentesimiDa(1e30), std::nullopt);
+}
+
+struct CasoFormato {
+    double valore;
+    const char* maschera;
+    const char* atteso;
+};
+
+// Catches formatting that rounds half to even or through the binary double, groups the wrong
+// digits, drops the leading zero, or writes "-0,00".
+TEST(NumeriFormatta, MasksRoundHalfAwayFromZero)
+{
+    const CasoFormato casi[] = {
+        {1234567.891, "##,###,##0.00", "1.234.567,89"},
+        {1234.5, "#,##0.00", "1.234,50"},
+        {1234.5, "###0.00", "1234,50"},
+        {12.5, "####0.00", "12,50"},
+        {0, "#,##0.00", "0,00"},
+        {-0.01, "#,##0.00", "-0,01"},
+        {-0.004, "#,##0.00", "0,00"},
+        {2.675, "#,##0.00", "2,68"},
+        {2.665, "#,##0.00", "2,67"},
+        {0.125, "#,##0.00", "0,13"},
+        {999.995, "#,##0.00", "1.000,00"},
+        {100, "#,##0.00", "100,00"},
+        {1e15, "#,##0.00", "1.000.000.000.000.000,00"},
+        {5, "0", "5"},
+        {2.5, "0", "3"},
+        {0.5, "#.##", ",5"},
+        {12, "#,##0.0#", "12,0"},
+        {12.345, "#,##0.0#", "12,35"},
+        {7.5, "€ #,##0.00 netti", "€ 7,50 netti"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.maschera);
+        SCOPED_TRACE(c.valore);
+        EXPECT_EQ(Formatta(c.valore, QString::fromUtf8(c.maschera)), QString::fromUtf8(c.atteso));
+    }
+    EXPECT_EQ(Formatta(std::nan(""), MascheraImporto), QString());
+    EXPECT_EQ(FormattaCentesimi(123450, MascheraImporto), QStringLiteral("1.234,50"));
+    EXPECT_EQ(FormattaCentesimi(-1, MascheraTotale), QStringLiteral("-0,01"));
+    EXPECT_EQ(FormattaCentesimi(std::numeric_limits<qint64>::min(), MascheraLimite),
+              QStringLiteral("-92233720368547758,08"));
+    EXPECT_EQ(FormattaCentesimi(7, MascheraModifica), QStringLiteral("0,07"));
+}
+
+// Catches amounts handed to the database with a comma, grouping or trailing zeros.
+TEST(NumeriDatabase, PlainDecimalText)
+{
+    EXPECT_EQ(TestoPerDatabase(123450), QStringLiteral("1234.5"));
+    EXPECT_EQ(TestoPerDatabase(123456), QStringLiteral("1234.56"));
+    EXPECT_EQ(TestoPerDatabase(1200), QStringLiteral("12"));
+    EXPECT_EQ(TestoPerDatabase(0), QStringLiteral("0"));
+    EXPECT_EQ(TestoPerDatabase(-1), QStringLiteral("-0.01"));
+    EXPECT_EQ(TestoPerDatabase(5), QStringLiteral("0.05"));
+}
+
+struct CasoQuota {
+    qint64 totale;
+    qint64 percentuale;
+    qint64 atteso;
+};
+
+// Catches shares truncated instead of rounded, or rounded half to even (3,885 must give 3,89).
+TEST(NumeriQuota, ShareRoundsHalfUpToTheCent)
+{
+    const CasoQuota casi[] = {
+        {777, 30, 233}, {777, 40, 311}, {777, 10, 78}, {777, 50, 389}, {10000, 15, 1500},
+        {1, 50, 1},     {3, 50, 2},     {0, 20, 0},    {12345, 0, 0},  {12345, 100, 12345},
+        {-777, 50, -389},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.totale);
+        SCOPED_TRACE(c.percentuale);
+        EXPECT_EQ(Quota(c.totale, c.percentuale), c.atteso);
+    }
+}
+
+} // namespace
