@@ -1,16 +1,44 @@
 #include "core/Avvio.h"
 #include "core/DataEnvironment.h"
+#include "core/MDI_Main.h"
+#include "core/Main.h"
+#include "core/SplashScreen.h"
+#include "platform/Application.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
-#include <QApplication>
 #include <QDir>
+#include <QPointer>
+
+namespace {
+
+// The program's windows go before the application object. Windows held in statics are released
+// by their owners; whatever top-level window is left has no owner on any stack by now (every
+// frame down to main() has unwound) and is deleted here.
+void rilasciaFinestre()
+{
+    Main::rilascia();
+    MDI_Main::rilascia();
+    Avvio::rilascia();
+    SplashScreen::chiudi();
+    platform::Help::closeWindow();
+    QList<QPointer<QWidget>> rimaste;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->parentWidget())
+            rimaste.append(w);
+    }
+    for (const QPointer<QWidget>& w : rimaste)
+        delete w.data();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUORVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     // The frame and the main window stay until the program ends through endProgram.
@@ -27,14 +55,24 @@ int main(int argc, char** argv)
     platform::ProgramFolder::setPath(cartella.isEmpty() ? QCoreApplication::applicationDirPath()
                                                         : QDir(cartella).absolutePath());
 
+    int codice = 0;
     try {
-        Avvio::avvia();
-    } catch (const Errore& e) {
-        // Every step of the start-up handles its own errors; one that still escapes must not
-        // leave a half-started program behind.
-        platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(),
-                         platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
-        platform::endProgram(1);
+        try {
+            Avvio::avvia();
+        } catch (const Errore& e) {
+            // Every step of the start-up handles its own errors; one that still escapes must not
+            // leave a half-started program behind.
+            platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(),
+                             platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
+            platform::endProgram(1);
+        }
+        // An end requested inside an event of the start-up has stopped its loops already.
+        codice = platform::EndProgram::ending() ? platform::EndProgram::exitCode() : app.exec();
+    } catch (const platform::ProgramEnded& fine) {
+        codice = fine.code;
     }
-    return app.exec();
+    if (platform::EndProgram::ending())
+        codice = platform::EndProgram::exitCode();
+    rilasciaFinestre();
+    return codice;
 }

@@ -6,7 +6,8 @@
 #include <QList>
 
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -20,6 +21,11 @@ bool& testModeFlag()
 {
     static bool on = false;
     return on;
+}
+std::optional<int>& endingCode()
+{
+    static std::optional<int> code;
+    return code;
 }
 } // namespace
 
@@ -37,13 +43,17 @@ void endProgram(int code)
     }
     UserSettings::sync();
 
-    if (testModeFlag())
-        throw ProgramEnded{code};
-
-    if (QCoreApplication::instance())
-        QCoreApplication::exit(code);
-    std::fflush(nullptr);
-    std::exit(code);
+    if (!testModeFlag()) {
+        // The first end decides the exit code: a clean-up or an unwinding frame that ends again
+        // does not change it.
+        if (!endingCode())
+            endingCode() = code;
+        if (QCoreApplication::instance())
+            QCoreApplication::exit(*endingCode());
+        std::fflush(nullptr);
+        throw ProgramEnded{*endingCode()};
+    }
+    throw ProgramEnded{code};
 }
 
 void EndProgram::addCleanup(std::function<void()> cleanup)
@@ -64,6 +74,22 @@ void EndProgram::setTestMode(bool on)
 bool EndProgram::testMode()
 {
     return testModeFlag();
+}
+
+bool EndProgram::ending()
+{
+    return endingCode().has_value();
+}
+
+int EndProgram::exitCode()
+{
+    return endingCode().value_or(0);
+}
+
+void EndProgram::throwIfEnding()
+{
+    if (endingCode())
+        throw ProgramEnded{*endingCode()};
 }
 
 } // namespace platform

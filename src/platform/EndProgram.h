@@ -5,22 +5,37 @@
 
 namespace platform {
 
-// Thrown by the test hook of endProgram, so that a test sees the program end without exiting.
+// What endProgram throws. The program's Application catches it where Qt hands an event to the
+// program's code, so that it never crosses Qt's own frames; tests catch it where they called.
 struct ProgramEnded {
     int code;
 };
 
 // The one way to end the program from anywhere: runs the registered clean-ups (close the
-// database, sync the settings) and exits. Never returns.
+// database, sync the settings), then throws ProgramEnded. Never returns.
+//
+// Outside test mode it also asks every running event loop to stop and remembers the exit code:
+// from then on the waits of this layer (Modal::exec, and through it MsgBox; Http; Process) throw
+// ProgramEnded again instead of going on, so that every frame between the call and main() unwinds
+// and main() destroys the windows before the application object. Calling exit() here instead
+// would leave windows held in statics to be destroyed after Qt has begun shutting down.
 [[noreturn]] void endProgram(int code = 0);
 
 class EndProgram {
 public:
     static void addCleanup(std::function<void()> cleanup);
     static void clearCleanups();
-    // Tests set a hook; endProgram runs the clean-ups, then throws ProgramEnded instead of exiting.
+    // Tests set it: endProgram runs the clean-ups and throws ProgramEnded, and nothing stays
+    // ending (the next test runs as usual).
     static void setTestMode(bool on);
     static bool testMode();
+
+    // Whether endProgram has run outside test mode, and with which code.
+    static bool ending();
+    static int exitCode();
+    // Throws ProgramEnded when the program is ending: for code that has just come back from an
+    // event loop that the end stopped.
+    static void throwIfEnding();
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Http.h"
 
 #include "platform/Cp1252.h"
+#include "platform/EndProgram.h"
 #include "platform/Errore.h"
 
 #include <QEventLoop>
@@ -234,6 +235,8 @@ Http::State Http::execute(const Request& request)
     reply->disconnect(this);
     delete reply;
     m_executing = false;
+    // The end of the program stopped the wait: its caller must not take this as the reply.
+    EndProgram::throwIfEnding();
     return m_state;
 }
 

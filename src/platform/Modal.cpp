@@ -1,5 +1,7 @@
 #include "platform/Modal.h"
 
+#include "platform/EndProgram.h"
+
 #include <QDialog>
 
 namespace platform {
@@ -14,12 +16,17 @@ Modal::Hook& hookStore()
 
 int Modal::exec(QDialog& dialog)
 {
+    // Once the program is ending nothing more is shown, and a window whose loop the end stopped
+    // does not hand its caller an answer the user never gave.
+    EndProgram::throwIfEnding();
     if (hookStore()) {
         // Copy: the hook may replace itself (a fixture going out of scope inside the action).
         Hook hook = hookStore();
         return hook(dialog);
     }
-    return dialog.exec();
+    const int result = dialog.exec();
+    EndProgram::throwIfEnding();
+    return result;
 }
 
 void Modal::setHook(Hook hook)

@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include "platform/EndProgram.h"
 #include "platform/Errore.h"
 
 #include <QEventLoop>
@@ -62,6 +63,8 @@ int Process::runAndWait(const QString& program, const QStringList& arguments)
     if (p.state() != QProcess::NotRunning)
         loop.exec();
     waits().removeAll(&p);
+    // The end of the program stopped the wait: the program is killed as p goes.
+    EndProgram::throwIfEnding();
 
     if (p.state() != QProcess::NotRunning) {
         p.kill();

@@ -1,0 +1,170 @@
+#include "platform/Database.h"
+
+#include "support/ProgramRun.h"
+#include "support/TempProgramFolder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+QString ini(const QString& tipo, const QString& versione, const QString& database, int numDoma = 0)
+{
+    return QStringLiteral("[Installazione]\nTipo=%1\nVersione=%2\nPROVIDER=QSQLITE\n"
+                          "[BaseDati]\nDatabase=%3\nNFileDB=QUORVA.mdb\nNumDoma=%4\n"
+                          "[CONNESSIONE]\nNREG=https://127.0.0.1:1/servizi/nreg\n"
+                          "[Help]\nFILEHELP=aiuto.txt\n")
+        .arg(tipo, versione, database)
+        .arg(numDoma);
+}
+
+// The operator registry (so that no first-run load runs) and the given applications.
+void registro(const QString& file, const QList<int>& domande)
+{
+    platform::Database db;
+    db.open(file, platform::Database::Mode::Exclusive);
+    db.exec(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'Ente Alfa')"));
+    db.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) VALUES ('A', 12, 1, 'SL')"));
+    for (int n : domande)
+        db.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, DenominazioneOp) VALUES (?, 'A', 12, 'Ente Alfa')"),
+                {n});
+    db.close();
+}
+
+struct Strada {
+    const char* nome;
+    // Lays out the program folder; may return an object that must live while the program runs.
+    std::function<std::shared_ptr<void>(TempProgramFolder&)> prepara;
+    const char* copione;
+    int codice;
+    std::function<void(TempProgramFolder&)> verifica;
+};
+
+void PrintTo(const Strada& s, std::ostream* os)
+{
+    *os << s.nome;
+}
+
+const QString kMain = QStringLiteral("#Main");
+
+// The exits of the main window, with its one application current.
+std::shared_ptr<void> conDomanda(TempProgramFolder& f)
+{
+    f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath(), 10));
+    registro(f.databasePath(), {10});
+    return nullptr;
+}
+
+const Strada strade[] = {
+    {"NoConfigurationFile",
+     [](TempProgramFolder& f) {
+         QFile::remove(f.iniPath());
+         return std::shared_ptr<void>();
+     },
+     "Errore di inizializzazione|text|Impossibile trovare il file QUORVA.INI\n"
+     "Errore di inizializzazione|click|Ok\n",
+     0, nullptr},
+
+    {"LeaveTheInstallation",
+     [](TempProgramFolder& f) {
+         f.writeIni(ini(QString(), QStringLiteral("SERVER"), QString()));
+         return std::shared_ptr<void>();
+     },
+     "#Frm_Impostazioni|click|cmdEsci\n"
+     "Installazione|text|interrompere l'installazione\n"
+     "Installazione|click|Yes\n",
+     0,
+     [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.iniPath())); }},
+
+    {"DatabaseMissingNotReset",
+     [](TempProgramFolder& f) {
+         f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.file(QStringLiteral("manca.mdb"))));
+         return std::shared_ptr<void>();
+     },
+     "Imposta base dati|click|No\n", 0, nullptr},
+
+    {"SecondInstance",
+     [](TempProgramFolder& f) {
+         f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath(), 10));
+         registro(f.databasePath(), {10});
+         // Another workstation (this test) holds the database exclusively.
+         auto altra = std::make_shared<platform::Database>();
+         altra->open(f.databasePath(), platform::Database::Mode::Exclusive);
+         return std::shared_ptr<void>(altra);
+     },
+     "Errore di inizializzazione|click|Ok\n", 0, nullptr},
+
+    {"InvalidVersion",
+     [](TempProgramFolder& f) {
+         f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("XYZ"), f.databasePath(), 10));
+         registro(f.databasePath(), {10});
+         return std::shared_ptr<void>();
+     },
+     "Errore nel file ini|click|Ok\n", 0, nullptr},
+
+    {"IncompleteDatabase",
+     [](TempProgramFolder& f) {
+         f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath()));
+         return std::shared_ptr<void>();
+     },
+     "#frmInstOper|click|cmdAnnulla\n"
+     "Installazione Base Dati|text|la base dati è incompleta\n"
+     "Installazione Base Dati|click|Ok\n",
+     0, nullptr},
+
+    {"ChooserCancelled",
+     [](TempProgramFolder& f) {
+         f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath()));
+         registro(f.databasePath(), {});
+         return std::shared_ptr<void>();
+     },
+     "#Seldoma|click|cmdAnnul\n"
+     "Selezione Domanda|click|No\n",
+     0, nullptr},
+
+    {"MainWindowExit", conDomanda,
+     "#Main|text|Dom.\n"
+     "#Main|click|cmdEsci\n",
+     0,
+     // A SERVER installation keeps its rotating copy on the way out.
+     [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("backup.001")))); }},
+
+    {"MainWindowCloseBox", conDomanda,
+     "#Main|text|Dom.\n"
+     "#Main|close\n",
+     0,
+     [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("backup.001")))); }},
+};
+
+class EndingTest : public ::testing::TestWithParam<Strada> {};
+
+// Catches an ending road on which the real program crashes (a window destroyed after Qt has begun
+// shutting down), hangs, or ends with another status than its own.
+TEST_P(EndingTest, EndsWithItsStatus)
+{
+    const Strada& strada = GetParam();
+    TempProgramFolder folder(std::nullopt);
+    folder.writeFile(QStringLiteral("aiuto.txt"), "20000=aiuto.html\r\n");
+    folder.writeFile(QStringLiteral("aiuto.html"), "<html><body>Aiuto</body></html>");
+    const std::shared_ptr<void> tieni = strada.prepara(folder);
+
+    const ProgramRun run = ProgramRun::start(folder.path(), QString::fromUtf8(strada.copione));
+
+    const std::string uscita = run.output.toStdString();
+    EXPECT_TRUE(run.finished) << "the program did not end:\n" << uscita;
+    EXPECT_FALSE(run.crashed) << uscita;
+    EXPECT_TRUE(run.scriptDone) << uscita;
+    EXPECT_EQ(run.exitCode, strada.codice) << uscita;
+    if (strada.verifica)
+        strada.verifica(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Strade, EndingTest, ::testing::ValuesIn(strade),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
