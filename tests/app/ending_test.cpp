@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 
 #include "support/ProgramRun.h"
+#include "support/SampleRegistry.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
@@ -23,19 +24,6 @@ QString ini(const QString& tipo, const QString& versione, const QString& databas
         .arg(numDoma);
 }
 
-// The operator registry (so that no first-run load runs) and the given applications.
-void registro(const QString& file, const QList<int>& domande)
-{
-    platform::Database db;
-    db.open(file, platform::Database::Mode::Exclusive);
-    db.exec(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'Ente Alfa')"));
-    db.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) VALUES ('A', 12, 1, 'SL')"));
-    for (int n : domande)
-        db.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, DenominazioneOp) VALUES (?, 'A', 12, 'Ente Alfa')"),
-                {n});
-    db.close();
-}
-
 struct Strada {
     const char* nome;
     // Lays out the program folder; may return an object that must live while the program runs.
@@ -56,7 +44,7 @@ const QString kMain = QStringLiteral("#Main");
 std::shared_ptr<void> conDomanda(TempProgramFolder& f)
 {
     f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath(), 10));
-    registro(f.databasePath(), {10});
+    writeSampleRegistry(f.databasePath(), {10});
     return nullptr;
 }
 
@@ -91,7 +79,7 @@ const Strada strade[] = {
     {"SecondInstance",
      [](TempProgramFolder& f) {
          f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath(), 10));
-         registro(f.databasePath(), {10});
+         writeSampleRegistry(f.databasePath(), {10});
          // Another workstation (this test) holds the database exclusively.
          auto altra = std::make_shared<platform::Database>();
          altra->open(f.databasePath(), platform::Database::Mode::Exclusive);
@@ -102,7 +90,7 @@ const Strada strade[] = {
     {"InvalidVersion",
      [](TempProgramFolder& f) {
          f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("XYZ"), f.databasePath(), 10));
-         registro(f.databasePath(), {10});
+         writeSampleRegistry(f.databasePath(), {10});
          return std::shared_ptr<void>();
      },
      "Errore nel file ini|click|Ok\n", 0, nullptr},
@@ -120,7 +108,7 @@ const Strada strade[] = {
     {"ChooserCancelled",
      [](TempProgramFolder& f) {
          f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath()));
-         registro(f.databasePath(), {});
+         writeSampleRegistry(f.databasePath(), {});
          return std::shared_ptr<void>();
      },
      "#Seldoma|click|cmdAnnul\n"

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 
 #include "support/ModalScript.h"
+#include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
@@ -46,14 +47,7 @@ QString iniAvvio(const QString& tipo, const QString& versione, const QString& da
 // given applications.
 void preparaDatabase(const QString& file, const QList<qint32>& domande)
 {
-    platform::Database db;
-    db.open(file, platform::Database::Mode::Exclusive);
-    db.exec(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'Ente Alfa')"));
-    db.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) VALUES ('A', 12, 1, 'SL')"));
-    for (qint32 n : domande)
-        db.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, DenominazioneOp) VALUES (?, 'A', 12, ?)"),
-                {n, QStringLiteral("Ente Alfa %1").arg(n)});
-    db.close();
+    writeSampleRegistry(file, domande);
 }
 
 // The file-open dialog as the user leaves it after choosing percorso.
