@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -100,7 +101,18 @@ void MDI_Main::Form_Activate()
         throw;
     }
     QApplication::restoreOverrideCursor();
+    // The main window belongs to the frame for the window manager, which keeps it in front: a
+    // click on the frame's background must not bring the disabled frame over it.
+    appartieneAllaCornice(*principale);
     principale->show();
+}
+
+void MDI_Main::appartieneAllaCornice(QWidget& finestra)
+{
+    finestra.winId();
+    winId();
+    if (QWindow* w = finestra.windowHandle(); w && w->transientParent() != windowHandle())
+        w->setTransientParent(windowHandle());
 }
 
 void MDI_Main::closeEvent(QCloseEvent* e)

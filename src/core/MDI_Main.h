@@ -20,6 +20,10 @@ public:
     // What every activation of the frame does; Qt's activation event runs it.
     void Form_Activate();
 
+    // Makes a top-level window of the program belong to the frame for the window manager (its
+    // transient parent), without the frame owning the widget.
+    void appartieneAllaCornice(QWidget& finestra);
+
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;

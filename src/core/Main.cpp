@@ -164,8 +164,10 @@ void Main::rilascia()
     g_main.reset();
 }
 
+// A dialog for the window manager: it belongs to the frame (see MDI_Main::Form_Activate), and only
+// such a window is kept in front of the window it belongs to.
 Main::Main(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Main"));
@@ -424,6 +426,16 @@ void Main::Form_Load()
 
 bool Main::event(QEvent* e)
 {
+    // The first showing runs the first activation even where nothing activates the window (no
+    // window manager, or one that does not give it the focus): the chooser loop and the bars
+    // must come up in any case.
+    if (e->type() == QEvent::Show && mPrimaAttivazione && !m_attivazioneProgrammata) {
+        m_attivazioneProgrammata = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_inAttivazione && !m_uscita && mPrimaAttivazione && isVisible())
+                Form_Activate();
+        });
+    }
     if (e->type() == QEvent::WindowActivate && !m_inAttivazione && !m_uscita && isVisible())
         QTimer::singleShot(0, this, [this] {
             if (!m_inAttivazione && !m_uscita && isActiveWindow())

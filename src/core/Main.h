@@ -150,5 +150,6 @@ private:
     QString m_fileAiuto;
     bool mPrimaAttivazione = false;
     bool m_inAttivazione = false;
+    bool m_attivazioneProgrammata = false;
     bool m_uscita = false;
 };

@@ -1,6 +1,7 @@
 #include "core/SplashScreen.h"
 
 #include "core/Immagini.h"
+#include "platform/Modal.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,8 +21,11 @@ QString versioneProgramma()
 
 SplashScreen& SplashScreen::mostra()
 {
-    if (!g_splash)
+    if (!g_splash) {
         g_splash = new SplashScreen(nullptr);
+        // It stays on top of everything: a box or window of the start-up would open behind it.
+        platform::Modal::setBeforeShow([] { chiudi(); });
+    }
     g_splash->show();
     g_splash->raise();
     QApplication::processEvents();
@@ -33,6 +37,7 @@ void SplashScreen::chiudi()
     if (!g_splash)
         return;
     SplashScreen* finestra = std::exchange(g_splash, nullptr);
+    platform::Modal::setBeforeShow({});
     finestra->close();
     delete finestra;
 }

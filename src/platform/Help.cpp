@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -63,13 +64,30 @@ Index readIndex(const QString& path)
     return index;
 }
 
+// The window the help belongs to: the modal window in front, which would otherwise block it (a
+// window is usable during a modal one only as its child), else the caller's window, else the
+// active one.
+QWidget* ownerFor(QWidget* parent, const QDialog* help)
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner || owner == help)
+        owner = parent ? parent->window() : QApplication::activeWindow();
+    if (owner == help)
+        owner = nullptr;
+    return owner;
+}
+
 QTextBrowser* ensureWindow(QWidget* parent)
 {
     QPointer<QDialog>& window = windowStore();
+    QWidget* owner = ownerFor(parent, window);
     if (!window) {
-        window = new QDialog(parent);
+        // A dialog for the window manager, so that it is kept in front of the window it belongs to.
+        window = new QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                        | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
         window->setObjectName(QStringLiteral("HelpWindow"));
         window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setModal(false);
         auto* browser = new QTextBrowser(window);
         browser->setObjectName(QStringLiteral("helpBrowser"));
         // Pages may link to each other; nothing outside the help folder is opened.
@@ -82,6 +100,11 @@ QTextBrowser* ensureWindow(QWidget* parent)
         QObject::connect(browser, &QTextBrowser::sourceChanged, window, [w = window.data(), browser] {
             w->setWindowTitle(browser->documentTitle());
         });
+    } else if (owner && window->parentWidget() != owner) {
+        // Moved to the window now asking, keeping its place and size.
+        const QRect geometry = window->geometry();
+        window->setParent(owner, window->windowFlags());
+        window->setGeometry(geometry);
     }
     return window->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
 }
@@ -121,6 +144,7 @@ bool Help::showTopic(int context, QWidget* parent)
     QDialog* window = windowStore();
     window->show();
     window->raise();
+    window->activateWindow();
     const QString& path = indexStore();
     if (!QFile::exists(path))
         return showNotice(browser, QStringLiteral("File di aiuto non trovato: ") + path);

@@ -11,7 +11,9 @@ namespace platform {
 // Help topics by context number. The index file maps numbers to HTML pages beside it, one line
 // each ("1000=main.html"; blank lines and lines starting with ';' are skipped). showTopic opens the
 // page in the help window (a QTextBrowser: no scripts, no outside links followed), a window that
-// does not block the others and is reused by the next call.
+// does not block the others and is reused by the next call. It belongs to the modal window in
+// front when there is one (else to the caller's window), so that it stays usable, in front of that
+// window, while that window stays open.
 class Help {
 public:
     static void setIndexFile(const QString& path);

@@ -90,6 +90,7 @@ int closedAnswer(int flags)
 int MsgBox(const QString& text, int flags, const QString& title)
 {
     const QString shownTitle = title.isEmpty() ? MessageBox::programTitle() : title;
+    Modal::beforeShow();
     if (handlerStore())
         return handlerStore()(text, flags, shownTitle);
 

@@ -12,6 +12,11 @@ Modal::Hook& hookStore()
     static Modal::Hook hook;
     return hook;
 }
+std::function<void()>& beforeShowStore()
+{
+    static std::function<void()> action;
+    return action;
+}
 } // namespace
 
 int Modal::exec(QDialog& dialog)
@@ -19,6 +24,7 @@ int Modal::exec(QDialog& dialog)
     // Once the program is ending nothing more is shown, and a window whose loop the end stopped
     // does not hand its caller an answer the user never gave.
     EndProgram::throwIfEnding();
+    beforeShow();
     if (hookStore()) {
         // Copy: the hook may replace itself (a fixture going out of scope inside the action).
         Hook hook = hookStore();
@@ -37,6 +43,18 @@ void Modal::setHook(Hook hook)
 Modal::Hook Modal::hook()
 {
     return hookStore();
+}
+
+void Modal::setBeforeShow(std::function<void()> action)
+{
+    beforeShowStore() = std::move(action);
+}
+
+void Modal::beforeShow()
+{
+    // Copy: the action may remove itself.
+    if (const std::function<void()> action = beforeShowStore())
+        action();
 }
 
 bool Modal::hooked()

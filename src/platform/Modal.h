@@ -15,6 +15,12 @@ public:
     static void setHook(Hook hook);   // empty restores the real show
     static bool hooked();
     static Hook hook();               // the hook in force, for fixtures that nest
+
+    // An action run before any modal window or message box is shown, hooked or not: the program
+    // closes its splash window there, which would otherwise stand in front of the window and
+    // hide it. Empty removes it.
+    static void setBeforeShow(std::function<void()> action);
+    static void beforeShow();
 };
 
 } // namespace platform

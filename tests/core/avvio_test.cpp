@@ -292,4 +292,26 @@ const Caso casi[] = {
 INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 
+// Catches a box of the start-up that opens behind the splash window (which stays on top of
+// everything): here the question whose Yes resets the installation, when the database is missing.
+class AvvioSplashTest : public AvvioTest {};
+
+TEST_F(AvvioSplashTest, DatabaseQuestionIsInFront)
+{
+    TempProgramFolder folder(QStringLiteral("[Installazione]\nTipo=StandAlone\nVersione=SERVER\nPROVIDER=QSQLITE\n"
+                                            "[BaseDati]\nDatabase=/nessuna/QUORVA.mdb\nNFileDB=QUORVA.mdb\n"
+                                            "[CONNESSIONE]\nNREG=https://127.0.0.1:1/servizi/nreg\n"));
+    std::optional<bool> splashAperta;
+    const platform::MessageBox::Handler prima = platform::MessageBox::handler();
+    platform::MessageBox::setHandler([&](const QString&, int, const QString& titolo) {
+        if (titolo == QLatin1String("Imposta base dati"))
+            splashAperta = SplashScreen::aperta() != nullptr;
+        return int(platform::Msg::No);
+    });
+    EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+    platform::MessageBox::setHandler(prima);
+    ASSERT_TRUE(splashAperta.has_value());
+    EXPECT_FALSE(*splashAperta);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/ChiamataServizio.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
+#include "core/MDI_Main.h"
 #include "core/Main.h"
 #include "core/MainAzioni.h"
 #include "core/MainMenu.h"
@@ -25,6 +26,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -347,6 +349,61 @@ TEST_F(MainTest, WindowActivationRunsTheActivation)
     EXPECT_FALSE(main.primaAttivazione());
     EXPECT_EQ(modals.shown(), QStringList{QStringLiteral("Seldoma")});
     EXPECT_EQ(main.LblNumDoma->text(), QStringLiteral("1"));
+}
+
+// Catches a first activation that waits for the window manager to activate the main window:
+// without one (or with one that does not give it the focus) the program stayed on its wait panel.
+TEST_F(MainTest, FirstActivationRunsWithoutWindowActivation)
+{
+    aggiungiDomanda(1);
+    aggiungiDomanda(2);
+    gNumDoma = 2;
+    MainAzioni::servizi().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
+    Main& main = Main::istanza();
+    // Nothing activates the window.
+    struct SenzaAttivazione : QObject {
+        QObject* finestra = nullptr;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            return o == finestra && (e->type() == QEvent::WindowActivate || e->type() == QEvent::ActivationChange);
+        }
+    } filtro;
+    filtro.finestra = &main;
+    qApp->installEventFilter(&filtro);
+    ModalScript modals;
+    modals.expect(QStringLiteral("Seldoma"), [](QDialog&) {
+        gNumDoma = 1;
+        return int(QDialog::Accepted);
+    });
+    main.show();
+    for (int i = 0; i < 5 && main.primaAttivazione(); ++i)
+        QCoreApplication::processEvents();
+    qApp->removeEventFilter(&filtro);
+    EXPECT_FALSE(main.primaAttivazione());
+    EXPECT_EQ(modals.shown(), QStringList{QStringLiteral("Seldoma")});
+    EXPECT_EQ(main.LblNumDoma->text(), QStringLiteral("1"));
+    EXPECT_FALSE(main.panel_Attesa->isVisibleTo(&main));
+}
+
+// Catches a main window that the window manager does not keep in front of the frame: a click on
+// the frame's background brought the disabled frame over it. Only a dialog-type window with the
+// frame as its transient parent is kept in front of it.
+TEST_F(MainTest, MainWindowBelongsToTheFrame)
+{
+    aggiungiDomanda(1);
+    gNumDoma = 1;
+    Main& main = Main::istanza();
+    MDI_Main& cornice = MDI_Main::istanza();
+    cornice.show();
+    cornice.Form_Activate();
+    ASSERT_TRUE(main.isVisible());
+    ASSERT_NE(main.windowHandle(), nullptr);
+    EXPECT_EQ(main.windowHandle()->transientParent(), cornice.windowHandle());
+    EXPECT_EQ(main.windowType(), Qt::Dialog);
+    QCoreApplication::processEvents();
+    main.hide();
+    Main::rilascia();
+    MDI_Main::rilascia();
 }
 
 struct CasoBarra {

@@ -1,0 +1,163 @@
+// What the program's windows do for the window manager: boxes of the start-up in front of the
+// splash window, help usable from modal windows.
+
+#include "core/SplashScreen.h"
+#include "platform/Help.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+
+#include "support/TempProgramFolder.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Replaces boxes and modal windows for the life of the object, noting whether the splash window
+// was still open as each one came up.
+class SplashAlMostrare {
+public:
+    SplashAlMostrare()
+        : m_boxes(platform::MessageBox::handler()), m_modals(platform::Modal::hook())
+    {
+        platform::MessageBox::setHandler([this](const QString&, int flags, const QString&) {
+            aperta.append(SplashScreen::aperta() != nullptr);
+            return platform::closedAnswer(flags);
+        });
+        platform::Modal::setHook([this](QDialog&) {
+            aperta.append(SplashScreen::aperta() != nullptr);
+            return int(QDialog::Rejected);
+        });
+    }
+    ~SplashAlMostrare()
+    {
+        platform::MessageBox::setHandler(m_boxes);
+        platform::Modal::setHook(m_modals);
+        SplashScreen::chiudi();
+    }
+    QList<bool> aperta;
+
+private:
+    platform::MessageBox::Handler m_boxes;
+    platform::Modal::Hook m_modals;
+};
+
+struct CasoSplash {
+    const char* nome;
+    std::function<void()> mostra;
+};
+
+void PrintTo(const CasoSplash& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class SplashTest : public ::testing::TestWithParam<CasoSplash> {};
+
+// Catches a box or window shown while the splash window is up: the splash stays on top of
+// everything, so the box opened behind it, unseen (and Enter answered it unread).
+TEST_P(SplashTest, NothingOpensBehindTheSplash)
+{
+    TempProgramFolder folder;
+    SplashAlMostrare nota;
+    SplashScreen::mostra();
+    ASSERT_NE(SplashScreen::aperta(), nullptr);
+    GetParam().mostra();
+    ASSERT_EQ(nota.aperta.size(), 1);
+    EXPECT_FALSE(nota.aperta.first());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, SplashTest,
+    ::testing::Values(CasoSplash{"MessageBox",
+                                 [] {
+                                     platform::MsgBox(QStringLiteral("Errore"), platform::Msg::Critical,
+                                                      QStringLiteral("Errore di inizializzazione"));
+                                 }},
+                      CasoSplash{"ModalWindow",
+                                 [] {
+                                     QDialog d;
+                                     d.setObjectName(QStringLiteral("frmInstOper"));
+                                     platform::Modal::exec(d);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+class HelpTest : public ::testing::Test {
+protected:
+    HelpTest()
+    {
+        QString pagina = QStringLiteral("<html><head><title>Pagina</title></head><body>");
+        for (int i = 0; i < 200; ++i)
+            pagina += QStringLiteral("<p>Riga %1 della pagina di aiuto.</p>").arg(i);
+        pagina += QStringLiteral("</body></html>");
+        folder.writeFile(QStringLiteral("help/pagina.html"), pagina.toUtf8());
+        platform::Help::setIndexFile(folder.writeFile(QStringLiteral("help/indice.txt"), "1=pagina.html\r\n"));
+    }
+    ~HelpTest() override
+    {
+        platform::Help::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::Help::setIndexFile({});
+    }
+    TempProgramFolder folder;
+};
+
+// Whether Qt lets input reach window while a modal window is in front: only a window that
+// belongs to that modal window (a child or transient child of it) is not blocked by it.
+bool usabileDurante(const QWidget& modale, const QWidget& finestra)
+{
+    return modale.windowHandle() && finestra.windowHandle()
+           && modale.windowHandle()->isAncestorOf(finestra.windowHandle(), QWindow::IncludeTransients);
+}
+
+// Catches help asked from a modal window (F1 or "?" in a section window, the first-run dialogs)
+// that opens behind it and stays blocked until the modal window closes; also help opened earlier
+// from the main window, then asked again from a modal one.
+TEST_F(HelpTest, UsableFromModalWindow)
+{
+    for (const bool apertaPrima : {false, true}) {
+        SCOPED_TRACE(apertaPrima ? "help already open" : "help opened from the modal window");
+        QWidget principale;
+        principale.show();
+        if (apertaPrima)
+            ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+
+        QDialog modale(&principale);
+        modale.setWindowModality(Qt::ApplicationModal);
+        modale.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&modale));
+        ASSERT_EQ(QApplication::activeModalWidget(), &modale);
+
+        ASSERT_TRUE(platform::Help::showTopic(1));
+        QTextBrowser* browser = platform::Help::browser();
+        ASSERT_NE(browser, nullptr);
+        QWidget* aiuto = browser->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+        EXPECT_TRUE(aiuto->isVisible());
+        EXPECT_TRUE(usabileDurante(modale, *aiuto));
+
+        // Readable and scrollable.
+        QScrollBar* barra = browser->verticalScrollBar();
+        ASSERT_GT(barra->maximum(), 0);
+        const int prima = barra->value();
+        QTest::keyClick(browser, Qt::Key_PageDown);
+        EXPECT_GT(barra->value(), prima);
+
+        // Closable, while the modal window stays open.
+        QTest::keyClick(aiuto, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(platform::Help::browser(), nullptr);
+        EXPECT_TRUE(modale.isVisible());
+        modale.hide();
+    }
+}
+
+} // namespace
