@@ -11,6 +11,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QPointer>
 
 namespace {
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     // The frame and the main window stay until the program ends through endProgram.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own texts (Sì/No on the boxes, the file dialogs, the calendar) in Italian beside the
+    // program's; without the translations installed they stay in English.
+    platform::Application::useLanguage(QLocale(QLocale::Italian, QLocale::Italy));
     platform::MessageBox::setProgramTitle(QStringLiteral("Velmora Ardentia 2010"));
     // Whichever way the program ends, the database is closed and its lock released first.
     platform::EndProgram::addCleanup([] {

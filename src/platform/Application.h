@@ -13,6 +13,12 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Qt's own texts (standard buttons, file dialogs, the calendar's names) in the language of
+    // locale, from Qt's translations, and locale as every widget's default. Returns false when
+    // Qt has no translation for it (the texts stay in English). Any language set before is
+    // replaced; English takes the translation away.
+    static bool useLanguage(const QLocale& locale);
 };
 
 } // namespace platform

@@ -65,7 +65,8 @@ const Strada strade[] = {
      },
      "#Frm_Impostazioni|click|cmdEsci\n"
      "Installazione|text|interrompere l'installazione\n"
-     "Installazione|click|Yes\n",
+     // By its text: the real program shows Qt's buttons in Italian.
+     "Installazione|click|Sì\n",
      0,
      [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.iniPath())); }},
 
