@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 using platform::Filter;
 using platform::MsgBox;
@@ -72,9 +73,9 @@ auto arrotondato(const std::optional<Intero>& valore)
     return *valore;
 }
 
-// The 32-bit twin of NonNull_Num for the operator code: the registry's code is a long integer,
-// which 16 bits would not hold.
-qint32 NonNull_Lng(const QVariant& valore)
+// Null gives 0; a number rounded into T; anything else is reported and gives 0.
+template <typename T>
+T nonNullIntero(const QVariant& valore)
 {
     if (vuoto(valore))
         return 0;
@@ -83,7 +84,10 @@ qint32 NonNull_Lng(const QVariant& valore)
         MsgBox(QStringLiteral("ANOMALIA: parametro non numerico"), Msg::Critical, QStringLiteral("NonNull_Num (debug)"));
         return 0;
     }
-    return arrotondato(Numeri::Intero32(numero));
+    if constexpr (std::is_same_v<T, qint16>)
+        return arrotondato(Numeri::Intero16(numero));
+    else
+        return arrotondato(Numeri::Intero32(numero));
 }
 
 void apriPulito(Recordset& rs, const QString& sorgente)
@@ -231,14 +235,12 @@ QString NonNull_Str(const QVariant& valore)
 
 qint16 NonNull_Num(const QVariant& valore)
 {
-    if (vuoto(valore))
-        return 0;
-    double numero = 0;
-    if (!comeNumero(valore, numero)) {
-        MsgBox(QStringLiteral("ANOMALIA: parametro non numerico"), Msg::Critical, QStringLiteral("NonNull_Num (debug)"));
-        return 0;
-    }
-    return arrotondato(Numeri::Intero16(numero));
+    return nonNullIntero<qint16>(valore);
+}
+
+qint32 NonNull_Lng(const QVariant& valore)
+{
+    return nonNullIntero<qint32>(valore);
 }
 
 QString RecuperaSedeLegale(const QString& grupOpe, qint32 operatore, const QString& modo)

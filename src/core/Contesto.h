@@ -25,6 +25,8 @@ QString NonNull_Str(const QVariant& valore);
 // Null gives 0; a number (or a text that reads as one) rounded half to even into 16 bits, an
 // overflow throws Errore 6; any other value shows "ANOMALIA: parametro non numerico" and gives 0.
 qint16 NonNull_Num(const QVariant& valore);
+// The same into 32 bits, for long-integer columns (operator codes, activity codes).
+qint32 NonNull_Lng(const QVariant& valore);
 
 // The Componente of the operator's legal seat ("SL") as text, "0" when there is none. In the mode
 // "Installazione" a missing legal seat empties CorsiOper and ends the program, so that the next

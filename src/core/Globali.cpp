@@ -51,6 +51,9 @@ QString gModoStampa;
 
 bool gEmailValida = false;
 
+QString gEmailMittente;
+QString gNomeFileTrasm;
+
 std::array<QString, 51> gCampiRiga;
 
 bool gOptSottolinea = false;
@@ -74,6 +77,7 @@ void AzzeraGlobali()
     gTestoDigitato = false;
     gTipoStampa.clear(); gModoStampa.clear();
     gEmailValida = false;
+    gEmailMittente.clear(); gNomeFileTrasm.clear();
     gCampiRiga.fill(QString());
     gOptSottolinea = false; gOptAumenta = false; gOptCambia = true;
 }

@@ -70,6 +70,11 @@ extern QString gModoStampa;
 // Result of the last e-mail check that showed messages.
 extern bool gEmailValida;
 
+// Transmission file: the sender's address that the callers set before writing it, and the name
+// (without folder) of the file just written, empty after a failure.
+extern QString gEmailMittente;
+extern QString gNomeFileTrasm;
+
 // The values of the last '#'-line read (slots 0 to 50).
 extern std::array<QString, 51> gCampiRiga;
 

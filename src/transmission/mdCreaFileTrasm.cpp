@@ -1,0 +1,646 @@
+#include "transmission/mdCreaFileTrasm.h"
+
+#include "core/Contesto.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Switch.h"
+#include "platform/Clock.h"
+#include "platform/Cp1252.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+#include <cmath>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+// Numbers and texts of the original platform's errors, for the boxes users know.
+constexpr qint64 ErroreOverflow = 6;
+constexpr qint64 ErroreTipo = 13;
+constexpr qint64 ErroreNomeFile = 52;
+constexpr qint64 ErroreIO = 57;
+constexpr qint64 ErroreAccessoFile = 75;
+constexpr qint64 ErroreUsoNull = 94;
+
+Errore overflow() { return Errore(ErroreOverflow, QStringLiteral("Overflow")); }
+Errore tipoNonCorrispondente() { return Errore(ErroreTipo, QStringLiteral("Tipo non corrispondente")); }
+Errore usoNull() { return Errore(ErroreUsoNull, QStringLiteral("Utilizzo non valido di Null")); }
+
+// Under "DEBUG" a failing course line is shown and tried again; a step that keeps failing gives up
+// after this many tries instead of asking forever.
+constexpr int TentativiDebug = 3;
+
+const QString Titolo = QStringLiteral("Creazione file di trasmissione - ");
+
+// What one run keeps between its writers.
+struct Stato {
+    QString fisso46;          // positions 3 and 4 of every record
+    QString fisso2010;
+    QString data;             // creation date, the same on every line
+    QString grupOpe;          // of the Domande row, for record Z
+    qint32 operatore = 0;
+    QString tipoRapporto;     // kept by record A for record E
+    QSaveFile* file = nullptr;
+};
+
+Stato& stato()
+{
+    static Stato s;
+    return s;
+}
+
+void boxErrore(const QString& routine, const Errore& e)
+{
+    // The number with its sign position, as the original's Str() gave it.
+    QString numero = e.numeroTesto();
+    if (!numero.startsWith(QLatin1Char('-')))
+        numero.prepend(QLatin1Char(' '));
+    MsgBox(QStringLiteral("Errore ") + numero + QStringLiteral(" --> ") + e.descrizione() + QStringLiteral("\n\r")
+               + QStringLiteral("durante la creazione del file di trasmissione con i dati della domanda"),
+           Msg::Critical, Titolo + routine);
+}
+
+void anomalia(const QString& routine, const QString& testo)
+{
+    MsgBox(testo, Msg::Critical, Titolo + routine);
+}
+
+// The shared command of a source is left closed with its filter cleared, whatever it held: the
+// course window finds it so and opens it afresh.
+void rilasciaComando(const QString& comando)
+{
+    if (platform::Recordset* rs = DE().trova(comando)) {
+        if (rs->isOpen())
+            rs->close();
+        rs->clearFilter();
+    }
+}
+
+QSqlQuery righe(const QString& select, qint32 numDoma, const QVariantList& altri = {})
+{
+    QVariantList valori{numDoma};
+    valori += altri;
+    return DE().CorsiDB.execForward(select, valori);
+}
+
+// One record line: every value between '#', values separated by ','.
+class Riga {
+public:
+    explicit Riga(QLatin1String tipo)
+    {
+        m_testo.reserve(400);
+        *this << QString(tipo);
+    }
+    // The common head of every record but Z: type, application, the two fixed values, the group
+    // and operator code of the row the line comes from.
+    Riga(QLatin1String tipo, qint32 numDoma, const QVariant& grupOpe, const QVariant& operatore)
+        : Riga(tipo)
+    {
+        *this << QString::number(numDoma) << stato().fisso46 << stato().fisso2010
+              << FormaComeMemorizzato(grupOpe) << FormaComeMemorizzato(operatore);
+    }
+
+    Riga& operator<<(const QString& valore)
+    {
+        if (!m_testo.isEmpty())
+            m_testo += QLatin1Char(',');
+        m_testo += QLatin1Char('#');
+        m_testo += valore;
+        m_testo += QLatin1Char('#');
+        return *this;
+    }
+
+    // Ends the line with the creation date and appends it to the file.
+    void scrivi()
+    {
+        *this << stato().data;
+        scriviTesto(m_testo);
+    }
+
+    static void scriviTesto(QString testo)
+    {
+        QSaveFile* file = stato().file;
+        if (!file)
+            throw Errore(ErroreNomeFile, QStringLiteral("Nome o numero di file non valido"));
+        testo += QLatin1String("\r\n");
+        const QByteArray byte = platform::Cp1252::encode(testo);
+        if (file->write(byte) != byte.size())
+            throw Errore(ErroreIO, QStringLiteral("Errore di I/O della periferica"));
+    }
+
+private:
+    QString m_testo;
+};
+
+// The three long texts: their CR LF pairs become one blank; a lone CR or LF stays.
+QString testoLungo(const QVariant& valore)
+{
+    return FormaComeMemorizzato(valore).replace(QLatin1String("\r\n"), QLatin1String(" "));
+}
+
+// A number in the original's text form: 15 significant digits, "," as the decimal separator.
+QString numeroDecimale(double numero)
+{
+    if (numero == 0)
+        return QStringLiteral("0");
+    QString testo = QString::number(numero, 'g', 15);
+    testo.replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char('e'), QLatin1Char('E'));
+    return testo;
+}
+
+double comeDouble(const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        throw usoNull();
+    switch (valore.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return valore.toDouble();
+    default:
+        break;
+    }
+    bool ok = false;
+    const double numero = QLocale::c().toDouble(valore.toString().trimmed(), &ok);
+    if (!ok)
+        throw tipoNonCorrispondente();
+    return numero;
+}
+
+// A whole number of 16 bits from a column that must hold one: Null is no number here.
+qint16 intero16(const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull() || NonNull_Str(valore).trimmed().isEmpty())
+        throw tipoNonCorrispondente();
+    return NonNull_Num(valore);
+}
+
+// The course line of one QryCorsi row (the columns in the order of the SELECT below).
+void rigaCorso(const QSqlQuery& q, qint32 numDoma)
+{
+    Riga riga(QLatin1String("E"), numDoma, q.value(0), q.value(1));
+    riga << FormaComeMemorizzato(q.value(2));       // SedeInteressata
+    riga << FormaComeMemorizzato(q.value(3));       // CompoResp
+    for (int i = 4; i <= 15; ++i)                   // DesQualif, Corso, the codes, NumAll
+        riga << FormaComeMemorizzato(q.value(i));
+    riga << QString::number(NonNull_Num(q.value(16)));   // TotOreIter
+    riga << QString::number(NonNull_Num(q.value(17)));   // OreFF
+    riga << FormaComeMemorizzato(q.value(18))            // OreStage
+         << FormaComeMemorizzato(q.value(19))            // OreFI
+         << FormaImporto(q.value(20))                    // ParamA1
+         << FormaComeMemorizzato(q.value(21))            // ParamC1
+         << FormaImporto(q.value(22))                    // ParamTA1
+         << FormaComeMemorizzato(q.value(23))            // ParamTOre
+         << FormaComeMemorizzato(q.value(24))            // ParamTC1
+         << FormaImporto(q.value(25));                   // ParamProgettazione
+    // The split amounts, each with its percentage, and their sum: added in cents, so that the
+    // sum always equals the written parts.
+    qint64 somma = 0;
+    for (int i = 26; i <= 34; i += 2) {
+        const qint64 parte = CentesimiImporto(q.value(i));
+        somma += parte;
+        riga << FormaCentesimi(parte) << FormaComeMemorizzato(q.value(i + 1));
+    }
+    riga << FormaCentesimi(somma) << stato().tipoRapporto;
+    riga.scrivi();
+}
+
+// A part of the file name that comes from data must not lead out of the program folder.
+bool parteDiNomeSicura(const QString& parte)
+{
+    return !parte.contains(QLatin1Char('/')) && !parte.contains(QLatin1Char('\\'))
+           && !parte.contains(QLatin1String("..")) && !parte.contains(QChar(0));
+}
+
+} // namespace
+
+bool CreaFile(qint32 numDoma)
+{
+    gNomeFileTrasm.clear();
+    try {
+        gNomeFileTrasm = Nomina_e_Crea(numDoma);
+    } catch (const Errore& e) {
+        gNomeFileTrasm.clear();
+        boxErrore(QStringLiteral("CreaFile"), e);
+    }
+    return !gNomeFileTrasm.isEmpty();
+}
+
+QString Nomina_e_Crea(qint32 numDoma)
+{
+    const QString nome = NomeFile(numDoma);
+    if (nome.isEmpty())
+        return {};
+
+    Stato& s = stato();
+    s.fisso46 = QStringLiteral("46");
+    s.fisso2010 = QStringLiteral("2010");
+    s.data = FormaData(platform::Clock::today());
+    s.tipoRapporto.clear();
+
+    const QString percorso = gPercorsoApp + nome;
+    QSaveFile file(percorso);
+    bool completo = false;
+    try {
+        if (!file.open(QIODevice::WriteOnly))
+            throw Errore(ErroreAccessoFile, QStringLiteral("Errore di accesso al percorso/file"));
+        s.file = &file;
+        completo = ScriviRec_Z(numDoma) && ScriviRec_A(numDoma) && ScriviRec_B(numDoma) && ScriviRec_C(numDoma)
+                   && ScriviRec_E(numDoma) && ScriviRec_G(numDoma) && ScriviRec_P(numDoma) && ScriviRec_Q(numDoma)
+                   && ScriviRec_T(numDoma);
+        if (completo) {
+            Riga::scriviTesto(QStringLiteral("#Z#,#EOF#"));
+            if (!file.commit())
+                throw Errore(ErroreAccessoFile, QStringLiteral("Errore di accesso al percorso/file"));
+        }
+    } catch (const Errore& e) {
+        completo = false;
+        boxErrore(QStringLiteral("Nomina_e_Crea"), e);
+    }
+    s.file = nullptr;
+    if (completo)
+        return nome;
+
+    // The temporary file goes with the QSaveFile; an older file under the real name goes too, so
+    // that no file of this name can be taken for the one that failed.
+    file.cancelWriting();
+    if (QFileInfo(percorso).isFile())
+        QFile::remove(percorso);
+    return {};
+}
+
+QString NomeFile(qint32 numDoma)
+{
+    Stato& s = stato();
+    try {
+        rilasciaComando(QStringLiteral("Domande"));
+        QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore FROM Domande WHERE NumDoma = ?"), numDoma);
+        if (!q.next()) {
+            s.grupOpe.clear();
+            s.operatore = 0;
+            anomalia(QStringLiteral("NomeFile"),
+                     QStringLiteral("ANOMALIA: domanda non trovata nella tavola delle domande. Impossibile continuare"));
+            return {};
+        }
+        if (q.value(0).isNull() || q.value(1).isNull())
+            throw usoNull();
+        s.grupOpe = q.value(0).toString();
+        s.operatore = NonNull_Lng(q.value(1));
+
+        const QString sigProv = RecuperaSigProv(gProv);
+        if (!parteDiNomeSicura(sigProv) || !parteDiNomeSicura(s.grupOpe))
+            throw Errore(ErroreNomeFile, QStringLiteral("Nome o numero di file non valido"));
+        const QString nome = QStringLiteral("QUORVA_") + sigProv + QLatin1Char('_') + QString::number(numDoma)
+                             + QLatin1Char('.') + s.grupOpe + QString::number(s.operatore);
+        if (Switch::Debug()) {
+            MsgBox(QStringLiteral("Il nome dell'allegato è modificato in modo che non venga acquisito"), Msg::OkOnly);
+            return QStringLiteral("DEBUG_") + nome;
+        }
+        return nome;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("NomeFile"), e);
+        return {};
+    }
+}
+
+bool ScriviRec_Z(qint32 numDoma)
+{
+    try {
+        const Stato& s = stato();
+        Riga riga(QLatin1String("Z"));
+        riga << QStringLiteral("ZET_ALLEGATO_VELMORA_ARDENTIA_2010_50") << s.fisso46 << s.fisso2010 << s.grupOpe
+             << QString::number(s.operatore) << gEmailMittente << QString::number(numDoma);
+        riga.scrivi();
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_Z"), e);
+        return false;
+    }
+}
+
+bool ScriviRec_A(qint32 numDoma)
+{
+    try {
+        rilasciaComando(QStringLiteral("Domande"));
+        QSqlQuery q = righe(QStringLiteral(
+                                "SELECT GrupOpe, Operatore, TipoOper, CodFisc, Corrispondenza, LegNome, LegComNasc, "
+                                "LegProvNasc, LegGGNasc, LegMMNasc, LegAAAANasc, ContDesBanca, ContIban, ContAge, "
+                                "ContIndirAge, ContNumCC, ContIntCC, TipoRapporto FROM Domande WHERE NumDoma = ?"),
+                            numDoma);
+        if (!q.next()) {
+            anomalia(QStringLiteral("ScriviRec_A"),
+                     QStringLiteral("ANOMALIA: Operatore Presentatore della Domanda non trovato. Impossibile continuare"));
+            return false;
+        }
+        stato().tipoRapporto = NonNull_Str(q.value(17));
+
+        // The birth date keeps the parts as stored; all three empty give "", never "--".
+        const QString gg = FormaComeMemorizzato(q.value(8));
+        const QString mm = FormaComeMemorizzato(q.value(9));
+        const QString aaaa = FormaComeMemorizzato(q.value(10));
+        const QString nascita = gg.isEmpty() && mm.isEmpty() && aaaa.isEmpty()
+                                    ? QString()
+                                    : gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa;
+
+        Riga riga(QLatin1String("A"), numDoma, q.value(0), q.value(1));
+        riga << FormaComeMemorizzato(q.value(2)) << FormaComeMemorizzato(q.value(3)) << gEmailMittente
+             << QString::number(intero16(q.value(4))) << FormaComeMemorizzato(q.value(5))
+             << FormaComeMemorizzato(q.value(6)) << FormaComeMemorizzato(q.value(7)) << nascita;
+        for (int i = 11; i <= 16; ++i)
+            riga << FormaComeMemorizzato(q.value(i));
+        riga.scrivi();
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_A"), e);
+        return false;
+    }
+}
+
+bool ScriviRec_B(qint32 numDoma)
+{
+    try {
+        rilasciaComando(QStringLiteral("Domande"));
+        rilasciaComando(QStringLiteral("QrySediInteressate"));
+        QSqlQuery domanda = righe(QStringLiteral("SELECT DenominazioneOP, ProvCCIAA, CodCCIAA, AnnoCCIAA, AttEcono "
+                                                 "FROM Domande WHERE NumDoma = ?"),
+                                  numDoma);
+        QSqlQuery sede = righe(QStringLiteral(
+                                   "SELECT GrupOpe, Operatore, SedeInteressata, CodComune, \"CorsiSediInteressate.Cap\", "
+                                   "Indirizzo, StatoEstero, CittaEstero, Tel, Fax, Email, Riferimento "
+                                   "FROM QrySediInteressate WHERE NumDoma = ? AND TipoCompo = ? ORDER BY SedeInteressata"),
+                               numDoma, {QStringLiteral("SL")});
+        if (!sede.next()) {
+            anomalia(QStringLiteral("ScriviRec_B"),
+                     QStringLiteral("ANOMALIA: Sede Legale dell'Operatore Presentatore non trovata. Impossibile continuare"));
+            return false;
+        }
+        if (!domanda.next())
+            throw Errore(Errore::NessunRecordCorrente,
+                         QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato."));
+
+        Riga riga(QLatin1String("B"), numDoma, sede.value(0), sede.value(1));
+        riga << FormaComeMemorizzato(sede.value(2)) << FormaComeMemorizzato(domanda.value(0));
+        for (int i = 3; i <= 7; ++i)   // CodComune, Cap, Indirizzo, StatoEstero, CittaEstero
+            riga << FormaComeMemorizzato(sede.value(i));
+        riga << FormaComeMemorizzato(domanda.value(1)) << FormaComeMemorizzato(domanda.value(2))
+             << FormaComeMemorizzato(domanda.value(3))
+             // A Null activity is written as 0, its value for none: a printed application, which
+             // can no longer be edited, must stay sendable.
+             << QString::number(NonNull_Lng(domanda.value(4)));
+        for (int i = 8; i <= 11; ++i)  // Tel, Fax, Email, Riferimento
+            riga << FormaComeMemorizzato(sede.value(i));
+        riga.scrivi();
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_B"), e);
+        return false;
+    }
+}
+
+bool ScriviRec_C(qint32 numDoma)
+{
+    try {
+        rilasciaComando(QStringLiteral("QrySediIntCorsi"));
+        // The saved query's own order (by site), spelt out so that SQLite keeps it.
+        QSqlQuery q = righe(QStringLiteral(
+                                "SELECT GrupOpe, Operatore, SedeInteressata, TipoCompo, "
+                                "\"CorsiSediInteressate.Denominazione\", CodComune, Cap, CodBacino, Indirizzo, Tel, Fax, "
+                                "Email, Riferimento FROM QrySediIntCorsi WHERE NumDoma = ? ORDER BY SedeInteressata"),
+                            numDoma);
+        int scritte = 0;
+        while (q.next()) {
+            Riga riga(QLatin1String("C"), numDoma, q.value(0), q.value(1));
+            for (int i = 2; i <= 12; ++i)
+                riga << FormaComeMemorizzato(q.value(i));
+            riga.scrivi();
+            ++scritte;
+        }
+        if (scritte == 0) {
+            anomalia(QStringLiteral("ScriviRec_C"),
+                     QStringLiteral("ANOMALIA: nessuna sede interessata trovata. Impossibile continuare"));
+            return false;
+        }
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_C"), e);
+        return false;
+    }
+}
+
+bool ScriviRec_E(qint32 numDoma)
+{
+    try {
+        rilasciaComando(QStringLiteral("QryCorsi"));
+        // The saved query's own order, spelt out so that SQLite keeps it.
+        QSqlQuery q = righe(QStringLiteral(
+                                "SELECT GrupOpe, Operatore, SedeInteressata, CompoResp, DesQualif, Corso, CodAsse, "
+                                "CodMisura, CodAzione, CodDest, CodScol, CodSetto, CodComp, CodOra, CodCert, NumAll, "
+                                "TotOreIter, OreFF, OreStage, OreFI, ParamA1, ParamC1, ParamTA1, ParamTOre, ParamTC1, "
+                                "ParamProgettazione, Param70, Param70P, Param71, Param71P, Param72, Param72P, Param73, "
+                                "Param73P, Param74, Param74P FROM QryCorsi WHERE NumDoma = ? "
+                                "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
+                            numDoma);
+        int scritte = 0;
+        while (q.next()) {
+            for (int tentativo = 1;; ++tentativo) {
+                try {
+                    rigaCorso(q, numDoma);
+                    break;
+                } catch (const Errore& e) {
+                    if (!Switch::Debug() || tentativo >= TentativiDebug)
+                        throw;
+                    MsgBox(e.descrizione(), Msg::OkOnly);
+                }
+            }
+            ++scritte;
+        }
+        if (scritte == 0) {
+            anomalia(QStringLiteral("ScriviRec_E"), QStringLiteral("ANOMALIA: nessun corso trovato. Impossibile continuare"));
+            return false;
+        }
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_E"), e);
+        return false;
+    }
+}
+
+bool ScriviRec_G(qint32 numDoma)
+{
+    try {
+        QSqlQuery q = righe(QStringLiteral(
+                                "SELECT GrupOpe, Operatore, SedeInteressata, Corso, DelegaDescrizione, DelegaMotivazioni "
+                                "FROM QryCorsi WHERE NumDoma = ? AND Delega = ? "
+                                "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
+                            numDoma, {QStringLiteral("S")});
+        while (q.next()) {
+            Riga riga(QLatin1String("G"), numDoma, q.value(0), q.value(1));
+            riga << FormaComeMemorizzato(q.value(2)) << FormaComeMemorizzato(q.value(3)) << testoLungo(q.value(4))
+                 << testoLungo(q.value(5));
+            riga.scrivi();
+        }
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_G"), e);
+        return false;
+    }
+}
+
+bool ScriviRec_P(qint32 numDoma)
+{
+    try {
+        QSqlQuery q = righe(QStringLiteral(
+                                "SELECT GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale, Denominazione, "
+                                "AttivitaSvolta FROM CorsiPartner WHERE NumDoma = ? "
+                                "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale"),
+                            numDoma);
+        while (q.next()) {
+            Riga riga(QLatin1String("P"), numDoma, q.value(0), q.value(1));
+            riga << FormaComeMemorizzato(q.value(2)) << FormaComeMemorizzato(q.value(3))
+                 << FormaComeMemorizzato(q.value(4)) << FormaComeMemorizzato(q.value(5)) << testoLungo(q.value(6));
+            riga.scrivi();
+        }
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_P"), e);
+        return false;
+    }
+}
+
+bool ScriviRec_Q(qint32 numDoma)
+{
+    try {
+        QSqlQuery q = righe(QStringLiteral(
+                                "SELECT GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa "
+                                "FROM QryCorsiSottoVociSpesa WHERE NumDoma = ? AND Selezionato <> 0 "
+                                "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa"),
+                            numDoma);
+        while (q.next()) {
+            Riga riga(QLatin1String("Q"), numDoma, q.value(0), q.value(1));
+            for (int i = 2; i <= 5; ++i)
+                riga << FormaComeMemorizzato(q.value(i));
+            riga.scrivi();
+        }
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_Q"), e);
+        return false;
+    }
+}
+
+bool ScriviRec_T(qint32 numDoma)
+{
+    try {
+        QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore, Capofila, Componente FROM CorsiOperAtt "
+                                           "WHERE NumDoma = ? ORDER BY GrupOpe, Operatore, Componente"),
+                            numDoma);
+        while (q.next()) {
+            QString componente = FormaComeMemorizzato(q.value(3));
+            if (componente == QLatin1String("0"))
+                componente.clear();
+            const bool capofila = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
+            Riga riga(QLatin1String("T"), numDoma, q.value(0), q.value(1));
+            riga << BoolSN(capofila ? -1 : 0) << BoolSN(componente.isEmpty() ? 0 : -1) << componente;
+            riga.scrivi();
+        }
+        return true;
+    } catch (const Errore& e) {
+        boxErrore(QStringLiteral("ScriviRec_T"), e);
+        return false;
+    }
+}
+
+QString PuntoDecimale(const QString& testo)
+{
+    const qsizetype virgola = testo.left(testo.size() - 1).indexOf(QLatin1Char(','));
+    if (virgola < 0)
+        return testo;
+    QString risultato = testo;
+    risultato[virgola] = QLatin1Char('.');
+    return risultato;
+}
+
+QString BoolSN(qint16 flag)
+{
+    return flag != 0 ? QStringLiteral("S") : QStringLiteral("N");
+}
+
+QString FormaComeMemorizzato(const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        return {};
+    switch (valore.typeId()) {
+    case QMetaType::QString:
+        return valore.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numeroDecimale(valore.toDouble());
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        return QString::number(valore.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        return QString::number(valore.toULongLong());
+    default:
+        return valore.toString().trimmed();
+    }
+}
+
+qint64 CentesimiImporto(const QVariant& valore)
+{
+    const double numero = comeDouble(valore);
+    if (!std::isfinite(numero) || std::fabs(numero) >= 1e15)
+        throw overflow();
+    if (numero == 0)
+        return 0;
+    // The value to 15 significant digits first, as the original formatted it, so that 0.285
+    // (held as 0.28499999999999998) gives 0.29; then half away from zero to the cent.
+    const QString scientifico = QString::number(std::fabs(numero), 'e', 14);   // d.dddddddddddddde±xx
+    const qsizetype e = scientifico.indexOf(QLatin1Char('e'));
+    const qint64 cifre = QString(scientifico.left(e)).remove(QLatin1Char('.')).toLongLong();
+    const int scala = scientifico.mid(e + 1).toInt() - 12;   // cents = cifre x 10^scala
+    qint64 centesimi = 0;
+    if (scala >= 0) {
+        centesimi = cifre;
+        for (int i = 0; i < scala; ++i)
+            centesimi *= 10;
+    } else if (scala > -16) {
+        qint64 divisore = 1;
+        for (int i = 0; i < -scala; ++i)
+            divisore *= 10;
+        centesimi = cifre / divisore + ((cifre % divisore) * 2 >= divisore ? 1 : 0);
+    }
+    return numero < 0 ? -centesimi : centesimi;
+}
+
+QString FormaCentesimi(qint64 centesimi)
+{
+    const qint64 assoluto = centesimi < 0 ? -centesimi : centesimi;
+    return (centesimi < 0 ? QStringLiteral("-") : QString()) + QString::number(assoluto / 100) + QLatin1Char('.')
+           + QStringLiteral("%1").arg(assoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString FormaImporto(const QVariant& valore)
+{
+    return FormaCentesimi(CentesimiImporto(valore));
+}
+
+QString FormaData(const QDate& data)
+{
+    return data.toString(QStringLiteral("yyyyMMdd"));
+}

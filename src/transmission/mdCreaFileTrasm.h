@@ -1,0 +1,74 @@
+#pragma once
+
+// The transmission file of one application: the whole application as '#'-records, one per line,
+// which the authority's server reads by position. Lines, in this order: Z (the opening line),
+// A (the application), B (the legal seat), C (one per site with courses), E (one per course),
+// G (one per delegating course), P (one per partner), Q (one per selected expense sub-item),
+// T (one per ATS member), and "#Z#,#EOF#". Windows-1252, CR LF after every line, the last too.
+// Name: "QUORVA_" + province abbreviation + "_" + application number + "." + group + operator code,
+// in the program folder (gPercorsoApp); under the command line "DEBUG" the name starts with "DEBUG_"
+// so that the server does not take it in.
+//
+// How a caller writes it (the final-steps and upload windows):
+//
+//     gEmailMittente = the sender's address;          // written into records Z and A
+//     if (!CreaFile(gNumDoma)) {
+//         MsgBox("Creazione file di trasmissione fallita.", Msg::Critical, "Crea File di Trasmissione");
+//         return;
+//     }
+//     // the complete file is gPercorsoApp + gNomeFileTrasm
+//
+// The file is written under a temporary name beside it and renamed only once complete: after a
+// failure nothing lies under the real name (an earlier file of that name is removed too, so that
+// nothing stale can be taken for it), gNomeFileTrasm is empty and the reason has been shown in a
+// box titled "Creazione file di trasmissione - " and the routine's name.
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// Writes the file of application numDoma; true when it is complete under its name. Sets
+// gNomeFileTrasm to the name (without folder) on success and leaves it empty otherwise.
+bool CreaFile(qint32 numDoma);
+
+// Builds the name, writes every record and puts the file in place; the name, or "" after a
+// failure (already reported).
+QString Nomina_e_Crea(qint32 numDoma);
+
+// The file name from the application's Domande row and the current province (gProv); "" when the
+// row is missing or a part of the name taken from data could name a folder (reported). Keeps the
+// row's group and operator code for record Z.
+QString NomeFile(qint32 numDoma);
+
+// The record writers, in the order Nomina_e_Crea calls them. Each appends its lines to the file
+// being written and returns true, or reports why it cannot and returns false.
+bool ScriviRec_Z(qint32 numDoma);
+bool ScriviRec_A(qint32 numDoma);
+bool ScriviRec_B(qint32 numDoma);
+bool ScriviRec_C(qint32 numDoma);
+bool ScriviRec_E(qint32 numDoma);
+bool ScriviRec_G(qint32 numDoma);
+bool ScriviRec_P(qint32 numDoma);
+bool ScriviRec_Q(qint32 numDoma);
+bool ScriviRec_T(qint32 numDoma);
+
+// The text with its first "," (the last character aside) turned into ".".
+QString PuntoDecimale(const QString& testo);
+// "S" when flag is not 0, else "N".
+QString BoolSN(qint16 flag);
+
+// The value forms of the file.
+//
+// A column as stored: Null gives ""; a text is written exactly as it is; a whole number in decimal
+// digits; a fractional number with up to 15 significant digits and "," as the decimal separator,
+// whatever this machine's locale, as the authority's systems have always received it.
+QString FormaComeMemorizzato(const QVariant& valore);
+// An amount: at least one integer digit, exactly two decimals, "." as the separator, "-" when
+// negative; the value is taken to 15 significant digits and rounded half away from zero. Null
+// throws Errore 94, a value that is no number Errore 13.
+QString FormaImporto(const QVariant& valore);
+// The same amount in whole cents (for sums that must match the written parts).
+qint64 CentesimiImporto(const QVariant& valore);
+QString FormaCentesimi(qint64 centesimi);
+// The creation date: "yyyymmdd".
+QString FormaData(const QDate& data);
