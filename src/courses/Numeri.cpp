@@ -398,6 +398,17 @@ QString FormattaCentesimi(qint64 centesimi, QStringView maschera)
     return formatta(daCentesimi(centesimi), maschera);
 }
 
+QString TestoNumero(double valore)
+{
+    if (!std::isfinite(valore))
+        return {};
+    if (valore == 0)
+        return QStringLiteral("0");   // never "-0"
+    QString testo = QString::number(valore, 'g', 15);
+    testo.replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char('e'), QLatin1Char('E'));
+    return testo;
+}
+
 QString TestoPerDatabase(qint64 centesimi)
 {
     const bool negativo = centesimi < 0;

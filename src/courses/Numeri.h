@@ -69,6 +69,11 @@ std::optional<qint64> CentesimiDa(double valore);
 QString Formatta(double valore, QStringView maschera);
 QString FormattaCentesimi(qint64 centesimi, QStringView maschera);
 
+// A number in the original's plain text form (its Str and CStr under Italian settings): up to 15
+// significant digits, "," before the decimals, no grouping, no trailing zeros, E notation from
+// 1E+15 up and below 0,0001 (1E+20, 1E-05). Non-finite values give the empty text.
+QString TestoNumero(double valore);
+
 // An amount as the database takes it: plain digits, "." before the decimals, no trailing zeros
 // after it, no grouping (1234.5, 0, -0.01).
 QString TestoPerDatabase(qint64 centesimi);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -170,6 +171,23 @@ TEST(NumeriDatabase, PlainDecimalText)
     EXPECT_EQ(TestoPerDatabase(0), QStringLiteral("0"));
     EXPECT_EQ(TestoPerDatabase(-1), QStringLiteral("-0.01"));
     EXPECT_EQ(TestoPerDatabase(5), QStringLiteral("0.05"));
+}
+
+// Catches a number's plain text form written with the machine's separator, grouped, with more than
+// 15 significant digits, or as "-0".
+TEST(NumeriTesto, PlainTextFormWithComma)
+{
+    const std::pair<double, const char*> casi[] = {
+        {600, "600"},        {-12, "-12"},      {12.5, "12,5"},         {-0.5, "-0,5"},
+        {8.0, "8"},          {-0.0, "0"},       {1.0 / 3.0, "0,333333333333333"},
+        {0.1 + 0.2, "0,3"},  {1e20, "1E+20"},   {0.00001, "1E-05"},     {0.0001, "0,0001"},
+        {123456789012345, "123456789012345"},   {1e15, "1E+15"},
+    };
+    for (const auto& [valore, atteso] : casi) {
+        SCOPED_TRACE(valore);
+        EXPECT_EQ(TestoNumero(valore), QString::fromLatin1(atteso));
+    }
+    EXPECT_EQ(TestoNumero(std::numeric_limits<double>::infinity()), QString());
 }
 
 struct CasoQuota {
