@@ -15,7 +15,7 @@
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 
-#include "support/TempProgramFolder.h"
+#include "support/ProgramWithDatabase.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,26 +23,12 @@
 
 #include <optional>
 
-class AmbienteDomande {
+class AmbienteDomande : public ProgramWithDatabase {
 public:
     explicit AmbienteDomande(const QString& iniExtra = QString())
-        : folder(QStringLiteral("[BaseDati]\nNumDoma=0\n") + iniExtra)
+        : ProgramWithDatabase(QStringLiteral("[BaseDati]\nNumDoma=0\n") + iniExtra)
     {
-        AzzeraGlobali();
-        gPercorsoApp = folder.path() + QLatin1Char('/');
-        gDatabase = folder.databasePath();
-        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
-        DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
-        DE().reimposta();
         registro();
-    }
-    ~AmbienteDomande()
-    {
-        DE().chiudiTutti();
-        if (DE().CorsiDB.isOpen())
-            DE().CorsiDB.close();
-        RilasciaFileINI();
-        AzzeraGlobali();
     }
 
     static void esegui(const QString& sql, const QVariantList& valori = {}) { DE().CorsiDB.exec(sql, valori); }
@@ -92,8 +78,6 @@ public:
         esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
                               "VoceSpesa, SottoVoceSpesa, Selezionato) VALUES (?, 'A', 12, 1, '0001', 'B', 'B1', 1)"), {n});
     }
-
-    TempProgramFolder folder;
 
 private:
     static void registro()

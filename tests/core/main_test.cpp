@@ -13,6 +13,7 @@
 #include "platform/Modal.h"
 
 #include "support/ModalScript.h"
+#include "support/ProgramWithDatabase.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
@@ -42,27 +43,17 @@ QString iniVersione(const QString& versione)
 }
 
 // One program folder with its database open, the configuration pointed at it, and a clean context.
-class MainTest : public ::testing::Test {
+class MainTest : public ::testing::Test, public ProgramWithDatabase {
 protected:
     explicit MainTest(const QString& versione = QStringLiteral("SERVER"))
-        : folder(iniVersione(versione))
+        : ProgramWithDatabase(iniVersione(versione))
     {
-        AzzeraGlobali();
-        gPercorsoApp = folder.path() + QLatin1Char('/');
-        gDatabase = folder.databasePath();
-        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
-        DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
-        DE().reimposta();
     }
 
     ~MainTest() override
     {
         Main::rilascia();
         MainAzioni::ripristinaServizi();
-        DE().chiudiTutti();
-        DE().CorsiDB.close();
-        RilasciaFileINI();
-        AzzeraGlobali();
     }
 
     void aggiungiDomanda(qint32 numero)
@@ -79,8 +70,6 @@ protected:
         gFiltroOperatore = platform::Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("A"));
         gFiltroOperatore.andEq(QStringLiteral("Operatore"), 12).andEq(QStringLiteral("NumDoma"), numero);
     }
-
-    TempProgramFolder folder;
 };
 
 // Stand-in for a window of another part: a dialog named after it, shown through the modal hook.

@@ -9,7 +9,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Database.h"
 
-#include "support/TempProgramFolder.h"
+#include "support/ProgramWithDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,26 +19,10 @@
 
 #include <optional>
 
-class AmbienteCaricamento {
+class AmbienteCaricamento : public ProgramWithDatabase {
 public:
-    explicit AmbienteCaricamento(std::optional<QString> ini = std::nullopt) : folder(std::move(ini))
-    {
-        AzzeraGlobali();
-        gPercorsoApp = folder.path() + QLatin1Char('/');
-        gDatabase = folder.databasePath();
-        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
-        DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
-        DE().reimposta();
-    }
-    ~AmbienteCaricamento()
-    {
-        Avvio::rilascia();
-        DE().chiudiTutti();
-        if (DE().CorsiDB.isOpen())
-            DE().CorsiDB.close();
-        RilasciaFileINI();
-        AzzeraGlobali();
-    }
+    explicit AmbienteCaricamento(std::optional<QString> ini = std::nullopt) : ProgramWithDatabase(std::move(ini)) {}
+    ~AmbienteCaricamento() override { Avvio::rilascia(); }
 
     // Writes a file of the program folder: the lines joined by CR LF (and one at the end), Windows-1252.
     QString scrivi(const QString& nome, const QStringList& righe) const
@@ -68,8 +52,6 @@ public:
     {
         return DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + tabella).toLongLong();
     }
-
-    TempProgramFolder folder;
 };
 
 // A '#'-record line from its values.

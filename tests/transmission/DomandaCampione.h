@@ -19,24 +19,16 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/clsFileINI.h"
-#include "platform/Database.h"
 
-#include "support/TempProgramFolder.h"
+#include "support/ProgramWithDatabase.h"
 
 #include <QVariant>
 
-class DomandaCampione {
+class DomandaCampione : public ProgramWithDatabase {
 public:
     DomandaCampione()
-        : folder(QStringLiteral("[BaseDati]\nNumDoma=812\n"))
+        : ProgramWithDatabase(QStringLiteral("[BaseDati]\nNumDoma=812\n"))
     {
-        AzzeraGlobali();
-        gPercorsoApp = folder.path() + QLatin1Char('/');
-        gDatabase = folder.databasePath();
-        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
-        DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
-        DE().reimposta();
         gNumDoma = 812;
         gGrupOpe = QStringLiteral("A");
         gOperatore = QStringLiteral("57");
@@ -44,18 +36,7 @@ public:
         gEmailMittente = QStringLiteral("mario.rossi@formazione.example");
         righe();
     }
-    ~DomandaCampione()
-    {
-        DE().chiudiTutti();
-        if (DE().CorsiDB.isOpen())
-            DE().CorsiDB.close();
-        RilasciaFileINI();
-        AzzeraGlobali();
-    }
-
     static void esegui(const QString& sql, const QVariantList& valori = {}) { DE().CorsiDB.exec(sql, valori); }
-
-    TempProgramFolder folder;
 
 private:
     static QVariant null() { return QVariant(); }
