@@ -1,6 +1,7 @@
 // Loading times of the reference-table loader and of the first-run registry load, each next to its
 // floor: the same rows inserted by a plain prepared-statement loop in one transaction.
 
+#include "BenchMain.h"
 #include "core/DataEnvironment.h"
 #include "maintenance/CaricaAnagrafe.h"
 #include "maintenance/CaricaTabelle.h"
@@ -8,7 +9,6 @@
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -214,13 +214,5 @@ BENCHMARK(BM_Registro_Pavimento)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DE().chiudiTutti();
-    DE().CorsiDB.close();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // read with prepared SELECTs (prepared once, outside the timing) and written as raw lines to a plain
 // file, without value forms, encoding or the rename into place.
 
+#include "BenchMain.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "platform/Clock.h"
@@ -10,7 +11,6 @@
 #include "platform/ProgramFolder.h"
 #include "transmission/mdCreaFileTrasm.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -201,13 +201,5 @@ BENCHMARK(BM_CreaFile_Pavimento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DE().chiudiTutti();
-    DE().CorsiDB.close();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Switch.h"
+#include "courses/Numeri.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
@@ -15,7 +16,7 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
-#include <cmath>
+#include <optional>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -73,6 +74,19 @@ void anomalia(const QString& routine, const QString& testo)
     MsgBox(testo, Msg::Critical, Titolo + routine);
 }
 
+// Runs one routine of the module: an unexpected error shows the module's box titled with the
+// routine's name and gives false.
+template <typename Corpo>
+bool protetto(const char* routine, Corpo corpo)
+{
+    try {
+        return corpo();
+    } catch (const Errore& e) {
+        boxErrore(QLatin1String(routine), e);
+        return false;
+    }
+}
+
 // The shared command of a source is left closed with its filter cleared, whatever it held: the
 // course window finds it so and opens it afresh.
 void rilasciaComando(const QString& comando)
@@ -118,6 +132,14 @@ public:
         return *this;
     }
 
+    // The columns da..a of the query's row, each as stored.
+    Riga& colonne(const QSqlQuery& q, int da, int a)
+    {
+        for (int i = da; i <= a; ++i)
+            *this << FormaComeMemorizzato(q.value(i));
+        return *this;
+    }
+
     // Ends the line with the creation date and appends it to the file.
     void scrivi()
     {
@@ -140,20 +162,24 @@ private:
     QString m_testo;
 };
 
+// One line per row of the query, headed by the row's own group and operator code (its first two
+// columns), with what resto adds after them; the number of lines written.
+template <typename Resto>
+int unaRigaPerRiga(const char* tipo, qint32 numDoma, QSqlQuery& q, Resto resto)
+{
+    int scritte = 0;
+    for (; q.next(); ++scritte) {
+        Riga riga(QLatin1String(tipo), numDoma, q.value(0), q.value(1));
+        resto(riga, q);
+        riga.scrivi();
+    }
+    return scritte;
+}
+
 // The three long texts: their CR LF pairs become one blank; a lone CR or LF stays.
 QString testoLungo(const QVariant& valore)
 {
     return FormaComeMemorizzato(valore).replace(QLatin1String("\r\n"), QLatin1String(" "));
-}
-
-// A number in the original's text form: 15 significant digits, "," as the decimal separator.
-QString numeroDecimale(double numero)
-{
-    if (numero == 0)
-        return QStringLiteral("0");
-    QString testo = QString::number(numero, 'g', 15);
-    testo.replace(QLatin1Char('.'), QLatin1Char(',')).replace(QLatin1Char('e'), QLatin1Char('E'));
-    return testo;
 }
 
 double comeDouble(const QVariant& valore)
@@ -180,6 +206,22 @@ double comeDouble(const QVariant& valore)
     return numero;
 }
 
+// An amount in whole cents, rounded half away from zero on its decimal digits.
+qint64 centesimiImporto(const QVariant& valore)
+{
+    const std::optional<qint64> centesimi = Numeri::CentesimiDa(comeDouble(valore));
+    if (!centesimi)
+        throw overflow();
+    return *centesimi;
+}
+
+// The amount form: the mask gives two decimals after the Italian ",", which then becomes "." as
+// the authority reads it.
+QString importo(qint64 centesimi)
+{
+    return PuntoDecimale(Numeri::FormattaCentesimi(centesimi, u"###########0.00"));
+}
+
 // A whole number of 16 bits from a column that must hold one: Null is no number here.
 qint16 intero16(const QVariant& valore)
 {
@@ -192,10 +234,7 @@ qint16 intero16(const QVariant& valore)
 void rigaCorso(const QSqlQuery& q, qint32 numDoma)
 {
     Riga riga(QLatin1String("E"), numDoma, q.value(0), q.value(1));
-    riga << FormaComeMemorizzato(q.value(2));       // SedeInteressata
-    riga << FormaComeMemorizzato(q.value(3));       // CompoResp
-    for (int i = 4; i <= 15; ++i)                   // DesQualif, Corso, the codes, NumAll
-        riga << FormaComeMemorizzato(q.value(i));
+    riga.colonne(q, 2, 15);   // site, responsible component, title, course, the codes, NumAll
     riga << QString::number(NonNull_Num(q.value(16)));   // TotOreIter
     riga << QString::number(NonNull_Num(q.value(17)));   // OreFF
     riga << FormaComeMemorizzato(q.value(18))            // OreStage
@@ -210,11 +249,11 @@ void rigaCorso(const QSqlQuery& q, qint32 numDoma)
     // sum always equals the written parts.
     qint64 somma = 0;
     for (int i = 26; i <= 34; i += 2) {
-        const qint64 parte = CentesimiImporto(q.value(i));
+        const qint64 parte = centesimiImporto(q.value(i));
         somma += parte;
-        riga << FormaCentesimi(parte) << FormaComeMemorizzato(q.value(i + 1));
+        riga << importo(parte) << FormaComeMemorizzato(q.value(i + 1));
     }
-    riga << FormaCentesimi(somma) << stato().tipoRapporto;
+    riga << importo(somma) << stato().tipoRapporto;
     riga.scrivi();
 }
 
@@ -230,12 +269,10 @@ bool parteDiNomeSicura(const QString& parte)
 bool CreaFile(qint32 numDoma)
 {
     gNomeFileTrasm.clear();
-    try {
+    protetto("CreaFile", [&] {
         gNomeFileTrasm = Nomina_e_Crea(numDoma);
-    } catch (const Errore& e) {
-        gNomeFileTrasm.clear();
-        boxErrore(QStringLiteral("CreaFile"), e);
-    }
+        return true;
+    });
     return !gNomeFileTrasm.isEmpty();
 }
 
@@ -318,22 +355,19 @@ QString NomeFile(qint32 numDoma)
 
 bool ScriviRec_Z(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_Z", [&] {
         const Stato& s = stato();
         Riga riga(QLatin1String("Z"));
         riga << QStringLiteral("ZET_ALLEGATO_VELMORA_ARDENTIA_2010_50") << s.fisso46 << s.fisso2010 << s.grupOpe
              << QString::number(s.operatore) << gEmailMittente << QString::number(numDoma);
         riga.scrivi();
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_Z"), e);
-        return false;
-    }
+    });
 }
 
 bool ScriviRec_A(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_A", [&] {
         rilasciaComando(QStringLiteral("Domande"));
         QSqlQuery q = righe(QStringLiteral(
                                 "SELECT GrupOpe, Operatore, TipoOper, CodFisc, Corrispondenza, LegNome, LegComNasc, "
@@ -356,22 +390,16 @@ bool ScriviRec_A(qint32 numDoma)
                                     : gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa;
 
         Riga riga(QLatin1String("A"), numDoma, q.value(0), q.value(1));
-        riga << FormaComeMemorizzato(q.value(2)) << FormaComeMemorizzato(q.value(3)) << gEmailMittente
-             << QString::number(intero16(q.value(4))) << FormaComeMemorizzato(q.value(5))
-             << FormaComeMemorizzato(q.value(6)) << FormaComeMemorizzato(q.value(7)) << nascita;
-        for (int i = 11; i <= 16; ++i)
-            riga << FormaComeMemorizzato(q.value(i));
-        riga.scrivi();
+        riga.colonne(q, 2, 3) << gEmailMittente << QString::number(intero16(q.value(4)));
+        riga.colonne(q, 5, 7) << nascita;
+        riga.colonne(q, 11, 16).scrivi();   // the bank details
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_A"), e);
-        return false;
-    }
+    });
 }
 
 bool ScriviRec_B(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_B", [&] {
         rilasciaComando(QStringLiteral("Domande"));
         rilasciaComando(QStringLiteral("QrySediInteressate"));
         QSqlQuery domanda = righe(QStringLiteral("SELECT DenominazioneOP, ProvCCIAA, CodCCIAA, AnnoCCIAA, AttEcono "
@@ -392,27 +420,19 @@ bool ScriviRec_B(qint32 numDoma)
                          QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato."));
 
         Riga riga(QLatin1String("B"), numDoma, sede.value(0), sede.value(1));
-        riga << FormaComeMemorizzato(sede.value(2)) << FormaComeMemorizzato(domanda.value(0));
-        for (int i = 3; i <= 7; ++i)   // CodComune, Cap, Indirizzo, StatoEstero, CittaEstero
-            riga << FormaComeMemorizzato(sede.value(i));
-        riga << FormaComeMemorizzato(domanda.value(1)) << FormaComeMemorizzato(domanda.value(2))
-             << FormaComeMemorizzato(domanda.value(3))
-             // A Null activity is written as 0, its value for none: a printed application, which
-             // can no longer be edited, must stay sendable.
-             << QString::number(NonNull_Lng(domanda.value(4)));
-        for (int i = 8; i <= 11; ++i)  // Tel, Fax, Email, Riferimento
-            riga << FormaComeMemorizzato(sede.value(i));
-        riga.scrivi();
+        riga.colonne(sede, 2, 2).colonne(domanda, 0, 0);
+        riga.colonne(sede, 3, 7).colonne(domanda, 1, 3);   // the place, then the chamber of commerce
+        // A Null activity is written as 0, its value for none: a printed application, which can no
+        // longer be edited, must stay sendable.
+        riga << QString::number(NonNull_Lng(domanda.value(4)));
+        riga.colonne(sede, 8, 11).scrivi();                 // the contacts
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_B"), e);
-        return false;
-    }
+    });
 }
 
 bool ScriviRec_C(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_C", [&] {
         rilasciaComando(QStringLiteral("QrySediIntCorsi"));
         // The saved query's own order (by site), spelt out so that SQLite keeps it.
         QSqlQuery q = righe(QStringLiteral(
@@ -420,29 +440,19 @@ bool ScriviRec_C(qint32 numDoma)
                                 "\"CorsiSediInteressate.Denominazione\", CodComune, Cap, CodBacino, Indirizzo, Tel, Fax, "
                                 "Email, Riferimento FROM QrySediIntCorsi WHERE NumDoma = ? ORDER BY SedeInteressata"),
                             numDoma);
-        int scritte = 0;
-        while (q.next()) {
-            Riga riga(QLatin1String("C"), numDoma, q.value(0), q.value(1));
-            for (int i = 2; i <= 12; ++i)
-                riga << FormaComeMemorizzato(q.value(i));
-            riga.scrivi();
-            ++scritte;
-        }
+        const int scritte = unaRigaPerRiga("C", numDoma, q, [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 12); });
         if (scritte == 0) {
             anomalia(QStringLiteral("ScriviRec_C"),
                      QStringLiteral("ANOMALIA: nessuna sede interessata trovata. Impossibile continuare"));
             return false;
         }
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_C"), e);
-        return false;
-    }
+    });
 }
 
 bool ScriviRec_E(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_E", [&] {
         rilasciaComando(QStringLiteral("QryCorsi"));
         // The saved query's own order, spelt out so that SQLite keeps it.
         QSqlQuery q = righe(QStringLiteral(
@@ -454,7 +464,7 @@ bool ScriviRec_E(qint32 numDoma)
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
                             numDoma);
         int scritte = 0;
-        while (q.next()) {
+        for (; q.next(); ++scritte) {
             for (int tentativo = 1;; ++tentativo) {
                 try {
                     rigaCorso(q, numDoma);
@@ -465,102 +475,73 @@ bool ScriviRec_E(qint32 numDoma)
                     MsgBox(e.descrizione(), Msg::OkOnly);
                 }
             }
-            ++scritte;
         }
         if (scritte == 0) {
             anomalia(QStringLiteral("ScriviRec_E"), QStringLiteral("ANOMALIA: nessun corso trovato. Impossibile continuare"));
             return false;
         }
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_E"), e);
-        return false;
-    }
+    });
 }
 
 bool ScriviRec_G(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_G", [&] {
         QSqlQuery q = righe(QStringLiteral(
                                 "SELECT GrupOpe, Operatore, SedeInteressata, Corso, DelegaDescrizione, DelegaMotivazioni "
                                 "FROM QryCorsi WHERE NumDoma = ? AND Delega = ? "
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
                             numDoma, {QStringLiteral("S")});
-        while (q.next()) {
-            Riga riga(QLatin1String("G"), numDoma, q.value(0), q.value(1));
-            riga << FormaComeMemorizzato(q.value(2)) << FormaComeMemorizzato(q.value(3)) << testoLungo(q.value(4))
-                 << testoLungo(q.value(5));
-            riga.scrivi();
-        }
+        unaRigaPerRiga("G", numDoma, q, [](Riga& riga, const QSqlQuery& r) {
+            riga.colonne(r, 2, 3) << testoLungo(r.value(4)) << testoLungo(r.value(5));
+        });
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_G"), e);
-        return false;
-    }
+    });
 }
 
 bool ScriviRec_P(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_P", [&] {
         QSqlQuery q = righe(QStringLiteral(
                                 "SELECT GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale, Denominazione, "
                                 "AttivitaSvolta FROM CorsiPartner WHERE NumDoma = ? "
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale"),
                             numDoma);
-        while (q.next()) {
-            Riga riga(QLatin1String("P"), numDoma, q.value(0), q.value(1));
-            riga << FormaComeMemorizzato(q.value(2)) << FormaComeMemorizzato(q.value(3))
-                 << FormaComeMemorizzato(q.value(4)) << FormaComeMemorizzato(q.value(5)) << testoLungo(q.value(6));
-            riga.scrivi();
-        }
+        unaRigaPerRiga("P", numDoma, q, [](Riga& riga, const QSqlQuery& r) {
+            riga.colonne(r, 2, 5) << testoLungo(r.value(6));
+        });
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_P"), e);
-        return false;
-    }
+    });
 }
 
 bool ScriviRec_Q(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_Q", [&] {
         QSqlQuery q = righe(QStringLiteral(
                                 "SELECT GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa "
                                 "FROM QryCorsiSottoVociSpesa WHERE NumDoma = ? AND Selezionato <> 0 "
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa"),
                             numDoma);
-        while (q.next()) {
-            Riga riga(QLatin1String("Q"), numDoma, q.value(0), q.value(1));
-            for (int i = 2; i <= 5; ++i)
-                riga << FormaComeMemorizzato(q.value(i));
-            riga.scrivi();
-        }
+        unaRigaPerRiga("Q", numDoma, q, [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 5); });
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_Q"), e);
-        return false;
-    }
+    });
 }
 
 bool ScriviRec_T(qint32 numDoma)
 {
-    try {
+    return protetto("ScriviRec_T", [&] {
         QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore, Capofila, Componente FROM CorsiOperAtt "
                                            "WHERE NumDoma = ? ORDER BY GrupOpe, Operatore, Componente"),
                             numDoma);
-        while (q.next()) {
-            QString componente = FormaComeMemorizzato(q.value(3));
+        unaRigaPerRiga("T", numDoma, q, [](Riga& riga, const QSqlQuery& r) {
+            QString componente = FormaComeMemorizzato(r.value(3));
             if (componente == QLatin1String("0"))
                 componente.clear();
-            const bool capofila = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
-            Riga riga(QLatin1String("T"), numDoma, q.value(0), q.value(1));
+            const bool capofila = !r.value(2).isNull() && r.value(2).toLongLong() != 0;
             riga << BoolSN(capofila ? -1 : 0) << BoolSN(componente.isEmpty() ? 0 : -1) << componente;
-            riga.scrivi();
-        }
+        });
         return true;
-    } catch (const Errore& e) {
-        boxErrore(QStringLiteral("ScriviRec_T"), e);
-        return false;
-    }
+    });
 }
 
 QString PuntoDecimale(const QString& testo)
@@ -587,7 +568,7 @@ QString FormaComeMemorizzato(const QVariant& valore)
         return valore.toString();
     case QMetaType::Double:
     case QMetaType::Float:
-        return numeroDecimale(valore.toDouble());
+        return Numeri::TestoNumero(valore.toDouble());
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::LongLong:
@@ -601,43 +582,9 @@ QString FormaComeMemorizzato(const QVariant& valore)
     }
 }
 
-qint64 CentesimiImporto(const QVariant& valore)
-{
-    const double numero = comeDouble(valore);
-    if (!std::isfinite(numero) || std::fabs(numero) >= 1e15)
-        throw overflow();
-    if (numero == 0)
-        return 0;
-    // The value to 15 significant digits first, as the original formatted it, so that 0.285
-    // (held as 0.28499999999999998) gives 0.29; then half away from zero to the cent.
-    const QString scientifico = QString::number(std::fabs(numero), 'e', 14);   // d.dddddddddddddde±xx
-    const qsizetype e = scientifico.indexOf(QLatin1Char('e'));
-    const qint64 cifre = QString(scientifico.left(e)).remove(QLatin1Char('.')).toLongLong();
-    const int scala = scientifico.mid(e + 1).toInt() - 12;   // cents = cifre x 10^scala
-    qint64 centesimi = 0;
-    if (scala >= 0) {
-        centesimi = cifre;
-        for (int i = 0; i < scala; ++i)
-            centesimi *= 10;
-    } else if (scala > -16) {
-        qint64 divisore = 1;
-        for (int i = 0; i < -scala; ++i)
-            divisore *= 10;
-        centesimi = cifre / divisore + ((cifre % divisore) * 2 >= divisore ? 1 : 0);
-    }
-    return numero < 0 ? -centesimi : centesimi;
-}
-
-QString FormaCentesimi(qint64 centesimi)
-{
-    const qint64 assoluto = centesimi < 0 ? -centesimi : centesimi;
-    return (centesimi < 0 ? QStringLiteral("-") : QString()) + QString::number(assoluto / 100) + QLatin1Char('.')
-           + QStringLiteral("%1").arg(assoluto % 100, 2, 10, QLatin1Char('0'));
-}
-
 QString FormaImporto(const QVariant& valore)
 {
-    return FormaCentesimi(CentesimiImporto(valore));
+    return importo(centesimiImporto(valore));
 }
 
 QString FormaData(const QDate& data)

@@ -64,11 +64,8 @@ QString BoolSN(qint16 flag);
 // whatever this machine's locale, as the authority's systems have always received it.
 QString FormaComeMemorizzato(const QVariant& valore);
 // An amount: at least one integer digit, exactly two decimals, "." as the separator, "-" when
-// negative; the value is taken to 15 significant digits and rounded half away from zero. Null
-// throws Errore 94, a value that is no number Errore 13.
+// negative; rounded half away from zero on the value's decimal digits. Null throws Errore 94, a
+// value that is no number Errore 13, one too large Errore 6.
 QString FormaImporto(const QVariant& valore);
-// The same amount in whole cents (for sums that must match the written parts).
-qint64 CentesimiImporto(const QVariant& valore);
-QString FormaCentesimi(qint64 centesimi);
 // The creation date: "yyyymmdd".
 QString FormaData(const QDate& data);
