@@ -5,16 +5,21 @@
 
 #include <QEventLoop>
 #include <QList>
-#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 
 namespace platform {
 
 namespace {
+struct Wait {
+    QProcess* process;
+    bool cancelled;
+};
+
 // The waits in progress, innermost last: a handler that runs during one wait may start another.
-QList<QPointer<QProcess>>& waits()
+QList<Wait*>& waits()
 {
-    static QList<QPointer<QProcess>> list;
+    static QList<Wait*> list;
     return list;
 }
 
@@ -38,12 +43,39 @@ void Process::start(const QString& program, const QStringList& arguments)
 
 int Process::runAndWait(const QString& program, const QStringList& arguments)
 {
+    const Result r = run(program, arguments, Options{});
+    return r.crashed || r.cancelled || r.timedOut ? -1 : r.exitCode;
+}
+
+Process::Result Process::run(const QString& program, const QStringList& arguments, const Options& options)
+{
     QProcess p;
     p.setProgram(program);
     p.setArguments(arguments);
     p.setStandardInputFile(QProcess::nullDevice());
-    // Forwarded, not captured: a program that writes a lot must not stall on a full pipe.
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    if (!options.environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : options.environment) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        p.setProcessEnvironment(env);
+    }
+    Result result;
+    if (options.captureOutput) {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // Read as it comes, keeping the tail only: a chatty program must neither stall on a full
+        // pipe nor fill our memory.
+        QObject::connect(&p, &QProcess::readyReadStandardOutput, [&] {
+            result.output += p.readAllStandardOutput();
+            if (result.output.size() > options.maxOutput)
+                result.output.remove(0, result.output.size() - options.maxOutput);
+        });
+    } else {
+        // Forwarded, not captured: a program that writes a lot must not stall on a full pipe.
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
 
     QEventLoop loop;
     bool failedToStart = false;
@@ -54,15 +86,25 @@ int Process::runAndWait(const QString& program, const QStringList& arguments)
             loop.quit();
         }
     });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        result.timedOut = true;
+        p.kill();
+    });
 
     p.start();
     if (!p.waitForStarted(-1) || failedToStart)
         cannotStart(program, p);
 
-    waits().append(&p);
+    Wait wait{&p, false};
+    waits().append(&wait);
+    if (options.timeoutMs > 0)
+        limit.start(options.timeoutMs);
     if (p.state() != QProcess::NotRunning)
         loop.exec();
-    waits().removeAll(&p);
+    limit.stop();
+    waits().removeAll(&wait);
     // The end of the program stopped the wait: the program is killed as p goes.
     EndProgram::throwIfEnding();
 
@@ -70,18 +112,24 @@ int Process::runAndWait(const QString& program, const QStringList& arguments)
         p.kill();
         p.waitForFinished(-1);
     }
-    if (p.exitStatus() == QProcess::CrashExit)
-        return -1;
-    return p.exitCode();
+    if (options.captureOutput) {
+        result.output += p.readAllStandardOutput();
+        if (result.output.size() > options.maxOutput)
+            result.output.remove(0, result.output.size() - options.maxOutput);
+    }
+    result.cancelled = wait.cancelled;
+    result.crashed = p.exitStatus() == QProcess::CrashExit && !result.timedOut && !result.cancelled;
+    result.exitCode = p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
+    return result;
 }
 
 void Process::cancel()
 {
     auto& list = waits();
-    while (!list.isEmpty() && list.last().isNull())
-        list.removeLast();
-    if (!list.isEmpty())
-        list.last()->kill();
+    if (list.isEmpty())
+        return;
+    list.last()->cancelled = true;
+    list.last()->process->kill();
 }
 
 bool Process::waiting()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,24 @@ public:
     // Throws Errore(FileNonTrovato) when the program cannot be started. Its standard output and
     // error go to ours; its standard input is empty.
     static int runAndWait(const QString& program, const QStringList& arguments);
+
+    // The same with a time limit and, when asked, the program's standard output and error kept
+    // (merged, at most the last maxOutput bytes) instead of passed on.
+    struct Options {
+        int timeoutMs = 0;            // 0: no limit
+        bool captureOutput = false;
+        qsizetype maxOutput = 256 * 1024;
+        QStringList environment;      // "NAME=value" entries added to (or replacing in) ours
+    };
+    struct Result {
+        int exitCode = -1;
+        bool crashed = false;
+        bool timedOut = false;        // killed at the time limit
+        bool cancelled = false;       // killed by cancel()
+        QByteArray output;
+        bool ok() const { return !crashed && !timedOut && !cancelled && exitCode == 0; }
+    };
+    static Result run(const QString& program, const QStringList& arguments, const Options& options);
 
     // Ends the innermost runAndWait in progress: its program is killed. Nothing when none waits.
     static void cancel();

@@ -82,3 +82,46 @@ TEST(ProcessTest, EventsRunDuringTheWaitAndCancelEndsIt)
     EXPECT_EQ(code, -1);
     EXPECT_FALSE(Process::waiting());
 }
+
+// Catches a time limit that does not stop a hung program (a print run would wait for ever on a
+// stuck converter) and a timed-out run that reads as a normal end.
+TEST(ProcessTest, TimeLimitKillsTheProgramAndSaysSo)
+{
+    Process::Options options;
+    options.timeoutMs = 200;
+    const Process::Result r = Process::run(QStringLiteral("sleep"), {QStringLiteral("600")}, options);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_FALSE(Process::waiting());
+}
+
+// Catches captured output that is lost, or kept whole however much a program writes.
+TEST(ProcessTest, CapturedOutputKeepsTheTail)
+{
+    Process::Options options;
+    options.captureOutput = true;
+    options.maxOutput = 10;
+    const Process::Result r = Process::run(QStringLiteral("/bin/sh"),
+                                           {QStringLiteral("-c"), QStringLiteral("printf 0123456789abcdef; echo err >&2; exit 3")},
+                                           options);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.output.size(), 10);
+    EXPECT_TRUE(r.output.endsWith("err\n")) << r.output.constData();
+
+    options.maxOutput = 1024;
+    const Process::Result whole = Process::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf hello")}, options);
+    EXPECT_TRUE(whole.ok());
+    EXPECT_EQ(whole.output, QByteArray("hello"));
+}
+
+// Catches a cancelled run reported as a crash or as success.
+TEST(ProcessTest, CancelIsReportedAsCancelled)
+{
+    QTimer::singleShot(0, [] { Process::cancel(); });
+    const Process::Result r = Process::run(QStringLiteral("sleep"), {QStringLiteral("600")}, Process::Options{});
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.crashed);
+    EXPECT_FALSE(r.ok());
+}
