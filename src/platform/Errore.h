@@ -14,6 +14,7 @@ public:
     static constexpr qint64 ErroreSql = 0x80040E14;         // statement could not be parsed or run
     static constexpr qint64 FileNonTrovato = 53;            // file not found
     static constexpr qint64 PermessoNegato = 70;            // permission denied
+    static constexpr qint64 FormatoNonValido = 321;         // a file that is not of the expected format
 
     Errore(qint64 numero, QString descrizione);
 
