@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Laying out and printing word-processing documents: LibreOffice in headless mode converts them to
+// PDF, Qt Pdf counts the pages of the result, CUPS "lp" prints it.
+//
+// The converter runs with a profile folder of its own (made once per process), so that it neither
+// disturbs nor joins a LibreOffice the user has open, and under a time limit. Each start costs
+// about a second, so callers convert a batch of documents per start.
+//
+// Failures are thrown as Errore, numbered as the word processor's automation failures were:
+//   ConverterMissing (429)  the converter program is not installed;
+//   ConverterFailed (462)   it ended with an error, crashed, overran its time or left a PDF out;
+//   PrinterError (482)      printing could not be handed to the print system;
+// and Process's cancel() (from an event handler during a conversion) ends with ConverterFailed
+// and cancelled() true.
+class Office {
+public:
+    static constexpr qint64 ConverterMissing = 429;
+    static constexpr qint64 ConverterFailed = 462;
+    static constexpr qint64 PrinterError = 482;
+
+    // Converts each document to outputFolder/<its base name>.pdf in one start of the converter.
+    // The base names must differ. Returns once every PDF is there.
+    static void convertToPdf(const QStringList& documents, const QString& outputFolder);
+    // Whether the last conversion ended because of Process::cancel().
+    static bool cancelled();
+
+    // Pages of a PDF file; -1 when it cannot be read.
+    static int pageCount(const QString& pdf);
+
+    // Hands one PDF to the print system as one job: to printer, or to the system's default
+    // destination when printer is empty. The system's default is never changed.
+    static void print(const QString& pdf, const QString& printer, const QString& title);
+
+    // The print system's destinations and its default one (empty when there is none or the print
+    // system cannot be asked).
+    static QStringList printers();
+    static QString defaultPrinter();
+    // Whether a name can be a print destination (no blanks, "/" or "#", not starting with "-").
+    static bool isPrinterName(const QString& name);
+
+    // The destination chosen in this session (empty: the default); kept until the program ends.
+    static void setSessionPrinter(const QString& printer);
+    static QString sessionPrinter();
+
+    // The programs and the time limit (tests, and systems where they live elsewhere). The limit of
+    // one conversion is base + perDocument times the number of documents.
+    static void setConverterProgram(const QString& program);   // default "soffice"
+    static QString converterProgram();
+    static void setConversionTimeout(int baseMs, int perDocumentMs);
+};
+
+} // namespace platform

@@ -1,0 +1,86 @@
+#include "RecordingPrinter.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+void script(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+RecordingPrinter::RecordingPrinter(const QStringList& printers, const QString& defaultPrinter)
+    : m_oldPath(qgetenv("PATH"))
+{
+    const QString dir = m_dir.path();
+    // One line per job in lp.log: the arguments separated by the unit separator; the last argument
+    // is the file, copied to jobN.pdf.
+    script(dir + QStringLiteral("/lp"),
+           "#!/bin/sh\n"
+           "dir=$(dirname \"$0\")\n"
+           "if [ -f \"$dir/fail\" ]; then echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n"
+           "n=$(( $(cat \"$dir/count\" 2>/dev/null || echo 0) + 1 ))\n"
+           "echo $n > \"$dir/count\"\n"
+           "line=''\n"
+           "for a in \"$@\"; do line=\"$line$a\037\"; last=$a; done\n"
+           "printf '%s\\n' \"$line\" >> \"$dir/lp.log\"\n"
+           "cp \"$last\" \"$dir/job$n.pdf\"\n"
+           "echo \"request id is printer-$n (1 file(s))\"\n");
+    QByteArray list;
+    for (const QString& p : printers)
+        list += p.toUtf8() + '\n';
+    script(dir + QStringLiteral("/lpstat"),
+           "#!/bin/sh\n"
+           "case \"$1\" in\n"
+           "  -e) printf '%s' '" + list + "' ;;\n"
+           "  -d) " + (defaultPrinter.isEmpty() ? QByteArray("echo 'no system default destination'")
+                                                 : "echo 'system default destination: " + defaultPrinter.toUtf8() + "'")
+               + " ;;\n"
+                 "esac\n");
+    qputenv("PATH", dir.toUtf8() + ':' + m_oldPath);
+}
+
+RecordingPrinter::~RecordingPrinter()
+{
+    qputenv("PATH", m_oldPath);
+}
+
+void RecordingPrinter::fail(bool on)
+{
+    const QString flag = m_dir.filePath(QStringLiteral("fail"));
+    if (on) {
+        QFile f(flag);
+        f.open(QIODevice::WriteOnly);
+    } else {
+        QFile::remove(flag);
+    }
+}
+
+QList<RecordingPrinter::Job> RecordingPrinter::jobs() const
+{
+    QList<Job> out;
+    QFile log(m_dir.filePath(QStringLiteral("lp.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return out;
+    int n = 0;
+    for (const QString& line : QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        Job job;
+        job.arguments = line.split(QChar(0x1f), Qt::SkipEmptyParts);
+        for (int i = 0; i + 1 < job.arguments.size(); ++i) {
+            if (job.arguments[i] == QLatin1String("-d"))
+                job.printer = job.arguments[i + 1];
+            if (job.arguments[i] == QLatin1String("-t"))
+                job.title = job.arguments[i + 1];
+        }
+        job.file = m_dir.filePath(QStringLiteral("job%1.pdf").arg(++n));
+        out << job;
+    }
+    return out;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// A recording print system in front of the real one for the life of the object: its own "lp" and
+// "lpstat" come first in PATH. lp keeps a copy of every file it is handed and its arguments;
+// lpstat lists the given printers and default. With fail(true) lp refuses every job as CUPS does
+// for an unknown printer.
+//
+//     RecordingPrinter printer({"Ufficio", "Sala"}, "Ufficio");
+//     ... print ...
+//     EXPECT_EQ(printer.jobs().size(), 3);
+//     EXPECT_EQ(printer.jobs()[0].printer, "Sala");
+class RecordingPrinter {
+public:
+    struct Job {
+        QStringList arguments;
+        QString printer;   // after -d; empty for the default destination
+        QString title;     // after -t
+        QString file;      // the copy of the file handed over
+    };
+
+    explicit RecordingPrinter(const QStringList& printers = {}, const QString& defaultPrinter = {});
+    ~RecordingPrinter();
+    RecordingPrinter(const RecordingPrinter&) = delete;
+    RecordingPrinter& operator=(const RecordingPrinter&) = delete;
+
+    void fail(bool on);
+    QList<Job> jobs() const;
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
