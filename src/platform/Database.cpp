@@ -1,15 +1,13 @@
 #include "platform/Database.h"
 
+#include "platform/DatabaseLock.h"
+
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -64,17 +62,10 @@ struct Database::Impl {
     QString path;
     QString driver = QStringLiteral("QSQLITE");
     Mode mode = Mode::Shared;
-    int lockFd = -1;
+    DatabaseLock lock;
     int depth = 0;   // transaction nesting: 1 is the outer BEGIN, more are savepoints
 
-    void releaseLock()
-    {
-        if (lockFd >= 0) {
-            ::flock(lockFd, LOCK_UN);
-            ::close(lockFd);
-            lockFd = -1;
-        }
-    }
+    void releaseLock() { lock.release(); }
 
     void dropConnection()
     {
@@ -87,38 +78,10 @@ struct Database::Impl {
 
     void takeLock(const QString& file, Mode m)
     {
-        const QByteArray lockPath = QFile::encodeName(file + QStringLiteral(".lck"));
-        int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0)   // a read-only folder may still hold a lock file we can lock
-            fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            throw Errore(Errore::Fallimento,
-                         QStringLiteral("Could not create or open the lock file '%1': %2.")
-                             .arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
-        }
-        const int how = (m == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-        int rc;
-        do {
-            rc = ::flock(fd, how);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            const int err = errno;
-            ::close(fd);
-            if (err == EWOULDBLOCK) {
-                if (m == Mode::Exclusive) {
-                    throw Errore(Errore::Fallimento,
-                                 QStringLiteral("Could not use '%1'; file already in use.").arg(file));
-                }
-                throw Errore(Errore::Fallimento,
-                             QStringLiteral("The database engine cannot open the file '%1'. It is already "
-                                            "opened exclusively by another user.")
-                                 .arg(file));
-            }
-            throw Errore(Errore::Fallimento, QStringLiteral("Could not lock '%1': %2.")
-                                                 .arg(QFile::decodeName(lockPath),
-                                                      QString::fromLocal8Bit(std::strerror(err))));
-        }
-        lockFd = fd;
+        DatabaseLock taken(file, m == Mode::Exclusive ? DatabaseLock::Mode::Exclusive : DatabaseLock::Mode::Shared);
+        if (!taken.held())
+            throw Errore(Errore::Fallimento, taken.errorText());
+        lock = std::move(taken);
     }
 
     QSqlQuery run(const QString& sql, const QVariantList& values, bool forwardOnly)

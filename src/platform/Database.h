@@ -13,11 +13,8 @@ namespace platform {
 
 // One connection to the database file (SQLite through Qt SQL).
 //
-// Shared or exclusive open: the original engine refused an exclusive open while any other
-// workstation had the file open, and any open while one held it exclusively. A lock file beside the
-// database ("<file>.lck") keeps that rule: every shared connection holds a shared lock on it,
-// an exclusive one an exclusive lock, both taken without waiting; a refused lock is Errore
-// Fallimento with a message that the file is in use.
+// Shared or exclusive open: every connection holds the file's DatabaseLock in its mode (taken
+// without waiting); a refused lock is Errore Fallimento with a message that the file is in use.
 //
 // Every statement takes its values as bound parameters. Errors are thrown as Errore.
 class Database {

@@ -9,37 +9,7 @@
 
 #include <cstdio>
 
-namespace {
-
-// Splits a script into statements at semicolons that end a line; triggers (BEGIN ... END;) are
-// kept whole.
-QStringList statements(const QString& script)
-{
-    QStringList out;
-    QString current;
-    int depth = 0;
-    const QStringList lines = script.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(QLatin1String("--")) || trimmed.isEmpty())
-            continue;
-        current += line + QLatin1Char('\n');
-        const QString upper = trimmed.toUpper();
-        if (upper.endsWith(QLatin1String("BEGIN")))
-            ++depth;
-        if (depth > 0 && (upper == QLatin1String("END;") || upper.startsWith(QLatin1String("END;"))))
-            --depth;
-        if (depth == 0 && trimmed.endsWith(QLatin1Char(';'))) {
-            out << current.trimmed();
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        out << current.trimmed();
-    return out;
-}
-
-} // namespace
+#include "platform/SqlScript.h"
 
 int main(int argc, char** argv)
 {
@@ -71,7 +41,7 @@ int main(int argc, char** argv)
                 rc = 1;
                 break;
             }
-            for (const QString& stmt : statements(QString::fromUtf8(f.readAll()))) {
+            for (const QString& stmt : platform::sqlStatements(QString::fromUtf8(f.readAll()))) {
                 if (!q.exec(stmt)) {
                     std::fprintf(stderr, "%s: %s\n%s\n", qPrintable(name),
                                  qPrintable(q.lastError().text()), qPrintable(stmt));

@@ -1,0 +1,227 @@
+#include "platform/DatabaseFile.h"
+
+#include "platform/Database.h"
+#include "platform/Errore.h"
+#include "platform/FilePermissions.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace platform::DatabaseFile {
+
+namespace {
+
+// How long a copy waits for a writer's commit (a whole table reloaded by another workstation)
+// before it gives up.
+constexpr int BusyTimeoutMs = 30000;
+// Pages copied between two progress reports; all of them inside the one read transaction.
+constexpr int PagesPerStep = 2048;
+
+struct Closer {
+    void operator()(sqlite3* h) const { sqlite3_close_v2(h); }
+};
+using Handle = std::unique_ptr<sqlite3, Closer>;
+
+QString message(sqlite3* h)
+{
+    return QString::fromUtf8(sqlite3_errmsg(h));
+}
+
+Handle openFile(const QString& path, int flags)
+{
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    Handle handle(h);
+    if (rc != SQLITE_OK) {
+        throw Errore(Errore::Fallimento, QStringLiteral("Cannot open '%1': %2")
+                                             .arg(path, h ? message(h) : QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    return handle;
+}
+
+void run(sqlite3* h, const char* sql)
+{
+    char* text = nullptr;
+    if (sqlite3_exec(h, sql, nullptr, nullptr, &text) != SQLITE_OK) {
+        const QString why = text ? QString::fromUtf8(text) : message(h);
+        sqlite3_free(text);
+        throw Errore(Errore::Fallimento, why);
+    }
+}
+
+// The copy itself, from a connection on which no transaction is open.
+void copyPages(sqlite3* source, const QString& target, const Progress& progress)
+{
+    const QFileInfo info(target);
+    // Beside the target, so that the rename that puts it in place stays on one file system.
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.snapshot-XXXXXX"));
+    if (!temp.open()) {
+        throw Errore(Errore::PermessoNegato,
+                     QStringLiteral("Cannot create a file in '%1': %2").arg(info.absolutePath(), temp.errorString()));
+    }
+    temp.close();   // an empty file, readable by its owner only, that SQLite takes as an empty database
+
+    {
+        Handle dest = openFile(temp.fileName(), SQLITE_OPEN_READWRITE);
+        // The copy is discarded whole when anything fails: a journal of its own would be wasted work.
+        run(dest.get(), "PRAGMA journal_mode=OFF");
+
+        // One read transaction over the whole copy: no writer can commit while it lasts, so every
+        // page comes from the same state of the database, however many steps the copy takes.
+        run(source, "BEGIN");
+        struct EndRead {
+            sqlite3* h;
+            ~EndRead() { sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
+        } endRead{source};
+        run(source, "SELECT count(*) FROM sqlite_master");
+
+        sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
+        if (!backup)
+            throw Errore(Errore::Fallimento, message(dest.get()));
+        int rc;
+        do {
+            rc = sqlite3_backup_step(backup, PagesPerStep);
+            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+                const int total = sqlite3_backup_pagecount(backup);
+                progress(total > 0 ? 1.0 - double(sqlite3_backup_remaining(backup)) / total : 1.0);
+            }
+        } while (rc == SQLITE_OK);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            throw Errore(Errore::Fallimento, QStringLiteral("Copy of the database failed: %1")
+                                                 .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        if (sqlite3_errcode(dest.get()) != SQLITE_OK && sqlite3_errcode(dest.get()) != SQLITE_DONE)
+            throw Errore(Errore::Fallimento, message(dest.get()));
+    }
+    if (!setOwnerOnly(temp.fileName()))
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot restrict the permissions of '%1'").arg(temp.fileName()));
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot replace '%1'").arg(target));
+    temp.setAutoRemove(false);   // renamed away
+}
+
+quint32 bigEndian32(const QByteArray& b, int at)
+{
+    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) | (quint32(quint8(b[at + 2])) << 8)
+        | quint32(quint8(b[at + 3]));
+}
+
+QStringList names(sqlite3* h, const char* sql, const QString& bound = QString())
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw Errore(Errore::Fallimento, message(h));
+    const QByteArray value = bound.toUtf8();
+    if (!bound.isNull())
+        sqlite3_bind_text(stmt, 1, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    QStringList out;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        throw Errore(Errore::Fallimento, message(h));
+    return out;
+}
+
+bool containsName(const QStringList& list, const QString& name)
+{
+    return list.contains(name, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void snapshot(const QString& source, const QString& target, const Progress& progress)
+{
+    const QFileInfo info(source);
+    if (source.isEmpty() || !info.isFile())
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("File not found: '%1'").arg(source));
+    // Read and write, so that a hot journal of a crashed writer is rolled back before the copy
+    // (SQLite falls back to reading only when the file is write-protected).
+    Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
+    sqlite3_busy_timeout(h.get(), BusyTimeoutMs);
+    copyPages(h.get(), target, progress);
+}
+
+void snapshot(Database& db, const QString& target, const Progress& progress)
+{
+    if (!db.isOpen())
+        throw Errore(Errore::ConnessioneChiusa, QStringLiteral("The connection is closed."));
+    if (db.inTransaction())
+        throw Errore(Errore::Fallimento, QStringLiteral("A copy cannot be taken inside a transaction."));
+    const QVariant native = db.handle().driver()->handle();
+    sqlite3* h = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
+        ? *static_cast<sqlite3* const*>(native.data())
+        : nullptr;
+    if (!h)
+        throw Errore(Errore::Fallimento, QStringLiteral("The connection is not an SQLite connection."));
+    copyPages(h, target, progress);
+}
+
+Verdict check(const QString& file, const QStringList& schemaStatements)
+{
+    using Fault = Verdict::Fault;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {Fault::Unreadable, f.errorString()};
+    const qint64 size = f.size();
+    const QByteArray header = f.read(100);
+    f.close();
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(magic))
+        return {Fault::NotADatabase, QStringLiteral("no SQLite header")};
+
+    // A file cut short: its size must be the whole pages its header counts (the count is valid
+    // when the header's two change counters agree).
+    quint32 pageSize = (quint32(quint8(header[16])) << 8) | quint8(header[17]);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return {Fault::Damaged, QStringLiteral("invalid page size %1").arg(pageSize)};
+    if (size % pageSize != 0)
+        return {Fault::Damaged, QStringLiteral("%1 bytes are no whole number of %2-byte pages").arg(size).arg(pageSize)};
+    const quint32 pages = bigEndian32(header, 28);
+    if (bigEndian32(header, 24) == bigEndian32(header, 92) && pages != 0 && qint64(pages) * pageSize != size) {
+        return {Fault::Damaged, QStringLiteral("the header counts %1 pages, the file holds %2")
+                                    .arg(pages).arg(size / pageSize)};
+    }
+
+    try {
+        Handle h = openFile(file, SQLITE_OPEN_READONLY);
+        const QStringList findings = names(h.get(), "PRAGMA integrity_check(10)");
+        if (findings != QStringList{QStringLiteral("ok")})
+            return {Fault::Damaged, findings.join(QStringLiteral("; "))};
+
+        Handle model = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
+        for (const QString& statement : schemaStatements)
+            run(model.get(), statement.toUtf8().constData());
+        QStringList missing;
+        const QStringList present = names(h.get(), "SELECT name FROM sqlite_master WHERE type = 'table'");
+        const char* tablesSql = "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid";
+        const char* columnsSql = "SELECT name FROM pragma_table_info(?)";
+        for (const QString& table : names(model.get(), tablesSql)) {
+            if (!containsName(present, table)) {
+                missing << table;
+                continue;
+            }
+            const QStringList columns = names(h.get(), columnsSql, table);
+            for (const QString& column : names(model.get(), columnsSql, table))
+                if (!containsName(columns, column))
+                    missing << table + QLatin1Char('.') + column;
+        }
+        if (!missing.isEmpty())
+            return {Fault::MissingTables, missing.join(QStringLiteral(", "))};
+    } catch (const Errore& e) {
+        return {Fault::Damaged, e.descrizione()};
+    }
+    return {};
+}
+
+} // namespace platform::DatabaseFile

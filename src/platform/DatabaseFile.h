@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace platform {
+
+class Database;
+
+// Whole database files: consistent copies of a file other connections keep using, and the proof
+// that a file is a whole database of a given schema before it takes the place of one.
+namespace DatabaseFile {
+
+// Called with the fraction done (0 to 1) on the thread that copies.
+using Progress = std::function<void(double)>;
+
+// Writes a consistent copy of the database file source to target while other connections (of
+// this process or of other workstations) go on reading and writing it: SQLite's backup interface
+// copies the pages inside one read transaction, so the copy is the database as the last committed
+// transaction left it, never a mix of before and after. Writers wait for the copy (their busy
+// timeout) and the copy waits for a writer's commit. A hot journal left by a crashed writer is
+// rolled back first. The copy is written beside target and renamed over it only when whole, and
+// is readable by its owner only. Throws Errore (FileNonTrovato when source is missing,
+// Fallimento otherwise); target is then as it was.
+void snapshot(const QString& source, const QString& target, const Progress& progress = {});
+
+// The same from a connection that is open: it stays open, in its mode, and other workstations
+// stay connected. Throws Errore when the connection is closed or inside a transaction (its
+// uncommitted changes are no state of the database to copy).
+void snapshot(Database& db, const QString& target, const Progress& progress = {});
+
+struct Verdict {
+    enum class Fault {
+        None,
+        Unreadable,      // the file cannot be read
+        NotADatabase,    // no SQLite header: empty, another kind of file
+        Damaged,         // cut short, or the engine's integrity check fails
+        MissingTables,   // a database, but not of this schema
+    };
+    Fault fault = Fault::None;
+    QString detail;   // English: the header, the integrity check's first finding, the missing names
+    bool ok() const { return fault == Fault::None; }
+};
+
+// Whether file is a whole SQLite database that holds every table of the schema, each with every
+// column the schema gives it (names without regard to case; more tables or columns are fine).
+// schemaStatements are the statements that build the schema (CREATE TABLE, CREATE VIEW ...); they
+// run on an empty database in memory. The file is only read.
+Verdict check(const QString& file, const QStringList& schemaStatements);
+
+} // namespace DatabaseFile
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The workstation lock of a database file: a lock file beside it ("<file>.lck") that every
+// connection of the program holds while it is open, shared or exclusive, taken without waiting.
+// The original engine refused an exclusive open while any other workstation had the file open,
+// and any open while one held it exclusively; this lock keeps that rule between processes and
+// machines that share the folder. Database takes one for each connection; work that replaces the
+// file itself (a restore) holds an exclusive one alone.
+class DatabaseLock {
+public:
+    enum class Mode { Shared, Exclusive };
+    enum class Outcome { Held, InUse, Failed };
+
+    DatabaseLock() = default;
+    // Tries once, without waiting; see outcome() and errorText().
+    DatabaseLock(const QString& databasePath, Mode mode);
+    ~DatabaseLock();
+    DatabaseLock(DatabaseLock&& other) noexcept;
+    DatabaseLock& operator=(DatabaseLock&& other) noexcept;
+    DatabaseLock(const DatabaseLock&) = delete;
+    DatabaseLock& operator=(const DatabaseLock&) = delete;
+
+    bool held() const { return m_outcome == Outcome::Held; }
+    // InUse: another connection holds the file in a mode that excludes this one.
+    Outcome outcome() const { return m_outcome; }
+    // Why the lock was not taken (English, for the error's description).
+    QString errorText() const { return m_error; }
+    void release();
+
+private:
+    int m_fd = -1;
+    Outcome m_outcome = Outcome::Failed;
+    QString m_error;
+};
+
+} // namespace platform

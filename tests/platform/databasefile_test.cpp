@@ -1,0 +1,201 @@
+#include "platform/DatabaseFile.h"
+
+#include "platform/Database.h"
+#include "platform/Errore.h"
+#include "support/ReloadingWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using platform::Database;
+namespace DatabaseFile = platform::DatabaseFile;
+using Fault = DatabaseFile::Verdict::Fault;
+
+namespace {
+
+const QStringList kSchema = {
+    QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY, Denominazione TEXT)"),
+    QStringLiteral("CREATE TABLE Corsi (NumDoma INTEGER, Titolo TEXT, Ore INTEGER)"),
+    QStringLiteral("CREATE VIEW QryCorsi AS SELECT Titolo FROM Corsi"),
+};
+
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+    | QFileDevice::WriteOther;
+
+QByteArray read(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QString write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return path;
+}
+
+// A database of the schema with enough rows to span many pages.
+QString makeDatabase(const QString& path, const QStringList& schema = kSchema, int rows = 3000)
+{
+    write(path, {});
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    for (const QString& s : schema)
+        db.exec(s);
+    Database::Transaction t(db);
+    for (int i = 0; i < rows && db.objectName(QStringLiteral("Corsi")) == QLatin1String("Corsi"); ++i)
+        db.exec(QStringLiteral("INSERT INTO Corsi VALUES (?, ?, ?)"), {i, QStringLiteral("Corso numero %1 ").arg(i).repeated(4), i % 40});
+    t.commit();
+    db.close();
+    return path;
+}
+
+// The files of the folder that match, hidden ones included, in byte order of their names.
+QStringList filesIn(const QTemporaryDir& dir, const QStringList& filters)
+{
+    QStringList names = QDir(dir.path()).entryList(filters, QDir::Files | QDir::Hidden);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int rowsIn(const QString& path)
+{
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    const int n = db.scalar(QStringLiteral("SELECT count(*) FROM Corsi")).toInt();
+    db.close();
+    return n;
+}
+
+} // namespace
+
+// Catches a copy that loses rows, is readable by other users, or leaves its temporary file behind.
+TEST(DatabaseFileSnapshot, CopiesTheWholeDatabaseOwnerOnly)
+{
+    QTemporaryDir dir;
+    const QString source = makeDatabase(dir.filePath("QUORVA.mdb"));
+    QList<double> progress;
+    DatabaseFile::snapshot(source, dir.filePath("copy.mdb"), [&](double f) { progress << f; });
+    EXPECT_EQ(rowsIn(dir.filePath("copy.mdb")), 3000);
+    EXPECT_EQ(QFile::permissions(dir.filePath("copy.mdb")) & kOthers, QFileDevice::Permissions());
+    EXPECT_TRUE(DatabaseFile::check(dir.filePath("copy.mdb"), kSchema).ok());
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_DOUBLE_EQ(progress.last(), 1.0);
+    EXPECT_EQ(filesIn(dir, {"*.mdb", ".*"}), (QStringList{"QUORVA.mdb", "copy.mdb"}));
+}
+
+// Catches a failed copy that destroys the previous copy, or a missing database made up as an
+// empty one (SQLite would create it).
+TEST(DatabaseFileSnapshot, FailureKeepsThePreviousCopy)
+{
+    QTemporaryDir dir;
+    const QString previous = write(dir.filePath("backup.001"), "previous copy");
+    try {
+        DatabaseFile::snapshot(dir.filePath("missing.mdb"), previous);
+        ADD_FAILURE() << "no error for a missing database";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), Errore::FileNonTrovato);
+    }
+    const QString notDatabase = write(dir.filePath("text.mdb"), QByteArray(8192, 'x'));
+    EXPECT_THROW(DatabaseFile::snapshot(notDatabase, previous), Errore);
+    EXPECT_EQ(read(previous), "previous copy");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.mdb")));
+    EXPECT_EQ(filesIn(dir, {"*.mdb", "backup*", ".*"}), (QStringList{"backup.001", "text.mdb"}));
+}
+
+// Catches a copy from an open connection that closes it, changes its mode, or copies the
+// uncommitted changes of its own transaction.
+TEST(DatabaseFileSnapshot, FromAnOpenConnectionThatStaysOpen)
+{
+    QTemporaryDir dir;
+    const QString source = makeDatabase(dir.filePath("QUORVA.mdb"));
+    Database db;
+    db.open(source, Database::Mode::Shared);
+    DatabaseFile::snapshot(db, dir.filePath("copy.mdb"));
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_EQ(db.mode(), Database::Mode::Shared);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Corsi")).toInt(), 3000);
+    EXPECT_EQ(rowsIn(dir.filePath("copy.mdb")), 3000);
+
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM Corsi"));
+    EXPECT_THROW(DatabaseFile::snapshot(db, dir.filePath("copy.mdb")), Errore);
+    db.rollback();
+    EXPECT_EQ(rowsIn(dir.filePath("copy.mdb")), 3000);
+    db.close();
+    EXPECT_THROW(DatabaseFile::snapshot(db, dir.filePath("copy.mdb")), Errore);
+}
+
+// Catches copies torn by another workstation's writes: every one of 40 copies taken while a
+// second process reloads a table passes the integrity check.
+TEST(DatabaseFileSnapshot, ConsistentWhileAnotherProcessReloadsATable)
+{
+    QTemporaryDir dir;
+    const QString source = makeDatabase(dir.filePath("QUORVA.mdb"));
+    ReloadingWriter writer(source);
+    ASSERT_TRUE(writer.running()) << writer.output().constData();
+    int damaged = 0;
+    for (int i = 0; i < 40; ++i) {
+        const QString copy = dir.filePath(QStringLiteral("copy%1.mdb").arg(i));
+        DatabaseFile::snapshot(source, copy);
+        const DatabaseFile::Verdict v = DatabaseFile::check(copy, kSchema);
+        if (!v.ok())
+            ++damaged;
+        QFile::remove(copy);
+    }
+    const int reloads = writer.stop();
+    EXPECT_EQ(damaged, 0);
+    EXPECT_GT(reloads, 1) << writer.output().constData();
+}
+
+// Catches a file put in place of the database without proof that it is one, whole and of this
+// schema.
+TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
+{
+    QTemporaryDir dir;
+    const QString good = makeDatabase(dir.filePath("good.mdb"));
+    const QByteArray bytes = read(good);
+    ASSERT_GT(bytes.size(), 64 * 1024);
+
+    QByteArray scrambled = bytes;
+    for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 8192; ++i)
+        scrambled[i] = static_cast<char>(i * 31);
+    QByteArray cutAtPage = bytes.left(bytes.size() / 2 / 4096 * 4096);
+
+    const QString otherProgram = makeDatabase(dir.filePath("other.mdb"),
+                                              {QStringLiteral("CREATE TABLE Clienti (Codice TEXT, Nome TEXT)")});
+    const QString oldColumns = makeDatabase(dir.filePath("old.mdb"),
+                                            {QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY)"),
+                                             QStringLiteral("CREATE TABLE CORSI (numdoma INTEGER, titolo TEXT, ORE INTEGER)")});
+    const struct {
+        const char* name;
+        QString file;
+        Fault fault;
+    } cases[] = {
+        {"the database", good, Fault::None},
+        {"missing file", dir.filePath("missing.mdb"), Fault::Unreadable},
+        {"empty file", write(dir.filePath("empty.mdb"), {}), Fault::NotADatabase},
+        {"text file", write(dir.filePath("text.mdb"), QByteArray(10000, 'x')), Fault::NotADatabase},
+        {"half a database, cut mid-page", write(dir.filePath("half.mdb"), bytes.left(bytes.size() / 2 + 100)), Fault::Damaged},
+        {"half a database, cut at a page", write(dir.filePath("halfpage.mdb"), cutAtPage), Fault::Damaged},
+        {"scrambled pages", write(dir.filePath("scrambled.mdb"), scrambled), Fault::Damaged},
+        {"another program's database", otherProgram, Fault::MissingTables},
+        {"a column missing, names in other case", oldColumns, Fault::MissingTables},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DatabaseFile::Verdict v = DatabaseFile::check(c.file, kSchema);
+        EXPECT_EQ(v.fault, c.fault) << v.detail.toStdString();
+    }
+    EXPECT_EQ(DatabaseFile::check(oldColumns, kSchema).detail, QStringLiteral("Domande.Denominazione"));
+    EXPECT_EQ(DatabaseFile::check(otherProgram, kSchema).detail, QStringLiteral("Domande, Corsi"));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+
+// Another workstation that reloads a table of the database over and over while a test copies it:
+// a second process (this test program again, running ReloadingWriter.DISABLED_Run) that holds a
+// shared connection and, in a loop, empties the table "Ricarico" and fills it again with rows
+// in one transaction, until the test ends it.
+//
+//     ReloadingWriter writer(folder.databasePath());
+//     ASSERT_TRUE(writer.running()) << writer.output().constData();
+//     ... copies ...
+//     EXPECT_GT(writer.stop(), 1);   // reloads committed meanwhile
+class ReloadingWriter {
+public:
+    // rows: rows of about 200 bytes per reload (the default makes a table of a few megabytes).
+    explicit ReloadingWriter(const QString& databasePath, int rows = 20000);
+    ~ReloadingWriter();
+    ReloadingWriter(const ReloadingWriter&) = delete;
+    ReloadingWriter& operator=(const ReloadingWriter&) = delete;
+
+    // True once its first reload has been committed.
+    bool running() const { return m_output.contains("RELOADING"); }
+    // Ends the process; returns the reloads it committed (-1 when it did not end cleanly).
+    int stop();
+    QByteArray output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QString m_stopFile;
+    QByteArray m_output;
+    int m_reloads = -1;
+};
