@@ -1,18 +1,25 @@
 #include "platform/Zip.h"
 
+#include "platform/FilePermissions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <zip.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace platform::Zip {
 
 namespace {
+
+// Room left on the disk beyond an extracted entry, so that an extraction never fills it to the last byte.
+constexpr zip_uint64_t FreeSpaceReserve = 16 * 1024 * 1024;
 
 void setError(QString* error, const QString& text)
 {
@@ -34,9 +41,15 @@ QString openError(int code)
     return text;
 }
 
+void reportProgress(zip_t*, double fraction, void* state)
+{
+    (*static_cast<const Progress*>(state))(fraction);
+}
+
 } // namespace
 
-bool writeArchive(const QString& archivePath, const QStringList& files, QString* error)
+bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QString* error, const Progress& progress,
+                  int level)
 {
     const QFileInfo target(archivePath);
     // The temporary file sits in the target's folder so that the final rename stays on one file
@@ -56,10 +69,10 @@ bool writeArchive(const QString& archivePath, const QStringList& files, QString*
         setError(error, openError(code));
         return false;
     }
-    for (const QString& file : files) {
-        const QFileInfo info(file);
+    for (const Entry& entry : entries) {
+        const QFileInfo info(entry.file);
         if (!info.isFile()) {
-            setError(error, QStringLiteral("file not found: %1").arg(file));
+            setError(error, QStringLiteral("file not found: %1").arg(entry.file));
             zip_discard(za);
             return false;
         }
@@ -69,13 +82,23 @@ bool writeArchive(const QString& archivePath, const QStringList& files, QString*
             zip_discard(za);
             return false;
         }
-        if (zip_file_add(za, info.fileName().toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = zip_file_add(za, entry.name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             setError(error, archiveError(za));
             zip_source_free(src);
             zip_discard(za);
             return false;
         }
+        // libzip's own default is the highest level, several times slower for next to nothing.
+        if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                     static_cast<zip_uint32_t>(level)) != 0) {
+            setError(error, archiveError(za));
+            zip_discard(za);
+            return false;
+        }
     }
+    if (progress)
+        zip_register_progress_callback_with_state(za, 0.01, reportProgress, nullptr, const_cast<Progress*>(&progress));
     if (zip_close(za) != 0) {
         setError(error, archiveError(za));
         zip_discard(za);
@@ -86,12 +109,24 @@ bool writeArchive(const QString& archivePath, const QStringList& files, QString*
         setError(error, QStringLiteral("empty archive"));
         return false;
     }
+    if (!setOwnerOnly(temp.fileName())) {
+        setError(error, QStringLiteral("cannot restrict the permissions of %1").arg(temp.fileName()));
+        return false;
+    }
     if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
         setError(error, QStringLiteral("cannot replace %1").arg(archivePath));
         return false;
     }
     temp.setAutoRemove(false);   // renamed away: nothing left to remove
     return true;
+}
+
+bool writeArchive(const QString& archivePath, const QStringList& files, QString* error)
+{
+    QList<Entry> entries;
+    for (const QString& file : files)
+        entries.append({QFileInfo(file).fileName(), file});
+    return writeArchive(archivePath, entries, error);
 }
 
 bool entryNames(const QString& archivePath, QStringList& names, QString* error)
@@ -112,64 +147,77 @@ bool entryNames(const QString& archivePath, QStringList& names, QString* error)
     return true;
 }
 
-bool extractEntry(const QString& archivePath, const QString& entryName, const QString& targetPath, QString* error)
+Extraction extractEntry(const QString& archivePath, const QString& entryName, const QString& targetPath, qint64 maxSize)
 {
+    using Failure = Extraction::Failure;
+    const auto fail = [](Failure failure, const QString& text) { return Extraction{failure, text}; };
+
     int code = 0;
     zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!za) {
-        setError(error, openError(code));
-        return false;
-    }
+    if (!za)
+        return fail(Failure::Unreadable, openError(code));
+    const std::unique_ptr<zip_t, decltype(&zip_discard)> archive(za, &zip_discard);
+
     const QByteArray name = entryName.toUtf8();
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(za, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-        setError(error, QStringLiteral("entry not found: %1").arg(entryName));
-        zip_discard(za);
-        return false;
+    if (zip_stat(za, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return fail(Failure::NotFound, QStringLiteral("entry not found: %1").arg(entryName));
+    // What the entry declares decides before anything is written: an archive a few kilobytes long
+    // can declare, and expand to, more than any disk holds.
+    if (st.size > static_cast<zip_uint64_t>(maxSize)) {
+        return fail(Failure::TooLarge,
+                    QStringLiteral("entry %1 expands to %2 bytes, more than the %3 allowed")
+                        .arg(entryName).arg(st.size).arg(maxSize));
     }
+    const QString folder = QFileInfo(targetPath).absolutePath();
+    const QStorageInfo storage(folder);
+    if (!storage.isValid() || st.size + FreeSpaceReserve > static_cast<zip_uint64_t>(storage.bytesAvailable())) {
+        return fail(Failure::NoSpace, QStringLiteral("not enough free space in %1 for %2 bytes")
+                                          .arg(folder).arg(st.size));
+    }
+
     zip_file_t* zf = zip_fopen(za, name.constData(), 0);
-    if (!zf) {
-        setError(error, archiveError(za));
-        zip_discard(za);
-        return false;
-    }
+    if (!zf)
+        return fail(Failure::Damaged, archiveError(za));
+    const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zf, &zip_fclose);
+
     QSaveFile out(targetPath);
-    bool ok = out.open(QIODevice::WriteOnly);
-    if (!ok)
-        setError(error, out.errorString());
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(Failure::WriteError, out.errorString());
+    // Set on the temporary file, so that the entry is never readable by others on its way in.
+    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        out.cancelWriting();
+        return fail(Failure::WriteError, QStringLiteral("cannot restrict the permissions of %1").arg(targetPath));
+    }
     zip_uint64_t total = 0;
     char buffer[64 * 1024];
-    while (ok) {
+    for (;;) {
         const zip_int64_t got = zip_fread(zf, buffer, sizeof buffer);
         if (got < 0) {   // also a CRC mismatch at the end of the entry
-            setError(error, QString::fromLocal8Bit(zip_file_strerror(zf)));
-            ok = false;
-            break;
+            out.cancelWriting();
+            return fail(Failure::Damaged, QString::fromLocal8Bit(zip_file_strerror(zf)));
         }
         if (got == 0)
             break;
         total += static_cast<zip_uint64_t>(got);
+        if (total > st.size) {
+            out.cancelWriting();
+            return fail(Failure::Damaged, QStringLiteral("entry longer than it declares: %1").arg(entryName));
+        }
         if (out.write(buffer, got) != got) {
-            setError(error, out.errorString());
-            ok = false;
+            const QString why = out.errorString();
+            out.cancelWriting();
+            return fail(Failure::WriteError, why);
         }
     }
-    zip_fclose(zf);
-    zip_discard(za);
-    if (ok && total != st.size) {
-        setError(error, QStringLiteral("entry shorter than stored: %1").arg(entryName));
-        ok = false;
-    }
-    if (!ok) {
+    if (total != st.size) {
         out.cancelWriting();
-        return false;
+        return fail(Failure::Damaged, QStringLiteral("entry shorter than it declares: %1").arg(entryName));
     }
-    if (!out.commit()) {
-        setError(error, out.errorString());
-        return false;
-    }
-    return true;
+    if (!out.commit())
+        return fail(Failure::WriteError, out.errorString());
+    return {};
 }
 
 } // namespace platform::Zip

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace platform {
 
@@ -9,20 +12,53 @@ namespace platform {
 // (when given), never by a half-written target file.
 namespace Zip {
 
-// Writes an archive holding each listed file under its bare file name (no folders). The archive
-// is first written to a temporary file beside archivePath and then renamed over it, so an archive
-// that stood at archivePath is replaced only by a complete new one and is kept when writing fails.
+// Deflate level of the archives written: zip's own default, which gives an archive within a
+// fraction of a percent of the highest level's in a fraction of its time.
+constexpr int DefaultLevel = 6;
+
+// Called with the fraction done (0 to 1) on the thread that writes, a few dozen times at most.
+using Progress = std::function<void(double)>;
+
+struct Entry {
+    QString name;   // the name stored in the archive
+    QString file;   // the file whose bytes it holds
+};
+
+// Writes an archive holding the entries. The archive is first written to a temporary file beside
+// archivePath and then renamed over it, so an archive that stood at archivePath is replaced only
+// by a complete new one and is kept when writing fails. The archive is readable by its owner
+// only: the program's archives hold its database.
+bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QString* error = nullptr,
+                  const Progress& progress = {}, int level = DefaultLevel);
+// The same, each file stored under its bare file name (no folders).
 bool writeArchive(const QString& archivePath, const QStringList& files, QString* error = nullptr);
 
 // The entry names of the archive, in the order stored (folders included, names as stored).
 // False when the file cannot be read as a zip archive.
 bool entryNames(const QString& archivePath, QStringList& names, QString* error = nullptr);
 
+struct Extraction {
+    enum class Failure {
+        None,
+        Unreadable,   // not a zip archive, or it cannot be read
+        NotFound,     // no entry of that name
+        TooLarge,     // the entry declares more than the caller's limit
+        NoSpace,      // the target's file system has not the room for the entry
+        Damaged,      // the bytes do not match the entry (CRC, more or fewer than declared)
+        WriteError,   // the target cannot be written
+    };
+    Failure failure = Failure::None;
+    QString error;   // English, for logs and messages
+    bool ok() const { return failure == Failure::None; }
+};
+
 // Extracts one entry to targetPath: the bytes are written to a temporary file beside targetPath
 // and renamed over it only after the whole entry has been read and checked (size and CRC). On
-// failure targetPath is as it was.
-bool extractEntry(const QString& archivePath, const QString& entryName, const QString& targetPath,
-                  QString* error = nullptr);
+// failure targetPath is as it was. An entry is refused before a byte is written when it declares
+// more than maxSize bytes or more than the target's file system has free; reading stops at the
+// size it declares, so an entry that expands beyond it never fills the disk.
+Extraction extractEntry(const QString& archivePath, const QString& entryName, const QString& targetPath,
+                        qint64 maxSize);
 
 } // namespace Zip
 } // namespace platform

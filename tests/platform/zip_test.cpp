@@ -1,14 +1,24 @@
 #include "platform/Zip.h"
 
+#include "support/ZipFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
+
+constexpr qint64 kLimit = qint64(512) * 1024 * 1024;
+constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+    | QFileDevice::WriteOther;
 
 QString write(const QString& path, const QByteArray& bytes)
 {
@@ -63,9 +73,12 @@ TEST(Zip, RoundTripStoresBareNamesAndBytes)
     ASSERT_TRUE(platform::Zip::writeArchive(dir.filePath("copy.zip"), {source}, &error)) << error.toStdString();
     EXPECT_EQ(namesOf(dir.filePath("copy.zip")), QStringList{"data.mdb"});
 
-    ASSERT_TRUE(platform::Zip::extractEntry(dir.filePath("copy.zip"), "data.mdb", dir.filePath("out.mdb"), &error))
-        << error.toStdString();
+    const auto extracted = platform::Zip::extractEntry(dir.filePath("copy.zip"), "data.mdb", dir.filePath("out.mdb"), kLimit);
+    ASSERT_TRUE(extracted.ok()) << extracted.error.toStdString();
     EXPECT_EQ(read(dir.filePath("out.mdb")), bytes);
+    // Both hold the database: neither may be readable by other users.
+    EXPECT_EQ(QFile::permissions(dir.filePath("copy.zip")) & kOthers, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(dir.filePath("out.mdb")) & kOthers, QFileDevice::Permissions());
 }
 
 // Catches an archive that is deleted before the new one is complete: a failed write keeps the old one
@@ -108,22 +121,89 @@ TEST(Zip, FailedExtractionLeavesTargetAlone)
     rawArchive(archive, {{"data.mdb", payload}});
     const QString target = write(dir.filePath("target.mdb"), "keep me");
 
-    QString error;
-    EXPECT_FALSE(platform::Zip::extractEntry(archive, "other.mdb", target, &error));
+    using Failure = platform::Zip::Extraction::Failure;
+    EXPECT_EQ(platform::Zip::extractEntry(archive, "other.mdb", target, kLimit).failure, Failure::NotFound);
 
     // Damage the compressed bytes in the middle of the entry: the CRC check must fail.
     QByteArray damaged = read(archive);
     for (int i = 100; i < 140; ++i)
         damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
     const QString bad = write(dir.filePath("bad.zip"), damaged);
-    EXPECT_FALSE(platform::Zip::extractEntry(bad, "data.mdb", target, &error));
+    EXPECT_EQ(platform::Zip::extractEntry(bad, "data.mdb", target, kLimit).failure, Failure::Damaged);
 
     const QString notZip = write(dir.filePath("plain.zip"), "not an archive");
     QStringList names;
+    QString error;
     EXPECT_FALSE(platform::Zip::entryNames(notZip, names, &error));
-    EXPECT_FALSE(platform::Zip::extractEntry(notZip, "data.mdb", target, &error));
+    EXPECT_EQ(platform::Zip::extractEntry(notZip, "data.mdb", target, kLimit).failure, Failure::Unreadable);
 
     EXPECT_EQ(read(target), QByteArray("keep me"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"bad.zip", "plain.zip", "target.mdb", "x.zip"}));
+}
+
+// Catches an archive whose entry expands beyond all reason (1 MB to 1 GiB) being extracted: it is
+// refused by what it declares before a byte is written; one that declares little and expands to
+// more stops at what it declared; one that declares more than the disk has free is refused too.
+TEST(Zip, ExpansionIsBounded)
+{
+    using Failure = platform::Zip::Extraction::Failure;
+    QTemporaryDir dir;
+    const ZipFixtures::Bomb bomb = ZipFixtures::zeros(qint64(1) << 30);
+    ASSERT_LT(bomb.deflated.size(), 2 * 1024 * 1024);
+    const QString target = write(dir.filePath("target.mdb"), "keep me");
+    const struct {
+        const char* name;
+        quint64 declared;
+        qint64 limit;
+        Failure failure;
+    } cases[] = {
+        {"declares its 1 GiB", quint64(bomb.size), kLimit, Failure::TooLarge},
+        {"declares 1 MiB, expands to 1 GiB", 1024 * 1024, kLimit, Failure::Damaged},
+        {"declares more than any disk holds", quint64(1) << 60, std::numeric_limits<qint64>::max(), Failure::NoSpace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString archive = dir.filePath("bomb.zip");
+        ZipFixtures::write(archive, "QUORVA.mdb", bomb.deflated, bomb.crc, c.declared);
+        QStringList names;
+        ASSERT_TRUE(platform::Zip::entryNames(archive, names));
+        const auto extracted = platform::Zip::extractEntry(archive, "QUORVA.mdb", target, c.limit);
+        EXPECT_EQ(extracted.failure, c.failure) << extracted.error.toStdString();
+        EXPECT_EQ(read(target), QByteArray("keep me"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"bomb.zip", "target.mdb"}));
+    }
+}
+
+// Catches archives written at the highest level, several times slower for next to no gain:
+// the default level's archive is larger than the highest level's, and still compressed.
+TEST(Zip, DefaultLevelIsNotTheHighest)
+{
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; text.size() < 4 * 1024 * 1024; ++i)
+        text += QByteArray::number(i * 7919 % 100003) + " COMPONENTE SEDE VIA ROMA " + QByteArray::number(i % 977) + "\n";
+    const QString source = write(dir.filePath("data.mdb"), text);
+    ASSERT_TRUE(platform::Zip::writeArchive(dir.filePath("usual.zip"), QList<platform::Zip::Entry>{{"data.mdb", source}}));
+    ASSERT_TRUE(platform::Zip::writeArchive(dir.filePath("best.zip"), QList<platform::Zip::Entry>{{"data.mdb", source}},
+                                            nullptr, {}, 9));
+    const qint64 usual = QFileInfo(dir.filePath("usual.zip")).size();
+    EXPECT_GT(usual, QFileInfo(dir.filePath("best.zip")).size());
+    EXPECT_LT(usual, text.size() / 2);
+}
+
+// Catches a progress that never reaches its end or goes backwards.
+TEST(Zip, ProgressRunsToTheEnd)
+{
+    QTemporaryDir dir;
+    QByteArray bytes(3 * 1024 * 1024, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
+    const QString source = write(dir.filePath("data.mdb"), bytes);
+    QList<double> seen;
+    ASSERT_TRUE(platform::Zip::writeArchive(dir.filePath("a.zip"), QList<platform::Zip::Entry>{{"data.mdb", source}},
+                                            nullptr, [&](double f) { seen << f; }));
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_DOUBLE_EQ(seen.last(), 1.0);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
