@@ -6,7 +6,11 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
+#include "maintenance/ArchivioBaseDati.h"
+#include "platform/Background.h"
 #include "platform/Busy.h"
+#include "platform/DatabaseFile.h"
+#include "platform/DatabaseLock.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -22,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -157,9 +162,18 @@ frmBackup::frmBackup(QWidget* parent) : QDialog(parent), m_main(parent ? parent-
     g1->addWidget(cmdEsci_1, 4, 1, Qt::AlignRight);
     SSTab1->addTab(tab1, QStringLiteral("Recupero Dati"));
 
+    // Our own addition: the save and the restore of a large database take seconds.
+    prgAvanzamento = new QProgressBar(this);
+    prgAvanzamento->setObjectName(QStringLiteral("prgAvanzamento"));
+    prgAvanzamento->setRange(0, 1000);
+    prgAvanzamento->setTextVisible(false);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
+    layout->addWidget(prgAvanzamento);
     setFixedSize(sizeHint().expandedTo(QSize(520, 240)));
+    // Hidden after the size is fixed: the window keeps room for it and does not jump when it shows.
+    prgAvanzamento->setVisible(false);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
     connect(cmdSfogliaBak, &QPushButton::clicked, this, &frmBackup::cmdSfogliaBak_Click);
@@ -324,10 +338,10 @@ void frmBackup::cmdConfermaBak_Click()
         const QString archivio = unisci(cartellaDi(scelto), nomeArchivio);
 
         platform::Busy::set();
-        cmdConfermaBak->setEnabled(false);
-        cmdEsci_0->setEnabled(false);
-        QString motivo;
-        if (platform::Zip::writeArchive(archivio, {database}, &motivo)) {
+        inLavoro(true);
+        const bool riuscito = ArchiviaBaseDati(database, archivio, [this](double parte) { mostraAvanzamento(parte); });
+        inLavoro(false);
+        if (riuscito) {
             Impostazioni::FileBackup.scrivi(archivio);
             platform::Busy::clear();
             MsgBox(QStringLiteral("Backup eseguito con successo."), Msg::Information);
@@ -336,9 +350,8 @@ void frmBackup::cmdConfermaBak_Click()
             platform::Busy::clear();
             MsgBox(QStringLiteral("Backup fallito"), Msg::Critical);
         }
-        cmdConfermaBak->setEnabled(true);
-        cmdEsci_0->setEnabled(true);
     } catch (const Errore& e) {
+        inLavoro(false);
         platform::Busy::clear();
         MsgBox(testoErrore(e), Msg::Critical, QStringLiteral("Errore"));
         chiudi();
@@ -360,52 +373,92 @@ void frmBackup::cmdConfermaZip_Click()
         const QString cartellaDatabase = QFileInfo(database).absolutePath();
 
         platform::Busy::set();
-        cmdConfermaZip->setEnabled(false);
-        cmdEsci_1->setEnabled(false);
+        inLavoro(true);
+        const auto rifiuta = [this](const QString& perche) {
+            inLavoro(false);
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Recupero fallito") + QStringLiteral("\r\n\r\n") + perche, Msg::Critical);
+        };
+
+        // The file is replaced only while no other workstation has it open: one that had would
+        // go on writing into a file that is no longer the database.
+        platform::DatabaseLock esclusiva(database, platform::DatabaseLock::Mode::Exclusive);
+        if (esclusiva.outcome() == platform::DatabaseLock::Outcome::InUse) {
+            inLavoro(false);
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso su un'altra postazione.")
+                       + QStringLiteral("\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione."),
+                   Msg::Critical);
+            return;
+        }
+        if (!esclusiva.held())
+            throw Errore(Errore::PermessoNegato, esclusiva.errorText());
 
         // Only an archive holding the database file alone, under its bare name, can take its
         // place; anything else (more entries, folders, another name) is refused before the
         // database is touched.
         QStringList voci;
-        bool ok = platform::Zip::entryNames(archivio, voci) && voci.size() == 1 &&
-                  platform::ProgramFolder::isBareName(voci.first()) &&
-                  voci.first().compare(nomeDatabase, Qt::CaseInsensitive) == 0;
-        if (ok) {
-            temporaneo = fileTemporaneo(cartellaDatabase);
-            ok = platform::Zip::extractEntry(archivio, voci.first(), temporaneo);
+        if (!platform::Zip::entryNames(archivio, voci)) {
+            rifiuta(QStringLiteral("Il file scelto non è un archivio zip leggibile."));
+            return;
         }
-        if (!ok) {
-            if (!temporaneo.isEmpty())
-                QFile::remove(temporaneo);
-            platform::Busy::clear();
-            MsgBox(QStringLiteral("Recupero fallito"), Msg::Critical);
-        } else {
-            if (optAll->isChecked() && QFileInfo::exists(database)) {
-                const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
-                QDir().mkpath(cartellaCopia);
-                const QString copia = fileTemporaneo(cartellaCopia);
-                QFile::remove(copia);
-                if (!QFile::copy(database, copia))
-                    throw Errore(Errore::PermessoNegato,
-                                 QStringLiteral("Impossibile copiare la base dati in %1").arg(cartellaCopia));
-                sostituisci(copia, unisci(cartellaCopia, nomeDatabase));
-            }
-            // One rename puts the extracted file in place: the current database stays whole
-            // until the new one stands there.
-            sostituisci(temporaneo, database);
+        if (voci.size() != 1 || !platform::ProgramFolder::isBareName(voci.first())
+            || voci.first().compare(nomeDatabase, Qt::CaseInsensitive) != 0) {
+            rifiuta(QStringLiteral("L'archivio deve contenere soltanto il file della base dati %1.").arg(nomeDatabase));
+            return;
+        }
+
+        // Extracted beside the database and proved whole before it takes its place.
+        temporaneo = fileTemporaneo(cartellaDatabase);
+        const QString perche = EstraiBaseDati(archivio, voci.first(), temporaneo);
+        if (!perche.isEmpty()) {
+            QFile::remove(temporaneo);
             temporaneo.clear();
-            platform::Busy::clear();
-            MsgBox(QStringLiteral("Recupero eseguito con successo"), Msg::Information);
+            rifiuta(perche);
+            return;
         }
-        cmdConfermaZip->setEnabled(true);
-        cmdEsci_1->setEnabled(true);
+
+        if (optAll->isChecked() && QFileInfo::exists(database)) {
+            const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
+            QDir().mkpath(cartellaCopia);
+            platform::runInBackground([&](const platform::ReportProgress&) {
+                platform::DatabaseFile::snapshot(database, unisci(cartellaCopia, nomeDatabase));
+            });
+        }
+        // A journal left by a crash of the old file would be played into the new one at its
+        // first opening.
+        QFile::remove(database + QStringLiteral("-journal"));
+        // One rename puts the extracted file in place: the current database stays whole
+        // until the new one stands there.
+        sostituisci(temporaneo, database);
+        temporaneo.clear();
+        esclusiva.release();
+        inLavoro(false);
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Recupero eseguito con successo"), Msg::Information);
     } catch (const Errore& e) {
         if (!temporaneo.isEmpty())
             QFile::remove(temporaneo);
+        inLavoro(false);
         platform::Busy::clear();
         MsgBox(testoErrore(e), Msg::Critical);
         chiudi();
     }
+}
+
+void frmBackup::inLavoro(bool lavoro)
+{
+    // The whole tab set, not only the running tab's buttons: the local loop that keeps the window
+    // painted also delivers clicks, and the other tab's work must not start meanwhile.
+    SSTab1->setEnabled(!lavoro);
+    if (lavoro)
+        prgAvanzamento->setValue(0);
+    prgAvanzamento->setVisible(lavoro);
+}
+
+void frmBackup::mostraAvanzamento(double parte)
+{
+    prgAvanzamento->setValue(qRound(parte * prgAvanzamento->maximum()));
 }
 
 void frmBackup::cmdEsci_Click()

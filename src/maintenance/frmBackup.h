@@ -13,6 +13,7 @@
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -39,6 +40,7 @@ public:
     QRadioButton* optAll = nullptr;
     QPushButton* cmdConfermaZip = nullptr;
     QPushButton* cmdEsci_1 = nullptr;
+    QProgressBar* prgAvanzamento = nullptr;
 
     // The opening steps; false when the user gave up on an error (the window has then closed).
     bool Form_Load();
@@ -67,6 +69,9 @@ protected:
 private:
     void preimpostaSalvataggio();
     void chiudi();
+    // While a save or a restore runs: the tabs disabled, the progress bar shown.
+    void inLavoro(bool lavoro);
+    void mostraAvanzamento(double parte);
     void chiusura();
     bool sfoglia(bool salva, QString& scelto);
 

@@ -6,12 +6,18 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Zip.h"
+#include "core/SchemaBaseDati.h"
+#include "platform/DatabaseFile.h"
+#include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
+#include "support/ZipFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -24,6 +30,8 @@ namespace Msg = platform::Msg;
 namespace {
 
 const QString kIni = QStringLiteral("[BaseDati]\nDatabase=QUORVA.mdb\n");
+constexpr QFileDevice::Permissions kAltri = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+    | QFileDevice::WriteOther;
 
 QByteArray leggi(const QString& percorso)
 {
@@ -104,6 +112,7 @@ TEST_F(FrmBackupTest, SaveWritesArchiveUnderZipName)
     EXPECT_EQ(fileBackup(), file("Salva/Copia.zip"));
     EXPECT_EQ(leggi(file("Salva/Copia.bak")), "old bak");
     EXPECT_EQ(leggi(file("Salva/Copia.txt")), "old txt");
+    EXPECT_EQ(QFile::permissions(file("Salva/Copia.zip")) & kAltri, QFileDevice::Permissions());
     EXPECT_TRUE(f.cmdConfermaBak->isEnabled());
     EXPECT_FALSE(main.isEnabled());
 }
@@ -187,6 +196,8 @@ TEST_F(FrmBackupTest, SaveThenRestoreRoundTrip)
     copia.open(file("BackupDB/QUORVA.mdb"), platform::Database::Mode::Shared);
     EXPECT_EQ(copia.scalar("SELECT COUNT(*) FROM Asse").toInt(), 2);
     copia.close();
+    EXPECT_EQ(QFile::permissions(file("BackupDB/QUORVA.mdb")) & kAltri, QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(gDatabase) & kAltri, QFileDevice::Permissions());
     // No temporary file stays beside the database.
     EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
@@ -251,4 +262,148 @@ TEST_F(FrmBackupTest, EmptyBoxesAreRefused)
     f.cmdConfermaZip_Click();
     EXPECT_EQ(fileBackup(), QString());
     EXPECT_FALSE(main.isEnabled());
+}
+
+// Catches a restore that puts whatever the archive holds in place of the database: a file that is
+// no database, an empty file, another program's database, half a database, or an entry that
+// expands to 1 GiB. Each is refused with its reason, and the database, BackupDB and the folder
+// stay as they were.
+TEST_F(FrmBackupTest, RestoreProvesTheDatabaseBeforeTheSwap)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "corrente"});
+    const QByteArray intero = leggi(gDatabase);
+    const QString altroProgramma = amb.folder.writeFile("altro/QUORVA.mdb", {});
+    {
+        platform::Database altro;
+        altro.open(altroProgramma, platform::Database::Mode::Shared);
+        altro.exec("CREATE TABLE Clienti (Codice TEXT, Nome TEXT)");
+        altro.exec("INSERT INTO Clienti VALUES ('1', 'Rossi')");
+    }
+    const ZipFixtures::Bomb bomba = ZipFixtures::zeros(qint64(1) << 30);
+
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    const struct {
+        const char* caso;
+        QByteArray contenuto;
+        const char* motivo;
+    } casi[] = {
+        {"text file", "non sono una base dati", "non è una base dati."},
+        {"empty file", "", "non è una base dati."},
+        {"another program's database", leggi(altroProgramma), "non è una base dati del programma (mancano: CorsiOper"},
+        {"half a database", intero.left(intero.size() / 2), "danneggiata o incompleta"},
+    };
+    const QString archivio = file("ripristino.zip");
+    const auto prova = [&](const char* motivo) {
+        f.txtFileZip->setText(archivio);
+        f.optAll->setChecked(true);
+        ScriptedMessages boxes;
+        boxes.expect("Recupero fallito\r\n\r\n", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown().first().text.contains(QString::fromUtf8(motivo))) << boxes.shown().first().text.toStdString();
+        EXPECT_EQ(leggi(gDatabase), intero);
+        EXPECT_TRUE(f.cmdConfermaZip->isEnabled());
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        archivioGrezzo(archivio, {{"QUORVA.mdb", c.contenuto}});
+        prova(c.motivo);
+    }
+    {
+        SCOPED_TRACE("1 MB expanding to 1 GiB");
+        ZipFixtures::write(archivio, "QUORVA.mdb", bomba.deflated, bomba.crc, quint64(bomba.size));
+        prova("supera 512 MB");
+    }
+    EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    f.cmdEsci_Click();
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"corrente"});
+}
+
+// Catches a save that blocks the window's thread, shows no progress, or leaves the tabs usable
+// while it runs (a click on the other tab would start a restore in the middle of it).
+TEST_F(FrmBackupTest, SaveRunsOffTheWindowsThreadWithProgress)
+{
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    f.show();
+    f.txtFileBak->setText(file("QUORVA.zip"));
+    bool eventiDurante = false;
+    bool schedeDisabilitate = false;
+    QList<int> valori;
+    QObject::connect(f.prgAvanzamento, &QProgressBar::valueChanged, &f, [&](int v) {
+        if (f.prgAvanzamento->isVisible())
+            valori << v;
+    });
+    QTimer::singleShot(0, &f, [&] {
+        eventiDurante = true;
+        schedeDisabilitate = !f.SSTab1->isEnabled();
+    });
+    ScriptedMessages boxes;
+    boxes.expect("Backup eseguito con successo.", Msg::Ok);
+    f.cmdConfermaBak_Click();
+    EXPECT_TRUE(eventiDurante);
+    EXPECT_TRUE(schedeDisabilitate);
+    ASSERT_FALSE(valori.isEmpty());
+    EXPECT_EQ(valori.last(), f.prgAvanzamento->maximum());
+    EXPECT_FALSE(f.prgAvanzamento->isVisible());
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+    f.cmdEsci_Click();
+}
+
+// Catches archives torn by another workstation's writes (they copied the file's bytes with no
+// lock), and a restore that replaces the file under a workstation that has it open: 40 archives
+// taken while a second process reloads a table all pass the integrity check; the restore is
+// refused, saying why, and the other workstation goes on writing; once it has gone, the restore runs.
+TEST_F(FrmBackupTest, ArchivesAndRestoreWhileAnotherWorkstationWrites)
+{
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    ReloadingWriter scrittore(gDatabase);
+    ASSERT_TRUE(scrittore.running()) << scrittore.output().constData();
+
+    int danneggiati = 0;
+    const QString archivio = file("QUORVA.zip");
+    for (int i = 0; i < 40; ++i) {
+        f.txtFileBak->setText(archivio);
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Backup eseguito con successo.", Msg::Ok);
+            f.cmdConfermaBak_Click();
+        }
+        const QString estratto = file("estratto.mdb");
+        ASSERT_TRUE(platform::Zip::extractEntry(archivio, "QUORVA.mdb", estratto, qint64(1) << 30).ok());
+        if (!VerificaBaseDati(estratto).ok())
+            ++danneggiati;
+        QFile::remove(estratto);
+    }
+    EXPECT_EQ(danneggiati, 0);
+
+    f.txtFileZip->setText(archivio);
+    {
+        ScriptedMessages boxes;
+        boxes.expect("la base dati è in uso su un'altra postazione", Msg::Ok, platform::MessageBox::programTitle(),
+                     Msg::Critical);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    const int ricarichi = scrittore.stop();
+    EXPECT_GT(ricarichi, 1);
+    EXPECT_TRUE(scrittore.output().contains("FAILURES 0")) << scrittore.output().constData();
+    {
+        // The other workstation's last reload is in the database: it was never replaced under it.
+        platform::Database db;
+        db.open(gDatabase, platform::Database::Mode::Shared);
+        EXPECT_TRUE(db.scalar("SELECT Testo FROM Ricarico WHERE Numero = 0").toString().contains(
+            QStringLiteral("del ricarico %1 ").arg(ricarichi - 1)));
+    }
+
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+    }
+    f.cmdEsci_Click();
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
 }

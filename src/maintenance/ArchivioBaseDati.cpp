@@ -1,0 +1,101 @@
+#include "maintenance/ArchivioBaseDati.h"
+
+#include "core/SchemaBaseDati.h"
+#include "platform/Background.h"
+#include "platform/DatabaseFile.h"
+#include "platform/Errore.h"
+#include "platform/Zip.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+// The copy is a small part of the work next to the compression.
+constexpr double kQuotaCopia = 0.1;
+
+QString megabyte(qint64 byte)
+{
+    return QString::number((byte + 1024 * 1024 - 1) / (1024 * 1024));
+}
+
+QString motivoEstrazione(const platform::Zip::Extraction& e)
+{
+    using Failure = platform::Zip::Extraction::Failure;
+    switch (e.failure) {
+    case Failure::None:
+        return {};
+    case Failure::Unreadable:
+    case Failure::NotFound:
+        return QStringLiteral("Il file scelto non è un archivio zip leggibile.");
+    case Failure::TooLarge:
+        return QStringLiteral("Il file contenuto nell'archivio supera %1 MB: non è una base dati del programma.")
+            .arg(megabyte(kDimensioneMassimaBaseDati));
+    case Failure::NoSpace:
+        return QStringLiteral("Spazio libero insufficiente sul disco della base dati per estrarre l'archivio.");
+    case Failure::Damaged:
+        return QStringLiteral("L'archivio è danneggiato.");
+    case Failure::WriteError:
+        return QStringLiteral("Impossibile scrivere nella cartella della base dati: %1").arg(e.error);
+    }
+    return e.error;
+}
+
+QString motivoVerifica(const platform::DatabaseFile::Verdict& v)
+{
+    using Fault = platform::DatabaseFile::Verdict::Fault;
+    switch (v.fault) {
+    case Fault::None:
+        return {};
+    case Fault::Unreadable:
+        return QStringLiteral("Impossibile leggere il file estratto dall'archivio (%1).").arg(v.detail);
+    case Fault::NotADatabase:
+        return QStringLiteral("Il file contenuto nell'archivio non è una base dati.");
+    case Fault::Damaged:
+        return QStringLiteral("La base dati contenuta nell'archivio è danneggiata o incompleta.");
+    case Fault::MissingTables:
+        return QStringLiteral("Il file contenuto nell'archivio non è una base dati del programma (mancano: %1).")
+            .arg(v.detail.left(300));
+    }
+    return v.detail;
+}
+
+} // namespace
+
+bool ArchiviaBaseDati(const QString& database, const QString& archivio, const std::function<void(double)>& progress)
+{
+    bool riuscito = false;
+    try {
+        platform::runInBackground(
+            [&](const platform::ReportProgress& avanza) {
+                // The copy goes to a folder of this user alone and leaves with it.
+                QTemporaryDir cartella;
+                if (!cartella.isValid())
+                    return;
+                const QString copia = cartella.filePath(QFileInfo(database).fileName());
+                platform::DatabaseFile::snapshot(database, copia,
+                                                 [&](double parte) { avanza(parte * kQuotaCopia); });
+                riuscito = platform::Zip::writeArchive(
+                    archivio, {{QFileInfo(database).fileName(), copia}}, nullptr,
+                    [&](double parte) { avanza(kQuotaCopia + parte * (1.0 - kQuotaCopia)); });
+            },
+            progress);
+    } catch (const Errore&) {
+        return false;
+    }
+    return riuscito;
+}
+
+QString EstraiBaseDati(const QString& archivio, const QString& voce, const QString& destinazione)
+{
+    QString motivo;
+    platform::runInBackground([&](const platform::ReportProgress&) {
+        const platform::Zip::Extraction estratto =
+            platform::Zip::extractEntry(archivio, voce, destinazione, kDimensioneMassimaBaseDati);
+        motivo = motivoEstrazione(estratto);
+        if (motivo.isEmpty())
+            motivo = motivoVerifica(VerificaBaseDati(destinazione));
+    });
+    return motivo;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+// The database file into a zip archive and back, for the backup window.
+
+#include <QString>
+
+#include <functional>
+
+// Larger than any database of the program grows (an application with its courses and the whole
+// registry stays far below), smaller than what an archive built to fill the disk expands to.
+constexpr qint64 kDimensioneMassimaBaseDati = qint64(512) * 1024 * 1024;
+
+// Writes the archive holding the database file under its own name: a consistent copy taken while
+// other workstations keep writing, compressed at zip's usual level, both off the windows' thread.
+// progress gets the fraction done on the caller's thread. False when anything fails; an archive
+// that stood at archivio is then as it was.
+bool ArchiviaBaseDati(const QString& database, const QString& archivio,
+                      const std::function<void(double)>& progress = {});
+
+// Extracts the entry voce of archivio to destinazione (off the windows' thread) and proves it a
+// whole database of the program. Empty when it is; otherwise why not, as the user reads it, and
+// the caller discards destinazione.
+QString EstraiBaseDati(const QString& archivio, const QString& voce, const QString& destinazione);
