@@ -4,36 +4,14 @@
 // gCodComuneScelto, gComuneScelto, gSigProvScelta and gCapScelto, shows the window modally and
 // reads them afterwards; an empty gCodComuneScelto means that nothing was chosen.
 
-#include "platform/ExitOnlyDialog.h"
-#include <QStringList>
+#include "core/FinestraElenco.h"
+#include "core/Griglia.h"
 
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace platform {
-class Filter;
-class Recordset;
-}
-
-// Fills a read-only grid with the given columns of every row of an open recordset, in the
-// recordset's order, and makes the grid's current row the recordset's current row (the first when
-// it has none). The recordset stays on the row it was on.
-void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QStringList& colonne);
-// Makes the recordset's current row the grid's current row.
-void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs);
-// Moves the recordset to the grid's current row (1-based position; EOF when the grid has none).
-void VaiARigaGriglia(QTableWidget* griglia, platform::Recordset& rs);
-// The text the grid shows in column colonna of its current row; "" when it has no current row.
-QString TestoColonna(const QTableWidget* griglia, int colonna);
-// Puts the grid on the first row that passes the condition; when none does, tells the user
-// (exclamation box with the given text and title) and leaves the grid on the row it was on.
-void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio,
-                       const QString& messaggio, const QString& titolo);
-// A read-only grid with whole-row selection and the given headings.
-QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);
-
-class TabComu : public platform::ExitOnlyDialog {
+class TabComu : public FinestraElenco {
     Q_OBJECT
 public:
     explicit TabComu(QWidget* parent);
@@ -49,9 +27,9 @@ public:
     void cmdSele2_Click();
     void cmdEsci2_Click();
 
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    void conferma() override { cmdSele2_Click(); }
+    void annulla() override { cmdEsci2_Click(); }
 
 private:
     void chiudi();

@@ -1,20 +1,13 @@
 #include "application/TabIsti.h"
 
-#include "application/TabComu.h"
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
-#include "core/Immagini.h"
+#include "core/Griglia.h"
 #include "core/MainAzioni.h"
 #include "platform/Busy.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,45 +23,15 @@ const QStringList kColonneIstituti = {QStringLiteral("CodIsti"), QStringLiteral(
 }
 
 TabIsti::TabIsti(QWidget* parent)
-    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : FinestraElenco(parent, QStringLiteral("TabIsti"), QStringLiteral("Tabella Istituti"))
 {
-    setObjectName(QStringLiteral("TabIsti"));
-    setWindowTitle(QStringLiteral("Tabella Istituti"));
-
-    txtRicIsti = new QLineEdit(this);
-    txtRicIsti->setObjectName(QStringLiteral("txtRicIsti"));
-    cmdCerca2 = new QPushButton(QStringLiteral("Cerca"), this);
-    cmdCerca2->setObjectName(QStringLiteral("cmdCerca2"));
-    cmdCerca2->setToolTip(QStringLiteral("Cerca"));
+    aggiungiRicerca(QStringLiteral("Nome Istituto"), QStringLiteral("txtRicIsti"), txtRicIsti, cmdCerca2,
+                    [this] { CercaIstituto(); });
     GrdIsti = NuovaGriglia(this, QStringLiteral("GrdIsti"), {QStringLiteral("Codice"), QStringLiteral("Denominazione")});
-    cmdSele2 = new QPushButton(this);
-    cmdSele2->setObjectName(QStringLiteral("cmdSele2"));
-    cmdSele2->setToolTip(QStringLiteral("Conferma"));
-    cmdEsci2 = new QPushButton(this);
-    cmdEsci2->setObjectName(QStringLiteral("cmdEsci2"));
-    cmdEsci2->setToolTip(QStringLiteral("Annulla"));
-    for (QPushButton* b : {cmdCerca2, cmdSele2, cmdEsci2})
-        b->setAutoDefault(false);
-
-    auto* ricerca = new QHBoxLayout;
-    ricerca->addWidget(new QLabel(QStringLiteral("Nome Istituto"), this));
-    ricerca->addWidget(txtRicIsti, 1);
-    ricerca->addWidget(cmdCerca2);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(cmdSele2);
-    pulsanti->addWidget(cmdEsci2);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(ricerca);
-    v->addWidget(GrdIsti, 1);
-    v->addLayout(pulsanti);
+    corpo()->addWidget(GrdIsti, 1);
+    cmdSele2 = pulsanteConferma();
+    cmdEsci2 = pulsanteAnnulla();
     resize(520, 400);
-
-    MettiMaiuscolo(txtRicIsti);
-    txtRicIsti->installEventFilter(this);
-    connect(cmdCerca2, &QPushButton::clicked, this, &TabIsti::CercaIstituto);
-    connect(cmdSele2, &QPushButton::clicked, this, &TabIsti::cmdSele2_Click);
-    connect(cmdEsci2, &QPushButton::clicked, this, &TabIsti::cmdEsci2_Click);
 
     MainAzioni::conTrappola([this] {
         platform::Recordset& rs = DE().rs(QStringLiteral("Istituti"));
@@ -79,8 +42,6 @@ TabIsti::TabIsti(QWidget* parent)
         rs.openTable(QStringLiteral("Istituti"));
         RiempiGriglia(GrdIsti, rs, kColonneIstituti);
     });
-    cmdSele2->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
-    cmdEsci2->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
     platform::Busy::clear();
 }
 
@@ -128,16 +89,4 @@ void TabIsti::chiudi()
         rs->close();
         rs->clearFilter();
     }
-}
-
-bool TabIsti::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == txtRicIsti && e->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent*>(e)->key();
-        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
-            CercaIstituto();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
 }

@@ -6,7 +6,7 @@
 
 #include "platform/Filter.h"
 
-#include "platform/ExitOnlyDialog.h"
+#include "core/FinestraElenco.h"
 #include <QString>
 
 class QLineEdit;
@@ -17,7 +17,7 @@ extern platform::Filter gFiltro;
 extern qint32 gCodIstiScelto;
 extern QString gDesIstiScelto;
 
-class TabIsti : public platform::ExitOnlyDialog {
+class TabIsti : public FinestraElenco {
     Q_OBJECT
 public:
     explicit TabIsti(QWidget* parent);
@@ -34,7 +34,8 @@ public:
     void cmdEsci2_Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    void conferma() override { cmdSele2_Click(); }
+    void annulla() override { cmdEsci2_Click(); }
 
 private:
     void chiudi();

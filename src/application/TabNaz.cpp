@@ -1,23 +1,16 @@
 #include "application/TabNaz.h"
 
-#include "application/TabComu.h"
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
+#include "core/Griglia.h"
 #include "core/Globali.h"
-#include "core/Immagini.h"
 #include "core/MainAzioni.h"
 #include "platform/Busy.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
-#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,54 +22,19 @@ const QStringList kColonneStati = {QStringLiteral("CodStato"), QStringLiteral("D
 }
 
 TabNaz::TabNaz(QWidget* parent)
-    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : FinestraElenco(parent, QStringLiteral("TabNaz"), QStringLiteral("Tabella Stati esteri"),
+                     Pulsanti{.dimensionabile = true})
 {
-    setObjectName(QStringLiteral("TabNaz"));
-    setWindowTitle(QStringLiteral("Tabella Stati esteri"));
     setFont(QFont(QStringLiteral("Tahoma")));
-
-    txtRicNaz = new QLineEdit(this);
-    txtRicNaz->setObjectName(QStringLiteral("txtRicNaz"));
-    cmdCerca2 = new QPushButton(QStringLiteral("Cerca"), this);
-    cmdCerca2->setObjectName(QStringLiteral("cmdCerca2"));
-    cmdCerca2->setToolTip(QStringLiteral("Cerca"));
-    auto* caption = new QLabel(QStringLiteral("STATI ESTERI"), this);
+    aggiungiRicerca(QStringLiteral("Nome Stato"), QStringLiteral("txtRicNaz"), txtRicNaz, cmdCerca2,
+                    [this] { CercaStato(); });
     GrdNaz = NuovaGriglia(this, QStringLiteral("GrdNaz"), {QStringLiteral("Codice"), QStringLiteral("Deniminazione")});
-    cmdSele2 = new QPushButton(this);
-    cmdSele2->setObjectName(QStringLiteral("cmdSele2"));
-    cmdSele2->setToolTip(QStringLiteral("Conferma"));
-    cmdEsci2 = new QPushButton(this);
-    cmdEsci2->setObjectName(QStringLiteral("cmdEsci2"));
-    cmdEsci2->setToolTip(QStringLiteral("Annulla"));
-    for (QPushButton* b : {cmdCerca2, cmdSele2, cmdEsci2})
-        b->setAutoDefault(false);
-
-    auto* ricerca = new QHBoxLayout;
-    ricerca->addWidget(new QLabel(QStringLiteral("Nome Stato"), this));
-    ricerca->addWidget(txtRicNaz, 1);
-    ricerca->addWidget(cmdCerca2);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(cmdSele2);
-    pulsanti->addWidget(cmdEsci2);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(ricerca);
-    v->addWidget(caption);
-    v->addWidget(GrdNaz, 1);
-    v->addLayout(pulsanti);
+    corpo()->addWidget(new QLabel(QStringLiteral("STATI ESTERI"), this));
+    corpo()->addWidget(GrdNaz, 1);
+    cmdSele2 = pulsanteConferma();
+    cmdEsci2 = pulsanteAnnulla();
     resize(460, 400);
-
-    MettiMaiuscolo(txtRicNaz);
-    txtRicNaz->installEventFilter(this);
-    connect(cmdCerca2, &QPushButton::clicked, this, &TabNaz::CercaStato);
-    connect(cmdSele2, &QPushButton::clicked, this, &TabNaz::cmdSele2_Click);
-    connect(cmdEsci2, &QPushButton::clicked, this, &TabNaz::cmdEsci2_Click);
-
-    QPalette sfondo = palette();
-    sfondo.setBrush(QPalette::Window, QBrush(Immagini::immagine(QStringLiteral("imgSfondoForm"))));
-    setPalette(sfondo);
-    cmdSele2->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
-    cmdEsci2->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
+    sfondoProgramma();
 
     // The states' recordset keeps its row between openings: a closed one opens on its first row,
     // an open one is shown on the row it is on.
@@ -116,16 +74,4 @@ void TabNaz::cmdEsci2_Click()
 {
     VaiARigaGriglia(GrdNaz, DE().rs(QStringLiteral("StatiEsteri")));
     QDialog::reject();
-}
-
-bool TabNaz::eventFilter(QObject* watched, QEvent* e)
-{
-    if (watched == txtRicNaz && e->type() == QEvent::KeyPress) {
-        const int tasto = static_cast<QKeyEvent*>(e)->key();
-        if (tasto == Qt::Key_Return || tasto == Qt::Key_Enter) {
-            CercaStato();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, e);
 }

@@ -4,13 +4,13 @@
 // gStatoScelto (the caller empties them first). The states' recordset stays open on its current
 // row when the window closes, so the next opening shows the state picked last.
 
-#include "platform/ExitOnlyDialog.h"
+#include "core/FinestraElenco.h"
 
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class TabNaz : public platform::ExitOnlyDialog {
+class TabNaz : public FinestraElenco {
     Q_OBJECT
 public:
     explicit TabNaz(QWidget* parent);
@@ -26,5 +26,6 @@ public:
     void cmdEsci2_Click();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
+    void conferma() override { cmdSele2_Click(); }
+    void annulla() override { cmdEsci2_Click(); }
 };

@@ -3,19 +3,14 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/Immagini.h"
 #include "core/MainAzioni.h"
 #include "platform/Busy.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using platform::Filter;
@@ -35,36 +30,19 @@ const QString kSeparatore = QStringLiteral(" - ");
 } // namespace
 
 SelComp::SelComp(QWidget* parent)
-    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : FinestraElenco(parent, QStringLiteral("SelComp"), QStringLiteral("Selezione Sede Interessata"),
+                     Pulsanti{.conferma = QStringLiteral("cmdConfer"), .annulla = QStringLiteral("cmdAnnul")})
 {
-    setObjectName(QStringLiteral("SelComp"));
-    setWindowTitle(QStringLiteral("Selezione Sede Interessata"));
     lblDescri = new QLabel(QStringLiteral("Selezionare la Sede Interessata  per la gestione corsi"), this);
     lblDescri->setObjectName(QStringLiteral("lblDescri"));
     cmbCompo = new QComboBox(this);
     cmbCompo->setObjectName(QStringLiteral("cmbCompo"));
     cmbCompo->setEditable(false);
-    cmdConfer = new QPushButton(this);
-    cmdConfer->setObjectName(QStringLiteral("cmdConfer"));
-    cmdConfer->setToolTip(QStringLiteral("Conferma"));
-    cmdAnnul = new QPushButton(this);
-    cmdAnnul->setObjectName(QStringLiteral("cmdAnnul"));
-    cmdAnnul->setToolTip(QStringLiteral("Annulla"));
-    for (QPushButton* b : {cmdConfer, cmdAnnul}) {
-        b->setAutoDefault(false);
-        b->setIconSize(QSize(32, 32));
-    }
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch(1);
-    pulsanti->addWidget(cmdConfer);
-    pulsanti->addWidget(cmdAnnul);
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(lblDescri);
-    v->addWidget(cmbCompo);
-    v->addLayout(pulsanti);
+    cmdConfer = pulsanteConferma();
+    cmdAnnul = pulsanteAnnulla();
+    corpo()->addWidget(lblDescri);
+    corpo()->addWidget(cmbCompo);
     resize(560, 140);
-    connect(cmdConfer, &QPushButton::clicked, this, &SelComp::cmdConfer_Click);
-    connect(cmdAnnul, &QPushButton::clicked, this, &SelComp::cmdAnnul_Click);
 
     setHelp([this] { MostraAiuto(m_contesto); });
     m_modoATS = gFormChiamante == QLatin1String("frmComposizioneATS");
@@ -74,8 +52,6 @@ SelComp::SelComp(QWidget* parent)
         else
             caricaSedi();
     });
-    cmdConfer->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
-    cmdAnnul->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
 }
 
 void SelComp::caricaSedi()

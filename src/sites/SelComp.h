@@ -7,14 +7,14 @@
 //   gGrupOpeCompo/gOperatoreCompo; gCompoScelto receives its code, "0" for the empty item, and
 //   stays empty when nothing was chosen. A component already in the application's ATS is refused.
 
-#include "platform/ExitOnlyDialog.h"
+#include "core/FinestraElenco.h"
 #include <QString>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
 
-class SelComp : public platform::ExitOnlyDialog {
+class SelComp : public FinestraElenco {
     Q_OBJECT
 public:
     explicit SelComp(QWidget* parent);
@@ -35,6 +35,10 @@ public:
     // The code (before the first " - ") and the description (after it) of a list item, trimmed.
     static QString codiceVoce(const QString& voce);
     static QString descrizioneVoce(const QString& voce);
+
+protected:
+    void conferma() override { cmdConfer_Click(); }
+    void annulla() override { cmdAnnul_Click(); }
 
 private:
     void caricaSedi();

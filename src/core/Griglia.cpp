@@ -1,0 +1,110 @@
+#include "core/Griglia.h"
+
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Recordset.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+QString testoValore(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("Vero") : QStringLiteral("Falso");
+    return v.toString();
+}
+
+} // namespace
+
+QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni)
+{
+    auto* g = new QTableWidget(0, static_cast<int>(intestazioni.size()), genitore);
+    g->setObjectName(nome);
+    g->setHorizontalHeaderLabels(intestazioni);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->setVisible(false);
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QStringList& colonne)
+{
+    const int posizione = rs.absolutePosition();
+    griglia->clearContents();
+    griglia->setRowCount(rs.recordCount());
+    int riga = 0;
+    if (rs.recordCount() > 0) {
+        rs.moveFirst();
+        while (!rs.eof()) {
+            for (int c = 0; c < colonne.size(); ++c) {
+                auto* cella = new QTableWidgetItem(testoValore(rs.value(colonne.at(c))));
+                cella->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                griglia->setItem(riga, c, cella);
+            }
+            ++riga;
+            rs.moveNext();
+        }
+        rs.moveFirst();
+        for (int i = 1; i < posizione; ++i)
+            rs.moveNext();
+    }
+    AllineaGriglia(griglia, rs);
+}
+
+void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs)
+{
+    const int posizione = rs.absolutePosition();
+    if (posizione > 0 && posizione <= griglia->rowCount()) {
+        griglia->setCurrentCell(posizione - 1, 0);
+        griglia->selectRow(posizione - 1);
+    } else {
+        griglia->setCurrentCell(-1, -1);
+        griglia->clearSelection();
+    }
+}
+
+void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio,
+                       const QString& messaggio, const QString& titolo)
+{
+    const int rigaRicordata = griglia->currentRow();
+    if (rs.recordCount() > 0 && rs.find(criterio, true)) {
+        AllineaGriglia(griglia, rs);
+        return;
+    }
+    MsgBox(messaggio, Msg::Exclamation, titolo);
+    griglia->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
+    VaiARigaGriglia(griglia, rs);
+}
+
+void VaiARigaGriglia(QTableWidget* griglia, platform::Recordset& rs)
+{
+    const int riga = griglia->currentRow();
+    if (rs.recordCount() == 0)
+        return;
+    rs.moveFirst();
+    if (riga < 0) {
+        rs.moveLast();
+        rs.moveNext();
+        return;
+    }
+    for (int i = 0; i < riga && !rs.eof(); ++i)
+        rs.moveNext();
+}
+
+QString TestoColonna(const QTableWidget* griglia, int colonna)
+{
+    const int riga = griglia->currentRow();
+    if (riga < 0)
+        return {};
+    const QTableWidgetItem* cella = griglia->item(riga, colonna);
+    return cella ? cella->text() : QString();
+}

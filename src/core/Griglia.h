@@ -1,0 +1,32 @@
+#pragma once
+
+// The read-only grids of the lookups and lists: a grid shows the rows of a recordset and keeps its
+// current row in step with the recordset's.
+
+#include <QString>
+#include <QStringList>
+
+class QTableWidget;
+class QWidget;
+
+namespace platform {
+class Filter;
+class Recordset;
+}
+
+// A read-only grid with whole-row selection and the given headings.
+QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);
+// Fills a read-only grid with the given columns of every row of an open recordset, in the
+// recordset's order, and makes the grid's current row the recordset's current row (the first when
+// it has none). The recordset stays on the row it was on.
+void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QStringList& colonne);
+// Makes the recordset's current row the grid's current row.
+void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs);
+// Moves the recordset to the grid's current row (1-based position; EOF when the grid has none).
+void VaiARigaGriglia(QTableWidget* griglia, platform::Recordset& rs);
+// The text the grid shows in column colonna of its current row; "" when it has no current row.
+QString TestoColonna(const QTableWidget* griglia, int colonna);
+// Puts the grid on the first row that passes the condition; when none does, tells the user
+// (exclamation box with the given text and title) and leaves the grid on the row it was on.
+void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio,
+                       const QString& messaggio, const QString& titolo);
