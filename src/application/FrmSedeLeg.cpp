@@ -1,6 +1,7 @@
 #include "application/FrmSedeLeg.h"
 
 #include "application/Operator.h"
+#include "core/AccessoConcorrente.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FiltriInput.h"
@@ -319,13 +320,9 @@ EsitoRiga salvaRiga(const RigaDaSalvare& riga, const std::function<void()>& rimo
         if (rs.isOpen() && rs.editing())
             rs.cancelUpdate();
         if (e.numero() != Errore::RecordModificato) {
-            const int r = MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
-                                     + QStringLiteral("\r\n\r\nSi è verificato un errore inaspettato durante "
-                                                      "l'aggiornamento del record.\r\nScegliere riprova per cercare "
-                                                      "di ripetere l'operazione, altrimenti annullare."),
-                                 Msg::RetryCancel + Msg::Exclamation, kAccesso);
+            const bool riprova = ChiediRiprova(e);
             chiudiTabella();
-            return r == Msg::Retry ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
+            return riprova ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
         }
     }
     const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
@@ -358,14 +355,10 @@ EsitoRiga salvaRiga(const RigaDaSalvare& riga, const std::function<void()>& rimo
     } catch (const Errore& e) {
         if (rs.isOpen() && rs.editing())
             rs.cancelUpdate();
-        const int r2 = MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
-                                  + QStringLiteral("\r\n\r\nSi è verificato un errore inaspettato durante "
-                                                   "l'aggiornamento del record.\r\nScegliere riprova per cercare di "
-                                                   "ripetere l'operazione, altrimenti annullare."),
-                              Msg::RetryCancel + Msg::Exclamation, kAccesso);
+        const bool riprova = ChiediRiprova(e);
         if (rs.isOpen())
             chiudiTabella();
-        return r2 == Msg::Retry ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
+        return riprova ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "application/TabNaz.h"
 #include "application/frmComposizioneATS.h"
 #include "core/Contesto.h"
+#include "core/AccessoConcorrente.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
@@ -868,34 +869,6 @@ void Operator::scriviRigaMaster(Recordset& rs) const
     scriviBloccoOperatore(rs, QStringLiteral("Denominazione"));
 }
 
-namespace {
-
-QString testoErroreAggiornamento(const Errore& e)
-{
-    return QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
-           + QStringLiteral("\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
-                            "Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare.");
-}
-
-const QString kAccesso = QStringLiteral("Accesso concorrente");
-
-// The row was deleted from another workstation: asks whether to put it back.
-bool chiediReinserimento()
-{
-    return MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da "
-                                 "un altro operatore.\r\nReinserire il record?"),
-                  Msg::YesNo + Msg::Exclamation, kAccesso)
-        == Msg::Yes;
-}
-
-// Any other error of a store: Retry repeats it, Cancel gives up.
-bool chiediRiprova(const Errore& e)
-{
-    return MsgBox(testoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, kAccesso) == Msg::Retry;
-}
-
-} // namespace
-
 bool Operator::SalvaOperatore()
 {
     int tentativiDebug = 0;
@@ -912,7 +885,7 @@ bool Operator::SalvaOperatore()
                 continue;
             }
             if (e.numero() == Errore::RecordModificato) {
-                if (!chiediReinserimento()) {
+                if (!ChiediReinserimento()) {
                     rs.requery();
                     if (rs.recordCount() > 0)
                         MostraOperatore();
@@ -932,17 +905,17 @@ bool Operator::SalvaOperatore()
                 } catch (const Errore& e2) {
                     if (rs.editing())
                         rs.cancelUpdate();
-                    const bool riprova = chiediRiprova(e2);
+                    const bool riprova = ChiediRiprova(e2);
                     if (riprova)
                         continue;
                     chiudi();
                     return false;
                 }
                 const bool master = salvaMaster();
-                MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, kAccesso);
+                MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
                 return master;
             }
-            const bool riprova = chiediRiprova(e);
+            const bool riprova = ChiediRiprova(e);
             if (riprova)
                 continue;
             chiudi();
@@ -984,7 +957,7 @@ bool Operator::salvaMaster()
                 rs.requery();
                 if (rs.recordCount() > 0)
                     continue;
-                if (!chiediReinserimento()) {
+                if (!ChiediReinserimento()) {
                     rs.close();
                     rs.clearFilter();
                     return true;
@@ -995,12 +968,12 @@ bool Operator::salvaMaster()
                     rs.update();
                     rs.close();
                     rs.clearFilter();
-                    MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, kAccesso);
+                    MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
                     return true;
                 } catch (const Errore& e2) {
                     if (rs.editing())
                         rs.cancelUpdate();
-                    const bool riprova = chiediRiprova(e2);
+                    const bool riprova = ChiediRiprova(e2);
                     rs.close();
                     rs.clearFilter();
                     if (riprova)
@@ -1009,7 +982,7 @@ bool Operator::salvaMaster()
                     return false;
                 }
             }
-            const bool riprova = chiediRiprova(e);
+            const bool riprova = ChiediRiprova(e);
             if (rs.isOpen())
                 rs.close();
             rs.clearFilter();

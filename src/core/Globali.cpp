@@ -38,6 +38,10 @@ QString gCapScelto;
 QString gCodStatoScelto;
 QString gStatoScelto;
 bool gNuovoNumeroOttenuto = false;
+QString gSedeScelta;
+bool gSedeSceltaOk = false;
+QString gCompoResp;
+bool gCompoRespConfermato = false;
 
 QString gTesto;
 int gTestoSelStart = 0;
@@ -73,6 +77,7 @@ void AzzeraGlobali()
     gOperatoreCompo.clear(); gFormChiamante.clear(); gCodComuneScelto.clear(); gComuneScelto.clear();
     gSigProvScelta.clear(); gCapScelto.clear(); gCodStatoScelto.clear(); gStatoScelto.clear();
     gNuovoNumeroOttenuto = false;
+    gSedeScelta.clear(); gSedeSceltaOk = false; gCompoResp.clear(); gCompoRespConfermato = false;
     gTesto.clear(); gTestoSelStart = 0; gTestoTitolo.clear(); gTestoMaxRighe = 0; gTestoModo.clear();
     gTestoDigitato = false;
     gTipoStampa.clear(); gModoStampa.clear();

@@ -54,6 +54,13 @@ extern QString gCapScelto;
 extern QString gCodStatoScelto;
 extern QString gStatoScelto;
 extern bool gNuovoNumeroOttenuto;
+// The site editor and its site list: the site shown, then the one chosen; whether it was confirmed.
+extern QString gSedeScelta;
+extern bool gSedeSceltaOk;
+// The course reassignment and its responsible-component picker: the component chosen ("0" when
+// none) and whether the move may go on.
+extern QString gCompoResp;
+extern bool gCompoRespConfermato;
 
 // Long-text editor.
 extern QString gTesto;

@@ -3,6 +3,8 @@
 #include "application/Operator.h"
 #include "application/Seldoma.h"
 #include "application/frmRiepDomanda.h"
+#include "sites/Componen.h"
+#include "sites/Riass.h"
 #include "sites/SelComp.h"
 
 #include "core/Connessione.h"
@@ -44,8 +46,10 @@ Servizi cablaggio()
     Servizi s;
     s.Seldoma = mostraModale<Seldoma>;
     s.Operator = mostraModale<Operator>;
+    s.Componen = mostraModale<Componen>;
     s.frmRiepDomanda = mostraModale<frmRiepDomanda>;
     s.SelComp = mostraModale<SelComp>;
+    s.Riass = mostraModale<Riass>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
     s.frmBackup = MostraBackup;
     s.cmdAggInst = [] { ::cmdAggInst(Main::istanza()); };
@@ -332,7 +336,7 @@ bool nessunaDomanda()
     return true;
 }
 
-void conTrappola(const std::function<void()>& passo)
+void conTrappola(const std::function<void()>& passo, const QString& titolo)
 {
     for (;;) {
         try {
@@ -344,7 +348,7 @@ void conTrappola(const std::function<void()>& passo)
                                             + e.descrizione() + QStringLiteral("\r\n\r\n")
                                             + QStringLiteral("Si è verificato un errore imprevisto,"
                                                              "scegliere riprova per ritentare l'operazione."),
-                                        Msg::RetryCancel + Msg::Exclamation);
+                                        Msg::RetryCancel + Msg::Exclamation, titolo);
             if (risposta != Msg::Retry)
                 platform::endProgram();
         }

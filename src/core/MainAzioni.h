@@ -49,7 +49,7 @@ bool nessunaDomanda();
 void funzioneNonDisponibile();
 
 // The program's Retry/Cancel box around a step that reads the database: Retry runs the step
-// again, Cancel ends the program.
-void conTrappola(const std::function<void()>& passo);
+// again, Cancel ends the program. An empty title shows the program's title.
+void conTrappola(const std::function<void()>& passo, const QString& titolo = {});
 
 } // namespace MainAzioni

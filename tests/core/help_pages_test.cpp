@@ -17,6 +17,10 @@
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmFlagAgg.h"
 #include "maintenance/frmConferma.h"
+#include "sites/CompoRes.h"
+#include "sites/Componen.h"
+#include "sites/FrmEleSedi.h"
+#include "sites/Riass.h"
 #include "platform/Help.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +122,8 @@ TEST(HelpPages, SourceScanFindsTheDeclaredContexts)
         Main::ContestoAiuto,         Frm_Impostazioni::ContestoAiuto, frmServerClient::ContestoAiuto,
         frmOpzioni::ContestoAiuto,   frmMailAggInst::ContestoAiuto,   frmBackup::ContestoAiuto,
         frmConferma::ContestoAiuto,  FrmnReg::ContestoAiuto,          Seldoma::ContestoAiuto,
+        Componen::ContestoAiuto,     FrmEleSedi::ContestoAiuto,       Riass::ContestoAiuto,
+        CompoRes::ContestoAiuto,
         Operator::ContestoAiuto,     FrmSedeLeg::ContestoAiuto,       frmComposizioneATS::ContestoAiuto,
         frmRiepDomanda::ContestoAiuto, FrmScaricoAziende::ContestoAiuto, frmFlagAgg::ContestoAiuto,
     };

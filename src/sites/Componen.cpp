@@ -1,0 +1,867 @@
+#include "sites/Componen.h"
+
+#include "application/Operator.h"
+#include "core/AccessoConcorrente.h"
+#include "core/Connessione.h"
+#include "core/Contesto.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/MainAzioni.h"
+#include "platform/Busy.h"
+#include "platform/Database.h"
+#include "platform/Errore.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/Recordset.h"
+#include "sites/FrmEleSedi.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using platform::Filter;
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kSorgente = QStringLiteral("QrySediInteressate");
+const QString kTitolo = QStringLiteral("Anagrafica Componenti");
+
+// The accreditation date and the certificate pairs that storing an own site empties.
+const QStringList kAccreditamento = {
+    QStringLiteral("DataAccreditamento"), QStringLiteral("MA_nCert"), QStringLiteral("MA_Data"),
+    QStringLiteral("MB_nCert"), QStringLiteral("MB_Data"), QStringLiteral("MC_nCert"), QStringLiteral("MC_Data"),
+    QStringLiteral("TH_nCert"), QStringLiteral("TH_Data"), QStringLiteral("SM_nCert"), QStringLiteral("SM_Data"),
+    QStringLiteral("LE_nCert"), QStringLiteral("LE_Data"), QStringLiteral("SU_nCert"), QStringLiteral("SU_Data"),
+    QStringLiteral("MFO_nCert"), QStringLiteral("MFO_Data"),
+};
+
+QString testo(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() ? QStringLiteral("") : v.toString();
+}
+
+// A box's text as it is stored: never Null, so that an emptied contact is stored as empty text.
+QString testo(const QLineEdit* c)
+{
+    const QString t = c->text();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo)
+{
+    auto* c = new QLineEdit(genitore);
+    c->setObjectName(nome);
+    LimitaDigitazione(c, massimo);
+    return c;
+}
+
+// A box that only shows: locked, out of the tab order, on a light grey background, and still
+// readable (a disabled box would grey its text out).
+void soloVisualizzazione(QWidget* w)
+{
+    if (auto* c = qobject_cast<QLineEdit*>(w))
+        c->setReadOnly(true);
+    if (auto* c = qobject_cast<QPlainTextEdit*>(w))
+        c->setReadOnly(true);
+    w->setFocusPolicy(Qt::NoFocus);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
+    w->setPalette(p);
+}
+
+QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& t = {})
+{
+    auto* l = new QLabel(t, genitore);
+    l->setObjectName(nome);
+    return l;
+}
+
+QPushButton* pulsante(QWidget* genitore, const QString& nome, const QString& suggerimento)
+{
+    auto* b = new QPushButton(genitore);
+    b->setObjectName(nome);
+    b->setToolTip(suggerimento);
+    b->setAutoDefault(false);
+    b->setIconSize(QSize(32, 32));
+    return b;
+}
+
+// Enables or disables a picture button and gives it its normal or dimmed picture.
+void attiva(QPushButton* b, bool on, const QString& figura)
+{
+    b->setEnabled(on);
+    b->setIcon(Immagini::icona(on ? figura : figura + QLatin1Char('D')));
+}
+
+// Sets a box as the program does: its change rule runs even when the text stays the same.
+void imposta(QLineEdit* c, const QString& t, const std::function<void()>& regola)
+{
+    if (c->text() == t)
+        regola();
+    else
+        c->setText(t);
+}
+
+} // namespace
+
+Componen::Componen(QWidget* parent)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Componen"));
+    setWindowTitle(QStringLiteral("Sedi Interessate"));
+    costruisci();
+    setHelp([this] { cmdAiuto_Click(); });
+    carica();
+}
+
+Componen::~Componen()
+{
+    chiudi();
+}
+
+Recordset& Componen::rs() const
+{
+    return DE().rs(kSorgente);
+}
+
+void Componen::costruisci()
+{
+    QPalette sfondo = palette();
+    sfondo.setBrush(QPalette::Window, QBrush(Immagini::immagine(QStringLiteral("imgSfondoForm"))));
+    setPalette(sfondo);
+
+    auto* fraDomanda = new QGroupBox(QStringLiteral(" Domanda selezionata"), this);
+    lblGrOpePres = etichetta(fraDomanda, QStringLiteral("lblGrOpePres"));
+    lblOpePres = etichetta(fraDomanda, QStringLiteral("lblOpePres"));
+    lblDenOpePres = etichetta(fraDomanda, QStringLiteral("lblDenOpePres"));
+    lblDenOpePres->setWordWrap(true);
+    lblProposta = etichetta(fraDomanda, QStringLiteral("lblProposta"));
+    lblProvincia = etichetta(fraDomanda, QStringLiteral("lblProvincia"));
+    auto* etichettaProv = etichetta(fraDomanda, QStringLiteral("Label3"), QStringLiteral("Prov."));
+    lblProvincia->hide();
+    etichettaProv->hide();
+    auto* hD = new QHBoxLayout(fraDomanda);
+    hD->addWidget(lblGrOpePres);
+    hD->addWidget(lblOpePres);
+    hD->addWidget(lblDenOpePres, 1);
+    hD->addWidget(new QLabel(QStringLiteral("Domanda"), fraDomanda));
+    hD->addWidget(lblProposta);
+    hD->addWidget(etichettaProv);
+    hD->addWidget(lblProvincia);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    auto* tab0 = new QWidget(SSTab1);
+    SSTab1->addTab(tab0, QStringLiteral("Sede Interessata"));
+    auto* fraSede = new QGroupBox(QStringLiteral(" 2.1 Dati anagrafici riferiti alla sede interessata "), tab0);
+    auto* vTab = new QVBoxLayout(tab0);
+    vTab->addWidget(fraSede);
+
+    lblComponente = etichetta(fraSede, QStringLiteral("lblComponente"));
+    QPalette blu = lblComponente->palette();
+    blu.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    lblComponente->setPalette(blu);
+    cmbTipoCompo = new QComboBox(fraSede);
+    cmbTipoCompo->setObjectName(QStringLiteral("cmbTipoCompo"));
+    cmbTipoCompo->setEditable(false);
+    cmbTipoCompo->setEnabled(false);
+    txtDenominazione = new QPlainTextEdit(fraSede);
+    txtDenominazione->setObjectName(QStringLiteral("txtDenominazione"));
+    txtDenominazione->setFixedHeight(48);
+    txtComDes = casella(fraSede, QStringLiteral("txtComDes"), 30);
+    lblCodComune = etichetta(fraSede, QStringLiteral("lblCodComune"));
+    lblProv = etichetta(fraSede, QStringLiteral("lblProv"));
+    txtCap = casella(fraSede, QStringLiteral("txtCap"), 5);
+    TxtBacino = etichetta(fraSede, QStringLiteral("TxtBacino"));
+    QFont grassetto = TxtBacino->font();
+    grassetto.setBold(true);
+    TxtBacino->setFont(grassetto);
+    TxtBacino->setEnabled(false);
+    TxtBacino->setWordWrap(true);
+    txtIndirizzo = casella(fraSede, QStringLiteral("txtIndirizzo"), 50);
+    txtStatoEstero = casella(fraSede, QStringLiteral("txtStatoEstero"), 30);
+    txtCittaEstero = casella(fraSede, QStringLiteral("txtCittaEstero"), 30);
+    // Telephone and fax columns hold 10 characters, as for the legal seat: typing stops there
+    // rather than letting the store fail on a longer number.
+    txtTel = casella(fraSede, QStringLiteral("txtTel"), 10);
+    txtTel->setAlignment(Qt::AlignRight);
+    txtFax = casella(fraSede, QStringLiteral("txtFax"), 10);
+    txtFax->setAlignment(Qt::AlignRight);
+    txtPostaElettronica = casella(fraSede, QStringLiteral("txtPostaElettronica"), 80);
+    txtRiferimento = casella(fraSede, QStringLiteral("txtRiferimento"), 30);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDenominazione, txtComDes, txtIndirizzo, txtStatoEstero,
+                                                      txtCittaEstero})
+        soloVisualizzazione(w);
+
+    auto* g = new QGridLayout(fraSede);
+    int r = 0;
+    g->addWidget(new QLabel(QStringLiteral("Progressivo  anagrafico regionale della sede interessata"), fraSede), r, 0, 1, 2);
+    g->addWidget(lblComponente, r++, 2);
+    g->addWidget(new QLabel(QStringLiteral("Tipo Componente"), fraSede), r, 0);
+    g->addWidget(cmbTipoCompo, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Denominazione"), fraSede), r, 0);
+    g->addWidget(txtDenominazione, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Comune"), fraSede), r, 0);
+    g->addWidget(txtComDes, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("codice istat"), fraSede), r, 2);
+    g->addWidget(lblCodComune, r++, 3);
+    g->addWidget(new QLabel(QStringLiteral("Prov."), fraSede), r, 0);
+    g->addWidget(lblProv, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("C.A.P."), fraSede), r, 2);
+    g->addWidget(txtCap, r++, 3);
+    g->addWidget(new QLabel(QStringLiteral("Bacino formativo (legge regionale)"), fraSede), r, 0);
+    g->addWidget(TxtBacino, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Indirizzo"), fraSede), r, 0);
+    g->addWidget(txtIndirizzo, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Stato Estero"), fraSede), r, 0);
+    g->addWidget(txtStatoEstero, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Città Estera"), fraSede), r, 2);
+    g->addWidget(txtCittaEstero, r++, 3);
+    g->addWidget(new QLabel(QStringLiteral("Telefono"), fraSede), r, 0);
+    g->addWidget(txtTel, r, 1);
+    g->addWidget(new QLabel(QStringLiteral("Fax"), fraSede), r, 2);
+    g->addWidget(txtFax, r++, 3);
+    g->addWidget(new QLabel(QStringLiteral("Indirizzo di posta elettronica"), fraSede), r, 0);
+    g->addWidget(txtPostaElettronica, r++, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Persone di riferimento"), fraSede), r, 0);
+    g->addWidget(txtRiferimento, r++, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    cmdFirst = pulsante(this, QStringLiteral("cmdFirst"), {});
+    cmdPrevious = pulsante(this, QStringLiteral("cmdPrevious"), {});
+    cmdNext = pulsante(this, QStringLiteral("cmdNext"), {});
+    cmdLast = pulsante(this, QStringLiteral("cmdLast"), {});
+    cmdVai = pulsante(this, QStringLiteral("cmdVai"), QStringLiteral("Vai al Modulo"));
+    cmdAiuto = pulsante(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"));
+    cmdSalva = pulsante(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    cmdEsci = pulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"));
+    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
+    cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
+    auto* pulsanti = new QHBoxLayout;
+    for (QPushButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast, cmdVai})
+        pulsanti->addWidget(b);
+    pulsanti->addStretch(1);
+    for (QPushButton* b : {cmdAiuto, cmdSalva, cmdEsci})
+        pulsanti->addWidget(b);
+
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(fraDomanda);
+    v->addWidget(SSTab1);
+    v->addLayout(pulsanti);
+    resize(700, 560);
+
+    for (QLineEdit* c : {txtTel, txtFax, txtCap})
+        MettiSoloNumeri(c, false);
+    for (QWidget* c : std::initializer_list<QWidget*>{txtRiferimento, txtDenominazione, txtComDes, txtIndirizzo,
+                                                      txtStatoEstero, txtCittaEstero})
+        MettiMaiuscolo(c);
+
+    connect(txtComDes, &QLineEdit::textChanged, this, &Componen::txtComDes_Change);
+    connect(txtStatoEstero, &QLineEdit::textChanged, this, &Componen::txtEstero_Change);
+    connect(txtCittaEstero, &QLineEdit::textChanged, this, &Componen::txtEstero_Change);
+    connect(cmdFirst, &QPushButton::clicked, this, &Componen::cmdFirst_Click);
+    connect(cmdPrevious, &QPushButton::clicked, this, &Componen::cmdPrevious_Click);
+    connect(cmdNext, &QPushButton::clicked, this, &Componen::cmdNext_Click);
+    connect(cmdLast, &QPushButton::clicked, this, &Componen::cmdLast_Click);
+    connect(cmdVai, &QPushButton::clicked, this, &Componen::cmdVai_Click);
+    connect(cmdAiuto, &QPushButton::clicked, this, &Componen::cmdAiuto_Click);
+    connect(cmdSalva, &QPushButton::clicked, this, &Componen::cmdSalva_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &Componen::cmdEsci_Click);
+}
+
+void Componen::carica()
+{
+    // A failing step of the load is reported and the load goes on with the next one.
+    auto passo = [](const std::function<void()>& f) {
+        try {
+            ConRiconnessione(f);
+            return true;
+        } catch (const Errore& e) {
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Errore in Componen.Load - ") + e.numeroTesto() + QStringLiteral(" - ")
+                       + e.descrizione(),
+                   Msg::Critical);
+            return false;
+        }
+    };
+
+    mSolaLettura = gDomandaStampata;
+    lblGrOpePres->setText(gGrupOpe);
+    lblOpePres->setText(QString::number(gOperatore.toLongLong()));
+    lblDenOpePres->setText(gDenominazioneOp);
+    lblProposta->setText(QString::number(gNumDoma));
+    lblProvincia->setText(RecuperaSigProv(gProv));
+
+    MainAzioni::conTrappola([this] { CaricaTipiComponente(); });
+    mNessunaSede = false;
+    SSTab1->setCurrentIndex(0);
+
+    Recordset& sedi = rs();
+    passo([&sedi] {
+        if (sedi.isOpen())
+            sedi.close();
+        sedi.setFilter(gFiltroOperatore);
+        sedi.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}, {QStringLiteral("SedeInteressata")}});
+        sedi.openTable(kSorgente);
+        // The row is found again by its key alone when it is stored.
+        sedi.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
+                             {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
+        sedi.setKeyOnlyUpdates(true);
+    });
+    if (!sedi.isOpen() || sedi.recordCount() == 0) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la velmora"),
+               Msg::Critical, QStringLiteral("Componenti"));
+        chiudi();
+        mNessunaSede = true;
+        return;
+    }
+    passo([this] { MostraSede(); });
+    ComandiAbilitati();
+    StatoNavigazione();
+    platform::Busy::clear();
+
+    if (mSolaLettura) {
+        MsgBox(QStringLiteral("Domanda già inviata alla Regione\r\nNon sarà possibile modificare i dati dei Componenti"),
+               Msg::Exclamation, kTitolo);
+        ComandiSolaLettura();
+        StatoNavigazione();
+        AbilitaContatti(false);
+        txtCap->setEnabled(false);
+    }
+}
+
+void Componen::showEvent(QShowEvent* e)
+{
+    platform::ExitOnlyDialog::showEvent(e);
+    if (mNessunaSede)
+        QTimer::singleShot(0, this, [this] { done(QDialog::Rejected); });
+}
+
+void Componen::CaricaTipiComponente()
+{
+    Recordset& tipi = DE().rs(QStringLiteral("TipoCompo"));
+    if (tipi.isOpen())
+        tipi.close();
+    tipi.openTable(QStringLiteral("TipoCompo"));
+    cmbTipoCompo->clear();
+    cmbTipoCompo->addItem(QString());
+    for (; !tipi.eof(); tipi.moveNext())
+        cmbTipoCompo->addItem(testo(tipi.value(QStringLiteral("TipoCompo"))) + QStringLiteral("  ")
+                              + testo(tipi.value(QStringLiteral("Descrizione"))));
+    tipi.close();
+}
+
+void Componen::MostraSede()
+{
+    const Recordset& r = rs();
+    auto v = [&r](const QString& c) { return testo(r.value(c)); };
+    SSTab1->setCurrentIndex(0);
+    gSedeInteressata = v(QStringLiteral("SedeInteressata"));
+    lblComponente->setText(gSedeInteressata);
+    txtDenominazione->setPlainText(v(QStringLiteral("CorsiSediInteressate.Denominazione")));
+    const QVariant descrizione = r.value(QStringLiteral("QrySediInteressate.TipoCompo.Descrizione"));
+    const QString tipo = v(QStringLiteral("TipoCompo"));
+    if (descrizione.isNull()) {
+        cmbTipoCompo->setCurrentIndex(0);
+    } else {
+        const int i = cmbTipoCompo->findText(tipo + QStringLiteral("  ") + descrizione.toString());
+        cmbTipoCompo->setCurrentIndex(i < 0 ? 0 : i);
+    }
+    mSedeOccasionale = tipo.compare(QLatin1String("UO"), Qt::CaseInsensitive) == 0;
+
+    // The site keeps its own C.A.P.; the municipality's stands in while it has none.
+    QString cap = v(QStringLiteral("CorsiSediInteressate.Cap"));
+    if (cap.isEmpty())
+        cap = v(QStringLiteral("QryComuniProv.Cap"));
+
+    lblCodComune->setText(v(QStringLiteral("CodComune")));
+    imposta(txtComDes, v(QStringLiteral("QryComuniProv.Denominazione")), [this] { txtComDes_Change(); });
+    lblProv->setText(v(QStringLiteral("SigProv")));
+    txtCap->setText(cap);
+    TxtBacino->setText(v(QStringLiteral("QryComuniProv.Descrizione")));
+    txtIndirizzo->setText(v(QStringLiteral("Indirizzo")));
+    txtTel->setText(v(QStringLiteral("Tel")));
+    txtFax->setText(v(QStringLiteral("Fax")));
+    imposta(txtStatoEstero, v(QStringLiteral("StatoEstero")), [this] { txtEstero_Change(); });
+    imposta(txtCittaEstero, v(QStringLiteral("CittaEstero")), [this] { txtEstero_Change(); });
+    txtRiferimento->setText(v(QStringLiteral("Riferimento")));
+    txtPostaElettronica->setText(v(QStringLiteral("Email")));
+    mCapMostrato = testo(txtCap);
+}
+
+void Componen::txtComDes_Change()
+{
+    if (txtComDes->text().isEmpty()) {
+        lblCodComune->clear();
+        lblProv->clear();
+        txtCap->clear();
+    } else {
+        txtStatoEstero->clear();
+        txtCittaEstero->clear();
+    }
+}
+
+void Componen::txtEstero_Change()
+{
+    if (mSolaLettura || (txtStatoEstero->text().isEmpty() && txtCittaEstero->text().isEmpty()))
+        return;
+    txtComDes->clear();
+    lblCodComune->clear();
+    txtCap->clear();
+    lblProv->clear();
+}
+
+bool Componen::salvaSenzaControlli()
+{
+    mVerificaDati = false;
+    VerificaSede();
+    if (mSolaLettura)
+        return true;
+    return SalvaSede() == Esito::Salvato;
+}
+
+void Componen::MuoviSede(const QString& dove)
+{
+    if (!salvaSenzaControlli())
+        return;
+    Recordset& r = rs();
+    if (dove == QLatin1String("Primo")) {
+        r.moveFirst();
+    } else if (dove == QLatin1String("Ultimo")) {
+        r.moveLast();
+    } else if (dove == QLatin1String("Precedente")) {
+        r.movePrevious();
+        if (r.bof())
+            r.moveFirst();
+    } else if (dove == QLatin1String("Successivo")) {
+        r.moveNext();
+        if (r.eof())
+            r.moveLast();
+    }
+    StatoNavigazione();
+    MostraSede();
+    update();
+}
+
+void Componen::StatoNavigazione()
+{
+    const Recordset& r = rs();
+    const int n = r.recordCount();
+    const int posizione = r.absolutePosition();
+    if (n <= 1)
+        NavigazioneSedeUnica();
+    else if (posizione <= 1)
+        NavigazionePrimaSede();
+    else if (posizione >= n)
+        NavigazioneUltimaSede();
+    else
+        NavigazioneSedeIntermedia();
+}
+
+qint32 Componen::PrimaSede() const
+{
+    Recordset& r = rs();
+    if (!r.isOpen() || r.recordCount() == 0)
+        return 0;
+    const QVariantList segno = r.bookmark();
+    r.moveFirst();
+    const qint32 codice = r.value(QStringLiteral("SedeInteressata")).toInt();
+    r.goToBookmark(segno);
+    return codice;
+}
+
+qint32 Componen::UltimaSede() const
+{
+    Recordset& r = rs();
+    if (!r.isOpen() || r.recordCount() == 0)
+        return 0;
+    const QVariantList segno = r.bookmark();
+    r.moveLast();
+    const qint32 codice = r.value(QStringLiteral("SedeInteressata")).toInt();
+    r.goToBookmark(segno);
+    return codice;
+}
+
+void Componen::ControllaPuls(const QString& ExtCod)
+{
+    bool ok = false;
+    const qint32 codice = ExtCod.trimmed().toInt(&ok);
+    const bool prima = ok && PrimaSede() == codice;
+    const bool ultima = ok && UltimaSede() == codice;
+    if (prima && ultima)
+        NavigazioneSedeUnica();
+    else if (prima)
+        NavigazionePrimaSede();
+    else if (ultima)
+        NavigazioneUltimaSede();
+    else
+        NavigazioneSedeIntermedia();
+    MostraSede();
+    update();
+}
+
+void Componen::cmdVai_Click()
+{
+    if (!salvaSenzaControlli())
+        return;
+    platform::Busy::set();
+    gSedeScelta = testo(rs().value(QStringLiteral("SedeInteressata")));
+    gSedeSceltaOk = true;
+    {
+        FrmEleSedi lista(this);
+        platform::Modal::exec(lista);
+    }
+    platform::Busy::clear();
+    if (!gSedeSceltaOk)
+        return;
+    bool ok = false;
+    const qint32 scelta = gSedeScelta.trimmed().toInt(&ok);
+    if (!ok)
+        return;
+
+    // From here the moves run over the own sites only. A site that is not among them (gone
+    // meanwhile) moves nothing: the rows and the shown site stay as they were.
+    Recordset& r = rs();
+    const Filter prima = r.filter();
+    const QVariantList mostrata = r.bookmark();
+    Filter soloProprie = gFiltroOperatore;
+    soloProprie.and_(QStringLiteral("SedeInteressata"), Filter::Op::Lt, 1000);
+    bool trovata = false;
+    MainAzioni::conTrappola([&] {
+        ConRiconnessione([&] {
+            r.close();
+            r.setFilter(soloProprie);
+            r.openTable(kSorgente);
+            r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
+                              {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
+            trovata = r.find(Filter::eq(QStringLiteral("SedeInteressata"), scelta));
+            if (trovata)
+                return;
+            r.close();
+            r.setFilter(prima);
+            r.openTable(kSorgente);
+            r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
+                              {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
+            if (!r.goToBookmark(mostrata))
+                r.moveFirst();
+        });
+    });
+    if (r.recordCount() == 0) {
+        MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la velmora"),
+               Msg::Critical, QStringLiteral("Componenti"));
+        chiudi();
+        done(QDialog::Rejected);
+        return;
+    }
+    if (trovata) {
+        ControllaPuls(gSedeScelta);
+    } else {
+        StatoNavigazione();
+        MostraSede();
+    }
+}
+
+void Componen::cmdAiuto_Click()
+{
+    MostraAiuto(ContestoAiuto);
+}
+
+void Componen::cmdSalva_Click()
+{
+    mVerificaDati = true;
+    VerificaSalvaSede();
+}
+
+void Componen::cmdEsci_Click()
+{
+    if (!SedeNonModificata()) {
+        const int risposta = MsgBox(QStringLiteral("Sono stati modificati uno o più dati della Sede Interessata\r\n"
+                                                   "Salvare le modifiche ?"),
+                                    Msg::YesNoCancel + Msg::Information, kTitolo);
+        if (risposta == Msg::Cancel)
+            return;
+        if (risposta == Msg::Yes) {
+            mVerificaDati = true;
+            if (!VerificaSalvaSede())
+                return;
+        }
+    }
+    chiudi();
+    done(QDialog::Accepted);
+}
+
+bool Componen::VerificaSede()
+{
+    if (!mVerificaDati)
+        return true;
+    if (!txtPostaElettronica->text().trimmed().isEmpty()) {
+        gEmailValida = false;
+        ControllaEmail(txtPostaElettronica);
+        if (!gEmailValida) {
+            SSTab1->setCurrentIndex(0);
+            return false;
+        }
+    }
+    const QString titolo = QStringLiteral("Controllo dati");
+    if (txtTel->text().isEmpty()) {
+        MsgBox(QStringLiteral("Inserire un numero di telefono."), Msg::Critical, titolo);
+        SSTab1->setCurrentIndex(0);
+        return false;
+    }
+    if (txtRiferimento->text().isEmpty()) {
+        MsgBox(QStringLiteral("Inserire la persona di riferimento."), Msg::Critical, titolo);
+        SSTab1->setCurrentIndex(0);
+        return false;
+    }
+    return true;
+}
+
+bool Componen::SedeNonModificata() const
+{
+    const Recordset& r = rs();
+    if (!r.isOpen() || r.bof() || r.eof())
+        return true;
+    auto v = [&r](const char* c) { return testo(r.value(QString::fromLatin1(c))); };
+    return testo(txtPostaElettronica) == v("Email") && testo(txtRiferimento) == v("Riferimento")
+           && testo(txtTel) == v("Tel") && testo(txtFax) == v("Fax") && testo(txtCap) == mCapMostrato;
+}
+
+bool Componen::VerificaSalvaSede()
+{
+    if (!VerificaSede())
+        return false;
+    SalvaSede();
+    return true;
+}
+
+QString Componen::tipoDaSalvare() const
+{
+    // The list cannot be changed by the user: while it shows its blank item (a type the reference
+    // table lacks) the site keeps the type it has, instead of losing it.
+    const QString scelto = cmbTipoCompo->currentText().left(2);
+    return scelto.trimmed().isEmpty() ? testo(rs().value(QStringLiteral("TipoCompo"))) : scelto;
+}
+
+void Componen::scriviRigaDomanda(Recordset& r) const
+{
+    r.setValue(QStringLiteral("GrupOpe"), lblGrOpePres->text());
+    r.setValue(QStringLiteral("Operatore"), lblOpePres->text().toInt());
+    r.setValue(QStringLiteral("SedeInteressata"), lblComponente->text().toInt());
+    r.setValue(QStringLiteral("TipoCompo"), tipoDaSalvare());
+    r.setValue(QStringLiteral("CorsiSediInteressate.Cap"), testo(txtCap));
+    r.setValue(QStringLiteral("Tel"), testo(txtTel));
+    r.setValue(QStringLiteral("Fax"), testo(txtFax));
+    r.setValue(QStringLiteral("Email"), testo(txtPostaElettronica));
+    r.setValue(QStringLiteral("Riferimento"), testo(txtRiferimento));
+    if (!mSedeOccasionale) {
+        for (const QString& c : kAccreditamento)
+            r.setValue(c, QStringLiteral(""));
+    }
+}
+
+void Componen::scriviAnagrafe() const
+{
+    platform::Database& db = DE().CorsiDB;
+    const QString grupOpe = lblGrOpePres->text();
+    const qint32 operatore = lblOpePres->text().toInt();
+    const qint32 sede = lblComponente->text().toInt();
+    auto richiedi = [](const QSqlQuery& q, const QString& cosa) {
+        if (q.numRowsAffected() == 0) {
+            throw Errore(Errore::NessunRecordCorrente,
+                         QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(cosa));
+        }
+    };
+    if (!mSedeOccasionale) {
+        QStringList assegna{QStringLiteral("TipoCompo = ?"), QStringLiteral("Cap = ?"), QStringLiteral("Tel = ?"),
+                            QStringLiteral("Fax = ?"), QStringLiteral("Email = ?"), QStringLiteral("Riferimento = ?")};
+        QVariantList valori{tipoDaSalvare(), testo(txtCap), testo(txtTel), testo(txtFax), testo(txtPostaElettronica),
+                            testo(txtRiferimento)};
+        for (const QString& c : kAccreditamento) {
+            assegna << c + QStringLiteral(" = ?");
+            valori << QStringLiteral("");
+        }
+        valori << grupOpe << operatore << sede;
+        richiedi(db.exec(QStringLiteral("UPDATE CorsiCompo SET ") + assegna.join(QStringLiteral(", "))
+                             + QStringLiteral(" WHERE GrupOpe = ? AND Operatore = ? AND Componente = ?"),
+                         valori),
+                 QStringLiteral("del componente"));
+        return;
+    }
+    richiedi(db.exec(QStringLiteral("UPDATE CorsiSediOcc SET Tel = ?, Fax = ? WHERE SedeOcc = ?"),
+                     {testo(txtTel), testo(txtFax), sede}),
+             QStringLiteral("della sede occasionale"));
+    // Only the first use of the site by the operator's components takes the e-mail address and the
+    // reference person; the others keep theirs.
+    richiedi(db.exec(QStringLiteral("UPDATE CorsiSediOccUtil SET Email = ?, Riferimento = ? WHERE rowid = "
+                                    "(SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
+                                    "AND SedeOcc = ? ORDER BY Componente LIMIT 1)"),
+                     {testo(txtPostaElettronica), testo(txtRiferimento), grupOpe, operatore, sede}),
+             QStringLiteral("dell'utilizzo della sede occasionale"));
+}
+
+Componen::Esito Componen::SalvaSede()
+{
+    Recordset& r = rs();
+    for (;;) {
+        try {
+            platform::Database::Transaction transazione(DE().CorsiDB);
+            scriviRigaDomanda(r);
+            r.update();
+            scriviAnagrafe();
+            transazione.commit();
+            mCapMostrato = testo(txtCap);
+            return Esito::Salvato;
+        } catch (const Errore& e) {
+            if (r.isOpen() && r.editing())
+                r.cancelUpdate();
+            if (e.numero() == Errore::RecordModificato) {
+                if (ChiediReinserimento())
+                    return reinserisci();
+                MainAzioni::conTrappola([&r] { r.requery(); });
+                if (r.recordCount() == 0) {
+                    MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la "
+                                          "velmora"),
+                           Msg::Critical, QStringLiteral("Componenti"));
+                    chiudi();
+                    done(QDialog::Rejected);
+                    return Esito::Chiuso;
+                }
+                StatoNavigazione();
+                MostraSede();
+                return Esito::NonSalvato;
+            }
+            if (ChiediRiprova(e))
+                continue;
+            chiudi();
+            done(QDialog::Rejected);
+            return Esito::Chiuso;
+        }
+    }
+}
+
+Componen::Esito Componen::reinserisci()
+{
+    Recordset& r = rs();
+    const qint32 sede = lblComponente->text().toInt();
+    // The whole row as it was read, the application it belongs to, then the window's values.
+    QList<std::pair<QString, QVariant>> riga;
+    for (const QString& colonna : DE().CorsiDB.columns(QStringLiteral("CorsiSediInteressate"))) {
+        QString campo = colonna;
+        if (r.fieldIndex(campo) < 0)
+            campo = QStringLiteral("CorsiSediInteressate.") + colonna;
+        if (r.fieldIndex(campo) >= 0)
+            riga.append({campo, r.value(campo)});
+    }
+    for (;;) {
+        try {
+            platform::Database::Transaction transazione(DE().CorsiDB);
+            r.addNew();
+            for (const auto& [campo, valore] : riga) {
+                if (!valore.isNull())
+                    r.setValue(campo, valore);
+            }
+            r.setValue(QStringLiteral("NumDoma"), gNumDoma);
+            scriviRigaDomanda(r);
+            r.update();
+            scriviAnagrafe();
+            transazione.commit();
+            break;
+        } catch (const Errore& e) {
+            if (r.isOpen() && r.editing())
+                r.cancelUpdate();
+            if (ChiediRiprova(e))
+                continue;
+            chiudi();
+            done(QDialog::Rejected);
+            return Esito::Chiuso;
+        }
+    }
+    // The rows are read again so that the site stands once, in its place among them.
+    MainAzioni::conTrappola([&r, sede] {
+        r.requery();
+        r.find(Filter::eq(QStringLiteral("SedeInteressata"), sede));
+    });
+    mCapMostrato = testo(txtCap);
+    MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+    return Esito::Salvato;
+}
+
+void Componen::AbilitaContatti(bool abilita)
+{
+    for (QWidget* c : std::initializer_list<QWidget*>{txtTel, txtFax, txtRiferimento, txtPostaElettronica})
+        c->setEnabled(abilita);
+}
+
+void Componen::ComandiAbilitati()
+{
+    cmdAiuto->setEnabled(true);
+    cmdEsci->setEnabled(true);
+    attiva(cmdSalva, true, QStringLiteral("imgSalva"));
+}
+
+void Componen::ComandiSolaLettura()
+{
+    attiva(cmdSalva, false, QStringLiteral("imgSalva"));
+    cmdAiuto->setEnabled(true);
+    cmdEsci->setEnabled(true);
+}
+
+namespace {
+
+void navigazione(Componen& w, bool primo, bool precedente, bool successivo, bool ultimo, bool vai)
+{
+    attiva(w.cmdFirst, primo, QStringLiteral("imgPrimo"));
+    attiva(w.cmdPrevious, precedente, QStringLiteral("imgDietro"));
+    attiva(w.cmdNext, successivo, QStringLiteral("imgAvanti"));
+    attiva(w.cmdLast, ultimo, QStringLiteral("imgUltimo"));
+    attiva(w.cmdVai, vai, QStringLiteral("imgVai"));
+}
+
+} // namespace
+
+void Componen::NavigazionePrimaSede()
+{
+    navigazione(*this, false, false, true, true, true);
+}
+
+void Componen::NavigazioneUltimaSede()
+{
+    navigazione(*this, true, true, false, false, true);
+}
+
+void Componen::NavigazioneSedeUnica()
+{
+    navigazione(*this, false, false, false, false, false);
+}
+
+void Componen::NavigazioneSedeIntermedia()
+{
+    navigazione(*this, true, true, true, true, true);
+}
+
+void Componen::chiudi()
+{
+    if (Recordset* r = DE().trova(kSorgente)) {
+        r->close();
+        r->clearFilter();
+        r->setSort({});
+    }
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+// "Sedi Interessate": section 2 of the current application. Shows its sites (own components and
+// occasional sites) one at a time and keeps each site's contacts (telephone, fax, e-mail, reference
+// person, C.A.P.); the rest of a site comes from the operator registry and is shown only. A site
+// is stored into the application's row and into the registry (the component's row, or the
+// occasional site's rows) in one transaction: with the checks on "Salva" and on leaving with
+// changes, without them on every move and jump. Read-only once the application has been printed
+// in final form.
+
+#include "platform/ExitOnlyDialog.h"
+
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace platform {
+class Recordset;
+}
+
+class Componen : public platform::ExitOnlyDialog {
+    Q_OBJECT
+public:
+    static constexpr qint16 ContestoAiuto = 4000;
+
+    explicit Componen(QWidget* parent);
+    ~Componen() override;
+
+    // Header: the current application.
+    QLabel* lblGrOpePres = nullptr;
+    QLabel* lblOpePres = nullptr;
+    QLabel* lblDenOpePres = nullptr;
+    QLabel* lblProposta = nullptr;
+    QLabel* lblProvincia = nullptr;
+
+    QTabWidget* SSTab1 = nullptr;
+    QLabel* lblComponente = nullptr;
+    QComboBox* cmbTipoCompo = nullptr;
+    QPlainTextEdit* txtDenominazione = nullptr;
+    QLineEdit* txtComDes = nullptr;
+    QLabel* lblCodComune = nullptr;
+    QLabel* lblProv = nullptr;
+    QLineEdit* txtCap = nullptr;
+    QLabel* TxtBacino = nullptr;
+    QLineEdit* txtIndirizzo = nullptr;
+    QLineEdit* txtStatoEstero = nullptr;
+    QLineEdit* txtCittaEstero = nullptr;
+    QLineEdit* txtTel = nullptr;
+    QLineEdit* txtFax = nullptr;
+    QLineEdit* txtPostaElettronica = nullptr;
+    QLineEdit* txtRiferimento = nullptr;
+
+    QPushButton* cmdFirst = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdLast = nullptr;
+    QPushButton* cmdVai = nullptr;
+    QPushButton* cmdAiuto = nullptr;
+    QPushButton* cmdSalva = nullptr;
+    QPushButton* cmdEsci = nullptr;
+
+    void cmdFirst_Click() { MuoviSede(QStringLiteral("Primo")); }
+    void cmdPrevious_Click() { MuoviSede(QStringLiteral("Precedente")); }
+    void cmdNext_Click() { MuoviSede(QStringLiteral("Successivo")); }
+    void cmdLast_Click() { MuoviSede(QStringLiteral("Ultimo")); }
+    void cmdVai_Click();
+    void cmdAiuto_Click();
+    void cmdSalva_Click();
+    void cmdEsci_Click();
+
+    // Sets the navigation buttons for the site ExtCod among the rows the window moves over, shows
+    // the current row and repaints.
+    void ControllaPuls(const QString& ExtCod);
+
+    // True when the contact data may be stored (always, while the checks are off).
+    bool VerificaSede();
+    // True when none of the e-mail address, reference person, telephone, fax and C.A.P. differs
+    // from what was shown.
+    bool SedeNonModificata() const;
+    // The checks and, when they pass, the store; true once the checks have passed.
+    bool VerificaSalvaSede();
+
+    // How a store ended: stored; not stored and the window shows the refreshed rows (the re-insert
+    // of a row deleted elsewhere was refused); the user gave up and the window is closing.
+    enum class Esito { Salvato, NonSalvato, Chiuso };
+    Esito SalvaSede();
+
+    bool nessunaSede() const { return mNessunaSede; }
+    bool solaLettura() const { return mSolaLettura; }
+    bool sedeOccasionale() const { return mSedeOccasionale; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void costruisci();
+    void carica();
+    void CaricaTipiComponente();
+    void MostraSede();
+    void MuoviSede(const QString& dove);
+    qint32 PrimaSede() const;
+    qint32 UltimaSede() const;
+    void AbilitaContatti(bool abilita);
+    void ComandiAbilitati();
+    void ComandiSolaLettura();
+    void NavigazionePrimaSede();
+    void NavigazioneUltimaSede();
+    void NavigazioneSedeUnica();
+    void NavigazioneSedeIntermedia();
+    // The state that the current row's place among the rows gives.
+    void StatoNavigazione();
+    void txtComDes_Change();
+    void txtEstero_Change();
+    // Stores the shown site without checks (every move and the jump); false when the operation
+    // that asked for it must go no further.
+    bool salvaSenzaControlli();
+    void scriviRigaDomanda(platform::Recordset& rs) const;
+    void scriviAnagrafe() const;
+    QString tipoDaSalvare() const;
+    Esito reinserisci();
+    void chiudi();
+    platform::Recordset& rs() const;
+
+    bool mSedeOccasionale = false;
+    bool mNessunaSede = false;
+    bool mVerificaDati = false;
+    bool mSolaLettura = false;
+    QString mCapMostrato;   // the C.A.P. as MostraSede (or the last store) left it in its box
+};

@@ -1,0 +1,297 @@
+#include "sites/Riass.h"
+
+#include "core/Controlli.h"
+#include "core/FileTesto.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/MainAzioni.h"
+#include "platform/Busy.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "sites/CompoRes.h"
+#include "sites/DatiRiass.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kSeparatore = QStringLiteral(" - ");
+const QString kTitoloControlli = QStringLiteral("Riassegnazione Corsi e Schede Handicap");
+
+// Selects an item as the program does; the list's own handler runs even when the item was already
+// selected, as the lists are refilled around it.
+void seleziona(QComboBox* lista, int indice, const std::function<void()>& gestore = {})
+{
+    lista->setCurrentIndex(indice);
+    if (gestore)
+        gestore();
+}
+
+} // namespace
+
+Riass::Riass(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Riass"));
+    setWindowTitle(QStringLiteral("Riassegnazione Corsi"));
+
+    auto lista = [this](const QString& nome) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(nome);
+        c->setEditable(false);
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(60);
+        return c;
+    };
+    auto etichetta = [this](const QString& nome, const QString& testo) {
+        auto* l = new QLabel(testo, this);
+        l->setObjectName(nome);
+        return l;
+    };
+    lblDescri = etichetta(QStringLiteral("lblDescri"), QStringLiteral("Selezionare la sede dalla quale spostare il/i corsi"));
+    cmbSedeDa = lista(QStringLiteral("cmbSedeDa"));
+    Label1 = etichetta(QStringLiteral("Label1"), QStringLiteral("Selezionare il/i corsi da spostare"));
+    OpzTuttiCorsi = new QRadioButton(QStringLiteral(" Tutti i corsi della sede selezionata"), this);
+    OpzTuttiCorsi->setObjectName(QStringLiteral("OpzTuttiCorsi"));
+    OpzCorso = new QRadioButton(QStringLiteral(" Corso"), this);
+    OpzCorso->setObjectName(QStringLiteral("OpzCorso"));
+    cmbCorso = lista(QStringLiteral("cmbCorso"));
+    cmbCorso->setMinimumContentsLength(50);
+    Label2 = etichetta(QStringLiteral("Label2"), QStringLiteral("Selezionare la sede su cui spostare il/i corsi"));
+    cmbSedeA = lista(QStringLiteral("cmbSedeA"));
+    cmdConfer = new QPushButton(QStringLiteral("Sposta"), this);
+    cmdConfer->setObjectName(QStringLiteral("cmdConfer"));
+    cmdAnnul = new QPushButton(QStringLiteral("Esci"), this);
+    cmdAnnul->setObjectName(QStringLiteral("cmdAnnul"));
+    cmdAiuto = new QPushButton(this);
+    cmdAiuto->setObjectName(QStringLiteral("cmdAiuto"));
+    cmdAiuto->setToolTip(QStringLiteral("Aiuto"));
+    cmdAiuto->setIconSize(QSize(32, 32));
+    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
+    for (QPushButton* b : {cmdConfer, cmdAnnul, cmdAiuto})
+        b->setAutoDefault(false);
+
+    auto* corso = new QHBoxLayout;
+    corso->addWidget(OpzCorso);
+    corso->addWidget(cmbCorso, 1);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addWidget(cmdAiuto);
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(cmdConfer);
+    pulsanti->addWidget(cmdAnnul);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(lblDescri);
+    v->addWidget(cmbSedeDa);
+    v->addSpacing(8);
+    v->addWidget(Label1);
+    v->addWidget(OpzTuttiCorsi);
+    v->addLayout(corso);
+    v->addSpacing(8);
+    v->addWidget(Label2);
+    v->addWidget(cmbSedeA);
+    v->addSpacing(8);
+    v->addLayout(pulsanti);
+
+    connect(cmbSedeDa, &QComboBox::activated, this, &Riass::cmbSedeDa_Click);
+    connect(OpzTuttiCorsi, &QRadioButton::clicked, this, &Riass::OpzTuttiCorsi_Click);
+    connect(OpzCorso, &QRadioButton::clicked, this, &Riass::OpzCorso_Click);
+    connect(cmdConfer, &QPushButton::clicked, this, &Riass::cmdConfer_Click);
+    connect(cmdAnnul, &QPushButton::clicked, this, &Riass::cmdAnnul_Click);
+    connect(cmdAiuto, &QPushButton::clicked, this, &Riass::cmdAiuto_Click);
+
+    MainAzioni::conTrappola([this] { CaricaSediDa(); });
+    platform::Busy::clear();
+}
+
+void Riass::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_primaAttivazione)
+        return;
+    m_primaAttivazione = false;
+    seleziona(cmbSedeDa, 0, [this] { cmbSedeDa_Click(); });
+    OpzTuttiCorsi->setChecked(true);
+    OpzTuttiCorsi_Click();
+}
+
+void Riass::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F1) {
+        cmdAiuto_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+QString Riass::VoceSede(qint32 sede, const QString& denominazione, const QString& tipo, const QString& indirizzo)
+{
+    if (DatiRiass::SedeOccasionale(sede)) {
+        return RiempiSpazi(sede, 5) + kSeparatore + denominazione.left(35) + kSeparatore + indirizzo
+               + QStringLiteral("   (SEDE OCCASIONALE)");
+    }
+    return RiempiSpazi(sede, 3) + kSeparatore + denominazione.left(35) + kSeparatore + tipo + kSeparatore + indirizzo;
+}
+
+qint32 Riass::codiceSede(const QComboBox* lista)
+{
+    const QVariant codice = lista->currentData();
+    return codice.isValid() ? codice.toInt() : -1;
+}
+
+void Riass::CaricaSediDa()
+{
+    cmbSedeDa->clear();
+    cmbSedeDa->addItem(QString());
+    for (const DatiRiass::Sede& s : DatiRiass::SediConCorsi())
+        cmbSedeDa->addItem(VoceSede(s.codice, s.denominazione, s.tipo, s.indirizzo), s.codice);
+}
+
+void Riass::CaricaCorsiSede()
+{
+    cmbCorso->clear();
+    cmbCorso->addItem(QString());
+    const qint32 da = codiceSede(cmbSedeDa);
+    if (da < 0)
+        return;
+    for (const DatiRiass::Corso& c : DatiRiass::CorsiSede(da))
+        cmbCorso->addItem(c.codice + QStringLiteral("   ") + c.desQualif, c.codice);
+}
+
+void Riass::CaricaSediA()
+{
+    cmbSedeA->clear();
+    cmbSedeA->addItem(QString());
+    const qint32 da = codiceSede(cmbSedeDa);
+    if (da < 0)
+        return;
+    for (const DatiRiass::Sede& s : DatiRiass::AltreSedi(da))
+        cmbSedeA->addItem(VoceSede(s.codice, s.denominazione, s.tipo, s.indirizzo), s.codice);
+}
+
+void Riass::cmbSedeDa_Click()
+{
+    MainAzioni::conTrappola([this] {
+        CaricaCorsiSede();
+        seleziona(cmbCorso, 0);
+        CaricaSediA();
+        seleziona(cmbSedeA, 0);
+    });
+}
+
+void Riass::OpzTuttiCorsi_Click()
+{
+    seleziona(cmbCorso, 0);
+    cmbCorso->setEnabled(false);
+}
+
+void Riass::OpzCorso_Click()
+{
+    cmbCorso->setEnabled(true);
+}
+
+void Riass::cmdConfer_Click()
+{
+    auto rifiuta = [](const QString& testo, QComboBox* lista) {
+        MsgBox(testo, Msg::Critical, kTitoloControlli);
+        lista->setFocus();
+    };
+    if (codiceSede(cmbSedeDa) < 0) {
+        rifiuta(QStringLiteral("Selezionare la sede da cui spostare il/i corsi"), cmbSedeDa);
+        return;
+    }
+    if (codiceSede(cmbSedeA) < 0) {
+        rifiuta(QStringLiteral("Selezionare la sede su cui spostare il/i corsi"), cmbSedeA);
+        return;
+    }
+    QString modo = QStringLiteral("Tutti");
+    if (!OpzTuttiCorsi->isChecked()) {
+        if (cmbCorso->currentIndex() <= 0) {
+            rifiuta(QStringLiteral("Selezionare il corso o i corsi da spostare"), cmbCorso);
+            return;
+        }
+        modo = QStringLiteral("Uno");
+    }
+    RiassegnaCorsi(modo);
+}
+
+void Riass::RiassegnaCorsi(const QString& modo)
+{
+    const qint32 da = codiceSede(cmbSedeDa);
+    const qint32 a = codiceSede(cmbSedeA);
+    if (da < 0 || a < 0)
+        return;
+    DatiRiass::Responsabile responsabile;
+    const bool daOccasionale = DatiRiass::SedeOccasionale(da);
+    const bool aOccasionale = DatiRiass::SedeOccasionale(a);
+    if (!daOccasionale && aOccasionale) {
+        gCompoResp = QStringLiteral("0");
+        gCompoRespConfermato = false;
+        CompoRes picker(this, a);
+        platform::Modal::exec(picker);
+        if (!gCompoRespConfermato)
+            return;
+        responsabile.modo = DatiRiass::Responsabile::Modo::Componente;
+        responsabile.componente = gCompoResp.toInt();
+    } else if (daOccasionale && !aOccasionale) {
+        responsabile.modo = DatiRiass::Responsabile::Modo::Vuoto;
+    }
+
+    QStringList corsi;
+    if (modo == QLatin1String("Uno")) {
+        corsi << cmbCorso->currentData().toString();
+    } else {
+        for (int i = 1; i < cmbCorso->count(); ++i)
+            corsi << cmbCorso->itemData(i).toString();
+    }
+
+    platform::Busy::set();
+    QStringList nonSpostati;
+    for (const QString& corso : corsi) {
+        try {
+            DatiRiass::SpostaCorso(da, corso, a, responsabile);
+        } catch (const Errore& e) {
+            nonSpostati << corso + kSeparatore + e.descrizione();
+        }
+    }
+    platform::Busy::clear();
+
+    const QString titolo = QStringLiteral("Riassegnazione Corsi");
+    if (nonSpostati.isEmpty()) {
+        MsgBox(QStringLiteral("RIASSEGNAZIONE EFFETTUATA."), Msg::Information, titolo);
+    } else {
+        const QString esito = nonSpostati.size() == corsi.size()
+                                  ? QStringLiteral("RIASSEGNAZIONE NON EFFETTUATA.")
+                                  : QStringLiteral("RIASSEGNAZIONE EFFETTUATA SOLO IN PARTE.");
+        MsgBox(esito + QStringLiteral("\r\n\r\nI seguenti corsi non sono stati spostati e restano nella sede di "
+                                      "partenza:\r\n")
+                   + nonSpostati.join(QStringLiteral("\r\n")),
+               Msg::Exclamation, titolo);
+    }
+
+    MainAzioni::conTrappola([this] { CaricaSediDa(); });
+    seleziona(cmbSedeDa, 0, [this] { cmbSedeDa_Click(); });
+    OpzTuttiCorsi->setChecked(true);
+    OpzTuttiCorsi_Click();
+}
+
+void Riass::cmdAnnul_Click()
+{
+    close();
+}
+
+void Riass::cmdAiuto_Click()
+{
+    MostraAiuto(ContestoAiuto);
+}
