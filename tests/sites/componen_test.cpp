@@ -1,0 +1,485 @@
+// The site editor of section 2: navigation, the store into the application and the registry, its
+// checks, the concurrency boxes and the read-only mode.
+
+#include "AmbienteSedi.h"
+
+#include "core/MainAzioni.h"
+#include "platform/MessageBox.h"
+#include "sites/Componen.h"
+#include "sites/FrmEleSedi.h"
+
+#include "support/ModalScript.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+class ComponenTest : public AmbienteSedi {
+protected:
+    // "FPNLV" with a letter for each of first, previous, next, last and jump that is enabled.
+    static QString pulsanti(const Componen& w)
+    {
+        QString s;
+        const std::pair<QPushButton*, char> tasti[] = {
+            {w.cmdFirst, 'F'}, {w.cmdPrevious, 'P'}, {w.cmdNext, 'N'}, {w.cmdLast, 'L'}, {w.cmdVai, 'V'}};
+        for (const auto& [b, c] : tasti)
+            s += b->isEnabled() ? QLatin1Char(c) : QLatin1Char('-');
+        return s;
+    }
+
+    // The site list's action: confirm the line of a site, or cancel when codice is empty.
+    static ModalScript::Action scegli(const QString& codice, std::function<void()> prima = {})
+    {
+        return [codice, prima](QDialog& d) {
+            auto& lista = static_cast<FrmEleSedi&>(d);
+            if (prima)
+                prima();
+            if (codice.isEmpty()) {
+                lista.cmdEsci2->click();
+                return d.result();
+            }
+            for (int i = 0; i < lista.lstSedi->count(); ++i) {
+                if (lista.lstSedi->item(i)->text().left(6).trimmed() == codice)
+                    lista.lstSedi->setCurrentRow(i);
+            }
+            lista.cmdSele2->click();
+            return d.result();
+        };
+    }
+
+    QString sedeApp(int sede, const char* colonne = "TipoCompo, Cap, Tel, Fax, Email, Riferimento, "
+                                                     "DataAccreditamento, MA_nCert, MFO_Data")
+    {
+        return riga(QStringLiteral("SELECT %1 FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = ?")
+                        .arg(QString::fromLatin1(colonne)),
+                    {sede});
+    }
+};
+
+struct CasoNavigazione {
+    const char* caso;
+    std::function<void()> prima;   // before the window opens
+    std::function<void(Componen&, ModalScript&)> passi;
+    const char* sede;      // the site shown afterwards
+    const char* stato;     // enabled navigation buttons
+};
+
+// Catches first/last states taken from something else than the rows the window moves over: after
+// a jump the occasional site is out of reach and the last own site is the last row; a jump to a
+// site that is not among the rows moves nothing; one site is alone in both modes.
+TEST_F(ComponenTest, NavigationStates)
+{
+    const QList<CasoNavigazione> casi = {
+        {"apertura", {}, {}, "1", "--NLV"},
+        {"successiva", {}, [](Componen& w, ModalScript&) { w.cmdNext_Click(); }, "2", "FPNLV"},
+        {"ultima", {}, [](Componen& w, ModalScript&) { w.cmdLast_Click(); }, "1001", "FP--V"},
+        {"precedente dall'ultima", {},
+         [](Componen& w, ModalScript&) {
+             w.cmdLast_Click();
+             w.cmdPrevious_Click();
+         },
+         "3", "FPNLV"},
+        {"prima dall'ultima", {},
+         [](Componen& w, ModalScript&) {
+             w.cmdLast_Click();
+             w.cmdFirst_Click();
+         },
+         "1", "--NLV"},
+        {"successiva oltre l'ultima resta", {},
+         [](Componen& w, ModalScript&) {
+             w.cmdLast_Click();
+             w.cmdNext_Click();
+         },
+         "1001", "FP--V"},
+        {"salto all'ultima propria", {},
+         [](Componen& w, ModalScript& m) {
+             m.expect("FrmEleSedi", scegli("3"));
+             w.cmdVai_Click();
+         },
+         "3", "FP--V"},
+        {"salto e ultima: la sede occasionale resta fuori", {},
+         [](Componen& w, ModalScript& m) {
+             m.expect("FrmEleSedi", scegli("2"));
+             w.cmdVai_Click();
+             w.cmdLast_Click();
+         },
+         "3", "FP--V"},
+        {"salto alla prima", {},
+         [](Componen& w, ModalScript& m) {
+             w.cmdLast_Click();
+             m.expect("FrmEleSedi", scegli("1"));
+             w.cmdVai_Click();
+         },
+         "1", "--NLV"},
+        {"salto annullato", {},
+         [](Componen& w, ModalScript& m) {
+             w.cmdNext_Click();
+             m.expect("FrmEleSedi", scegli(""));
+             w.cmdVai_Click();
+             w.cmdLast_Click();
+         },
+         "1001", "FP--V"},
+        {"salto a una sede sparita", {},
+         [](Componen& w, ModalScript& m) {
+             w.cmdNext_Click();
+             m.expect("FrmEleSedi",
+                      scegli("3", [] { esegui("DELETE FROM CorsiSediInteressate WHERE SedeInteressata = 3"); }));
+             w.cmdVai_Click();
+             EXPECT_EQ(w.lblComponente->text(), "2");
+             w.cmdNext_Click();
+         },
+         "1001", "FP--V"},
+        {"una sola sede",
+         [] { esegui("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata <> 1"); },
+         {}, "1", "-----"},
+        {"una sola sede in sola lettura",
+         [this] {
+             esegui("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata <> 1");
+             gDomandaStampata = true;
+             boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok,
+                             QStringLiteral("Anagrafica Componenti"));
+         },
+         {}, "1", "-----"},
+    };
+    for (const CasoNavigazione& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        if (c.prima)
+            c.prima();
+        ModalScript modali;
+        Componen w(nullptr);
+        if (c.passi)
+            c.passi(w, modali);
+        EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(c.sede));
+        EXPECT_EQ(pulsanti(w), QString::fromUtf8(c.stato));
+        EXPECT_EQ(gSedeInteressata, QString::fromUtf8(c.sede));
+    }
+}
+
+// Catches a store that misses a column in the application's row or the component's row, leaves
+// the accreditation data an own site must lose, writes Null for an emptied contact, or touches
+// another application.
+TEST_F(ComponenTest, StoringAnOwnSite)
+{
+    Componen w(nullptr);
+    w.cmdNext_Click();   // stores the legal seat on the way, without checks
+    ASSERT_EQ(w.lblComponente->text(), "2");
+    EXPECT_EQ(w.txtCap->text(), "67100");   // the municipality's while the site has none
+    w.txtTel->setText(QStringLiteral("0699999"));
+    w.txtFax->setText(QString());
+    w.txtPostaElettronica->setText(QStringLiteral("sede2@esempio.it"));
+    w.txtRiferimento->setText(QStringLiteral("NERI"));
+    w.txtCap->setText(QStringLiteral("00199"));
+    w.cmdSalva_Click();
+    EXPECT_EQ(sedeApp(2, "GrupOpe, Operatore, SedeInteressata, TipoCompo, Denominazione, Cap, Tel, Fax, Email, "
+                         "Riferimento, DataAccreditamento, MA_nCert, MFO_Data"),
+              "GrupOpe=A|Operatore=12|SedeInteressata=2|TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|"
+              "Fax=|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
+    EXPECT_EQ(riga("SELECT TipoCompo, Denominazione, Cap, Tel, Fax, Email, Riferimento, DataAccreditamento, "
+                   "MA_nCert, MFO_Data FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 2"),
+              "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=|Email=sede2@esempio.it|"
+              "Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
+    EXPECT_EQ(sedeApp(1, "Tel, DataAccreditamento, MA_nCert"), "Tel=0611111|DataAccreditamento=|MA_nCert=");
+    EXPECT_EQ(valore("SELECT DataAccreditamento FROM CorsiCompo WHERE Componente = 3").toString(), "03/03/2003");
+    EXPECT_EQ(riga("SELECT Denominazione, Tel FROM CorsiSediInteressate WHERE NumDoma = 6"),
+              "Denominazione=SEDE DI UN'ALTRA DOMANDA|Tel=<null>");
+    EXPECT_TRUE(w.SedeNonModificata());
+}
+
+// Catches an occasional site stored like a component (accreditation emptied, C.A.P. or component
+// row written) or its e-mail and contact written into every component's use of the site.
+TEST_F(ComponenTest, StoringAnOccasionalSite)
+{
+    Componen w(nullptr);
+    w.cmdLast_Click();
+    ASSERT_EQ(w.lblComponente->text(), "1001");
+    EXPECT_TRUE(w.sedeOccasionale());
+    const QString compo = riga("SELECT * FROM CorsiCompo WHERE Componente = 2");
+    w.txtTel->setText(QStringLiteral("0611112"));
+    w.txtFax->setText(QStringLiteral("0611113"));
+    w.txtPostaElettronica->setText(QStringLiteral("aula@esempio.it"));
+    w.txtRiferimento->setText(QStringLiteral("GIALLI"));
+    w.cmdSalva_Click();
+    EXPECT_EQ(sedeApp(1001), "TipoCompo=UO|Cap=67100|Tel=0611112|Fax=0611113|Email=aula@esempio.it|Riferimento=GIALLI|"
+                             "DataAccreditamento=04/04/2004|MA_nCert=N4|MFO_Data=<null>");
+    EXPECT_EQ(riga("SELECT Cap, Tel, Fax FROM CorsiSediOcc WHERE SedeOcc = 1001"), "Cap=67100|Tel=0611112|Fax=0611113");
+    EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 1"),
+              "Email=aula@esempio.it|Riferimento=GIALLI");
+    EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 2"),
+              "Email=due@esempio.it|Riferimento=RIF DUE");
+    EXPECT_EQ(riga("SELECT * FROM CorsiCompo WHERE Componente = 2"), compo);
+}
+
+struct CasoControllo {
+    const char* caso;
+    const char* tel;
+    const char* riferimento;
+    const char* email;
+    const char* messaggio;   // "" when the site is stored
+    const char* titolo;
+};
+
+// Catches checks in the wrong order, blanks counted as empty, a blank e-mail address checked, and
+// a refused site stored anyway; moving away stores the same data without any check.
+TEST_F(ComponenTest, ChecksOfTheSaveCommand)
+{
+    const CasoControllo casi[] = {
+        {"telefono e riferimento vuoti", "", "", "", "Inserire un numero di telefono.", "Controllo dati"},
+        {"riferimento vuoto", "0612", "", "", "Inserire la persona di riferimento.", "Controllo dati"},
+        {"indirizzo e-mail errato", "", "", "senza-chiocciola", "", "Indirizzo e-mail"},
+        {"riferimento di soli spazi", "0612", "   ", "", "", ""},
+        {"indirizzo e-mail di soli spazi", "0612", "NERI", "   ", "", ""},
+    };
+    for (const CasoControllo& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Componen w(nullptr);
+        const QString prima = sedeApp(1);
+        w.txtTel->setText(QString::fromUtf8(c.tel));
+        w.txtRiferimento->setText(QString::fromUtf8(c.riferimento));
+        w.txtPostaElettronica->setText(QString::fromUtf8(c.email));
+        const bool rifiuto = *c.titolo != '\0';
+        if (rifiuto)
+            boxes->expect(QString::fromUtf8(c.messaggio), Msg::Ok, QString::fromUtf8(c.titolo));
+        w.cmdSalva_Click();
+        EXPECT_EQ(sedeApp(1) == prima, rifiuto);
+        if (!rifiuto)
+            continue;
+        // The same data stored by a move, without a word.
+        w.cmdNext_Click();
+        EXPECT_EQ(valore("SELECT Tel FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1").toString(),
+                  QString::fromUtf8(c.tel));
+    }
+}
+
+// Catches a change of the C.A.P. alone lost without a question on leaving, and Cancel closing.
+TEST_F(ComponenTest, LeavingAfterChangingOnlyThePostalCode)
+{
+    {
+        Componen w(nullptr);
+        w.txtCap->setText(QStringLiteral("00111"));
+        boxes->expect(QStringLiteral("Sono stati modificati uno o più dati della Sede Interessata"), Msg::Cancel,
+                      QStringLiteral("Anagrafica Componenti"));
+        w.cmdEsci_Click();
+        EXPECT_EQ(w.result(), 0);
+        EXPECT_TRUE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);
+        w.cmdEsci_Click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+        EXPECT_EQ(sedeApp(1, "Cap"), "Cap=00100");
+    }
+    Componen w(nullptr);
+    EXPECT_TRUE(w.SedeNonModificata());
+    w.cmdEsci_Click();   // nothing changed: no question
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    Componen altra(nullptr);
+    altra.txtCap->setText(QStringLiteral("00111"));
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes);
+    altra.cmdEsci_Click();
+    EXPECT_EQ(sedeApp(1, "Cap"), "Cap=00111");
+}
+
+// Catches the change rules of the municipality and the foreign address: in edit mode a site abroad
+// shows and stores no municipality or C.A.P.; in read-only mode both stay as they are.
+TEST_F(ComponenTest, ForeignAddressEmptiesTheMunicipality)
+{
+    esegui("UPDATE CorsiSediInteressate SET StatoEstero = 'FRANCIA', Cap = '20100' WHERE SedeInteressata = 3");
+    {
+        Componen w(nullptr);
+        w.cmdLast_Click();
+        w.cmdPrevious_Click();
+        ASSERT_EQ(w.lblComponente->text(), "3");
+        EXPECT_EQ(w.txtStatoEstero->text(), "FRANCIA");
+        EXPECT_EQ(w.txtComDes->text(), "");
+        EXPECT_EQ(w.lblCodComune->text(), "");
+        EXPECT_EQ(w.lblProv->text(), "");
+        EXPECT_EQ(w.txtCap->text(), "");
+        w.cmdPrevious_Click();   // stores the foreign site
+        EXPECT_EQ(sedeApp(3, "Cap, StatoEstero"), "Cap=|StatoEstero=FRANCIA");
+        // A site in Italy shown after it gets its municipality back and no foreign address.
+        EXPECT_EQ(w.txtComDes->text(), "L'AQUILA");
+        EXPECT_EQ(w.txtStatoEstero->text(), "");
+    }
+    esegui("UPDATE CorsiSediInteressate SET Cap = '20100' WHERE SedeInteressata = 3");
+    gDomandaStampata = true;
+    boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
+    Componen w(nullptr);
+    w.cmdLast_Click();
+    w.cmdPrevious_Click();
+    EXPECT_EQ(w.txtStatoEstero->text(), "FRANCIA");
+    EXPECT_EQ(w.txtComDes->text(), "BORGO");
+    EXPECT_EQ(w.txtCap->text(), "20100");
+}
+
+// Catches a site whose type the reference table lacks losing its type when stored (the list shows
+// its blank item and cannot be changed by the user).
+TEST_F(ComponenTest, ATypeMissingFromTheListIsKept)
+{
+    esegui("DELETE FROM TipoCompo WHERE TipoCompo = 'UL'");
+    Componen w(nullptr);
+    w.cmdNext_Click();
+    EXPECT_EQ(w.cmbTipoCompo->currentIndex(), 0);
+    w.cmdSalva_Click();
+    EXPECT_EQ(sedeApp(2, "TipoCompo"), "TipoCompo=UL");
+    EXPECT_EQ(valore("SELECT TipoCompo FROM CorsiCompo WHERE Componente = 2").toString(), "UL");
+}
+
+// Catches a change made elsewhere to another column being refused: only the key finds the row,
+// and the columns this window does not write keep the other workstation's values.
+TEST_F(ComponenTest, RowChangedElsewhereIsOverwrittenByKey)
+{
+    Componen w(nullptr);
+    esegui("UPDATE CorsiSediInteressate SET Denominazione = 'CAMBIATA', Tel = '0000' WHERE NumDoma = 5 AND "
+           "SedeInteressata = 1");
+    w.txtTel->setText(QStringLiteral("0612345"));
+    w.cmdSalva_Click();
+    EXPECT_EQ(sedeApp(1, "Denominazione, Tel"), "Denominazione=CAMBIATA|Tel=0612345");
+}
+
+// Catches a re-inserted site that lacks its application number or the columns shown, a success
+// message before the insert, and the re-inserted site shown twice while moving.
+TEST_F(ComponenTest, RowDeletedElsewhereIsReinsertedWhole)
+{
+    Componen w(nullptr);
+    w.cmdNext_Click();
+    esegui("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 2");
+    w.txtTel->setText(QStringLiteral("0698765"));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"),
+                  Msg::YesNo + Msg::Exclamation);
+    boxes->expect(QStringLiteral("Componente reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+    w.cmdSalva_Click();
+    EXPECT_EQ(sedeApp(2, "NumDoma, GrupOpe, Operatore, TipoCompo, Denominazione, CodComune, Indirizzo, Tel, "
+                         "Riferimento, DataAccreditamento"),
+              "NumDoma=5|GrupOpe=A|Operatore=12|TipoCompo=UL|Denominazione=SEDE DUE|CodComune=001002|"
+              "Indirizzo=VIA DUE|Tel=0698765|Riferimento=BIANCHI|DataAccreditamento=");
+    EXPECT_EQ(w.lblComponente->text(), "2");
+    EXPECT_EQ(DE().rs(QStringLiteral("QrySediInteressate")).recordCount(), 4);
+    w.cmdNext_Click();
+    EXPECT_EQ(w.lblComponente->text(), "3");
+}
+
+// Catches No to the re-insert storing the row anyway or leaving the window on the vanished site,
+// and the move that asked for the store going on.
+TEST_F(ComponenTest, RowDeletedElsewhereAndNotReinserted)
+{
+    Componen w(nullptr);
+    w.cmdNext_Click();
+    esegui("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 2");
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::No);
+    w.cmdNext_Click();
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 2").toInt(), 0);
+    EXPECT_EQ(w.lblComponente->text(), "1");
+    EXPECT_EQ(pulsanti(w), "--NLV");
+    w.cmdNext_Click();
+    EXPECT_EQ(w.lblComponente->text(), "3");
+}
+
+// Catches "Componente reinserito." shown after a re-insert that failed, and Cancel leaving the
+// window open.
+TEST_F(ComponenTest, FailedReinsertSaysSoAndCancelCloses)
+{
+    Componen w(nullptr);
+    esegui("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1");
+    esegui("CREATE TRIGGER rifiuta BEFORE INSERT ON CorsiSediInteressate BEGIN SELECT RAISE(ABORT, 'no'); END");
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes);
+    boxes->expect(QStringLiteral("Si è verificato un errore inaspettato durante l'aggiornamento del record."),
+                  Msg::Retry, QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation);
+    boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), Msg::Cancel);
+    w.cmdSalva_Click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1").toInt(), 0);
+    EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+}
+
+// Catches a half store: the registry row of the component is missing, and giving up leaves the
+// application's row as it was (both rows land together or not at all).
+TEST_F(ComponenTest, MissingRegistryRowStoresNothing)
+{
+    esegui("DELETE FROM CorsiCompo WHERE Componente = 1");
+    Componen w(nullptr);
+    w.txtTel->setText(QStringLiteral("0612345"));
+    boxes->expect(QStringLiteral("Errore 3021"), Msg::Retry, QStringLiteral("Accesso concorrente"));
+    boxes->expect(QStringLiteral("Errore 3021"), Msg::Cancel);
+    w.cmdNext_Click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_EQ(sedeApp(1, "Tel, DataAccreditamento"), "Tel=0611111|DataAccreditamento=01/01/2000");
+}
+
+// Catches a printed application that can still be changed: the contacts, the C.A.P. and the save
+// are off, and moving through every site and jumping store nothing.
+TEST_F(ComponenTest, PrintedApplicationIsReadOnly)
+{
+    gDomandaStampata = true;
+    const QString prima = istantanea();
+    boxes->expect(QStringLiteral("Non sarà possibile modificare i dati dei Componenti"), Msg::Ok,
+                  QStringLiteral("Anagrafica Componenti"), Msg::Exclamation);
+    ModalScript modali;
+    Componen w(nullptr);
+    EXPECT_TRUE(w.solaLettura());
+    for (QWidget* c : std::initializer_list<QWidget*>{w.txtTel, w.txtFax, w.txtPostaElettronica, w.txtRiferimento,
+                                                      w.txtCap, w.cmdSalva})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    for (int i = 0; i < 4; ++i)
+        w.cmdNext_Click();
+    w.cmdFirst_Click();
+    modali.expect("FrmEleSedi", scegli("2"));
+    w.cmdVai_Click();
+    EXPECT_EQ(w.lblComponente->text(), "2");
+    w.cmdEsci_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(istantanea(), prima);
+}
+
+// Catches an application without sites that opens an empty editor instead of closing.
+TEST_F(ComponenTest, NoSiteClosesTheWindow)
+{
+    esegui("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5");
+    boxes->expect(QStringLiteral("Nessun Componente per l'Operatore selezionato."), Msg::Ok, QStringLiteral("Componenti"),
+                  Msg::Critical);
+    Componen w(nullptr);
+    EXPECT_TRUE(w.nessunaSede());
+    w.show();
+    QTest::qWait(20);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+// Catches the numeric filter missing from the telephone box and the capitals from the contact.
+TEST_F(ComponenTest, KeyFiltersOfTheContacts)
+{
+    Componen w(nullptr);
+    w.show();
+    w.txtTel->clear();
+    QTest::keyClicks(w.txtTel, QStringLiteral("06.5"));
+    EXPECT_EQ(w.txtTel->text(), "06,5");
+    w.txtRiferimento->clear();
+    QTest::keyClicks(w.txtRiferimento, QStringLiteral("neri"));
+    EXPECT_EQ(w.txtRiferimento->text(), "NERI");
+}
+
+// Catches the section-2 entry still telling that the function is missing.
+TEST_F(ComponenTest, MainEntryOpensTheEditor)
+{
+    ModalScript modali;
+    modali.expect("Componen", [](QDialog& d) {
+        static_cast<Componen&>(d).cmdEsci->click();
+        return d.result();
+    });
+    MainAzioni::servizi().Componen(nullptr);
+    EXPECT_EQ(modali.pending(), 0);
+}
+
+} // namespace
