@@ -2,6 +2,7 @@
 
 #include "application/Operator.h"
 #include "core/AccessoConcorrente.h"
+#include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FiltriInput.h"
@@ -36,17 +37,6 @@ namespace {
 
 const QString kAccesso = QStringLiteral("Accesso concorrente");
 
-QString testo(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() ? QStringLiteral("") : v.toString();
-}
-
-QString testo(const QLineEdit* c)
-{
-    const QString t = c->text();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
 QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo, bool bloccata = false)
 {
     auto* c = new QLineEdit(genitore);
@@ -54,23 +44,6 @@ QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo, bool blo
     LimitaDigitazione(c, massimo);
     c->setReadOnly(bloccata);
     return c;
-}
-
-QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& t = {})
-{
-    auto* l = new QLabel(t, genitore);
-    l->setObjectName(nome);
-    return l;
-}
-
-QPushButton* pulsante(QWidget* genitore, const QString& nome, const QString& suggerimento)
-{
-    auto* b = new QPushButton(genitore);
-    b->setObjectName(nome);
-    b->setToolTip(suggerimento);
-    b->setAutoDefault(false);
-    b->setIconSize(QSize(32, 32));
-    return b;
 }
 
 } // namespace
@@ -86,33 +59,33 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
     setFont(carattere);
 
     auto* fraOper = new QGroupBox(QStringLiteral(" Operatore selezionato"), this);
-    lblGrOpe = etichetta(fraOper, QStringLiteral("lblGrOpe"));
-    lblOpe = etichetta(fraOper, QStringLiteral("lblOpe"));
-    lblDenOpe = etichetta(fraOper, QStringLiteral("lblDenOpe"));
+    lblGrOpe = NuovaEtichetta(fraOper, QStringLiteral("lblGrOpe"));
+    lblOpe = NuovaEtichetta(fraOper, QStringLiteral("lblOpe"));
+    lblDenOpe = NuovaEtichetta(fraOper, QStringLiteral("lblDenOpe"));
     auto* hO = new QHBoxLayout(fraOper);
     hO->addWidget(lblGrOpe);
     hO->addWidget(lblOpe);
     hO->addWidget(lblDenOpe, 1);
 
     auto* fraDati = new QGroupBox(QStringLiteral(" Dati anagrafici riferiti alla sede legale"), this);
-    lblComponente = etichetta(fraDati, QStringLiteral("lblComponente"));
+    lblComponente = NuovaEtichetta(fraDati, QStringLiteral("lblComponente"));
     txtDenominazione = new QPlainTextEdit(fraDati);
     txtDenominazione->setObjectName(QStringLiteral("txtDenominazione"));
     txtDenominazione->setReadOnly(true);
     txtDenominazione->setFixedHeight(48);
-    lblSedeOcc = etichetta(fraDati, QStringLiteral("lblSedeOcc"), QStringLiteral("SEDE LEGALE"));
+    lblSedeOcc = NuovaEtichetta(fraDati, QStringLiteral("lblSedeOcc"), QStringLiteral("SEDE LEGALE"));
     cmdComu = new QPushButton(QStringLiteral("Comune"), fraDati);
     cmdComu->setObjectName(QStringLiteral("cmdComu"));
     cmdComu->setEnabled(false);
     cmdComu->setAutoDefault(false);
     txtComDes = casella(fraDati, QStringLiteral("txtComDes"), 30, true);
-    lblCodComune = etichetta(fraDati, QStringLiteral("lblCodComune"));
-    lblSigProv = etichetta(fraDati, QStringLiteral("lblSigProv"));
+    lblCodComune = NuovaEtichetta(fraDati, QStringLiteral("lblCodComune"));
+    lblSigProv = NuovaEtichetta(fraDati, QStringLiteral("lblSigProv"));
     txtCap = casella(fraDati, QStringLiteral("txtCap"), 5);
     txtIndirizzo = casella(fraDati, QStringLiteral("txtIndirizzo"), 50, true);
-    lblStatoEstero = etichetta(fraDati, QStringLiteral("lblStatoEstero"), QStringLiteral("Stato Estero"));
+    lblStatoEstero = NuovaEtichetta(fraDati, QStringLiteral("lblStatoEstero"), QStringLiteral("Stato Estero"));
     txtStatoEstero = casella(fraDati, QStringLiteral("txtStatoEstero"), 30, true);
-    lblCittaEstero = etichetta(fraDati, QStringLiteral("lblCittaEstero"), QStringLiteral("Città Estera"));
+    lblCittaEstero = NuovaEtichetta(fraDati, QStringLiteral("lblCittaEstero"), QStringLiteral("Città Estera"));
     txtCittaEstero = casella(fraDati, QStringLiteral("txtCittaEstero"), 30, true);
     // Telephone and fax columns hold 10 characters: typing stops there rather than letting the
     // store fail on a longer number.
@@ -154,9 +127,9 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Persone di riferimento"), fraDati), r, 0);
     g->addWidget(txtRiferimento, r++, 1, 1, 3);
 
-    cmdAiuto = pulsante(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto "));
-    cmdSalva = pulsante(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva Modifiche "));
-    cmdEsci = pulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci "));
+    cmdAiuto = NuovoPulsanteFigura(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto "));
+    cmdSalva = NuovoPulsanteFigura(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva Modifiche "));
+    cmdEsci = NuovoPulsanteFigura(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci "));
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch(1);
     pulsanti->addWidget(cmdAiuto);
@@ -217,7 +190,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
 void FrmSedeLeg::MostraSedeLegale()
 {
     const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-    auto v = [&rs](const char* c) { return testo(rs.value(QString::fromLatin1(c))); };
+    auto v = [&rs](const char* c) { return TestoCampo(rs.value(QString::fromLatin1(c))); };
     lblComponente->setText(v("SedeInteressata"));
     txtDenominazione->setPlainText(v("CorsiOper.Denominazione"));
     txtComDes->setText(v("QryComuniProv.Denominazione"));
@@ -247,18 +220,18 @@ bool FrmSedeLeg::VerificaSedeLegale()
         txtDenominazione->setFocus();
         return false;
     }
-    if (!testo(txtCap).isEmpty() && testo(txtCap).trimmed().size() != 5) {
+    if (!TestoCampo(txtCap).isEmpty() && TestoCampo(txtCap).trimmed().size() != 5) {
         MsgBox(QStringLiteral("C.A.P. non valido"), Msg::Critical, titolo);
         txtCap->setFocus();
         return false;
     }
-    if (!testo(txtCap).isEmpty() && testo(txtComDes).isEmpty()) {
+    if (!TestoCampo(txtCap).isEmpty() && TestoCampo(txtComDes).isEmpty()) {
         MsgBox(QStringLiteral("Indicare, oltre al C.A.P., anche il comune, oppure cancellare il C.A.P."), Msg::Critical,
                titolo);
         txtComDes->setFocus();
         return false;
     }
-    if (testo(txtPostaElettronica).isEmpty())
+    if (TestoCampo(txtPostaElettronica).isEmpty())
         return true;
     ControllaEmail(txtPostaElettronica);
     return gEmailValida;
@@ -267,12 +240,12 @@ bool FrmSedeLeg::VerificaSedeLegale()
 bool FrmSedeLeg::SedeLegaleNonModificata() const
 {
     const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-    auto v = [&rs](const char* c) { return testo(rs.value(QString::fromLatin1(c))); };
+    auto v = [&rs](const char* c) { return TestoCampo(rs.value(QString::fromLatin1(c))); };
     return txtDenominazione->toPlainText() == v("CorsiOper.Denominazione") && lblCodComune->text() == v("CodComune")
-           && testo(txtCap) == v("Cap") && testo(txtIndirizzo) == v("Indirizzo") && testo(txtTel) == v("Tel")
-           && testo(txtFax) == v("Fax") && testo(txtStatoEstero) == v("StatoEstero")
-           && testo(txtCittaEstero) == v("CittaEstero") && testo(txtRiferimento) == v("Riferimento")
-           && testo(txtPostaElettronica) == v("Email");
+           && TestoCampo(txtCap) == v("Cap") && TestoCampo(txtIndirizzo) == v("Indirizzo") && TestoCampo(txtTel) == v("Tel")
+           && TestoCampo(txtFax) == v("Fax") && TestoCampo(txtStatoEstero) == v("StatoEstero")
+           && TestoCampo(txtCittaEstero) == v("CittaEstero") && TestoCampo(txtRiferimento) == v("Riferimento")
+           && TestoCampo(txtPostaElettronica) == v("Email");
 }
 
 namespace {
@@ -389,15 +362,15 @@ QList<std::pair<QString, QVariant>> FrmSedeLeg::colonneSede() const
                                                   ? QStringLiteral("")
                                                   : txtDenominazione->toPlainText()},
             {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
-            {QStringLiteral("CodComune"), testo(QVariant(lblCodComune->text()))},
-            {QStringLiteral("Cap"), testo(txtCap)},
-            {QStringLiteral("Indirizzo"), testo(txtIndirizzo)},
-            {QStringLiteral("Tel"), testo(txtTel)},
-            {QStringLiteral("Fax"), testo(txtFax)},
-            {QStringLiteral("StatoEstero"), testo(txtStatoEstero)},
-            {QStringLiteral("CittaEstero"), testo(txtCittaEstero)},
-            {QStringLiteral("Riferimento"), testo(txtRiferimento)},
-            {QStringLiteral("Email"), testo(txtPostaElettronica)}};
+            {QStringLiteral("CodComune"), TestoCampo(QVariant(lblCodComune->text()))},
+            {QStringLiteral("Cap"), TestoCampo(txtCap)},
+            {QStringLiteral("Indirizzo"), TestoCampo(txtIndirizzo)},
+            {QStringLiteral("Tel"), TestoCampo(txtTel)},
+            {QStringLiteral("Fax"), TestoCampo(txtFax)},
+            {QStringLiteral("StatoEstero"), TestoCampo(txtStatoEstero)},
+            {QStringLiteral("CittaEstero"), TestoCampo(txtCittaEstero)},
+            {QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)},
+            {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)}};
 }
 
 FrmSedeLeg::Esito FrmSedeLeg::salvaSito()
@@ -502,5 +475,4 @@ void FrmSedeLeg::cmdAiuto_Click()
 {
     MostraAiuto(ContestoAiuto);
 }
-
 

@@ -2,6 +2,7 @@
 
 #include "application/Operator.h"
 #include "core/AccessoConcorrente.h"
+#include "core/Campi.h"
 #include "core/Connessione.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
@@ -51,18 +52,6 @@ const QStringList kAccreditamento = {
     QStringLiteral("MFO_nCert"), QStringLiteral("MFO_Data"),
 };
 
-QString testo(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() ? QStringLiteral("") : v.toString();
-}
-
-// A box's text as it is stored: never Null, so that an emptied contact is stored as empty text.
-QString testo(const QLineEdit* c)
-{
-    const QString t = c->text();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
 QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo)
 {
     auto* c = new QLineEdit(genitore);
@@ -83,23 +72,6 @@ void soloVisualizzazione(QWidget* w)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
     w->setPalette(p);
-}
-
-QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& t = {})
-{
-    auto* l = new QLabel(t, genitore);
-    l->setObjectName(nome);
-    return l;
-}
-
-QPushButton* pulsante(QWidget* genitore, const QString& nome, const QString& suggerimento)
-{
-    auto* b = new QPushButton(genitore);
-    b->setObjectName(nome);
-    b->setToolTip(suggerimento);
-    b->setAutoDefault(false);
-    b->setIconSize(QSize(32, 32));
-    return b;
 }
 
 // Enables or disables a picture button and gives it its normal or dimmed picture.
@@ -147,13 +119,13 @@ void Componen::costruisci()
     setPalette(sfondo);
 
     auto* fraDomanda = new QGroupBox(QStringLiteral(" Domanda selezionata"), this);
-    lblGrOpePres = etichetta(fraDomanda, QStringLiteral("lblGrOpePres"));
-    lblOpePres = etichetta(fraDomanda, QStringLiteral("lblOpePres"));
-    lblDenOpePres = etichetta(fraDomanda, QStringLiteral("lblDenOpePres"));
+    lblGrOpePres = NuovaEtichetta(fraDomanda, QStringLiteral("lblGrOpePres"));
+    lblOpePres = NuovaEtichetta(fraDomanda, QStringLiteral("lblOpePres"));
+    lblDenOpePres = NuovaEtichetta(fraDomanda, QStringLiteral("lblDenOpePres"));
     lblDenOpePres->setWordWrap(true);
-    lblProposta = etichetta(fraDomanda, QStringLiteral("lblProposta"));
-    lblProvincia = etichetta(fraDomanda, QStringLiteral("lblProvincia"));
-    auto* etichettaProv = etichetta(fraDomanda, QStringLiteral("Label3"), QStringLiteral("Prov."));
+    lblProposta = NuovaEtichetta(fraDomanda, QStringLiteral("lblProposta"));
+    lblProvincia = NuovaEtichetta(fraDomanda, QStringLiteral("lblProvincia"));
+    auto* etichettaProv = NuovaEtichetta(fraDomanda, QStringLiteral("Label3"), QStringLiteral("Prov."));
     lblProvincia->hide();
     etichettaProv->hide();
     auto* hD = new QHBoxLayout(fraDomanda);
@@ -173,7 +145,7 @@ void Componen::costruisci()
     auto* vTab = new QVBoxLayout(tab0);
     vTab->addWidget(fraSede);
 
-    lblComponente = etichetta(fraSede, QStringLiteral("lblComponente"));
+    lblComponente = NuovaEtichetta(fraSede, QStringLiteral("lblComponente"));
     QPalette blu = lblComponente->palette();
     blu.setColor(QPalette::WindowText, QColor(0, 0, 255));
     lblComponente->setPalette(blu);
@@ -185,10 +157,10 @@ void Componen::costruisci()
     txtDenominazione->setObjectName(QStringLiteral("txtDenominazione"));
     txtDenominazione->setFixedHeight(48);
     txtComDes = casella(fraSede, QStringLiteral("txtComDes"), 30);
-    lblCodComune = etichetta(fraSede, QStringLiteral("lblCodComune"));
-    lblProv = etichetta(fraSede, QStringLiteral("lblProv"));
+    lblCodComune = NuovaEtichetta(fraSede, QStringLiteral("lblCodComune"));
+    lblProv = NuovaEtichetta(fraSede, QStringLiteral("lblProv"));
     txtCap = casella(fraSede, QStringLiteral("txtCap"), 5);
-    TxtBacino = etichetta(fraSede, QStringLiteral("TxtBacino"));
+    TxtBacino = NuovaEtichetta(fraSede, QStringLiteral("TxtBacino"));
     QFont grassetto = TxtBacino->font();
     grassetto.setBold(true);
     TxtBacino->setFont(grassetto);
@@ -244,14 +216,14 @@ void Componen::costruisci()
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
 
-    cmdFirst = pulsante(this, QStringLiteral("cmdFirst"), {});
-    cmdPrevious = pulsante(this, QStringLiteral("cmdPrevious"), {});
-    cmdNext = pulsante(this, QStringLiteral("cmdNext"), {});
-    cmdLast = pulsante(this, QStringLiteral("cmdLast"), {});
-    cmdVai = pulsante(this, QStringLiteral("cmdVai"), QStringLiteral("Vai al Modulo"));
-    cmdAiuto = pulsante(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"));
-    cmdSalva = pulsante(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
-    cmdEsci = pulsante(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"));
+    cmdFirst = NuovoPulsanteFigura(this, QStringLiteral("cmdFirst"), {});
+    cmdPrevious = NuovoPulsanteFigura(this, QStringLiteral("cmdPrevious"), {});
+    cmdNext = NuovoPulsanteFigura(this, QStringLiteral("cmdNext"), {});
+    cmdLast = NuovoPulsanteFigura(this, QStringLiteral("cmdLast"), {});
+    cmdVai = NuovoPulsanteFigura(this, QStringLiteral("cmdVai"), QStringLiteral("Vai al Modulo"));
+    cmdAiuto = NuovoPulsanteFigura(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"));
+    cmdSalva = NuovoPulsanteFigura(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva"));
+    cmdEsci = NuovoPulsanteFigura(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci"));
     cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
     cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
     auto* pulsanti = new QHBoxLayout;
@@ -364,15 +336,15 @@ void Componen::CaricaTipiComponente()
     cmbTipoCompo->clear();
     cmbTipoCompo->addItem(QString());
     for (; !tipi.eof(); tipi.moveNext())
-        cmbTipoCompo->addItem(testo(tipi.value(QStringLiteral("TipoCompo"))) + QStringLiteral("  ")
-                              + testo(tipi.value(QStringLiteral("Descrizione"))));
+        cmbTipoCompo->addItem(TestoCampo(tipi.value(QStringLiteral("TipoCompo"))) + QStringLiteral("  ")
+                              + TestoCampo(tipi.value(QStringLiteral("Descrizione"))));
     tipi.close();
 }
 
 void Componen::MostraSede()
 {
     const Recordset& r = rs();
-    auto v = [&r](const QString& c) { return testo(r.value(c)); };
+    auto v = [&r](const QString& c) { return TestoCampo(r.value(c)); };
     SSTab1->setCurrentIndex(0);
     gSedeInteressata = v(QStringLiteral("SedeInteressata"));
     lblComponente->setText(gSedeInteressata);
@@ -404,7 +376,7 @@ void Componen::MostraSede()
     imposta(txtCittaEstero, v(QStringLiteral("CittaEstero")), [this] { txtEstero_Change(); });
     txtRiferimento->setText(v(QStringLiteral("Riferimento")));
     txtPostaElettronica->setText(v(QStringLiteral("Email")));
-    mCapMostrato = testo(txtCap);
+    mCapMostrato = TestoCampo(txtCap);
 }
 
 void Componen::txtComDes_Change()
@@ -523,7 +495,7 @@ void Componen::cmdVai_Click()
     if (!salvaSenzaControlli())
         return;
     platform::Busy::set();
-    gSedeScelta = testo(rs().value(QStringLiteral("SedeInteressata")));
+    gSedeScelta = TestoCampo(rs().value(QStringLiteral("SedeInteressata")));
     gSedeSceltaOk = true;
     {
         FrmEleSedi lista(this);
@@ -639,9 +611,9 @@ bool Componen::SedeNonModificata() const
     const Recordset& r = rs();
     if (!r.isOpen() || r.bof() || r.eof())
         return true;
-    auto v = [&r](const char* c) { return testo(r.value(QString::fromLatin1(c))); };
-    return testo(txtPostaElettronica) == v("Email") && testo(txtRiferimento) == v("Riferimento")
-           && testo(txtTel) == v("Tel") && testo(txtFax) == v("Fax") && testo(txtCap) == mCapMostrato;
+    auto v = [&r](const char* c) { return TestoCampo(r.value(QString::fromLatin1(c))); };
+    return TestoCampo(txtPostaElettronica) == v("Email") && TestoCampo(txtRiferimento) == v("Riferimento")
+           && TestoCampo(txtTel) == v("Tel") && TestoCampo(txtFax) == v("Fax") && TestoCampo(txtCap) == mCapMostrato;
 }
 
 bool Componen::VerificaSalvaSede()
@@ -657,7 +629,7 @@ QString Componen::tipoDaSalvare() const
     // The list cannot be changed by the user: while it shows its blank item (a type the reference
     // table lacks) the site keeps the type it has, instead of losing it.
     const QString scelto = cmbTipoCompo->currentText().left(2);
-    return scelto.trimmed().isEmpty() ? testo(rs().value(QStringLiteral("TipoCompo"))) : scelto;
+    return scelto.trimmed().isEmpty() ? TestoCampo(rs().value(QStringLiteral("TipoCompo"))) : scelto;
 }
 
 void Componen::scriviRigaDomanda(Recordset& r) const
@@ -666,11 +638,11 @@ void Componen::scriviRigaDomanda(Recordset& r) const
     r.setValue(QStringLiteral("Operatore"), lblOpePres->text().toInt());
     r.setValue(QStringLiteral("SedeInteressata"), lblComponente->text().toInt());
     r.setValue(QStringLiteral("TipoCompo"), tipoDaSalvare());
-    r.setValue(QStringLiteral("CorsiSediInteressate.Cap"), testo(txtCap));
-    r.setValue(QStringLiteral("Tel"), testo(txtTel));
-    r.setValue(QStringLiteral("Fax"), testo(txtFax));
-    r.setValue(QStringLiteral("Email"), testo(txtPostaElettronica));
-    r.setValue(QStringLiteral("Riferimento"), testo(txtRiferimento));
+    r.setValue(QStringLiteral("CorsiSediInteressate.Cap"), TestoCampo(txtCap));
+    r.setValue(QStringLiteral("Tel"), TestoCampo(txtTel));
+    r.setValue(QStringLiteral("Fax"), TestoCampo(txtFax));
+    r.setValue(QStringLiteral("Email"), TestoCampo(txtPostaElettronica));
+    r.setValue(QStringLiteral("Riferimento"), TestoCampo(txtRiferimento));
     if (!mSedeOccasionale) {
         for (const QString& c : kAccreditamento)
             r.setValue(c, QStringLiteral(""));
@@ -692,8 +664,8 @@ void Componen::scriviAnagrafe() const
     if (!mSedeOccasionale) {
         QStringList assegna{QStringLiteral("TipoCompo = ?"), QStringLiteral("Cap = ?"), QStringLiteral("Tel = ?"),
                             QStringLiteral("Fax = ?"), QStringLiteral("Email = ?"), QStringLiteral("Riferimento = ?")};
-        QVariantList valori{tipoDaSalvare(), testo(txtCap), testo(txtTel), testo(txtFax), testo(txtPostaElettronica),
-                            testo(txtRiferimento)};
+        QVariantList valori{tipoDaSalvare(), TestoCampo(txtCap), TestoCampo(txtTel), TestoCampo(txtFax), TestoCampo(txtPostaElettronica),
+                            TestoCampo(txtRiferimento)};
         for (const QString& c : kAccreditamento) {
             assegna << c + QStringLiteral(" = ?");
             valori << QStringLiteral("");
@@ -706,14 +678,14 @@ void Componen::scriviAnagrafe() const
         return;
     }
     richiedi(db.exec(QStringLiteral("UPDATE CorsiSediOcc SET Tel = ?, Fax = ? WHERE SedeOcc = ?"),
-                     {testo(txtTel), testo(txtFax), sede}),
+                     {TestoCampo(txtTel), TestoCampo(txtFax), sede}),
              QStringLiteral("della sede occasionale"));
     // Only the first use of the site by the operator's components takes the e-mail address and the
     // reference person; the others keep theirs.
     richiedi(db.exec(QStringLiteral("UPDATE CorsiSediOccUtil SET Email = ?, Riferimento = ? WHERE rowid = "
                                     "(SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
                                     "AND SedeOcc = ? ORDER BY Componente LIMIT 1)"),
-                     {testo(txtPostaElettronica), testo(txtRiferimento), grupOpe, operatore, sede}),
+                     {TestoCampo(txtPostaElettronica), TestoCampo(txtRiferimento), grupOpe, operatore, sede}),
              QStringLiteral("dell'utilizzo della sede occasionale"));
 }
 
@@ -727,7 +699,7 @@ Componen::Esito Componen::SalvaSede()
             r.update();
             scriviAnagrafe();
             transazione.commit();
-            mCapMostrato = testo(txtCap);
+            mCapMostrato = TestoCampo(txtCap);
             return Esito::Salvato;
         } catch (const Errore& e) {
             if (r.isOpen() && r.editing())
@@ -799,7 +771,7 @@ Componen::Esito Componen::reinserisci()
         r.requery();
         r.find(Filter::eq(QStringLiteral("SedeInteressata"), sede));
     });
-    mCapMostrato = testo(txtCap);
+    mCapMostrato = TestoCampo(txtCap);
     MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
     return Esito::Salvato;
 }

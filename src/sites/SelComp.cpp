@@ -1,5 +1,6 @@
 #include "sites/SelComp.h"
 
+#include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -19,11 +20,6 @@ using platform::Recordset;
 namespace Msg = platform::Msg;
 
 namespace {
-
-QString testo(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() ? QString() : v.toString();
-}
 
 const QString kSeparatore = QStringLiteral(" - ");
 
@@ -59,9 +55,9 @@ void SelComp::caricaSedi()
     m_contesto = 22000;
     cmbCompo->clear();
     auto voce = [](const Recordset& rs) {
-        return testo(rs.value(QStringLiteral("SedeInteressata"))) + kSeparatore
-               + testo(rs.value(QStringLiteral("CorsiSediInteressate.Denominazione"))).left(35) + kSeparatore
-               + testo(rs.value(QStringLiteral("TipoCompo"))) + kSeparatore + testo(rs.value(QStringLiteral("Indirizzo")));
+        return TestoCampo(rs.value(QStringLiteral("SedeInteressata"))) + kSeparatore
+               + TestoCampo(rs.value(QStringLiteral("CorsiSediInteressate.Denominazione"))).left(35) + kSeparatore
+               + TestoCampo(rs.value(QStringLiteral("TipoCompo"))) + kSeparatore + TestoCampo(rs.value(QStringLiteral("Indirizzo")));
     };
     Recordset& sedi = DE().rs(QStringLiteral("QrySediInteressate"));
     if (sedi.isOpen())
@@ -108,8 +104,8 @@ void SelComp::caricaComponenti()
     compo.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}, {QStringLiteral("Componente")}});
     compo.openTable(QStringLiteral("Componenti"));
     for (; !compo.eof(); compo.moveNext())
-        cmbCompo->addItem(testo(compo.value(QStringLiteral("Componente"))) + kSeparatore
-                          + testo(compo.value(QStringLiteral("Denominazione"))).left(35));
+        cmbCompo->addItem(TestoCampo(compo.value(QStringLiteral("Componente"))) + kSeparatore
+                          + TestoCampo(compo.value(QStringLiteral("Denominazione"))).left(35));
     compo.close();
     compo.clearFilter();
     compo.setSort({});

@@ -1,0 +1,33 @@
+#include "core/Campi.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+QString TestoCampo(const QVariant& valore)
+{
+    return !valore.isValid() || valore.isNull() ? QStringLiteral("") : valore.toString();
+}
+
+QString TestoCampo(const QLineEdit* casella)
+{
+    const QString t = casella->text();
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QLabel* NuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo)
+{
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(nome);
+    return l;
+}
+
+QPushButton* NuovoPulsanteFigura(QWidget* genitore, const QString& nome, const QString& suggerimento)
+{
+    auto* b = new QPushButton(genitore);
+    b->setObjectName(nome);
+    b->setToolTip(suggerimento);
+    b->setAutoDefault(false);
+    b->setIconSize(QSize(32, 32));
+    return b;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// Small pieces that the data windows build their fields from.
+
+#include <QString>
+#include <QVariant>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// A column's value or a box's text as the windows show and store it: Null as empty text, never a
+// null string (which the database would store as Null).
+QString TestoCampo(const QVariant& valore);
+QString TestoCampo(const QLineEdit* casella);
+
+// A label named after its control.
+QLabel* NuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {});
+// A picture button with its tooltip that Enter does not press.
+QPushButton* NuovoPulsanteFigura(QWidget* genitore, const QString& nome, const QString& suggerimento);
