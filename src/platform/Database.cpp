@@ -4,9 +4,11 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -249,6 +251,34 @@ bool Database::isView(const QString& name) const
     return d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"),
                     {name})
         .size() > 0;
+}
+
+Database::ObjectInfo Database::describe(const QString& anyCase) const
+{
+    ObjectInfo info;
+    QSqlQuery q = d->run(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table', 'view') "
+                                        "AND name = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
+                         {anyCase}, true);
+    if (!q.next())
+        return info;
+    info.name = q.value(0).toString();
+    info.view = q.value(1).toString() == QLatin1String("view");
+    static const QRegularExpression withoutRowid(QStringLiteral("\\)\\s*WITHOUT\\s+ROWID\\s*;?\\s*$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    info.rowid = !info.view && !withoutRowid.match(q.value(2).toString()).hasMatch();
+    q = d->run(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {info.name}, true);
+    QList<std::pair<int, QString>> key;
+    while (q.next()) {
+        info.columns << q.value(0).toString();
+        info.types << q.value(1).toString();
+        const int pk = q.value(2).toInt();
+        if (pk > 0 && !info.view)
+            key.append({pk, q.value(0).toString()});
+    }
+    std::sort(key.begin(), key.end());
+    for (const auto& k : key)
+        info.primaryKey << k.second;
+    return info;
 }
 
 QSqlDatabase Database::handle() const

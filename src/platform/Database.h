@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -51,6 +52,18 @@ public:
     QString objectName(const QString& anyCase) const;
     // Whether the name (without regard to case) is a saved query rather than a table.
     bool isView(const QString& name) const;
+
+    // What a recordset needs to know of a table or view, in two statements.
+    struct ObjectInfo {
+        QString name;             // as stored; empty when there is no such table or view
+        bool view = false;
+        bool rowid = false;       // a table whose rows have a rowid (every table but WITHOUT ROWID)
+        QStringList columns;      // in their order
+        QStringList types;        // declared types, parallel to columns ("" for an expression)
+        QStringList primaryKey;   // of a table, in key order
+    };
+    // Found without regard to case.
+    ObjectInfo describe(const QString& anyCase) const;
 
     QSqlDatabase handle() const;
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <cmath>
 #include <optional>
 
 namespace platform {
@@ -207,6 +208,28 @@ const char* opText(Filter::Op op)
     return "=";
 }
 
+bool isAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7F)
+            return false;
+    }
+    return true;
+}
+
+enum class Affinity { Integer, Text, Other };
+
+// The engine's rules for a declared type, as far as the pushed conditions need them.
+Affinity affinityOf(const QString& declaredType)
+{
+    const QString t = declaredType.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return Affinity::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return Affinity::Text;
+    return Affinity::Other;
+}
+
 } // namespace
 
 Filter Filter::eq(const QString& column, const QVariant& value)
@@ -310,6 +333,87 @@ QString Filter::sql(QVariantList& values) const
         values << v;
     }
     return parts.join(QLatin1String(" AND "));
+}
+
+QString Filter::exactSql(const Condition& c, const QString& declaredType, QVariantList& values)
+{
+    const QString col = quoted(c.column);
+    switch (c.op) {
+    case Op::IsNull:
+        return col + QLatin1String(" IS NULL");
+    case Op::NotNull:
+        return col + QLatin1String(" IS NOT NULL");
+    case Op::Like:
+        // '_' takes one UTF-16 unit in memory and one character in SQL, and the engine folds
+        // only ASCII letters: the pattern is left to the in-memory test.
+        return {};
+    default:
+        break;
+    }
+    if (isNullValue(c.value)) {
+        if (c.op == Op::Eq)
+            return col + QLatin1String(" IS NULL");
+        if (c.op == Op::Ne)
+            return col + QLatin1String(" IS NOT NULL");
+        return QStringLiteral("0");
+    }
+    const bool ordering = c.op != Op::Eq && c.op != Op::Ne;
+    const QString op = QString::fromLatin1(opText(c.op));
+    const QVariant v = normalised(c.value);
+    switch (affinityOf(declaredType)) {
+    case Affinity::Integer: {
+        // A whole-number column holds numbers, and text only where the engine could not read a
+        // number in it. Against a number both sides compare by value; text never equals a number
+        // in either. An order between number and text differs (the engine puts text after every
+        // number), so only equality is pushed.
+        if (ordering)
+            return {};
+        if (isIntegral(v)) {
+            values << v.toLongLong();
+            return col + QLatin1Char(' ') + op + QLatin1String(" ?");
+        }
+        if (isNumeric(v)) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d))
+                return {};
+            values << d;
+            return col + QLatin1Char(' ') + op + QLatin1String(" ?");
+        }
+        if (v.typeId() != QMetaType::QString)
+            return {};
+        if (const auto n = asNumber(v)) {
+            if (n->integral) {
+                values << n->i;
+                return col + QLatin1Char(' ') + op + QLatin1String(" ?");
+            }
+            if (!std::isfinite(n->d))
+                return {};
+            values << n->d;
+            return col + QLatin1Char(' ') + op + QLatin1String(" ?");
+        }
+        const QString t = v.toString();
+        if (!isAscii(t))
+            return {};
+        values << t;
+        return col + QLatin1Char(' ') + op + QLatin1String(" ? COLLATE NOCASE");
+    }
+    case Affinity::Text: {
+        // Text against text ignores case: NOCASE folds only ASCII, which is exact as long as
+        // the value is ASCII (a non-ASCII field character then differs from it both ways and
+        // orders after it both ways). A number is compared by value with a text holding one
+        // in memory, never in SQL.
+        if (v.typeId() != QMetaType::QString)
+            return {};
+        const QString t = v.toString();
+        if (!isAscii(t))
+            return {};
+        values << t;
+        return col + QLatin1Char(' ') + op + QLatin1String(" ? COLLATE NOCASE");
+    }
+    case Affinity::Other:
+        break;
+    }
+    return {};
 }
 
 bool Filter::matches(const std::function<QVariant(const QString&)>& field) const

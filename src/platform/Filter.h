@@ -32,6 +32,11 @@ public:
     // "col1 = ? AND col2 LIKE ? ESCAPE '\'" with its values in order; empty text for an empty
     // filter. Columns are quoted. Text comparisons ignore case, as the original engine did.
     QString sql(QVariantList& values) const;
+    // The SQL form of one condition when it selects exactly the rows that test() passes on a
+    // column of that declared type (an INTEGER or TEXT affinity column), appending its bound value;
+    // empty text when only the in-memory test can decide (a LIKE pattern, text beyond ASCII, a
+    // number against text, an order on a whole-number column that may hold text).
+    static QString exactSql(const Condition& condition, const QString& declaredType, QVariantList& values);
     // Whether a row (column name -> value, names without regard to case) passes.
     bool matches(const std::function<QVariant(const QString&)>& field) const;
     // "GrupOpe='A' AND Operatore=12": for display only.

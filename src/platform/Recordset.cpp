@@ -80,6 +80,7 @@ Errore changedElsewhere()
 struct Recordset::Impl {
     struct Row {
         QVariantList values;
+        qint64 order = 0;   // the source's own order: a table's rowid, else the position read
         bool alive = true;
     };
     enum class Kind { Table, View, Sql };
@@ -90,12 +91,17 @@ struct Recordset::Impl {
     Kind kind = Kind::Table;
     QString source;
     QVariantList sourceValues;
+    bool rowid = false;          // a table read with its rowid
 
     QStringList fields;
+    QStringList types;           // declared types of a table's or view's columns
     QHash<QString, int> index;   // folded name -> first position
     std::vector<Row> rows;
     std::vector<int> view;       // rows that pass the filter, in sort order
     int pos = -1;                // -1 BOF, view.size() EOF
+    bool read = false;           // rows are in memory for the conditions in readWith
+    Filter readWith;             // the filter's conditions that the SELECT applied
+    qint64 nextOrder = 0;
 
     QString target;
     QStringList keys;
@@ -171,43 +177,139 @@ struct Recordset::Impl {
     void clearData()
     {
         fields.clear();
+        types.clear();
         index.clear();
-        rows.clear();
-        view.clear();
-        pos = -1;
+        dropRows();
         edit = Edit::None;
         pending.clear();
         changed.clear();
     }
 
+    void dropRows()
+    {
+        rows.clear();
+        view.clear();
+        pos = -1;
+        read = false;
+        readWith = Filter();
+    }
+
+    void setFields(const QStringList& names)
+    {
+        fields = names;
+        index.clear();
+        // The first of two equal names wins, as a lookup by name found the first.
+        for (qsizetype i = names.size() - 1; i >= 0; --i)
+            index.insert(folded(names[i]), static_cast<int>(i));
+    }
+
+    bool textColumn(int field) const
+    {
+        const QString t = types.value(field).toUpper();
+        return t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"));
+    }
+
+    // The rows of the source that can pass the filter. The conditions that SQL decides exactly as
+    // the in-memory test does go into the WHERE with their values bound; a table's rows come in
+    // the sort's order, ties and an unsorted table in rowid order, which is the order of the
+    // whole table; a view keeps its own order. The in-memory filter and sort still run over the
+    // result (applyView), so a condition left out or an order that SQL gives differently only
+    // costs time.
     void load()
     {
         requireConnection();
         QString sql = source;
-        if (kind != Kind::Sql)
-            sql = QStringLiteral("SELECT * FROM ") + quoted(source);
+        QVariantList bound = sourceValues;
+        Filter pushed;
+        if (kind != Kind::Sql) {
+            bound.clear();
+            QStringList where;
+            for (const Filter::Condition& c : filter.conditions()) {
+                QVariantList values;
+                const QString part = Filter::exactSql(c, types.value(requireField(c.column)), values);
+                if (part.isEmpty())
+                    continue;
+                where << part;
+                bound << values;
+                pushed.and_(c.column, c.op, c.value);
+            }
+            sql = QStringLiteral("SELECT ") + (rowid ? QStringLiteral("rowid, ") : QString()) + QStringLiteral("* FROM ")
+                + quoted(source);
+            if (!where.isEmpty())
+                sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
+            if (rowid) {
+                QStringList order;
+                for (const SortKey& k : sort) {
+                    const int f = requireField(k.column);
+                    order << quoted(fields[f]) + (textColumn(f) ? QStringLiteral(" COLLATE NOCASE") : QString())
+                            + (k.descending ? QStringLiteral(" DESC") : QString());
+                }
+                order << QStringLiteral("rowid");
+                sql += QStringLiteral(" ORDER BY ") + order.join(QLatin1String(", "));
+            }
+        }
         // One statement for every row; values are copied once into memory.
-        QSqlQuery q = connection->execForward(sql, kind == Kind::Sql ? sourceValues : QVariantList());
+        QSqlQuery q = connection->execForward(sql, bound);
         const QSqlRecord rec = q.record();
-        QStringList names;
-        QHash<QString, int> idx;
-        for (int i = 0; i < rec.count(); ++i)
-            names << rec.fieldName(i);
-        // The first of two equal names wins, as a lookup by name found the first.
-        for (int i = rec.count() - 1; i >= 0; --i)
-            idx.insert(folded(names[i]), i);
+        const int first = rowid ? 1 : 0;
+        const int n = rec.count() - first;
+        if (kind == Kind::Sql) {
+            QStringList names;
+            for (int i = 0; i < n; ++i)
+                names << rec.fieldName(i);
+            setFields(names);
+        } else if (n != fields.size()) {
+            throw Errore(Errore::ErroreSql,
+                         QStringLiteral("The columns of '%1' changed while it was open.").arg(source));
+        }
         std::vector<Row> loaded;
-        const int n = rec.count();
+        qint64 position = 0;
         while (q.next()) {
             Row r;
             r.values.reserve(n);
             for (int i = 0; i < n; ++i)
-                r.values.append(clean(q.value(i)));
+                r.values.append(clean(q.value(first + i)));
+            r.order = rowid ? q.value(0).toLongLong() : position++;
             loaded.push_back(std::move(r));
         }
-        fields = names;
-        index = idx;
         rows = std::move(loaded);
+        nextOrder = 0;
+        for (const Row& r : rows)
+            nextOrder = std::max(nextOrder, r.order + 1);
+        read = true;
+        readWith = pushed;
+    }
+
+    // Reads the rows when the open or the last filter left them unread.
+    void ensureRows()
+    {
+        if (open && !read) {
+            load();
+            applyView();
+        }
+    }
+
+    static bool sameCondition(const Filter::Condition& a, const Filter::Condition& b)
+    {
+        if (a.op != b.op || a.column.compare(b.column, Qt::CaseInsensitive) != 0)
+            return false;
+        const bool an = !a.value.isValid() || a.value.isNull();
+        const bool bn = !b.value.isValid() || b.value.isNull();
+        if (an || bn)
+            return an == bn;
+        return a.value.typeId() == b.value.typeId() && a.value == b.value;
+    }
+
+    // Whether every row that can pass the filter is among the rows read: true when each
+    // condition the SELECT applied is also one of the filter's.
+    bool rowsCover(const Filter& f) const
+    {
+        for (const Filter::Condition& c : readWith.conditions()) {
+            const auto& others = f.conditions();
+            if (std::none_of(others.begin(), others.end(), [&](const Filter::Condition& o) { return sameCondition(c, o); }))
+                return false;
+        }
+        return true;
     }
 
     struct ResolvedCondition {
@@ -232,7 +334,16 @@ struct Recordset::Impl {
         return true;
     }
 
+    void validate(const Filter& f, const QList<SortKey>& keys) const
+    {
+        resolve(f);
+        for (const SortKey& k : keys)
+            requireField(k.column);
+    }
+
     // Rebuilds the index vector from the filter and sort; the rows themselves are not copied.
+    // Rows that sort equal keep the source's order. Rows that SQL already gave in order are only
+    // checked, in one pass.
     void applyView()
     {
         const auto conds = resolve(filter);
@@ -245,17 +356,18 @@ struct Recordset::Impl {
             if (rows[i].alive && passes(conds, rows[i]))
                 v.push_back(static_cast<int>(i));
         }
-        if (!order.empty()) {
-            std::stable_sort(v.begin(), v.end(), [&](int a, int b) {
-                for (const auto& [field, descending] : order) {
-                    const int c = Filter::compare(rows[static_cast<size_t>(a)].values[field],
-                                                  rows[static_cast<size_t>(b)].values[field]);
-                    if (c != 0)
-                        return descending ? c > 0 : c < 0;
-                }
-                return false;
-            });
-        }
+        const auto before = [&](int a, int b) {
+            const Row& ra = rows[static_cast<size_t>(a)];
+            const Row& rb = rows[static_cast<size_t>(b)];
+            for (const auto& [field, descending] : order) {
+                const int c = Filter::compare(ra.values[field], rb.values[field]);
+                if (c != 0)
+                    return descending ? c > 0 : c < 0;
+            }
+            return ra.order < rb.order;
+        };
+        if (!std::is_sorted(v.begin(), v.end(), before))
+            std::stable_sort(v.begin(), v.end(), before);
         view = std::move(v);
         pos = 0;
     }
@@ -428,7 +540,7 @@ struct Recordset::Impl {
             : QStringLiteral("INSERT INTO ") + quoted(target) + QLatin1String(" (") + cols.join(QLatin1String(", "))
                 + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
         QSqlQuery q = connection->exec(sql, bound);
-        const QVariant rowid = q.lastInsertId();
+        const QVariant insertedRowid = q.lastInsertId();
         QVariantList stored = pending;
         // The row is found again by its key when the caller gave the whole key, else by the
         // rowid the engine assigned (autoincrement keys).
@@ -449,10 +561,13 @@ struct Recordset::Impl {
             QVariantList keyBound;
             const QString where = whereKey(keyFields, stored, keyBound);
             readBack(stored, where, keyBound);
-        } else if (rowid.isValid()) {
-            readBack(stored, QStringLiteral(" WHERE rowid = ?"), {rowid});
+        } else if (insertedRowid.isValid()) {
+            readBack(stored, QStringLiteral(" WHERE rowid = ?"), {insertedRowid});
         }
-        rows.push_back({stored, true});
+        // A new table row takes its place in rowid order, any other the place after the rows read.
+        const bool ownRowid = rowid && target.compare(source, Qt::CaseInsensitive) == 0 && insertedRowid.isValid();
+        rows.push_back({stored, ownRowid ? insertedRowid.toLongLong() : nextOrder, true});
+        nextOrder = std::max(nextOrder, rows.back().order) + 1;
         // The new row stays visible where it was added, whether or not it passes the filter,
         // until the filter or sort is set again.
         view.push_back(static_cast<int>(rows.size() - 1));
@@ -504,27 +619,33 @@ void Recordset::openTable(const QString& name)
     if (d->open)
         throw Errore(OggettoAperto, QStringLiteral("Operation is not allowed when the object is open."));
     d->requireConnection();
-    const QString stored = d->connection->objectName(name);
-    if (stored.isEmpty()) {
+    const Database::ObjectInfo info = d->connection->describe(name);
+    if (info.name.isEmpty()) {
         throw Errore(Errore::ErroreSql,
                      QStringLiteral("The database engine cannot find the input table or query '%1'. Make sure it "
                                     "exists and that its name is spelled correctly.")
                          .arg(name));
     }
-    const bool view = d->connection->isView(stored);
-    d->kind = view ? Impl::Kind::View : Impl::Kind::Table;
-    d->source = stored;
+    d->kind = info.view ? Impl::Kind::View : Impl::Kind::Table;
+    d->source = info.name;
     d->sourceValues.clear();
+    d->rowid = info.rowid;
     try {
-        d->load();
-        if (!view) {
-            d->target = stored;
-            d->keys = d->connection->primaryKey(stored);
+        d->setFields(info.columns);
+        d->types = info.types;
+        d->validate(d->filter, d->sort);
+        if (!info.view) {
+            d->target = info.name;
+            d->keys = info.primaryKey;
             d->allColumnsKey = d->keys.isEmpty();
         }
+        d->load();
         d->applyView();
     } catch (...) {
         d->clearData();
+        d->target.clear();
+        d->keys.clear();
+        d->allColumnsKey = false;
         throw;
     }
     d->open = true;
@@ -538,6 +659,8 @@ void Recordset::openSql(const QString& select, const QVariantList& values)
     d->kind = Impl::Kind::Sql;
     d->source = select;
     d->sourceValues = values;
+    d->rowid = false;
+    d->types.clear();
     try {
         d->load();
         d->applyView();
@@ -560,6 +683,7 @@ void Recordset::close()
 {
     d->cancelPending();
     d->clearData();
+    d->rowid = false;
     d->open = false;
     d->target.clear();
     d->keys.clear();
@@ -593,6 +717,8 @@ bool Recordset::keyOnlyUpdates() const
     return d->keyOnly;
 }
 
+// A filter that may need rows the last read left out drops the rows; they are read again, with
+// the new filter, when they are next needed, so a filter set and cleared again costs nothing.
 void Recordset::setFilter(const Filter& filter)
 {
     if (!d->open) {
@@ -600,15 +726,14 @@ void Recordset::setFilter(const Filter& filter)
         return;
     }
     d->storePending();
-    const Filter previous = d->filter;
+    d->resolve(filter);
     d->filter = filter;
-    try {
+    if (!d->read)
+        return;
+    if (d->rowsCover(filter))
         d->applyView();
-    } catch (...) {
-        d->filter = previous;
-        d->applyView();
-        throw;
-    }
+    else
+        d->dropRows();
 }
 
 void Recordset::clearFilter()
@@ -628,32 +753,30 @@ void Recordset::setSort(const QList<SortKey>& keys)
         return;
     }
     d->storePending();
-    const QList<SortKey> previous = d->sort;
+    d->validate(Filter(), keys);
     d->sort = keys;
-    try {
+    if (d->read)
         d->applyView();
-    } catch (...) {
-        d->sort = previous;
-        d->applyView();
-        throw;
-    }
 }
 
 int Recordset::recordCount() const
 {
     d->requireOpen();
+    d->ensureRows();
     return d->size();
 }
 
 bool Recordset::bof() const
 {
     d->requireOpen();
+    d->ensureRows();
     return d->edit != Impl::Edit::New && d->atBof();
 }
 
 bool Recordset::eof() const
 {
     d->requireOpen();
+    d->ensureRows();
     return d->edit != Impl::Edit::New && d->atEof();
 }
 
@@ -662,6 +785,7 @@ void Recordset::moveFirst()
 {
     d->requireOpen();
     d->storePending();
+    d->ensureRows();
     d->pos = 0;
 }
 
@@ -669,6 +793,7 @@ void Recordset::moveLast()
 {
     d->requireOpen();
     d->storePending();
+    d->ensureRows();
     d->pos = d->size() - 1;
 }
 
@@ -676,6 +801,7 @@ void Recordset::moveNext()
 {
     d->requireOpen();
     d->storePending();
+    d->ensureRows();
     if (d->atEof())
         throw noCurrentRecord();
     ++d->pos;
@@ -685,6 +811,7 @@ void Recordset::movePrevious()
 {
     d->requireOpen();
     d->storePending();
+    d->ensureRows();
     if (d->atBof())
         throw noCurrentRecord();
     --d->pos;
@@ -693,6 +820,7 @@ void Recordset::movePrevious()
 int Recordset::absolutePosition() const
 {
     d->requireOpen();
+    d->ensureRows();
     if (d->edit == Impl::Edit::New || d->atBof() || d->atEof())
         return 0;
     return d->pos + 1;
@@ -702,6 +830,7 @@ bool Recordset::find(const Filter& condition, bool fromStart)
 {
     d->requireOpen();
     d->storePending();
+    d->ensureRows();
     const auto conds = d->resolve(condition);
     int i = fromStart ? 0 : std::max(d->pos, 0);
     for (; i < d->size(); ++i) {
@@ -738,6 +867,7 @@ QVariant Recordset::value(const QString& field) const
 QVariant Recordset::value(int index) const
 {
     d->requireOpen();
+    d->ensureRows();
     d->requireFieldIndex(index);
     if (d->edit != Impl::Edit::None)
         return d->pending[index];
@@ -754,6 +884,7 @@ void Recordset::setValue(const QString& field, const QVariant& value)
 void Recordset::setValue(int index, const QVariant& value)
 {
     d->requireOpen();
+    d->ensureRows();
     d->requireFieldIndex(index);
     // A change that could never be stored is refused at once rather than left pending.
     d->requireUpdatable();
@@ -777,6 +908,7 @@ void Recordset::addNew()
     d->requireOpen();
     d->requireUpdatable();
     d->storePending();
+    d->ensureRows();
     d->posBeforeAdd = d->pos;
     d->pending = QVariantList(d->fields.size());
     d->changed.assign(static_cast<size_t>(d->fields.size()), false);
@@ -803,6 +935,7 @@ void Recordset::remove()
         return;
     }
     d->cancelPending();
+    d->ensureRows();
     d->requireCurrent();
     d->requireConnection();
     const QList<int> keyFields = d->requireTarget();
@@ -818,6 +951,7 @@ void Recordset::remove()
 QVariantList Recordset::bookmark() const
 {
     d->requireOpen();
+    d->ensureRows();
     d->requireCurrent();
     QVariantList out;
     for (int i : d->bookmarkFields())
@@ -829,6 +963,7 @@ bool Recordset::goToBookmark(const QVariantList& bookmark)
 {
     d->requireOpen();
     d->storePending();
+    d->ensureRows();
     const QList<int> fields = d->bookmarkFields();
     if (fields.size() != bookmark.size())
         return false;

@@ -16,6 +16,15 @@ namespace platform {
 // cursor): exact record count, BOF/EOF, fields by name (without regard to case) or position,
 // a filter and a sort given as values, find, add, update, delete.
 //
+// Only the rows that can pass the filter are read: the conditions that SQL decides exactly as the
+// in-memory test does (equality on whole numbers, text compared without regard to case, Null)
+// and a table's sort go into the SELECT, so a filter or sort set before the open costs what the
+// rows it gives cost, not what the table holds. The result is the same as filtering and sorting
+// every row in memory: rows that sort equal, and rows without a sort, come in the source's order
+// (a table's stored order, a view's own order). A filter set after the open works on the rows in
+// memory when they include every row it can pass; otherwise the rows are read again, with it,
+// when they are next needed.
+//
 // Updates address the row by its key and, unless keyOnlyUpdates() is set, by the original values
 // of the changed columns: when no row matches, Errore(RecordModificato) is thrown (the row was
 // changed or deleted by another workstation). A view is updatable only once its base table and
@@ -54,9 +63,9 @@ public:
     void setKeyOnlyUpdates(bool on);   // "Update Criteria" = key only
     bool keyOnlyUpdates() const;
 
-    // Filter and sort act on the rows in memory; setting either goes to the first row. Set on a
-    // closed recordset, they apply from the next open. Moving off a row (move, find, bookmark,
-    // filter, sort, addNew) stores its pending change first; close() and requery() drop it.
+    // Setting the filter or the sort goes to the first row. Set on a closed recordset, they apply
+    // from the next open (and shape its SELECT). Moving off a row (move, find, bookmark, filter,
+    // sort, addNew) stores its pending change first; close() and requery() drop it.
     void setFilter(const Filter& filter);
     void clearFilter();
     const Filter& filter() const;

@@ -166,6 +166,12 @@ TEST(Filter, SqlBindsEveryValue)
     EXPECT_EQ(sql.count(QLatin1Char('?')), 3);
     EXPECT_EQ(values, (QVariantList{hostile, 12, QStringLiteral("x%")}));
     EXPECT_TRUE(sql.startsWith(QLatin1String("\"GrupOpe\" = ?")));
+
+    // The form a recordset puts into its SELECT binds the value as well.
+    values.clear();
+    const QString pushed = Filter::exactSql(f.conditions().first(), QStringLiteral("TEXT"), values);
+    EXPECT_FALSE(pushed.contains(hostile));
+    EXPECT_EQ(values, QVariantList{hostile});
 }
 
 // The display text reads like the original filter expressions; quotes inside text are doubled.

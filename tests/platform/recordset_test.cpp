@@ -440,3 +440,149 @@ TEST_F(RecordsetTest, ManyRows)
     rs.moveLast();
     EXPECT_EQ(rs.value(QStringLiteral("Numero")).toInt(), 9999);
 }
+
+namespace {
+
+// Rows stored out of key order, with text that differs only in case (ASCII and beyond), Nulls,
+// a whole-number column and a text column holding numbers; a view with an order of its own.
+class RecordsetFilterInSql : public RecordsetTest {
+protected:
+    void SetUp() override
+    {
+        RecordsetTest::SetUp();
+        db.exec(QStringLiteral("CREATE TABLE Persone (Gruppo TEXT COLLATE NOCASE, Codice INTEGER, Nome TEXT COLLATE NOCASE, "
+                               "Cap TEXT, Eta INTEGER, PRIMARY KEY (Gruppo, Codice))"));
+        db.exec(QStringLiteral("CREATE VIEW QryPersone AS SELECT Gruppo, Codice, Nome, Eta FROM Persone "
+                               "ORDER BY Eta DESC, Codice"));
+        const QVariantList rows[] = {
+            {QStringLiteral("B"), 3, QStringLiteral("Roma"), QStringLiteral("010121"), 30},
+            {QStringLiteral("A"), 2, QStringLiteral("ROMA"), QStringLiteral("10121"), QVariant()},
+            {QStringLiteral("A"), 1, QStringLiteral("èlite"), QVariant(), 25},
+            {QStringLiteral("C"), 7, QStringLiteral("Èlite"), QStringLiteral("20100"), 25},
+            {QStringLiteral("A"), 5, QVariant(), QStringLiteral(""), 40},
+            {QStringLiteral("B"), 4, QStringLiteral("Elite"), QStringLiteral("x"), 30},
+            {QStringLiteral("a"), 6, QStringLiteral("milano"), QStringLiteral("10121"), 18},
+        };
+        for (const QVariantList& r : rows)
+            db.exec(QStringLiteral("INSERT INTO Persone VALUES (?, ?, ?, ?, ?)"), r);
+    }
+
+    static QList<int> codici(Recordset& rs)
+    {
+        QList<int> out;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            out << rs.value(QStringLiteral("Codice")).toInt();
+        return out;
+    }
+};
+
+struct CasoFiltro {
+    const char* caso;
+    const char* sorgente;
+    Filter filtro;
+    QList<SortKey> ordine;
+    QList<int> attesi;
+};
+
+Filter condizione(const char* colonna, Op op, const QVariant& valore = {})
+{
+    Filter f;
+    f.and_(QString::fromLatin1(colonna), op, valore);
+    return f;
+}
+
+} // namespace
+
+// Catches a filter or sort that, once put into the SELECT, gives other rows or another order than
+// the same filter and sort applied to every row in memory: text without regard to case (beyond
+// ASCII too), Null, numbers given as text, a text column compared with a number, and rows that
+// sort equal or are not sorted keeping the table's stored order or the view's own order.
+TEST_F(RecordsetFilterInSql, SameRowsAndOrderAsInMemory)
+{
+    const CasoFiltro casi[] = {
+        {"text ignores case", "Persone", Filter::eq(QStringLiteral("Nome"), QStringLiteral("roma")), {}, {3, 2}},
+        {"text beyond ASCII ignores case", "Persone", Filter::eq(QStringLiteral("Nome"), QStringLiteral("ÈLITE")), {}, {1, 7}},
+        {"equal to Null", "Persone", Filter::eq(QStringLiteral("Nome"), QVariant()), {}, {5}},
+        {"not Null", "Persone", condizione("Nome", Op::NotNull), {}, {3, 2, 1, 7, 4, 6}},
+        {"different from a text", "Persone", condizione("Nome", Op::Ne, QStringLiteral("ROMA")), {}, {1, 7, 4, 6}},
+        {"whole number given as text", "Persone", Filter::eq(QStringLiteral("Codice"), QStringLiteral(" 7")), {}, {7}},
+        {"text never equals a whole number", "Persone", Filter::eq(QStringLiteral("Codice"), QStringLiteral("sette")), {}, {}},
+        {"number against text holding it", "Persone", Filter::eq(QStringLiteral("Cap"), 10121), {}, {3, 2, 6}},
+        {"text order", "Persone", condizione("Nome", Op::Lt, QStringLiteral("m")), {}, {4}},
+        {"whole-number order", "Persone", condizione("Eta", Op::Ge, 30), {}, {3, 5, 4}},
+        {"one condition left in memory", "Persone",
+         Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("a")).and_(QStringLiteral("Nome"), Op::Like, QStringLiteral("%A%")),
+         {}, {2, 6}},
+        // SQL orders "Èlite" before "èlite"; in memory they are equal and keep the stored order.
+        {"sort by text, equal names in stored order", "Persone", {}, {SortKey{QStringLiteral("Nome"), false}},
+         {5, 4, 6, 3, 2, 1, 7}},
+        {"sort descending with Null last, then by text", "Persone", {},
+         {SortKey{QStringLiteral("Eta"), true}, SortKey{QStringLiteral("Nome"), false}}, {5, 4, 3, 1, 7, 6, 2}},
+        {"filter and sort", "Persone", Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("A")),
+         {SortKey{QStringLiteral("Codice"), true}}, {6, 5, 2, 1}},
+        {"view keeps its own order", "QryPersone", Filter::eq(QStringLiteral("Eta"), 25), {}, {1, 7}},
+        {"view filtered by text", "QryPersone", Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("b")), {}, {3, 4}},
+    };
+    for (const CasoFiltro& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Recordset inSql(&db);
+        inSql.setFilter(c.filtro);
+        inSql.setSort(c.ordine);
+        inSql.openTable(QString::fromLatin1(c.sorgente));
+        EXPECT_EQ(inSql.recordCount(), c.attesi.size());
+        EXPECT_EQ(codici(inSql), c.attesi);
+
+        Recordset inMemoria(&db);
+        inMemoria.openTable(QString::fromLatin1(c.sorgente));
+        inMemoria.setFilter(c.filtro);
+        inMemoria.setSort(c.ordine);
+        EXPECT_EQ(codici(inMemoria), c.attesi);
+    }
+}
+
+// Catches a filter changed after the open that sees only the rows the first filter read, or a
+// new row that vanishes or shows out of its place.
+TEST_F(RecordsetFilterInSql, FilterChangedAfterOpen)
+{
+    Recordset rs(&db);
+    rs.setFilter(Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("b")));
+    rs.openTable(QStringLiteral("Persone"));
+    EXPECT_EQ(codici(rs), (QList<int>{3, 4}));
+
+    // A narrower filter, then one that needs rows the first left out.
+    rs.setFilter(Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("B")).andEq(QStringLiteral("Eta"), 30)
+                     .andEq(QStringLiteral("Nome"), QStringLiteral("elite")));
+    EXPECT_EQ(codici(rs), (QList<int>{4}));
+    rs.setFilter(Filter::eq(QStringLiteral("Eta"), 25));
+    EXPECT_EQ(codici(rs), (QList<int>{1, 7}));
+
+    // A row added under one filter stays in view until the filter changes, then shows where its
+    // filter and the table's order put it.
+    rs.addNew();
+    rs.setValue(QStringLiteral("Gruppo"), QStringLiteral("B"));
+    rs.setValue(QStringLiteral("Codice"), 8);
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Bari"));
+    rs.update();
+    EXPECT_EQ(codici(rs), (QList<int>{1, 7, 8}));
+    rs.setFilter(Filter::eq(QStringLiteral("Eta"), 25));
+    EXPECT_EQ(codici(rs), (QList<int>{1, 7}));
+    rs.clearFilter();
+    EXPECT_EQ(codici(rs), (QList<int>{3, 2, 1, 7, 5, 4, 6, 8}));
+    rs.setFilter(Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("B")));
+    EXPECT_EQ(codici(rs), (QList<int>{3, 4, 8}));
+
+    // A pending change is stored before the rows are read again.
+    rs.moveFirst();
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    rs.setFilter(Filter::eq(QStringLiteral("Nome"), QStringLiteral("RIETI")));
+    EXPECT_EQ(codici(rs), (QList<int>{3}));
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Persone WHERE Codice = 3")).toString(), QStringLiteral("Rieti"));
+
+    // Rows that were never read need the connection.
+    rs.close();
+    rs.setFilter(Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("B")));
+    rs.openTable(QStringLiteral("Persone"));
+    rs.setFilter(Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("C")));
+    db.close();
+    EXPECT_EQ(errorNumberOf([&] { rs.recordCount(); }), Errore::ConnessioneChiusa);
+}
