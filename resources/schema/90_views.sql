@@ -2,6 +2,10 @@
 -- name the column keeps its qualified name ("CorsiCompo.Denominazione"), which callers quote.
 -- Views are read-only in SQLite: a recordset that updates through one of them names its base
 -- table and key, and writes the base table's columns.
+-- Every view gives its rows in an order of its own, so that the rows a filter selects come in the
+-- same order whether the filter runs in SQL or over the whole view: the stored order of the table
+-- the view walks, where nothing else is said. No view reads another: a view joined as a table
+-- cannot take the filter's index and is built whole for every reading.
 
 -- Municipalities with their province abbreviation and the description of their training area.
 CREATE VIEW QryComuniProv AS
@@ -12,7 +16,8 @@ SELECT Comuni.CodComune     AS CodComune,
        Bacino.Descrizione   AS Descrizione
 FROM Comuni
 LEFT JOIN Province ON Province.Prov = Comuni.Prov
-LEFT JOIN Bacino ON Bacino.CodBacino = Comuni.CodBacino;
+LEFT JOIN Bacino ON Bacino.CodBacino = Comuni.CodBacino
+ORDER BY Comuni.rowid;
 
 -- Components of the presenting operators; Prov is the province of the component's municipality
 -- (Null for a seat abroad).
@@ -36,7 +41,8 @@ SELECT CorsiCompo.GrupOpe       AS GrupOpe,
        CorsiCompo.Riferimento   AS Riferimento,
        Comuni.Prov              AS Prov
 FROM CorsiCompo
-LEFT JOIN Comuni ON Comuni.CodComune = CorsiCompo.CodComune;
+LEFT JOIN Comuni ON Comuni.CodComune = CorsiCompo.CodComune
+ORDER BY CorsiCompo.rowid;
 
 -- One row per use of an occasional site by a component, so a site used by two components of an
 -- operator stands twice; Prov is the province of the site's municipality.
@@ -60,23 +66,26 @@ SELECT CorsiSediOccUtil.SedeOcc    AS "CorsiSediOccUtil.SedeOcc",
        Comuni.Prov                 AS Prov
 FROM CorsiSediOccUtil
 INNER JOIN CorsiSediOcc ON CorsiSediOcc.SedeOcc = CorsiSediOccUtil.SedeOcc
-LEFT JOIN Comuni ON Comuni.CodComune = CorsiSediOcc.CodComune;
+LEFT JOIN Comuni ON Comuni.CodComune = CorsiSediOcc.CodComune
+ORDER BY CorsiSediOccUtil.rowid;
 
 -- Every application with the descriptions shown beside its codes. The lookups are outer joins:
--- a new application (Corrispondenza 0, no activity group) is still listed, with Nulls.
+-- a new application (Corrispondenza 0, no activity group) is still listed, with Nulls. The
+-- correspondence component's columns are those of QryCompo, read from its table.
 CREATE VIEW QryDomande AS
 SELECT Domande.*,
        TipoOper.Descrizione            AS Descrizione,
-       QryCompo."CorsiCompo.Denominazione" AS Denominazione,
-       QryCompo.TipoCompo              AS TipoCompo,
-       QryCompo.Indirizzo              AS "QryCompo.Indirizzo",
+       CorsiCompo.Denominazione        AS Denominazione,
+       CorsiCompo.TipoCompo            AS TipoCompo,
+       CorsiCompo.Indirizzo            AS "QryCompo.Indirizzo",
        DB_T_ATECO_2007.COD_GRUPPO      AS COD_GRUPPO,
        DB_T_ATECO_2007.DESCR_GRUPPO    AS DESCR_GRUPPO
 FROM Domande
 LEFT JOIN TipoOper ON TipoOper.GrupOpe = Domande.GrupOpe AND TipoOper.TipoOper = Domande.TipoOper
-LEFT JOIN QryCompo ON QryCompo.GrupOpe = Domande.GrupOpe AND QryCompo.Operatore = Domande.Operatore
-                  AND QryCompo.Componente = Domande.Corrispondenza
-LEFT JOIN DB_T_ATECO_2007 ON DB_T_ATECO_2007.ID_ATECO = Domande.AttEcono;
+LEFT JOIN CorsiCompo ON CorsiCompo.GrupOpe = Domande.GrupOpe AND CorsiCompo.Operatore = Domande.Operatore
+                    AND CorsiCompo.Componente = Domande.Corrispondenza
+LEFT JOIN DB_T_ATECO_2007 ON DB_T_ATECO_2007.ID_ATECO = Domande.AttEcono
+ORDER BY Domande.rowid;
 
 -- The legal-seat site row of each application, with the operator's registered name, the
 -- municipality, the registry component (Null when the registry lost it) and the application's
@@ -91,8 +100,8 @@ SELECT S.NumDoma                     AS NumDoma,
        CorsiOper.Denominazione       AS "CorsiOper.Denominazione",
        S.Denominazione               AS "CorsiSediInteressate.Denominazione",
        S.CodComune                   AS CodComune,
-       QryComuniProv.Denominazione   AS "QryComuniProv.Denominazione",
-       QryComuniProv.SigProv         AS SigProv,
+       Comuni.Denominazione          AS "QryComuniProv.Denominazione",
+       Province.SigProv              AS SigProv,
        S.Cap                         AS Cap,
        S.Indirizzo                   AS Indirizzo,
        S.StatoEstero                 AS StatoEstero,
@@ -114,9 +123,11 @@ LEFT JOIN Domande ON Domande.NumDoma = S.NumDoma
 LEFT JOIN CorsiOper ON CorsiOper.GrupOpe = S.GrupOpe AND CorsiOper.Operatore = S.Operatore
 LEFT JOIN CorsiCompo ON CorsiCompo.GrupOpe = S.GrupOpe AND CorsiCompo.Operatore = S.Operatore
                     AND CorsiCompo.Componente = S.SedeInteressata
-LEFT JOIN QryComuniProv ON QryComuniProv.CodComune = S.CodComune
+LEFT JOIN Comuni ON Comuni.CodComune = S.CodComune
+LEFT JOIN Province ON Province.Prov = Comuni.Prov
 LEFT JOIN DB_T_ATECO_2007 ON DB_T_ATECO_2007.ID_ATECO = Domande.AttEcono
-WHERE S.TipoCompo = 'SL';
+WHERE S.TipoCompo = 'SL'
+ORDER BY S.rowid;
 
 -- The sites of the applications with the municipality's data and the component type's
 -- description.
@@ -149,13 +160,16 @@ SELECT S.NumDoma                     AS NumDoma,
        S.SU_nCert AS SU_nCert, S.SU_Data AS SU_Data,
        S.MFO_nCert AS MFO_nCert, S.MFO_Data AS MFO_Data,
        TipoCompo.Descrizione         AS "QrySediInteressate.TipoCompo.Descrizione",
-       QryComuniProv.Denominazione   AS "QryComuniProv.Denominazione",
-       QryComuniProv.SigProv         AS SigProv,
-       QryComuniProv.Cap             AS "QryComuniProv.Cap",
-       QryComuniProv.Descrizione     AS "QryComuniProv.Descrizione"
+       Comuni.Denominazione          AS "QryComuniProv.Denominazione",
+       Province.SigProv              AS SigProv,
+       Comuni.Cap                    AS "QryComuniProv.Cap",
+       Bacino.Descrizione            AS "QryComuniProv.Descrizione"
 FROM CorsiSediInteressate AS S
 LEFT JOIN TipoCompo ON TipoCompo.TipoCompo = S.TipoCompo
-LEFT JOIN QryComuniProv ON QryComuniProv.CodComune = S.CodComune;
+LEFT JOIN Comuni ON Comuni.CodComune = S.CodComune
+LEFT JOIN Province ON Province.Prov = Comuni.Prov
+LEFT JOIN Bacino ON Bacino.CodBacino = Comuni.CodBacino
+ORDER BY S.rowid;
 
 -- The ATS members with their name from the registry of all operators, or from the presenting
 -- operators' registry for one missing there; Null when neither holds the member.
@@ -170,7 +184,8 @@ FROM CorsiOperAtt
 LEFT JOIN Operatori ON Operatori.GrupOpe = CorsiOperAtt.GrupOpe
                    AND Operatori.Operatore = CorsiOperAtt.Operatore
 LEFT JOIN CorsiOper ON CorsiOper.GrupOpe = CorsiOperAtt.GrupOpe
-                   AND CorsiOper.Operatore = CorsiOperAtt.Operatore;
+                   AND CorsiOper.Operatore = CorsiOperAtt.Operatore
+ORDER BY CorsiOperAtt.rowid;
 
 -- The application's own components paired with each occasional site they use; Prov is the
 -- province of the component's municipality.
@@ -188,7 +203,8 @@ FROM CorsiSediInteressate AS S
 INNER JOIN CorsiSediOccUtil AS U ON U.GrupOpe = S.GrupOpe AND U.Operatore = S.Operatore
                                 AND U.Componente = S.SedeInteressata
 LEFT JOIN Comuni ON Comuni.CodComune = S.CodComune
-WHERE S.SedeInteressata < 1000;
+WHERE S.SedeInteressata < 1000
+ORDER BY S.rowid, U.SedeOcc;
 
 -- Every course with the descriptions of its codes and the type of its site, in key order with
 -- Corso last (the course window takes the first and last rows of a site as its first and last
@@ -236,11 +252,11 @@ SELECT K.NumDoma                   AS NumDoma,
        S.TipoCompo                 AS TipoCompo,
        S.Denominazione             AS "CorsiSediInteressate.Denominazione",
        CorsiCompo.Denominazione    AS "CorsiCompo.Denominazione",
-       QryComuniProv.Denominazione AS "QryComuniProv.Denominazione",
+       Comuni.Denominazione        AS "QryComuniProv.Denominazione",
        S.CodComune                 AS CodComune,
        S.Cap                       AS Cap,
        S.CodBacino                 AS CodBacino,
-       QryComuniProv.Descrizione   AS Descrizione,
+       Bacino.Descrizione          AS Descrizione,
        S.Indirizzo                 AS Indirizzo,
        S.Tel                       AS Tel,
        S.Fax                       AS Fax,
@@ -255,7 +271,8 @@ LEFT JOIN CorsiSediInteressate AS S ON S.NumDoma = K.NumDoma AND S.SedeInteressa
 LEFT JOIN CorsiCompo ON CorsiCompo.GrupOpe = K.GrupOpe AND CorsiCompo.Operatore = K.Operatore
                     AND CorsiCompo.Componente = CASE WHEN K.SedeInteressata < 1000
                                                      THEN K.SedeInteressata ELSE K.CompoResp END
-LEFT JOIN QryComuniProv ON QryComuniProv.CodComune = S.CodComune
+LEFT JOIN Comuni ON Comuni.CodComune = S.CodComune
+LEFT JOIN Bacino ON Bacino.CodBacino = Comuni.CodBacino
 ORDER BY K.NumDoma, K.SedeInteressata;
 
 -- A course's expense sub-items with the catalogue's description and delegable flag; a sub-item

@@ -648,3 +648,70 @@ TEST_F(SchemaTest, QryATSAttListsEveryMemberWithItsName)
 }
 
 } // namespace
+
+namespace {
+
+// Catches a view whose rows come in another order once a recordset's filter reaches it as a WHERE
+// (the filter's index gives key order) than when it is read whole (the stored order): the rows are
+// stored out of key order, and the filtered reading must keep the order of the whole one.
+TEST_F(SchemaTest, FilteredViewsKeepTheOrderOfTheWholeView)
+{
+    const QStringList righe = {
+        "INSERT INTO Comuni (CodComune, Denominazione, Prov) VALUES ('001001', 'X', '001')",
+        "INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, CodComune) VALUES ('A', 1, 3, '001001'), "
+        "('B', 9, 1, '001001'), ('A', 1, 1, '001001'), ('A', 1, 2, '001001')",
+        "INSERT INTO CorsiSediOcc (SedeOcc, CodComune) VALUES (1001, '001001'), (1002, '001001'), (1003, '001001')",
+        "INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 1, 2, 1003), "
+        "('A', 1, 1, 1002), ('B', 9, 1, 1001), ('A', 1, 1, 1001)",
+        "INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, CodComune) "
+        "VALUES (5, 3, 'A', 1, 'SL', '001001'), (6, 1, 'A', 1, 'SL', '001001'), (5, 1, 'A', 1, 'SL', '001001'), "
+        "(5, 2, 'A', 1, 'UL', '001001')",
+        "INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) VALUES (5, 'C', 3, 0, 1), "
+        "(6, 'A', 1, 1, 1), (5, 'A', 1, 1, 1), (5, 'B', 2, 0, 0)",
+    };
+    for (const QString& r : righe) {
+        QString error;
+        ASSERT_TRUE(exec(r, {}, &error)) << error.toStdString();
+    }
+    struct Caso {
+        const char* vista;
+        const char* chiave;     // the column that tells the rows apart
+        const char* condizione;
+        QVariantList valori;
+        QStringList attesi;
+    };
+    const Caso casi[] = {
+        {"QryCompo", "Componente", "GrupOpe = ? AND Operatore = ?", {"a", 1}, {"3", "1", "2"}},
+        {"QrySediOccUtil", "\"CorsiSediOcc.SedeOcc\"", "GrupOpe = ? AND Operatore = ?", {"A", 1}, {"1003", "1002", "1001"}},
+        {"QrySediInteressate", "SedeInteressata", "NumDoma = ?", {5}, {"3", "1", "2"}},
+        {"QryDomandeSedLeg", "SedeInteressata", "NumDoma = ?", {5}, {"3", "1"}},
+        {"QryATSAtt", "GrupOpe", "NumDoma = ?", {5}, {"C", "A", "B"}},
+        {"QryCompoResp", "SedeOcc", "NumDoma = ?", {5}, {"1001", "1002", "1003"}},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.vista);
+        QStringList interi;
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT %1, CASE WHEN %2 THEN 1 ELSE 0 END FROM %3")
+                                  .arg(QLatin1String(c.chiave), QLatin1String(c.condizione), QLatin1String(c.vista))));
+        for (const QVariant& v : c.valori)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        while (q.next()) {
+            if (q.value(1).toInt() == 1)
+                interi << q.value(0).toString();
+        }
+        QStringList filtrati;
+        ASSERT_TRUE(q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                  .arg(QLatin1String(c.chiave), QLatin1String(c.vista), QLatin1String(c.condizione))));
+        for (const QVariant& v : c.valori)
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        while (q.next())
+            filtrati << q.value(0).toString();
+        EXPECT_EQ(interi, c.attesi);
+        EXPECT_EQ(filtrati, c.attesi);
+    }
+}
+
+} // namespace
