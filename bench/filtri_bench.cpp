@@ -4,6 +4,7 @@
 // Registry: 5,000 presenting operators with 15,000 components, 3,000 occasional sites used 6,000
 // times, 8,000 municipalities, and 500 unprinted applications (one per operator).
 
+#include "core/Contesto.h"
 #include "core/DataEnvironment.h"
 #include "maintenance/AggiornaSediInteressate.h"
 #include "platform/Database.h"
@@ -229,10 +230,10 @@ void BM_ElencoOperatori(benchmark::State& state)
     ambiente();
     for (auto _ : state) {
         Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
-        if (!rs.isOpen())
-            rs.openTable(QStringLiteral("CorsiOper"));
         rs.clearFilter();
         rs.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}});
+        if (!rs.isOpen())
+            rs.openTable(QStringLiteral("CorsiOper"));
         rs.moveFirst();
         QStringList operatori;
         while (!rs.eof()) {
@@ -241,8 +242,8 @@ void BM_ElencoOperatori(benchmark::State& state)
                     + rs.value(QStringLiteral("Denominazione")).toString();
             rs.moveNext();
         }
-        rs.setSort({});
         rs.close();
+        rs.setSort({});
         if (operatori.size() != kOperatori)
             state.SkipWithError("wrong operator count");
     }
@@ -269,14 +270,7 @@ void BM_ContaDomande(benchmark::State& state)
 {
     ambiente();
     for (auto _ : state) {
-        Recordset& rs = DE().rs(QStringLiteral("Domande"));
-        if (rs.isOpen())
-            rs.close();
-        rs.clearFilter();
-        rs.openTable(QStringLiteral("Domande"));
-        const int n = rs.recordCount();
-        rs.close();
-        if (n != kDomande)
+        if (ContaDomande() != kDomande)
             state.SkipWithError("wrong application count");
     }
 }

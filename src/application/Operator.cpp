@@ -408,9 +408,9 @@ void Operator::caricaFinestra()
     for (;;) {
         try {
             Recordset& rs = rsDomande();
+            rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
             if (!rs.isOpen())
                 rs.openTable(QStringLiteral("QryDomande"));
-            rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
             // The row is found again by its key alone when it is stored.
             rs.setUpdateTarget(QStringLiteral("Domande"), {QStringLiteral("NumDoma")});
             rs.setKeyOnlyUpdates(true);
@@ -994,6 +994,23 @@ bool Operator::salvaMaster()
     }
 }
 
+namespace {
+
+// Puts the place table's recordset on the first row with that name; false (at EOF) when none has
+// it. A closed recordset is opened on the name alone, which its SELECT finds by itself instead of
+// reading the whole table; one left open is searched from its first row.
+bool trovaNome(Recordset& rs, const QString& tabella, const Filter& nome)
+{
+    if (!rs.isOpen()) {
+        rs.setFilter(nome);
+        rs.openTable(tabella);
+        return !rs.eof();
+    }
+    return rs.recordCount() > 0 && rs.find(nome, true);
+}
+
+} // namespace
+
 void Operator::VerificaLuogoNascita()
 {
     const QString t = testo(txtcomleg);
@@ -1003,9 +1020,7 @@ void Operator::VerificaLuogoNascita()
     if (nome.isEmpty())
         return;
     Recordset& comuni = DE().rs(QStringLiteral("Comuni"));
-    if (!comuni.isOpen())
-        comuni.openTable(QStringLiteral("Comuni"));
-    const bool trovato = comuni.recordCount() > 0 && comuni.find(Filter::eq(QStringLiteral("Denominazione"), nome), true);
+    const bool trovato = trovaNome(comuni, QStringLiteral("Comuni"), Filter::eq(QStringLiteral("Denominazione"), nome));
     if (trovato) {
         mLuogoDaVerificare = false;
         txtProvLeg->setText(RecuperaSigProv(TestoCampo(comuni.value(QStringLiteral("Prov")))));
@@ -1013,9 +1028,7 @@ void Operator::VerificaLuogoNascita()
             txtProvLeg->setEnabled(true);
     } else {
         Recordset& stati = DE().rs(QStringLiteral("StatiEsteri"));
-        if (!stati.isOpen())
-            stati.openTable(QStringLiteral("StatiEsteri"));
-        const bool stato = stati.recordCount() > 0 && stati.find(Filter::eq(QStringLiteral("DenomStato"), nome), true);
+        const bool stato = trovaNome(stati, QStringLiteral("StatiEsteri"), Filter::eq(QStringLiteral("DenomStato"), nome));
         const QString titolo = QStringLiteral("Verifica Comune/Stato Estero");
         if (stato) {
             mLuogoDaVerificare = false;
@@ -1042,8 +1055,10 @@ void Operator::VerificaLuogoNascita()
             }
         }
         stati.close();
+        stati.clearFilter();
     }
     comuni.close();
+    comuni.clearFilter();
 }
 
 // ---------------------------------------------------------------- ATS leader row
@@ -1067,8 +1082,8 @@ bool Operator::InserisciCapofila()
     Recordset& att = DE().rs(QStringLiteral("CorsiOperAtt"));
     if (att.isOpen())
         att.close();
-    att.openTable(QStringLiteral("CorsiOperAtt"));
     att.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    att.openTable(QStringLiteral("CorsiOperAtt"));
 
     gCompoScelto.clear();
     gGrupOpeCompo = gGrupOpe;

@@ -220,9 +220,10 @@ void Seldoma::Form_Load()
     trappola([&] {
         operatori.clear();
         Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
-        apri(rs, QStringLiteral("CorsiOper"));
+        // Set before the open, the sort goes into its SELECT.
         rs.clearFilter();
         rs.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}});
+        apri(rs, QStringLiteral("CorsiOper"));
         rs.moveFirst();
         while (!rs.eof()) {
             operatori << rs.value(QStringLiteral("GrupOpe")).toString() + Separatore
@@ -230,8 +231,8 @@ void Seldoma::Form_Load()
                     + rs.value(QStringLiteral("Denominazione")).toString();
             rs.moveNext();
         }
-        rs.setSort({});
         rs.close();
+        rs.setSort({});
     });
     {
         const QSignalBlocker blocco(cmbOpe);
@@ -244,9 +245,9 @@ void Seldoma::Form_Load()
     trappola([&] {
         province.clear();
         Recordset& rs = DE().rs(QStringLiteral("Province"));
-        apri(rs, QStringLiteral("Province"));
         rs.setFilter(Filter::eq(QStringLiteral("REGIONE"), QStringLiteral("00")));
         rs.setSort({{QStringLiteral("SIGPROV")}, {QStringLiteral("DESPROV")}});
+        apri(rs, QStringLiteral("Province"));
         while (!rs.eof()) {
             province << rs.value(QStringLiteral("Prov")).toString() + QStringLiteral(" - ")
                     + rs.value(QStringLiteral("SigProv")).toString() + QStringLiteral(" - ")
@@ -332,10 +333,10 @@ void Seldoma::AggiornaGrigliaDomande()
         righe.clear();
         Recordset& rs = DE().rs(QStringLiteral("QryDomande"));
         rs.setKeyOnlyUpdates(true);
-        apri(rs, QStringLiteral("QryDomande"));
         Filter filtro = m_filtroOperatore;
         filtro.andEq(QStringLiteral("PROV"), m_codiceProv);
         rs.setFilter(filtro);
+        apri(rs, QStringLiteral("QryDomande"));
         while (!rs.eof()) {
             righe.append({rs.value(QStringLiteral("NumDoma")), rs.value(QStringLiteral("Domanda")),
                           rs.value(QStringLiteral("DomandaStampata")), rs.value(QStringLiteral("DomandaTrasmessa"))});
@@ -544,9 +545,8 @@ void Seldoma::cmdInserisci_Click()
     try {
         if (domande.isOpen())
             domande.close();
-        domande.clearFilter();
-        domande.openTable(QStringLiteral("Domande"));
         domande.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+        domande.openTable(QStringLiteral("Domande"));
         CopiaBloccoOperatore(domande, m_gruppo, m_codice);
         CompilaU_SediInteressate();
         if (!AggiornaSediInteressateSediOcc())

@@ -90,11 +90,12 @@ T nonNullIntero(const QVariant& valore)
         return arrotondato(Numeri::Intero32(numero));
 }
 
-void apriPulito(Recordset& rs, const QString& sorgente)
+// Opens the recordset afresh with the filter, which the open puts into its SELECT.
+void apriPulito(Recordset& rs, const QString& sorgente, const Filter& filtro = Filter())
 {
     if (rs.isOpen())
         rs.close();
-    rs.clearFilter();
+    rs.setFilter(filtro);
     rs.openTable(sorgente);
 }
 
@@ -103,8 +104,7 @@ QString recuperaProvincia(const QString& prov, const char* colonna, const QStrin
     QString risultato;
     try {
         Recordset& rs = DE().rs(QStringLiteral("Province"));
-        apriPulito(rs, QStringLiteral("Province"));
-        rs.setFilter(Filter::eq(QStringLiteral("Prov"), prov));
+        apriPulito(rs, QStringLiteral("Province"), Filter::eq(QStringLiteral("Prov"), prov));
         if (!rs.eof())
             risultato = NonNull_Str(rs.value(QLatin1String(colonna)));
         rs.clearFilter();
@@ -120,8 +120,8 @@ QString recuperaProvincia(const QString& prov, const char* colonna, const QStrin
 qint16 contaDomandaCorrente(const QString& query)
 {
     Recordset& rs = DE().rs(query);
-    rs.openTable(query);
     rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    rs.openTable(query);
     const int conteggio = rs.recordCount();
     rs.close();
     return arrotondato(Numeri::Intero16(double(conteggio)));
@@ -156,8 +156,7 @@ void CaricaDomandaCorrente()
     }
 
     Recordset& rs = DE().rs(QStringLiteral("Domande"));
-    apriPulito(rs, QStringLiteral("Domande"));
-    rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    apriPulito(rs, QStringLiteral("Domande"), Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
     if (rs.eof()) {
         rs.clearFilter();
         if (rs.recordCount() == 1) {
@@ -177,8 +176,7 @@ void SalvaVarINI()
 {
     try {
         Recordset& rs = DE().rs(QStringLiteral("Domande"));
-        apriPulito(rs, QStringLiteral("Domande"));
-        rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+        apriPulito(rs, QStringLiteral("Domande"), Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
         gFileINI().setSezione(QStringLiteral("BaseDati"));
 
         if (rs.eof()) {
@@ -246,10 +244,10 @@ qint32 NonNull_Lng(const QVariant& valore)
 QString RecuperaSedeLegale(const QString& grupOpe, qint32 operatore, const QString& modo)
 {
     Recordset& rs = DE().rs(QStringLiteral("CorsiCompo"));
-    apriPulito(rs, QStringLiteral("CorsiCompo"));
-    rs.setFilter(Filter::eq(QStringLiteral("GrupOpe"), grupOpe)
-                     .andEq(QStringLiteral("Operatore"), operatore)
-                     .andEq(QStringLiteral("TipoCompo"), QStringLiteral("SL")));
+    apriPulito(rs, QStringLiteral("CorsiCompo"),
+               Filter::eq(QStringLiteral("GrupOpe"), grupOpe)
+                   .andEq(QStringLiteral("Operatore"), operatore)
+                   .andEq(QStringLiteral("TipoCompo"), QStringLiteral("SL")));
     if (!rs.eof()) {
         const QString componente = NonNull_Str(rs.value(QStringLiteral("Componente")));
         rs.clearFilter();
@@ -279,11 +277,16 @@ qint16 ContaCorsi()
     return contaDomandaCorrente(QStringLiteral("QryCorsi"));
 }
 
+qint32 ContaDomande()
+{
+    return DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt();
+}
+
 double SommaParametri()
 {
     Recordset& rs = DE().rs(QStringLiteral("CorsiProp"));
-    rs.openTable(QStringLiteral("CorsiProp"));
     rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    rs.openTable(QStringLiteral("CorsiProp"));
     qint64 totale = 0;
     static const char* const parti[] = {"Param70", "Param71", "Param72", "Param73", "Param74"};
     try {

@@ -37,6 +37,8 @@ QString RecuperaSedeLegale(const QString& grupOpe, qint32 operatore, const QStri
 // Their recordsets must be closed when called; errors reach the caller.
 qint16 ContaSediIntCorsi();
 qint16 ContaCorsi();
+// The number of applications in the database, counted by the engine (no row is read).
+qint32 ContaDomande();
 
 // Param70 + Param71 + Param72 + Param73 + Param74 over every course of the current application
 // (added in whole cents). A Null amount throws Errore.

@@ -1,6 +1,7 @@
 #include "core/Main.h"
 
 #include "core/ClientServizio.h"
+#include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Immagini.h"
@@ -482,15 +483,7 @@ void Main::cicloSceltaDomanda()
         clessidra();
         QApplication::processEvents();
         int domande = 0;
-        MainAzioni::conTrappola([&] {
-            platform::Recordset& rs = DE().rs(QStringLiteral("Domande"));
-            if (rs.isOpen())
-                rs.close();
-            rs.clearFilter();
-            rs.openTable(QStringLiteral("Domande"));
-            domande = rs.recordCount();
-            rs.close();
-        });
+        MainAzioni::conTrappola([&] { domande = ContaDomande(); });
         if (!(domande <= 1 && gNumDoma != 0)) {
             puntatoreNormale();
             panel_Attesa->hide();

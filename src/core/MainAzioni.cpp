@@ -85,8 +85,8 @@ bool haRighe(const QString& comando, const platform::Filter& filtro)
     platform::Recordset& rs = DE().rs(comando);
     if (rs.isOpen())
         rs.close();
-    rs.openTable(comando);
     rs.setFilter(filtro);
+    rs.openTable(comando);
     const bool righe = rs.recordCount() > 0;
     rs.close();
     rs.clearFilter();

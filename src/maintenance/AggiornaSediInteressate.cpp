@@ -32,13 +32,24 @@ void seVuoto(platform::Recordset& sedi, const QString& colonna, const QVariant& 
         sedi.setValue(colonna, comeTesto(valore));
 }
 
+// Opens a recordset afresh on the rows of the filter, which the open puts into its SELECT: the
+// registry and the sites of every application are never read whole.
+void apriFiltrato(platform::Recordset& rs, const QString& sorgente, const platform::Filter& filtro)
+{
+    if (rs.isOpen())
+        rs.close();
+    rs.setFilter(filtro);
+    rs.openTable(sorgente);
+}
+
 // Adds or refreshes the site row of application numDoma for one registry row (a component when
 // componente, an occasional site otherwise).
 void scriviSede(platform::Recordset& sedi, const QVariant& numDoma, const platform::Recordset& sorgente,
                 bool componente)
 {
     const QVariant sede = sorgente.value(componente ? QStringLiteral("Componente") : QStringLiteral("CorsiSediOcc.SedeOcc"));
-    sedi.setFilter(platform::Filter::eq(QStringLiteral("SedeInteressata"), sede).andEq(QStringLiteral("NumDoma"), numDoma));
+    apriFiltrato(sedi, QStringLiteral("CorsiSediInteressate"),
+                 platform::Filter::eq(QStringLiteral("SedeInteressata"), sede).andEq(QStringLiteral("NumDoma"), numDoma));
     if (sedi.eof()) {
         sedi.addNew();
         sedi.setValue(QStringLiteral("NumDoma"), numDoma);
@@ -66,6 +77,7 @@ void scriviSede(platform::Recordset& sedi, const QVariant& numDoma, const platfo
         sedi.setValue(QStringLiteral("CittaEstero"), QString(QLatin1String("")));
     }
     sedi.update();
+    sedi.close();
     sedi.clearFilter();
 }
 
@@ -79,37 +91,32 @@ bool AggiornaSediInteressate()
     platform::Recordset& rsQrySediOccUtil = DE().rs(QStringLiteral("QrySediOccUtil"));
     try {
         platform::Database::Transaction tx(DE().CorsiDB);
-        rsDomande.openTable(QStringLiteral("Domande"));
-        rsSedi.openTable(QStringLiteral("CorsiSediInteressate"));
-        rsQryCompo.openTable(QStringLiteral("QryCompo"));
-        rsQrySediOccUtil.openTable(QStringLiteral("QrySediOccUtil"));
-
-        rsDomande.setFilter(platform::Filter::eq(QStringLiteral("DomandaStampata"), 0));
+        apriFiltrato(rsDomande, QStringLiteral("Domande"), platform::Filter::eq(QStringLiteral("DomandaStampata"), 0));
         QList<Domanda> domande;
         for (; !rsDomande.eof(); rsDomande.moveNext())
             domande.append({rsDomande.value(QStringLiteral("GrupOpe")), rsDomande.value(QStringLiteral("Operatore")),
                             rsDomande.value(QStringLiteral("Prov")), rsDomande.value(QStringLiteral("NumDoma"))});
+        rsDomande.close();
+        rsDomande.clearFilter();
 
         for (const Domanda& d : domande) {
-            rsQryCompo.setFilter(platform::Filter::eq(QStringLiteral("GrupOpe"), d.gruppo)
-                                     .andEq(QStringLiteral("Operatore"), d.operatore)
-                                     .andEq(QStringLiteral("Prov"), d.prov));
+            apriFiltrato(rsQryCompo, QStringLiteral("QryCompo"),
+                         platform::Filter::eq(QStringLiteral("GrupOpe"), d.gruppo)
+                             .andEq(QStringLiteral("Operatore"), d.operatore)
+                             .andEq(QStringLiteral("Prov"), d.prov));
             for (; !rsQryCompo.eof(); rsQryCompo.moveNext())
                 scriviSede(rsSedi, d.numDoma, rsQryCompo, true);
+            rsQryCompo.close();
             rsQryCompo.clearFilter();
 
             // Occasional sites count whatever their province.
-            rsQrySediOccUtil.setFilter(
-                platform::Filter::eq(QStringLiteral("GrupOpe"), d.gruppo).andEq(QStringLiteral("Operatore"), d.operatore));
+            apriFiltrato(rsQrySediOccUtil, QStringLiteral("QrySediOccUtil"),
+                         platform::Filter::eq(QStringLiteral("GrupOpe"), d.gruppo).andEq(QStringLiteral("Operatore"), d.operatore));
             for (; !rsQrySediOccUtil.eof(); rsQrySediOccUtil.moveNext())
                 scriviSede(rsSedi, d.numDoma, rsQrySediOccUtil, false);
+            rsQrySediOccUtil.close();
             rsQrySediOccUtil.clearFilter();
         }
-        rsDomande.close();
-        rsDomande.clearFilter();
-        rsQryCompo.close();
-        rsSedi.close();
-        rsQrySediOccUtil.close();
         tx.commit();
         return true;
     } catch (const Errore& e) {
