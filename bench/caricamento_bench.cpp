@@ -36,12 +36,7 @@ struct Ambiente {
 
     Ambiente()
     {
-        const QString db = dir.filePath(QStringLiteral("QUORVA.mdb"));
-        QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        platform::ProgramFolder::setPath(dir.path());
-        DE().CorsiDB.open(db, platform::Database::Mode::Exclusive);
-        DE().reimposta();
+        apriBaseDatiVuota(dir, platform::Database::Mode::Exclusive);
 
         for (int i = 0; i < kComuni; ++i) {
             comuni << QStringList{QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("COMUNE NUMERO %1").arg(i),

@@ -4,20 +4,15 @@
 // Registry: 5,000 presenting operators with 15,000 components, 3,000 occasional sites used 6,000
 // times, 8,000 municipalities, and 500 unprinted applications (one per operator).
 
+#include "BenchMain.h"
 #include "core/Contesto.h"
 #include "core/DataEnvironment.h"
 #include "maintenance/AggiornaSediInteressate.h"
 #include "platform/Database.h"
 #include "platform/Filter.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Recordset.h"
 
-#include <QApplication>
-#include <QFile>
 #include <QSqlQuery>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -36,12 +31,7 @@ struct Ambiente {
 
     Ambiente()
     {
-        const QString db = dir.filePath(QStringLiteral("QUORVA.mdb"));
-        QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        platform::ProgramFolder::setPath(dir.path());
-        DE().CorsiDB.open(db, platform::Database::Mode::Exclusive);
-        DE().reimposta();
+        apriBaseDatiVuota(dir, platform::Database::Mode::Exclusive);
         platform::Database& d = DE().CorsiDB;
         platform::Database::Transaction tx(d);
         // Sizes travel as bound values: the statements hold printf patterns that QString::arg would take.
@@ -297,13 +287,5 @@ BENCHMARK(BM_ContaDomande_Pavimento)->Unit(benchmark::kMicrosecond)->MinTime(1.0
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DE().chiudiTutti();
-    DE().CorsiDB.close();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

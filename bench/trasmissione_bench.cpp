@@ -90,13 +90,8 @@ struct Ambiente {
 
     Ambiente()
     {
-        const QString db = dir.filePath(QStringLiteral("QUORVA.mdb"));
-        QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), db);
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        platform::ProgramFolder::setPath(dir.path());
+        apriBaseDatiVuota(dir, platform::Database::Mode::Shared);
         gPercorsoApp = dir.path() + QLatin1Char('/');
-        DE().CorsiDB.open(db, platform::Database::Mode::Shared);
-        DE().reimposta();
         platform::MessageBox::setHandler([](const QString& text, int, const QString&) {
             std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
             std::abort();
