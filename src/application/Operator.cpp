@@ -102,29 +102,6 @@ QLineEdit* nuovaCasella(QWidget* genitore, const QString& nome, int lunghezza)
     return c;
 }
 
-class FiltroLimite : public QObject {
-public:
-    FiltroLimite(QLineEdit* campo, int massimo) : QObject(campo), m_campo(campo), m_massimo(massimo) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (watched == m_campo && e->type() == QEvent::KeyPress) {
-            const auto* ev = static_cast<QKeyEvent*>(e);
-            const QString t = ev->text();
-            const bool carattere = t.size() == 1 && t.at(0).category() != QChar::Other_Control
-                                   && !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-            if (carattere && m_campo->text().size() - m_campo->selectedText().size() >= m_massimo)
-                return true;
-        }
-        return QObject::eventFilter(watched, e);
-    }
-
-private:
-    QLineEdit* m_campo;
-    int m_massimo;
-};
-
 QComboBox* nuovaLista(QWidget* genitore, const QString& nome)
 {
     auto* c = new QComboBox(genitore);
@@ -144,11 +121,6 @@ QPushButton* nuovoPulsante(QWidget* genitore, const QString& nome, const QString
 }
 
 } // namespace
-
-void LimitaDigitazione(QLineEdit* campo, int massimo)
-{
-    campo->installEventFilter(new FiltroLimite(campo, massimo));
-}
 
 Operator::Operator(QWidget* parent)
     : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)

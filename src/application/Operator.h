@@ -29,10 +29,6 @@ namespace platform {
 class Recordset;
 }
 
-// A typing limit: keys that would make the field longer than massimo characters are refused.
-// Unlike QLineEdit::setMaxLength it never cuts a text that the program sets.
-void LimitaDigitazione(QLineEdit* campo, int massimo);
-
 class Operator : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:

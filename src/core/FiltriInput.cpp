@@ -3,9 +3,24 @@
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QWidget>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextEdit>
+
+#include <memory>
 
 QChar Maiuscolo(QChar codice)
 {
@@ -20,7 +35,10 @@ QChar Maiuscolo(QChar codice)
     return upper;
 }
 
-int SoloNumeri(int codice, bool soloInteri)
+namespace {
+
+// The numeric rule on one character without its box: the character to insert, or 0.
+int cifra(int codice, bool soloInteri)
 {
     if (codice == 8 || (codice >= '0' && codice <= '9'))
         return codice;
@@ -30,15 +48,15 @@ int SoloNumeri(int codice, bool soloInteri)
         if (codice == '.')
             return ',';
     }
-    if (codice == 13)
-        return 0;
-    platform::Beep();
-    platform::MsgBox(QStringLiteral("Carattere non numerico"), platform::Msg::Information,
-                     QStringLiteral("Campo Numerico"));
     return 0;
 }
 
-namespace {
+void rifiutoNumerico()
+{
+    platform::Beep();
+    platform::MsgBox(QStringLiteral("Carattere non numerico"), platform::Msg::Information,
+                     QStringLiteral("Campo Numerico"));
+}
 
 // The key code a key press hands to the filter, or -1 for keys that the filters leave alone
 // (navigation, Delete, shortcuts with Ctrl or Alt, keys without text).
@@ -56,62 +74,252 @@ int codiceTasto(const QKeyEvent* ev)
     return text.at(0).unicode();
 }
 
-// Hands the watched field the same key with another character in place of the typed one.
-void mandaCarattere(QObject* watched, const QKeyEvent* ev, QChar carattere)
+bool solaLettura(const QWidget* campo)
 {
-    QKeyEvent sostituto(ev->type(), ev->key(), ev->modifiers(), QString(carattere),
-                        ev->isAutoRepeat(), ev->count());
-    QCoreApplication::sendEvent(watched, &sostituto);
+    if (const auto* l = qobject_cast<const QLineEdit*>(campo))
+        return l->isReadOnly();
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(campo))
+        return p->isReadOnly();
+    if (const auto* t = qobject_cast<const QTextEdit*>(campo))
+        return t->isReadOnly();
+    return true;
+}
+
+QString testoCampo(const QWidget* campo, qsizetype* selezionati)
+{
+    if (const auto* l = qobject_cast<const QLineEdit*>(campo)) {
+        *selezionati = l->selectedText().size();
+        return l->text();
+    }
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(campo)) {
+        *selezionati = p->textCursor().selectedText().size();
+        return p->toPlainText();
+    }
+    if (const auto* t = qobject_cast<const QTextEdit*>(campo)) {
+        *selezionati = t->textCursor().selectedText().size();
+        return t->toPlainText();
+    }
+    *selezionati = 0;
+    return {};
+}
+
+// The Paste entry of a field's standard menu: named so in text fields; in a line edit known only
+// by the shortcut its text shows.
+QAction* azioneIncolla(const QMenu& menu)
+{
+    const QString scorciatoia =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* a : menu.actions()) {
+        if (a->objectName() == QLatin1String("edit-paste") || a->text().endsWith(scorciatoia))
+            return a;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-FiltroMaiuscolo::FiltroMaiuscolo(QObject* parent) : QObject(parent) {}
-
-bool FiltroMaiuscolo::eventFilter(QObject* watched, QEvent* event)
+int SoloNumeri(int codice, bool soloInteri)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    auto* ev = static_cast<QKeyEvent*>(event);
-    const int codice = codiceTasto(ev);
+    if (codice == 13)
+        return 0;
+    const int risultato = cifra(codice, soloInteri);
+    if (risultato == 0)
+        rifiutoNumerico();
+    return risultato;
+}
+
+FiltroCampo& FiltroCampo::di(QWidget* campo)
+{
+    if (auto* esistente = campo->findChild<FiltroCampo*>(QString(), Qt::FindDirectChildrenOnly))
+        return *esistente;
+    return *new FiltroCampo(campo);
+}
+
+FiltroCampo::FiltroCampo(QWidget* campo) : QObject(campo), m_campo(campo)
+{
+    campo->installEventFilter(this);
+    // A text field's menu, drops and mouse buttons arrive at its viewport.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(campo))
+        area->viewport()->installEventFilter(this);
+}
+
+qsizetype FiltroCampo::lunghezzaDopo(qsizetype aggiunti) const
+{
+    qsizetype selezionati = 0;
+    const QString testo = testoCampo(m_campo, &selezionati);
+    return testo.size() - selezionati + aggiunti;
+}
+
+std::optional<QString> FiltroCampo::filtraTesto(const QString& testo) const
+{
+    QString risultato;
+    risultato.reserve(testo.size());
+    for (const QChar c : testo) {
+        QChar inserito = c;
+        if (m_numerico != Numerico::No) {
+            const int codice = cifra(c.unicode(), m_numerico == Numerico::Interi);
+            if (codice == 0 || codice == 8) {
+                rifiutoNumerico();
+                return std::nullopt;
+            }
+            inserito = QChar(codice);
+        }
+        if (m_maiuscolo)
+            inserito = Maiuscolo(inserito);
+        risultato += inserito;
+    }
+    if (m_limite && lunghezzaDopo(risultato.size()) > *m_limite)
+        return std::nullopt;
+    return risultato;
+}
+
+bool FiltroCampo::tasto(QKeyEvent* ev)
+{
+    if (ev->matches(QKeySequence::Paste)) {
+        if (!solaLettura(m_campo))
+            incolla(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        return true;
+    }
+    int codice = codiceTasto(ev);
+    if (codice < 0)
+        return false;
+    const int tipizzato = codice;
+    if (m_numerico != Numerico::No) {
+        codice = SoloNumeri(codice, m_numerico == Numerico::Interi);
+        if (codice == 0)
+            return true;
+    }
     if (codice <= 13)
         return false;
-    const QChar typed(codice);
-    const QChar upper = Maiuscolo(typed);
-    if (upper == typed)
+    if (m_maiuscolo)
+        codice = Maiuscolo(QChar(codice)).unicode();
+    if (m_limite && lunghezzaDopo(1) > *m_limite)
+        return true;
+    if (codice == tipizzato)
         return false;
-    mandaCarattere(watched, ev, upper);
+    // The same key with the rules' character in place of the typed one.
+    QKeyEvent sostituto(ev->type(), ev->key(), ev->modifiers(), QString(QChar(codice)), ev->isAutoRepeat(),
+                        ev->count());
+    m_inoltro = true;
+    QCoreApplication::sendEvent(m_campo, &sostituto);
+    m_inoltro = false;
     return true;
 }
 
-FiltroSoloNumeri::FiltroSoloNumeri(bool soloInteri, QObject* parent)
-    : QObject(parent), m_soloInteri(soloInteri)
+void FiltroCampo::incolla(const QString& testo)
 {
+    if (testo.isEmpty())
+        return;
+    const std::optional<QString> filtrato = filtraTesto(testo);
+    if (!filtrato)
+        return;
+    if (auto* l = qobject_cast<QLineEdit*>(m_campo))
+        l->insert(*filtrato);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo))
+        p->insertPlainText(*filtrato);
+    else if (auto* t = qobject_cast<QTextEdit*>(m_campo))
+        t->insertPlainText(*filtrato);
 }
 
-bool FiltroSoloNumeri::eventFilter(QObject* watched, QEvent* event)
+bool FiltroCampo::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress)
-        return QObject::eventFilter(watched, event);
-    auto* ev = static_cast<QKeyEvent*>(event);
-    const int codice = codiceTasto(ev);
-    if (codice < 0)
+    if (m_inoltro)
         return false;
-    const int risultato = SoloNumeri(codice, m_soloInteri);
-    if (risultato == 0)
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return watched == m_campo && tasto(static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu: {
+        // The field's own menu, whose Paste goes through the rules.
+        std::unique_ptr<QMenu> menu;
+        if (auto* l = qobject_cast<QLineEdit*>(m_campo))
+            menu.reset(l->createStandardContextMenu());
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo))
+            menu.reset(p->createStandardContextMenu(static_cast<QContextMenuEvent*>(event)->pos()));
+        else if (auto* t = qobject_cast<QTextEdit*>(m_campo))
+            menu.reset(t->createStandardContextMenu(static_cast<QContextMenuEvent*>(event)->pos()));
+        if (!menu)
+            return false;
+        if (QAction* incolla = azioneIncolla(*menu)) {
+            QObject::disconnect(incolla, &QAction::triggered, nullptr, nullptr);
+            connect(incolla, &QAction::triggered, this,
+                    [this] { this->incolla(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+        }
+        menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
-    if (risultato == codice)
+    }
+    case QEvent::MouseButtonRelease: {
+        // The middle button pastes the selection where the system has one.
+        const auto* ev = static_cast<QMouseEvent*>(event);
+        if (ev->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection()
+            || solaLettura(m_campo))
+            return false;
+        incolla(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* ev = static_cast<QDropEvent*>(event);
+        if (!ev->mimeData()->hasText() || ev->source() == m_campo)
+            return false;
+        const std::optional<QString> filtrato = filtraTesto(ev->mimeData()->text());
+        if (!filtrato) {
+            ev->setDropAction(Qt::IgnoreAction);
+            ev->ignore();
+            return lasciaCampo();
+        }
+        if (*filtrato == ev->mimeData()->text())
+            return false;
+        // The same drop with the rules' text.
+        QMimeData testo;
+        testo.setText(*filtrato);
+        QDropEvent sostituto(ev->position(), ev->possibleActions(), &testo, ev->buttons(), ev->modifiers());
+        sostituto.setDropAction(ev->dropAction());
+        m_inoltro = true;
+        QCoreApplication::sendEvent(watched, &sostituto);
+        m_inoltro = false;
+        ev->setDropAction(sostituto.dropAction());
+        ev->setAccepted(sostituto.isAccepted());
+        return true;
+    }
+    case QEvent::InputMethod: {
+        auto* ev = static_cast<QInputMethodEvent*>(event);
+        if (ev->commitString().isEmpty())
+            return false;
+        const std::optional<QString> filtrato = filtraTesto(ev->commitString());
+        if (filtrato && *filtrato == ev->commitString())
+            return false;
+        QInputMethodEvent sostituto(ev->preeditString(), ev->attributes());
+        sostituto.setCommitString(filtrato.value_or(QString()), ev->replacementStart(), ev->replacementLength());
+        m_inoltro = true;
+        QCoreApplication::sendEvent(watched, &sostituto);
+        m_inoltro = false;
+        return true;
+    }
+    default:
         return false;
-    mandaCarattere(watched, ev, QChar(risultato));
+    }
+}
+
+// A refused drop leaves the field as a drag that left it would (no drop caret behind).
+bool FiltroCampo::lasciaCampo()
+{
+    QDragLeaveEvent uscita;
+    m_inoltro = true;
+    QCoreApplication::sendEvent(m_campo, &uscita);
+    m_inoltro = false;
     return true;
 }
 
 void MettiMaiuscolo(QWidget* campo)
 {
-    campo->installEventFilter(new FiltroMaiuscolo(campo));
+    FiltroCampo::di(campo).maiuscolo();
 }
 
 void MettiSoloNumeri(QWidget* campo, bool soloInteri)
 {
-    campo->installEventFilter(new FiltroSoloNumeri(soloInteri, campo));
+    FiltroCampo::di(campo).soloNumeri(soloInteri);
+}
+
+void LimitaDigitazione(QWidget* campo, int massimo)
+{
+    FiltroCampo::di(campo).limite(massimo);
 }

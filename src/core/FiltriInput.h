@@ -1,10 +1,23 @@
 #pragma once
 
-// Key filters of the data fields. They act on keys that produce a character, on Backspace and on
-// Enter only; text that the program sets (setText, paste) is not filtered.
+// Key filters of the data fields: capitals, digits only, a typing limit. They act on keys that
+// produce a character, on Backspace and on Enter; text that arrives otherwise (pasted by keys, by
+// the context menu or by the middle button, dropped, committed by an input method) passes the
+// same rules and is refused or changed the way a typed key is. Text that the program sets
+// (setText, setPlainText) is never filtered nor cut.
+//
+// Every rule of a field lives in the field's one filter (FiltroCampo), so that they compose: a
+// paste checked by one rule is checked by the others too.
+//
+//     MettiMaiuscolo(txtProvLeg);
+//     LimitaDigitazione(txtProvLeg, 2);
+//     MettiSoloNumeri(txtAnnCC, true);
 
 #include <QObject>
 
+#include <optional>
+
+class QKeyEvent;
 class QWidget;
 
 // Upper-case form of a typed character (stays within Windows-1252; characters without a capital
@@ -16,25 +29,42 @@ QChar Maiuscolo(QChar codice);
 // (title "Campo Numerico", information icon) and gives 0.
 int SoloNumeri(int codice, bool soloInteri);
 
-// Event filters to install on a QLineEdit, QTextEdit or QPlainTextEdit (the filter is a child of
-// the field). MettiMaiuscolo / MettiSoloNumeri do the installing.
-class FiltroMaiuscolo : public QObject {
-    Q_OBJECT
-public:
-    explicit FiltroMaiuscolo(QObject* parent);
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
-
-class FiltroSoloNumeri : public QObject {
-    Q_OBJECT
-public:
-    FiltroSoloNumeri(bool soloInteri, QObject* parent);
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-private:
-    bool m_soloInteri;
-};
-
+// Install the rules on a QLineEdit, QTextEdit or QPlainTextEdit.
 void MettiMaiuscolo(QWidget* campo);
 void MettiSoloNumeri(QWidget* campo, bool soloInteri);
+// A typing limit: what would make the field longer than massimo characters is refused. Unlike
+// QLineEdit::setMaxLength it never cuts a text that the program sets.
+void LimitaDigitazione(QWidget* campo, int massimo);
+
+// The one filter of a field (a child of the field), created by the first rule installed.
+class FiltroCampo : public QObject {
+    Q_OBJECT
+public:
+    static FiltroCampo& di(QWidget* campo);
+
+    void maiuscolo() { m_maiuscolo = true; }
+    void soloNumeri(bool soloInteri) { m_numerico = soloInteri ? Numerico::Interi : Numerico::Decimali; }
+    void limite(int massimo) { m_limite = massimo; }
+
+    // The text to insert in place of testo, after every rule; nullopt when a rule refuses it (the
+    // numeric rule has then beeped and shown its box, as for a typed key).
+    std::optional<QString> filtraTesto(const QString& testo) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Numerico { No, Interi, Decimali };
+    explicit FiltroCampo(QWidget* campo);
+
+    bool tasto(QKeyEvent* ev);
+    void incolla(const QString& testo);
+    bool lasciaCampo();
+    qsizetype lunghezzaDopo(qsizetype aggiunti) const;
+
+    QWidget* m_campo;
+    bool m_maiuscolo = false;
+    Numerico m_numerico = Numerico::No;
+    std::optional<int> m_limite;
+    bool m_inoltro = false;
+};

@@ -2,9 +2,19 @@
 #include "platform/MessageBox.h"
 #include "support/ScriptedMessages.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +110,166 @@ TEST(FiltroSoloNumeri, BackspaceAndNonCharacterKeysPass)
     EXPECT_EQ(campo.text(), QStringLiteral("B1"));
     EXPECT_EQ(SoloNumeri(13, false), 0);
     EXPECT_EQ(SoloNumeri('.', false), ',');
+}
+
+// How text reaches a field without typing.
+enum class Via { CtrlV, ShiftInsert, ContextMenu, Drop };
+
+struct CasoIncolla {
+    const char* caso;
+    std::function<void(QWidget*)> regole;
+    bool testoLungo;         // a QPlainTextEdit instead of a QLineEdit
+    QString prima;           // the field's text, set by the program
+    QString incollato;
+    Via via;
+    QString atteso;
+    int messaggi;            // "Carattere non numerico" boxes expected
+};
+
+void PrintTo(const CasoIncolla& c, std::ostream* os)
+{
+    *os << c.caso;
+}
+
+QString testoDi(QWidget* campo)
+{
+    if (auto* l = qobject_cast<QLineEdit*>(campo))
+        return l->text();
+    return static_cast<QPlainTextEdit*>(campo)->toPlainText();
+}
+
+void portaInFondo(QWidget* campo)
+{
+    if (auto* l = qobject_cast<QLineEdit*>(campo))
+        l->end(false);
+    else
+        static_cast<QPlainTextEdit*>(campo)->moveCursor(QTextCursor::End);
+}
+
+// Pastes or drops testo the way a user would.
+void inserisci(QWidget* campo, const QString& testo, Via via)
+{
+    QWidget* bersaglio = campo;
+    if (auto* area = qobject_cast<QPlainTextEdit*>(campo))
+        bersaglio = area->viewport();
+    switch (via) {
+    case Via::CtrlV:
+        QGuiApplication::clipboard()->setText(testo);
+        QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Via::ShiftInsert:
+        QGuiApplication::clipboard()->setText(testo);
+        QTest::keyClick(campo, Qt::Key_Insert, Qt::ShiftModifier);
+        break;
+    case Via::ContextMenu: {
+        QGuiApplication::clipboard()->setText(testo);
+        // The menu runs its own loop: its Paste is chosen from inside it.
+        QTimer::singleShot(0, [] {
+            QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            const QString scorciatoia =
+                QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+            QAction* incolla = nullptr;
+            for (QAction* a : menu->actions()) {
+                if (a->text().endsWith(scorciatoia))
+                    incolla = a;
+            }
+            menu->close();
+            ASSERT_NE(incolla, nullptr);
+            incolla->trigger();
+        });
+        const QPoint punto = bersaglio->rect().center();
+        QContextMenuEvent evento(QContextMenuEvent::Mouse, punto, bersaglio->mapToGlobal(punto));
+        QCoreApplication::sendEvent(bersaglio, &evento);
+        break;
+    }
+    case Via::Drop: {
+        QMimeData dati;
+        dati.setText(testo);
+        const QPointF punto = QPointF(bersaglio->rect().bottomRight()) - QPointF(2, 2);
+        QDragEnterEvent entra(punto.toPoint(), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bersaglio, &entra);
+        QDragMoveEvent muove(punto.toPoint(), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bersaglio, &muove);
+        QDropEvent lascia(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bersaglio, &lascia);
+        break;
+    }
+    }
+}
+
+class IncollaTest : public ::testing::TestWithParam<CasoIncolla> {};
+
+// Catches pasted or dropped text that gets past the key filters and the typing limit ("TORINO"
+// pasted into a year or an agency number was stored): it is refused, or changed, as typed keys
+// would be.
+TEST_P(IncollaTest, PastedAndDroppedTextFollowsTheRules)
+{
+    const CasoIncolla& c = GetParam();
+    std::unique_ptr<QWidget> campo;
+    if (c.testoLungo)
+        campo = std::make_unique<QPlainTextEdit>(c.prima);
+    else
+        campo = std::make_unique<QLineEdit>(c.prima);
+    c.regole(campo.get());
+    campo->show();
+    campo->setFocus();
+    portaInFondo(campo.get());
+    ScriptedMessages boxes;
+    for (int i = 0; i < c.messaggi; ++i)
+        boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
+    inserisci(campo.get(), c.incollato, c.via);
+    EXPECT_EQ(testoDi(campo.get()), c.atteso);
+}
+
+const auto numerico = [](QWidget* w) { MettiSoloNumeri(w, true); };
+const auto decimale = [](QWidget* w) { MettiSoloNumeri(w, false); };
+const auto anno = [](QWidget* w) {
+    LimitaDigitazione(w, 4);
+    MettiSoloNumeri(w, false);
+};
+const auto agenzia = [](QWidget* w) { LimitaDigitazione(w, 5); };
+const auto provincia = [](QWidget* w) {
+    LimitaDigitazione(w, 2);
+    MettiMaiuscolo(w);
+};
+const auto maiuscolo = [](QWidget* w) { MettiMaiuscolo(w); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, IncollaTest,
+    ::testing::Values(
+        CasoIncolla{"LettersIntoYearRefused", anno, false, "", "TORINO", Via::CtrlV, "", 1},
+        CasoIncolla{"LettersIntoYearByMenuRefused", anno, false, "", "TORINO", Via::ContextMenu, "", 1},
+        CasoIncolla{"LettersDroppedIntoYearRefused", anno, false, "", "TORINO", Via::Drop, "", 1},
+        CasoIncolla{"DigitsIntoYearPass", anno, false, "", "2010", Via::ShiftInsert, "2010", 0},
+        CasoIncolla{"YearOverItsLimitRefused", anno, false, "20", "101", Via::CtrlV, "20", 0},
+        CasoIncolla{"DroppedYearOverItsLimitRefused", anno, false, "20", "101", Via::Drop, "20", 0},
+        CasoIncolla{"AgencyOverItsLimitRefused", agenzia, false, "", "TORINO", Via::CtrlV, "", 0},
+        CasoIncolla{"AgencyWithinItsLimit", agenzia, false, "", "01234", Via::CtrlV, "01234", 0},
+        CasoIncolla{"DotBecomesComma", decimale, false, "1", "2.5", Via::CtrlV, "12,5", 0},
+        CasoIncolla{"WholeNumberRefusesComma", numerico, false, "", "1,5", Via::CtrlV, "", 1},
+        CasoIncolla{"ProvinceInCapitals", provincia, false, "", "to", Via::CtrlV, "TO", 0},
+        CasoIncolla{"ProvinceDroppedInCapitals", provincia, false, "", "to", Via::Drop, "TO", 0},
+        CasoIncolla{"ProvinceOverItsLimitRefused", provincia, false, "", "tor", Via::ContextMenu, "", 0},
+        CasoIncolla{"TextFieldInCapitals", maiuscolo, true, "ENTE ", "alfa", Via::CtrlV, "ENTE ALFA", 0},
+        CasoIncolla{"TextFieldByMenuInCapitals", maiuscolo, true, "", "beta", Via::ContextMenu, "BETA", 0},
+        CasoIncolla{"TextFieldDropInCapitals", maiuscolo, true, "", "gamma", Via::Drop, "GAMMA", 0}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// Catches a typing limit that cuts text set by the program, or a limit that typing gets past.
+TEST(LimitaDigitazione, LimitsTypingOnly)
+{
+    QLineEdit campo;
+    LimitaDigitazione(&campo, 3);
+    campo.show();
+    campo.setText(QStringLiteral("ABCDE"));
+    EXPECT_EQ(campo.text(), QStringLiteral("ABCDE"));
+    campo.clear();
+    QTest::keyClicks(&campo, QStringLiteral("12345"));
+    EXPECT_EQ(campo.text(), QStringLiteral("123"));
+    campo.selectAll();
+    QTest::keyClicks(&campo, QStringLiteral("9"));
+    EXPECT_EQ(campo.text(), QStringLiteral("9"));
 }
 
 } // namespace
