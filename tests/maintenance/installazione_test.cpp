@@ -1,3 +1,4 @@
+#include "application/SediInteressate.h"
 #include "maintenance/CaricaAnagrafe.h"
 #include "maintenance/Installazione.h"
 #include "maintenance/frmConferma.h"
@@ -439,6 +440,50 @@ TEST(RegistroDiEsempio, SiCaricaInteroECoerente)
                   "c.Componente = u.Componente WHERE s.SedeOcc IS NULL OR c.Componente IS NULL")),
               QStringList());
     EXPECT_GE(AmbienteCaricamento::conta(QStringLiteral("CorsiSediOccUtil")), 10);
+}
+
+// The roads of sections 1 and 2 that the README sends a person down: an application of the sample
+// operator A 12 gets its legal seat, two more own sites and two occasional sites (so that courses
+// can move own -> own, own -> occasional with a responsible component in the province, occasional
+// -> occasional), and the other operators the README names bring components for an association.
+TEST(RegistroDiEsempio, BastaPerLeSezioniUnoEDue)
+{
+    AmbienteCaricamento amb;
+    const QDir registro(StandInServer::sampleRegistry());
+    for (const QString& f : registro.entryList({QStringLiteral("*.tx1")}, QDir::Files)) {
+        QFile in(registro.filePath(f));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        amb.folder.writeFile(f, in.readAll());
+    }
+    ScriptedMessages boxes;
+    CaricaRegistroInstallazione(amb.folder.path());
+    InserisciSediComponenti(7, QStringLiteral("A"), 12);
+    InserisciSediOccasionali(7, QStringLiteral("A"), 12);
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral(
+                  "SELECT SedeInteressata || ' ' || TipoCompo FROM CorsiSediInteressate WHERE NumDoma = 7 "
+                  "ORDER BY SedeInteressata")),
+              (QStringList{"1 SL", "2 UL", "3 UL", "1003 UO", "1008 UO"}));
+    // Components of A 12 in the province of TORINO (001) that use an occasional site there: the
+    // responsible component can be chosen.
+    amb.esegui("INSERT INTO Comuni (CodComune, Prov) VALUES ('001120', '001'), ('001272', '001'), "
+               "('001078', '001'), ('001059', '001')");
+    EXPECT_GE(AmbienteCaricamento::righe(QStringLiteral(
+                  "SELECT SedeInteressata FROM QryCompoResp WHERE NumDoma = 7 AND SedeOcc = 1008 AND Prov = '001'"))
+                  .size(),
+              2);
+    for (const auto& [gruppo, codice] : {std::pair{"A", 20}, std::pair{"A", 63}, std::pair{"C", 7}}) {
+        SCOPED_TRACE(std::string(gruppo) + " " + std::to_string(codice));
+        EXPECT_GE(DE().CorsiDB
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM Componenti WHERE GrupOpe = ? AND Operatore = ?"),
+                              {QString::fromLatin1(gruppo), codice})
+                      .toInt(),
+                  2);
+        EXPECT_EQ(DE().CorsiDB
+                      .scalar(QStringLiteral("SELECT COUNT(*) FROM Operatori WHERE GrupOpe = ? AND Operatore = ?"),
+                              {QString::fromLatin1(gruppo), codice})
+                      .toInt(),
+                  1);
+    }
 }
 
 } // namespace
