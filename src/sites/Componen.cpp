@@ -164,7 +164,8 @@ void Componen::costruisci()
     QFont grassetto = TxtBacino->font();
     grassetto.setBold(true);
     TxtBacino->setFont(grassetto);
-    TxtBacino->setEnabled(false);
+    // Shown only, like the other registry fields; a label takes no input, and a disabled one
+    // would grey the basin's name out of reading.
     TxtBacino->setWordWrap(true);
     txtIndirizzo = casella(fraSede, QStringLiteral("txtIndirizzo"), 50);
     txtStatoEstero = casella(fraSede, QStringLiteral("txtStatoEstero"), 30);
