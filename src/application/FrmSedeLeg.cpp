@@ -39,9 +39,7 @@ const QString kAccesso = QStringLiteral("Accesso concorrente");
 
 QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo, bool bloccata = false)
 {
-    auto* c = new QLineEdit(genitore);
-    c->setObjectName(nome);
-    LimitaDigitazione(c, massimo);
+    QLineEdit* c = NuovaCasella(genitore, nome, massimo);
     c->setReadOnly(bloccata);
     return c;
 }

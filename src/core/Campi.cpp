@@ -1,5 +1,7 @@
 #include "core/Campi.h"
 
+#include "core/FiltriInput.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +15,14 @@ QString TestoCampo(const QLineEdit* casella)
 {
     const QString t = casella->text();
     return t.isNull() ? QStringLiteral("") : t;
+}
+
+QLineEdit* NuovaCasella(QWidget* genitore, const QString& nome, int massimo)
+{
+    auto* c = new QLineEdit(genitore);
+    c->setObjectName(nome);
+    LimitaDigitazione(c, massimo);
+    return c;
 }
 
 QLabel* NuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo)

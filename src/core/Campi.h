@@ -15,6 +15,8 @@ class QWidget;
 QString TestoCampo(const QVariant& valore);
 QString TestoCampo(const QLineEdit* casella);
 
+// A text box named after its control whose typing stops at massimo characters.
+QLineEdit* NuovaCasella(QWidget* genitore, const QString& nome, int massimo);
 // A label named after its control.
 QLabel* NuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {});
 // A picture button with its tooltip that Enter does not press.

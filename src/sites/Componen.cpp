@@ -1,6 +1,5 @@
 #include "sites/Componen.h"
 
-#include "application/Operator.h"
 #include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
 #include "core/Connessione.h"
@@ -51,14 +50,6 @@ const QStringList kAccreditamento = {
     QStringLiteral("LE_nCert"), QStringLiteral("LE_Data"), QStringLiteral("SU_nCert"), QStringLiteral("SU_Data"),
     QStringLiteral("MFO_nCert"), QStringLiteral("MFO_Data"),
 };
-
-QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo)
-{
-    auto* c = new QLineEdit(genitore);
-    c->setObjectName(nome);
-    LimitaDigitazione(c, massimo);
-    return c;
-}
 
 // A box that only shows: locked, out of the tab order, on a light grey background, and still
 // readable (a disabled box would grey its text out).
@@ -156,10 +147,10 @@ void Componen::costruisci()
     txtDenominazione = new QPlainTextEdit(fraSede);
     txtDenominazione->setObjectName(QStringLiteral("txtDenominazione"));
     txtDenominazione->setFixedHeight(48);
-    txtComDes = casella(fraSede, QStringLiteral("txtComDes"), 30);
+    txtComDes = NuovaCasella(fraSede, QStringLiteral("txtComDes"), 30);
     lblCodComune = NuovaEtichetta(fraSede, QStringLiteral("lblCodComune"));
     lblProv = NuovaEtichetta(fraSede, QStringLiteral("lblProv"));
-    txtCap = casella(fraSede, QStringLiteral("txtCap"), 5);
+    txtCap = NuovaCasella(fraSede, QStringLiteral("txtCap"), 5);
     TxtBacino = NuovaEtichetta(fraSede, QStringLiteral("TxtBacino"));
     QFont grassetto = TxtBacino->font();
     grassetto.setBold(true);
@@ -167,17 +158,17 @@ void Componen::costruisci()
     // Shown only, like the other registry fields; a label takes no input, and a disabled one
     // would grey the basin's name out of reading.
     TxtBacino->setWordWrap(true);
-    txtIndirizzo = casella(fraSede, QStringLiteral("txtIndirizzo"), 50);
-    txtStatoEstero = casella(fraSede, QStringLiteral("txtStatoEstero"), 30);
-    txtCittaEstero = casella(fraSede, QStringLiteral("txtCittaEstero"), 30);
+    txtIndirizzo = NuovaCasella(fraSede, QStringLiteral("txtIndirizzo"), 50);
+    txtStatoEstero = NuovaCasella(fraSede, QStringLiteral("txtStatoEstero"), 30);
+    txtCittaEstero = NuovaCasella(fraSede, QStringLiteral("txtCittaEstero"), 30);
     // Telephone and fax columns hold 10 characters, as for the legal seat: typing stops there
     // rather than letting the store fail on a longer number.
-    txtTel = casella(fraSede, QStringLiteral("txtTel"), 10);
+    txtTel = NuovaCasella(fraSede, QStringLiteral("txtTel"), 10);
     txtTel->setAlignment(Qt::AlignRight);
-    txtFax = casella(fraSede, QStringLiteral("txtFax"), 10);
+    txtFax = NuovaCasella(fraSede, QStringLiteral("txtFax"), 10);
     txtFax->setAlignment(Qt::AlignRight);
-    txtPostaElettronica = casella(fraSede, QStringLiteral("txtPostaElettronica"), 80);
-    txtRiferimento = casella(fraSede, QStringLiteral("txtRiferimento"), 30);
+    txtPostaElettronica = NuovaCasella(fraSede, QStringLiteral("txtPostaElettronica"), 80);
+    txtRiferimento = NuovaCasella(fraSede, QStringLiteral("txtRiferimento"), 30);
     for (QWidget* w : std::initializer_list<QWidget*>{txtDenominazione, txtComDes, txtIndirizzo, txtStatoEstero,
                                                       txtCittaEstero})
         soloVisualizzazione(w);
