@@ -3,6 +3,7 @@
 #include "application/Operator.h"
 #include "application/Seldoma.h"
 #include "application/frmRiepDomanda.h"
+#include "courses/Corsi.h"
 #include "sites/Componen.h"
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
@@ -50,6 +51,7 @@ Servizi cablaggio()
     s.frmRiepDomanda = mostraModale<frmRiepDomanda>;
     s.SelComp = mostraModale<SelComp>;
     s.Riass = mostraModale<Riass>;
+    s.Corsi = mostraModale<Corsi>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
     s.frmBackup = MostraBackup;
     s.cmdAggInst = [] { ::cmdAggInst(Main::istanza()); };

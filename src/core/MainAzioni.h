@@ -20,6 +20,7 @@ struct Servizi {
     Finestra Operator;         // section 1, modal
     Finestra Componen;         // sites of the application, modal
     Finestra SelComp;          // site picker in the mode "Main" (opens the course window), modal
+    Finestra Corsi;            // course card of the site chosen in the picker, modal
     Finestra frmRiepDomanda;   // summary, modal
     Finestra SelBozza;         // draft print, modal
     Finestra Invia;            // final print and sending, modal

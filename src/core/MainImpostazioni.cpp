@@ -51,3 +51,9 @@ QPixmap figuraPulsante(FiguraPulsante figura, bool evidenziata)
     }
     return pixmap;
 }
+
+QString indirizzoPortale()
+{
+    QSettings risorsa(QStringLiteral(":/main_testi.ini"), QSettings::IniFormat);
+    return risorsa.value(QStringLiteral("Portale/Indirizzo")).toString();
+}

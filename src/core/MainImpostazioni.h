@@ -32,3 +32,7 @@ QString indirizzoCertificato();
 // The drawn pictures of the small dialogs' picture buttons, at rest or under the mouse.
 enum class FiguraPulsante { Conferma, Annulla };
 QPixmap figuraPulsante(FiguraPulsante figura, bool evidenziata);
+
+// The regional portal named by the course card's note on responsible components (resource
+// main_testi.ini).
+QString indirizzoPortale();

@@ -139,8 +139,14 @@ void SelComp::cmdConfer_Click()
     gDesSedeInteressata = descrizioneVoce(scelta);
     gFiltroSede = Filter::eq(QStringLiteral("NumDoma"), gNumDoma);
     gFiltroSede.andEq(QStringLiteral("SedeInteressata"), gSedeInteressata.toLongLong());
-    // The course window comes with a later part of the program: until then the user is told.
-    MainAzioni::funzioneNonDisponibile();
+    // The course card restores the normal pointer once it has loaded; the picker stays open under
+    // it, so that the user can choose another site afterwards.
+    platform::Busy::set();
+    if (MainAzioni::servizi().Corsi)
+        MainAzioni::servizi().Corsi(this);
+    else
+        MainAzioni::funzioneNonDisponibile();
+    platform::Busy::clear();
 }
 
 bool SelComp::ControllaAziendaATS()

@@ -2,6 +2,7 @@
 
 #include "application/AmbienteSezione1.h"
 
+#include "core/MainAzioni.h"
 #include "platform/MessageBox.h"
 #include "sites/SelComp.h"
 
@@ -12,10 +13,18 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-class SelCompTest : public AmbienteSezione1 {};
+class SelCompTest : public AmbienteSezione1 {
+protected:
+    void TearDown() override
+    {
+        MainAzioni::ripristinaServizi();
+        AmbienteSezione1::TearDown();
+    }
+};
 
-// Catches site items composed differently from what the course side reads back, and slots
-// written with the wrong parts of the item.
+// Catches site items composed differently from what the course side reads back, slots written
+// with the wrong parts of the item, and a confirmation that does not open the course card of the
+// chosen site (or closes the picker behind it).
 TEST_F(SelCompTest, MainModeListsTheSitesAndFillsTheSlots)
 {
     gFormChiamante = QStringLiteral("Main");
@@ -26,8 +35,14 @@ TEST_F(SelCompTest, MainModeListsTheSitesAndFillsTheSlots)
     w.cmdConfer_Click();                          // nothing selected: nothing happens
     EXPECT_TRUE(gSedeInteressata.isEmpty());
     w.cmbCompo->setCurrentIndex(1);
-    boxes->expect(QStringLiteral("non è ancora disponibile"), Msg::Ok, QStringLiteral("Funzione non disponibile"));
+    QStringList aperture;
+    MainAzioni::servizi().Corsi = [&](QWidget* genitore) {
+        EXPECT_EQ(genitore, &w);
+        aperture << gSedeInteressata;
+    };
     w.cmdConfer_Click();
+    EXPECT_EQ(aperture, QStringList{QStringLiteral("2")});
+    EXPECT_NE(w.result(), QDialog::Accepted);   // the picker stays open under the card
     EXPECT_EQ(gSedeInteressata, "2");
     EXPECT_EQ(gDesSedeInteressata, "SEDE DUE - UL - VIA DUE");
     EXPECT_EQ(gFiltroSede.text(), platform::Filter::eq(QStringLiteral("NumDoma"), 5)

@@ -1,0 +1,159 @@
+#include "courses/ArchivioCorsi.h"
+
+#include "courses/Numeri.h"
+#include "platform/Errore.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace ArchivioCorsi {
+
+namespace {
+
+const QString kChiaveCorso = QStringLiteral(
+    "NumDoma = ? AND GrupOpe = ? AND Operatore = ? AND SedeInteressata = ? AND Corso = ?");
+
+QVariantList chiave(const Sede& s, const QString& corso)
+{
+    return {s.numDoma, s.grupOpe, s.operatore, s.sedeInteressata, corso};
+}
+
+bool esiste(platform::Database& db, const QString& sql, const QVariantList& valori)
+{
+    return db.scalar(sql, valori).isValid();
+}
+
+QString anno(const QVariant& valore)
+{
+    if (!valore.isValid())
+        return QStringLiteral("0");
+    if (valore.isNull())
+        throw Errore(94, QStringLiteral("Utilizzo non valido di Null"));
+    return valore.toString();
+}
+
+} // namespace
+
+std::optional<QString> ProgrCorso(platform::Database& db, const Sede& sede)
+{
+    const QVariant piuAlto = db.scalar(QStringLiteral("SELECT Corso FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ? "
+                                                      "ORDER BY Corso DESC LIMIT 1"),
+                                       {sede.numDoma, sede.sedeInteressata});
+    const double prossimo = piuAlto.isValid() ? Numeri::Val(piuAlto.toString()) + 1 : 1;
+    if (prossimo > 9999)
+        return std::nullopt;
+    return QString::number(static_cast<int>(prossimo)).rightJustified(4, QLatin1Char('0'));
+}
+
+std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
+                                 const QList<RigaCorso::Colonna>& colonne)
+{
+    // The write lock is taken before the code is read: a second workstation waits here until this
+    // insert is committed and then reads the code it made.
+    platform::Database::Transaction transazione(db);
+    const auto corso = ProgrCorso(db, sede);
+    if (!corso)
+        return std::nullopt;
+    QStringList nomi{QStringLiteral("Guid"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                     QStringLiteral("SedeInteressata"), QStringLiteral("Corso"), QStringLiteral("NumDoma")};
+    QVariantList valori{guid, sede.grupOpe, sede.operatore, sede.sedeInteressata, *corso, sede.numDoma};
+    for (const RigaCorso::Colonna& c : colonne) {
+        nomi << c.nome;
+        valori << c.valore;
+    }
+    QStringList segnaposti;
+    for (int i = 0; i < nomi.size(); ++i)
+        segnaposti << QStringLiteral("?");
+    db.exec(QStringLiteral("INSERT INTO CorsiProp (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + segnaposti.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            valori);
+    transazione.commit();
+    return corso;
+}
+
+bool Aggiorna(platform::Database& db, const Sede& sede, const QString& corso, const QList<RigaCorso::Colonna>& colonne)
+{
+    QStringList assegnazioni;
+    QVariantList valori;
+    for (const RigaCorso::Colonna& c : colonne) {
+        assegnazioni << c.nome + QStringLiteral(" = ?");
+        valori << c.valore;
+    }
+    valori << chiave(sede, corso);
+    QSqlQuery q = db.exec(QStringLiteral("UPDATE CorsiProp SET ") + assegnazioni.join(QStringLiteral(", "))
+                              + QStringLiteral(" WHERE ") + kChiaveCorso,
+                          valori);
+    return q.numRowsAffected() > 0;
+}
+
+void Elimina(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    platform::Database::Transaction transazione(db);
+    for (const char* tabella : {"CorsiPartner", "CorsiSottoVociSpesa", "CorsiProp"})
+        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabella) + QStringLiteral(" WHERE ") + kChiaveCorso,
+                chiave(sede, corso));
+    db.exec(QStringLiteral("DELETE FROM CorsiPropSpese WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"),
+            {sede.numDoma, sede.sedeInteressata, corso});
+    transazione.commit();
+}
+
+void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    db.exec(QStringLiteral("DELETE FROM CorsiSottoVociSpesa WHERE ") + kChiaveCorso, chiave(sede, corso));
+}
+
+bool EsistonoPartner(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiPartner WHERE ") + kChiaveCorso + QStringLiteral(" LIMIT 1"),
+                  chiave(sede, corso));
+}
+
+bool EsistonoVoci(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + kChiaveCorso + QStringLiteral(" LIMIT 1"),
+                  chiave(sede, corso));
+}
+
+bool EsistonoVociDelegate(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + kChiaveCorso
+                          + QStringLiteral(" AND Selezionato <> 0 LIMIT 1"),
+                  chiave(sede, corso));
+}
+
+int ContaCorsi(platform::Database& db, const Sede& sede)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ?"),
+                     {sede.numDoma, sede.sedeInteressata})
+        .toInt();
+}
+
+QString PrimoCorso(platform::Database& db, const Sede& sede)
+{
+    return db.scalar(QStringLiteral("SELECT Corso FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ? AND GrupOpe = ? "
+                                    "AND Operatore = ? ORDER BY Corso LIMIT 1"),
+                     {sede.numDoma, sede.sedeInteressata, sede.grupOpe, sede.operatore})
+        .toString();
+}
+
+QString UltimoCorso(platform::Database& db, const Sede& sede)
+{
+    return db.scalar(QStringLiteral("SELECT Corso FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ? AND GrupOpe = ? "
+                                    "AND Operatore = ? ORDER BY Corso DESC LIMIT 1"),
+                     {sede.numDoma, sede.sedeInteressata, sede.grupOpe, sede.operatore})
+        .toString();
+}
+
+QString AnnoSettore(platform::Database& db, int codSetto)
+{
+    return anno(db.scalar(QStringLiteral("SELECT AnnoInizioValSett FROM Settore WHERE CodSetto = ?"), {codSetto}));
+}
+
+QString AnnoComparto(platform::Database& db, int codSetto, int codComp)
+{
+    return anno(db.scalar(QStringLiteral("SELECT AnnoInizioValComp FROM Comparto WHERE CodSetto = ? AND CodComp = ?"),
+                          {codSetto, codComp}));
+}
+
+} // namespace ArchivioCorsi

@@ -1,0 +1,65 @@
+#pragma once
+
+// The course rows of one site of an application (CorsiProp with the course's own partner,
+// expense sub-item and yearly rows): the next course code, storing a new course under it, storing
+// a shown course again, deleting a course with its rows, the look-ups of the navigation bar and
+// the start years of sector and compartment. Every value is bound; a change of several rows runs
+// in one transaction. Errors of the database are thrown as Errore.
+
+#include "courses/RigaCorso.h"
+#include "platform/Database.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace ArchivioCorsi {
+
+// The site of an application whose courses the card shows.
+struct Sede {
+    qint32 numDoma = 0;
+    QString grupOpe;
+    qint32 operatore = 0;
+    qint32 sedeInteressata = 0;
+};
+
+// The code for the next new course of the site: the highest code read as a number, plus one, in
+// four digits ("0001" for the first; gaps are never reused). No value when the next number would
+// not fit four digits (the site holds 9999).
+std::optional<QString> ProgrCorso(platform::Database& db, const Sede& sede);
+
+// Stores a new course: takes the next code and inserts the row with the key, the Guid and the
+// columns, in one write transaction, so that two workstations adding a course to one site get two
+// codes. Returns the code; no value (and nothing stored) when the site has no code left.
+std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
+                                 const QList<RigaCorso::Colonna>& colonne);
+
+// Writes the columns into the stored course; false when the row is no longer there (deleted at
+// another workstation).
+bool Aggiorna(platform::Database& db, const Sede& sede, const QString& corso, const QList<RigaCorso::Colonna>& colonne);
+
+// Deletes the course with its partners, its expense sub-items and its yearly rows, in one
+// transaction, so that a later course that takes the same code inherits none of them.
+void Elimina(platform::Database& db, const Sede& sede, const QString& corso);
+
+// Deletes the course's expense sub-item rows (left behind by a course that delegates nothing).
+void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso);
+
+// Whether the course has a partner row, an expense sub-item row, a selected expense sub-item.
+bool EsistonoPartner(platform::Database& db, const Sede& sede, const QString& corso);
+bool EsistonoVoci(platform::Database& db, const Sede& sede, const QString& corso);
+bool EsistonoVociDelegate(platform::Database& db, const Sede& sede, const QString& corso);
+
+// The navigation bar's look-ups, in the order of QryCorsi: the number of courses of the site and
+// the code of its first and last course ("" when it has none).
+int ContaCorsi(platform::Database& db, const Sede& sede);
+QString PrimoCorso(platform::Database& db, const Sede& sede);
+QString UltimoCorso(platform::Database& db, const Sede& sede);
+
+// The start year of a sector, of a compartment of a sector; "0" when the reference row is
+// missing. A Null year throws Errore 94.
+QString AnnoSettore(platform::Database& db, int codSetto);
+QString AnnoComparto(platform::Database& db, int codSetto, int codComp);
+
+} // namespace ArchivioCorsi

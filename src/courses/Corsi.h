@@ -1,0 +1,301 @@
+#pragma once
+
+// "Sezione 3 - Corsi Proposti": the course card of one site of the current application. It shows
+// one course of the site at a time (the row of QryCorsi on which the data environment's
+// rsQryCorsi stands, which the print of one course reads), moves among the site's courses, and
+// inserts, stores and deletes a course after checking it. The site picker opens it after setting
+// gSedeInteressata, gDesSedeInteressata and gFiltroSede.
+//
+// One window, several files, by concern:
+//   Corsi.cpp             frame: controls, load, activation, toolbar states, enabling, error box
+//   CorsiListe.cpp        the cascading reference lists and the single-choice lock
+//   CorsiSpese.cpp        hours, pupils and the cost sheet: key filters, focus rules, computations
+//   CorsiScheda.cpp       card <-> row: showing a course, clearing the card, storing it
+//   CorsiComandi.cpp      the check and the toolbar commands (insert, save, delete, print, exit)
+//   CorsiNavigazione.cpp  moving among the courses and the navigation bar
+// The rules behind them are plain functions: RigaCorso (mapping and change detection),
+// VerificaCorso (the check), Preventivo and Numeri (money in cents), ArchivioCorsi and ListeCorso
+// (SQL), MassimaliAzione (the ceilings).
+//
+// A value set by the program runs the same handler as the user's edit: boxes through textChanged,
+// lists through platform::selectIndex (their handlers hang on activated), the computed totals by
+// calling the next computation of the chain. Emptying or refilling a list runs nothing.
+//
+// The partners (tab 3), the delegated activities (tab 4) and the duplication are built here as
+// controls only: the card loads, stores and compares their columns and shows their rows in the two
+// grids, and their own handlers (the options, the partner buttons, the sub-item grid, the long
+// texts, Duplica) come with the partner and delegation sections. Those handlers must not write or
+// ask anything while a course is being shown (mCaricamentoCorso) or the application is printed.
+
+#include "courses/ArchivioCorsi.h"
+#include "courses/SchedaCorso.h"
+#include "platform/ExitOnlyDialog.h"
+
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace platform {
+class Recordset;
+}
+
+class Corsi : public platform::ExitOnlyDialog {
+    Q_OBJECT
+public:
+    static constexpr qint16 ContestoAiuto = 22000;
+    static constexpr int NumeroSchede = 5;
+
+    explicit Corsi(QWidget* parent);
+    ~Corsi() override;
+
+    // Header.
+    QGroupBox* fraIntestazione = nullptr;
+    QLabel* lblGrOpe = nullptr;
+    QLabel* lblOpe = nullptr;
+    QLabel* lblCompo = nullptr;
+    QLabel* lblDenCompo = nullptr;
+    QLabel* lblCorso = nullptr;
+    QLabel* lblQuali = nullptr;
+    QLabel* lblDesProv = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+
+    // Tab 0 "Sez.C.1": responsible component, classification, name.
+    QGroupBox* fraCompoResp = nullptr;
+    QComboBox* cmbCompoResp = nullptr;
+    QPushButton* Command1 = nullptr;
+    QGroupBox* frmAzione = nullptr;
+    QComboBox* cmbAsse = nullptr;
+    QComboBox* cmbMisura = nullptr;
+    QComboBox* cmbAzione = nullptr;
+    QGroupBox* frmMacroambito = nullptr;
+    QLineEdit* txtDesQualif = nullptr;
+    QComboBox* cmbDest = nullptr;
+    QComboBox* cmbScol = nullptr;
+    QComboBox* cmbSetto = nullptr;
+    QComboBox* cmbCompa = nullptr;
+
+    // Tab 1 "Sez.C.1": timetable, certification, pupils, hours.
+    QComboBox* cmbOra = nullptr;
+    QComboBox* cmbCert = nullptr;
+    QLineEdit* txtNumAll = nullptr;
+    QLineEdit* txtNumAllSS = nullptr;
+    QLineEdit* txtTotIter = nullptr;
+    QLineEdit* txtOreFF = nullptr;
+    QLineEdit* txtOreStage = nullptr;
+    QLineEdit* txtOreFI = nullptr;
+
+    // Tab 2 "Sez.C.4": the cost sheet.
+    QGroupBox* frmAnno = nullptr;
+    QLineEdit* txtA1 = nullptr;
+    QLineEdit* txtnOre = nullptr;
+    QLineEdit* TxtNumAllC = nullptr;
+    QLabel* lbla11Tot = nullptr;
+    QLineEdit* txtTA1 = nullptr;
+    QLineEdit* txtTOre = nullptr;
+    QLineEdit* TxtTC1 = nullptr;
+    QLabel* lblTa11Tot = nullptr;
+    QLabel* lbla1tot = nullptr;
+    QLineEdit* txtProgettazione = nullptr;
+    QLabel* lblTot = nullptr;
+    QLineEdit* txt70P = nullptr;
+    QLineEdit* txt71P = nullptr;
+    QLineEdit* txt72P = nullptr;
+    QLineEdit* txt73P = nullptr;
+    QLineEdit* txt74P = nullptr;
+    QLineEdit* txt70 = nullptr;
+    QLineEdit* txt71 = nullptr;
+    QLineEdit* txt72 = nullptr;
+    QLineEdit* txt73 = nullptr;
+    QLineEdit* txt74 = nullptr;
+    QLabel* lblTotAnno = nullptr;
+
+    // Tab 3 "Sez.C.2": partners (their handlers come with the partner section).
+    std::array<QRadioButton*, 2> OptPartner{};   // (0) "Si", (1) "No"
+    QTableWidget* GrdPartner = nullptr;
+    QPushButton* CmdInsPartner = nullptr;
+    QPushButton* CmdModPartner = nullptr;
+    QPushButton* CmdCancPartner = nullptr;
+
+    // Tab 4 "Sez.C.3": delegated activities (their handlers come with the delegation section).
+    std::array<QRadioButton*, 2> OptDelega{};    // (0) "Si", (1) "No"
+    QCheckBox* chkDelega1 = nullptr;
+    QCheckBox* chkDelega2 = nullptr;
+    QTableWidget* GrdSottoVociSpesa = nullptr;
+    QCheckBox* chkSel = nullptr;
+    QPlainTextEdit* txtDelegaDescrizione = nullptr;
+    QPushButton* cmdDelegaDescrizione = nullptr;
+    QPlainTextEdit* txtDelegaMotivazioni = nullptr;
+    QPushButton* cmdDelegaMotivazioni = nullptr;
+
+    QProgressBar* ProgrBarSalva = nullptr;
+
+    // Toolbar.
+    QPushButton* cmdFirst = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdLast = nullptr;
+    QPushButton* cmdVai = nullptr;
+    QPushButton* cmdAiuto = nullptr;
+    QPushButton* cmdInserisci = nullptr;
+    QPushButton* cmdDuplica = nullptr;
+    QPushButton* cmdStampa = nullptr;
+    QPushButton* cmdElimina = nullptr;
+    QPushButton* cmdSalva = nullptr;
+    QPushButton* cmdEsci = nullptr;
+
+    // --- Frame (Corsi.cpp) ---
+    // The first activation of a site without courses offers to insert one, once per opening.
+    void Form_Activate();
+    void AbilitaControlli(bool abilita);
+    void PulsantiSolaLettura();
+    void PulsantiNessunCorso();
+    void PulsantiCorso();
+    void PulsantiInserimento();
+    void Command1_Click();
+    // Brings a tab to the front from the program: the tab's own handler (the cost defaults of
+    // "Sez.C.4") does not run, so a field just reported by the check keeps its value.
+    void MostraScheda(int scheda);
+    // The card's error box around a step (see Corsi.cpp). offriCancellazione: the step shows a
+    // stored course, whose deletion the box may offer.
+    void AnomaliaCorso(const QString& titolo, const std::function<void()>& passo, bool offriCancellazione = false);
+    QString titoloErroreUltimo() const { return mUltimoTitoloErrore; }
+
+    // --- Lists (CorsiListe.cpp) ---
+    void IniCompoResp();
+    void IniAsse();
+    void IniMisura();
+    void IniAzione();
+    void IniDesta();
+    void IniScol();
+    void IniSetto();
+    void IniComp();
+    void IniOra();
+    void IniCert();
+    void cmbAsse_Click();
+    void cmbMisura_Click();
+    void cmbAzione_Click();
+    void cmbSetto_Click();
+    void BloccaCombo(QComboBox* lista);
+    void BloccaComboCorso();
+
+    // --- Hours and costs (CorsiSpese.cpp) ---
+    void CalcolaDurataIter();
+    void CalcolaFormazione();
+    void CalcolaTutoring();
+    void CalcolaTotaleFormazioneTutoring();
+    void CalcolaTotaleCorso();
+    void RipartisciSpese();
+    void CalcolaTotaleRipartizione();
+    void IniSpese();
+    // A new course starts with its five amounts and its design costs at "0,00", once.
+    void AzzeraSpeseNuovoCorso();
+    qint64 RecuperaParametroA1(const QString& chiave, const QString& codiceSpesa);
+    qint16 IniNumAll(const QString& chiave, const QString& codiceSpesa);
+    void SSTab1_Click(int scheda);
+    std::array<QLineEdit*, 5> percentuali() const { return {txt70P, txt71P, txt72P, txt73P, txt74P}; }
+    std::array<QLineEdit*, 5> importi() const { return {txt70, txt71, txt72, txt73, txt74}; }
+
+    // --- Card <-> row (CorsiScheda.cpp) ---
+    void AggControl();
+    void PulisciControlli();
+    // Writes the card into its row (a new row under the next code for a new course). False when
+    // nothing was stored: no code left, or the course was deleted elsewhere and the user chose
+    // not to store the card as a new course (the card then shows the site afresh).
+    bool AggQuery();
+    SchedaCorso LeggiScheda() const;
+    bool CorsoNonModificato() const;
+    QString RecuperaAnnoSettore(int codSetto);
+    QString RecuperaAnnoComparto(int codSetto, int codComp);
+
+    // --- Check and commands (CorsiComandi.cpp) ---
+    bool VerifCorso();
+    bool SalvaCorso();
+    bool InserisciCorso();
+    void EliminaCorso();
+    void cmdInserisci_Click();
+    void cmdSalva_Click();
+    void cmdElimina_Click();
+    void cmdStampa_Click();
+    void cmdDuplica_Click();
+    void cmdAiuto_Click();
+    void cmdEsci_Click();
+
+    // --- Navigation (CorsiNavigazione.cpp) ---
+    void MuoviCorso(const QString& dove);
+    void cmdFirst_Click();
+    void cmdPrevious_Click();
+    void cmdNext_Click();
+    void cmdLast_Click();
+    void cmdVai_Click();
+    void AggiornaNavigazione(const QString& corso);
+    void NavigazionePrimoCorso();
+    void NavigazioneUltimoCorso();
+    void NavigazioneAbilitata();
+    void NavigazioneDisabilitata();
+    bool CountCorsi();
+    QString CercaFirstCors();
+    QString CercaLastCors();
+
+    // Form state, for the sections and the tests.
+    bool mVerificaCompleta = false;
+    bool mCaricamentoCorso = false;
+    QString mChiaveAzione;
+    bool mPrimaAttivazione = false;
+    bool mNessunCorso = false;
+    bool mNuovoCorso = false;
+    qint16 mContestoAiuto = ContestoAiuto;
+
+    ArchivioCorsi::Sede sede() const;
+    platform::Recordset& rsQryCorsi() const;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Corsi.cpp
+    void costruisci();
+    QWidget* costruisciSchedaGenerale();
+    QWidget* costruisciSchedaDurata();
+    QWidget* costruisciSchedaSpese();
+    QWidget* costruisciSchedaPartner();
+    QWidget* costruisciSchedaDelega();
+    QWidget* costruisciBarra();
+    void Form_Load();
+    void applicaSolaLettura();
+    void chiudi();
+    // CorsiListe.cpp
+    void collegaListe();
+    void riempi(QComboBox* lista, const QStringList& voci);
+    // CorsiSpese.cpp
+    void collegaSpese();
+    bool filtroCampo(QObject* campo, QEvent* e);
+    void FormattaImporto(QLineEdit* casella);
+    void SelezionaImporto(QLineEdit* casella);
+    // CorsiScheda.cpp
+    void selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura);
+    void impostaOpzione(const std::array<QRadioButton*, 2>& coppia, const QString& valore);
+    void collegaGriglie();
+    void mostraGriglie(bool conCorso);
+    // CorsiNavigazione.cpp
+    bool vaiAlCorso(const QString& corso);
+    bool salvaInSilenzio();
+    void mostraSede();
+
+    bool mTabDaProgramma = false;
+    bool mInAttivazione = false;
+    QString mUltimoTitoloErrore;
+};

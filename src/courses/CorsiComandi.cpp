@@ -1,0 +1,266 @@
+// The course check as the card shows it, and the toolbar commands that store, insert, delete,
+// print and leave: when the card is checked and with which rules, when changes are stored with or
+// without a question.
+
+#include "courses/Corsi.h"
+
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/MainAzioni.h"
+#include "courses/ArchivioCorsi.h"
+#include "courses/MassimaliAzione.h"
+#include "courses/RigaCorso.h"
+#include "courses/VerificaCorso.h"
+#include "platform/Busy.h"
+#include "platform/MessageBox.h"
+#include "platform/Recordset.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kTitoloCorsi = QStringLiteral("Corsi proposti");
+
+void clessidra()
+{
+    platform::Busy::set();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+bool Corsi::VerifCorso()
+{
+    bool esito = true;
+    AnomaliaCorso(QStringLiteral("VerifCorso"), [this, &esito] {
+        const SchedaCorso scheda = LeggiScheda();
+        VerificaCorso::Contesto contesto;
+        contesto.domandaStampata = gDomandaStampata;
+        contesto.verificaCompleta = mVerificaCompleta;
+        contesto.limiti = [&scheda] {
+            return MassimaliAzione::Leggi(DE().CorsiDB, RigaCorso::Codice(scheda.cmbAsse, RigaCorso::Lettura::Token),
+                                          RigaCorso::Codice(scheda.cmbMisura, RigaCorso::Lettura::Token),
+                                          RigaCorso::Codice(scheda.cmbAzione, RigaCorso::Lettura::Token));
+        };
+        contesto.esistonoPartner = [this] { return ArchivioCorsi::EsistonoPartner(DE().CorsiDB, sede(), gCorso); };
+        contesto.esistonoVociDelegate = [this] { return ArchivioCorsi::EsistonoVociDelegate(DE().CorsiDB, sede(), gCorso); };
+        const auto fallita = VerificaCorso::Verifica(scheda, contesto);
+        esito = !fallita;
+        if (!fallita)
+            return;
+        if (fallita->ripristinaPuntatore)
+            platform::Busy::clear();
+        MsgBox(fallita->messaggio, Msg::Critical, QStringLiteral("Verifica dati"));
+        MostraScheda(fallita->scheda);
+        if (auto* campo = fallita->campo.isEmpty() ? nullptr : findChild<QWidget*>(fallita->campo)) {
+            if (campo->isEnabled())
+                campo->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    return esito;
+}
+
+bool Corsi::SalvaCorso()
+{
+    clessidra();
+    bool esito = false;
+    if (mNuovoCorso) {
+        esito = InserisciCorso();
+        if (esito) {
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Prime verifiche effettuate (record inserito).\r\nCompletare ora le altre sezioni della scheda"),
+                   Msg::Information, QStringLiteral("Inserimento Corso"));
+        }
+    } else if (VerifCorso()) {
+        const QString prima = lblCorso->text();
+        if (AggQuery()) {
+            rsQryCorsi().requery();
+            vaiAlCorso(lblCorso->text());
+            AggControl();
+            // Stored as a new course after it had gone from another workstation.
+            if (lblCorso->text() != prima)
+                AggiornaNavigazione(lblCorso->text());
+            esito = true;
+        }
+    }
+    platform::Busy::clear();
+    return esito;
+}
+
+bool Corsi::InserisciCorso()
+{
+    if (!VerifCorso()) {
+        mNuovoCorso = true;
+        return false;
+    }
+    mNuovoCorso = true;
+    if (!AggQuery())
+        return false;
+    mNessunCorso = false;
+    rsQryCorsi().requery();
+    vaiAlCorso(lblCorso->text());
+    AggControl();
+    PulsantiCorso();
+    AggiornaNavigazione(lblCorso->text());
+    return true;
+}
+
+void Corsi::EliminaCorso()
+{
+    if (gDomandaStampata)
+        return;
+    clessidra();
+    AnomaliaCorso(QStringLiteral("Corsi_cmdElimina_Click"), [this] {
+        platform::Recordset& rs = rsQryCorsi();
+        if (rs.bof() || rs.eof())
+            throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
+        const QString corso = rs.value(QStringLiteral("Corso")).toString();
+        QString vicino;
+        rs.moveNext();
+        if (!rs.eof()) {
+            vicino = rs.value(QStringLiteral("Corso")).toString();
+        } else {
+            vaiAlCorso(corso);
+            rs.movePrevious();
+            if (!rs.bof())
+                vicino = rs.value(QStringLiteral("Corso")).toString();
+        }
+        if (!vaiAlCorso(corso))
+            throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
+        ArchivioCorsi::Elimina(DE().CorsiDB, sede(), corso);
+        rs.requery();
+        if (vicino.isEmpty()) {
+            mNessunCorso = true;
+            PulisciControlli();
+            PulsantiNessunCorso();
+            NavigazioneDisabilitata();
+            AbilitaControlli(false);
+            return;
+        }
+        if (!vaiAlCorso(vicino))
+            throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
+        AggControl();
+        AggiornaNavigazione(vicino);
+    });
+    platform::Busy::clear();
+    if (mNessunCorso
+        && MsgBox(QStringLiteral(" Nessun corso \r\n Vuoi inserirne uno ? "), Msg::Information + Msg::YesNo, kTitoloCorsi)
+               == Msg::Yes)
+        cmdInserisci->click();
+}
+
+void Corsi::cmdInserisci_Click()
+{
+    clessidra();
+    if (!mNessunCorso && !CorsoNonModificato()) {
+        mVerificaCompleta = true;
+        if (!VerifCorso()) {
+            platform::Busy::clear();
+            return;
+        }
+        if (!AggQuery()) {
+            platform::Busy::clear();
+            return;
+        }
+        rsQryCorsi().requery();
+        vaiAlCorso(lblCorso->text());
+    }
+    mNuovoCorso = true;
+    AbilitaControlli(true);
+    PulisciControlli();
+    PulsantiInserimento();
+    NavigazioneDisabilitata();
+    MostraScheda(0);
+    if (lblCompo->text().size() >= 4)
+        cmbCompoResp->setFocus(Qt::OtherFocusReason);
+    else if (txtDesQualif->isEnabled())
+        cmbAsse->setFocus(Qt::OtherFocusReason);
+    if (!gDomandaStampata)
+        BloccaComboCorso();
+    AzzeraSpeseNuovoCorso();
+    platform::Busy::clear();
+}
+
+void Corsi::cmdSalva_Click()
+{
+    clessidra();
+    mVerificaCompleta = !mNuovoCorso && !CorsoNonModificato();
+    SalvaCorso();
+    platform::Busy::clear();
+}
+
+void Corsi::cmdElimina_Click()
+{
+    if (MsgBox(QStringLiteral("Confermi cancellazione corso?"), Msg::Information + Msg::YesNo, kTitoloCorsi) == Msg::Yes)
+        EliminaCorso();
+}
+
+void Corsi::cmdStampa_Click()
+{
+    if (!CorsoNonModificato()) {
+        mVerificaCompleta = true;
+        if (!SalvaCorso())
+            return;
+    }
+    gTipoStampa = QStringLiteral("BOZZA CORSO");
+    // The print of one course comes with the printing part of the program.
+    MainAzioni::funzioneNonDisponibile();
+}
+
+void Corsi::cmdDuplica_Click()
+{
+    // The duplication comes with the partner and delegation sections, whose rows it copies.
+    MainAzioni::funzioneNonDisponibile();
+}
+
+void Corsi::cmdAiuto_Click()
+{
+    MostraAiuto(mContestoAiuto);
+}
+
+void Corsi::cmdEsci_Click()
+{
+    if (mNessunCorso && !mNuovoCorso) {
+        accept();
+        return;
+    }
+    mVerificaCompleta = true;
+    if (CorsoNonModificato()) {
+        if (VerifCorso())
+            accept();
+        return;
+    }
+    const int risposta = MsgBox(QStringLiteral("Sono stati modificati uno o più dati del corso\r\nSalvare le modifiche ?"),
+                                Msg::Information + Msg::YesNoCancel, kTitoloCorsi);
+    if (risposta == Msg::Yes) {
+        if (SalvaCorso())
+            accept();
+        return;
+    }
+    if (risposta != Msg::No)
+        return;
+    if (!mNessunCorso) {
+        const platform::Recordset& rs = rsQryCorsi();
+        const QVariant delega = rs.isOpen() && !rs.bof() && !rs.eof() ? rs.value(QStringLiteral("Delega")) : QVariant();
+        if (delega.isValid() && !delega.isNull() && delega.toString() != QLatin1String("S")
+            && ArchivioCorsi::EsistonoVoci(DE().CorsiDB, sede(), gCorso)) {
+            MostraScheda(4);
+            if (MsgBox(QStringLiteral("Per il corso selezionato non sono previste attività delegate. Tuttavia sono presenti "
+                                      "record di Voci di Spesa, verificare la scheda oppure confermare la cancellazone di "
+                                      "tali record."),
+                       Msg::YesNo, QStringLiteral("Anomalia nella sezione Delega"))
+                != Msg::Yes)
+                return;
+            MainAzioni::conTrappola([this] { ArchivioCorsi::EliminaVoci(DE().CorsiDB, sede(), gCorso); });
+        }
+    }
+    accept();
+}

@@ -1,0 +1,173 @@
+// The course card's reference lists: filling them, the cascade from a parent to its dependent
+// lists, and the lock of a list that offers a single choice.
+
+#include "courses/Corsi.h"
+
+#include "core/Contesto.h"
+#include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
+#include "core/Globali.h"
+#include "courses/ListeCorso.h"
+#include "courses/RigaCorso.h"
+#include "platform/SetByProgram.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using RigaCorso::Codice;
+using RigaCorso::Lettura;
+
+namespace {
+
+platform::Database& db()
+{
+    return DE().CorsiDB;
+}
+
+} // namespace
+
+void Corsi::collegaListe()
+{
+    connect(cmbAsse, &QComboBox::activated, this, &Corsi::cmbAsse_Click);
+    connect(cmbMisura, &QComboBox::activated, this, &Corsi::cmbMisura_Click);
+    connect(cmbAzione, &QComboBox::activated, this, &Corsi::cmbAzione_Click);
+    connect(cmbSetto, &QComboBox::activated, this, &Corsi::cmbSetto_Click);
+    connect(txtDesQualif, &QLineEdit::textChanged, lblQuali, &QLabel::setText);
+    MettiMaiuscolo(txtDesQualif);
+}
+
+// Refills a list without selecting anything and without running its handlers.
+void Corsi::riempi(QComboBox* lista, const QStringList& voci)
+{
+    lista->clear();
+    lista->addItems(voci);
+    lista->setCurrentIndex(-1);
+}
+
+void Corsi::IniCompoResp()
+{
+    if (gSedeInteressata.trimmed().toInt() < 1000)
+        return;
+    AnomaliaCorso(QStringLiteral("IniCompoResp"), [this] {
+        const ListeCorso::ComponentiSede componenti = ListeCorso::ComponentiResponsabili(
+            db(), gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, RecuperaSigProv(gProv), gSedeInteressata.trimmed().toInt());
+        riempi(cmbCompoResp, componenti.voci);
+    });
+}
+
+void Corsi::IniAsse()
+{
+    AnomaliaCorso(QStringLiteral("IniAsse"), [this] { riempi(cmbAsse, ListeCorso::Assi(db())); });
+}
+
+void Corsi::IniMisura()
+{
+    AnomaliaCorso(QStringLiteral("IniMisura"), [this] {
+        riempi(cmbMisura, ListeCorso::Misure(db(), Codice(cmbAsse->currentText(), Lettura::Token)));
+    });
+}
+
+void Corsi::IniAzione()
+{
+    AnomaliaCorso(QStringLiteral("IniAzione"), [this] {
+        riempi(cmbAzione, ListeCorso::Azioni(db(), Codice(cmbAsse->currentText(), Lettura::Token),
+                                             Codice(cmbMisura->currentText(), Lettura::Token)));
+    });
+}
+
+void Corsi::IniDesta()
+{
+    AnomaliaCorso(QStringLiteral("IniDesta"), [this] {
+        riempi(cmbDest, ListeCorso::Destinatari(db(), Codice(cmbAsse->currentText(), Lettura::Token),
+                                                Codice(cmbMisura->currentText(), Lettura::Token),
+                                                Codice(cmbAzione->currentText(), Lettura::Token)));
+    });
+}
+
+void Corsi::IniScol()
+{
+    AnomaliaCorso(QStringLiteral("IniScol"), [this] { riempi(cmbScol, ListeCorso::Scolarita(db())); });
+}
+
+void Corsi::IniSetto()
+{
+    AnomaliaCorso(QStringLiteral("IniSetto"), [this] { riempi(cmbSetto, ListeCorso::Settori(db())); });
+    IniComp();
+}
+
+void Corsi::IniComp()
+{
+    AnomaliaCorso(QStringLiteral("IniComp"), [this] {
+        const QString settore = cmbSetto->currentText();
+        const int codice = settore.isEmpty() ? 0 : Codice(settore, Lettura::DueCaratteri).toInt();
+        riempi(cmbCompa, ListeCorso::Comparti(db(), codice));
+    });
+}
+
+void Corsi::IniOra()
+{
+    AnomaliaCorso(QStringLiteral("IniOra"), [this] { riempi(cmbOra, ListeCorso::Orari(db())); });
+}
+
+void Corsi::IniCert()
+{
+    AnomaliaCorso(QStringLiteral("IniCert"), [this] { riempi(cmbCert, ListeCorso::Certificazioni(db())); });
+}
+
+void Corsi::cmbAsse_Click()
+{
+    IniMisura();
+    platform::selectIndex(cmbMisura, 0);
+}
+
+void Corsi::cmbMisura_Click()
+{
+    IniAzione();
+    platform::selectIndex(cmbAzione, 0);
+}
+
+void Corsi::cmbAzione_Click()
+{
+    mChiaveAzione = cmbAzione->currentText().isEmpty()
+                        ? QString()
+                        : Codice(cmbAsse->currentText(), Lettura::Token) + QLatin1Char('.')
+                              + Codice(cmbMisura->currentText(), Lettura::Token) + QLatin1Char('.')
+                              + Codice(cmbAzione->currentText(), Lettura::Token);
+    IniDesta();
+    platform::selectIndex(cmbDest, 0);
+    if (!cmbAzione->currentText().trimmed().isEmpty()) {
+        IniScol();
+        platform::selectIndex(cmbScol, 0);
+    }
+}
+
+void Corsi::cmbSetto_Click()
+{
+    IniComp();
+    platform::selectIndex(cmbCompa, 0);
+}
+
+void Corsi::BloccaCombo(QComboBox* lista)
+{
+    if (!lista->objectName().startsWith(QLatin1String("cmb"), Qt::CaseInsensitive))
+        return;
+    const bool unaScelta = lista->count() == 2;
+    if (mNuovoCorso) {
+        if (unaScelta) {
+            platform::selectIndex(lista, 1);
+            lista->setEnabled(false);
+        } else {
+            lista->setEnabled(true);
+            platform::selectIndex(lista, 0);
+        }
+    } else {
+        lista->setEnabled(!unaScelta);
+    }
+}
+
+void Corsi::BloccaComboCorso()
+{
+    for (QComboBox* lista : {cmbAsse, cmbMisura, cmbAzione, cmbDest, cmbScol, cmbSetto, cmbCompa, cmbOra, cmbCert})
+        BloccaCombo(lista);
+}

@@ -1,0 +1,254 @@
+// Moving among the courses of the site: the four step buttons, the jump to a course chosen from
+// the list, the check and the silent store of the shown course before any move, and the state of
+// the five navigation buttons.
+
+#include "courses/Corsi.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "courses/ArchivioCorsi.h"
+#include "courses/EleCorsi.h"
+#include "platform/Busy.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/Recordset.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+void stato(QPushButton* pulsante, bool abilitato, const QString& immagine)
+{
+    pulsante->setEnabled(abilitato);
+    pulsante->setIcon(Immagini::icona(abilitato ? immagine : immagine + QLatin1Char('D')));
+}
+
+template <typename Passo>
+void conClessidra(Passo&& passo)
+{
+    platform::Busy::set();
+    QApplication::processEvents();
+    passo();
+    platform::Busy::clear();
+}
+
+} // namespace
+
+// Puts rsQryCorsi on the course with that code of the shown site; false when the site no longer
+// has it (the search ends at the last row).
+bool Corsi::vaiAlCorso(const QString& corso)
+{
+    platform::Filter chiave = platform::Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
+    chiave.andEq(QStringLiteral("Operatore"), gOperatore.trimmed().toInt());
+    chiave.andEq(QStringLiteral("SedeInteressata"), gSedeInteressata.trimmed().toInt());
+    chiave.andEq(QStringLiteral("Corso"), corso);
+    return rsQryCorsi().recordCount() > 0 && rsQryCorsi().find(chiave, true);
+}
+
+// Stores the shown course when it differs from its row, and puts rsQryCorsi back on it. False
+// when nothing may move: it could not be stored (the card then shows what it was left on).
+bool Corsi::salvaInSilenzio()
+{
+    if (CorsoNonModificato())
+        return true;
+    if (!AggQuery())
+        return false;
+    rsQryCorsi().requery();
+    return vaiAlCorso(lblCorso->text());
+}
+
+// The card shown afresh from the site's rows: its first course, or the empty card.
+void Corsi::mostraSede()
+{
+    platform::Recordset& rs = rsQryCorsi();
+    rs.requery();
+    mNuovoCorso = false;
+    if (rs.recordCount() == 0) {
+        mNessunCorso = true;
+        PulisciControlli();
+        PulsantiNessunCorso();
+        NavigazioneDisabilitata();
+        AbilitaControlli(false);
+        return;
+    }
+    mNessunCorso = false;
+    rs.moveFirst();
+    AbilitaControlli(true);
+    AggControl();
+    PulsantiCorso();
+    AggiornaNavigazione(lblCorso->text());
+}
+
+void Corsi::MuoviCorso(const QString& dove)
+{
+    mVerificaCompleta = true;
+    if (!VerifCorso())
+        return;
+    if (!salvaInSilenzio())
+        return;
+    if (SSTab1->currentIndex() > 3)
+        MostraScheda(0);
+
+    platform::Recordset& rs = rsQryCorsi();
+    if (dove == QLatin1String("Primo")) {
+        rs.moveFirst();
+        NavigazionePrimoCorso();
+    } else if (dove == QLatin1String("Precedente")) {
+        rs.movePrevious();
+        if (!rs.bof())
+            rs.movePrevious();
+        if (rs.bof()) {
+            rs.moveFirst();
+            NavigazionePrimoCorso();
+        } else {
+            rs.moveNext();
+            NavigazioneAbilitata();
+        }
+    } else if (dove == QLatin1String("Successivo")) {
+        rs.moveNext();
+        if (!rs.eof())
+            rs.moveNext();
+        if (rs.eof()) {
+            rs.moveLast();
+            NavigazioneUltimoCorso();
+        } else {
+            rs.movePrevious();
+            NavigazioneAbilitata();
+        }
+    } else if (dove == QLatin1String("Ultimo")) {
+        rs.moveLast();
+        NavigazioneUltimoCorso();
+    } else if (dove == QLatin1String("Vai")) {
+        gCorso = gCorsoScelto;
+        rs.requery();
+        if (!vaiAlCorso(gCorso)) {
+            MsgBox(QStringLiteral("Il corso ") + gCorsoScelto
+                       + QStringLiteral(" non è più presente: è stato cancellato da un'altra postazione."),
+                   Msg::Exclamation, QStringLiteral("Accesso concorrente"));
+            mostraSede();
+            return;
+        }
+        AggiornaNavigazione(gCorso);
+    }
+    AggControl();
+    QApplication::processEvents();
+    update();
+}
+
+void Corsi::cmdFirst_Click()
+{
+    conClessidra([this] { MuoviCorso(QStringLiteral("Primo")); });
+}
+
+void Corsi::cmdPrevious_Click()
+{
+    conClessidra([this] { MuoviCorso(QStringLiteral("Precedente")); });
+}
+
+void Corsi::cmdNext_Click()
+{
+    conClessidra([this] { MuoviCorso(QStringLiteral("Successivo")); });
+}
+
+void Corsi::cmdLast_Click()
+{
+    conClessidra([this] { MuoviCorso(QStringLiteral("Ultimo")); });
+}
+
+void Corsi::cmdVai_Click()
+{
+    platform::Busy::set();
+    QApplication::processEvents();
+    const platform::Recordset& rs = rsQryCorsi();
+    gCorsoScelto = rs.bof() || rs.eof() ? lblCorso->text() : rs.value(QStringLiteral("Corso")).toString();
+    {
+        EleCorsi elenco(this);
+        platform::Modal::exec(elenco);
+    }
+    platform::Busy::set();
+    if (gCorsoScelto != lblCorso->text())
+        MuoviCorso(QStringLiteral("Vai"));
+    platform::Busy::clear();
+}
+
+void Corsi::AggiornaNavigazione(const QString& corso)
+{
+    platform::Busy::set();
+    QApplication::processEvents();
+    if (!CountCorsi())
+        NavigazioneDisabilitata();
+    else if (CercaFirstCors() == corso)
+        NavigazionePrimoCorso();
+    else if (CercaLastCors() == corso)
+        NavigazioneUltimoCorso();
+    else
+        NavigazioneAbilitata();
+    platform::Busy::clear();
+    QApplication::processEvents();
+}
+
+void Corsi::NavigazionePrimoCorso()
+{
+    stato(cmdFirst, false, QStringLiteral("imgPrimo"));
+    stato(cmdPrevious, false, QStringLiteral("imgDietro"));
+    stato(cmdNext, true, QStringLiteral("imgAvanti"));
+    stato(cmdLast, true, QStringLiteral("imgUltimo"));
+    stato(cmdVai, true, QStringLiteral("imgVai"));
+}
+
+void Corsi::NavigazioneUltimoCorso()
+{
+    stato(cmdFirst, true, QStringLiteral("imgPrimo"));
+    stato(cmdPrevious, true, QStringLiteral("imgDietro"));
+    stato(cmdNext, false, QStringLiteral("imgAvanti"));
+    stato(cmdLast, false, QStringLiteral("imgUltimo"));
+    stato(cmdVai, true, QStringLiteral("imgVai"));
+}
+
+void Corsi::NavigazioneAbilitata()
+{
+    stato(cmdFirst, true, QStringLiteral("imgPrimo"));
+    stato(cmdPrevious, true, QStringLiteral("imgDietro"));
+    stato(cmdNext, true, QStringLiteral("imgAvanti"));
+    stato(cmdLast, true, QStringLiteral("imgUltimo"));
+    stato(cmdVai, true, QStringLiteral("imgVai"));
+}
+
+void Corsi::NavigazioneDisabilitata()
+{
+    stato(cmdFirst, false, QStringLiteral("imgPrimo"));
+    stato(cmdPrevious, false, QStringLiteral("imgDietro"));
+    stato(cmdNext, false, QStringLiteral("imgAvanti"));
+    stato(cmdLast, false, QStringLiteral("imgUltimo"));
+    stato(cmdVai, false, QStringLiteral("imgVai"));
+}
+
+bool Corsi::CountCorsi()
+{
+    bool almenoDue = false;
+    AnomaliaCorso(QStringLiteral("CountCorsi"),
+                  [&] { almenoDue = ArchivioCorsi::ContaCorsi(DE().CorsiDB, sede()) >= 2; });
+    return almenoDue;
+}
+
+QString Corsi::CercaFirstCors()
+{
+    QString corso;
+    AnomaliaCorso(QStringLiteral("CercaFirstCors"), [&] { corso = ArchivioCorsi::PrimoCorso(DE().CorsiDB, sede()); });
+    return corso;
+}
+
+QString Corsi::CercaLastCors()
+{
+    QString corso;
+    AnomaliaCorso(QStringLiteral("CercaLastCors"), [&] { corso = ArchivioCorsi::UltimoCorso(DE().CorsiDB, sede()); });
+    return corso;
+}

@@ -1,0 +1,370 @@
+// Card <-> row: showing the course on which rsQryCorsi stands (AggControl), emptying the card
+// (PulisciControlli), writing the card into its row (AggQuery) and the card's values as plain
+// values (LeggiScheda) for the store, the check and the change detection.
+
+#include "courses/Corsi.h"
+
+#include "application/TabComu.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "courses/ArchivioCorsi.h"
+#include "courses/ListeCorso.h"
+#include "courses/RigaCorso.h"
+#include "platform/Busy.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "platform/Recordset.h"
+#include "platform/SetByProgram.h"
+#include "transmission/NuovoGuid.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using platform::MsgBox;
+using platform::Recordset;
+using RigaCorso::Lettura;
+namespace Msg = platform::Msg;
+
+namespace {
+
+QStringList vociDi(const QComboBox* lista)
+{
+    QStringList voci;
+    for (int i = 0; i < lista->count(); ++i)
+        voci << lista->itemText(i);
+    return voci;
+}
+
+// A filter that no row meets: the operator group is one letter.
+platform::Filter nessunaRiga()
+{
+    return platform::Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("67w"));
+}
+
+} // namespace
+
+void Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
+{
+    const int indice = RigaCorso::IndiceVoce(vociDi(lista), codice, static_cast<Lettura>(lettura));
+    if (indice < 0)
+        throw Errore(380, QStringLiteral("Valore della proprietà non valido (") + lista->objectName() + QLatin1Char(')'));
+    platform::selectIndex(lista, indice);
+}
+
+// Sets an option pair from the stored choice without running anything: "S" the first, "N" the
+// second, anything else neither.
+void Corsi::impostaOpzione(const std::array<QRadioButton*, 2>& coppia, const QString& valore)
+{
+    QButtonGroup* gruppo = coppia[0]->group();
+    gruppo->setExclusive(false);
+    coppia[0]->setChecked(valore == QLatin1String("S"));
+    coppia[1]->setChecked(valore == QLatin1String("N"));
+    gruppo->setExclusive(true);
+}
+
+void Corsi::collegaGriglie()
+{
+    mostraGriglie(false);
+}
+
+// The partner grid and the expense sub-item grid over the data environment's recordsets, for the
+// course of gFiltroCorso or for no row.
+void Corsi::mostraGriglie(bool conCorso)
+{
+    const platform::Filter filtro = conCorso ? gFiltroCorso : nessunaRiga();
+    Recordset& partner = DE().rs(QStringLiteral("CorsiPartner"));
+    if (partner.isOpen())
+        partner.close();
+    partner.setFilter(filtro);
+    partner.setSort({{QStringLiteral("Denominazione")}});
+    partner.openTable(QStringLiteral("CorsiPartner"));
+    partner.setKeyOnlyUpdates(true);
+    RiempiGriglia(GrdPartner, partner,
+                  {QStringLiteral("Denominazione"), QStringLiteral("CodFiscale"), QStringLiteral("AttivitaSvolta")});
+
+    chkSel->setChecked(false);
+    Recordset& voci = DE().rs(QStringLiteral("QryCorsiSottoVociSpesa"));
+    if (voci.isOpen())
+        voci.close();
+    voci.setFilter(filtro);
+    voci.setSort({{QStringLiteral("VoceSpesa")}});
+    voci.openTable(QStringLiteral("QryCorsiSottoVociSpesa"));
+    voci.setKeyOnlyUpdates(true);
+    RiempiGriglia(GrdSottoVociSpesa, voci,
+                  {QStringLiteral("VoceSpesa"), QStringLiteral("SottoVoceSpesa"), QStringLiteral("Descrizione"),
+                   QStringLiteral("Selezionato")});
+}
+
+void Corsi::AggControl()
+{
+    mCaricamentoCorso = true;
+    AnomaliaCorso(
+        QStringLiteral("AggControl"),
+        [this] {
+            platform::Busy::set();
+            QApplication::processEvents();
+            const Recordset& rs = rsQryCorsi();
+            const auto col = [&rs](const char* nome) { return rs.value(QLatin1String(nome)); };
+
+            gCorso = rs.value(QStringLiteral("Corso")).toString();
+            gFiltroCorso = gFiltroSede;
+            gFiltroCorso.andEq(QStringLiteral("Corso"), gCorso);
+            lblCorso->setText(gCorso);
+
+            const QVariant compo = col("CompoResp");
+            const bool senzaCompo = compo.isNull() || !compo.isValid();
+            if (!gDomandaStampata)
+                cmbCompoResp->setEnabled(!senzaCompo);
+            if (!senzaCompo) {
+                const QString voce = ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(),
+                                                                gNumDoma, compo.toInt());
+                if (voce.isEmpty()) {
+                    MsgDebug(QStringLiteral("controllare..."));
+                } else {
+                    const int indice = RigaCorso::IndiceVoce(vociDi(cmbCompoResp), compo, Lettura::Componente);
+                    if (indice < 0)
+                        throw Errore(380, QStringLiteral("Valore della proprietà non valido (cmbCompoResp)"));
+                    cmbCompoResp->setCurrentIndex(indice);
+                }
+            }
+
+            selezionaVoce(cmbAsse, col("CodAsse"), int(Lettura::Token));
+            selezionaVoce(cmbMisura, col("CodMisura"), int(Lettura::Token));
+            selezionaVoce(cmbAzione, col("CodAzione"), int(Lettura::Token));
+            txtDesQualif->setText(RigaCorso::TestoRegola(col("DesQualif")));
+            if (col("CodDest").isNull())
+                platform::selectIndex(cmbDest, 0);
+            else
+                selezionaVoce(cmbDest, col("CodDest"), int(Lettura::DueCaratteri));
+            selezionaVoce(cmbScol, col("CodScol"), int(Lettura::DueCaratteri));
+            selezionaVoce(cmbSetto, col("CodSetto"), int(Lettura::DueCaratteri));
+            selezionaVoce(cmbCompa, col("CodComp"), int(Lettura::DueCaratteri));
+            selezionaVoce(cmbOra, col("CodOra"), int(Lettura::PrimoCarattere));
+            selezionaVoce(cmbCert, col("CodCert"), int(Lettura::Token));
+            txtNumAll->setText(RigaCorso::TestoRegola(col("NumAll")));
+            txtTotIter->setText(RigaCorso::TestoRegola(col("TotOreIter")));
+            txtOreFF->setText(RigaCorso::TestoRegola(col("OreFF")));
+            txtOreStage->setText(RigaCorso::TestoRegola(col("OreStage")));
+            txtOreFI->setText(RigaCorso::TestoRegola(col("OreFI")));
+            txtA1->setText(RigaCorso::TestoImporto(col("ParamA1")));
+            TxtNumAllC->setText(RigaCorso::TestoSemplice(col("ParamC1")));
+            txtnOre->setText(RigaCorso::TestoSemplice(col("ParamOre")));
+            txtTA1->setText(RigaCorso::TestoImporto(col("ParamTA1")));
+            TxtTC1->setText(RigaCorso::TestoSemplice(col("ParamTC1")));
+            txtTOre->setText(RigaCorso::TestoSemplice(col("ParamTOre")));
+            txtProgettazione->setText(RigaCorso::TestoImporto(col("ParamProgettazione")));
+            const auto voci = importi();
+            for (size_t i = 0; i < voci.size(); ++i)
+                voci[i]->setText(RigaCorso::TestoImporto(rs.value(QStringLiteral("Param7%1").arg(i))));
+            const auto quote = percentuali();
+            for (size_t i = 0; i < quote.size(); ++i)
+                quote[i]->setText(RigaCorso::TestoRegola(rs.value(QStringLiteral("Param7%1P").arg(i))));
+            impostaOpzione(OptPartner, RigaCorso::Opzione(col("Partner")));
+            impostaOpzione(OptDelega, RigaCorso::Opzione(col("Delega")));
+            mostraGriglie(true);
+            txtDelegaDescrizione->setPlainText(RigaCorso::TestoRegola(col("DelegaDescrizione")));
+            txtDelegaMotivazioni->setPlainText(RigaCorso::TestoRegola(col("DelegaMotivazioni")));
+            chkDelega1->setChecked(RigaCorso::Spunta(col("Delega1")));
+            chkDelega2->setChecked(RigaCorso::Spunta(col("Delega2")));
+            platform::Busy::clear();
+
+            IniSpese();
+            if (!gDomandaStampata)
+                BloccaComboCorso();
+        },
+        true);
+    mCaricamentoCorso = false;
+}
+
+void Corsi::PulisciControlli()
+{
+    lblCorso->setText(QStringLiteral(" ---- "));
+    gCorso.clear();
+    if (cmbCompoResp->count() > 0)
+        cmbCompoResp->setCurrentIndex(0);
+    frmAzione->setEnabled(true);
+    txtDesQualif->clear();
+    lblQuali->clear();
+    platform::selectIndex(cmbAsse, 0);
+    for (QComboBox* lista : {cmbMisura, cmbAzione, cmbDest, cmbScol})
+        riempi(lista, {QString()});
+    platform::selectIndex(cmbSetto, 0);
+    riempi(cmbCompa, {QString()});
+    platform::selectIndex(cmbOra, 0);
+    platform::selectIndex(cmbCert, 0);
+
+    txtNumAll->setText(QStringLiteral("0"));
+    txtNumAllSS->setEnabled(false);
+    QPalette grigio = txtNumAllSS->palette();
+    grigio.setColor(QPalette::Base, QColor(224, 224, 224));
+    txtNumAllSS->setPalette(grigio);
+    txtNumAllSS->clear();
+    for (QLineEdit* ore : {txtTotIter, txtOreFF, txtOreStage, txtOreFI})
+        ore->setText(QStringLiteral("0"));
+
+    txtA1->clear();
+    txtTA1->clear();
+    for (QLineEdit* i : importi())
+        i->clear();
+    for (QLineEdit* p : percentuali())
+        p->setText(QStringLiteral("0"));
+    txtnOre->clear();
+    txtTOre->setText(QStringLiteral("0"));
+    TxtNumAllC->clear();
+    TxtTC1->clear();
+    txtProgettazione->clear();
+
+    impostaOpzione(OptPartner, QString());
+    impostaOpzione(OptDelega, QString());
+    mostraGriglie(false);
+    txtDelegaDescrizione->clear();
+    txtDelegaMotivazioni->clear();
+    chkDelega1->setChecked(false);
+    chkDelega2->setChecked(false);
+}
+
+SchedaCorso Corsi::LeggiScheda() const
+{
+    SchedaCorso s;
+    s.lblCompo = lblCompo->text();
+    s.cmbCompoResp = cmbCompoResp->currentText();
+    s.cmbAsse = cmbAsse->currentText();
+    s.cmbMisura = cmbMisura->currentText();
+    s.cmbAzione = cmbAzione->currentText();
+    s.txtDesQualif = txtDesQualif->text();
+    s.cmbDest = cmbDest->currentText();
+    s.cmbScol = cmbScol->currentText();
+    s.cmbSetto = cmbSetto->currentText();
+    s.cmbCompa = cmbCompa->currentText();
+    s.cmbOra = cmbOra->currentText();
+    s.cmbCert = cmbCert->currentText();
+    s.cmbCertAbilitato = cmbCert->isEnabled();
+    s.txtNumAll = txtNumAll->text();
+    s.txtTotIter = txtTotIter->text();
+    s.txtTotIterAbilitato = txtTotIter->isEnabled();
+    s.txtOreFF = txtOreFF->text();
+    s.txtOreStage = txtOreStage->text();
+    s.txtOreFI = txtOreFI->text();
+    s.txtA1 = txtA1->text();
+    s.txtnOre = txtnOre->text();
+    s.TxtNumAllC = TxtNumAllC->text();
+    s.txtTA1 = txtTA1->text();
+    s.txtTOre = txtTOre->text();
+    s.TxtTC1 = TxtTC1->text();
+    s.txtProgettazione = txtProgettazione->text();
+    const auto voci = importi();
+    const auto quote = percentuali();
+    for (size_t i = 0; i < voci.size(); ++i) {
+        s.importi[i] = voci[i]->text();
+        s.percentuali[i] = quote[i]->text();
+    }
+    s.lbla1tot = lbla1tot->text();
+    s.lblTot = lblTot->text();
+    s.lblTotAnno = lblTotAnno->text();
+    const auto scelta = [](const std::array<QRadioButton*, 2>& coppia) {
+        return coppia[0]->isChecked() ? QStringLiteral("S") : coppia[1]->isChecked() ? QStringLiteral("N") : QString();
+    };
+    s.partner = scelta(OptPartner);
+    s.delega = scelta(OptDelega);
+    s.txtDelegaDescrizione = txtDelegaDescrizione->toPlainText();
+    s.txtDelegaMotivazioni = txtDelegaMotivazioni->toPlainText();
+    s.chkDelega1 = chkDelega1->isChecked();
+    s.chkDelega2 = chkDelega2->isChecked();
+    return s;
+}
+
+bool Corsi::CorsoNonModificato() const
+{
+    if (mNuovoCorso)
+        return false;
+    const Recordset& rs = rsQryCorsi();
+    if (!rs.isOpen() || rs.bof() || rs.eof())
+        return true;
+    return RigaCorso::CorsoNonModificato(LeggiScheda(), [&rs](const QString& nome) { return rs.value(nome); });
+}
+
+QString Corsi::RecuperaAnnoSettore(int codSetto)
+{
+    try {
+        return ArchivioCorsi::AnnoSettore(DE().CorsiDB, codSetto);
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("Errore in Form.Corsi: RecuperaAnnoSettore :") + e.numeroTesto() + QStringLiteral(" - ")
+                   + e.descrizione(),
+               Msg::Critical, QStringLiteral("ERRORE"));
+        return QString();
+    }
+}
+
+QString Corsi::RecuperaAnnoComparto(int codSetto, int codComp)
+{
+    try {
+        return ArchivioCorsi::AnnoComparto(DE().CorsiDB, codSetto, codComp);
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("Errore in Form.Corsi: RecuperaAnnoComparto :") + e.numeroTesto() + QStringLiteral(" - ")
+                   + e.descrizione(),
+               Msg::Critical, QStringLiteral("ERRORE"));
+        return QString();
+    }
+}
+
+bool Corsi::AggQuery()
+{
+    platform::Busy::set();
+    QApplication::processEvents();
+    ProgrBarSalva->setValue(0);
+    ProgrBarSalva->show();
+    bool scritto = false;
+    bool sparito = false;
+    AnomaliaCorso(QStringLiteral("AggQuery"), [&] {
+        const SchedaCorso scheda = LeggiScheda();
+        const QString annoSettore = RecuperaAnnoSettore(RigaCorso::CodiceSettore(scheda));
+        const QString annoComparto = RecuperaAnnoComparto(RigaCorso::CodiceSettore(scheda), RigaCorso::CodiceComparto(scheda));
+        const QList<RigaCorso::Colonna> colonne = RigaCorso::ValoriDaScheda(scheda, annoSettore, annoComparto);
+        ProgrBarSalva->setValue(37);
+        if (!mNuovoCorso) {
+            if (ArchivioCorsi::Aggiorna(DE().CorsiDB, sede(), lblCorso->text(), colonne)) {
+                scritto = true;
+                return;
+            }
+            platform::Busy::clear();
+            if (MsgBox(QStringLiteral("Il corso ") + lblCorso->text()
+                           + QStringLiteral(" è stato cancellato da un'altra postazione.\r\n"
+                                            "Salvare i dati della scheda come nuovo corso?"),
+                       Msg::Exclamation + Msg::YesNo, QStringLiteral("Accesso concorrente"))
+                != Msg::Yes) {
+                sparito = true;
+                return;
+            }
+            mNuovoCorso = true;
+        }
+        const auto codice = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), NuovoGuid(), colonne);
+        if (!codice) {
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("La sede ha già un corso con il codice 9999: non è possibile inserire altri corsi."),
+                   Msg::Critical, QStringLiteral("Inserimento Corso"));
+            return;
+        }
+        lblCorso->setText(*codice);
+        gCorso = *codice;
+        mNuovoCorso = false;
+        mNessunCorso = false;
+        scritto = true;
+    });
+    for (int valore = 86; valore <= 100; ++valore)
+        ProgrBarSalva->setValue(valore);
+    ProgrBarSalva->hide();
+    platform::Busy::clear();
+    if (sparito)
+        mostraSede();
+    return scritto;
+}

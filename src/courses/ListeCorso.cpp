@@ -1,0 +1,128 @@
+#include "courses/ListeCorso.h"
+
+#include "core/FileTesto.h"
+#include "courses/RigaCorso.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace ListeCorso {
+
+namespace {
+
+QStringList voci(platform::Database& db, const QString& sql, const QVariantList& valori = {})
+{
+    QStringList lista{QString()};
+    QSqlQuery q = db.execForward(sql, valori);
+    while (q.next())
+        lista << RigaCorso::Voce(q.value(0), q.value(1));
+    return lista;
+}
+
+QString testo(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+QString voceComponente(const QSqlQuery& q)
+{
+    const QString sep = QStringLiteral(" - ");
+    return Allinea(testo(q.value(0)), 3, QStringLiteral("sx")) + sep + testo(q.value(1)).left(35) + sep
+           + testo(q.value(2)) + sep + testo(q.value(3));
+}
+
+const QString kComponentiSede = QStringLiteral(
+    "FROM CorsiSediOccUtil AS U INNER JOIN QrySediInteressate AS Q ON U.Componente = Q.SedeInteressata "
+    "AND U.GrupOpe = Q.GrupOpe AND U.Operatore = Q.Operatore "
+    "WHERE Q.GrupOpe = ? AND Q.Operatore = ? AND Q.NumDoma = ? AND U.SedeOcc = ? ");
+
+} // namespace
+
+QStringList Assi(platform::Database& db)
+{
+    return voci(db, QStringLiteral("SELECT CodAsse, DesAsse FROM Asse ORDER BY CodAsse"));
+}
+
+QStringList Misure(platform::Database& db, const QString& codAsse)
+{
+    return voci(db, QStringLiteral("SELECT CodMisura, DesMisura FROM Misura WHERE CodAsse = ? ORDER BY CodAsse, CodMisura"),
+                {codAsse});
+}
+
+QStringList Azioni(platform::Database& db, const QString& codAsse, const QString& codMisura)
+{
+    return voci(db,
+                QStringLiteral("SELECT CodAzione, DesAzione FROM Azione WHERE CodAsse = ? AND CodMisura = ? "
+                               "ORDER BY CodAsse, CodMisura, CodAzione"),
+                {codAsse, codMisura});
+}
+
+QStringList Destinatari(platform::Database& db, const QString& codAsse, const QString& codMisura, const QString& codAzione)
+{
+    return voci(db,
+                QStringLiteral("SELECT AzioneDestin.CodDest, Destin.DesDest FROM AzioneDestin INNER JOIN Destin "
+                               "ON AzioneDestin.CodDest = Destin.CodDest WHERE AzioneDestin.CodAsse = ? "
+                               "AND AzioneDestin.CodMisura = ? AND AzioneDestin.CodAzione = ? "
+                               "ORDER BY AzioneDestin.CodDest"),
+                {codAsse, codMisura, codAzione});
+}
+
+QStringList Scolarita(platform::Database& db)
+{
+    return voci(db, QStringLiteral("SELECT CodScol, DesScol FROM Scolari ORDER BY CodScol"));
+}
+
+QStringList Settori(platform::Database& db)
+{
+    return voci(db, QStringLiteral("SELECT CodSetto, DesSetto FROM Settore ORDER BY CodSetto"));
+}
+
+QStringList Comparti(platform::Database& db, int codSetto)
+{
+    return voci(db, QStringLiteral("SELECT CodComp, DesComp FROM Comparto WHERE CodSetto = ? ORDER BY CodComp"), {codSetto});
+}
+
+QStringList Orari(platform::Database& db)
+{
+    return voci(db, QStringLiteral("SELECT CodOra, DesOra FROM Orari ORDER BY CodOra"));
+}
+
+QStringList Certificazioni(platform::Database& db)
+{
+    return voci(db, QStringLiteral("SELECT CodCert, DesCert FROM Certif ORDER BY CodCert"));
+}
+
+ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
+                                      const QString& sigProv, qint32 sedeOccasionale)
+{
+    ComponentiSede risultato;
+    const QVariantList valori{grupOpe, operatore, numDoma, sedeOccasionale};
+    const QString provincia = QStringLiteral("AND Q.SigProv = ? ");
+    risultato.contati = db.scalar(QStringLiteral("SELECT COUNT(*) ") + kComponentiSede + provincia,
+                                  QVariantList(valori) << sigProv)
+                            .toInt();
+    const QString elenco = QStringLiteral("SELECT Q.SedeInteressata, Q.\"CorsiSediInteressate.Denominazione\", "
+                                          "Q.TipoCompo, Q.Indirizzo ")
+                           + kComponentiSede;
+    if (risultato.contati > 1)
+        risultato.voci << QString();
+    QSqlQuery q = risultato.contati > 0
+                      ? db.execForward(elenco + provincia + QStringLiteral("ORDER BY Q.SedeInteressata"),
+                                       QVariantList(valori) << sigProv)
+                      : db.execForward(elenco + QStringLiteral("ORDER BY Q.SedeInteressata LIMIT 1"), valori);
+    while (q.next())
+        risultato.voci << voceComponente(q);
+    return risultato;
+}
+
+QString VoceComponente(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
+                       qint32 componente)
+{
+    QSqlQuery q = db.execForward(QStringLiteral("SELECT SedeInteressata, Denominazione, TipoCompo, Indirizzo "
+                                                "FROM CorsiSediInteressate WHERE GrupOpe = ? AND Operatore = ? "
+                                                "AND NumDoma = ? AND SedeInteressata = ?"),
+                                 {grupOpe, operatore, numDoma, componente});
+    return q.next() ? voceComponente(q) : QString();
+}
+
+} // namespace ListeCorso

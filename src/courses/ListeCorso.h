@@ -1,0 +1,44 @@
+#pragma once
+
+// The contents of the course card's reference lists, read afresh each time from the reference
+// tables: each list is the blank item followed by one item per row, the code, two blanks and the
+// description (RigaCorso::Voce). Parent codes are bound values; a blank parent matches no row.
+// Errors of the database are thrown as Errore.
+
+#include "platform/Database.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ListeCorso {
+
+QStringList Assi(platform::Database& db);
+QStringList Misure(platform::Database& db, const QString& codAsse);
+QStringList Azioni(platform::Database& db, const QString& codAsse, const QString& codMisura);
+// The recipients that AzioneDestin admits for the action and Destin describes.
+QStringList Destinatari(platform::Database& db, const QString& codAsse, const QString& codMisura, const QString& codAzione);
+QStringList Scolarita(platform::Database& db);
+QStringList Settori(platform::Database& db);
+QStringList Comparti(platform::Database& db, int codSetto);
+QStringList Orari(platform::Database& db);
+QStringList Certificazioni(platform::Database& db);
+
+// The application's components that use an occasional site, for the course's responsible
+// component. Each item: the component's code left-aligned in three characters, " - ", the first
+// 35 characters of its name, " - ", its type, " - ", its address. The components in the
+// application's province (sigProv) are the ones offered, with the blank item first when there
+// are several; when none of them is in the province, the lowest-coded component of any province
+// stands alone.
+struct ComponentiSede {
+    int contati = 0;       // the components in the application's province
+    QStringList voci;
+};
+ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
+                                      const QString& sigProv, qint32 sedeOccasionale);
+
+// The item text of one component of the application, as ComponentiResponsabili writes it; the
+// empty text when the application has no such site.
+QString VoceComponente(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
+                       qint32 componente);
+
+} // namespace ListeCorso

@@ -1,0 +1,331 @@
+#include "courses/RigaCorso.h"
+
+#include "courses/Numeri.h"
+#include "courses/Preventivo.h"
+#include "platform/Errore.h"
+
+namespace RigaCorso {
+
+namespace {
+
+bool nullo(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+bool numerico(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A number as the card writes it in a box: whole numbers as their digits, others in Italian form.
+QString testoNumero(double numero)
+{
+    return Numeri::Formatta(numero, u"0.###############");
+}
+
+QString testoValore(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return testoNumero(v.toDouble());
+    return v.toString();
+}
+
+// A text column: an empty text is stored as "" and never as Null, which the card could not show.
+QVariant testoColonna(const QString& testo)
+{
+    return testo.isNull() ? QVariant(QStringLiteral("")) : QVariant(testo);
+}
+
+[[noreturn]] void nonConvertibile(const QString& colonna)
+{
+    throw Errore(13, QStringLiteral("Tipo non corrispondente (") + colonna + QLatin1Char(')'));
+}
+
+QVariant intero16(const QString& testo, const QString& colonna)
+{
+    const auto v = Numeri::Intero16(testo);
+    if (!v)
+        nonConvertibile(colonna);
+    return QVariant(static_cast<int>(*v));
+}
+
+QVariant intero32(const QString& testo, const QString& colonna)
+{
+    const auto v = Numeri::Intero32(testo);
+    if (!v)
+        nonConvertibile(colonna);
+    return QVariant(static_cast<int>(*v));
+}
+
+QVariant byte(const QString& codice, const QString& colonna)
+{
+    const auto v = Numeri::Intero16(codice);
+    if (!v || *v < 0 || *v > 255)
+        nonConvertibile(colonna);
+    return QVariant(static_cast<int>(*v));
+}
+
+// An amount box: the empty text stores Null (and shows as empty again); a number its cents as
+// plain text with "." before the decimals.
+QVariant importo(const QString& testo, const QString& colonna)
+{
+    if (testo.isEmpty())
+        return QVariant(QMetaType(QMetaType::QString));
+    const auto cent = Numeri::Centesimi(testo);
+    if (!cent)
+        nonConvertibile(colonna);
+    return Numeri::TestoPerDatabase(*cent);
+}
+
+// A box of a whole number whose empty text stores Null.
+QVariant interoOpzionale(const QString& testo, const QString& colonna, bool a32)
+{
+    if (testo.isEmpty())
+        return QVariant(QMetaType(QMetaType::Int));
+    return a32 ? intero32(testo, colonna) : intero16(testo, colonna);
+}
+
+// An hours box: its focus handler puts "0" back when it is left empty.
+QVariant ore(const QString& testo, const QString& colonna)
+{
+    return testo.isEmpty() ? QVariant(0) : intero32(testo, colonna);
+}
+
+double numeroIniziale(const QString& voce, int caratteri)
+{
+    return Numeri::Val(voce.left(caratteri));
+}
+
+bool stessoIntero(const QString& testo, const QVariant& stored, bool a32)
+{
+    if (nullo(stored))
+        return true;
+    const std::optional<qint64> box = a32 ? std::optional<qint64>(Numeri::Intero32(testo))
+                                          : std::optional<qint64>(Numeri::Intero16(testo));
+    return box && static_cast<double>(*box) == stored.toDouble();
+}
+
+bool stessoImporto(const QString& testo, const QVariant& stored)
+{
+    return nullo(stored) || TestoImporto(stored) == testo;
+}
+
+bool stessoTesto(const QString& testo, const QVariant& stored)
+{
+    return nullo(stored) || testoValore(stored) == testo;
+}
+
+bool stessoCodiceNumerico(const QString& voce, int caratteri, const QVariant& stored)
+{
+    const double archiviato = nullo(stored) ? 0.0 : Numeri::Val(stored.toString());
+    return numeroIniziale(voce, caratteri) == archiviato;
+}
+
+} // namespace
+
+QString Codice(const QString& voce, Lettura lettura)
+{
+    switch (lettura) {
+    case Lettura::Token:
+        return voce.trimmed().section(QLatin1Char(' '), 0, 0);
+    case Lettura::DueCaratteri: {
+        QString codice = voce.left(2);
+        while (codice.endsWith(QLatin1Char(' ')))
+            codice.chop(1);
+        return codice;
+    }
+    case Lettura::PrimoCarattere:
+        return voce.left(1);
+    case Lettura::Componente:
+        return voce.left(3).trimmed();
+    }
+    return {};
+}
+
+QString Voce(const QVariant& codice, const QVariant& descrizione)
+{
+    return (nullo(codice) ? QString() : testoValore(codice)) + QStringLiteral("  ")
+           + (nullo(descrizione) ? QString() : descrizione.toString());
+}
+
+int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura)
+{
+    if (nullo(codice))
+        return -1;
+    const QString cercato = testoValore(codice).trimmed();
+    const bool perNumero = lettura != Lettura::Token;
+    const auto numeroCercato = perNumero ? Numeri::Leggi(cercato) : std::nullopt;
+    if (perNumero && !numeroCercato)
+        return -1;
+    for (int i = 0; i < voci.size(); ++i) {
+        const QString codiceVoce = Codice(voci.at(i), lettura);
+        if (codiceVoce.isEmpty())
+            continue;
+        if (perNumero) {
+            const auto n = Numeri::Leggi(codiceVoce);
+            if (n && *n == *numeroCercato)
+                return i;
+        } else if (codiceVoce.compare(cercato, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString TestoRegola(const QVariant& valore)
+{
+    if (nullo(valore))
+        throw Errore(94, QStringLiteral("Utilizzo non valido di Null"));
+    return testoValore(valore);
+}
+
+QString TestoImporto(const QVariant& valore)
+{
+    if (nullo(valore))
+        return {};
+    // Amounts reach the database as text with "." before the decimals and are kept as numbers.
+    bool ok = true;
+    const double numero = numerico(valore) ? valore.toDouble() : valore.toString().trimmed().toDouble(&ok);
+    return ok ? Numeri::Formatta(numero, Numeri::MascheraImporto) : valore.toString();
+}
+
+QString TestoSemplice(const QVariant& valore)
+{
+    return nullo(valore) ? QString() : testoValore(valore);
+}
+
+QString Opzione(const QVariant& valore)
+{
+    if (nullo(valore))
+        return {};
+    const QString s = valore.toString();
+    return s == QLatin1String("S") || s == QLatin1String("N") ? s : QString();
+}
+
+bool Spunta(const QVariant& valore)
+{
+    return !nullo(valore) && valore.toLongLong() != 0;
+}
+
+int CodiceSettore(const SchedaCorso& scheda)
+{
+    return static_cast<int>(Numeri::Val(scheda.cmbSetto.section(QStringLiteral("  "), 0, 0)));
+}
+
+int CodiceComparto(const SchedaCorso& scheda)
+{
+    return static_cast<int>(Numeri::Val(scheda.cmbCompa.section(QStringLiteral("  "), 0, 0)));
+}
+
+QList<Colonna> ValoriDaScheda(const SchedaCorso& s, const QString& annoSettore, const QString& annoComparto)
+{
+    QList<Colonna> c;
+    const auto aggiungi = [&c](const QString& nome, const QVariant& valore) { c.push_back({nome, valore}); };
+    aggiungi(QStringLiteral("CompoResp"), s.cmbCompoResp.isEmpty() ? QVariant(QMetaType(QMetaType::Int))
+                                                                   : intero16(Codice(s.cmbCompoResp, Lettura::Componente),
+                                                                              QStringLiteral("CompoResp")));
+    aggiungi(QStringLiteral("DesQualif"), testoColonna(s.txtDesQualif));
+    aggiungi(QStringLiteral("CodAsse"), testoColonna(Codice(s.cmbAsse, Lettura::Token)));
+    aggiungi(QStringLiteral("CodMisura"), testoColonna(Codice(s.cmbMisura, Lettura::Token)));
+    aggiungi(QStringLiteral("CodAzione"), testoColonna(Codice(s.cmbAzione, Lettura::Token)));
+    aggiungi(QStringLiteral("CodDest"), s.cmbDest.isEmpty() ? QVariant(QMetaType(QMetaType::Int))
+                                                            : byte(Codice(s.cmbDest, Lettura::DueCaratteri),
+                                                                   QStringLiteral("CodDest")));
+    aggiungi(QStringLiteral("CodScol"), byte(Codice(s.cmbScol, Lettura::DueCaratteri), QStringLiteral("CodScol")));
+    aggiungi(QStringLiteral("CodSetto"), byte(Codice(s.cmbSetto, Lettura::DueCaratteri), QStringLiteral("CodSetto")));
+    aggiungi(QStringLiteral("AnnoInizioValSett"), testoColonna(annoSettore));
+    aggiungi(QStringLiteral("CodComp"), byte(Codice(s.cmbCompa, Lettura::DueCaratteri), QStringLiteral("CodComp")));
+    aggiungi(QStringLiteral("AnnoInizioValComp"), testoColonna(annoComparto));
+    aggiungi(QStringLiteral("CodOra"), byte(Codice(s.cmbOra, Lettura::PrimoCarattere), QStringLiteral("CodOra")));
+    aggiungi(QStringLiteral("CodCert"), testoColonna(Codice(s.cmbCert, Lettura::Token)));
+    aggiungi(QStringLiteral("NumAll"), intero16(s.txtNumAll, QStringLiteral("NumAll")));
+    aggiungi(QStringLiteral("TotOreIter"), ore(s.txtTotIter, QStringLiteral("TotOreIter")));
+    aggiungi(QStringLiteral("OreFF"), ore(s.txtOreFF, QStringLiteral("OreFF")));
+    aggiungi(QStringLiteral("OreStage"), ore(s.txtOreStage, QStringLiteral("OreStage")));
+    aggiungi(QStringLiteral("OreFI"), ore(s.txtOreFI, QStringLiteral("OreFI")));
+    aggiungi(QStringLiteral("ParamA1"), importo(s.txtA1, QStringLiteral("ParamA1")));
+    aggiungi(QStringLiteral("ParamC1"), interoOpzionale(s.TxtNumAllC, QStringLiteral("ParamC1"), false));
+    aggiungi(QStringLiteral("ParamOre"), interoOpzionale(s.txtnOre, QStringLiteral("ParamOre"), true));
+    aggiungi(QStringLiteral("ParamTA1"), importo(s.txtTA1, QStringLiteral("ParamTA1")));
+    aggiungi(QStringLiteral("ParamTC1"), interoOpzionale(s.TxtTC1, QStringLiteral("ParamTC1"), false));
+    aggiungi(QStringLiteral("ParamTOre"), interoOpzionale(s.txtTOre, QStringLiteral("ParamTOre"), true));
+    aggiungi(QStringLiteral("ParamProgettazione"), importo(s.txtProgettazione, QStringLiteral("ParamProgettazione")));
+    for (int i = 0; i < 5; ++i) {
+        const QString nome = QStringLiteral("Param7%1").arg(i);
+        aggiungi(nome, importo(s.importi[static_cast<size_t>(i)], nome));
+    }
+    for (int i = 0; i < 5; ++i)
+        aggiungi(QStringLiteral("Param7%1P").arg(i),
+                 static_cast<int>(Preventivo::PercentualeLetta(s.percentuali[static_cast<size_t>(i)])));
+    aggiungi(QStringLiteral("Partner"), testoColonna(s.partner));
+    aggiungi(QStringLiteral("Delega"), testoColonna(s.delega));
+    aggiungi(QStringLiteral("DelegaDescrizione"), testoColonna(s.txtDelegaDescrizione));
+    aggiungi(QStringLiteral("DelegaMotivazioni"), testoColonna(s.txtDelegaMotivazioni));
+    aggiungi(QStringLiteral("Delega1"), s.chkDelega1 ? 1 : 0);
+    aggiungi(QStringLiteral("Delega2"), s.chkDelega2 ? 1 : 0);
+    return c;
+}
+
+bool CorsoNonModificato(const SchedaCorso& s, const std::function<QVariant(const QString&)>& colonna)
+{
+    const auto col = [&](const char* nome) { return colonna(QLatin1String(nome)); };
+
+    const QVariant compo = col("CompoResp");
+    if (Codice(s.cmbCompoResp, Lettura::Componente) != (nullo(compo) ? QString() : testoValore(compo).trimmed()))
+        return false;
+    if (!stessoTesto(s.txtDesQualif, col("DesQualif")))
+        return false;
+    if (!stessoTesto(Codice(s.cmbAsse, Lettura::Token), col("CodAsse"))
+        || !stessoTesto(Codice(s.cmbMisura, Lettura::Token), col("CodMisura"))
+        || !stessoTesto(Codice(s.cmbAzione, Lettura::Token), col("CodAzione")))
+        return false;
+    if (!stessoCodiceNumerico(s.cmbDest, 2, col("CodDest")))
+        return false;
+    if (!s.cmbScol.isEmpty() && !stessoCodiceNumerico(s.cmbScol, 2, col("CodScol")))
+        return false;
+    if (!stessoCodiceNumerico(s.cmbSetto, 2, col("CodSetto")) || !stessoCodiceNumerico(s.cmbCompa, 2, col("CodComp")))
+        return false;
+    if (!s.cmbOra.isEmpty() && !stessoCodiceNumerico(s.cmbOra, 1, col("CodOra")))
+        return false;
+    if (!s.cmbCert.isEmpty() && !stessoCodiceNumerico(s.cmbCert, 2, col("CodCert")))
+        return false;
+    if (!stessoIntero(s.txtNumAll, col("NumAll"), false) || !stessoIntero(s.txtTotIter, col("TotOreIter"), true)
+        || !stessoIntero(s.txtOreFF, col("OreFF"), true) || !stessoIntero(s.txtOreStage, col("OreStage"), true)
+        || !stessoIntero(s.txtOreFI, col("OreFI"), true))
+        return false;
+    if (!stessoImporto(s.txtA1, col("ParamA1")))
+        return false;
+    for (int i = 0; i < 5; ++i) {
+        if (!stessoImporto(s.importi[static_cast<size_t>(i)], colonna(QStringLiteral("Param7%1").arg(i))))
+            return false;
+    }
+    if (!stessoTesto(s.TxtNumAllC, col("ParamC1")) || !stessoImporto(s.txtTA1, col("ParamTA1"))
+        || !stessoTesto(s.txtTOre, col("ParamTOre")) || !stessoTesto(s.TxtTC1, col("ParamTC1"))
+        || !stessoImporto(s.txtProgettazione, col("ParamProgettazione")))
+        return false;
+    if (!stessoTesto(s.partner, col("Partner")) || !stessoTesto(s.delega, col("Delega")))
+        return false;
+    if (!stessoTesto(s.txtDelegaDescrizione, col("DelegaDescrizione"))
+        || !stessoTesto(s.txtDelegaMotivazioni, col("DelegaMotivazioni")))
+        return false;
+    const QVariant d1 = col("Delega1");
+    const QVariant d2 = col("Delega2");
+    if ((!nullo(d1) && Spunta(d1) != s.chkDelega1) || (!nullo(d2) && Spunta(d2) != s.chkDelega2))
+        return false;
+    return true;
+}
+
+} // namespace RigaCorso

@@ -1,0 +1,63 @@
+#pragma once
+
+// The mapping between the course card and its CorsiProp row (read back through QryCorsi): how a
+// list item's code is read, how a column becomes the text of its control when a course is shown,
+// how the card's values become the columns when it is stored, and whether the card still shows
+// what its row holds. Plain functions over SchedaCorso and column values.
+
+#include "courses/SchedaCorso.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace RigaCorso {
+
+// How the code of a list item is read back.
+enum class Lettura {
+    Token,           // the first blank-delimited piece (axis, activity, action, certification)
+    DueCaratteri,    // the first two characters, trailing blanks removed (recipient, schooling, sector, compartment)
+    PrimoCarattere,  // the first character (timetable)
+    Componente,      // the first three characters, trimmed (responsible component)
+};
+QString Codice(const QString& voce, Lettura lettura);
+
+// A reference list's item: the code, two blanks, the description (a missing one adds nothing).
+QString Voce(const QVariant& codice, const QVariant& descrizione);
+
+// The item of the list whose code equals the stored code, compared as text without regard to case
+// for Token and as a number for the other readings; -1 when no item has it (the blank item never
+// matches). A changed description does not matter: only the code is compared.
+int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura);
+
+// How a column becomes its control's text when a course is shown.
+QString TestoRegola(const QVariant& valore);     // unchanged text; a Null throws Errore 94
+QString TestoImporto(const QVariant& valore);    // "#,##0.00"; "" for Null
+QString TestoSemplice(const QVariant& valore);   // ordinary text form; "" for Null
+QString Opzione(const QVariant& valore);         // "S", "N", or "" for Null and anything else
+bool Spunta(const QVariant& valore);             // a tick: not 0
+
+struct Colonna {
+    QString nome;
+    QVariant valore;   // a null QVariant stores Null
+};
+
+// The card's values for the columns from CompoResp to Delega2, in the order they are written, the
+// start years AnnoInizioValSett and AnnoInizioValComp in their places with the given texts.
+// Throws Errore 13 naming the column when a text does not convert (the course check has refused
+// such a card before a store is attempted).
+QList<Colonna> ValoriDaScheda(const SchedaCorso& scheda, const QString& annoSettore, const QString& annoComparto);
+
+// The sector and compartment codes of the card (the item text up to its first two blanks), for
+// the start-year look-ups; 0 when the list shows its blank item.
+int CodiceSettore(const SchedaCorso& scheda);
+int CodiceComparto(const SchedaCorso& scheda);
+
+// True when every compared control shows what the row holds (the row's columns by name). The
+// split percentages, the training hours box, the start years and the key are not compared.
+bool CorsoNonModificato(const SchedaCorso& scheda, const std::function<QVariant(const QString&)>& colonna);
+
+} // namespace RigaCorso

@@ -1,0 +1,46 @@
+#pragma once
+
+// The check that a course must pass before it is stored, left, or put aside for a new one
+// (VerifCorso): fifteen rules in a fixed order, the first that fails gives the message, the
+// control that gets the focus and the tab that holds it. Plain rules over the card's values; the
+// card shows the outcome (Corsi::VerifCorso).
+//
+// Every number the rules read comes through the Italian number module: a box whose text does not
+// convert fails the rule that reads it with that rule's own message. Every limit is rounded to the
+// cent as its message shows it and compared in cents, so a value equal to the limit shown passes.
+
+#include "courses/MassimaliAzione.h"
+#include "courses/SchedaCorso.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace VerificaCorso {
+
+struct Esito {
+    QString messaggio;
+    QString campo;   // objectName of the control that gets the focus; empty: the focus stays
+    int scheda = 0;  // tab of SSTab1 brought to the front
+    // False only for the delegation choice, which leaves the mouse pointer as the caller set it.
+    bool ripristinaPuntatore = true;
+};
+
+struct Contesto {
+    bool domandaStampata = false;
+    bool verificaCompleta = false;    // the partner and delegation rules too
+    // The limits of the action on the card, asked for when the duration rule is reached.
+    std::function<MassimaliAzione::LimitiAzione()> limiti;
+    // Whether the course has a partner row, respectively a selected expense sub-item.
+    std::function<bool()> esistonoPartner;
+    std::function<bool()> esistonoVociDelegate;
+};
+
+// No value when every rule passes.
+std::optional<Esito> Verifica(const SchedaCorso& scheda, const Contesto& contesto);
+
+// The action key (ChiaveAzione) of the card: the three codes joined by ".", "" without an action.
+QString ChiaveAzione(const SchedaCorso& scheda);
+
+} // namespace VerificaCorso

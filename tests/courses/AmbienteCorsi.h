@@ -1,0 +1,108 @@
+#pragma once
+
+// The application of AmbienteSezione1 (NumDoma 5, operator A 12, own sites 1 and 2) with the
+// reference lists and ceilings of the course card, an occasional site 1001 used by components 1
+// and 2, and helpers to store courses and open the card on a site.
+
+#include "application/AmbienteSezione1.h"
+
+#include "core/Globali.h"
+#include "courses/Corsi.h"
+#include "platform/Filter.h"
+
+#include <QString>
+
+#include <memory>
+
+class AmbienteCorsi : public AmbienteSezione1 {
+protected:
+    void SetUp() override
+    {
+        AmbienteSezione1::SetUp();
+        riferimenti();
+    }
+
+    void TearDown() override
+    {
+        scheda.reset();
+        AmbienteSezione1::TearDown();
+    }
+
+    static void riferimenti()
+    {
+        const char* const sql[] = {
+            "INSERT INTO Asse VALUES ('A', 'ASSE A')",
+            "INSERT INTO Asse VALUES ('B', 'ASSE B')",
+            "INSERT INTO Misura VALUES ('A', '1', 'MISURA A1')",
+            "INSERT INTO Misura VALUES ('A', '2', 'MISURA A2')",
+            "INSERT INTO Misura VALUES ('B', '1', 'MISURA B1')",
+            "INSERT INTO Azione VALUES ('A', '1', '01', 'AZIONE A101')",
+            "INSERT INTO Azione VALUES ('A', '1', '02', 'AZIONE A102')",
+            "INSERT INTO Azione VALUES ('A', '2', '01', 'AZIONE A201')",
+            "INSERT INTO Azione VALUES ('B', '1', '01', 'AZIONE B101')",
+            "INSERT INTO Destin VALUES (1, 'DISOCCUPATI')",
+            "INSERT INTO Destin VALUES (3, 'OCCUPATI')",
+            "INSERT INTO Destin VALUES (12, 'DODICI')",
+            "INSERT INTO AzioneDestin VALUES ('A', '1', '01', 1)",
+            "INSERT INTO AzioneDestin VALUES ('A', '1', '01', 3)",
+            "INSERT INTO AzioneDestin VALUES ('A', '1', '02', 12)",
+            "INSERT INTO AzioneDestin VALUES ('A', '2', '01', 3)",
+            "INSERT INTO AzioneDestin VALUES ('B', '1', '01', 1)",
+            "INSERT INTO Scolari VALUES (1, 'NESSUN TITOLO')",
+            "INSERT INTO Scolari VALUES (3, 'LICENZA MEDIA')",
+            "INSERT INTO Settore VALUES (1, 'AGRICOLTURA', '2007')",
+            "INSERT INTO Settore VALUES (5, 'SERVIZI', '2009')",
+            "INSERT INTO Comparto (CodSetto, CodComp, DesComp, AnnoInizioValComp) VALUES (1, 1, 'COLTIVAZIONI', '2007')",
+            "INSERT INTO Comparto (CodSetto, CodComp, DesComp, AnnoInizioValComp) VALUES (1, 2, 'ALLEVAMENTO', '2008')",
+            "INSERT INTO Comparto (CodSetto, CodComp, DesComp, AnnoInizioValComp) VALUES (5, 12, 'SEGRETERIA', '2010')",
+            "INSERT INTO Orari VALUES (1, 'DIURNO')",
+            "INSERT INTO Orari VALUES (2, 'SERALE')",
+            "INSERT INTO Certif VALUES (1, 'FREQUENZA')",
+            "INSERT INTO Certif VALUES (2, 'QUALIFICA')",
+            "INSERT INTO AzioneMassimaliDurata VALUES ('A', '1', '01', 1300, 3000)",
+            "INSERT INTO AzioneMassimaliDurata VALUES ('A', '1', '02', 1300, 3000)",
+            "INSERT INTO AzioneMassimaliDurata VALUES ('B', '1', '01', 1300, 3000)",
+            "INSERT INTO AzioneMassimaliSpesa VALUES ('A', '1', '01', 2, 7, 14.5, 20, NULL, NULL, NULL)",
+            "INSERT INTO AzioneMassimaliSpesa VALUES ('A', '1', '01', 7, 5, 35, 4, 10, 60, 8400)",
+            "INSERT INTO AzioneMassimaliSpesa VALUES ('A', '1', '02', 2, 7, 12.345, 25, NULL, NULL, NULL)",
+            "INSERT INTO AzioneMassimaliSpesa VALUES ('A', '1', '02', 7, 5, 30, 25, 10, 60, 8400)",
+            "INSERT INTO SottoVociSpesa VALUES ('a', '1', 'PROGETTAZIONE', 'S')",
+            "INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, Denominazione, "
+            "CodComune, Indirizzo) VALUES (5, 1001, 'A', 12, 'UO', 'AULA OCCASIONALE', '001001', 'VIA AULA 3')",
+            "INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 1, 1001)",
+            "INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 2, 1001)",
+        };
+        for (const char* s : sql)
+            esegui(QString::fromUtf8(s));
+    }
+
+    // A course of the application that passes every rule of the check (action A.1.01): training
+    // 14,50 × 300 × 15 = 65.250,00, tutoring 35,00 × 10 × 4 = 1.400,00, design 1.000,00, total
+    // 67.650,00 split 20/50/10/10/10.
+    static void corsoValido(const QString& corso, int sede = 1, const QString& titolo = QStringLiteral("CORSO"))
+    {
+        esegui(QStringLiteral(
+                   "INSERT INTO CorsiProp (Guid, GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, CompoResp, DesQualif, "
+                   "CodAsse, CodMisura, CodAzione, CodDest, CodScol, CodSetto, AnnoInizioValSett, CodComp, "
+                   "AnnoInizioValComp, CodOra, CodCert, NumAll, TotOreIter, OreFF, OreStage, OreFI, ParamA1, ParamC1, "
+                   "ParamOre, ParamTA1, ParamTC1, ParamTOre, ParamProgettazione, Param70, Param71, Param72, Param73, "
+                   "Param74, Param70P, Param71P, Param72P, Param73P, Param74P, Partner, Delega, DelegaDescrizione, "
+                   "DelegaMotivazioni, Delega1, Delega2) VALUES ('G', 'A', 12, ?, ?, 5, ?, ?, 'A', '1', '01', 3, 3, 1, "
+                   "'2007', 2, '2008', 1, '2', 15, 1300, 300, 800, 200, 14.5, 15, 300, 35, 4, 10, 1000, 13530, 33825, "
+                   "6765, 6765, 6765, 20, 50, 10, 10, 10, 'N', 'N', '', '', 0, 0)"),
+               {sede, corso, sede >= 1000 ? QVariant(2) : QVariant(QMetaType(QMetaType::Int)), titolo});
+    }
+
+    // The card of a site, as the site picker opens it.
+    Corsi& apri(int sedeScelta = 1, const QString& descrizione = QStringLiteral("SEDE"))
+    {
+        gSedeInteressata = QString::number(sedeScelta);
+        gDesSedeInteressata = descrizione;
+        gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), gNumDoma);
+        gFiltroSede.andEq(QStringLiteral("SedeInteressata"), sedeScelta);
+        scheda = std::make_unique<Corsi>(nullptr);
+        return *scheda;
+    }
+
+    std::unique_ptr<Corsi> scheda;
+};
