@@ -24,13 +24,15 @@ bool esiste(platform::Database& db, const QString& sql, const QVariantList& valo
     return db.scalar(sql, valori).isValid();
 }
 
-QString anno(const QVariant& valore)
+// The year of the first row ("0" without one); a Null year is an error.
+QString anno(platform::Database& db, const QString& sql, const QVariantList& valori)
 {
-    if (!valore.isValid())
+    QSqlQuery q = db.execForward(sql, valori);
+    if (!q.next())
         return QStringLiteral("0");
-    if (valore.isNull())
+    if (q.value(0).isNull())
         throw Errore(94, QStringLiteral("Utilizzo non valido di Null"));
-    return valore.toString();
+    return q.value(0).toString();
 }
 
 } // namespace
@@ -147,13 +149,13 @@ QString UltimoCorso(platform::Database& db, const Sede& sede)
 
 QString AnnoSettore(platform::Database& db, int codSetto)
 {
-    return anno(db.scalar(QStringLiteral("SELECT AnnoInizioValSett FROM Settore WHERE CodSetto = ?"), {codSetto}));
+    return anno(db, QStringLiteral("SELECT AnnoInizioValSett FROM Settore WHERE CodSetto = ?"), {codSetto});
 }
 
 QString AnnoComparto(platform::Database& db, int codSetto, int codComp)
 {
-    return anno(db.scalar(QStringLiteral("SELECT AnnoInizioValComp FROM Comparto WHERE CodSetto = ? AND CodComp = ?"),
-                          {codSetto, codComp}));
+    return anno(db, QStringLiteral("SELECT AnnoInizioValComp FROM Comparto WHERE CodSetto = ? AND CodComp = ?"),
+                {codSetto, codComp});
 }
 
 } // namespace ArchivioCorsi

@@ -49,7 +49,10 @@ EleCorsi::EleCorsi(QWidget* parent)
     cmdEsci2->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
     connect(cmdSele2, &QPushButton::clicked, this, &EleCorsi::cmdSele2_Click);
     connect(cmdEsci2, &QPushButton::clicked, this, &EleCorsi::cmdEsci2_Click);
-    connect(lstAllCorsi, &QListWidget::itemDoubleClicked, this, [this] { cmdSele2->click(); });
+    connect(lstAllCorsi, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* riga) {
+        lstAllCorsi->setCurrentItem(riga);
+        cmdSele2->click();
+    });
 
     platform::Busy::clear();
     MainAzioni::conTrappola([this] { carica(); });

@@ -6,6 +6,7 @@
 
 #include "application/AmbienteSezione1.h"
 
+#include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "courses/Corsi.h"
 #include "platform/Filter.h"
@@ -72,8 +73,10 @@ protected:
             "INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 1, 1001)",
             "INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 2, 1001)",
         };
+        platform::Database::Transaction insieme(DE().CorsiDB);
         for (const char* s : sql)
             esegui(QString::fromUtf8(s));
+        insieme.commit();
     }
 
     // A course of the application that passes every rule of the check (action A.1.01): training

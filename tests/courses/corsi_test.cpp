@@ -3,23 +3,90 @@
 #include "courses/AmbienteCorsi.h"
 
 #include "core/DataEnvironment.h"
+#include "core/MainAzioni.h"
+#include "core/Switch.h"
+#include "courses/EleCorsi.h"
+#include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
+#include "platform/SetByProgram.h"
 #include "support/ModalScript.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace Msg = platform::Msg;
 
 namespace {
 
-class CorsiTest : public AmbienteCorsi {};
+class CorsiTest : public AmbienteCorsi {
+protected:
+    void TearDown() override
+    {
+        Switch::ripristina();
+        AmbienteCorsi::TearDown();
+    }
+
+    // Every stored value of the site's courses, to show that a step wrote nothing.
+    QString istantanea()
+    {
+        QStringList righe;
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp ORDER BY NumDoma, SedeInteressata, Corso"));
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v << q.value(i).toString();
+            righe << v.join(QLatin1Char('|'));
+        }
+        return righe.join(QLatin1Char('\n'));
+    }
+
+    // Chooses an item as the user would, by its code.
+    static void scegli(QComboBox* lista, const QString& codice)
+    {
+        for (int i = 0; i < lista->count(); ++i) {
+            if (lista->itemText(i).section(QLatin1Char(' '), 0, 0) == codice) {
+                platform::selectIndex(lista, i);
+                return;
+            }
+        }
+        ADD_FAILURE() << lista->objectName().toStdString() << " has no item " << codice.toStdString();
+    }
+
+    // Fills the card of a new course with the values of AmbienteCorsi::corsoValido.
+    void compila(Corsi& c)
+    {
+        scegli(c.cmbAsse, QStringLiteral("A"));
+        scegli(c.cmbMisura, QStringLiteral("1"));
+        scegli(c.cmbAzione, QStringLiteral("01"));
+        c.txtDesQualif->setText(QStringLiteral("CORSO NUOVO"));
+        scegli(c.cmbDest, QStringLiteral("3"));
+        scegli(c.cmbScol, QStringLiteral("3"));
+        scegli(c.cmbSetto, QStringLiteral("1"));
+        scegli(c.cmbCompa, QStringLiteral("2"));
+        scegli(c.cmbOra, QStringLiteral("1"));
+        scegli(c.cmbCert, QStringLiteral("2"));
+        c.txtOreFF->setText(QStringLiteral("300"));
+        c.txtOreStage->setText(QStringLiteral("800"));
+        c.txtOreFI->setText(QStringLiteral("200"));
+        c.txtNumAll->setText(QStringLiteral("15"));
+        c.SSTab1->setCurrentIndex(2);   // the user opens the cost sheet: its defaults come in
+        c.txtTOre->setText(QStringLiteral("10"));
+        c.txtProgettazione->setText(QStringLiteral("1.000,00"));
+        const char* quote[] = {"20", "50", "10", "10", "10"};
+        for (int i = 0; i < 5; ++i)
+            c.percentuali()[static_cast<size_t>(i)]->setText(QLatin1String(quote[i]));
+    }
+};
 
 QString navigazione(const Corsi& c)
 {
@@ -29,6 +96,21 @@ QString navigazione(const Corsi& c)
     return s;
 }
 
+QString rsQryCorsiCorrente(const Corsi& c)
+{
+    const platform::Recordset& rs = c.rsQryCorsi();
+    return rs.bof() || rs.eof() ? QString() : rs.value(QStringLiteral("Corso")).toString();
+}
+
+QStringList voci(const QComboBox* lista)
+{
+    QStringList v;
+    for (int i = 0; i < lista->count(); ++i)
+        v << lista->itemText(i);
+    return v;
+}
+
+// Inserisci, Duplica, Stampa, Elimina, Salva.
 QString barra(const Corsi& c)
 {
     QString s;
@@ -37,27 +119,613 @@ QString barra(const Corsi& c)
     return s;
 }
 
-// Catches a card that does not show the site's first course with its lists, totals and buttons.
+// Catches a card that does not show the site's first course with its lists, totals and buttons,
+// or that counts a course it merely shows as changed.
 TEST_F(CorsiTest, LoadsTheFirstCourseOfTheSite)
 {
     corsoValido(QStringLiteral("0001"), 1, QStringLiteral("PRIMO"));
     corsoValido(QStringLiteral("0002"), 1, QStringLiteral("SECONDO"));
-    Corsi& c = apri();
+    const QString prima = istantanea();
+    Corsi& c = apri(1, QStringLiteral("OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1"));
+    EXPECT_EQ(c.windowTitle(), "Sezione 3 - Corsi Proposti");
+    EXPECT_EQ(c.lblGrOpe->text(), "A");
+    EXPECT_EQ(c.lblOpe->text(), "12");
+    EXPECT_EQ(c.lblCompo->text(), "1");
+    EXPECT_EQ(c.lblDenCompo->text(), "OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1");
     EXPECT_EQ(c.lblCorso->text(), "0001");
     EXPECT_EQ(c.lblQuali->text(), "PRIMO");
-    EXPECT_EQ(c.cmbAsse->currentText(), "A  ASSE A");
     EXPECT_EQ(c.cmbAzione->currentText(), "01  AZIONE A101");
     EXPECT_EQ(c.mChiaveAzione, "A.1.01");
-    EXPECT_EQ(c.cmbDest->currentText(), "3  OCCUPATI");
-    EXPECT_EQ(c.cmbCompa->currentText(), "2  ALLEVAMENTO");
     EXPECT_EQ(c.lbla11Tot->text(), "65.250,00");
+    EXPECT_EQ(c.lblTa11Tot->text(), "1.400,00");
+    EXPECT_EQ(c.lbla1tot->text(), "66.650,00");
     EXPECT_EQ(c.lblTot->text(), "67.650,00");
     EXPECT_EQ(c.lblTotAnno->text(), "67.650,00");
-    EXPECT_EQ(c.txtnOre->text(), "300");
+    EXPECT_EQ(c.txt71->text(), "33.825,00");
     EXPECT_EQ(barra(c), "11111");
     EXPECT_EQ(navigazione(c), "00111");
+    EXPECT_FALSE(c.cmbCompoResp->isEnabled());
+    EXPECT_TRUE(c.GrdPartner->isEnabled());
+    EXPECT_FALSE(c.CmdInsPartner->isEnabled());
+    EXPECT_FALSE(c.ProgrBarSalva->isVisible());
+    EXPECT_EQ(rsQryCorsiCorrente(c), "0001");
+    EXPECT_EQ(gCorso, "0001");
     EXPECT_TRUE(c.CorsoNonModificato());
-    EXPECT_FALSE(c.mCaricamentoCorso);
+    c.cmdEsci_Click();   // unchanged and valid: closes without a question
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(istantanea(), prima);
+}
+
+// Catches an empty site whose card is not locked, or whose first activation asks more than once
+// or lets a No lead into a new course.
+TEST_F(CorsiTest, SiteWithoutCoursesAsksOnceAtFirstActivation)
+{
+    Corsi& c = apri(2);
+    EXPECT_TRUE(c.mNessunCorso);
+    EXPECT_EQ(c.lblCorso->text(), " ---- ");
+    EXPECT_EQ(barra(c), "10000");
+    EXPECT_EQ(navigazione(c), "00000");
+    EXPECT_FALSE(c.cmbAsse->isEnabled());
+    EXPECT_FALSE(c.txtOreFF->isEnabled());
+    EXPECT_TRUE(c.GrdPartner->isEnabled());
+    boxes->expect(QStringLiteral("Nessun corso.\r\nVuoi inserirne uno ? "), Msg::No, QStringLiteral("Corsi proposti"),
+                  Msg::Information + Msg::YesNo);
+    c.Form_Activate();
+    c.Form_Activate();   // a second activation asks nothing
+    EXPECT_FALSE(c.mNuovoCorso);
+    EXPECT_EQ(barra(c), "10000");
+    c.cmdEsci_Click();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+}
+
+// Catches a Yes at the first activation that does not start a new course with the lists enabled
+// and single choices locked.
+TEST_F(CorsiTest, YesAtFirstActivationStartsANewCourse)
+{
+    Corsi& c = apri(2);
+    boxes->expect(QStringLiteral("Nessun corso."), Msg::Yes);
+    c.Form_Activate();
+    EXPECT_TRUE(c.mNuovoCorso);
+    EXPECT_EQ(barra(c), "00001");
+    EXPECT_EQ(navigazione(c), "00000");
+    EXPECT_TRUE(c.cmbAsse->isEnabled());
+    EXPECT_EQ(c.SSTab1->currentIndex(), 0);
+    // The certification list holds two certifications, the sector list two sectors: neither is locked.
+    EXPECT_TRUE(c.cmbCert->isEnabled());
+    EXPECT_EQ(c.txt70->text(), "0,00");
+    EXPECT_EQ(c.txtProgettazione->text(), "0,00");
+}
+
+struct CasoCaricamento {
+    const char* nome;
+    const char* aggiornamento;   // applied to course 0002 before the card opens
+    const char* asse;
+    const char* misura;
+    const char* azione;
+    const char* dest;
+    const char* settore;
+    const char* comparto;
+    QStringList destinatari;    // the recipients list built for the stored action
+};
+
+// Catches a load that sets a dependent list before its parent has been refilled for the stored
+// parent code (the stored child would be missing from the old list, or the old child would stay),
+// and a parent reselected without refilling its children.
+TEST_F(CorsiTest, ShowingACourseSetsParentsBeforeChildren)
+{
+    const CasoCaricamento casi[] = {
+        {"stessa azione", "", "A", "1", "01", "3", "1", "2", {"", "1  DISOCCUPATI", "3  OCCUPATI"}},
+        {"altra azione", "UPDATE CorsiProp SET CodAzione = '02', CodDest = 12 WHERE Corso = '0002'", "A", "1", "02", "12", "1",
+         "2", {"", "12  DODICI"}},
+        {"altra attività", "UPDATE CorsiProp SET CodMisura = '2', CodAzione = '01', CodDest = 3 WHERE Corso = '0002'", "A",
+         "2", "01", "3", "1", "2", {"", "3  OCCUPATI"}},
+        {"altro settore", "UPDATE CorsiProp SET CodSetto = 5, CodComp = 12 WHERE Corso = '0002'", "A", "1", "01", "3", "5",
+         "12", {"", "1  DISOCCUPATI", "3  OCCUPATI"}},
+        {"senza destinatario", "UPDATE CorsiProp SET CodDest = NULL WHERE Corso = '0002'", "A", "1", "01", "", "1", "2",
+         {"", "1  DISOCCUPATI", "3  OCCUPATI"}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        corsoValido(QStringLiteral("0001"));
+        corsoValido(QStringLiteral("0002"));
+        if (*caso.aggiornamento)
+            esegui(QString::fromUtf8(caso.aggiornamento));
+        Corsi& c = apri();
+        c.cmdNext_Click();
+        ASSERT_EQ(c.lblCorso->text(), "0002");
+        EXPECT_EQ(c.cmbAsse->currentText().section(QLatin1Char(' '), 0, 0), QLatin1String(caso.asse));
+        EXPECT_EQ(c.cmbMisura->currentText().section(QLatin1Char(' '), 0, 0), QLatin1String(caso.misura));
+        EXPECT_EQ(c.cmbAzione->currentText().section(QLatin1Char(' '), 0, 0), QLatin1String(caso.azione));
+        EXPECT_EQ(c.cmbDest->currentText().section(QLatin1Char(' '), 0, 0), QLatin1String(caso.dest));
+        EXPECT_EQ(c.cmbSetto->currentText().section(QLatin1Char(' '), 0, 0), QLatin1String(caso.settore));
+        EXPECT_EQ(c.cmbCompa->currentText().section(QLatin1Char(' '), 0, 0), QLatin1String(caso.comparto));
+        EXPECT_EQ(voci(c.cmbDest), caso.destinatari);
+        EXPECT_EQ(c.mChiaveAzione, QStringLiteral("%1.%2.%3").arg(QLatin1String(caso.asse), QLatin1String(caso.misura),
+                                                                   QLatin1String(caso.azione)));
+        EXPECT_EQ(c.cmbScol->currentText(), "3  LICENZA MEDIA");
+        // The amounts are loaded before the percentages, whose split gives them again.
+        EXPECT_EQ(c.txt71->text(), "33.825,00");
+        EXPECT_TRUE(c.CorsoNonModificato());
+        scheda.reset();
+    }
+}
+
+// Catches a change upstream that leaves stale choices downstream, a schooling choice lost by a
+// change that should keep it, and a sector change that keeps the compartment.
+TEST_F(CorsiTest, ListCascadeClearsDownstream)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    scegli(c.cmbAzione, QStringLiteral("02"));
+    EXPECT_EQ(c.mChiaveAzione, "A.1.02");
+    EXPECT_EQ(voci(c.cmbDest), QStringList({"", "12  DODICI"}));
+    EXPECT_EQ(c.cmbDest->currentIndex(), 0);
+    EXPECT_EQ(c.cmbScol->currentIndex(), 0);   // a new action reloads the schooling list
+    scegli(c.cmbScol, QStringLiteral("1"));
+    scegli(c.cmbMisura, QStringLiteral("2"));
+    EXPECT_EQ(c.cmbAzione->currentIndex(), 0);
+    EXPECT_EQ(voci(c.cmbAzione), QStringList({"", "01  AZIONE A201"}));
+    EXPECT_EQ(voci(c.cmbDest), QStringList({""}));
+    EXPECT_EQ(c.mChiaveAzione, "");
+    EXPECT_EQ(c.cmbScol->currentText(), "1  NESSUN TITOLO");   // a blank action keeps it
+    scegli(c.cmbAsse, QStringLiteral("B"));
+    EXPECT_EQ(voci(c.cmbMisura), QStringList({"", "1  MISURA B1"}));
+    EXPECT_EQ(c.cmbMisura->currentIndex(), 0);
+    EXPECT_EQ(voci(c.cmbAzione), QStringList({""}));
+    scegli(c.cmbSetto, QStringLiteral("5"));
+    EXPECT_EQ(voci(c.cmbCompa), QStringList({"", "12  SEGRETERIA"}));
+    EXPECT_EQ(c.cmbCompa->currentIndex(), 0);
+    platform::selectIndex(c.cmbSetto, 0);
+    EXPECT_EQ(voci(c.cmbCompa), QStringList({""}));
+    EXPECT_FALSE(c.CorsoNonModificato());
+}
+
+// Catches a course that no longer loads because the description of one of its codes changed in
+// the reference tables.
+TEST_F(CorsiTest, ChangedDescriptionStillLoads)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE Azione SET DesAzione = 'AZIONE RINOMINATA' WHERE CodAzione = '01'"));
+    esegui(QStringLiteral("UPDATE Destin SET DesDest = 'OCCUPATI E NON' WHERE CodDest = 3"));
+    esegui(QStringLiteral("UPDATE Certif SET DesCert = 'QUALIFICA NUOVA' WHERE CodCert = 2"));
+    Corsi& c = apri();
+    EXPECT_EQ(c.cmbAzione->currentText(), "01  AZIONE RINOMINATA");
+    EXPECT_EQ(c.cmbDest->currentText(), "3  OCCUPATI E NON");
+    EXPECT_EQ(c.cmbCert->currentText(), "2  QUALIFICA NUOVA");
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+// Catches a course whose code left the reference list being shown half-loaded, its deletion
+// offered elsewhere than while showing it, or deleting it without its child rows.
+TEST_F(CorsiTest, AnomalousCourseOffersItsDeletion)
+{
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET CodAzione = '09' WHERE Corso = '0001'"));
+    esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'CF1', 'P', 'A')"));
+    boxes->expect(QStringLiteral("Il corso che si sta cercando di visualizzare presenta delle anomalie."), Msg::No,
+                  QStringLiteral("Anomalia del Corso"), Msg::Critical + Msg::YesNo);
+    boxes->expect(QStringLiteral("Errore 380\r\nValore della proprietà non valido (cmbAzione)"), Msg::Retry,
+                  QStringLiteral("AggControl"), Msg::Exclamation + Msg::RetryCancel);
+    boxes->expect(QStringLiteral("presenta delle anomalie"), Msg::Yes, QStringLiteral("Anomalia del Corso"));
+    EXPECT_THROW(apri(), platform::ProgramEnded);
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso) FROM CorsiProp")).toString(), "0002");
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 0);
+}
+
+// Catches a list that fails to load offering to delete a course (none is shown yet) instead of
+// the plain Retry/Cancel box titled with the loader, and the "DEBUG" switch not showing the bare
+// description.
+TEST_F(CorsiTest, ListFailureOffersOnlyRetryOrCancel)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("ALTER TABLE Orari RENAME TO OrariVecchi"));
+    boxes->expect(QStringLiteral("Si è verificato un errore imprevisto,scegliere riprova per ritentare l'operazione."),
+                  Msg::Cancel, QStringLiteral("IniOra"));
+    EXPECT_THROW(apri(), platform::ProgramEnded);
+
+    Switch::impostaTestoArgomenti(QStringLiteral("DEBUG"));
+    boxes->expect(QStringLiteral("no such table"), Msg::Cancel, std::nullopt, Msg::OkCancel);
+    EXPECT_THROW(apri(), platform::ProgramEnded);
+}
+
+// Catches a new course stored without its check, under a wrong code or without Guid, the store's
+// notice missing, or the totals not matching the split to the cent.
+TEST_F(CorsiTest, NewCourseIsCheckedStoredAndShown)
+{
+    Corsi& c = apri(2);
+    c.cmdInserisci_Click();
+    boxes->expect(QStringLiteral("Inserire una ASSE.OBIETTIVO SPECIFICO"), Msg::Ok, QStringLiteral("Verifica dati"),
+                  Msg::Critical);
+    c.cmdSalva_Click();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 0);
+    EXPECT_TRUE(c.mNuovoCorso);
+    EXPECT_EQ(barra(c), "00001");
+
+    compila(c);
+    EXPECT_EQ(c.txtA1->text(), "14,50");
+    EXPECT_EQ(c.TxtNumAllC->text(), "15");
+    EXPECT_EQ(c.TxtTC1->text(), "4");   // capped by the tutoring ceiling it is checked against
+    EXPECT_EQ(c.txtnOre->text(), "300");
+    EXPECT_EQ(c.txtTotIter->text(), "1300");
+    EXPECT_EQ(c.lblTot->text(), "67.650,00");
+    EXPECT_EQ(c.lblTotAnno->text(), "67.650,00");
+
+    c.txtOreFF->setText(QStringLiteral("250"));
+    boxes->expect(QStringLiteral("E' possibile specificare un minimo di 1300 e un massimo 3000 ore."), Msg::Ok,
+                  QStringLiteral("Verifica dati"));
+    c.cmdSalva_Click();
+    EXPECT_EQ(c.SSTab1->currentIndex(), 1);
+    c.txtOreFF->setText(QStringLiteral("300"));
+
+    boxes->expect(QStringLiteral("Prime verifiche effettuate (record inserito).\r\nCompletare ora le altre sezioni della scheda"),
+                  Msg::Ok, QStringLiteral("Inserimento Corso"), Msg::Information);
+    c.cmdSalva_Click();
+    EXPECT_FALSE(c.mNuovoCorso);
+    EXPECT_FALSE(c.mNessunCorso);
+    EXPECT_EQ(c.lblCorso->text(), "0001");
+    EXPECT_EQ(barra(c), "11111");
+    EXPECT_EQ(navigazione(c), "00000");
+    EXPECT_EQ(riga(QStringLiteral("SELECT Corso, SedeInteressata, DesQualif, CodAsse, CodMisura, CodAzione, CodDest, CodScol, "
+                                  "CodSetto, AnnoInizioValSett, CodComp, AnnoInizioValComp, CodOra, CodCert, NumAll, "
+                                  "TotOreIter, ParamA1, ParamC1, ParamOre, ParamTA1, ParamTC1, ParamTOre, ParamProgettazione, "
+                                  "Param70, Param71, Param74, Param71P, Partner, Delega FROM CorsiProp")),
+              "Corso=0001|SedeInteressata=2|DesQualif=CORSO NUOVO|CodAsse=A|CodMisura=1|CodAzione=01|CodDest=3|CodScol=3|"
+              "CodSetto=1|AnnoInizioValSett=2007|CodComp=2|AnnoInizioValComp=2008|CodOra=1|CodCert=2|NumAll=15|"
+              "TotOreIter=1300|ParamA1=14.5|ParamC1=15|ParamOre=300|ParamTA1=35|ParamTC1=4|ParamTOre=10|"
+              "ParamProgettazione=1000|Param70=13530|Param71=33825|Param74=6765|Param71P=50|Partner=|Delega=");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$"))
+                    .match(valore(QStringLiteral("SELECT Guid FROM CorsiProp")).toString())
+                    .hasMatch());
+    const double somma = valore(QStringLiteral("SELECT Param70 + Param71 + Param72 + Param73 + Param74 FROM CorsiProp")).toDouble();
+    EXPECT_DOUBLE_EQ(somma, 67650.0);
+    EXPECT_TRUE(c.CorsoNonModificato());
+    EXPECT_FALSE(c.ProgrBarSalva->isVisible());
+}
+
+// Catches a second visit of the cost tab zeroing the split amounts of a new course (the totals
+// would no longer match the percentages), and a tab brought to the front by the check resetting
+// the unit cost it has just reported.
+TEST_F(CorsiTest, CostTabDefaultsDoNotOverwrite)
+{
+    Corsi& c = apri(2);
+    c.cmdInserisci_Click();
+    compila(c);
+    c.SSTab1->setCurrentIndex(0);
+    c.SSTab1->setCurrentIndex(2);
+    EXPECT_EQ(c.txt71->text(), "33.825,00");
+    EXPECT_EQ(c.lblTotAnno->text(), c.lblTot->text());
+
+    c.SSTab1->setCurrentIndex(0);
+    c.txtA1->setText(QStringLiteral("20,00"));
+    boxes->expect(QStringLiteral("Il parametro 'A1' delle spese non deve superare i 14,50 euro."), Msg::Ok,
+                  QStringLiteral("Verifica dati"));
+    c.cmdSalva_Click();
+    EXPECT_EQ(c.SSTab1->currentIndex(), 2);
+    EXPECT_EQ(c.txtA1->text(), "20,00");
+}
+
+// Catches a default unit cost rounded differently from the limit its own check compares it with
+// (a ceiling of 12,345 euro must give 12,35 and pass).
+TEST_F(CorsiTest, DefaultUnitCostPassesItsOwnCheck)
+{
+    Corsi& c = apri(2);
+    c.cmdInserisci_Click();
+    compila(c);
+    scegli(c.cmbAzione, QStringLiteral("02"));
+    scegli(c.cmbDest, QStringLiteral("12"));
+    scegli(c.cmbScol, QStringLiteral("3"));
+    c.SSTab1->setCurrentIndex(0);
+    c.SSTab1->setCurrentIndex(2);
+    EXPECT_EQ(c.txtA1->text(), "12,35");
+    EXPECT_EQ(c.TxtTC1->text(), "15");
+    c.txtTOre->setText(QStringLiteral("10"));
+    c.txtProgettazione->setText(QStringLiteral("0,00"));
+    const char* quote[] = {"20", "50", "10", "10", "10"};
+    for (int i = 0; i < 5; ++i) {
+        c.percentuali()[static_cast<size_t>(i)]->setText(QStringLiteral("0"));
+        c.percentuali()[static_cast<size_t>(i)]->setText(QLatin1String(quote[i]));
+    }
+    EXPECT_TRUE(c.VerifCorso());
+}
+
+// Catches moves that skip the check, store a changed course with a question or not at all, store
+// an unchanged one, or set the navigation buttons wrongly for the course reached.
+TEST_F(CorsiTest, NavigationChecksStoresAndSetsTheButtons)
+{
+    for (const char* codice : {"0001", "0002", "0003"})
+        corsoValido(QLatin1String(codice), 1, QStringLiteral("CORSO ") + QLatin1String(codice));
+    const QString prima = istantanea();
+    Corsi& c = apri();
+    c.cmdNext_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(navigazione(c), "11111");
+    c.cmdNext_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0003");
+    EXPECT_EQ(navigazione(c), "11001");
+    c.cmdPrevious_Click();
+    EXPECT_EQ(navigazione(c), "11111");
+    c.cmdPrevious_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0001");
+    EXPECT_EQ(navigazione(c), "00111");
+    c.cmdLast_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0003");
+    c.cmdFirst_Click();
+    EXPECT_EQ(istantanea(), prima);   // looking writes nothing
+
+    c.txtDesQualif->setText(QStringLiteral("CAMBIATO"));
+    c.MostraScheda(4);
+    c.cmdNext_Click();   // stored without a question
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(c.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp WHERE Corso = '0001'")).toString(), "CAMBIATO");
+    EXPECT_EQ(rsQryCorsiCorrente(c), "0002");
+
+    c.txtOreStage->setText(QStringLiteral("801"));
+    c.txtOreFI->setText(QStringLiteral("199"));
+    boxes->expect(QStringLiteral("Le ore di AUTO APPRENDIMENTO devono essere almeno 200."), Msg::Ok,
+                  QStringLiteral("Verifica dati"));
+    c.cmdNext_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(c.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(valore(QStringLiteral("SELECT OreStage FROM CorsiProp WHERE Corso = '0002'")).toInt(), 800);
+}
+
+// Catches the jump list not preselecting the shown course, a jump to the shown course doing a
+// check, and the navigation state of the course reached by the jump.
+TEST_F(CorsiTest, JumpThroughTheCourseList)
+{
+    for (const char* codice : {"0001", "0002", "0003"})
+        corsoValido(QLatin1String(codice), 1, QStringLiteral("CORSO ") + QLatin1String(codice));
+    Corsi& c = apri();
+    ModalScript modals;
+    modals.expect(QStringLiteral("EleCorsi"), [](QDialog& d) {
+        auto& e = static_cast<EleCorsi&>(d);
+        EXPECT_EQ(e.lstAllCorsi->count(), 3);
+        EXPECT_EQ(e.lstAllCorsi->item(1)->text(), "0002 CORSO 0002");
+        EXPECT_EQ(e.lstAllCorsi->currentRow(), 0);
+        e.lstAllCorsi->setCurrentRow(1);
+        e.cmdSele2->click();
+        return d.result();
+    });
+    c.cmdVai_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(navigazione(c), "11111");
+    modals.expect(QStringLiteral("EleCorsi"), [](QDialog& d) {
+        auto& e = static_cast<EleCorsi&>(d);
+        EXPECT_EQ(e.lstAllCorsi->currentRow(), 1);
+        e.lstAllCorsi->setCurrentRow(2);
+        e.cmdEsci2->click();
+        return d.result();
+    });
+    c.txtOreFF->setText(QStringLiteral("1"));   // would fail the check, which a cancelled jump does not run
+    c.cmdVai_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    c.txtOreFF->setText(QStringLiteral("300"));
+    modals.expect(QStringLiteral("EleCorsi"), [](QDialog& d) {
+        auto& e = static_cast<EleCorsi&>(d);
+        emit e.lstAllCorsi->itemDoubleClicked(e.lstAllCorsi->item(2));
+        return d.result();
+    });
+    c.cmdVai_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0003");
+    EXPECT_EQ(navigazione(c), "11001");
+}
+
+// Catches a deletion that shows the wrong neighbour, leaves child rows, or leaves an empty site's
+// card unlocked without its offer of a new course.
+TEST_F(CorsiTest, DeleteShowsTheNeighbour)
+{
+    for (const char* codice : {"0001", "0002", "0003"}) {
+        corsoValido(QLatin1String(codice));
+        esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, ?, 'a', '1', 1)"), {QLatin1String(codice)});
+    }
+    Corsi& c = apri();
+    c.cmdNext_Click();
+    boxes->expect(QStringLiteral("Confermi cancellazione corso?"), Msg::No, QStringLiteral("Corsi proposti"));
+    c.cmdElimina_Click();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 3);
+    boxes->expect(QStringLiteral("Confermi cancellazione corso?"), Msg::Yes);
+    c.cmdElimina_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0003");
+    EXPECT_EQ(navigazione(c), "11001");
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso) FROM CorsiSottoVociSpesa")).toString(), "0001,0003");
+    boxes->expect(QStringLiteral("Confermi cancellazione corso?"), Msg::Yes);
+    c.cmdElimina_Click();   // the last of several: the one before
+    EXPECT_EQ(c.lblCorso->text(), "0001");
+    EXPECT_EQ(navigazione(c), "00000");
+    boxes->expect(QStringLiteral("Confermi cancellazione corso?"), Msg::Yes);
+    boxes->expect(QStringLiteral(" Nessun corso \r\n Vuoi inserirne uno ? "), Msg::No, QStringLiteral("Corsi proposti"));
+    c.cmdElimina_Click();
+    EXPECT_TRUE(c.mNessunCorso);
+    EXPECT_EQ(c.lblCorso->text(), " ---- ");
+    EXPECT_EQ(barra(c), "10000");
+    EXPECT_FALSE(c.cmbAsse->isEnabled());
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSottoVociSpesa")).toInt(), 0);
+    EXPECT_EQ(c.GrdSottoVociSpesa->rowCount(), 0);
+}
+
+// Catches a printed application whose card can still change, store or delete anything, or whose
+// load asks more than its one notice.
+TEST_F(CorsiTest, PrintedApplicationIsReadOnly)
+{
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Param71 = 1 WHERE Corso = '0002'"));   // differs from its split
+    gDomandaStampata = true;
+    const QString prima = istantanea();
+    boxes->expect(QStringLiteral("Domanda già inviata alla Regione\r\nNon sarà possibile modificare i dati dei corsi"),
+                  Msg::Ok, QStringLiteral("Corsi proposti"), Msg::Exclamation);
+    Corsi& c = apri();
+    EXPECT_EQ(barra(c), "00100");
+    EXPECT_EQ(navigazione(c), "00111");
+    EXPECT_FALSE(c.txtDesQualif->isEnabled());
+    EXPECT_FALSE(c.cmbAsse->isEnabled());
+    c.Form_Activate();
+    c.cmdNext_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    c.SSTab1->setCurrentIndex(2);   // the cost defaults change nothing here
+    EXPECT_EQ(c.txtA1->text(), "14,50");
+    c.cmdFirst_Click();
+    c.EliminaCorso();
+    c.cmdEsci_Click();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(istantanea(), prima);
+}
+
+// Catches the store of a course deleted at another workstation reporting success or ending the
+// program instead of offering to keep the card as a new course.
+TEST_F(CorsiTest, CourseDeletedElsewhere)
+{
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    Corsi& c = apri();
+    esegui(QStringLiteral("DELETE FROM CorsiProp WHERE Corso = '0001'"));
+    c.txtDesQualif->setText(QStringLiteral("SALVATO"));
+    boxes->expect(QStringLiteral("Il corso 0001 è stato cancellato da un'altra postazione."), Msg::Yes,
+                  QStringLiteral("Accesso concorrente"));
+    c.cmdSalva_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0003");
+    EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp WHERE Corso = '0003'")).toString(), "SALVATO");
+    EXPECT_EQ(navigazione(c), "11001");
+
+    esegui(QStringLiteral("DELETE FROM CorsiProp WHERE Corso = '0003'"));
+    c.txtDesQualif->setText(QStringLiteral("PERSO"));
+    boxes->expect(QStringLiteral("cancellato da un'altra postazione"), Msg::No, QStringLiteral("Accesso concorrente"));
+    c.cmdFirst_Click();
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
+}
+
+// Catches a site holding 9999 given a fifth-digit code, or a refused insert leaving the card as a
+// stored course.
+TEST_F(CorsiTest, NoCodeLeft)
+{
+    corsoValido(QStringLiteral("9999"));
+    Corsi& c = apri();
+    c.cmdInserisci_Click();
+    compila(c);
+    boxes->expect(QStringLiteral("La sede ha già un corso con il codice 9999"), Msg::Ok, QStringLiteral("Inserimento Corso"));
+    c.cmdSalva_Click();
+    EXPECT_TRUE(c.mNuovoCorso);
+    EXPECT_EQ(c.lblCorso->text(), " ---- ");
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
+}
+
+// Catches the exit closing over unsaved changes, Cancel losing them, and the delegation anomaly
+// (sub-items of a course that delegates nothing) going unnoticed.
+TEST_F(CorsiTest, ExitAsksAboutChangesAndLeftoverSubItems)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Delega = ''"));
+    esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 0)"));
+    Corsi& c = apri();
+    c.txtDesQualif->setText(QStringLiteral("CAMBIATO"));
+    boxes->expect(QStringLiteral("Sono stati modificati uno o più dati del corso\r\nSalvare le modifiche ?"), Msg::Cancel,
+                  QStringLiteral("Corsi proposti"), Msg::Information + Msg::YesNoCancel);
+    c.cmdEsci_Click();
+    EXPECT_NE(c.result(), QDialog::Accepted);
+    EXPECT_EQ(c.txtDesQualif->text(), "CAMBIATO");
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);
+    boxes->expect(QStringLiteral("Per il corso selezionato non sono previste attività delegate."), Msg::No,
+                  QStringLiteral("Anomalia nella sezione Delega"));
+    c.cmdEsci_Click();
+    EXPECT_EQ(c.SSTab1->currentIndex(), 4);
+    EXPECT_NE(c.result(), QDialog::Accepted);
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);
+    boxes->expect(QStringLiteral("Per il corso selezionato non sono previste attività delegate."), Msg::Yes);
+    c.cmdEsci_Click();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSottoVociSpesa")).toInt(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp")).toString(), "CORSO");
+}
+
+// Catches an occasional site's list offering a component the province count did not count, a
+// blank item with a single component, and a stored component not selected by its code.
+TEST_F(CorsiTest, ResponsibleComponentOfAnOccasionalSite)
+{
+    Corsi& c = apri(1001);
+    // Component 2 lies in no province of the application's: only component 1 is counted.
+    EXPECT_EQ(voci(c.cmbCompoResp), QStringList({"1   - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1"}));
+    boxes->expect(QStringLiteral("Nessun corso."), Msg::Yes);
+    c.Form_Activate();
+    EXPECT_EQ(c.cmbCompoResp->currentIndex(), 0);
+    EXPECT_TRUE(c.cmbCompoResp->isEnabled());
+    scheda.reset();
+
+    esegui(QStringLiteral("UPDATE CorsiSediInteressate SET CodComune = '001002' WHERE SedeInteressata = 2"));
+    corsoValido(QStringLiteral("0001"), 1001);
+    Corsi& d = apri(1001);
+    EXPECT_EQ(d.cmbCompoResp->count(), 3);
+    EXPECT_EQ(d.cmbCompoResp->itemText(0), "");
+    EXPECT_EQ(d.cmbCompoResp->currentText(), "2   - SEDE DUE - UL - VIA DUE");
+    EXPECT_TRUE(d.cmbCompoResp->isEnabled());
+    EXPECT_TRUE(d.CorsoNonModificato());
+}
+
+// Catches the amount boxes not formatting on leaving or not offering the plain figure on entering,
+// and the percentage and hours boxes not taking back their zero.
+TEST_F(CorsiTest, FocusRulesOfTheBoxes)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    c.show();
+    c.activateWindow();
+    c.MostraScheda(2);
+    c.txtA1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(c.txtA1->text(), "14,50");
+    c.txtA1->setText(QStringLiteral("1234,5"));
+    c.txt70P->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(c.txtA1->text(), "1.234,50");
+    c.txt70P->setText(QString());
+    c.txtA1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(c.txt70P->text(), "0");
+    EXPECT_EQ(c.txtA1->text(), "1234,50");
+    c.txtA1->setText(QStringLiteral(","));
+    c.txtProgettazione->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(c.txtA1->text(), "0,00");
+    c.hide();
+}
+
+} // namespace
+
+namespace {
+
+class EleCorsiTest : public AmbienteCorsi {};
+
+// Catches the course list in another order than the codes', a missing shown course not falling
+// back to the first line, an empty description losing the code's blank, and a confirmation on an
+// empty list changing the caller's course.
+TEST_F(EleCorsiTest, ListOrderSelectionAndEmptySite)
+{
+    corsoValido(QStringLiteral("0003"), 1, QStringLiteral("TERZO"));
+    corsoValido(QStringLiteral("0001"), 1, QString());
+    corsoValido(QStringLiteral("0002"), 2, QStringLiteral("ALTRA SEDE"));
+    gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), 5);
+    gFiltroSede.andEq(QStringLiteral("SedeInteressata"), 1);
+    gCorso = QStringLiteral("0009");
+    {
+        EleCorsi e(nullptr);
+        ASSERT_EQ(e.lstAllCorsi->count(), 2);
+        EXPECT_EQ(e.lstAllCorsi->item(0)->text(), "0001 ");
+        EXPECT_EQ(e.lstAllCorsi->item(1)->text(), "0003 TERZO");
+        EXPECT_EQ(e.lstAllCorsi->currentRow(), 0);
+        gCorsoScelto = QStringLiteral("0003");
+        e.cmdSele2_Click();
+        EXPECT_EQ(gCorsoScelto, "0001");
+    }
+    gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), 5);
+    gFiltroSede.andEq(QStringLiteral("SedeInteressata"), 7);
+    EleCorsi vuota(nullptr);
+    gCorsoScelto = QStringLiteral("0003");
+    vuota.cmdSele2_Click();
+    EXPECT_EQ(gCorsoScelto, "0003");
+    EXPECT_EQ(vuota.result(), QDialog::Accepted);
 }
 
 } // namespace

@@ -377,6 +377,29 @@ TEST_F(Job, ITabelleDiEsempioSiCaricanoESonoCoerenti)
     EXPECT_EQ(nessuna("SELECT a.CodAzione FROM Azione a LEFT JOIN AzioneMassimaliDurata d ON d.CodAsse = a.CodAsse AND "
                       "d.CodMisura = a.CodMisura AND d.CodAzione = a.CodAzione WHERE d.MinOre IS NULL"), QStringList());
     EXPECT_EQ(nessuna("SELECT CodSetto FROM Comparto WHERE CodSetto NOT IN (SELECT CodSetto FROM Settore)"), QStringList());
+    // The course card: every list has choices, every action its recipients, a duration range that
+    // admits the shortest course the hour rules allow (300 + 800 + 200 hours) and both spending
+    // ceilings of its cost sheet.
+    for (const char* tabella : {"Asse", "Scolari", "Settore", "Orari", "Certif"})
+        EXPECT_GT(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabella)).toInt(), 0) << tabella;
+    EXPECT_EQ(nessuna("SELECT CodSetto FROM Settore WHERE CodSetto NOT IN (SELECT CodSetto FROM Comparto)"), QStringList());
+    EXPECT_EQ(nessuna("SELECT a.CodAzione FROM Azione a WHERE NOT EXISTS (SELECT 1 FROM AzioneDestin d WHERE "
+                      "d.CodAsse = a.CodAsse AND d.CodMisura = a.CodMisura AND d.CodAzione = a.CodAzione)"),
+              QStringList());
+    EXPECT_EQ(nessuna("SELECT a.CodAzione FROM Azione a LEFT JOIN AzioneMassimaliDurata d ON d.CodAsse = a.CodAsse AND "
+                      "d.CodMisura = a.CodMisura AND d.CodAzione = a.CodAzione WHERE NOT (d.MinOre <= 1300 AND "
+                      "d.MaxOre >= 1300)"),
+              QStringList());
+    for (const char* spesa : {"GruppoSpesa = 2 AND CodiceSpesa = 7 AND ParA1 > 0 AND ParC1 > 0",
+                              "GruppoSpesa = 7 AND CodiceSpesa = 5 AND ParA1 > 0 AND ParC1 > 0 AND OreMin <= OreMax"}) {
+        EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT a.CodAsse || a.CodMisura || a.CodAzione FROM Azione a "
+                                                            "WHERE NOT EXISTS (SELECT 1 FROM AzioneMassimaliSpesa s WHERE "
+                                                            "s.CodAsse = a.CodAsse AND s.CodMisura = a.CodMisura AND "
+                                                            "s.CodAzione = a.CodAzione AND %1)")
+                                                 .arg(QLatin1String(spesa))),
+                  QStringList())
+            << spesa;
+    }
     EXPECT_EQ(nessuna("SELECT ID_ATECO FROM DB_T_ATECO_2007 WHERE ID_ATECO NOT IN (SELECT AttEcono FROM AttEcono)"),
               QStringList());
 

@@ -1,0 +1,194 @@
+// The course rows of a site: codes, storing, deleting, the navigation look-ups.
+
+#include "courses/AmbienteCorsi.h"
+
+#include "courses/ArchivioCorsi.h"
+#include "platform/Database.h"
+#include "platform/Errore.h"
+#include "transmission/NuovoGuid.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using ArchivioCorsi::Sede;
+
+class ArchivioCorsiTest : public AmbienteCorsi {
+protected:
+    Sede sede1{5, QStringLiteral("A"), 12, 1};
+
+    static void corso(int numDoma, int sede, const QString& codice)
+    {
+        esegui(QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma) "
+                              "VALUES ('A', 12, ?, ?, ?)"),
+               {sede, codice, numDoma});
+    }
+
+    QList<RigaCorso::Colonna> colonne() const
+    {
+        return {{QStringLiteral("DesQualif"), QStringLiteral("NUOVO")}, {QStringLiteral("NumAll"), 10}};
+    }
+};
+
+struct CasoCodice {
+    const char* nome;
+    QStringList esistenti;
+    std::optional<QString> atteso;
+};
+
+// Catches a next code that reuses gaps, is counted from other sites or applications, is compared
+// as a number of the wrong width, or wraps past 9999 into a five-character code.
+TEST_F(ArchivioCorsiTest, NextCodeOfTheSite)
+{
+    const CasoCodice casi[] = {
+        {"primo", {}, QStringLiteral("0001")},
+        {"dopo 0009", {QStringLiteral("0009")}, QStringLiteral("0010")},
+        {"dopo 0099", {QStringLiteral("0099")}, QStringLiteral("0100")},
+        {"dopo 0999", {QStringLiteral("0999")}, QStringLiteral("1000")},
+        {"buchi non riusati", {QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0005")}, QStringLiteral("0006")},
+        {"9998", {QStringLiteral("9998")}, QStringLiteral("9999")},
+        {"9999 occupato", {QStringLiteral("0001"), QStringLiteral("9999")}, std::nullopt},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        // Other sites and applications hold higher codes that must not count.
+        corso(5, 2, QStringLiteral("0500"));
+        corso(6, 1, QStringLiteral("0700"));
+        for (const QString& codice : c.esistenti)
+            corso(5, 1, codice);
+        EXPECT_EQ(ArchivioCorsi::ProgrCorso(DE().CorsiDB, sede1), c.atteso);
+    }
+}
+
+// Catches an insert that leaves its code or Guid out, keeps a partial row when the site has no
+// code left, or does not give a deleted highest code again.
+TEST_F(ArchivioCorsiTest, InsertUnderTheNextCode)
+{
+    const auto primo = ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne());
+    ASSERT_EQ(primo, QStringLiteral("0001"));
+    EXPECT_EQ(riga(QStringLiteral("SELECT Guid, Corso, DesQualif, NumAll, GrupOpe, Operatore, SedeInteressata, NumDoma "
+                                  "FROM CorsiProp")),
+              "Guid=ABC|Corso=0001|DesQualif=NUOVO|NumAll=10|GrupOpe=A|Operatore=12|SedeInteressata=1|NumDoma=5");
+    EXPECT_EQ(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("DEF"), colonne()), QStringLiteral("0002"));
+    ArchivioCorsi::Elimina(DE().CorsiDB, sede1, QStringLiteral("0002"));
+    EXPECT_EQ(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("GHI"), colonne()), QStringLiteral("0002"));
+
+    corso(5, 1, QStringLiteral("9999"));
+    EXPECT_EQ(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("JKL"), colonne()), std::nullopt);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 3);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+}
+
+// Catches two workstations adding a course to one site at the same moment both computing the
+// same code: the second must wait for the first and take the next code, not fail on the key.
+TEST_F(ArchivioCorsiTest, TwoConnectionsInsertIntoOneSite)
+{
+    platform::Database altra;
+    altra.open(folder->databasePath(), platform::Database::Mode::Shared);
+    altra.begin();   // the first workstation is half-way through its insert
+    altra.exec(QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma) "
+                              "VALUES ('A', 12, 1, '0001', 5)"));
+
+    std::optional<QString> codiceSeconda;
+    QString errore;
+    std::atomic<bool> finito{false};
+    const QString percorso = folder->databasePath();
+    std::thread seconda([&] {
+        try {
+            platform::Database db;
+            db.open(percorso, platform::Database::Mode::Shared);
+            codiceSeconda = ArchivioCorsi::Inserisci(db, Sede{5, QStringLiteral("A"), 12, 1}, QStringLiteral("G2"), {});
+            db.close();
+        } catch (const Errore& e) {
+            errore = e.descrizione();
+        }
+        finito = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(finito.load());   // waiting for the first workstation's write lock
+    altra.commit();
+    seconda.join();
+    altra.close();
+    EXPECT_TRUE(errore.isEmpty()) << errore.toStdString();
+    EXPECT_EQ(codiceSeconda, QStringLiteral("0002"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso) FROM (SELECT Corso FROM CorsiProp ORDER BY Corso)")).toString(),
+              "0001,0002");
+}
+
+// Catches a deletion that leaves the course's partner, sub-item or yearly rows behind (a later
+// course taking the same code would inherit them) or touches another course's rows.
+TEST_F(ArchivioCorsiTest, DeleteTakesTheChildRows)
+{
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    for (const char* c : {"0001", "0002"}) {
+        esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, ?, 'CF1', 'PARTNER', 'ATTIVITA')"),
+               {QLatin1String(c)});
+        esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, ?, 'a', '1', 1)"), {QLatin1String(c)});
+        esegui(QStringLiteral("INSERT INTO CorsiPropSpese VALUES (5, 1, ?, 1)"), {QLatin1String(c)});
+    }
+    ArchivioCorsi::Elimina(DE().CorsiDB, sede1, QStringLiteral("0002"));
+    for (const char* tabella : {"CorsiProp", "CorsiPartner", "CorsiSottoVociSpesa", "CorsiPropSpese"}) {
+        SCOPED_TRACE(tabella);
+        EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso) FROM ") + QLatin1String(tabella)).toString(), "0001");
+    }
+    EXPECT_TRUE(ArchivioCorsi::EsistonoPartner(DE().CorsiDB, sede1, QStringLiteral("0001")));
+    EXPECT_TRUE(ArchivioCorsi::EsistonoVociDelegate(DE().CorsiDB, sede1, QStringLiteral("0001")));
+    EXPECT_FALSE(ArchivioCorsi::EsistonoPartner(DE().CorsiDB, sede1, QStringLiteral("0002")));
+    esegui(QStringLiteral("UPDATE CorsiSottoVociSpesa SET Selezionato = 0"));
+    EXPECT_TRUE(ArchivioCorsi::EsistonoVoci(DE().CorsiDB, sede1, QStringLiteral("0001")));
+    EXPECT_FALSE(ArchivioCorsi::EsistonoVociDelegate(DE().CorsiDB, sede1, QStringLiteral("0001")));
+}
+
+// Catches an update that reports success for a course deleted at another workstation.
+TEST_F(ArchivioCorsiTest, UpdateOfAVanishedCourse)
+{
+    corsoValido(QStringLiteral("0001"));
+    EXPECT_TRUE(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0001"), colonne()));
+    EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp")).toString(), "NUOVO");
+    EXPECT_FALSE(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0002"), colonne()));
+}
+
+// Catches first and last taken from another site or in another order than the card's, and the
+// start years not giving "0" for a missing reference row.
+TEST_F(ArchivioCorsiTest, LookUps)
+{
+    EXPECT_EQ(ArchivioCorsi::ContaCorsi(DE().CorsiDB, sede1), 0);
+    EXPECT_EQ(ArchivioCorsi::PrimoCorso(DE().CorsiDB, sede1), "");
+    corsoValido(QStringLiteral("0003"));
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0009"), 2);
+    EXPECT_EQ(ArchivioCorsi::ContaCorsi(DE().CorsiDB, sede1), 2);
+    EXPECT_EQ(ArchivioCorsi::PrimoCorso(DE().CorsiDB, sede1), "0001");
+    EXPECT_EQ(ArchivioCorsi::UltimoCorso(DE().CorsiDB, sede1), "0003");
+    EXPECT_EQ(ArchivioCorsi::AnnoSettore(DE().CorsiDB, 5), "2009");
+    EXPECT_EQ(ArchivioCorsi::AnnoSettore(DE().CorsiDB, 77), "0");
+    EXPECT_EQ(ArchivioCorsi::AnnoComparto(DE().CorsiDB, 5, 12), "2010");
+    EXPECT_EQ(ArchivioCorsi::AnnoComparto(DE().CorsiDB, 5, 1), "0");
+    esegui(QStringLiteral("UPDATE Settore SET AnnoInizioValSett = NULL WHERE CodSetto = 5"));
+    EXPECT_THROW(ArchivioCorsi::AnnoSettore(DE().CorsiDB, 5), Errore);
+}
+
+// Catches identifiers with braces, hyphens or lower case, fields written in the wrong byte order,
+// and two courses given the same identifier.
+TEST(NuovoGuidTest, TextFormAndUniqueness)
+{
+    EXPECT_EQ(CreaGuid(QUuid(QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}"))), "0A1B2C3D4E5F60718293A4B5C6D7E8F9");
+    EXPECT_EQ(CreaGuid(QUuid(0x0000ABCD, 0xF00D, 0x0001, 5, 0, 0, 0, 0, 0, 0, 0xFF)), "0000ABCDF00D000105000000000000FF");
+    EXPECT_EQ(CreaGuid(QUuid()), "");
+    QSet<QString> visti;
+    const QRegularExpression forma(QStringLiteral("^[0-9A-F]{32}$"));
+    for (int i = 0; i < 100; ++i) {
+        const QString g = NuovoGuid();
+        EXPECT_TRUE(forma.match(g).hasMatch()) << g.toStdString();
+        visti.insert(g);
+    }
+    EXPECT_EQ(visti.size(), 100);
+}
+
+} // namespace

@@ -1,0 +1,307 @@
+#include "courses/RigaCorso.h"
+
+#include "platform/Errore.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using namespace RigaCorso;
+
+QVariant nullo()
+{
+    return QVariant(QMetaType(QMetaType::Int));
+}
+
+// A card that a stored course shows.
+SchedaCorso valida()
+{
+    SchedaCorso s;
+    s.lblCompo = QStringLiteral("1001");
+    s.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE");
+    s.cmbAsse = QStringLiteral("A  ASSE A");
+    s.cmbMisura = QStringLiteral("1  MISURA A1");
+    s.cmbAzione = QStringLiteral("01  AZIONE A101");
+    s.txtDesQualif = QStringLiteral("CORSO DI PROVA");
+    s.cmbDest = QStringLiteral("12  DODICI");
+    s.cmbScol = QStringLiteral("3  LICENZA MEDIA");
+    s.cmbSetto = QStringLiteral("5  SERVIZI");
+    s.cmbCompa = QStringLiteral("12  SEGRETERIA");
+    s.cmbOra = QStringLiteral("2  SERALE");
+    s.cmbCert = QStringLiteral("2  QUALIFICA");
+    s.txtNumAll = QStringLiteral("15");
+    s.txtTotIter = QStringLiteral("1300");
+    s.txtOreFF = QStringLiteral("300");
+    s.txtOreStage = QStringLiteral("800");
+    s.txtOreFI = QStringLiteral("200");
+    s.txtA1 = QStringLiteral("1.234,50");
+    s.txtnOre = QStringLiteral("300");
+    s.TxtNumAllC = QStringLiteral("15");
+    s.txtTA1 = QStringLiteral("35,00");
+    s.txtTOre = QStringLiteral("10");
+    s.TxtTC1 = QStringLiteral("4");
+    s.txtProgettazione = QStringLiteral("0,00");
+    s.importi = {QStringLiteral("13.530,00"), QStringLiteral("33.825,00"), QStringLiteral("6.765,00"),
+                 QStringLiteral("6.765,00"), QStringLiteral("6.765,00")};
+    s.percentuali = {QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("10"),
+                     QStringLiteral("10")};
+    s.partner = QStringLiteral("S");
+    s.delega = QString();
+    s.txtDelegaDescrizione = QStringLiteral("DESCRIZIONE");
+    s.txtDelegaMotivazioni = QString();
+    s.chkDelega1 = true;
+    s.chkDelega2 = false;
+    return s;
+}
+
+QHash<QString, QVariant> colonne(const SchedaCorso& s)
+{
+    QHash<QString, QVariant> c;
+    for (const Colonna& col : ValoriDaScheda(s, QStringLiteral("2009"), QStringLiteral("0")))
+        c.insert(col.nome, col.valore);
+    return c;
+}
+
+struct CasoScrittura {
+    const char* colonna;
+    std::function<void(SchedaCorso&)> modifica;
+    QVariant atteso;   // a null QVariant: stored as Null
+};
+
+// Catches a column written by the wrong rule: a code read from the wrong part of its item, an
+// amount with a comma or grouping, an empty text stored as Null (which the card cannot show
+// again), a blank list stored as "" where the column takes Null, a tick stored as Null.
+TEST(RigaCorsoScrittura, EveryColumnByItsRule)
+{
+    const auto nulla = [](SchedaCorso&) {};
+    const CasoScrittura casi[] = {
+        {"CompoResp", nulla, 2},
+        {"CompoResp", [](SchedaCorso& s) { s.cmbCompoResp.clear(); }, nullo()},
+        {"DesQualif", nulla, QStringLiteral("CORSO DI PROVA")},
+        {"DesQualif", [](SchedaCorso& s) { s.txtDesQualif = QString(); }, QStringLiteral("")},
+        {"CodAsse", nulla, QStringLiteral("A")},
+        {"CodMisura", nulla, QStringLiteral("1")},
+        {"CodAzione", nulla, QStringLiteral("01")},
+        {"CodDest", nulla, 12},
+        {"CodDest", [](SchedaCorso& s) { s.cmbDest.clear(); }, nullo()},
+        {"CodScol", nulla, 3},
+        {"CodSetto", nulla, 5},
+        {"AnnoInizioValSett", nulla, QStringLiteral("2009")},
+        {"CodComp", nulla, 12},
+        {"AnnoInizioValComp", nulla, QStringLiteral("0")},
+        {"CodOra", nulla, 2},
+        {"CodCert", nulla, QStringLiteral("2")},
+        {"NumAll", nulla, 15},
+        {"NumAll", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("12,5"); }, 12},
+        {"TotOreIter", nulla, 1300},
+        {"OreFF", nulla, 300},
+        {"OreFI", [](SchedaCorso& s) { s.txtOreFI.clear(); }, 0},
+        {"ParamA1", nulla, QStringLiteral("1234.5")},
+        {"ParamA1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("0,00"); }, QStringLiteral("0")},
+        {"ParamA1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("12,345"); }, QStringLiteral("12.35")},
+        {"ParamC1", nulla, 15},
+        {"ParamC1", [](SchedaCorso& s) { s.TxtNumAllC.clear(); }, nullo()},
+        {"ParamOre", nulla, 300},
+        {"ParamTA1", nulla, QStringLiteral("35")},
+        {"ParamTC1", nulla, 4},
+        {"ParamTOre", nulla, 10},
+        {"ParamProgettazione", nulla, QStringLiteral("0")},
+        {"ParamProgettazione", [](SchedaCorso& s) { s.txtProgettazione.clear(); }, QVariant()},
+        {"Param70", nulla, QStringLiteral("13530")},
+        {"Param71", nulla, QStringLiteral("33825")},
+        {"Param70P", nulla, 20},
+        {"Param74P", [](SchedaCorso& s) { s.percentuali[4].clear(); }, 0},
+        {"Partner", nulla, QStringLiteral("S")},
+        {"Delega", nulla, QStringLiteral("")},
+        {"DelegaDescrizione", nulla, QStringLiteral("DESCRIZIONE")},
+        {"DelegaMotivazioni", nulla, QStringLiteral("")},
+        {"Delega1", nulla, 1},
+        {"Delega2", nulla, 0},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.colonna);
+        SchedaCorso s = valida();
+        c.modifica(s);
+        const QHash<QString, QVariant> scritte = colonne(s);
+        ASSERT_TRUE(scritte.contains(QLatin1String(c.colonna)));
+        const QVariant v = scritte.value(QLatin1String(c.colonna));
+        if (c.atteso.isNull() || !c.atteso.isValid()) {
+            EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+        } else {
+            EXPECT_FALSE(v.isNull());
+            EXPECT_EQ(v.toString(), c.atteso.toString());
+        }
+    }
+    const QList<Colonna> ordine = ValoriDaScheda(valida(), QString(), QString());
+    EXPECT_EQ(ordine.size(), 41);
+    EXPECT_EQ(ordine.first().nome, "CompoResp");
+    EXPECT_EQ(ordine.last().nome, "Delega2");
+}
+
+// Catches a store that writes a box that does not convert instead of refusing the whole row.
+TEST(RigaCorsoScrittura, UnconvertibleTextIsRefused)
+{
+    const std::function<void(SchedaCorso&)> guasti[] = {
+        [](SchedaCorso& s) { s.cmbScol.clear(); },
+        [](SchedaCorso& s) { s.txtA1 = QStringLiteral(","); },
+        [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("40000"); },
+        [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("x   - ?"); },
+    };
+    for (const auto& guasto : guasti) {
+        SchedaCorso s = valida();
+        guasto(s);
+        try {
+            ValoriDaScheda(s, QString(), QString());
+            ADD_FAILURE() << "no error";
+        } catch (const Errore& e) {
+            EXPECT_EQ(e.numero(), 13);
+        }
+    }
+}
+
+// Catches the load showing an amount without grouping or decimals, a Null taken for an empty
+// text where the column must hold a value, and options set from anything but "S" and "N".
+TEST(RigaCorsoLettura, ColumnTextsByRule)
+{
+    EXPECT_EQ(TestoImporto(1234.5), "1.234,50");
+    EXPECT_EQ(TestoImporto(0), "0,00");
+    EXPECT_EQ(TestoImporto(qlonglong(12)), "12,00");
+    EXPECT_EQ(TestoImporto(QStringLiteral("1234.5")), "1.234,50");
+    EXPECT_EQ(TestoImporto(nullo()), "");
+    EXPECT_EQ(TestoRegola(1300), "1300");
+    EXPECT_EQ(TestoRegola(QStringLiteral("")), "");
+    EXPECT_THROW(TestoRegola(nullo()), Errore);
+    EXPECT_EQ(TestoSemplice(nullo()), "");
+    EXPECT_EQ(TestoSemplice(15), "15");
+    EXPECT_EQ(Opzione(QStringLiteral("S")), "S");
+    EXPECT_EQ(Opzione(QStringLiteral("N")), "N");
+    EXPECT_EQ(Opzione(QStringLiteral("s")), "");
+    EXPECT_EQ(Opzione(nullo()), "");
+    EXPECT_TRUE(Spunta(1));
+    EXPECT_TRUE(Spunta(-1));
+    EXPECT_FALSE(Spunta(0));
+    EXPECT_FALSE(Spunta(nullo()));
+}
+
+// Catches a stored course that no longer loads because its reference description changed, codes
+// compared with their description or as text where the list holds numbers.
+TEST(RigaCorsoVoci, ItemFoundByItsCode)
+{
+    const QStringList azioni = {QString(), QStringLiteral("01  AZIONE RINOMINATA"), QStringLiteral("02  ALTRA")};
+    EXPECT_EQ(IndiceVoce(azioni, QStringLiteral("01"), Lettura::Token), 1);
+    EXPECT_EQ(IndiceVoce(azioni, QStringLiteral("1"), Lettura::Token), -1);
+    EXPECT_EQ(IndiceVoce(azioni, QStringLiteral("03"), Lettura::Token), -1);
+    EXPECT_EQ(IndiceVoce({QString(), QStringLiteral("a  MINUSCOLO")}, QStringLiteral("A"), Lettura::Token), 1);
+    const QStringList destinatari = {QString(), QStringLiteral("3  OCCUPATI"), QStringLiteral("12  DODICI")};
+    EXPECT_EQ(IndiceVoce(destinatari, 12, Lettura::DueCaratteri), 2);
+    EXPECT_EQ(IndiceVoce(destinatari, 3, Lettura::DueCaratteri), 1);
+    EXPECT_EQ(IndiceVoce(destinatari, nullo(), Lettura::DueCaratteri), -1);
+    EXPECT_EQ(IndiceVoce({QString(), QStringLiteral("2  SERALE")}, 2, Lettura::PrimoCarattere), 1);
+    const QStringList componenti = {QString(), QStringLiteral("1   - A - SL - VIA"), QStringLiteral("12  - B - UL - VIA")};
+    EXPECT_EQ(IndiceVoce(componenti, 12, Lettura::Componente), 2);
+    EXPECT_EQ(Codice(QStringLiteral("5  SERVIZI"), Lettura::DueCaratteri), "5");
+    EXPECT_EQ(Codice(QStringLiteral("12  DODICI"), Lettura::DueCaratteri), "12");
+    EXPECT_EQ(Codice(QString(), Lettura::Token), "");
+    EXPECT_EQ(Voce(5, QStringLiteral("D")), "5  D");
+    EXPECT_EQ(Voce(QStringLiteral("A"), nullo()), "A  ");
+}
+
+// The stored row that valida() shows.
+QHash<QString, QVariant> rigaDi(const SchedaCorso& s)
+{
+    QHash<QString, QVariant> r;
+    for (const Colonna& c : ValoriDaScheda(s, QStringLiteral("2009"), QStringLiteral("2010")))
+        r.insert(c.nome, c.valore);
+    // The database gives numbers back for the numeric columns.
+    for (const char* importo : {"ParamA1", "ParamTA1", "ParamProgettazione", "Param70", "Param71", "Param72", "Param73",
+                                "Param74"})
+        r.insert(QLatin1String(importo), r.value(QLatin1String(importo)).toDouble());
+    r.insert(QStringLiteral("Delega"), QVariant(QStringLiteral("")));
+    return r;
+}
+
+struct CasoModifica {
+    const char* nome;
+    std::function<void(SchedaCorso&)> modifica;
+    bool nonModificato;
+};
+
+// Catches a compared field that is not compared (a change lost on a move) and a field compared
+// that should not be (a silent store after merely looking at a course).
+TEST(RigaCorsoModifiche, EachComparedField)
+{
+    const CasoModifica casi[] = {
+        {"nulla", [](SchedaCorso&) {}, true},
+        {"componente", [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("1   - X - SL - Y"); }, false},
+        {"resto della voce componente", [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("2   - ALTRO"); }, true},
+        {"titolo", [](SchedaCorso& s) { s.txtDesQualif += QLatin1Char('X'); }, false},
+        {"asse", [](SchedaCorso& s) { s.cmbAsse = QStringLiteral("B  ASSE B"); }, false},
+        {"descrizione azione", [](SchedaCorso& s) { s.cmbAzione = QStringLiteral("01  NUOVA DESCRIZIONE"); }, true},
+        {"destinatario vuoto", [](SchedaCorso& s) { s.cmbDest.clear(); }, false},
+        {"scolarità vuota", [](SchedaCorso& s) { s.cmbScol.clear(); }, true},
+        {"scolarità", [](SchedaCorso& s) { s.cmbScol = QStringLiteral("1  NESSUNO"); }, false},
+        {"settore", [](SchedaCorso& s) { s.cmbSetto = QStringLiteral("1  AGRICOLTURA"); }, false},
+        {"comparto", [](SchedaCorso& s) { s.cmbCompa = QStringLiteral("1  COLTIVAZIONI"); }, false},
+        {"orario vuoto", [](SchedaCorso& s) { s.cmbOra.clear(); }, true},
+        {"orario", [](SchedaCorso& s) { s.cmbOra = QStringLiteral("1  DIURNO"); }, false},
+        {"certificazione", [](SchedaCorso& s) { s.cmbCert = QStringLiteral("1  FREQUENZA"); }, false},
+        {"allievi", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("16"); }, false},
+        {"allievi non numerici", [](SchedaCorso& s) { s.txtNumAll.clear(); }, false},
+        {"ore totali", [](SchedaCorso& s) { s.txtTotIter = QStringLiteral("1301"); }, false},
+        {"ore FF", [](SchedaCorso& s) { s.txtOreFF = QStringLiteral("301"); }, false},
+        {"ore stage", [](SchedaCorso& s) { s.txtOreStage = QStringLiteral("801"); }, false},
+        {"ore FI", [](SchedaCorso& s) { s.txtOreFI = QStringLiteral("201"); }, false},
+        {"costo A1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("1.234,51"); }, false},
+        {"costo A1 non formattato", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("1234,5"); }, false},
+        {"importo b", [](SchedaCorso& s) { s.importi[1] = QStringLiteral("33.825,01"); }, false},
+        {"allievi C1", [](SchedaCorso& s) { s.TxtNumAllC = QStringLiteral("14"); }, false},
+        {"costo TA1", [](SchedaCorso& s) { s.txtTA1 = QStringLiteral("34,00"); }, false},
+        {"ore tutoring", [](SchedaCorso& s) { s.txtTOre = QStringLiteral("11"); }, false},
+        {"allievi tutoring", [](SchedaCorso& s) { s.TxtTC1 = QStringLiteral("3"); }, false},
+        {"progettazione", [](SchedaCorso& s) { s.txtProgettazione = QStringLiteral("1,00"); }, false},
+        {"percentuale sola", [](SchedaCorso& s) { s.percentuali[0] = QStringLiteral("21"); }, true},
+        {"ore della riga formazione", [](SchedaCorso& s) { s.txtnOre = QStringLiteral("1"); }, true},
+        {"partner", [](SchedaCorso& s) { s.partner = QStringLiteral("N"); }, false},
+        {"delega", [](SchedaCorso& s) { s.delega = QStringLiteral("S"); }, false},
+        {"descrizione delega", [](SchedaCorso& s) { s.txtDelegaDescrizione.clear(); }, false},
+        {"motivazioni delega", [](SchedaCorso& s) { s.txtDelegaMotivazioni = QStringLiteral("M"); }, false},
+        {"spunta 1", [](SchedaCorso& s) { s.chkDelega1 = false; }, false},
+        {"spunta 2", [](SchedaCorso& s) { s.chkDelega2 = true; }, false},
+    };
+    const QHash<QString, QVariant> riga = rigaDi(valida());
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SchedaCorso s = valida();
+        c.modifica(s);
+        EXPECT_EQ(CorsoNonModificato(s, [&](const QString& n) { return riga.value(n); }), c.nonModificato);
+    }
+}
+
+// Catches Null columns counted as changes (a silent store of every old course on a move) and the
+// Null codes and component that must count.
+TEST(RigaCorsoModifiche, NullColumns)
+{
+    QHash<QString, QVariant> riga = rigaDi(valida());
+    const auto confronta = [&riga](const SchedaCorso& s) {
+        return CorsoNonModificato(s, [&](const QString& n) { return riga.value(n); });
+    };
+    for (const char* colonna : {"DesQualif", "NumAll", "ParamA1", "ParamC1", "Partner", "DelegaDescrizione", "Delega1"})
+        riga.insert(QLatin1String(colonna), nullo());
+    EXPECT_TRUE(confronta(valida()));
+    riga.insert(QStringLiteral("CompoResp"), nullo());
+    EXPECT_FALSE(confronta(valida()));
+    SchedaCorso senzaCompo = valida();
+    senzaCompo.cmbCompoResp.clear();
+    EXPECT_TRUE(confronta(senzaCompo));
+    riga.insert(QStringLiteral("CodDest"), nullo());
+    senzaCompo.cmbDest.clear();
+    EXPECT_TRUE(confronta(senzaCompo));
+    senzaCompo.cmbDest = QStringLiteral("3  OCCUPATI");
+    EXPECT_FALSE(confronta(senzaCompo));
+}
+
+} // namespace
