@@ -1,6 +1,6 @@
 #include "courses/Corsi.h"
 
-#include "application/TabComu.h"
+#include "core/Griglia.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"

@@ -4,7 +4,7 @@
 
 #include "courses/Corsi.h"
 
-#include "application/TabComu.h"
+#include "core/Griglia.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"

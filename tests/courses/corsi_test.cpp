@@ -505,7 +505,8 @@ TEST_F(CorsiTest, JumpThroughTheCourseList)
     c.txtOreFF->setText(QStringLiteral("300"));
     modals.expect(QStringLiteral("EleCorsi"), [](QDialog& d) {
         auto& e = static_cast<EleCorsi&>(d);
-        emit e.lstAllCorsi->itemDoubleClicked(e.lstAllCorsi->item(2));
+        e.lstAllCorsi->setCurrentRow(2);
+        emit e.lstAllCorsi->doubleClicked(e.lstAllCorsi->currentIndex());
         return d.result();
     });
     c.cmdVai_Click();
