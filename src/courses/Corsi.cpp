@@ -549,11 +549,7 @@ void Corsi::Form_Load()
     platform::Busy::clear();
 
     if (corsi.recordCount() == 0) {
-        mNessunCorso = true;
-        PulisciControlli();
-        PulsantiNessunCorso();
-        NavigazioneDisabilitata();
-        AbilitaControlli(false);
+        SchedaSenzaCorsi();
     } else {
         mNessunCorso = false;
         AbilitaControlli(true);
@@ -607,6 +603,15 @@ void Corsi::Form_Activate()
                == Msg::Yes)
         cmdInserisci->click();
     mInAttivazione = false;
+}
+
+void Corsi::SchedaSenzaCorsi()
+{
+    mNessunCorso = true;
+    PulisciControlli();
+    PulsantiNessunCorso();
+    NavigazioneDisabilitata();
+    AbilitaControlli(false);
 }
 
 void Corsi::AbilitaControlli(bool abilita)

@@ -160,6 +160,8 @@ public:
     // The first activation of a site without courses offers to insert one, once per opening.
     void Form_Activate();
     void AbilitaControlli(bool abilita);
+    // The card of a site without courses: empty, locked, only insert, help and exit.
+    void SchedaSenzaCorsi();
     void PulsantiSolaLettura();
     void PulsantiNessunCorso();
     void PulsantiCorso();

@@ -138,11 +138,7 @@ void Corsi::EliminaCorso()
         ArchivioCorsi::Elimina(DE().CorsiDB, sede(), corso);
         rs.requery();
         if (vicino.isEmpty()) {
-            mNessunCorso = true;
-            PulisciControlli();
-            PulsantiNessunCorso();
-            NavigazioneDisabilitata();
-            AbilitaControlli(false);
+            SchedaSenzaCorsi();
             return;
         }
         if (!vaiAlCorso(vicino))

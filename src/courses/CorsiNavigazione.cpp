@@ -72,11 +72,7 @@ void Corsi::mostraSede()
     rs.requery();
     mNuovoCorso = false;
     if (rs.recordCount() == 0) {
-        mNessunCorso = true;
-        PulisciControlli();
-        PulsantiNessunCorso();
-        NavigazioneDisabilitata();
-        AbilitaControlli(false);
+        SchedaSenzaCorsi();
         return;
     }
     mNessunCorso = false;

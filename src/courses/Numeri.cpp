@@ -409,6 +409,32 @@ QString TestoNumero(double valore)
     return testo;
 }
 
+std::optional<double> NumeroColonna(const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        return std::nullopt;
+    switch (valore.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return valore.toDouble();
+    default:
+        break;
+    }
+    const QString testo = valore.toString().trimmed();
+    double numero = 0;
+    const QByteArray latino = testo.toLatin1();
+    const auto r = std::from_chars(latino.constData(), latino.constData() + latino.size(), numero);
+    if (testo.isEmpty() || r.ec != std::errc() || r.ptr != latino.constData() + latino.size() || !std::isfinite(numero))
+        return std::nullopt;
+    return numero;
+}
+
 QString TestoPerDatabase(qint64 centesimi)
 {
     const bool negativo = centesimi < 0;

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 
 #include <optional>
 
@@ -73,6 +74,10 @@ QString FormattaCentesimi(qint64 centesimi, QStringView maschera);
 // significant digits, "," before the decimals, no grouping, no trailing zeros, E notation from
 // 1E+15 up and below 0,0001 (1E+20, 1E-05). Non-finite values give the empty text.
 QString TestoNumero(double valore);
+
+// A column's value as a number: a number as it is, a text as the database holds amounts ("."
+// before the decimals, blanks around it); no value for Null and for anything else.
+std::optional<double> NumeroColonna(const QVariant& valore);
 
 // An amount as the database takes it: plain digits, "." before the decimals, no trailing zeros
 // after it, no grouping (1234.5, 0, -0.01).

@@ -13,33 +13,11 @@ bool nullo(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-bool numerico(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A number as the card writes it in a box: whole numbers as their digits, others in Italian form.
-QString testoNumero(double numero)
-{
-    return Numeri::Formatta(numero, u"0.###############");
-}
-
+// A value as the card writes it in a box: a number in its plain Italian form, a text as it is.
 QString testoValore(const QVariant& v)
 {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return testoNumero(v.toDouble());
+        return Numeri::TestoNumero(v.toDouble());
     return v.toString();
 }
 
@@ -194,12 +172,10 @@ QString TestoRegola(const QVariant& valore)
 
 QString TestoImporto(const QVariant& valore)
 {
-    if (nullo(valore))
-        return {};
-    // Amounts reach the database as text with "." before the decimals and are kept as numbers.
-    bool ok = true;
-    const double numero = numerico(valore) ? valore.toDouble() : valore.toString().trimmed().toDouble(&ok);
-    return ok ? Numeri::Formatta(numero, Numeri::MascheraImporto) : valore.toString();
+    const std::optional<double> numero = Numeri::NumeroColonna(valore);
+    if (numero)
+        return Numeri::Formatta(*numero, Numeri::MascheraImporto);
+    return nullo(valore) ? QString() : valore.toString();
 }
 
 QString TestoSemplice(const QVariant& valore)

@@ -27,7 +27,7 @@ Esito fallisce(const QString& messaggio, const QString& campo, int scheda)
 // A number of a reference table in its plain form (20, 12,5); a Null shows as nothing.
 QString testoLimite(const std::optional<double>& valore)
 {
-    return valore ? Numeri::Formatta(*valore, u"0.###############") : QString();
+    return valore ? Numeri::TestoNumero(*valore) : QString();
 }
 
 QString nomeVoce(const QString& codiceSpesa)

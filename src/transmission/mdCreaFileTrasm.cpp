@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSaveFile>
 #include <QSqlQuery>
 
@@ -186,24 +185,10 @@ double comeDouble(const QVariant& valore)
 {
     if (!valore.isValid() || valore.isNull())
         throw usoNull();
-    switch (valore.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return valore.toDouble();
-    default:
-        break;
-    }
-    bool ok = false;
-    const double numero = QLocale::c().toDouble(valore.toString().trimmed(), &ok);
-    if (!ok)
+    const std::optional<double> numero = Numeri::NumeroColonna(valore);
+    if (!numero)
         throw tipoNonCorrispondente();
-    return numero;
+    return *numero;
 }
 
 // An amount in whole cents, rounded half away from zero on its decimal digits.

@@ -190,6 +190,19 @@ TEST(NumeriTesto, PlainTextFormWithComma)
     EXPECT_EQ(TestoNumero(std::numeric_limits<double>::infinity()), QString());
 }
 
+// Catches a stored amount read with the Italian comma (1234.5 would become 12345) or a text that
+// is no number read as 0.
+TEST(NumeriColonna, ValuesAsTheDatabaseHoldsThem)
+{
+    EXPECT_EQ(NumeroColonna(QVariant(1234.5)), 1234.5);
+    EXPECT_EQ(NumeroColonna(QVariant(qlonglong(12))), 12.0);
+    EXPECT_EQ(NumeroColonna(QVariant(QStringLiteral(" 1234.5 "))), 1234.5);
+    EXPECT_EQ(NumeroColonna(QVariant(QStringLiteral("1234,5"))), std::nullopt);
+    EXPECT_EQ(NumeroColonna(QVariant(QStringLiteral(""))), std::nullopt);
+    EXPECT_EQ(NumeroColonna(QVariant(QMetaType(QMetaType::Double))), std::nullopt);
+    EXPECT_EQ(NumeroColonna(QVariant()), std::nullopt);
+}
+
 struct CasoQuota {
     qint64 totale;
     qint64 percentuale;
