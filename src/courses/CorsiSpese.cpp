@@ -5,7 +5,6 @@
 
 #include "courses/Corsi.h"
 
-#include "application/Operator.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
