@@ -1,0 +1,211 @@
+// Stepping the course card through an application of 200 courses of one site: each step checks
+// the shown course, stores it when it was changed (every other step) and shows the next one. Next
+// to it, the floor: the same 200 rows, each read with one prepared SELECT.
+
+#include "BenchMain.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "courses/Corsi.h"
+#include "platform/Database.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kCorsi = 200;
+constexpr int kAltreDomande = 20;   // other applications of the same size in the same file
+constexpr qint32 kDomanda = 5;
+
+void esegui(const QString& sql, const QVariantList& valori = {})
+{
+    DE().CorsiDB.exec(sql, valori);
+}
+
+void riferimenti()
+{
+    const char* const sql[] = {
+        "INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES ('001', 'AA', 'PROVA', '01')",
+        "INSERT INTO Asse VALUES ('A', 'ASSE A')",
+        "INSERT INTO Asse VALUES ('B', 'ASSE B')",
+        "INSERT INTO Misura VALUES ('A', '1', 'MISURA A1')",
+        "INSERT INTO Misura VALUES ('B', '1', 'MISURA B1')",
+        "INSERT INTO Azione VALUES ('A', '1', '01', 'AZIONE A101')",
+        "INSERT INTO Azione VALUES ('A', '1', '02', 'AZIONE A102')",
+        "INSERT INTO Azione VALUES ('B', '1', '01', 'AZIONE B101')",
+        "INSERT INTO Destin VALUES (1, 'DISOCCUPATI')",
+        "INSERT INTO Destin VALUES (3, 'OCCUPATI')",
+        "INSERT INTO AzioneDestin VALUES ('A', '1', '01', 1)",
+        "INSERT INTO AzioneDestin VALUES ('A', '1', '01', 3)",
+        "INSERT INTO AzioneDestin VALUES ('A', '1', '02', 3)",
+        "INSERT INTO Scolari VALUES (1, 'NESSUN TITOLO')",
+        "INSERT INTO Scolari VALUES (3, 'LICENZA MEDIA')",
+        "INSERT INTO Settore VALUES (1, 'AGRICOLTURA', '2007')",
+        "INSERT INTO Settore VALUES (5, 'SERVIZI', '2009')",
+        "INSERT INTO Comparto (CodSetto, CodComp, DesComp, AnnoInizioValComp) VALUES (1, 1, 'COLTIVAZIONI', '2007')",
+        "INSERT INTO Comparto (CodSetto, CodComp, DesComp, AnnoInizioValComp) VALUES (1, 2, 'ALLEVAMENTO', '2008')",
+        "INSERT INTO Orari VALUES (1, 'DIURNO')",
+        "INSERT INTO Orari VALUES (2, 'SERALE')",
+        "INSERT INTO Certif VALUES (1, 'FREQUENZA')",
+        "INSERT INTO Certif VALUES (2, 'QUALIFICA')",
+        "INSERT INTO AzioneMassimaliDurata VALUES ('A', '1', '01', 1300, 3000)",
+        "INSERT INTO AzioneMassimaliSpesa VALUES ('A', '1', '01', 2, 7, 14.5, 20, NULL, NULL, NULL)",
+        "INSERT INTO AzioneMassimaliSpesa VALUES ('A', '1', '01', 7, 5, 35, 4, 10, 60, 8400)",
+        "INSERT INTO SottoVociSpesa VALUES ('a', '1', 'PROGETTAZIONE', 'S')",
+        "INSERT INTO SottoVociSpesa VALUES ('b', '1', 'DOCENZA', 'N')",
+    };
+    for (const char* s : sql)
+        esegui(QString::fromUtf8(s));
+}
+
+// An application with its legal seat and kCorsi valid courses on it, each with two partners and
+// three expense sub-items.
+void domanda(qint32 numDoma, qint32 operatore)
+{
+    esegui(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda) VALUES (?, 'A', ?, '001', 1)"),
+           {numDoma, operatore});
+    esegui(QStringLiteral("INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
+                          "Denominazione, Indirizzo) VALUES (?, 1, 'A', ?, 'SL', 'SEDE LEGALE', 'VIA ROMA 1')"),
+           {numDoma, operatore});
+    for (int c = 1; c <= kCorsi; ++c) {
+        const QString corso = QStringLiteral("%1").arg(c, 4, 10, QLatin1Char('0'));
+        esegui(QStringLiteral(
+                   "INSERT INTO CorsiProp (Guid, GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, DesQualif, CodAsse, "
+                   "CodMisura, CodAzione, CodDest, CodScol, CodSetto, AnnoInizioValSett, CodComp, AnnoInizioValComp, "
+                   "CodOra, CodCert, NumAll, TotOreIter, OreFF, OreStage, OreFI, ParamA1, ParamC1, ParamOre, ParamTA1, "
+                   "ParamTC1, ParamTOre, ParamProgettazione, Param70, Param71, Param72, Param73, Param74, Param70P, "
+                   "Param71P, Param72P, Param73P, Param74P, Partner, Delega, DelegaDescrizione, DelegaMotivazioni, "
+                   "Delega1, Delega2) VALUES ('0123456789ABCDEF0123456789ABCDEF', 'A', ?, 1, ?, ?, ?, 'A', '1', '01', 3, "
+                   "3, 1, '2007', 2, '2008', 1, '2', 15, 1300, 300, 800, 200, 14.5, 15, 300, 35, 4, 10, 1000, 13530, "
+                   "33825, 6765, 6765, 6765, 20, 50, 10, 10, 10, 'N', 'N', '', '', 0, 0)"),
+               {operatore, corso, numDoma, QStringLiteral("CORSO NUMERO %1").arg(c)});
+        for (int p = 0; p < 2; ++p)
+            esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (?, 'A', ?, 1, ?, ?, 'PARTNER', 'DOCENZA')"),
+                   {numDoma, operatore, corso, QStringLiteral("CF%1").arg(p)});
+        for (int v = 1; v <= 3; ++v)
+            esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (?, 'A', ?, 1, ?, 'b', ?, 0)"),
+                   {numDoma, operatore, corso, QString::number(v)});
+    }
+}
+
+struct Ambiente {
+    QTemporaryDir dir;
+
+    Ambiente()
+    {
+        apriBaseDatiVuota(dir, platform::Database::Mode::Shared);
+        gPercorsoApp = dir.path() + QLatin1Char('/');
+        platform::MessageBox::setHandler([](const QString& text, int, const QString&) {
+            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
+            std::abort();
+            return 0;
+        });
+        platform::Modal::setHook([](QDialog& d) {
+            std::fprintf(stderr, "unexpected window: %s\n", qPrintable(d.objectName()));
+            std::abort();
+            return 0;
+        });
+        platform::Database::Transaction tx(DE().CorsiDB);
+        riferimenti();
+        domanda(kDomanda, 12);
+        for (int d = 1; d <= kAltreDomande; ++d)
+            domanda(kDomanda + d, 100 + d);
+        tx.commit();
+
+        gNumDoma = kDomanda;
+        gGrupOpe = QStringLiteral("A");
+        gOperatore = QStringLiteral("12");
+        gProv = QStringLiteral("001");
+        gFiltroOperatore = platform::Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
+        gFiltroOperatore.andEq(QStringLiteral("Operatore"), 12).andEq(QStringLiteral("NumDoma"), kDomanda);
+        gSedeInteressata = QStringLiteral("1");
+        gDesSedeInteressata = QStringLiteral("SEDE LEGALE - SL - VIA ROMA 1");
+        gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), kDomanda);
+        gFiltroSede.andEq(QStringLiteral("SedeInteressata"), 1);
+    }
+};
+
+Ambiente& ambiente()
+{
+    static Ambiente a;
+    return a;
+}
+
+void BM_ApriScheda(benchmark::State& state)
+{
+    ambiente();
+    for (auto _ : state) {
+        Corsi scheda(nullptr);
+        benchmark::DoNotOptimize(scheda.lblCorso->text());
+    }
+}
+
+// One step: check, silent store of a changed course (every other one, or none with the argument
+// 0), the next course shown. From the last course the step goes back to the first.
+void BM_PassoScheda(benchmark::State& state)
+{
+    ambiente();
+    Corsi scheda(nullptr);
+    const bool modifica = state.range(0) != 0;
+    int passo = 0;
+    for (auto _ : state) {
+        if (modifica && passo % 2 == 0)
+            scheda.txtDesQualif->setText(QStringLiteral("CORSO CAMBIATO %1").arg(passo));
+        if (scheda.lblCorso->text() == QLatin1String("0200"))
+            scheda.MuoviCorso(QStringLiteral("Primo"));
+        else
+            scheda.MuoviCorso(QStringLiteral("Successivo"));
+        ++passo;
+    }
+    const int attesi = passo % kCorsi + 1;
+    if (scheda.lblCorso->text() != QStringLiteral("%1").arg(attesi, 4, 10, QLatin1Char('0')))
+        state.SkipWithError("the card is not on the expected course");
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The floor: each course's row of QryCorsi read with one SELECT, prepared once outside the timing.
+void BM_SelectPreparata(benchmark::State& state)
+{
+    ambiente();
+    QSqlQuery q(DE().CorsiDB.handle());
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT * FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"));
+    int passo = 0;
+    for (auto _ : state) {
+        q.bindValue(0, kDomanda);
+        q.bindValue(1, 1);
+        q.bindValue(2, QStringLiteral("%1").arg(passo % kCorsi + 1, 4, 10, QLatin1Char('0')));
+        q.exec();
+        if (!q.next())
+            state.SkipWithError("no row");
+        const int colonne = q.record().count();
+        for (int c = 0; c < colonne; ++c)
+            benchmark::DoNotOptimize(q.value(c));
+        q.finish();
+        ++passo;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_ApriScheda)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PassoScheda)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kCorsi);
+BENCHMARK(BM_SelectPreparata)->Unit(benchmark::kMicrosecond)->Iterations(kCorsi * 10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv);
+}
