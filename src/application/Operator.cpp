@@ -29,6 +29,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -186,6 +187,10 @@ void Operator::costruisci()
     txtLegNome = nuovaCasella(fra12, QStringLiteral("txtLegNome"), 35);
     cmdComuNasc = nuovoPulsante(fra12, QStringLiteral("cmdComuNasc"), {}, QStringLiteral("Comune"));
     cmdStatoEstero = nuovoPulsante(fra12, QStringLiteral("cmdStatoEstero"), {}, QStringLiteral("Stato Estero"));
+    // A click on a lookup leaves the focus in the birth-place box: it is the way to correct the
+    // place, so leaving the box must not question the place first and swallow the click.
+    for (QPushButton* b : {cmdComuNasc, cmdStatoEstero})
+        b->setFocusPolicy(Qt::TabFocus);
     txtcomleg = nuovaCasella(fra12, QStringLiteral("txtcomleg"), 30);
     txtProvLeg = nuovaCasella(fra12, QStringLiteral("txtProvLeg"), 2);
     txtProvLeg->setReadOnly(true);
@@ -589,6 +594,7 @@ void Operator::MostraOperatore()
             break;
         }
     }
+    mStatoCaricato = statoControlli();
     if (!nonMostrati.isEmpty()) {
         MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
                               "essere mostrati:\r\n")
@@ -603,57 +609,31 @@ bool Operator::daConservare(const QComboBox* lista) const
     return mNonMostrati.contains(lista->objectName()) && lista->currentIndex() <= 0;
 }
 
+// The values the change test compares, in its order: each box's text, each list's chosen item,
+// the ATS box.
+QStringList Operator::statoControlli() const
+{
+    QStringList stato{testo(txtDenomi), QString::number(cmbTOper->currentIndex()),
+                      QString::number(cmbCorrispondenza->currentIndex())};
+    for (const QLineEdit* c : {txtLegNome, txtcomleg, txtProvLeg, txtGGLeg, txtMMLeg, txtAAAALeg, txtContABI, txtContCAB,
+                               txtContCIN, txtDesBanca, txtContAge, txtIndirAge, txtNumCC, txtIntCC, txtContIBAN,
+                               txtProvCC, txtCodCC, txtAnnCC})
+        stato << testo(c);
+    stato << QString::number(cmbAEco->currentIndex()) << BoolSN(ckATI->isChecked());
+    for (const QLineEdit* c : {txtGGPrece, txtMMPrece, txtAAAAPrece})
+        stato << testo(c);
+    stato << QString::number(cmbDomProv->currentIndex());
+    for (const QLineEdit* c : {txtDomPrece, txtDirettiva, txtAnnoDirettiva})
+        stato << testo(c);
+    return stato;
+}
+
+// The controls are compared with what they showed once the row was loaded (or stored), not with
+// the row: a value the controls cannot show as stored (no ATS answer yet, as in a new
+// application, or no correspondence component) is no change of the user's.
 bool Operator::OperatoreNonModificato() const
 {
-    const Recordset& rs = rsDomande();
-    auto col = [&rs](const char* c) { return TestoCampo(rs.value(QString::fromLatin1(c))); };
-    if (testo(txtDenomi) != col("DenominazioneOp"))
-        return false;
-    if (!daConservare(cmbTOper) && codiceVoce(cmbTOper) != col("TipoOper"))
-        return false;
-    if (!daConservare(cmbCorrispondenza)) {
-        const QVariant stored = rs.value(QStringLiteral("Corrispondenza"));
-        const QString codice = codiceVoce(cmbCorrispondenza);
-        if (codice.isEmpty()) {
-            if (!vuoto(stored) && stored.toLongLong() > 0)
-                return false;
-        } else if (vuoto(stored) || codice.toLongLong() != stored.toLongLong()) {
-            return false;
-        }
-    }
-    const std::pair<const QLineEdit*, const char*> caselle[] = {
-        {txtLegNome, "LegNome"},       {txtcomleg, "LegComNasc"},    {txtProvLeg, "LegProvNasc"},
-        {txtGGLeg, "LegGGNasc"},       {txtMMLeg, "LegMMNasc"},      {txtAAAALeg, "LegAAAANasc"},
-        {txtContABI, "ContABI"},       {txtContCAB, "ContCAB"},      {txtContCIN, "ContCIN"},
-        {txtDesBanca, "ContDesBanca"}, {txtContAge, "ContAge"},      {txtIndirAge, "ContIndirAge"},
-        {txtNumCC, "ContNumCC"},       {txtIntCC, "ContIntCC"},      {txtContIBAN, "ContIBAN"},
-        {txtProvCC, "ProvCCIAA"},      {txtCodCC, "CodCCIAA"},       {txtAnnCC, "AnnoCCIAA"},
-    };
-    for (const auto& [casella, colonna] : caselle) {
-        if (testo(casella) != col(colonna))
-            return false;
-    }
-    if (!daConservare(cmbAEco)) {
-        const QVariant att = rs.value(QStringLiteral("AttEcono"));
-        const int i = cmbAEco->currentIndex();
-        if (vuoto(att) || att.toLongLong() == 0) {
-            if (!testo(cmbAEco).left(3).trimmed().isEmpty())
-                return false;
-        } else if (i < 0 || i >= mIdAteco.size() || mIdAteco.at(i) != att.toLongLong()) {
-            return false;
-        }
-    }
-    if (BoolSN(ckATI->isChecked()) != col("ATIATS"))
-        return false;
-    if (testo(txtGGPrece) != col("GGPrece") || testo(txtMMPrece) != col("MMPrece")
-        || testo(txtAAAAPrece) != col("AAAAPrece"))
-        return false;
-    if (!daConservare(cmbDomProv) && testo(cmbDomProv) != col("DomProv"))
-        return false;
-    if (testo(txtDomPrece) != col("DomPrece") || testo(txtDirettiva) != col("Direttiva")
-        || testo(txtAnnoDirettiva) != col("AnnoDirettiva"))
-        return false;
-    return true;
+    return statoControlli() == mStatoCaricato;
 }
 
 void Operator::AbilitaControlli(bool abilita)
@@ -883,6 +863,7 @@ bool Operator::SalvaOperatore()
                     chiudi();
                     return false;
                 }
+                mStatoCaricato = statoControlli();
                 const bool master = salvaMaster();
                 MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
                 return master;
@@ -893,6 +874,7 @@ bool Operator::SalvaOperatore()
             chiudi();
             return false;
         }
+        mStatoCaricato = statoControlli();
         return salvaMaster();
     }
 }
@@ -1223,6 +1205,14 @@ void Operator::showEvent(QShowEvent* e)
 
 bool Operator::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        // A box is entered and left only as the focus moves between the window's own controls:
+        // focus taken by another program, a message, a lookup or a context menu comes back to the
+        // same box, and the birth place is not checked (nor a day completed) on its way.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, e);
+    }
     if (e->type() == QEvent::FocusIn && watched == txtcomleg) {
         mLuogoIniziale = txtcomleg->text();
     } else if (e->type() == QEvent::FocusOut) {

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -132,6 +133,7 @@ private:
     void scriviRigaMaster(platform::Recordset& rs) const;
     bool salvaMaster();
     bool daConservare(const QComboBox* lista) const;
+    QStringList statoControlli() const;
     void aggiornaPulsanteATS();
 
     bool mChiudiForm = false;
@@ -141,4 +143,5 @@ private:
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;
     QHash<QString, QVariant> mRigaCaricata;   // the Domande columns as loaded, for a re-insert
+    QStringList mStatoCaricato;               // statoControlli() once the row was shown or stored
 };

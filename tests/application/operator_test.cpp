@@ -340,6 +340,68 @@ TEST_F(OperatorTest, RefusedBirthPlaceIsQuestionedAgain)
     EXPECT_EQ(boxes->pending(), 0);
 }
 
+// Catches the birth place being questioned when the window merely loses the focus to another
+// window or program (or to the box's context menu): only leaving the box within the window checks it.
+TEST_F(OperatorTest, BirthPlaceIsCheckedOnlyWhenTheBoxIsLeftWithinTheWindow)
+{
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtcomleg->setFocus();
+    w.txtcomleg->setText(QStringLiteral("ATLANTIDE"));
+    QWidget altra;
+    altra.show();
+    QApplication::setActiveWindow(&altra);
+    QFocusEvent menu(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(w.txtcomleg, &menu);
+    QApplication::setActiveWindow(&w);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_FALSE(w.luogoDaVerificare());
+
+    boxes->expect(QStringLiteral("Mantenere la denominazione inserita ?"), Msg::No);
+    QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+    EXPECT_TRUE(w.luogoDaVerificare());
+    EXPECT_EQ(QApplication::focusWidget(), w.txtcomleg);
+}
+
+// Catches a click on a lookup button, after the user refused an unlisted place, that asks the same
+// question again and is lost instead of opening the lookup; a lookup closed without a choice
+// leaves the place to be questioned when the box is left.
+TEST_F(OperatorTest, LookupButtonsOpenWithoutQuestioningThePlace)
+{
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtcomleg->setFocus();
+    w.txtcomleg->setText(QStringLiteral("ATLANTIDE"));
+    boxes->expect(QStringLiteral("Mantenere la denominazione inserita ?"), Msg::No);
+    w.VerificaLuogoNascita();
+    ASSERT_TRUE(w.luogoDaVerificare());
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("TabNaz"), ModalScript::reject);
+        QTest::mouseClick(w.cmdStatoEstero, Qt::LeftButton);
+        EXPECT_EQ(modals.pending(), 0);
+    }
+    EXPECT_EQ(w.txtcomleg->text(), "ATLANTIDE");
+    EXPECT_TRUE(w.luogoDaVerificare());
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("TabComu"), [](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("txtRicComu"))->setText(QStringLiteral("BORGO"));
+            d.findChild<QPushButton*>(QStringLiteral("cmdCerca2"))->click();
+            d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+            return d.result();
+        });
+        QTest::mouseClick(w.cmdComuNasc, Qt::LeftButton);
+        EXPECT_EQ(modals.pending(), 0);
+    }
+    EXPECT_EQ(w.txtcomleg->text(), "BORGO");
+    EXPECT_EQ(w.txtProvLeg->text(), "BB");
+    EXPECT_FALSE(w.luogoDaVerificare());
+    EXPECT_EQ(boxes->pending(), 0);
+}
+
 // Catches the day and month completion touching texts it must leave alone.
 TEST_F(OperatorTest, FormattaDueCifre)
 {
@@ -397,6 +459,30 @@ TEST_F(OperatorTest, PrintedApplicationIsReadOnly)
     }
     w.cmdEsci_Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// Catches the exit asking to save a new application that nobody touched: its row has no ATS answer
+// and no correspondence component yet, which the controls show as an unticked box and an empty
+// item. A change made and undone is no change either.
+TEST_F(OperatorTest, UntouchedNewApplicationClosesWithoutAsking)
+{
+    esegui(QStringLiteral("UPDATE Domande SET ATIATS = NULL, Corrispondenza = 0, AttEcono = NULL, ContIBAN = NULL, "
+                          "LegComNasc = NULL, LegProvNasc = NULL WHERE NumDoma = 5"));
+    {
+        Operator w(nullptr);
+        EXPECT_TRUE(w.OperatoreNonModificato());
+        w.txtLegNome->setText(QStringLiteral("ALTRO"));
+        EXPECT_FALSE(w.OperatoreNonModificato());
+        w.txtLegNome->setText(QStringLiteral("ROSSI MARIO"));
+        w.cmdEsci_Click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    // Once saved, the row reads "N" and the window shows what it stored.
+    Operator w(nullptr);
+    w.cmbCorrispondenza->setCurrentIndex(1);
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(valore(QStringLiteral("SELECT ATIATS FROM Domande WHERE NumDoma = 5")).toString(), "N");
+    EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
 // Catches a missing application row leaving an empty window open.
