@@ -9,6 +9,7 @@
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
+#include "core/Griglia.h"
 #include "core/Immagini.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
@@ -118,10 +119,6 @@ QTableWidgetItem* cella(const QString& testo)
     return c;
 }
 
-QString siNo(const QVariant& v)
-{
-    return (!v.isNull() && v.toLongLong() != 0) ? QStringLiteral("Sì") : QStringLiteral("No");
-}
 
 } // namespace
 
@@ -352,8 +349,8 @@ void Seldoma::AggiornaGrigliaDomande()
         const Riga& r = righe.at(i);
         grdDomande->setItem(i, 0, cella(r.numero.toString()));
         grdDomande->setItem(i, 1, cella(r.domanda.toString()));
-        grdDomande->setItem(i, 2, cella(siNo(r.stampata)));
-        grdDomande->setItem(i, 3, cella(siNo(r.trasmessa)));
+        grdDomande->setItem(i, 2, cella(TestoSiNo(r.stampata)));
+        grdDomande->setItem(i, 3, cella(TestoSiNo(r.trasmessa)));
         if (corrente < 0 && r.numero.toLongLong() == gNumDoma)
             corrente = i;
     }
@@ -476,6 +473,10 @@ void Seldoma::cmdElimina_Click()
     AggiornaGrigliaDomande();
 
     if (corrente) {
+        // As the question said, another application of the same operator (the first the list
+        // shows) becomes current; none when the operator has no other.
+        if (rigaCorrente() < 0 && grdDomande->rowCount() > 0)
+            grdDomande->selectRow(0);
         const int nuova = rigaCorrente();
         gNumDoma = nuova < 0 ? 0 : numeroRiga(nuova);
         // The rest of the context must not go on describing the deleted application.

@@ -279,10 +279,34 @@ TEST_F(SeldomaTest, DeleteAnotherApplication)
     EXPECT_EQ(ricordata(), QStringLiteral("100"));
 }
 
-// Catches the deletion of the current application leaving a context that still describes it,
-// and a cancel that then lets the user out without an application.
-TEST_F(SeldomaTest, DeleteTheCurrentApplicationClearsTheContext)
+// Catches the deletion of the current application leaving no application current although the
+// question promised another of the same operator, or a context that still describes the deleted one.
+TEST_F(SeldomaTest, DeleteTheCurrentApplicationSelectsAnotherOfTheOperator)
 {
+    corrente(101);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    ASSERT_EQ(s.numeroRiga(s.rigaCorrente()), 101);
+    boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. 101 ?"), Msg::Ok);
+    boxes.expect(QStringLiteral("Se si procede verrà selezionata automaticamente un'altra domanda per lo stesso "
+                                "operatore."),
+                 Msg::Ok, QStringLiteral("Elimina Proposta"));
+    s.cmdElimina_Click();
+    EXPECT_EQ(domanda(101), 0);
+    EXPECT_EQ(numeri(s), QStringList{"100"});
+    EXPECT_EQ(s.numeroRiga(s.rigaCorrente()), 100);
+    EXPECT_EQ(contesto(), (Istantanea{100, "A", "12", "NOME 100", "010", "ASTI",
+                                      "GrupOpe='A' AND Operatore=12 AND NumDoma=100"}));
+    EXPECT_EQ(ricordata(), QStringLiteral("100"));
+    s.cmdAnnul_Click();
+    EXPECT_EQ(s.result(), QDialog::Rejected);
+}
+
+// Catches the deletion of the operator's last application leaving a context that still describes
+// it, and a cancel that then lets the user out without an application.
+TEST_F(SeldomaTest, DeleteTheLastApplicationOfTheOperatorClearsTheContext)
+{
+    AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 101"));
     corrente(100);
     AmbienteDomande::righeProprie(100);
     ScriptedMessages boxes;
