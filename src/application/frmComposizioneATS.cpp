@@ -5,6 +5,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
+#include "core/Griglia.h"
 #include "core/Immagini.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
@@ -22,6 +23,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 using platform::Filter;
 using platform::MsgBox;
 using platform::Recordset;
@@ -31,6 +34,9 @@ namespace {
 
 const QStringList kColonne = {QStringLiteral("NumDoma"),   QStringLiteral("GrupOpe"),  QStringLiteral("Operatore"),
                               QStringLiteral("Denominazione"), QStringLiteral("Capofila"), QStringLiteral("Componente")};
+
+// The engine's refusal of a step that the grid refresh goes on without.
+constexpr qint64 kPassoNonSupportato = 0x80040E60;
 
 Recordset& rsQryATSAtt()
 {
@@ -123,18 +129,31 @@ frmComposizioneATS::frmComposizioneATS(QWidget* parent)
 
 void frmComposizioneATS::AggiornaGrigliaATS()
 {
-    try {
-        Recordset& rs = rsQryATSAtt();
-        rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
-        rs.setSort({{QStringLiteral("Capofila"), true},
-                    {QStringLiteral("GrupOpe")},
-                    {QStringLiteral("Operatore")},
-                    {QStringLiteral("Componente")}});
-        if (!rs.isOpen())
-            rs.openTable(QStringLiteral("QryATSAtt"));
-        RiempiGriglia(grdATSAtt, rs, kColonne);
-    } catch (const Errore&) {
-        // The grid keeps what it showed.
+    Recordset& rs = rsQryATSAtt();
+    const std::function<void()> passi[] = {
+        [&] { rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma)); },
+        [&] {
+            rs.setSort({{QStringLiteral("Capofila"), true},
+                        {QStringLiteral("GrupOpe")},
+                        {QStringLiteral("Operatore")},
+                        {QStringLiteral("Componente")}});
+        },
+        [&] {
+            if (!rs.isOpen())
+                rs.openTable(QStringLiteral("QryATSAtt"));
+            // The leader flag and an accredited component read as the pickers show them.
+            RiempiGriglia(grdATSAtt, rs, kColonne, {nullptr, nullptr, nullptr, nullptr, TestoSiNo, TestoCodice});
+        },
+    };
+    for (const auto& passo : passi) {
+        try {
+            passo();
+        } catch (const Errore& e) {
+            // A step the engine does not support is stepped over; any other error leaves the
+            // grid as it was.
+            if (e.numero() != kPassoNonSupportato)
+                return;
+        }
     }
 }
 

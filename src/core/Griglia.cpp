@@ -36,7 +36,21 @@ QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QString
     return g;
 }
 
-void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QStringList& colonne)
+QString TestoSiNo(const QVariant& valore)
+{
+    return (valore.isValid() && !valore.isNull() && valore.toLongLong() != 0) ? QStringLiteral("Sì")
+                                                                             : QStringLiteral("No");
+}
+
+QString TestoCodice(const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull() || valore.toLongLong() == 0)
+        return {};
+    return valore.toString();
+}
+
+void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QStringList& colonne,
+                   const QList<TestoCella>& testi)
 {
     const int posizione = rs.absolutePosition();
     griglia->clearContents();
@@ -46,7 +60,9 @@ void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QString
         rs.moveFirst();
         while (!rs.eof()) {
             for (int c = 0; c < colonne.size(); ++c) {
-                auto* cella = new QTableWidgetItem(testoValore(rs.value(colonne.at(c))));
+                const QVariant valore = rs.value(colonne.at(c));
+                const TestoCella testo = c < testi.size() ? testi.at(c) : nullptr;
+                auto* cella = new QTableWidgetItem(testo ? testo(valore) : testoValore(valore));
                 cella->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
                 griglia->setItem(riga, c, cella);
             }

@@ -3,10 +3,12 @@
 // The read-only grids of the lookups and lists: a grid shows the rows of a recordset and keeps its
 // current row in step with the recordset's.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class QTableWidget;
+class QVariant;
 class QWidget;
 
 namespace platform {
@@ -16,10 +18,18 @@ class Recordset;
 
 // A read-only grid with whole-row selection and the given headings.
 QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);
+// How a grid shows the values of one of its columns.
+using TestoCella = QString (*)(const QVariant& valore);
+// A yes/no value as the grids show it: "Sì" for any value but 0, "No" for 0 or none.
+QString TestoSiNo(const QVariant& valore);
+// A code where 0 stands for none: empty for 0 or none, the code otherwise.
+QString TestoCodice(const QVariant& valore);
 // Fills a read-only grid with the given columns of every row of an open recordset, in the
 // recordset's order, and makes the grid's current row the recordset's current row (the first when
-// it has none). The recordset stays on the row it was on.
-void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QStringList& colonne);
+// it has none). The recordset stays on the row it was on. A column whose entry in testi is given
+// shows its values through it; the others show their own text.
+void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QStringList& colonne,
+                   const QList<TestoCella>& testi = {});
 // Makes the recordset's current row the grid's current row.
 void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs);
 // Moves the recordset to the grid's current row (1-based position; EOF when the grid has none).

@@ -88,6 +88,38 @@ TEST_F(AtsTest, EmptyComponentIsStoredAsZero)
     EXPECT_EQ(membri(), QStringList({"A12/1/1", "C40/0/0"}));
 }
 
+// Catches the grid showing the leader flag as 1/0 and a member without accredited component as
+// component 0, where the pickers say "Sì"/"No" and show no component.
+TEST_F(AtsTest, GridShowsTheLeaderFlagAndAnEmptyComponentAsThePickersDo)
+{
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'C', 40, 0, 0)"));
+    frmComposizioneATS w(nullptr);
+    ASSERT_EQ(w.grdATSAtt->rowCount(), 2);
+    QStringList righe;
+    for (int r = 0; r < 2; ++r) {
+        QStringList celle;
+        for (int c = 0; c < w.grdATSAtt->columnCount(); ++c)
+            celle << w.grdATSAtt->item(r, c)->text();
+        righe << celle.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(righe, QStringList({"5|A|12|OPERATORE UNO|Sì|1", "5|C|40|ALFA 1000 SRL|No|"}));
+}
+
+// Catches a refresh that stops with a message, or empties the grid, when the saved query cannot
+// be read: the grid keeps what it showed.
+TEST_F(AtsTest, GridRefreshThatFailsKeepsTheGrid)
+{
+    frmComposizioneATS w(nullptr);
+    ASSERT_EQ(w.grdATSAtt->rowCount(), 1);
+    // A member added meanwhile would show if the refresh could read the query.
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'C', 40, 0, 0)"));
+    DE().rs(QStringLiteral("QryATSAtt")).close();
+    esegui(QStringLiteral("DROP VIEW QryATSAtt"));
+    w.AggiornaGrigliaATS();
+    ASSERT_EQ(w.grdATSAtt->rowCount(), 1);
+    EXPECT_EQ(w.grdATSAtt->item(0, 2)->text(), "12");
+}
+
 // Catches the refusals: the leader as a member, a repeated member, a cancelled choice.
 TEST_F(AtsTest, RefusedAdditionsAddNothing)
 {
