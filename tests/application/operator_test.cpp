@@ -34,6 +34,25 @@ protected:
         altra.exec(sql);
         altra.close();
     }
+
+    // The municipality lookup as the user runs it to pick BORGO.
+    static int scegliBorgo(QDialog& d)
+    {
+        d.findChild<QLineEdit*>(QStringLiteral("txtRicComu"))->setText(QStringLiteral("BORGO"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdCerca2"))->click();
+        d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+        return d.result();
+    }
+
+    // The window shown and active, the focus in the birth-place box, which holds a place found
+    // in neither list.
+    static void scriviLuogoNonElencato(Operator& w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.txtcomleg->setFocus();
+        w.txtcomleg->setText(QStringLiteral("ATLANTIDE"));
+    }
 };
 
 // Catches a control filled from the wrong column or a list item composed differently from the list.
@@ -345,10 +364,7 @@ TEST_F(OperatorTest, RefusedBirthPlaceIsQuestionedAgain)
 TEST_F(OperatorTest, BirthPlaceIsCheckedOnlyWhenTheBoxIsLeftWithinTheWindow)
 {
     Operator w(nullptr);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    w.txtcomleg->setFocus();
-    w.txtcomleg->setText(QStringLiteral("ATLANTIDE"));
+    scriviLuogoNonElencato(w);
     QWidget altra;
     altra.show();
     QApplication::setActiveWindow(&altra);
@@ -370,10 +386,7 @@ TEST_F(OperatorTest, BirthPlaceIsCheckedOnlyWhenTheBoxIsLeftWithinTheWindow)
 TEST_F(OperatorTest, LookupButtonsOpenWithoutQuestioningThePlace)
 {
     Operator w(nullptr);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    w.txtcomleg->setFocus();
-    w.txtcomleg->setText(QStringLiteral("ATLANTIDE"));
+    scriviLuogoNonElencato(w);
     boxes->expect(QStringLiteral("Mantenere la denominazione inserita ?"), Msg::No);
     w.VerificaLuogoNascita();
     ASSERT_TRUE(w.luogoDaVerificare());
@@ -387,12 +400,7 @@ TEST_F(OperatorTest, LookupButtonsOpenWithoutQuestioningThePlace)
     EXPECT_TRUE(w.luogoDaVerificare());
     {
         ModalScript modals;
-        modals.expect(QStringLiteral("TabComu"), [](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("txtRicComu"))->setText(QStringLiteral("BORGO"));
-            d.findChild<QPushButton*>(QStringLiteral("cmdCerca2"))->click();
-            d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
-            return d.result();
-        });
+        modals.expect(QStringLiteral("TabComu"), scegliBorgo);
         QTest::mouseClick(w.cmdComuNasc, Qt::LeftButton);
         EXPECT_EQ(modals.pending(), 0);
     }
@@ -568,12 +576,7 @@ TEST_F(OperatorTest, BirthPlaceLookups)
     }
     {
         ModalScript modals;
-        modals.expect(QStringLiteral("TabComu"), [](QDialog& d) {
-            d.findChild<QLineEdit*>(QStringLiteral("txtRicComu"))->setText(QStringLiteral("BORGO"));
-            d.findChild<QPushButton*>(QStringLiteral("cmdCerca2"))->click();
-            d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
-            return d.result();
-        });
+        modals.expect(QStringLiteral("TabComu"), scegliBorgo);
         w.cmdComuNasc_Click();
         EXPECT_EQ(w.txtcomleg->text(), "BORGO");
         EXPECT_EQ(w.txtProvLeg->text(), "BB");
