@@ -1,6 +1,5 @@
 #include "courses/ArchivioCorsi.h"
 
-#include "courses/Numeri.h"
 #include "platform/Errore.h"
 
 #include <QSqlQuery>
@@ -39,10 +38,12 @@ QString anno(platform::Database& db, const QString& sql, const QVariantList& val
 
 std::optional<QString> ProgrCorso(platform::Database& db, const Sede& sede)
 {
-    const QVariant piuAlto = db.scalar(QStringLiteral("SELECT Corso FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ? "
-                                                      "ORDER BY Corso DESC LIMIT 1"),
+    // The highest code by value: a code stored without its leading zeros ("9") must not pass for
+    // a higher one than "0010", or the next code would be taken twice.
+    const QVariant piuAlto = db.scalar(QStringLiteral("SELECT MAX(CAST(Corso AS INTEGER)) FROM CorsiProp WHERE NumDoma = ? "
+                                                      "AND SedeInteressata = ?"),
                                        {sede.numDoma, sede.sedeInteressata});
-    const double prossimo = piuAlto.isValid() ? Numeri::Val(piuAlto.toString()) + 1 : 1;
+    const qint64 prossimo = piuAlto.isNull() ? 1 : piuAlto.toLongLong() + 1;
     if (prossimo > 9999)
         return std::nullopt;
     return QString::number(static_cast<int>(prossimo)).rightJustified(4, QLatin1Char('0'));

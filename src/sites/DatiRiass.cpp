@@ -1,6 +1,7 @@
 #include "sites/DatiRiass.h"
 
 #include "core/DataEnvironment.h"
+#include "courses/ArchivioCorsi.h"
 #include "core/Globali.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
@@ -93,22 +94,14 @@ QList<Sede> AltreSedi(qint32 esclusa)
 
 QString NuovoCodiceCorso(qint32 sede)
 {
-    QVariantList valori;
-    const QString condizione = condizioneDomanda(valori);
-    valori << sede;
-    // The highest code by value: a code written without its leading zeros still counts as the
-    // number it is.
-    const QVariant massimo = db().scalar(QStringLiteral("SELECT MAX(CAST(Corso AS INTEGER)) FROM CorsiProp WHERE ")
-                                             + condizione + QStringLiteral(" AND SedeInteressata = ?"),
-                                         valori);
-    const qint64 prossimo = (massimo.isNull() ? 0 : massimo.toLongLong()) + 1;
-    if (prossimo > 9999) {
+    const auto codice = ArchivioCorsi::ProgrCorso(db(), {gNumDoma, gGrupOpe, gOperatore.toInt(), sede});
+    if (!codice) {
         throw Errore(CodiceEsaurito,
                      QStringLiteral("la sede %1 ha già un corso con codice 9999: i codici dei corsi hanno quattro "
                                     "cifre e non ne resta uno libero.")
                          .arg(sede));
     }
-    return QStringLiteral("%1").arg(prossimo, 4, 10, QLatin1Char('0'));
+    return *codice;
 }
 
 void SpostaPartner(const Filter& filtro, qint32 nuovaSede, const QString& nuovoCorso)

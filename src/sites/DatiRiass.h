@@ -42,9 +42,9 @@ QList<Sede> AltreSedi(qint32 esclusa);
 // Error number of a move that would need a fifth digit in the course code.
 inline constexpr qint64 CodiceEsaurito = 6;
 
-// The next course code of a site of the current application: its highest code read as a number,
-// plus one, in four digits with leading zeros; "0001" for a site without courses. Throws
-// Errore(CodiceEsaurito) when the site already holds 9999.
+// The next course code of a site of the current application, by the course card's rule (its
+// highest code plus one, four digits). Throws Errore(CodiceEsaurito) when the site already holds
+// 9999.
 QString NuovoCodiceCorso(qint32 sede);
 
 // Gives the rows that pass filtro (the old keys of a course) the new site and course code.

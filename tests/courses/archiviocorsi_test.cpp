@@ -41,7 +41,8 @@ struct CasoCodice {
 };
 
 // Catches a next code that reuses gaps, is counted from other sites or applications, is compared
-// as a number of the wrong width, or wraps past 9999 into a five-character code.
+// as a number of the wrong width or as text ("9" above "0010"), or wraps past 9999 into a
+// five-character code.
 TEST_F(ArchivioCorsiTest, NextCodeOfTheSite)
 {
     const CasoCodice casi[] = {
@@ -50,6 +51,7 @@ TEST_F(ArchivioCorsiTest, NextCodeOfTheSite)
         {"dopo 0099", {QStringLiteral("0099")}, QStringLiteral("0100")},
         {"dopo 0999", {QStringLiteral("0999")}, QStringLiteral("1000")},
         {"buchi non riusati", {QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0005")}, QStringLiteral("0006")},
+        {"codice senza zeri", {QStringLiteral("9"), QStringLiteral("0010")}, QStringLiteral("0011")},
         {"9998", {QStringLiteral("9998")}, QStringLiteral("9999")},
         {"9999 occupato", {QStringLiteral("0001"), QStringLiteral("9999")}, std::nullopt},
     };

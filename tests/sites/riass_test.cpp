@@ -9,7 +9,6 @@
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "sites/CompoRes.h"
-#include "sites/DatiRiass.h"
 #include "sites/Riass.h"
 
 #include "support/ModalScript.h"
@@ -283,32 +282,6 @@ TEST_F(RiassTest, CodeTenThousandIsRefused)
     ASSERT_EQ(boxes->shown().size(), 1);
     EXPECT_TRUE(boxes->shown().at(0).text.contains(QStringLiteral("0001 - la sede 3 ha già un corso con codice 9999")));
     EXPECT_EQ(corsi(), prima);
-}
-
-struct CasoCodice {
-    const char* caso;
-    const char* codici;   // the site's codes, comma-separated
-    const char* atteso;
-};
-
-// Catches the next code taken by text order ("9" after "0010") or not padded to four digits.
-TEST_F(RiassTest, NextCourseCode)
-{
-    const CasoCodice casi[] = {
-        {"nessun corso", "", "0001"},
-        {"con zeri", "0001,0002", "0003"},
-        {"codice senza zeri", "9,0010", "0011"},
-        {"ultimo possibile", "9998", "9999"},
-    };
-    for (const CasoCodice& c : casi) {
-        SCOPED_TRACE(c.caso);
-        esegui("DELETE FROM CorsiProp WHERE NumDoma = 5 AND SedeInteressata = 3");
-        for (const QString& codice : QString::fromLatin1(c.codici).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            esegui("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma) VALUES "
-                   "('A', 12, 3, ?, 5)",
-                   {codice});
-        EXPECT_EQ(DatiRiass::NuovoCodiceCorso(3), QString::fromLatin1(c.atteso));
-    }
 }
 
 // Not a test of its own: the second process of the test below. It opens the database named in its
