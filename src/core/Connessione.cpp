@@ -4,6 +4,7 @@
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/Inizializza.h"
+#include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -141,12 +142,10 @@ bool Crea_DB_Backup(const QString& percorso)
         const QString bak = db + QStringLiteral("_BAK");
         if (QFileInfo::exists(bak) && !QFile::remove(bak))
             throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile eliminare ") + bak);
-        QFile sorgente(db);
-        if (!sorgente.exists())
+        if (!QFileInfo(db).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + db);
-        if (!sorgente.copy(bak))
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile copiare ") + db + QStringLiteral(": ")
-                                                     + sorgente.errorString());
+        // A consistent copy: with the connection closed, another workstation may write meanwhile.
+        platform::DatabaseFile::snapshot(db, bak);
         Inizializza();
         return true;
     } catch (const Errore& e) {

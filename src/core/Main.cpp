@@ -16,6 +16,7 @@
 #include "courses/Numeri.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -101,40 +102,18 @@ QString testoErroreFile(qint64 numero)
     }
 }
 
-// Copies origine over destinazione; the error number (0 when copied) follows the numbering that
-// the copy's error box shows.
+// A consistent copy of the database over destinazione (replaced only by a whole copy); the error
+// number (0 when copied) follows the numbering that the copy's error box shows. Other workstations
+// may keep the database open and write meanwhile.
 qint64 copiaFile(const QString& origine, const QString& destinazione)
 {
     QFileInfo info(origine);
     if (!info.exists())
         return info.dir().exists() ? 53 : 76;
-    QFile sorgente(origine);
-    if (!sorgente.open(QIODevice::ReadOnly))
-        return sorgente.error() == QFileDevice::PermissionsError ? 70 : 75;
-    // Another workstation that still has the database open holds its lock: the file is in use,
-    // and a copy taken now could be torn.
-    {
-        platform::Database prova;
-        try {
-            prova.open(origine, platform::Database::Mode::Exclusive);
-        } catch (const Errore&) {
-            return 70;
-        }
-        QFile destinazioneFile(destinazione);
-        if (destinazioneFile.exists() && !destinazioneFile.remove())
-            return 70;
-        if (!destinazioneFile.open(QIODevice::WriteOnly))
-            return destinazioneFile.error() == QFileDevice::PermissionsError ? 70 : 75;
-        while (!sorgente.atEnd()) {
-            const QByteArray blocco = sorgente.read(1 << 20);
-            if (blocco.isEmpty() && sorgente.error() != QFileDevice::NoError)
-                return 75;
-            if (destinazioneFile.write(blocco) != blocco.size())
-                return 75;
-        }
-        if (!destinazioneFile.flush())
-            return 75;
-        prova.close();
+    try {
+        platform::DatabaseFile::snapshot(origine, destinazione);
+    } catch (const Errore& e) {
+        return e.numero() == Errore::PermessoNegato ? 70 : 75;
     }
     return 0;
 }

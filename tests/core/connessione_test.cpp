@@ -6,6 +6,8 @@
 #include "core/clsFileINI.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
+#include "platform/DatabaseFile.h"
+#include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
@@ -19,6 +21,9 @@ namespace {
 using platform::Database;
 using platform::Msg::Critical;
 using platform::Msg::Ok;
+
+constexpr QFileDevice::Permissions kAltri = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+    | QFileDevice::WriteOther;
 
 // A program folder with a valid configuration and two tables of our own plus a view in the
 // database, so that the tests do not depend on the shipped schema.
@@ -272,8 +277,9 @@ TEST_F(ConnessioneTest, BackupRoundTrip)
     ASSERT_TRUE(Crea_DB_Backup(db));
     EXPECT_TRUE(DE().CorsiDB.isOpen());
     EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
-    EXPECT_NE(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")), QByteArray("vecchia copia"));
-    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")), folder.readFile(QStringLiteral("QUORVA.mdb")));
+    // Page for page the database; the header's schema cookie is the copy's own.
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")).mid(100), folder.readFile(QStringLiteral("QUORVA.mdb")).mid(100));
+    EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")) & kAltri, QFileDevice::Permissions());
 
     DE().CorsiDB.exec(QStringLiteral("DELETE FROM ProvaCorsi"));
     EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 0);
@@ -283,6 +289,26 @@ TEST_F(ConnessioneTest, BackupRoundTrip)
     EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
     EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("_BAK")));
     EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
+}
+
+// Catches a safety copy torn by another workstation's writes (the file's bytes copied with the
+// connection closed and no lock): 20 copies taken while a second process reloads a table all
+// pass the integrity check.
+TEST_F(ConnessioneTest, SafetyCopyConsistentWhileAnotherWorkstationWrites)
+{
+    ScriptedMessages boxes;
+    ASSERT_FALSE(finisce());
+    const QString db = folder.databasePath();
+    ReloadingWriter altra(db);
+    ASSERT_TRUE(altra.running()) << altra.output().constData();
+    int danneggiate = 0;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(Crea_DB_Backup(db));
+        if (!platform::DatabaseFile::check(db + QStringLiteral("_BAK"), {}).ok())
+            ++danneggiate;
+    }
+    EXPECT_EQ(danneggiate, 0);
+    EXPECT_GT(altra.stop(), 1);
 }
 
 // Catches a restore without a safety copy that deletes the database first, reports success, or

@@ -6,6 +6,7 @@
 #include "core/MainAzioni.h"
 #include "core/MainMenu.h"
 #include "core/PannelliAttesa.h"
+#include "core/SchemaBaseDati.h"
 #include "core/clsFileINI.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
@@ -14,6 +15,7 @@
 
 #include "support/ModalScript.h"
 #include "support/ProgramWithDatabase.h"
+#include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
@@ -34,6 +36,9 @@
 namespace Msg = platform::Msg;
 
 namespace {
+
+constexpr QFileDevice::Permissions kAltri = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+    | QFileDevice::WriteOther;
 
 const QString Guardia = QStringLiteral("Selezionare prima la DOMANDA da compilare (Selezione Domanda)");
 
@@ -642,7 +647,9 @@ TEST_F(CopiaTest, CopiesRotateWithTheirMarker)
         SCOPED_TRACE(lst);
         QFile::remove(folder.file(QString::fromLatin1(copia)));
         Main::CopiaDiRiserva();
-        EXPECT_EQ(folder.readFile(QString::fromLatin1(copia)), database);
+        // Page for page the database; the header's schema cookie is the copy's own.
+        EXPECT_EQ(folder.readFile(QString::fromLatin1(copia)).mid(100), database.mid(100));
+        EXPECT_EQ(QFile::permissions(folder.file(QString::fromLatin1(copia))) & kAltri, QFileDevice::Permissions());
         EXPECT_EQ(folder.readFile(QString::fromLatin1(lst)), marcatore());
         int marcatori = 0;
         for (const char* m : {"001.lst", "002.lst", "003.lst"})
@@ -663,20 +670,25 @@ TEST_F(CopiaTest, UpperCaseMarkerIsRecognised)
     EXPECT_EQ(folder.readFile(QStringLiteral("003.lst")), marcatore());
 }
 
-// Catches a copy taken while another workstation holds the database (a torn copy), or a message
-// for it: the copy is skipped silently and the old marker is gone, so the next exit starts at 001.
-TEST_F(CopiaTest, DatabaseInUseElsewhereIsSkippedSilently)
+// Catches copies torn by another workstation's writes, or skipped while it has the database
+// open: 20 exits' copies taken while a second process reloads a table are all whole, without a box.
+TEST_F(CopiaTest, CopiesConsistentWhileAnotherWorkstationWrites)
 {
     DE().chiudiTutti();
     DE().CorsiDB.close();
-    folder.writeFile(QStringLiteral("001.lst"), marcatore());
-    platform::Database altraPostazione;
-    altraPostazione.open(folder.databasePath(), platform::Database::Mode::Shared);
+    ReloadingWriter altra(folder.databasePath());
+    ASSERT_TRUE(altra.running()) << altra.output().constData();
     ScriptedMessages nessunBox;
-    Main::CopiaDiRiserva();
-    EXPECT_FALSE(esiste(QStringLiteral("backup.002")));
-    EXPECT_FALSE(esiste(QStringLiteral("001.lst")));
-    EXPECT_FALSE(esiste(QStringLiteral("002.lst")));
+    int danneggiate = 0;
+    for (int i = 0; i < 20; ++i) {
+        const QString copia = folder.file(QStringLiteral("backup.00%1").arg(i % 3 + 1));
+        QFile::remove(copia);
+        Main::CopiaDiRiserva();
+        if (!VerificaBaseDati(copia).ok())
+            ++danneggiate;
+    }
+    EXPECT_EQ(danneggiate, 0);
+    EXPECT_GT(altra.stop(), 1);
 }
 
 // Catches a missing database file passing unnoticed or stopping the exit.
