@@ -24,6 +24,25 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+constexpr qsizetype kTestaRisposta = 400;
+// The viewer lays a page out whole before it shows it: a page of megabytes would freeze the program.
+constexpr qsizetype kPaginaVisibile = 256 * 1024;
+
+// What a service can need: a number or a version line, or the registry and company files of a
+// whole region. Past these a reply is no answer of the service, and waiting on is pointless.
+struct LimitiServizio {
+    qint64 byte;
+    int millisecondi;
+};
+
+LimitiServizio limitiServizio(const QString& chiave)
+{
+    if (chiave.compare(QLatin1String("NREG"), Qt::CaseInsensitive) == 0
+        || chiave.compare(QLatin1String("VERSIONE"), Qt::CaseInsensitive) == 0)
+        return {64 * 1024, 2 * 60 * 1000};
+    return {64 * 1024 * 1024, 15 * 60 * 1000};
+}
+
 // Position of the "/" that ends the host, or -1 when none follows it.
 qsizetype fineHost(const QString& url)
 {
@@ -106,6 +125,13 @@ QString MessaggioErroreTrasmissione(int codice, const QString& testo)
     return m;
 }
 
+QString TestaRisposta(const QString& risposta)
+{
+    if (risposta.size() <= kTestaRisposta)
+        return risposta;
+    return risposta.left(kTestaRisposta) + QStringLiteral(" [...]");
+}
+
 bool RispostaRifiutata(const QString& risposta)
 {
     return risposta.contains(QStringLiteral("ERRORE"));
@@ -146,6 +172,9 @@ void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRi
     if (!ca.isEmpty() && QFileInfo(ca).isRelative())
         ca = platform::ProgramFolder::file(ca);
     Inet.http().setExtraCaFile(ca);
+    const LimitiServizio limiti = limitiServizio(chiave);
+    Inet.http().setMaxBodySize(limiti.byte);
+    Inet.http().setTotalTimeout(limiti.millisecondi);
 
     platform::Http::Request richiesta;
     richiesta.url = QUrl(url, QUrl::StrictMode);
@@ -184,6 +213,6 @@ void MostraErroreServer(const QString& risposta, QWidget* genitore)
         file.close();
     }
 
-    VisualizzatoreErrServer viewer(percorso, risposta, genitore);
+    VisualizzatoreErrServer viewer(percorso, risposta.left(kPaginaVisibile), genitore);
     platform::Modal::exec(viewer);
 }

@@ -32,7 +32,8 @@ extern QString gUrlServizio;
 extern QString gPercorsoServizio;
 
 // Reads the service URL, sends the request and returns once the reply has been handled (the
-// window's state handling has run for state 11 or 12). Errors raised when the request cannot be
+// window's state handling has run for state 11 or 12). A reply larger than its service can need,
+// or slower than the service's overall limit, ends in the error state (state 11). Errors raised when the request cannot be
 // started (an empty or malformed URL, a request already running) reach the caller as Errore.
 void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRichiesta& corpo);
 
@@ -47,6 +48,10 @@ QString PercorsoServizio(const QString& url);
 // on the certificate, naming the host of the latest service URL in capitals.
 QString MessaggioErroreTrasmissione(int codice, const QString& testo);
 
+// The head of a reply that a message quotes: at most a few hundred characters, followed by " [...]"
+// when the reply goes on. A box holding a whole reply of megabytes would never show.
+QString TestaRisposta(const QString& risposta);
+
 // The refusal test: the reply holds "ERRORE" (exact capitals).
 bool RispostaRifiutata(const QString& risposta);
 // An HTML page: the reply holds "<h" or "<H".
@@ -57,7 +62,8 @@ std::optional<qint32> NumeroConcesso(const QString& risposta);
 
 // Shows a server error page: the message titled "ERRORE", then the reply written to
 // "ErrServer.html" in the program folder (replacing an earlier one) and shown in the program's
-// own viewer, which runs no script and fetches nothing.
+// own viewer, which runs no script and fetches nothing; the viewer shows the page's head when it
+// is too long to lay out at once (the file holds it whole).
 void MostraErroreServer(const QString& risposta, QWidget* genitore);
 
 // The credential gCredenziali split for Basic authentication (the closing "@" dropped).

@@ -83,6 +83,11 @@ Mapped mapNetworkError(QNetworkReply::NetworkError error)
     }
 }
 
+QString tooLargeText()
+{
+    return QStringLiteral("The server returned a reply larger than the service sends");
+}
+
 } // namespace
 
 Http::Http(QObject* parent) : QObject(parent) {}
@@ -116,6 +121,16 @@ void Http::setTimeout(int milliseconds)
     m_timeoutMs = qMax(0, milliseconds);
 }
 
+void Http::setTotalTimeout(int milliseconds)
+{
+    m_totalTimeoutMs = qMax(0, milliseconds);
+}
+
+void Http::setMaxBodySize(qint64 bytes)
+{
+    m_maxBodySize = qMax<qint64>(0, bytes);
+}
+
 void Http::setState(State s)
 {
     m_state = s;
@@ -142,6 +157,7 @@ Http::State Http::execute(const Request& request)
     m_executing = true;
     m_cancelled = false;
     m_timedOut = false;
+    m_tooLarge = false;
     m_responseCode = 0;
     m_responseInfo.clear();
     m_body.clear();
@@ -199,6 +215,22 @@ Http::State Http::execute(const Request& request)
         m_timedOut = true;
         reply->abort();
     });
+    QTimer total;
+    total.setSingleShot(true);
+    connect(&total, &QTimer::timeout, this, [this, reply] {
+        m_timedOut = true;
+        reply->abort();
+    });
+    // The body is taken as it arrives, so that a reply past its limit is dropped at once instead
+    // of being buffered whole.
+    const auto refuseIfTooLarge = [this, reply](qint64 size) {
+        if (size <= m_maxBodySize)
+            return false;
+        m_tooLarge = true;
+        m_body.clear();
+        reply->abort();
+        return true;
+    };
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
         for (const QSslError& e : errors)
             m_sslErrors.append(e.error());
@@ -214,21 +246,32 @@ Http::State Http::execute(const Request& request)
         if (sent == total && m_state < RequestSent)
             setState(RequestSent);
     });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, touch] {
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, touch, reply, refuseIfTooLarge] {
         touch();
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && refuseIfTooLarge(declared.toLongLong()))
+            return;
         if (m_state < ReceivingResponse)
             setState(ReceivingResponse);
     });
-    connect(reply, &QNetworkReply::readyRead, this, [this, touch] {
+    connect(reply, &QNetworkReply::readyRead, this, [this, touch, reply, refuseIfTooLarge] {
         touch();
+        if (m_tooLarge)
+            return;
+        if (refuseIfTooLarge(m_body.size() + reply->bytesAvailable()))
+            return;
+        m_body += reply->readAll();
         if (m_state < ResponseReceived)
             setState(ResponseReceived);
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     touch();
+    if (m_totalTimeoutMs > 0)
+        total.start(m_totalTimeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::AllEvents);
     idle.stop();
+    total.stop();
 
     finish(reply);
     m_reply = nullptr;
@@ -261,6 +304,10 @@ void Http::finish(QNetworkReply* reply)
         fail(Timeout, QStringLiteral("The operation timed out"));
         return;
     }
+    if (m_tooLarge) {
+        fail(InvalidServerResponse, tooLargeText());
+        return;
+    }
     if (status.isValid()) {
         const int http = status.toInt();
         if (http < 200 || http > 299) {
@@ -268,7 +315,11 @@ void Http::finish(QNetworkReply* reply)
             return;
         }
         if (error == QNetworkReply::NoError) {
-            m_body = reply->readAll();
+            if (m_body.size() + reply->bytesAvailable() > m_maxBodySize) {
+                fail(InvalidServerResponse, tooLargeText());
+                return;
+            }
+            m_body += reply->readAll();
             m_responseCode = http;
             m_responseInfo = reason;
             setState(Disconnected);

@@ -83,7 +83,14 @@ public:
     // not used, and a server that needs it fails with InvalidCertificateAuthority).
     bool setExtraCaFile(const QString& path);
     // Inactivity limit of a request in milliseconds; 0 waits without limit. Default 60000.
+    // It starts again with every piece of the reply, so it alone never ends a reply that keeps coming.
     void setTimeout(int milliseconds);
+    // Limit on the whole request, however steadily its reply arrives: past it the request ends in
+    // the Error state with Timeout. 0 waits without limit. Default 10 minutes.
+    void setTotalTimeout(int milliseconds);
+    // The largest reply body accepted: a reply that declares or sends more ends in the Error state
+    // with InvalidServerResponse as soon as it passes it, and no more of it is read. Default 64 MiB.
+    void setMaxBodySize(qint64 bytes);
 
     // Sends the request and waits for its end in a local event loop. Returns Error or
     // ResponseCompleted. Throws Errore when the request cannot be started (a request already
@@ -120,12 +127,15 @@ private:
     bool m_executing = false;
     bool m_cancelled = false;
     bool m_timedOut = false;
+    bool m_tooLarge = false;
     State m_state = None;
     int m_responseCode = 0;
     QString m_responseInfo;
     QByteArray m_body;
     qsizetype m_readPos = 0;
     int m_timeoutMs = 60000;
+    int m_totalTimeoutMs = 10 * 60 * 1000;
+    qint64 m_maxBodySize = 64 * 1024 * 1024;
     QString m_extraCaFile;
     QNetworkReply* m_reply = nullptr;
     QList<int> m_sslErrors;

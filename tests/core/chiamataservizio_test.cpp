@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QTextBrowser>
+#include <QTimer>
 
 using platform::Http;
 
@@ -336,4 +337,35 @@ TEST_F(ChiamataServizioTest, PlainReplyIsShownAsText)
     });
     MostraErroreServer(QStringLiteral("ERRORE: operatore <sconosciuto> & altro"), nullptr);
     EXPECT_EQ(shownText, QStringLiteral("ERRORE: operatore <sconosciuto> & altro"));
+}
+
+// Catches a service reply read without end: a reply past what its service can need (a number for
+// NREG; the registry files of a region for AGGIORNADB) takes the transmission-error path at once.
+TEST_F(ChiamataServizioTest, EndlessReplyTakesTheTransmissionErrorPath)
+{
+    server.standIn().setMode(servizi::Mode::Endless);
+    // A guard only: a missing limit fails the test instead of reading until the machine gives out.
+    QTimer::singleShot(60000, &Inet, [this] { Inet.Cancel(); });
+    for (const char* servizio : {"NREG", "AGGIORNADB"}) {
+        SCOPED_TRACE(servizio);
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 12152 : "), platform::Msg::Ok,
+                     QStringLiteral("Errore di trasmissione"));
+        ChiamataServizio(Inet, QString::fromLatin1(servizio), NregBody);
+        EXPECT_EQ(Inet.mRispostaCompleta, false);
+        EXPECT_EQ(Inet.mCodiceErrore, Http::InvalidServerResponse);
+        EXPECT_TRUE(Inet.mRisposta.isEmpty());
+    }
+}
+
+// Catches a message that quotes a whole reply (a box of megabytes never shows): only its head,
+// marked as cut; a short reply stands whole.
+TEST(ChiamataServizioReply, MessagesQuoteOnlyTheHead)
+{
+    const QString lunga = QStringLiteral("ERRORE ") + QString(100 * 1024 * 1024, u'x');
+    const QString testa = TestaRisposta(lunga);
+    EXPECT_TRUE(testa.startsWith(QStringLiteral("ERRORE xxx")));
+    EXPECT_TRUE(testa.endsWith(QStringLiteral(" [...]")));
+    EXPECT_LE(testa.size(), 500);
+    EXPECT_EQ(TestaRisposta(QStringLiteral("ERRORE: operatore sconosciuto")), QStringLiteral("ERRORE: operatore sconosciuto"));
 }

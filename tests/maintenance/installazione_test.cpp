@@ -487,3 +487,31 @@ TEST(RegistroDiEsempio, BastaPerLeSezioniUnoEDue)
 }
 
 } // namespace
+
+namespace {
+
+// Catches the refusal box quoting a whole long reply (a box of megabytes never shows and the
+// program hangs): it quotes the reply's head (in capitals, as the count of its files left it),
+// marked as cut.
+TEST(RispostaLunga, IlMessaggioNeCitaSoloLaTesta)
+{
+    StandInServer server;
+    server.standIn().setMode(servizi::Mode::Refusal);
+    server.standIn().setRefusalText(QStringLiteral("ERRORE: ") + QString(2 * 1024 * 1024, u'x'));
+    AmbienteCaricamento amb(server.iniText());
+    gCredenziali = StandInServer::credential();
+    frmInstOper f(nullptr);
+    f.TxtGrup->setText(QStringLiteral("A"));
+    f.TxtOper->setText(QStringLiteral("12"));
+    f.CmdIns_Click();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Il server ha restituito il seguente messaggio di errore: \r\n\r\nERRORE: XXX"), Msg::Ok,
+                 QStringLiteral("Errore restituito dal Server"), Critico);
+    ModalScript modals;
+    f.cmdConferma_Click();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_LT(boxes.shown().first().text.size(), 1000);
+    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("XXX [...]")));
+}
+
+} // namespace

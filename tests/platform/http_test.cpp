@@ -12,6 +12,7 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using platform::Http;
 
@@ -250,4 +251,54 @@ TEST_F(HttpTest, RefusesToStartUnsafeOrOverlappingRequests)
     EXPECT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
     EXPECT_TRUE(refused);
     EXPECT_EQ(server.standIn().received().size(), 1);
+}
+
+namespace {
+
+// Ends a request the test has waited on too long, so that a missing limit fails the test with
+// OperationCancelled instead of running on until the server stops.
+void cancelAfter(Http& http, int milliseconds)
+{
+    QTimer::singleShot(milliseconds, &http, [&http] { http.cancel(); });
+}
+
+} // namespace
+
+// Catches a reply body read without end (the inactivity limit starts again with every chunk): a
+// body past the size limit ends the request in the error state, without its body.
+TEST_F(HttpTest, EndlessReplyStopsAtTheSizeLimit)
+{
+    server.standIn().setMode(servizi::Mode::Endless);
+    http.setMaxBodySize(1024 * 1024);
+    cancelAfter(http, 20000);
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(http.responseCode(), Http::InvalidServerResponse);
+    EXPECT_TRUE(http.getChunk(1024).isEmpty());
+}
+
+// Catches a reply that declares a body larger than the limit being read at all, and a limit that
+// refuses a body of exactly its size.
+TEST_F(HttpTest, DeclaredBodyLargerThanTheLimitIsRefused)
+{
+    server.standIn().setVersionReply(QString(2000, u'7'));
+    http.setMaxBodySize(1999);
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(http.responseCode(), Http::InvalidServerResponse);
+    http.setMaxBodySize(2000);
+    ASSERT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
+    EXPECT_EQ(readAll(http, 1024), QString(2000, u'7'));
+}
+
+// Catches a reply that trickles in for ever: each byte comes well inside the inactivity limit,
+// and only the overall limit ends the request, with the timeout error.
+TEST_F(HttpTest, TricklingReplyStopsAtTheOverallLimit)
+{
+    server.standIn().setMode(servizi::Mode::Drip);
+    server.standIn().setDelay(50);
+    http.setTimeout(1000);
+    http.setTotalTimeout(1500);
+    cancelAfter(http, 20000);
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(http.responseCode(), Http::Timeout);
+    EXPECT_FALSE(http.cancelled());
 }

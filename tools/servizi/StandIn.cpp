@@ -98,6 +98,10 @@ bool modeFromName(const QString& name, Mode* mode)
         *mode = Mode::HttpError;
     else if (n == u"slow")
         *mode = Mode::Slow;
+    else if (n == u"endless")
+        *mode = Mode::Endless;
+    else if (n == u"drip")
+        *mode = Mode::Drip;
     else
         return false;
     return true;
@@ -272,6 +276,10 @@ void StandIn::onReadable(QSslSocket* socket)
     disconnect(socket, &QSslSocket::readyRead, this, nullptr);
 
     m_received.append(request);
+    if (m_options.mode == Mode::Endless || m_options.mode == Mode::Drip) {
+        sendForever(socket);
+        return;
+    }
     const Reply reply = answer(request);
     if (m_options.mode == Mode::Slow && m_options.delayMs > 0) {
         QPointer<QSslSocket> guard(socket);
@@ -304,6 +312,24 @@ void StandIn::send(QSslSocket* socket, const Reply& reply)
     out += reply.body;
     socket->write(out);
     socket->disconnectFromHost();
+}
+
+void StandIn::sendForever(QSslSocket* socket)
+{
+    socket->write("HTTP/1.1 200 OK" + Crlf + "Content-Type: text/plain; charset=windows-1252" + Crlf
+                  + "Connection: close" + Crlf + Crlf);
+    const bool drip = m_options.mode == Mode::Drip;
+    // Owned by the socket: it stops when the client goes and the socket is deleted.
+    auto* pump = new QTimer(socket);
+    connect(pump, &QTimer::timeout, socket, [socket, drip] {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (drip)
+            socket->write("1");
+        else if (socket->encryptedBytesToWrite() + socket->bytesToWrite() < 1024 * 1024)
+            socket->write(QByteArray(64 * 1024, '1'));
+    });
+    pump->start(drip ? qMax(1, m_options.delayMs) : 0);
 }
 
 bool StandIn::credentialOk(const ReceivedRequest& request) const
@@ -354,7 +380,7 @@ StandIn::Reply StandIn::answer(const ReceivedRequest& request)
     case Mode::Refusal:
         if (path == "/servizi/aziende")
             return textReply(QStringLiteral("Errore: richiesta rifiutata dal server."));
-        return textReply(QStringLiteral("ERRORE: richiesta rifiutata dal server."));
+        return textReply(m_refusal);
     case Mode::HtmlPage:
         reply.contentType = "text/html; charset=windows-1252";
         reply.body = htmlPage(QStringLiteral("Errore di runtime del server"),
@@ -369,6 +395,8 @@ StandIn::Reply StandIn::answer(const ReceivedRequest& request)
         return reply;
     case Mode::Normal:
     case Mode::Slow:
+    case Mode::Endless:
+    case Mode::Drip:
         break;
     }
 

@@ -46,9 +46,11 @@ enum class Mode {
     HtmlPage,   // every service answers 200 with an HTML error page
     HttpError,  // every service answers 500 with an HTML page
     Slow,       // normal answers, sent after delayMs
+    Endless,    // a 200 reply whose body never ends, sent as fast as the client reads it
+    Drip,       // a 200 reply whose body never ends, one byte every delayMs
 };
 
-// "normal", "errore", "html", "http500", "slow"; false for an unknown name.
+// "normal", "errore", "html", "http500", "slow", "endless", "drip"; false for an unknown name.
 bool modeFromName(const QString& name, Mode* mode);
 
 struct Options {
@@ -60,7 +62,7 @@ struct Options {
     qint32 firstNumber = 1001;                            // first number NREG grants
     QString versionReply = QStringLiteral("0.1.0#0.1.0###");
     Mode mode = Mode::Normal;
-    int delayMs = 0;                                      // used by Mode::Slow
+    int delayMs = 0;                                      // used by Mode::Slow and Mode::Drip
 };
 
 // What the server received, for tests.
@@ -88,6 +90,8 @@ public:
     void setMode(Mode mode) { m_options.mode = mode; }
     void setDelay(int milliseconds) { m_options.delayMs = milliseconds; }
     void setVersionReply(const QString& reply) { m_options.versionReply = reply; }
+    // The body of the refusals of Mode::Refusal (the AZIENDE service keeps its own spelling).
+    void setRefusalText(const QString& text) { m_refusal = text; }
     void setNextNumber(qint32 number) { m_nextNumber = number; }
     const Options& options() const { return m_options; }
 
@@ -107,6 +111,7 @@ private:
     void onConnection();
     void onReadable(QSslSocket* socket);
     void send(QSslSocket* socket, const Reply& reply);
+    void sendForever(QSslSocket* socket);
 
     Reply nreg(const QList<std::pair<QString, QString>>& form);
     Reply versione(const QList<std::pair<QString, QString>>& form);
@@ -126,6 +131,7 @@ private:
     QSslKey m_key;
     qint32 m_nextNumber = 0;
     QString m_error;
+    QString m_refusal = QStringLiteral("ERRORE: richiesta rifiutata dal server.");
     QList<ReceivedRequest> m_received;
     QHash<QSslSocket*, QByteArray> m_buffers;
 };
