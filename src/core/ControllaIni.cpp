@@ -8,6 +8,7 @@
 #include "core/SplashScreen.h"
 #include "core/clsFileINI.h"
 #include "platform/EndProgram.h"
+#include "platform/FilePermissions.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
@@ -32,6 +33,9 @@ void ControllaIni()
         platform::endProgram();
     }
 
+    // It holds the credential and its key: an installation copied in with the files readable by
+    // everyone becomes the owner's alone.
+    platform::setOwnerOnly(fileIni);
     gFileINI().setNomeFile(fileIni);
     gTipoInstallazione = Impostazioni::Tipo.leggi();
 

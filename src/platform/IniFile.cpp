@@ -12,6 +12,24 @@ namespace {
 
 constexpr int kMaxValue = 254;
 
+// The mark an editor puts at the start of a file it saves as UTF-8. It is no part of the first
+// line (which would then never read as a section), and such a file stays UTF-8 when a line is
+// written into it.
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+struct Text {
+    QByteArray mark;   // the byte-order mark the file starts with, or empty
+    QByteArray body;   // the rest
+    bool utf8() const { return !mark.isEmpty(); }
+};
+
+Text split(const QByteArray& bytes)
+{
+    if (bytes.startsWith(kUtf8Mark))
+        return {kUtf8Mark, bytes.mid(kUtf8Mark.size())};
+    return {{}, bytes};
+}
+
 // One line of the file as it is on disk (with its line end, if any), so that a write can put every
 // untouched line back byte for byte.
 QList<QByteArray> rawLines(const QByteArray& bytes)
@@ -27,12 +45,12 @@ QList<QByteArray> rawLines(const QByteArray& bytes)
     return lines;
 }
 
-QString lineText(const QByteArray& raw)
+QString lineText(const QByteArray& raw, bool utf8)
 {
     QByteArray b = raw;
     while (b.endsWith('\n') || b.endsWith('\r'))
         b.chop(1);
-    return Cp1252::decode(b);
+    return utf8 ? QString::fromUtf8(b) : Cp1252::decode(b);
 }
 
 // The section name of a "[name]" line, or a null string when the line is not a section line.
@@ -87,10 +105,11 @@ QString IniFile::read(const QString& file, const QString& section, const QString
     QByteArray bytes;
     QString result = defaultValue;
     if (readAll(file, bytes)) {
+        const Text text = split(bytes);
         bool inSection = false;
         bool sectionSeen = false;
-        for (const QByteArray& raw : rawLines(bytes)) {
-            const QString line = lineText(raw);
+        for (const QByteArray& raw : rawLines(text.body)) {
+            const QString line = lineText(raw, text.utf8());
             const QString sec = sectionOf(line);
             if (!sec.isNull()) {
                 // Only the first section of a name counts, as with the platform's own reader.
@@ -132,13 +151,14 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
     QByteArray bytes;
     if (QFile::exists(file) && !readAll(file, bytes))
         return false;
-    QList<QByteArray> lines = rawLines(bytes);
+    const Text text = split(bytes);
+    QList<QByteArray> lines = rawLines(text.body);
 
     int sectionLine = -1;
     int keyLine = -1;
     int lastContent = -1;   // last non-blank line of the section: a new key goes after it
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lineText(lines[i]);
+        const QString line = lineText(lines[i], text.utf8());
         const QString sec = sectionOf(line);
         if (!sec.isNull()) {
             if (sectionLine >= 0)
@@ -160,7 +180,9 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
         }
     }
 
-    auto newLine = [](const QString& text) { return Cp1252::encode(text) + "\r\n"; };
+    auto newLine = [&text](const QString& line) {
+        return (text.utf8() ? line.toUtf8() : Cp1252::encode(line)) + "\r\n";
+    };
     auto endLine = [&](int i) {
         if (i >= 0 && i < lines.size() && !lines[i].endsWith('\n'))
             lines[i].append("\r\n");
@@ -168,7 +190,7 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
 
     if (keyLine >= 0) {
         // The key keeps the spelling it has in the file; only its value changes.
-        QString original = lineText(lines[keyLine]);
+        QString original = lineText(lines[keyLine], text.utf8());
         QString k = original.left(original.indexOf(QLatin1Char('='))).trimmed();
         QByteArray replacement = newLine(k + QLatin1Char('=') + clean);
         if (!lines[keyLine].endsWith('\n'))
@@ -187,6 +209,12 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
     out.setDirectWriteFallback(true);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    // The program's configuration holds its credential: readable by its owner alone, also while
+    // it is being written.
+    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || out.write(text.mark) != text.mark.size()) {
+        out.cancelWriting();
+        return false;
+    }
     for (const QByteArray& l : lines) {
         if (out.write(l) != l.size()) {
             out.cancelWriting();

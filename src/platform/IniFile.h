@@ -7,7 +7,9 @@ namespace platform {
 // Private-profile files (Windows-1252, CR LF): section and key names without regard to case,
 // values trimmed, a missing key gives the caller's default, a present-but-empty key gives "",
 // values cut at 254 characters; a write changes one line in place (or adds the key or section)
-// and keeps every other line as it was.
+// and keeps every other line as it was. A UTF-8 byte-order mark at the start (an editor's "save as
+// UTF-8") is no part of the first line, and such a file is read and written as UTF-8. A written
+// file is readable and writable by its owner only.
 class IniFile {
 public:
     static QString read(const QString& file, const QString& section, const QString& key,

@@ -258,6 +258,24 @@ const Caso casi[] = {
          EXPECT_EQ(leggi(f, "BaseDati", "NumDoma"), QStringLiteral("20"));
      }},
 
+    // An editor saved the file as UTF-8 with its byte-order mark, readable by everyone: the
+    // installation stays installed (the mark once hid the first section and made it a first run),
+    // and the file, which holds the credential, becomes the owner's alone.
+    {"IniWithByteOrderMark", std::nullopt, [](TempProgramFolder& f) {
+         f.writeIni(iniAvvio("Multiutenza", "SERVER", f.databasePath(), "20"));
+         f.writeFile(QStringLiteral("QUORVA.INI"), "\xEF\xBB\xBF" + f.readFile(QStringLiteral("QUORVA.INI")));
+         QFile::setPermissions(f.iniPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+         preparaDatabase(f.databasePath(), {10, 20, 30});
+     },
+     nullptr, false,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(gTipoInstallazione, QStringLiteral("Multiutenza"));
+         EXPECT_EQ(gNumDoma, 20);
+         EXPECT_TRUE(f.readFile(QStringLiteral("QUORVA.INI")).startsWith("\xEF\xBB\xBF[Installazione]\r\n"));
+         EXPECT_EQ(QFile::permissions(f.iniPath()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                   QFile::Permissions());
+     }},
+
     {"OnlyApplication", std::nullopt, [](TempProgramFolder& f) {
          f.writeIni(iniAvvio("Multiutenza", "SERVER", f.databasePath(), "77"));
          preparaDatabase(f.databasePath(), {10});

@@ -73,7 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"EqualsInsideValueKept", "[C]\r\nNREG=https://h/x?a=1&b=2\r\n", "C", "NREG", "", "https://h/x?a=1&b=2"},
         ReadCase{"Windows1252Bytes", "[A]\r\nk=caf\xE9 \x80 \x9C\r\n", "A", "k", "", QStringLiteral("caf\u00E9 \u20AC \u0153")},
         ReadCase{"LfOnlyLinesRead", "[A]\nk=lf\n", "A", "k", "", "lf"},
-        ReadCase{"LastLineWithoutLineEnd", "[A]\r\nk=end", "A", "k", "", "end"}),
+        ReadCase{"LastLineWithoutLineEnd", "[A]\r\nk=end", "A", "k", "", "end"},
+        ReadCase{"ByteOrderMarkIsNoPartOfTheFirstSection", "\xEF\xBB\xBF[Installazione]\r\nTipo=StandAlone\r\n",
+                 "Installazione", "Tipo", "", "StandAlone"},
+        ReadCase{"FileWithByteOrderMarkReadAsUtf8", "\xEF\xBB\xBF[A]\r\nk=Citt\xC3\xA0 \xE2\x82\xAC\r\n", "A", "k", "",
+                 QStringLiteral("Citt\u00E0 \u20AC")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
@@ -108,6 +112,9 @@ TEST_P(IniWrite, ChangesOnlyItsOwnLine)
     EXPECT_EQ(readBytes(path), c.after);
     EXPECT_EQ(IniFile::read(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key), QStringLiteral("<default>")),
               c.readBack);
+    // The file holds the credential: other users may neither read nor write it.
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,6 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MissingFileCreated", "<missing>", "S", "k", "v", "[S]\r\nk=v\r\n", "v"},
         WriteCase{"ValueInWindows1252", "[A]\r\n", "A", "k", QStringLiteral("\u20AC \u00E9 \u4E2D"),
                   "[A]\r\nk=\x80 \xE9 ?\r\n", QStringLiteral("\u20AC \u00E9 ?")},
+        WriteCase{"ByteOrderMarkKeptAndFileStaysUtf8", "\xEF\xBB\xBF[A]\r\nk=1\r\nnome=Citt\xC3\xA0\r\n", "A", "k",
+                  QStringLiteral("\u00E8"), "\xEF\xBB\xBF[A]\r\nk=\xC3\xA8\r\nnome=Citt\xC3\xA0\r\n", QStringLiteral("\u00E8")},
         WriteCase{"LineBreakInValueCannotAddLines", "[A]\r\nk=1\r\n[B]\r\nDatabase=ok\r\n", "A", "k",
                   QStringLiteral("x\r\n[B]\r\nDatabase=/evil"),
                   "[A]\r\nk=x [B] Database=/evil\r\n[B]\r\nDatabase=ok\r\n", QStringLiteral("x [B] Database=/evil")}),
