@@ -263,7 +263,9 @@ struct Docx::Impl {
             zip_error_fini(&zerr);
             invalid(QStringLiteral("pacchetto illeggibile"));
         }
-        zip_t* za = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+        // Packages written in streaming form (sizes after the data) fail the strict consistency test
+        // though they are sound; every part is still checked against its CRC as it is read.
+        zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &zerr);
         if (!za) {
             const QString why = qstr(zip_error_strerror(&zerr));
             zip_source_free(src);
