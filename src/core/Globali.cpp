@@ -52,6 +52,7 @@ bool gTestoDigitato = false;
 
 QString gTipoStampa;
 QString gModoStampa;
+bool gStampaDefinitiva = false;
 
 bool gEmailValida = false;
 
@@ -80,7 +81,7 @@ void AzzeraGlobali()
     gSedeScelta.clear(); gSedeSceltaOk = false; gCompoResp.clear(); gCompoRespConfermato = false;
     gTesto.clear(); gTestoSelStart = 0; gTestoTitolo.clear(); gTestoMaxRighe = 0; gTestoModo.clear();
     gTestoDigitato = false;
-    gTipoStampa.clear(); gModoStampa.clear();
+    gTipoStampa.clear(); gModoStampa.clear(); gStampaDefinitiva = false;
     gEmailValida = false;
     gEmailMittente.clear(); gNomeFileTrasm.clear();
     gCampiRiga.fill(QString());

@@ -73,6 +73,8 @@ extern bool gTestoDigitato;
 // Print kind and mode.
 extern QString gTipoStampa;
 extern QString gModoStampa;
+// Set by the print dialog once a final print has been confirmed and run; preset by its caller.
+extern bool gStampaDefinitiva;
 
 // Result of the last e-mail check that showed messages.
 extern bool gEmailValida;

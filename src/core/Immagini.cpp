@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QPalette>
+#include <QWidget>
 
 // The resources live in the program's static library: naming the initialiser here makes the
 // linker keep them in every program that loads the picture holder.
@@ -73,6 +75,17 @@ QCursor Immagini::puntatore(const QString& nome)
 {
     const QPixmap figura = immagine(nome);
     return figura.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(figura, 7, 1);
+}
+
+void Immagini::sfondo(QWidget& finestra, const QString& nome)
+{
+    const QPixmap figura = immagine(nome);
+    if (figura.isNull())
+        return;
+    QPalette p = finestra.palette();
+    p.setBrush(QPalette::Window, QBrush(figura));
+    finestra.setPalette(p);
+    finestra.setAutoFillBackground(true);
 }
 
 QStringList Immagini::nomi()

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 class Immagini {
 public:
     // Loads every picture of the program's resources (idempotent).
@@ -26,4 +28,6 @@ public:
     static QCursor puntatore(const QString& nome);
     // The names of every picture held.
     static QStringList nomi();
+    // Paints the picture as the window's background (nothing when there is no such picture).
+    static void sfondo(QWidget& finestra, const QString& nome = QStringLiteral("imgSfondoForm"));
 };

@@ -1,0 +1,193 @@
+#include "printing/CorsaStampa.h"
+
+#include "printing/mdStampa_Word.h"
+
+#include "platform/Errore.h"
+#include "platform/Office.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTime>
+
+using platform::Docx;
+using platform::Office;
+
+CorsaStampa::CorsaStampa(const QString& cartella, const QString& titolo, Passo passo)
+    : m_cartella(cartella)
+    , m_titolo(titolo)
+    , m_passo(std::move(passo))
+{
+}
+
+CorsaStampa::~CorsaStampa() = default;
+
+Docx CorsaStampa::modello(const QString& file)
+{
+    auto it = m_modelli.find(file);
+    if (it == m_modelli.end())
+        it = m_modelli.insert(file, Docx::open(platform::ProgramFolder::findInFolder(m_cartella, file)));
+    return it.value();
+}
+
+void CorsaStampa::aggiungi(Documento documento)
+{
+    Voce voce;
+    voce.d = std::move(documento);
+    m_documenti.append(std::move(voce));
+}
+
+QList<qint16> CorsaStampa::inizi() const
+{
+    QList<qint16> out;
+    for (const Voce& v : m_documenti)
+        out << v.d.inizio;
+    return out;
+}
+
+QList<int> CorsaStampa::pagine() const
+{
+    QList<int> out;
+    for (const Voce& v : m_documenti)
+        out << v.pagine;
+    return out;
+}
+
+QStringList CorsaStampa::nomi() const
+{
+    QStringList out;
+    for (const Voce& v : m_documenti)
+        out << v.d.nome;
+    return out;
+}
+
+QString CorsaStampa::NomeLibero(const QString& cartella, const QString& orario, const QString& suffisso)
+{
+    const QString base = orario + suffisso;
+    const QDir dir(cartella);
+    QString nome = base;
+    const qsizetype punto = base.lastIndexOf(QLatin1Char('.'));
+    for (int n = 2; QFileInfo::exists(dir.filePath(nome)); ++n)
+        nome = base.left(punto) + QStringLiteral("_%1").arg(n) + base.mid(punto);
+    return dir.filePath(nome);
+}
+
+bool CorsaStampa::converti(const QList<int>& quali)
+{
+    if (quali.isEmpty())
+        return true;
+    if (!m_passo(m_documenti[quali.first()].d.inizio)) {
+        m_annullata = true;
+        return false;
+    }
+    if (!m_temp) {
+        m_temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/stampa-XXXXXX"));
+        if (!m_temp->isValid())
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile creare una cartella temporanea per la stampa."));
+    }
+    QStringList file;
+    for (int i : quali) {
+        Voce& v = m_documenti[i];
+        const QString nome = m_temp->filePath(QStringLiteral("%1-%2.docx").arg(i, 5, 10, QLatin1Char('0')).arg(v.d.nome));
+        v.d.documento.save(nome);
+        file << nome;
+    }
+    ++m_avvii;
+    try {
+        m_convertendo = true;
+        Office::convertToPdf(file, m_temp->path());
+        m_convertendo = false;
+    } catch (const Errore&) {
+        m_convertendo = false;
+        if (Office::cancelled()) {
+            m_annullata = true;
+            return false;
+        }
+        throw;
+    }
+    for (int k = 0; k < quali.size(); ++k) {
+        Voce& v = m_documenti[quali[k]];
+        v.pdf = m_temp->filePath(QFileInfo(file[k]).completeBaseName() + QStringLiteral(".pdf"));
+        v.pdfInizio = v.d.inizio;
+    }
+    return true;
+}
+
+void CorsaStampa::numera(Voce& voce, qint16 inizio)
+{
+    voce.d.inizio = inizio;
+    if (voce.d.multiPagina)
+        NumeraPagine(voce.d.documento, AreaPiePagina, inizio, AllineamentoCentro, QString());
+    else
+        ScriviIntestazione(voce.d.documento, AreaPiePagina, TestoContatore(inizio), AllineamentoCentro, QString());
+}
+
+void CorsaStampa::concludi()
+{
+    m_annullata = false;
+    const int n = static_cast<int>(m_documenti.size());
+    int primoMulti = n;
+    for (int i = 0; i < n && primoMulti == n; ++i)
+        if (m_documenti[i].d.multiPagina)
+            primoMulti = i;
+
+    // 1. Pages of the multi-page documents; the documents before the first of them are laid out
+    //    in the same start, their numbers being certain already.
+    QList<int> prima;
+    for (int i = 0; i < n; ++i)
+        if (m_documenti[i].d.multiPagina || (i < primoMulti && m_documenti[i].d.uscita == Uscita::Stampante))
+            prima << i;
+    if (!converti(prima))
+        return;
+    for (int i : prima) {
+        Voce& v = m_documenti[i];
+        if (!v.d.multiPagina)
+            continue;
+        v.pagine = Office::pageCount(v.pdf);
+        if (v.pagine < 1)
+            throw Errore(Office::ConverterFailed, QStringLiteral("Impossibile leggere le pagine composte di ") + v.d.nome);
+    }
+
+    // 2. Every document starts after the last page of the one before.
+    int scarto = 0;
+    for (Voce& v : m_documenti) {
+        const qint16 inizio = static_cast<qint16>(v.d.inizio + scarto);
+        if (inizio != v.d.inizio)
+            numera(v, inizio);
+        if (!v.pdf.isEmpty() && v.pdfInizio != inizio)
+            v.pdf.clear();
+        scarto += v.pagine - 1;
+    }
+
+    // 3. Documents to files.
+    for (Voce& v : m_documenti) {
+        if (v.d.uscita != Uscita::File)
+            continue;
+        if (!m_passo(v.d.inizio)) {
+            m_annullata = true;
+            return;
+        }
+        const QString nome = NomeLibero(m_cartella, QTime::currentTime().toString(QStringLiteral("HH-mm-ss")),
+                                        QStringLiteral("_") + v.d.nome + QStringLiteral(".doc"));
+        v.d.documento.save(nome);
+        m_salvati << nome;
+    }
+
+    // 4. Documents to the printer.
+    QList<int> dopo;
+    for (int i = 0; i < n; ++i)
+        if (m_documenti[i].d.uscita == Uscita::Stampante && m_documenti[i].pdf.isEmpty())
+            dopo << i;
+    if (!converti(dopo))
+        return;
+    for (const Voce& v : m_documenti) {
+        if (v.d.uscita != Uscita::Stampante)
+            continue;
+        if (!m_passo(v.d.inizio)) {
+            m_annullata = true;
+            return;
+        }
+        Office::print(v.pdf, Office::sessionPrinter(), m_titolo + QStringLiteral(" - ") + v.d.nome);
+    }
+}

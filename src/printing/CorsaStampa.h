@@ -1,0 +1,92 @@
+#pragma once
+
+// The documents of one printout, from their filling to the printer or to files. The print run
+// adds each section's filled document in order; concludi() then:
+//   1. lays out the documents that number their own pages, to learn how many pages each has
+//      (together with the documents before the first of them, whose numbers are already certain);
+//   2. numbers every document on from there: a document starts on the page after the last page of
+//      the one before (numbers skipped while filling stay skipped);
+//   3. saves the documents that go to files, in the program folder, under the current time and
+//      their name ("14-05-09_P05.doc"; "_2", "_3" before ".doc" when that name is taken);
+//   4. lays out the documents still to be printed and hands them to the printer one by one, in
+//      order, to the printer chosen in the print setup (the system's default when none).
+// So the converter starts at most twice per printout, whatever the number of documents.
+
+#include "platform/Docx.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QTemporaryDir;
+
+class CorsaStampa {
+public:
+    enum class Uscita { Stampante, File };
+    struct Documento {
+        QString nome;                 // "P05"
+        platform::Docx documento;
+        bool multiPagina = false;
+        Uscita uscita = Uscita::Stampante;
+        qint16 inizio = 1;            // first page as numbered while filling
+    };
+    // Runs before each step that can be stopped, with the page the step concerns: it shows the page
+    // and lets the window handle input. False stops the printout there (cancelled).
+    using Passo = std::function<bool(qint16 pagina)>;
+
+    CorsaStampa(const QString& cartella, const QString& titolo, Passo passo);
+    ~CorsaStampa();
+    CorsaStampa(const CorsaStampa&) = delete;
+    CorsaStampa& operator=(const CorsaStampa&) = delete;
+
+    // A copy of the template file of the program folder (read once per printout). Throws Errore.
+    platform::Docx modello(const QString& file);
+    void aggiungi(Documento documento);
+    int documenti() const { return static_cast<int>(m_documenti.size()); }
+
+    // Throws Errore: the converter's and the printer's failures with platform::Office's numbers,
+    // a file that cannot be written with FileNonTrovato. A cancel ends it quietly.
+    void concludi();
+    bool annullata() const { return m_annullata; }
+    // Whether the converter is running now (a cancel stops it).
+    bool convertendo() const { return m_convertendo; }
+
+    // What the printout did.
+    int avviiConvertitore() const { return m_avvii; }
+    const QStringList& fileSalvati() const { return m_salvati; }
+    // The documents' names, the page each starts on (as filled, then as numbered by concludi), the
+    // pages each has, and the documents themselves.
+    QStringList nomi() const;
+    QList<qint16> inizi() const;
+    QList<int> pagine() const;
+    const platform::Docx& documento(int indice) const { return m_documenti.at(indice).d.documento; }
+
+    // The path of the name orario ("hh-mm-ss") + suffisso in the folder, with "_2", "_3" ... before
+    // its extension when a file of that name is already there.
+    static QString NomeLibero(const QString& cartella, const QString& orario, const QString& suffisso);
+
+private:
+    struct Voce {
+        Documento d;
+        int pagine = 1;
+        QString pdf;           // laid out, with the numbers it starts from in pdfInizio
+        qint16 pdfInizio = 0;
+    };
+    bool converti(const QList<int>& quali);
+    void numera(Voce& voce, qint16 inizio);
+
+    QString m_cartella;
+    QString m_titolo;
+    Passo m_passo;
+    QList<Voce> m_documenti;
+    QHash<QString, platform::Docx> m_modelli;
+    std::unique_ptr<QTemporaryDir> m_temp;
+    int m_avvii = 0;
+    bool m_annullata = false;
+    bool m_convertendo = false;
+    QStringList m_salvati;
+};

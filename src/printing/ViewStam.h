@@ -1,0 +1,100 @@
+#pragma once
+
+// "Stampa": the print run. Shown modally once per printout, it fills the section templates of the
+// current application (gTipoStampa "BOZZA", "ORIGINALE" or "COPIA": the whole application;
+// "BOZZA CORSO": the four sheets of the course on which the data environment's rsQryCorsi stands),
+// numbers their pages, and prints them, or saves them as documents under the switch
+// "STAMPA_SU_FILE" (the association's sheet under "DEBUG"); then it closes itself.
+//
+// The run starts when the window is first shown (Form_Activate). Its "Annulla" stops it at the
+// next section or step: nothing more is printed or saved.
+//
+//     gTipoStampa = "BOZZA";
+//     ViewStam run(parent);
+//     platform::Modal::exec(run);
+//
+// Section printers (SezioniStampa.h) fill their own fields through mdStampa_Word and read the
+// run's state here: the page counter mContaPagine, Elemento, ValoreTesto, and passo() for each
+// step under the sections' error handling.
+
+#include "printing/CorsaStampa.h"
+#include "printing/SezioniStampa.h"
+
+#include "platform/ExitOnlyDialog.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+
+class ViewStam : public platform::ExitOnlyDialog {
+    Q_OBJECT
+public:
+    explicit ViewStam(QWidget* parent);
+    ~ViewStam() override;
+
+    QLabel* Label3 = nullptr;
+    QLabel* lblPag = nullptr;
+    QLabel* Label4 = nullptr;
+    QPushButton* cmAnnStamp = nullptr;
+
+    // The value a section puts in place of a placeholder or types into a cell.
+    QString Elemento;
+    // The page the section being filled starts on.
+    qint16 mContaPagine = 0;
+    QString mDataStampa;
+    QString mVersioneStampa;
+    // Set by a section after which the whole-application run must stop.
+    bool mStampaInterrotta = false;
+
+    // The run: the printout of gTipoStampa, then the window closes. Runs once.
+    void Form_Activate();
+    void cmAnnStamp_Click();
+    bool annullata() const { return m_annullata; }
+
+    // The whole application; the course group of every course of rsQryCorsi as filtered; the
+    // course group of rsQryCorsi's current course.
+    void StampaDomanda(const QString& tipo);
+    void StampaCorsiSede(const QString& tipo);
+    void StampaBozzaCorso(const QString& tipo);
+
+    // The common placeholders of every template and the page counter in its footer.
+    void CompilaCampiComuni(platform::Docx& documento, const QString& tipo);
+    // A database value as text: Null gives "", a text itself, a number its digits with "." before
+    // the decimals and one blank before it when it is not negative (12 gives " 12", -3 "-3").
+    static QString ValoreTesto(const QVariant& valore);
+
+    // One step of a section under the sections' error handling: a value used where there is none
+    // (94) skips the step; a connection that cannot be used (3709) binds the commands again and
+    // repeats it (three times at most); any other error is shown under "Errore in fase di stampa"
+    // and the section goes on with its next step.
+    void passo(const std::function<void()>& azione);
+    // One step of a course section: every error is shown under "Errore in fase di stampa" and the
+    // section goes on with its next step; nothing is repeated.
+    void passoCorso(const std::function<void()>& azione);
+
+    // The printout as far as it went: its documents, starts and pages (tests and benchmark).
+    const CorsaStampa* corsa() const { return m_corsa.get(); }
+
+    // "(ver. 1.0.2)" from the program's version "1.0.2".
+    static QString TestoVersione(const QString& versione);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void stampaSezione(Sezione sezione, const QString& corso = {});
+    void gruppoCorso(const QString& corso);
+    bool lasciaPassare(qint16 pagina);
+    void mostraPagina(qint16 pagina);
+    void chiudi();
+
+    std::unique_ptr<CorsaStampa> m_corsa;
+    QString m_sigProv;
+    bool m_avviata = false;
+    bool m_annullata = false;
+};

@@ -1,0 +1,399 @@
+#include "printing/CorsaStampa.h"
+#include "printing/ViewStam.h"
+
+#include "AmbienteStampa.h"
+
+#include "core/Switch.h"
+#include "platform/Docx.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "platform/Office.h"
+#include "platform/Recordset.h"
+
+#include "support/RecordingPrinter.h"
+#include "support/ScriptedMessages.h"
+#include "support/WordPackage.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using platform::Docx;
+using platform::Office;
+namespace Msg = platform::Msg;
+
+namespace {
+
+// A template of the given number of pages that carries the common placeholders.
+void modelloDiPagine(const AmbienteStampa& ambiente, const QString& nome, int pagine)
+{
+    QString corpo = QStringLiteral(R"(<w:p><w:r><w:t xml:space="preserve">&lt;NumDoma&gt; &lt;SigProv&gt; &lt;Data&gt; &lt;TIPOSTAMPA&gt; &lt;ver&gt;</w:t></w:r>)");
+    for (int i = 2; i <= pagine; ++i)
+        corpo += QStringLiteral(R"(<w:r><w:br w:type="page"/></w:r><w:r><w:t>pagina %1</w:t></w:r>)").arg(i);
+    corpo += QStringLiteral("</w:p>");
+    QFile::remove(ambiente.folder.file(nome));
+    WordPackage::write(ambiente.folder.file(nome), corpo);
+}
+
+QStringList testiPagine(const QString& pdf)
+{
+    QPdfDocument doc;
+    doc.load(pdf);
+    QStringList out;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        out << doc.getAllText(i).text();
+    return out;
+}
+
+// Puts the real converter back whatever a test did.
+struct ConvertitoreReale {
+    ~ConvertitoreReale()
+    {
+        Office::setConverterProgram(QStringLiteral("soffice"));
+        Office::setConversionTimeout(120000, 2000);
+    }
+};
+
+// A converter that writes the same one-page PDF for every document, or starts and then hangs
+// (writing "avviato" beside itself first).
+QString convertitoreFinto(const QTemporaryDir& dir, bool siFerma)
+{
+    const QString pdf = dir.filePath(QStringLiteral("pagina.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("pagina"));
+    }
+    const QString script = dir.filePath(QStringLiteral("convertitore"));
+    QFile f(script);
+    f.open(QIODevice::WriteOnly);
+    if (siFerma) {
+        f.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/avviato\"\nsleep 30\n");
+    } else {
+        f.write("#!/bin/sh\nout=''; prev=''\n"
+                "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; done\n"
+                "for a in \"$@\"; do case \"$a\" in *.docx) cp '" + pdf.toUtf8() + "' \"$out/$(basename \"$a\" .docx).pdf\";; esac; done\n");
+    }
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return script;
+}
+
+const QStringList SezioniDomanda = {
+    QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P03"), QStringLiteral("P3_0"),
+    QStringLiteral("P04"), QStringLiteral("P04"), QStringLiteral("P04"),
+};
+QStringList gruppiCorso(int corsi)
+{
+    QStringList out;
+    for (int i = 0; i < corsi; ++i)
+        out << QStringLiteral("P05") << QStringLiteral("P6_0") << QStringLiteral("P6_1") << QStringLiteral("P08");
+    return out;
+}
+
+// The association's sheet of three pages and the expense sheets of two: the pages of the printout.
+const QList<qint16> IniziAttesi = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 19, 20, 21, 22, 24, 25, 26, 27, 29};
+
+} // namespace
+
+// Real conversions (two converter starts) of a whole draft under "DEBUG". Catches sections in the
+// wrong order, page numbers that do not run on after multi-page sections (or repeat one number on
+// every page), documents handed to the wrong printer or out of order, a placeholder left unfilled,
+// the association's sheet printed instead of saved, and more converter starts than two.
+TEST(ViewStamTest, DraftSectionsPagesAndPrinterUnderDebug)
+{
+    AmbienteStampa ambiente;
+    modelloDiPagine(ambiente, QStringLiteral("_LENTIX-03_0.dat"), 3);
+    modelloDiPagine(ambiente, QStringLiteral("_LENTIX-06_1.dat"), 2);
+    Switch::impostaTestoArgomenti(QStringLiteral("DEBUG"));
+    RecordingPrinter stampante({QStringLiteral("Ufficio"), QStringLiteral("Sala")}, QStringLiteral("Ufficio"));
+    Office::setSessionPrinter(QStringLiteral("Sala"));
+    gTipoStampa = QStringLiteral("BOZZA");
+    ScriptedMessages boxes;
+
+    ViewStam corsa(nullptr);
+    corsa.Form_Activate();
+
+    const CorsaStampa& fatta = *corsa.corsa();
+    EXPECT_EQ(fatta.nomi(), SezioniDomanda + gruppiCorso(4));
+    EXPECT_EQ(fatta.inizi(), IniziAttesi);
+    EXPECT_EQ(fatta.avviiConvertitore(), 2);
+
+    const auto lavori = stampante.jobs();
+    ASSERT_EQ(lavori.size(), fatta.documenti() - 1);
+    int lavoro = 0;
+    for (int i = 0; i < fatta.documenti(); ++i) {
+        const QString nome = fatta.nomi().at(i);
+        if (nome == QLatin1String("P3_0"))
+            continue;
+        SCOPED_TRACE(nome.toStdString() + " at " + std::to_string(fatta.inizi().at(i)));
+        const RecordingPrinter::Job& job = lavori.at(lavoro++);
+        EXPECT_EQ(job.printer, QStringLiteral("Sala"));
+        EXPECT_EQ(job.title, QStringLiteral("Domanda 70 BOZZA - ") + nome);
+        const QStringList pagine = testiPagine(job.file);
+        EXPECT_EQ(pagine.size(), fatta.pagine().at(i));
+        for (int p = 0; p < pagine.size(); ++p) {
+            EXPECT_TRUE(pagine[p].contains(QStringLiteral("( %1)").arg(fatta.inizi().at(i) + p))) << pagine[p].toStdString();
+            EXPECT_FALSE(pagine[p].contains(QLatin1Char('<'))) << pagine[p].toStdString();
+        }
+        if (nome == QLatin1String("P01")) {
+            EXPECT_TRUE(pagine[0].contains(QStringLiteral("\u2612"))) << "AA ticks the first box";
+            EXPECT_TRUE(pagine[0].contains(QStringLiteral("BOZZA")));
+            EXPECT_TRUE(pagine[0].contains(QStringLiteral("(ver. ")));
+        }
+    }
+
+    ASSERT_EQ(fatta.fileSalvati().size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/\\d\\d-\\d\\d-\\d\\d_P3_0(_\\d+)?\\.doc$"))
+                    .match(fatta.fileSalvati().first())
+                    .hasMatch())
+        << fatta.fileSalvati().first().toStdString();
+    const Docx ats = Docx::open(fatta.fileSalvati().first());
+    EXPECT_EQ(ats.headerFooterText(Docx::Area::Footer), QStringLiteral("( {PAGE})"));
+    EXPECT_EQ(ats.pageNumberStart(), 4);
+
+    // An all-sites run leaves the last site printed chosen, and the commands closed.
+    EXPECT_EQ(gSedeInteressata, QStringLiteral("1001"));
+    EXPECT_TRUE(gFiltroSede.text().contains(QStringLiteral("1001")));
+    for (const char* comando : {"QryDomande", "QryATSAtt", "QrySediIntCorsi", "QryCorsi"}) {
+        EXPECT_FALSE(DE().rs(QString::fromLatin1(comando)).isOpen()) << comando;
+        EXPECT_TRUE(DE().rs(QString::fromLatin1(comando)).filter().isEmpty()) << comando;
+    }
+}
+
+// Real conversion under "STAMPA_SU_FILE" (one converter start: the pages of the multi-page sheets).
+// Catches a section printed instead of saved, the association's sheet saved instead of printed,
+// two saves within one second overwriting each other, saved footers without their page numbers,
+// and a template changed by the run.
+TEST(ViewStamTest, PrintToFileSavesEverySectionButTheAssociation)
+{
+    AmbienteStampa ambiente;
+    modelloDiPagine(ambiente, QStringLiteral("_LENTIX-03_0.dat"), 3);
+    modelloDiPagine(ambiente, QStringLiteral("_LENTIX-06_1.dat"), 2);
+    const QByteArray modello01 = ambiente.folder.readFile(QStringLiteral("_LENTIX-01.dat"));
+    Switch::impostaTestoArgomenti(QStringLiteral("STAMPA_SU_FILE"));
+    RecordingPrinter stampante;
+    gTipoStampa = QStringLiteral("BOZZA");
+    ScriptedMessages boxes;
+
+    ViewStam corsa(nullptr);
+    corsa.Form_Activate();
+    const CorsaStampa& fatta = *corsa.corsa();
+    EXPECT_EQ(fatta.avviiConvertitore(), 1);
+
+    const auto lavori = stampante.jobs();
+    ASSERT_EQ(lavori.size(), 1);
+    EXPECT_EQ(lavori[0].title, QStringLiteral("Domanda 70 BOZZA - P3_0"));
+    EXPECT_EQ(lavori[0].printer, QString()) << "no printer chosen: the system's default";
+    EXPECT_EQ(testiPagine(lavori[0].file).size(), 3);
+
+    const QStringList salvati = fatta.fileSalvati();
+    ASSERT_EQ(salvati.size(), fatta.documenti() - 1);
+    EXPECT_EQ(QSet<QString>(salvati.begin(), salvati.end()).size(), salvati.size()) << "no file overwritten";
+    int k = 0;
+    for (int i = 0; i < fatta.documenti(); ++i) {
+        const QString nome = fatta.nomi().at(i);
+        if (nome == QLatin1String("P3_0"))
+            continue;
+        const QString file = salvati.at(k++);
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("/\\d\\d-\\d\\d-\\d\\d_") + nome + QStringLiteral("(_\\d+)?\\.doc$"))
+                        .match(file)
+                        .hasMatch());
+        const Docx salvato = Docx::open(file);
+        EXPECT_FALSE(salvato.text().contains(QLatin1Char('<'))) << salvato.text().toStdString();
+        if (nome == QLatin1String("P6_0") || nome == QLatin1String("P6_1")) {
+            EXPECT_EQ(salvato.headerFooterText(Docx::Area::Footer), QStringLiteral("( {PAGE})"));
+            EXPECT_EQ(salvato.pageNumberStart(), fatta.inizi().at(i));
+        } else {
+            EXPECT_EQ(salvato.headerFooterText(Docx::Area::Footer), QStringLiteral("( %1)").arg(fatta.inizi().at(i)));
+        }
+    }
+    EXPECT_EQ(fatta.inizi(), IniziAttesi);
+    EXPECT_EQ(ambiente.folder.readFile(QStringLiteral("_LENTIX-01.dat")), modello01);
+}
+
+// Catches a name that overwrites a file saved earlier in the same second.
+TEST(ViewStamTest, SavedNamesTakeANumberWhenTaken)
+{
+    QTemporaryDir dir;
+    const QString primo = CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_P05.doc"));
+    EXPECT_EQ(QFileInfo(primo).fileName(), QStringLiteral("14-05-09_P05.doc"));
+    QFile(primo).open(QIODevice::WriteOnly);
+    const QString secondo = CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_P05.doc"));
+    EXPECT_EQ(QFileInfo(secondo).fileName(), QStringLiteral("14-05-09_P05_2.doc"));
+    QFile(secondo).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QFileInfo(CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_P05.doc"))).fileName(),
+              QStringLiteral("14-05-09_P05_3.doc"));
+    EXPECT_EQ(QFileInfo(CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_P6_0.doc"))).fileName(),
+              QStringLiteral("14-05-09_P6_0.doc"));
+}
+
+// Fill only. Catches course groups printed for every site when one site is chosen (the site sheets
+// still cover every site), an association's sheet printed without members, and a page counter
+// that does not go on from the operator's sheet then.
+TEST(ViewStamTest, ChosenSiteAndNoAssociation)
+{
+    AmbienteStampa ambiente;
+    AmbienteStampa::esegui(QStringLiteral("DELETE FROM CorsiOperAtt"));
+    gTipoStampa = QStringLiteral("BOZZA");
+    gSedeInteressata = QStringLiteral("1");
+    gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), 70);
+    gFiltroSede.andEq(QStringLiteral("SedeInteressata"), 1);
+    ScriptedMessages boxes;
+    ViewStam corsa(nullptr);
+    corsa.StampaDomanda(gTipoStampa);
+    QStringList attese = SezioniDomanda;
+    attese.removeAll(QStringLiteral("P3_0"));
+    EXPECT_EQ(corsa.corsa()->nomi(), attese + gruppiCorso(2));
+    EXPECT_EQ(corsa.corsa()->inizi().mid(0, 4), (QList<qint16>{1, 2, 3, 4}));
+    EXPECT_EQ(gSedeInteressata, QStringLiteral("1"));
+}
+
+// Fill only. Catches a course printout that does not start at page 1, prints more than the four
+// sheets of its course, or opens the application's commands.
+TEST(ViewStamTest, OneCourseFromTheCourseWindow)
+{
+    AmbienteStampa ambiente;
+    platform::Recordset& corsi = DE().rs(QStringLiteral("QryCorsi"));
+    corsi.setFilter(platform::Filter::eq(QStringLiteral("NumDoma"), 70).andEq(QStringLiteral("SedeInteressata"), 2));
+    corsi.openTable(QStringLiteral("QryCorsi"));
+    gTipoStampa = QStringLiteral("BOZZA CORSO");
+    ScriptedMessages boxes;
+    ViewStam corsa(nullptr);
+    corsa.StampaBozzaCorso(gTipoStampa);
+    EXPECT_EQ(corsa.corsa()->nomi(), gruppiCorso(1));
+    EXPECT_EQ(corsa.corsa()->inizi(), (QList<qint16>{1, 2, 3, 4}));
+    EXPECT_FALSE(DE().rs(QStringLiteral("QryDomande")).isOpen());
+    ASSERT_TRUE(corsi.isOpen());
+    EXPECT_EQ(corsi.value(QStringLiteral("SedeInteressata")).toInt(), 2);
+    EXPECT_TRUE(corsa.corsa()->documento(0).text().contains(QStringLiteral("BOZZA CORSO")));
+}
+
+// Catches a cancel that lets the run go on printing or saving, during the filling and during a
+// conversion (which must be stopped, not waited for).
+TEST(ViewStamTest, CancelStopsThePrintout)
+{
+    AmbienteStampa ambiente;
+    RecordingPrinter stampante;
+    ConvertitoreReale rimetti;
+    gTipoStampa = QStringLiteral("BOZZA");
+    {
+        ScriptedMessages boxes;
+        ViewStam corsa(nullptr);
+        corsa.show();
+        // "Annulla" as the counter reaches page 3.
+        struct Filtro : QObject {
+            ViewStam* corsa;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint && corsa->lblPag->text() == QLatin1String("3") && !corsa->annullata())
+                    QTimer::singleShot(0, corsa->cmAnnStamp, &QPushButton::click);
+                return false;
+            }
+        } filtro;
+        filtro.corsa = &corsa;
+        corsa.lblPag->installEventFilter(&filtro);
+        corsa.Form_Activate();
+        EXPECT_TRUE(corsa.annullata());
+        EXPECT_LE(corsa.corsa()->documenti(), 3);
+        EXPECT_EQ(corsa.corsa()->avviiConvertitore(), 0);
+        EXPECT_FALSE(corsa.isVisible());
+    }
+    {
+        QTemporaryDir dir;
+        Office::setConverterProgram(convertitoreFinto(dir, true));
+        ScriptedMessages boxes;
+        ViewStam corsa(nullptr);
+        QTimer controllo;
+        QObject::connect(&controllo, &QTimer::timeout, [&] {
+            if (QFile::exists(dir.filePath(QStringLiteral("avviato"))) && !corsa.annullata())
+                corsa.cmAnnStamp->click();
+        });
+        controllo.start(10);
+        QElapsedTimer tempo;
+        tempo.start();
+        corsa.Form_Activate();
+        EXPECT_LT(tempo.elapsed(), 20000) << "the converter was waited for";
+        EXPECT_TRUE(corsa.annullata());
+        EXPECT_EQ(corsa.corsa()->avviiConvertitore(), 1);
+        EXPECT_TRUE(corsa.corsa()->fileSalvati().isEmpty());
+    }
+    EXPECT_TRUE(stampante.jobs().isEmpty());
+}
+
+// The error table. Catches a missing converter or a refusing printer that ends the program or
+// passes in silence, an unexpected failure that does not, a missing template that stops the
+// printout, and an unknown print kind that prints something.
+TEST(ViewStamTest, FailuresOfTheRun)
+{
+    AmbienteStampa ambiente;
+    ConvertitoreReale rimetti;
+    RecordingPrinter stampante;
+    QTemporaryDir dir;
+    gTipoStampa = QStringLiteral("BOZZA");
+
+    Office::setConverterProgram(QStringLiteral("/no/such/soffice"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("libreoffice-writer-nogui"), Msg::Ok, QStringLiteral("Errore di stampa"), Msg::Exclamation);
+        ViewStam corsa(nullptr);
+        corsa.Form_Activate();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("La stampa non è stata completata.")));
+    }
+
+    Office::setConverterProgram(convertitoreFinto(dir, false));
+    stampante.fail(true);
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Controllare la stampante."), Msg::Ok, QStringLiteral("Errore di stampa"), Msg::Exclamation);
+        ViewStam corsa(nullptr);
+        corsa.Form_Activate();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Controllare la stampante."));
+    }
+    stampante.fail(false);
+
+    QFile::remove(ambiente.folder.file(QStringLiteral("_LENTIX-02.dat")));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("_LENTIX-02.dat"), Msg::Ok, QStringLiteral("Errore in fase di stampa"), Msg::Critical);
+        ViewStam corsa(nullptr);
+        corsa.Form_Activate();
+        EXPECT_FALSE(corsa.corsa()->nomi().contains(QStringLiteral("P02")));
+        EXPECT_EQ(corsa.corsa()->inizi().mid(0, 2), (QList<qint16>{1, 3})) << "the missing page keeps its number";
+        EXPECT_EQ(stampante.jobs().size(), corsa.corsa()->documenti());
+    }
+
+    gTipoStampa = QStringLiteral("ALTRO");
+    {
+        ScriptedMessages boxes;
+        ViewStam corsa(nullptr);
+        corsa.Form_Activate();
+        EXPECT_EQ(corsa.corsa()->documenti(), 0);
+        EXPECT_EQ(corsa.corsa()->avviiConvertitore(), 0);
+    }
+
+    // The course window's printout with no course to stand on: the unexpected failure ends the
+    // program after its message.
+    gTipoStampa = QStringLiteral("BOZZA CORSO");
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Errore  3709 --> "), Msg::Ok, QStringLiteral("Errore generico"), Msg::Exclamation);
+        ViewStam corsa(nullptr);
+        EXPECT_THROW(corsa.Form_Activate(), platform::ProgramEnded);
+    }
+}
