@@ -1,0 +1,255 @@
+#include "printing/ControllaDatiDomanda.h"
+
+#include "core/Connessione.h"
+#include "core/Contesto.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/MainAzioni.h"
+#include "core/PannelliAttesa.h"
+#include "courses/Numeri.h"
+#include "platform/Busy.h"
+#include "platform/MessageBox.h"
+#include "platform/Recordset.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QProgressBar>
+
+#include <functional>
+
+using platform::Recordset;
+
+namespace {
+
+const QString Titolo = QStringLiteral("ControllaDatiDomanda");
+const QString Fine = QStringLiteral(" Correggere la situazione, e ritentare la stampa.");
+const QString FineElenco = QStringLiteral(" Correggere la situazione, e ritentare la stampa: ");
+const QString ACapo = QStringLiteral("\r\n");
+
+void passo(const std::function<void()>& azione)
+{
+    MainAzioni::conTrappola(azione, Titolo);
+}
+
+// Null or the empty text; blanks are not trimmed.
+bool vuoto(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || v.toString().isEmpty();
+}
+
+QString testo(const Recordset& rs, const char* campo)
+{
+    return NonNull_Str(rs.value(QString::fromLatin1(campo)));
+}
+
+// Day, month and year, as typed, give a real calendar date (two-digit years as 1930-2029).
+bool dataValida(const QString& gg, const QString& mm, const QString& aaaa)
+{
+    const auto numero = [](const QString& t, int cifre) -> int {
+        const QString s = t.trimmed();
+        if (s.isEmpty() || s.size() > cifre)
+            return -1;
+        for (const QChar c : s)
+            if (!c.isDigit() || c.unicode() > '9')
+                return -1;
+        return s.toInt();
+    };
+    const int giorno = numero(gg, 2);
+    const int mese = numero(mm, 2);
+    int anno = numero(aaaa, 4);
+    if (giorno < 0 || mese < 0 || anno < 0)
+        return false;
+    if (aaaa.trimmed().size() <= 2)
+        anno += anno < 30 ? 2000 : 1900;
+    else if (anno < 100)
+        return false;
+    return QDate(anno, mese, giorno).isValid();
+}
+
+bool numerico(const QString& t)
+{
+    return Numeri::Leggi(t).has_value();
+}
+
+// The rows of the application: operator data, legal seat, own sites with courses.
+QString regoleOperatore()
+{
+    QString esito;
+    passo([&] {
+        Recordset rs(&DE().CorsiDB);
+        rs.openSql(QStringLiteral("SELECT * FROM Domande WHERE NumDoma=?"), {gNumDoma});
+        const auto v = [&](const char* campo) { return rs.value(QString::fromLatin1(campo)); };
+        if (vuoto(v("DenominazioneOp")))
+            esito = QStringLiteral("Nella Scheda Operatore deve essere inserita la DENOMINAZIONE DELL'OPERATORE .") + Fine;
+        else if (v("Corrispondenza").isNull())
+            esito = QStringLiteral("Nella Scheda Operatore deve essere indicato il COMPONENTE RESPONSABILE DELLA "
+                                   "CORRISPONDENZA.") + Fine;
+        else if (vuoto(v("LegNome")))
+            esito = QStringLiteral("Nella Scheda Operatore deve essere inserito il LEGALE RAPPRESENTANTE O PROCURATORE "
+                                   "FIRMATARIO DELLA CONVENZIONE.") + Fine;
+        else if (vuoto(v("LegComNasc")))
+            esito = QStringLiteral("Nella Scheda Operatore deve essere inserito il LUOGO DI NASCITA DEL LEGALE "
+                                   "RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE.") + Fine;
+        else if (const QString gg = testo(rs, "LegGGNasc"), mm = testo(rs, "LegMMNasc"), aaaa = testo(rs, "LegAAAANasc");
+                 gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa != QLatin1String("--") && !dataValida(gg, mm, aaaa))
+            esito = QStringLiteral("Nella Scheda Operatore deve essere inserita una data valida come DATA DI NASCITA DEL "
+                                   "LEGALE RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE.") + Fine;
+        else if (const int vuoti = int(vuoto(v("ProvCCIAA"))) + int(vuoto(v("CodCCIAA"))) + int(vuoto(v("AnnoCCIAA")));
+                 vuoti > 0 && vuoti < 3)
+            esito = QStringLiteral("Nella Scheda Operatore il gruppo di dati CCIAA va lasciato completamente vuoto o "
+                                   "compilato per intero.") + Fine;
+        rs.close();
+    });
+    return esito;
+}
+
+QString regoleSedeLegale()
+{
+    QString esito;
+    passo([&] {
+        Recordset rs(&DE().CorsiDB);
+        rs.openSql(QStringLiteral("SELECT * FROM CorsiSediInteressate WHERE TipoCompo='SL' AND NumDoma=?"), {gNumDoma});
+        const QString cap = testo(rs, "Cap");
+        const QString email = testo(rs, "Email");
+        if (vuoto(rs.value(QStringLiteral("Denominazione"))))
+            esito = QStringLiteral("Nella Scheda Sede Legale deve essere inserita la DENOMINAZIONE DELLA SEDE LEGALE.") + Fine;
+        else if (!cap.isEmpty() && (cap.size() != 5 || !numerico(cap)))
+            esito = QStringLiteral("Nella Scheda Sede Legale il CAP se specificato deve essere di 5 cifre.") + Fine;
+        else if (!cap.isEmpty() && vuoto(rs.value(QStringLiteral("CodComune"))))
+            esito = QStringLiteral("Nella Scheda Sede Legale se il CAP è specificato deve esserlo anche il COMUNE di "
+                                   "ubicazione della sede.") + Fine;
+        else if (!email.isEmpty() && !VerificaEmail(email).isEmpty())
+            esito = VerificaEmail(email);
+        else if (vuoto(rs.value(QStringLiteral("Riferimento"))))
+            esito = QStringLiteral("Nella Sede Legale deve essere indicata la PERSONA DI RIFERIMENTO.") + Fine;
+        else if (vuoto(rs.value(QStringLiteral("Tel"))))
+            esito = QStringLiteral("Nella Sede Legale deve essere indicato il NUMERO DI TELEFONO.") + Fine;
+        rs.close();
+    });
+    return esito;
+}
+
+// One walk over the sites: a line for every site that breaks the rule.
+struct Giro {
+    std::function<bool(const Recordset&)> elenca;
+    std::function<QString(const Recordset&)> riga;
+    QString intestazione;   // empty: the message is the lines alone
+};
+
+QString rigaSede(const Recordset& rs, const char* codice, const char* nome)
+{
+    return QStringLiteral("- ") + testo(rs, "GrupOpe") + QLatin1Char(' ') + testo(rs, "Operatore") + QStringLiteral(" - ")
+           + testo(rs, codice) + QStringLiteral(" - ") + testo(rs, nome) + ACapo;
+}
+
+QString regoleSedi()
+{
+    const auto cap = [](const Recordset& rs) { return testo(rs, "Cap"); };
+    const QString capCifre = QStringLiteral("Nella Scheda Sede Interessata, per le sedi qui elencate, il CAP se specificato "
+                                            "deve essere di 5 cifre.") + FineElenco;
+    const Giro giri[] = {
+        {[&](const Recordset& rs) { return !cap(rs).isEmpty() && cap(rs).size() != 5; },
+         [](const Recordset& rs) { return rigaSede(rs, "Componente", "CorsiSediInteressate.Denominazione"); }, capCifre},
+        {[&](const Recordset& rs) { return !cap(rs).isEmpty() && !numerico(cap(rs)); },
+         [](const Recordset& rs) { return rigaSede(rs, "Componente", "CorsiCompo.Denominazione"); }, capCifre},
+        {[&](const Recordset& rs) { return !cap(rs).isEmpty() && vuoto(rs.value(QStringLiteral("CodComune"))); },
+         [](const Recordset& rs) { return rigaSede(rs, "Componente", "CorsiCompo.Denominazione"); },
+         QStringLiteral("Nella Scheda Sede Interessata, per le sedi qui elencate, se il CAP è specificato deve esserlo "
+                        "anche il COMUNE di ubicazione della sede.") + FineElenco},
+        {[](const Recordset& rs) {
+             const QString email = testo(rs, "Email");
+             return !email.isEmpty() && !VerificaEmail(email).isEmpty();
+         },
+         [](const Recordset& rs) {
+             return QStringLiteral("- Sede Int. ") + testo(rs, "GrupOpe") + QLatin1Char(' ') + testo(rs, "Operatore")
+                    + QStringLiteral(" - ") + testo(rs, "Componente") + QStringLiteral(": ")
+                    + VerificaEmail(testo(rs, "Email")) + ACapo;
+         },
+         QString()},
+        {[](const Recordset& rs) { return vuoto(rs.value(QStringLiteral("Riferimento"))); },
+         [](const Recordset& rs) { return rigaSede(rs, "SedeInteressata", "CorsiSediInteressate.Denominazione"); },
+         QStringLiteral("Nella Scheda Sede Interessata, per le sedi elencate di seguito, deve essere indicata la PERSONA "
+                        "DI RIFERIMENTO.") + FineElenco},
+        {[](const Recordset& rs) { return vuoto(rs.value(QStringLiteral("Tel"))); },
+         [](const Recordset& rs) { return rigaSede(rs, "SedeInteressata", "CorsiSediInteressate.Denominazione"); },
+         QStringLiteral("Nella Scheda Sede Interessata, per le sedi elencate di seguito, deve essere indicato il NUMERO DI "
+                        "TELEFONO.") + FineElenco},
+    };
+
+    Recordset rs(&DE().CorsiDB);
+    passo([&] {
+        rs.openSql(QStringLiteral("SELECT * FROM QrySediIntCorsi WHERE SedeInteressata<1000 and NumDoma=?"), {gNumDoma});
+    });
+    QString esito;
+    for (const Giro& giro : giri) {
+        QString righe;
+        passo([&] {
+            righe.clear();
+            if (rs.recordCount() > 0)
+                rs.moveFirst();
+            for (; !rs.eof(); rs.moveNext())
+                if (giro.elenca(rs))
+                    righe += giro.riga(rs);
+        });
+        if (!righe.isEmpty()) {
+            esito = giro.intestazione.isEmpty() ? righe : giro.intestazione + ACapo + ACapo + righe;
+            break;
+        }
+    }
+    passo([&] {
+        if (rs.isOpen())
+            rs.close();
+    });
+    return esito;
+}
+
+} // namespace
+
+bool ControllaDatiDomanda(PannelloAttesa& attesa)
+{
+    if (gDomandaStampata)
+        return true;
+
+    QProgressBar& barra = *attesa.PB1;
+    const qint32 corsi = ContaRecord(QStringLiteral("SELECT Corso FROM QryCorsi WHERE TipoCompo<>'UO' AND NumDoma=?"),
+                                     {gNumDoma});
+    // One row for each course held at an occasional site, whether or not its responsible component
+    // is in the registry.
+    const qint32 corsiOccasionali = ContaRecord(
+        QStringLiteral("SELECT CorsiProp.Corso FROM QrySediIntCorsi "
+                       "INNER JOIN CorsiProp ON QrySediIntCorsi.NumDoma = CorsiProp.NumDoma "
+                       "AND QrySediIntCorsi.GrupOpe = CorsiProp.GrupOpe AND QrySediIntCorsi.Operatore = CorsiProp.Operatore "
+                       "AND QrySediIntCorsi.SedeInteressata = CorsiProp.SedeInteressata "
+                       "LEFT JOIN CorsiCompo ON CorsiCompo.Componente = CorsiProp.CompoResp "
+                       "AND CorsiCompo.Operatore = CorsiProp.Operatore AND CorsiCompo.GrupOpe = CorsiProp.GrupOpe "
+                       "WHERE QrySediIntCorsi.TipoCompo = 'UO' AND QrySediIntCorsi.NumDoma=?"),
+        {gNumDoma});
+    barra.setMinimum(1);
+    barra.setMaximum(corsi + 3 + corsiOccasionali);
+    barra.setValue(1);
+    attesa.impostaCaption(QStringLiteral("Controllo dati in corso. Attendere..."));
+    attesa.show();
+    attesa.raise();
+    barra.show();
+    platform::Busy::set();
+    QApplication::processEvents();
+
+    QString messaggio = regoleOperatore();
+    if (messaggio.isEmpty()) {
+        messaggio = regoleSedeLegale();
+        if (messaggio.isEmpty()) {
+            barra.setValue(barra.value() + 1);
+            messaggio = regoleSedi();
+        }
+    }
+    if (!messaggio.isEmpty()) {
+        platform::Busy::clear();
+        platform::MsgBox(messaggio, platform::Msg::Critical, QStringLiteral("Stampa non disponibile"));
+    }
+    attesa.hide();
+    barra.hide();
+    platform::Busy::clear();
+    QApplication::processEvents();
+    return messaggio.isEmpty();
+}
