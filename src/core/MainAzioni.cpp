@@ -18,6 +18,8 @@
 #include "core/frmOpzioni.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmFlagAgg.h"
+#include "printing/ControllaDatiDomanda.h"
+#include "printing/SelBozza.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -53,6 +55,8 @@ Servizi cablaggio()
     s.Riass = mostraModale<Riass>;
     s.Corsi = mostraModale<Corsi>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
+    s.SelBozza = SelBozza::mostra;
+    s.ControllaDatiDomanda = [] { return ::ControllaDatiDomanda(*Main::istanza().panel_Attesa); };
     s.frmBackup = MostraBackup;
     s.cmdAggInst = [] { ::cmdAggInst(Main::istanza()); };
     s.ApriDBEsclusivo = ::ApriDBEsclusivo;
