@@ -12,7 +12,9 @@
 #include "courses/MassimaliAzione.h"
 #include "courses/RigaCorso.h"
 #include "courses/VerificaCorso.h"
+#include "printing/ViewStam.h"
 #include "platform/Busy.h"
+#include "platform/Modal.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
 
@@ -207,8 +209,9 @@ void Corsi::cmdStampa_Click()
             return;
     }
     gTipoStampa = QStringLiteral("BOZZA CORSO");
-    // The print of one course comes with the printing part of the program.
-    MainAzioni::funzioneNonDisponibile();
+    // The run prints the course on which rsQryCorsi stands, and leaves it there.
+    ViewStam stampa(this);
+    platform::Modal::exec(stampa);
 }
 
 void Corsi::cmdDuplica_Click()
