@@ -4,6 +4,7 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -66,6 +67,10 @@ struct Database::Impl {
     Mode mode = Mode::Shared;
     DatabaseLock lock;
     int depth = 0;   // transaction nesting: 1 is the outer BEGIN, more are savepoints
+    // describe()'s answers while the schema stays as it was (the file's schema version counts
+    // every change, made on any connection).
+    QHash<QString, ObjectInfo> described;
+    qint64 describedVersion = -1;
 
     void releaseLock() { lock.release(); }
 
@@ -164,6 +169,8 @@ void Database::close()
     if (d->db.isValid() && d->db.isOpen() && d->depth > 0)
         d->db.rollback();
     d->depth = 0;
+    d->described.clear();
+    d->describedVersion = -1;
     d->dropConnection();
     d->releaseLock();
 }
@@ -255,6 +262,16 @@ bool Database::isView(const QString& name) const
 
 Database::ObjectInfo Database::describe(const QString& anyCase) const
 {
+    QSqlQuery version = d->run(QStringLiteral("PRAGMA schema_version"), {}, true);
+    const qint64 now = version.next() ? version.value(0).toLongLong() : -1;
+    if (now != d->describedVersion) {
+        d->described.clear();
+        d->describedVersion = now;
+    }
+    const QString cacheKey = anyCase.toCaseFolded();
+    const auto known = d->described.constFind(cacheKey);
+    if (known != d->described.constEnd())
+        return *known;
     ObjectInfo info;
     QSqlQuery q = d->run(QStringLiteral("SELECT name, type, sql FROM sqlite_master WHERE type IN ('table', 'view') "
                                         "AND name = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
@@ -278,6 +295,8 @@ Database::ObjectInfo Database::describe(const QString& anyCase) const
     std::sort(key.begin(), key.end());
     for (const auto& k : key)
         info.primaryKey << k.second;
+    if (!info.name.isEmpty())
+        d->described.insert(cacheKey, info);
     return info;
 }
 

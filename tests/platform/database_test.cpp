@@ -325,6 +325,35 @@ TEST(Database, SchemaNamesWithoutRegardToCase)
     EXPECT_FALSE(db.isView(QStringLiteral("Figli")));
 }
 
+// Catches a table described as it was before the schema changed, on this connection or on
+// another workstation's: the description a recordset opens with must follow the change.
+TEST(Database, DescriptionFollowsSchemaChanges)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    const Database::ObjectInfo figli = db.describe(QStringLiteral("figli"));
+    EXPECT_EQ(figli.name, QStringLiteral("Figli"));
+    EXPECT_FALSE(figli.view);
+    EXPECT_TRUE(figli.rowid);
+    EXPECT_EQ(figli.columns, (QStringList{"Gruppo", "Numero", "Padre"}));
+    EXPECT_EQ(figli.primaryKey, (QStringList{"Gruppo", "Numero"}));
+    EXPECT_TRUE(db.describe(QStringLiteral("QRYFIGLI")).view);
+    EXPECT_TRUE(db.describe(QStringLiteral("Nessuna")).name.isEmpty());
+
+    db.exec(QStringLiteral("ALTER TABLE Figli ADD COLUMN Nome TEXT"));
+    EXPECT_EQ(db.describe(QStringLiteral("Figli")).types.last(), QStringLiteral("TEXT"));
+    Database altra;
+    altra.open(path, Database::Mode::Shared);
+    altra.exec(QStringLiteral("CREATE TABLE Nipoti (Codice INTEGER PRIMARY KEY, Nome TEXT) WITHOUT ROWID"));
+    altra.exec(QStringLiteral("DROP VIEW QryFigli"));
+    EXPECT_TRUE(db.describe(QStringLiteral("QryFigli")).name.isEmpty());
+    const Database::ObjectInfo nipoti = db.describe(QStringLiteral("nipoti"));
+    EXPECT_EQ(nipoti.columns, (QStringList{"Codice", "Nome"}));
+    EXPECT_FALSE(nipoti.rowid);
+}
+
 // A transaction that is not committed is undone when it goes out of scope, also when an error
 // leaves the scope early; a committed one stays.
 TEST(Database, TransactionRollsBackOnScopeExit)
