@@ -99,6 +99,17 @@ QPushButton* pulsanteBarra(const QString& nome, const QString& suggerimento, QWi
     return b;
 }
 
+// A box that only the computations write: locked and out of the focus chain, but drawn enabled so
+// that its figure stays readable.
+void sempreCalcolato(QLineEdit* casella)
+{
+    casella->setReadOnly(true);
+    casella->setFocusPolicy(Qt::NoFocus);
+    QPalette grigio = casella->palette();
+    grigio.setColor(QPalette::Base, QColor(224, 224, 224));
+    casella->setPalette(grigio);
+}
+
 // Enabled or disabled with the matching face of the picture holder ("imgNuovo", "imgNuovoD").
 void statoPulsante(QPushButton* pulsante, bool abilitato, const QString& immagine)
 {
@@ -192,7 +203,9 @@ void Corsi::costruisci()
     collegaListe();
     collegaSpese();
     connect(Command1, &QPushButton::clicked, this, &Corsi::Command1_Click);
-    setFixedSize(860, 690);
+    // Fixed, and never smaller than its contents need, so that no caption is cut.
+    const QSize minimo = sizeHint();
+    setFixedSize(qMax(880, minimo.width()), qMax(690, minimo.height()));
 }
 
 QWidget* Corsi::costruisciSchedaGenerale()
@@ -326,8 +339,7 @@ QWidget* Corsi::costruisciSchedaSpese()
         l->setMinimumWidth(130);
         l->setText(QStringLiteral("0"));
     }
-    txtnOre->setReadOnly(true);
-    txtnOre->setEnabled(false);
+    sempreCalcolato(txtnOre);
 
     auto* g = new QGridLayout(frmAnno);
     int r = 0;
@@ -361,8 +373,7 @@ QWidget* Corsi::costruisciSchedaSpese()
         *pp[static_cast<size_t>(i)] = casella(QStringLiteral("txt7%1P").arg(i), frmAnno, 50);
         *ii[static_cast<size_t>(i)] = casella(QStringLiteral("txt7%1").arg(i), frmAnno);
         QLineEdit* importo = *ii[static_cast<size_t>(i)];
-        importo->setReadOnly(true);
-        importo->setEnabled(false);
+        sempreCalcolato(importo);
         importo->setAlignment(Qt::AlignRight);
         g->addWidget(etichetta(voci.at(i), frmAnno), r, 0, 1, 5, Qt::AlignRight);
         g->addWidget(*pp[static_cast<size_t>(i)], r, 6);
@@ -432,7 +443,9 @@ QWidget* Corsi::costruisciSchedaDelega()
     GrdSottoVociSpesa = NuovaGriglia(fra, QStringLiteral("GrdSottoVociSpesa"),
                                      {QStringLiteral("Voce Spesa"), QStringLiteral("Sotto Voce Spesa"),
                                       QStringLiteral("Descrizione"), QStringLiteral("Selezionare")});
-    GrdSottoVociSpesa->setColumnWidth(2, 420);
+    GrdSottoVociSpesa->setColumnWidth(0, 110);
+    GrdSottoVociSpesa->setColumnWidth(1, 140);
+    GrdSottoVociSpesa->setColumnWidth(2, 400);
     chkSel = nominato(new QCheckBox(QStringLiteral("Visualizza solo selezionabili"), fra), QStringLiteral("chkSel"));
     txtDelegaDescrizione = nominato(new QPlainTextEdit(fra), QStringLiteral("txtDelegaDescrizione"));
     txtDelegaMotivazioni = nominato(new QPlainTextEdit(fra), QStringLiteral("txtDelegaMotivazioni"));
@@ -455,6 +468,7 @@ QWidget* Corsi::costruisciSchedaDelega()
     g->addWidget(etichetta(QStringLiteral("Per:"), fra), 0, 0, Qt::AlignTop);
     g->addWidget(chkDelega1, 0, 1);
     g->addWidget(chkDelega2, 1, 1);
+    g->setColumnStretch(1, 1);
     auto* testi = new QGridLayout;
     testi->addWidget(etichetta(QStringLiteral("Descrizione dettagliata dell'attività delegata"), fra), 0, 0, 1, 2);
     testi->addWidget(txtDelegaDescrizione, 1, 0);

@@ -642,10 +642,16 @@ TEST_F(CorsiTest, ExitAsksAboutChangesAndLeftoverSubItems)
     EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp")).toString(), "CORSO");
 }
 
-// Catches an occasional site's list offering a component the province count did not count, a
-// blank item with a single component, and a stored component not selected by its code.
+// Catches an occasional site's list offering a component the province count did not count or
+// that another operator uses, a blank item with a single component, and a stored component not
+// selected by its code.
 TEST_F(CorsiTest, ResponsibleComponentOfAnOccasionalSite)
 {
+    // Another operator's component with the code of one of this application's sites uses the
+    // occasional site too: it is not this operator's and must not be counted.
+    esegui(QStringLiteral("INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
+                          "Denominazione, CodComune, Indirizzo) VALUES (5, 3, 'A', 12, 'UL', 'SEDE TRE', '001001', 'VIA TRE')"));
+    esegui(QStringLiteral("INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('B', 30, 3, 1001)"));
     Corsi& c = apri(1001);
     // Component 2 lies in no province of the application's: only component 1 is counted.
     EXPECT_EQ(voci(c.cmbCompoResp), QStringList({"1   - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1"}));
