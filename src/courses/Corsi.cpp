@@ -713,8 +713,8 @@ void Corsi::MostraScheda(int scheda)
 }
 
 // The card's error box. Under the switch "DEBUG" the bare description (OK runs the step again,
-// Cancel ends the program). Otherwise, only while a stored course is being shown of an application
-// not printed in final form, the question "Anomalia del Corso" offers to delete that course (by
+// Cancel ends the program). Otherwise, only while a stored course is being shown (AggControl, once
+// it has read the row's code) of an application not printed in final form, the question "Anomalia del Corso" offers to delete that course (by
 // the key of the row shown, with its partner and sub-item rows, in one transaction), after which
 // the program ends; then, or elsewhere at once, Retry runs the step again and Cancel ends the
 // program.
@@ -732,8 +732,10 @@ void Corsi::AnomaliaCorso(const QString& titolo, const std::function<void()>& pa
                     platform::endProgram();
                 continue;
             }
-            const QString corso = lblCorso->text();
-            const bool cancellabile = offriCancellazione && !gDomandaStampata && corso != QLatin1String(" ---- ");
+            // Only the course whose row the step was showing: a row that could not even be read
+            // (no current row) names none, and the header may still show the one before.
+            const QString corso = mCorsoInCaricamento;
+            const bool cancellabile = offriCancellazione && !gDomandaStampata && !corso.isEmpty();
             if (cancellabile
                 && MsgBox(QStringLiteral("Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
                                          "E' possibile che il precedente tentativo di salvataggio non sia andato a buon "

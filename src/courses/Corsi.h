@@ -297,6 +297,7 @@ private:
     bool salvaInSilenzio();
     void mostraSede();
 
+    QString mCorsoInCaricamento;   // the code of the row AggControl is showing, "" outside it
     bool mTabDaProgramma = false;
     bool mInAttivazione = false;
     QString mUltimoTitoloErrore;

@@ -108,6 +108,7 @@ void Corsi::mostraGriglie(bool conCorso)
 void Corsi::AggControl()
 {
     mCaricamentoCorso = true;
+    mCorsoInCaricamento.clear();
     AnomaliaCorso(
         QStringLiteral("AggControl"),
         [this] {
@@ -117,6 +118,7 @@ void Corsi::AggControl()
             const auto col = [&rs](const char* nome) { return rs.value(QLatin1String(nome)); };
 
             gCorso = rs.value(QStringLiteral("Corso")).toString();
+            mCorsoInCaricamento = gCorso;
             gFiltroCorso = gFiltroSede;
             gFiltroCorso.andEq(QStringLiteral("Corso"), gCorso);
             lblCorso->setText(gCorso);
@@ -184,6 +186,7 @@ void Corsi::AggControl()
         },
         true);
     mCaricamentoCorso = false;
+    mCorsoInCaricamento.clear();
 }
 
 void Corsi::PulisciControlli()

@@ -314,6 +314,19 @@ TEST_F(CorsiTest, AnomalousCourseOffersItsDeletion)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 0);
 }
 
+// Catches the deletion offered for the course the header still shows when the row to show could
+// not even be read (the offer would delete the wrong course).
+TEST_F(CorsiTest, NoRowToShowOffersNoDeletion)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    c.rsQryCorsi().moveLast();
+    c.rsQryCorsi().moveNext();
+    boxes->expect(QStringLiteral("Errore 3021"), Msg::Cancel, QStringLiteral("AggControl"), Msg::Exclamation + Msg::RetryCancel);
+    EXPECT_THROW(c.AggControl(), platform::ProgramEnded);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
+}
+
 // Catches a list that fails to load offering to delete a course (none is shown yet) instead of
 // the plain Retry/Cancel box titled with the loader, and the "DEBUG" switch not showing the bare
 // description.
