@@ -20,7 +20,6 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -246,14 +245,4 @@ void FrmnReg::chiudi(bool conNumero)
         gNuovoNumeroOttenuto = false;
     platform::Busy::clear();
     done(conNumero ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void FrmnReg::paintEvent(QPaintEvent* e)
-{
-    QDialog::paintEvent(e);
-    QPainter p(this);
-    QPen bordo(QColor(0, 0, 128));
-    bordo.setWidth(3);
-    p.setPen(bordo);
-    p.drawRect(rect().adjusted(1, 1, -2, -2));
 }

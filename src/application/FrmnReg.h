@@ -50,9 +50,6 @@ public:
 
     // Borderless: Escape and the window manager's close do nothing.
 
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
 private:
     void statoCambiato(int stato);
     bool chiediEmail();

@@ -360,6 +360,7 @@ void Seldoma::AggiornaGrigliaDomande()
         grdDomande->setCurrentCell(-1, -1);
         grdDomande->clearSelection();
     }
+    AdattaColonne(grdDomande);
     grdDomande->viewport()->update();
 }
 

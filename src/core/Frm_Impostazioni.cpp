@@ -154,7 +154,7 @@ bool Frm_Impostazioni::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         attivazioneDifferita();
-    return QDialog::event(e);
+    return platform::ExitOnlyDialog::event(e);
 }
 
 void Frm_Impostazioni::showEvent(QShowEvent* e)

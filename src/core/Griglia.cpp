@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -21,6 +22,31 @@ QString testoValore(const QVariant& v)
     return v.toString();
 }
 
+// Fits the columns again when the grid's viewport changes size (its first showing included).
+class AdattaAlRidimensionamento : public QObject {
+public:
+    explicit AdattaAlRidimensionamento(QTableView* griglia) : QObject(griglia), m_griglia(griglia)
+    {
+        setObjectName(QStringLiteral("AdattaAlRidimensionamento"));
+        griglia->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_griglia->viewport() && !m_dentro) {
+            m_dentro = true;
+            AdattaColonne(m_griglia);
+            m_dentro = false;
+        }
+        return false;
+    }
+
+private:
+    QTableView* m_griglia;
+    bool m_dentro = false;
+};
+
 } // namespace
 
 QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni)
@@ -33,7 +59,37 @@ QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QString
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setVisible(false);
     g->horizontalHeader()->setStretchLastSection(true);
+    AdattaColonne(g);
     return g;
+}
+
+void AdattaColonne(QTableView* griglia)
+{
+    if (!griglia->findChild<QObject*>(QStringLiteral("AdattaAlRidimensionamento"), Qt::FindDirectChildrenOnly))
+        new AdattaAlRidimensionamento(griglia);
+    QHeaderView* intestazione = griglia->horizontalHeader();
+    const int ultima = intestazione->count() - 1;
+    for (int c = 0; c < ultima; ++c) {
+        if (intestazione->isSectionHidden(c))
+            continue;
+        // To heading and contents, never narrower than it was.
+        const int prima = intestazione->sectionSize(c);
+        griglia->resizeColumnToContents(c);
+        if (intestazione->sectionSize(c) < prima)
+            intestazione->resizeSection(c, prima);
+    }
+    // The last column takes the room left, unless that is less than it needs: then the grid
+    // scrolls sideways instead of cutting it.
+    if (ultima >= 0) {
+        int altre = 0;
+        for (int c = 0; c < ultima; ++c)
+            altre += intestazione->isSectionHidden(c) ? 0 : intestazione->sectionSize(c);
+        const int serve = intestazione->sectionSizeHint(ultima);
+        const bool stretta = altre + serve > griglia->viewport()->width();
+        intestazione->setStretchLastSection(!stretta);
+        if (stretta)
+            griglia->resizeColumnToContents(ultima);
+    }
 }
 
 QString TestoSiNo(const QVariant& valore)
@@ -73,6 +129,7 @@ void RiempiGriglia(QTableWidget* griglia, platform::Recordset& rs, const QString
         for (int i = 1; i < posizione; ++i)
             rs.moveNext();
     }
+    AdattaColonne(griglia);
     AllineaGriglia(griglia, rs);
 }
 

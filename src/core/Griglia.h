@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QTableView;
 class QTableWidget;
 class QVariant;
 class QWidget;
@@ -16,6 +17,9 @@ class Filter;
 class Recordset;
 }
 
+// Widens the columns of a grid to their headings (drawn in bold for the current column) and to
+// the texts of their rows; the last column takes the room left. Called after every fill.
+void AdattaColonne(QTableView* griglia);
 // A read-only grid with whole-row selection and the given headings.
 QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);
 // How a grid shows the values of one of its columns.

@@ -230,7 +230,8 @@ void Main::costruisci()
     // The calendar sits at the right edge, with its toggle just right of its top edge.
     calendario = new QCalendarWidget(centro);
     calendario->setObjectName(QStringLiteral("calendario"));
-    calendario->setFixedSize(240, 170);
+    // Its own size: at a smaller one the day names and the last week are cut.
+    calendario->setFixedSize(calendario->sizeHint().expandedTo(QSize(240, 170)));
     calendario->hide();
     lblCalendario = nuovaEtichetta(centro, QStringLiteral("lblCalendario"), FrecciaGiu);
     lblCalendario->setFrameShape(QFrame::Box);

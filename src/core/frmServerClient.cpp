@@ -17,12 +17,29 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
+
+namespace {
+
+// The caption's runs of blanks broke its lines inside a frame of another width and font: here
+// they would leave ragged gaps. A long run ends a paragraph; a short one is a blank.
+QString senzaSpaziDiRiempimento(const QString& testo)
+{
+    static const QRegularExpression paragrafo(QStringLiteral(" {20,}"));
+    static const QRegularExpression spazi(QStringLiteral(" {2,}"));
+    QString risultato = testo.trimmed();
+    risultato.replace(paragrafo, QStringLiteral("\n"));
+    risultato.replace(spazi, QStringLiteral(" "));
+    return risultato;
+}
+
+} // namespace
 
 frmServerClient::frmServerClient(QWidget* parent)
     : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -38,8 +55,7 @@ frmServerClient::frmServerClient(QWidget* parent)
     QPalette blu = Label2->palette();
     blu.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label2->setPalette(blu);
-    // The runs of blanks break the lines inside the frame.
-    Label1 = new QLabel(QStringLiteral(" L'installazione SERVER permette l'installazione della       base dati ed il relativo aggiornamento. Ad un SERVER   si connetteranno tutte le altre postazioni chiamate      CLIENT. I CLIENT potranno elaborare i dati del            database al pari del SERVER, con l'unica limitazione di    non poter effettuare aggiornamenti della base dati.                                                                                 NOTA: Nel caso di installazione in locale, scegliere                   SERVER."), this);
+    Label1 = new QLabel(senzaSpaziDiRiempimento(QStringLiteral(" L'installazione SERVER permette l'installazione della       base dati ed il relativo aggiornamento. Ad un SERVER   si connetteranno tutte le altre postazioni chiamate      CLIENT. I CLIENT potranno elaborare i dati del            database al pari del SERVER, con l'unica limitazione di    non poter effettuare aggiornamenti della base dati.                                                                                 NOTA: Nel caso di installazione in locale, scegliere                   SERVER.")), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFrameShape(QFrame::Box);
     Label1->setWordWrap(true);

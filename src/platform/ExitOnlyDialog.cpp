@@ -1,13 +1,52 @@
 #include "platform/ExitOnlyDialog.h"
 
+#include "platform/TitleBar.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QPainter>
 
 namespace platform {
 
 ExitOnlyDialog::ExitOnlyDialog(QWidget* parent, Qt::WindowFlags flags)
-    : QDialog(parent, flags)
+    : QDialog(parent, titleOnly(flags))
 {
+}
+
+Qt::WindowFlags ExitOnlyDialog::titleOnly(Qt::WindowFlags flags)
+{
+    const Qt::WindowFlags type = (flags & Qt::WindowType_Mask) ? (flags & Qt::WindowType_Mask) : Qt::Dialog;
+    if (flags & Qt::FramelessWindowHint)
+        return type | Qt::FramelessWindowHint;
+    return type | Qt::CustomizeWindowHint | Qt::WindowTitleHint | (flags & Qt::WindowStaysOnTopHint);
+}
+
+void ExitOnlyDialog::setResizable(bool resizable)
+{
+    m_resizable = resizable;
+    if (resizable) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+bool ExitOnlyDialog::event(QEvent* event)
+{
+    // The show event comes before the window is mapped: the window manager gets the size with the
+    // window. Taken here rather than in showEvent, which windows override.
+    if (event->type() == QEvent::Show && minimumSize() != maximumSize()) {
+        // Wide enough for the title bar, and tall enough for wrapped captions at that width.
+        QSize dimensione = size().expandedTo(QSize(qMin(titleBarWidth(*this), maximumWidth()), 0));
+        if (layout() && layout()->hasHeightForWidth())
+            dimensione.setHeight(qMax(dimensione.height(), layout()->totalHeightForWidth(dimensione.width())));
+        dimensione = dimensione.boundedTo(maximumSize());
+        if (dimensione != size())
+            resize(dimensione);
+        if (!m_resizable)
+            setFixedSize(dimensione);
+    }
+    return QDialog::event(event);
 }
 
 void ExitOnlyDialog::setHelp(std::function<void()> help)
@@ -31,6 +70,28 @@ void ExitOnlyDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+} // namespace platform
+
+namespace platform {
+
+void ExitOnlyDialog::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    // Without the window manager's frame a window drawn over another has no edge of its own.
+    if (!(windowFlags() & Qt::FramelessWindowHint))
+        return;
+    QPainter painter(this);
+    QPen edge(frameColor());
+    edge.setWidth(3);
+    painter.setPen(edge);
+    painter.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+QColor ExitOnlyDialog::frameColor()
+{
+    return QColor(0, 0, 128);
 }
 
 } // namespace platform

@@ -1,8 +1,10 @@
 #include "platform/MessageBox.h"
 
 #include "platform/Modal.h"
+#include "platform/TitleBar.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -105,6 +107,13 @@ int MsgBox(const QString& text, int flags, const QString& title)
     box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex]));
     if (QAbstractButton* escape = box.button(QMessageBox::Cancel))
         box.setEscapeButton(escape);
+    // A short text would make the box narrower than its title: a spacer across the box's grid
+    // keeps it wide enough (the box sizes itself from its layout).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = titleBarWidth(box) - 2 * grid->contentsMargins().left();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
 
     Modal::exec(box);
     const QAbstractButton* clicked = box.clickedButton();

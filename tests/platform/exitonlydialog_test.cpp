@@ -35,3 +35,34 @@ TEST(ExitOnlyDialog, F1RunsTheHelp)
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_EQ(shown, 1);
 }
+
+namespace {
+
+// Catches a window closed only by its buttons that still gets a close box that does nothing, or a
+// maximise box that stretches its fixed layout.
+TEST(ExitOnlyDialogHints, TitleOnlyAndFixedSize)
+{
+    using platform::ExitOnlyDialog;
+    const Qt::WindowFlags chieste = Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint
+                                    | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint;
+    ExitOnlyDialog finestra(nullptr, chieste);
+    const Qt::WindowFlags f = finestra.windowFlags();
+    EXPECT_EQ(f & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(f & Qt::WindowTitleHint);
+    EXPECT_FALSE(f & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
+                      | Qt::WindowSystemMenuHint));
+    finestra.resize(300, 120);
+    finestra.show();
+    EXPECT_EQ(finestra.minimumSize(), finestra.maximumSize());
+
+    // A frameless one stays frameless; one meant to grow can.
+    EXPECT_TRUE(ExitOnlyDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint).windowFlags() & Qt::FramelessWindowHint);
+    ExitOnlyDialog libera;
+    libera.setResizable(true);
+    libera.resize(300, 120);
+    libera.show();
+    EXPECT_NE(libera.minimumSize(), libera.maximumSize());
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+// Every window of the program, opened offscreen in a program folder with one application: no
+// label, button, tab, grid header or title may be narrower than its text at the size the window
+// takes, and windows without a control box get title-only hints and a fixed size.
+//
+// Adding a window is one line in finestre[] below: finestra<Class>() for a window built from its
+// parent alone, or a lambda that builds it (and anything it needs) and hands it to the check.
+
+#include "application/AmbienteSezione1.h"
+
+#include "application/FrmSedeLeg.h"
+#include "application/FrmnReg.h"
+#include "application/Operator.h"
+#include "application/Seldoma.h"
+#include "application/TabComu.h"
+#include "application/TabIsti.h"
+#include "application/TabNaz.h"
+#include "application/frmComposizioneATS.h"
+#include "application/frmElencoAziende.h"
+#include "application/frmRiepDomanda.h"
+#include "core/Avvio.h"
+#include "core/FrmProxy.h"
+#include "core/Frm_Impostazioni.h"
+#include "core/MDI_Main.h"
+#include "core/Main.h"
+#include "core/MainAzioni.h"
+#include "core/SplashScreen.h"
+#include "core/Testo.h"
+#include "core/clsFileINI.h"
+#include "core/frmMailAggInst.h"
+#include "core/frmOpzioni.h"
+#include "core/frmServerClient.h"
+#include "maintenance/FrmScaricoAziende.h"
+#include "maintenance/frmBackup.h"
+#include "maintenance/frmConferma.h"
+#include "maintenance/frmFlagAgg.h"
+#include "maintenance/frmInstOper.h"
+#include "platform/ExitOnlyDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/TitleBar.h"
+#include "sites/CompoRes.h"
+#include "sites/Componen.h"
+#include "sites/FrmEleSedi.h"
+#include "sites/Riass.h"
+#include "sites/SelComp.h"
+
+#include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTabBar>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Verifica = std::function<void(QWidget&)>;
+using Apri = std::function<void(const Verifica&)>;
+
+struct Finestra {
+    const char* nome;
+    Apri apri;
+};
+
+void PrintTo(const Finestra& f, std::ostream* os)
+{
+    *os << f.nome;
+}
+
+void mostraEVerifica(QWidget& w, const Verifica& verifica)
+{
+    w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    verifica(w);
+    w.hide();
+}
+
+// A window built from its parent alone.
+template <class T>
+Apri finestra()
+{
+    return [](const Verifica& verifica) {
+        T w(nullptr);
+        mostraEVerifica(w, verifica);
+    };
+}
+
+// A message box as the program shows it (untitled boxes take the program's title).
+Apri scatola(const char* testo, int flags, const char* titolo)
+{
+    return [=](const Verifica& verifica) {
+        const platform::MessageBox::Handler prima = platform::MessageBox::handler();
+        const platform::Modal::Hook hook = platform::Modal::hook();
+        platform::MessageBox::setHandler({});
+        platform::Modal::setHook([&](QDialog& box) {
+            mostraEVerifica(box, verifica);
+            return int(QDialog::Rejected);
+        });
+        platform::MsgBox(QString::fromUtf8(testo), flags, QString::fromUtf8(titolo));
+        platform::Modal::setHook(hook);
+        platform::MessageBox::setHandler(prima);
+    };
+}
+
+// Every window of the program.
+const Finestra finestre[] = {
+    {"Main",
+     [](const Verifica& v) {
+         Main& m = Main::istanza();
+         m.lblCalendario_Click();   // with its calendar open
+         mostraEVerifica(m, v);
+         Main::rilascia();
+     }},
+    {"Avvio", [](const Verifica& v) { mostraEVerifica(Avvio::istanza(), v); Avvio::rilascia(); }},
+    {"SplashScreen", [](const Verifica& v) { mostraEVerifica(SplashScreen::mostra(), v); SplashScreen::chiudi(); }},
+    {"Frm_Impostazioni", finestra<Frm_Impostazioni>()},
+    {"frmServerClient", finestra<frmServerClient>()},
+    {"frmInstOper", finestra<frmInstOper>()},
+    {"frmConferma", finestra<frmConferma>()},
+    {"FrmScaricoAziende", finestra<FrmScaricoAziende>()},
+    {"frmFlagAgg", [](const Verifica& v) { frmFlagAgg w(Main::istanza(), nullptr); mostraEVerifica(w, v); }},
+    {"frmBackup", finestra<frmBackup>()},
+    {"frmOpzioni", finestra<frmOpzioni>()},
+    {"frmMailAggInst", finestra<frmMailAggInst>()},
+    {"FrmProxy", finestra<FrmProxy>()},
+    {"Testo", finestra<Testo>()},
+    {"Seldoma", finestra<Seldoma>()},
+    {"FrmnReg", finestra<FrmnReg>()},
+    {"Operator", finestra<Operator>()},
+    {"FrmSedeLeg", finestra<FrmSedeLeg>()},
+    {"frmComposizioneATS", finestra<frmComposizioneATS>()},
+    {"frmRiepDomanda", finestra<frmRiepDomanda>()},
+    {"TabComu", finestra<TabComu>()},
+    {"TabNaz", finestra<TabNaz>()},
+    {"TabIsti", finestra<TabIsti>()},
+    {"frmElencoAziende", finestra<frmElencoAziende>()},
+    {"SelComp", finestra<SelComp>()},
+    {"FrmEleSedi", finestra<FrmEleSedi>()},
+    {"Componen", finestra<Componen>()},
+    {"Riass", finestra<Riass>()},
+    {"CompoRes", [](const Verifica& v) { CompoRes w(nullptr, 1); mostraEVerifica(w, v); }},
+    {"BoxShortWithTitle", scatola("Salvato.", platform::Msg::Information, "Salvataggio dati della sede legale")},
+    {"BoxUntitled", scatola("Fatto.", platform::Msg::OkOnly, "")},
+};
+
+QString senzaAcceleratori(QString testo)
+{
+    testo.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    testo.remove(QLatin1Char('&'));
+    testo.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return testo;
+}
+
+int larghezzaTesto(const QFontMetrics& fm, const QString& testo)
+{
+    int larghezza = 0;
+    for (const QString& riga : testo.split(QLatin1Char('\n')))
+        larghezza = qMax(larghezza, fm.horizontalAdvance(riga));
+    return larghezza;
+}
+
+QString nomeDi(const QWidget* w)
+{
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(w->metaObject()->className()),
+                                       w->objectName().isEmpty() ? QStringLiteral("(senza nome)") : w->objectName());
+}
+
+// What is cut in a shown window: one line for each text narrower than it needs.
+QStringList testiTagliati(QWidget& finestra)
+{
+    QStringList tagliati;
+    const auto taglio = [&](const QWidget* w, const QString& testo, int serve, int c_e) {
+        tagliati << QStringLiteral("%1 \"%2\": %3 px for %4").arg(nomeDi(w), testo.simplified().left(60)).arg(c_e).arg(serve);
+    };
+
+    // The title, in the window manager's bar beside its icon and buttons.
+    if (!(finestra.windowFlags() & Qt::FramelessWindowHint)) {
+        const int serve = platform::titleBarWidth(finestra);
+        if (finestra.width() < serve)
+            taglio(&finestra, QStringLiteral("title: ") + finestra.windowTitle().trimmed(), serve, finestra.width());
+    }
+
+    for (QLabel* l : finestra.findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))
+            continue;
+        const QRect dentro = l->contentsRect();
+        const QString testo = senzaAcceleratori(l->text());
+        if (l->wordWrap()) {
+            const int serve = l->heightForWidth(l->width());
+            if (serve > l->height() + 1)
+                taglio(l, testo, serve, l->height());
+            // Runs of blanks placed to break lines at another width leave ragged gaps.
+            if (testo.count(QRegularExpression(QStringLiteral("\\S {3,}\\S"))) > 1)
+                tagliati << nomeDi(l) + QStringLiteral(" holds runs of blanks: \"") + testo.left(60) + QLatin1Char('"');
+        } else {
+            const int serve = larghezzaTesto(l->fontMetrics(), testo) - l->indent();
+            if (serve > dentro.width() + 1)
+                taglio(l, testo, serve, dentro.width());
+        }
+    }
+
+    for (QAbstractButton* b : finestra.findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty() || qobject_cast<QTabBar*>(b->parentWidget()))
+            continue;
+        const QString testo = senzaAcceleratori(b->text());
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+            const int serve = b->sizeHint().width();
+            if (serve > b->width() + 1)
+                taglio(b, testo, serve, b->width());
+        } else {
+            const int icona = b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+            const int serve = b->fontMetrics().horizontalAdvance(testo) + icona + 8;
+            if (serve > b->width())
+                taglio(b, testo, serve, b->width());
+        }
+    }
+
+    for (QTabBar* barra : finestra.findChildren<QTabBar*>()) {
+        if (!barra->isVisible())
+            continue;
+        for (int i = 0; i < barra->count(); ++i) {
+            const int serve = barra->fontMetrics().horizontalAdvance(senzaAcceleratori(barra->tabText(i)))
+                              + barra->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, barra);
+            if (barra->tabRect(i).width() < serve || !barra->rect().contains(barra->tabRect(i)))
+                taglio(barra, barra->tabText(i), serve, barra->tabRect(i).width());
+        }
+    }
+
+    for (QHeaderView* intestazione : finestra.findChildren<QHeaderView*>()) {
+        if (!intestazione->isVisible() || intestazione->orientation() != Qt::Horizontal || !intestazione->model())
+            continue;
+        // The section of the current cell is drawn in bold.
+        QFont carattere = intestazione->font();
+        if (intestazione->highlightSections())
+            carattere.setBold(true);
+        const QFontMetrics fm(carattere);
+        const int margine = 2 * intestazione->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, intestazione);
+        for (int i = 0; i < intestazione->count(); ++i) {
+            if (intestazione->isSectionHidden(i))
+                continue;
+            const QString testo = intestazione->model()->headerData(i, Qt::Horizontal).toString();
+            const int serve = larghezzaTesto(fm, testo) + margine;
+            if (!testo.isEmpty() && intestazione->sectionSize(i) < serve)
+                taglio(intestazione, testo, serve, intestazione->sectionSize(i));
+        }
+    }
+
+    for (QCalendarWidget* c : finestra.findChildren<QCalendarWidget*>()) {
+        if (!c->isVisible())
+            continue;
+        const QSize serve = c->minimumSizeHint();
+        if (c->width() < serve.width() || c->height() < serve.height())
+            taglio(c, QStringLiteral("calendar"), serve.height(), c->height());
+    }
+    return tagliati;
+}
+
+class EveryWindowTest : public AmbienteSezione1, public ::testing::WithParamInterface<Finestra> {
+protected:
+    void SetUp() override
+    {
+        AmbienteSezione1::SetUp();
+        // A SERVER installation: the main window's load accepts it.
+        folder->writeIni(QStringLiteral("[Installazione]\nTipo=StandAlone\nVersione=SERVER\n[BaseDati]\nNumDoma=5\n"));
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+        // Boxes that a window shows while it loads are answered as closed; nothing blocks.
+        boxes.reset();
+        previousBoxes = platform::MessageBox::handler();
+        platform::MessageBox::setHandler([](const QString&, int flags, const QString&) { return platform::closedAnswer(flags); });
+        previousModal = platform::Modal::hook();
+        platform::Modal::setHook([](QDialog& d) {
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+    }
+    void TearDown() override
+    {
+        platform::Modal::setHook(previousModal);
+        platform::MessageBox::setHandler(previousBoxes);
+        Main::rilascia();
+        MainAzioni::ripristinaServizi();
+        RilasciaFileINI();
+        AmbienteSezione1::TearDown();
+    }
+    platform::MessageBox::Handler previousBoxes;
+    platform::Modal::Hook previousModal;
+};
+
+// Catches texts cut off on the desktop (grid headers, name columns, titles, captions, buttons,
+// tabs, the calendar), and windows without a control box that still get a close box or a
+// maximise box that stretches their fixed layout.
+TEST_P(EveryWindowTest, ShowsItsTextsWhole)
+{
+    bool verificata = false;
+    GetParam().apri([&](QWidget& w) {
+        verificata = true;
+        const QStringList tagliati = testiTagliati(w);
+        EXPECT_TRUE(tagliati.isEmpty()) << tagliati.join(QLatin1Char('\n')).toStdString();
+        if (dynamic_cast<platform::ExitOnlyDialog*>(&w)) {
+            const Qt::WindowFlags f = w.windowFlags();
+            EXPECT_FALSE(f & (Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowSystemMenuHint))
+                << "a window closed only by its buttons has a box that does nothing";
+            EXPECT_TRUE((f & Qt::FramelessWindowHint) || (f & Qt::CustomizeWindowHint && f & Qt::WindowTitleHint));
+            EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the window can be stretched";
+            // Drawn over another window without the window manager's frame, it draws its own edge.
+            if (w.windowFlags() & Qt::FramelessWindowHint)
+                EXPECT_EQ(w.grab().toImage().pixelColor(1, w.height() / 2), platform::ExitOnlyDialog::frameColor())
+                    << "a frameless window without an edge";
+        }
+    });
+    EXPECT_TRUE(verificata);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestre, EveryWindowTest, ::testing::ValuesIn(finestre),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+} // namespace
