@@ -35,16 +35,18 @@ bool ExitOnlyDialog::event(QEvent* event)
 {
     // The show event comes before the window is mapped: the window manager gets the size with the
     // window. Taken here rather than in showEvent, which windows override.
-    if (event->type() == QEvent::Show && minimumSize() != maximumSize()) {
-        // Wide enough for the title bar, and tall enough for wrapped captions at that width.
-        QSize dimensione = size().expandedTo(QSize(qMin(titleBarWidth(*this), maximumWidth()), 0));
-        if (layout() && layout()->hasHeightForWidth())
+    if (event->type() == QEvent::Show) {
+        const bool fissa = minimumSize() == maximumSize();
+        // Wide enough for the title bar (a fixed window too), and tall enough for wrapped
+        // captions at that width.
+        const int titolo = (windowFlags() & Qt::FramelessWindowHint) ? 0 : titleBarWidth(*this);
+        QSize dimensione = size().expandedTo(QSize(titolo, 0));
+        if (!fissa && layout() && layout()->hasHeightForWidth())
             dimensione.setHeight(qMax(dimensione.height(), layout()->totalHeightForWidth(dimensione.width())));
-        dimensione = dimensione.boundedTo(maximumSize());
-        if (dimensione != size())
-            resize(dimensione);
-        if (!m_resizable)
+        if (fissa || !m_resizable)
             setFixedSize(dimensione);
+        else if (dimensione != size())
+            resize(dimensione);
     }
     return QDialog::event(event);
 }

@@ -17,6 +17,8 @@
 #include "application/frmComposizioneATS.h"
 #include "application/frmElencoAziende.h"
 #include "application/frmRiepDomanda.h"
+#include "courses/Corsi.h"
+#include "printing/StBozza.h"
 #include "core/Avvio.h"
 #include "core/FrmProxy.h"
 #include "core/Frm_Impostazioni.h"
@@ -148,6 +150,8 @@ const Finestra finestre[] = {
     {"Componen", finestra<Componen>()},
     {"Riass", finestra<Riass>()},
     {"CompoRes", [](const Verifica& v) { CompoRes w(nullptr, 1); mostraEVerifica(w, v); }},
+    {"Corsi", finestra<Corsi>()},
+    {"StBozza", finestra<StBozza>()},
     {"BoxShortWithTitle", scatola("Salvato.", platform::Msg::Information, "Salvataggio dati della sede legale")},
     {"BoxUntitled", scatola("Fatto.", platform::Msg::OkOnly, "")},
 };
