@@ -21,8 +21,9 @@ namespace {
 // How long a copy waits for a writer's commit (a whole table reloaded by another workstation)
 // before it gives up.
 constexpr int BusyTimeoutMs = 30000;
-// Pages copied between two progress reports; all of them inside the one read transaction.
-constexpr int PagesPerStep = 2048;
+// Read between two progress reports; all of it inside the one read transaction.
+constexpr int BytesPerStep = 1024 * 1024;
+constexpr int PagesPerStep = 256;
 
 struct Closer {
     void operator()(sqlite3* h) const { sqlite3_close_v2(h); }
@@ -56,55 +57,138 @@ void run(sqlite3* h, const char* sql)
     }
 }
 
-// The copy itself, from a connection on which no transaction is open.
+// A file beside target that becomes target only when whole: renamed over it, readable by its
+// owner only.
+class Replacement {
+public:
+    explicit Replacement(const QString& target) : m_info(target), m_temp(m_info.absolutePath() + QStringLiteral("/.snapshot-XXXXXX"))
+    {
+        // Beside the target, so that the rename that puts it in place stays on one file system.
+        if (!m_temp.open()) {
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot create a file in '%1': %2")
+                                                     .arg(m_info.absolutePath(), m_temp.errorString()));
+        }
+        m_temp.close();   // empty and the owner's alone (QTemporaryFile's mode)
+    }
+    QString path() const { return m_temp.fileName(); }
+    void commit()
+    {
+        if (!setOwnerOnly(m_temp.fileName()))
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot restrict the permissions of '%1'").arg(m_temp.fileName()));
+        if (std::rename(QFile::encodeName(m_temp.fileName()).constData(),
+                        QFile::encodeName(m_info.absoluteFilePath()).constData()) != 0)
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot replace '%1'").arg(m_info.filePath()));
+        m_temp.setAutoRemove(false);   // renamed away
+    }
+
+private:
+    QFileInfo m_info;
+    QTemporaryFile m_temp;
+};
+
+// One read transaction over the whole copy: no writer can commit while it lasts, so every byte
+// comes from the same state of the database however long the copy takes. Starting it rolls back
+// a hot journal that a crashed writer left.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* h) : m_h(h)
+    {
+        run(h, "BEGIN");
+        try {
+            run(h, "SELECT count(*) FROM sqlite_master");
+        } catch (...) {
+            sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    ~ReadTransaction() { sqlite3_exec(m_h, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* m_h;
+};
+
+QString journalMode(sqlite3* h)
+{
+    sqlite3_stmt* stmt = nullptr;
+    QString mode;
+    if (sqlite3_prepare_v2(h, "PRAGMA journal_mode", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        mode = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return mode.toLower();
+}
+
+// With a rollback journal the file itself is the database while the read transaction holds it:
+// its bytes are read through the connection's own file handle (a second handle on the file would
+// drop the process's locks on it when closed) at the speed of a plain file copy.
+void copyBytes(sqlite3* source, const QString& target, const Progress& progress)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        throw Errore(Errore::Fallimento, QStringLiteral("The database has no file to copy."));
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        throw Errore(Errore::Fallimento, QStringLiteral("Cannot read the size of the database file."));
+
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw Errore(Errore::PermessoNegato, out.errorString());
+    QByteArray buffer(BytesPerStep, Qt::Uninitialized);
+    for (sqlite3_int64 offset = 0; offset < size;) {
+        const int n = static_cast<int>(qMin<sqlite3_int64>(buffer.size(), size - offset));
+        if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK)
+            throw Errore(Errore::Fallimento, QStringLiteral("Cannot read the database file."));
+        if (out.write(buffer.constData(), n) != n)
+            throw Errore(Errore::Fallimento, out.errorString());
+        offset += n;
+        if (progress)
+            progress(double(offset) / double(size));
+    }
+    // Written as a plain copy is, without waiting for the disk: the copy at exit must cost no more
+    // than copying the file, and the rename over a previous copy comes after the data on the
+    // usual file systems.
+    if (!out.flush())
+        throw Errore(Errore::Fallimento, out.errorString());
+    if (size == 0 && progress)
+        progress(1.0);
+}
+
+// A database in write-ahead mode keeps committed pages beside the file: the backup interface
+// copies the database as the connection sees it.
 void copyPages(sqlite3* source, const QString& target, const Progress& progress)
 {
-    const QFileInfo info(target);
-    // Beside the target, so that the rename that puts it in place stays on one file system.
-    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.snapshot-XXXXXX"));
-    if (!temp.open()) {
-        throw Errore(Errore::PermessoNegato,
-                     QStringLiteral("Cannot create a file in '%1': %2").arg(info.absolutePath(), temp.errorString()));
-    }
-    temp.close();   // an empty file, readable by its owner only, that SQLite takes as an empty database
+    Handle dest = openFile(target, SQLITE_OPEN_READWRITE);
+    // The copy is discarded whole when anything fails: a journal of its own would be wasted work.
+    run(dest.get(), "PRAGMA journal_mode=OFF");
+    sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
+    if (!backup)
+        throw Errore(Errore::Fallimento, message(dest.get()));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, PagesPerStep);
+        if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
+            const int total = sqlite3_backup_pagecount(backup);
+            progress(total > 0 ? 1.0 - double(sqlite3_backup_remaining(backup)) / total : 1.0);
+        }
+    } while (rc == SQLITE_OK);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw Errore(Errore::Fallimento, QStringLiteral("Copy of the database failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
 
+// The copy itself, from a connection on which no transaction is open.
+void copy(sqlite3* source, const QString& target, const Progress& progress)
+{
+    Replacement replacement(target);
     {
-        Handle dest = openFile(temp.fileName(), SQLITE_OPEN_READWRITE);
-        // The copy is discarded whole when anything fails: a journal of its own would be wasted work.
-        run(dest.get(), "PRAGMA journal_mode=OFF");
-
-        // One read transaction over the whole copy: no writer can commit while it lasts, so every
-        // page comes from the same state of the database, however many steps the copy takes.
-        run(source, "BEGIN");
-        struct EndRead {
-            sqlite3* h;
-            ~EndRead() { sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr); }
-        } endRead{source};
-        run(source, "SELECT count(*) FROM sqlite_master");
-
-        sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
-        if (!backup)
-            throw Errore(Errore::Fallimento, message(dest.get()));
-        int rc;
-        do {
-            rc = sqlite3_backup_step(backup, PagesPerStep);
-            if (progress && (rc == SQLITE_OK || rc == SQLITE_DONE)) {
-                const int total = sqlite3_backup_pagecount(backup);
-                progress(total > 0 ? 1.0 - double(sqlite3_backup_remaining(backup)) / total : 1.0);
-            }
-        } while (rc == SQLITE_OK);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            throw Errore(Errore::Fallimento, QStringLiteral("Copy of the database failed: %1")
-                                                 .arg(QString::fromUtf8(sqlite3_errstr(rc))));
-        if (sqlite3_errcode(dest.get()) != SQLITE_OK && sqlite3_errcode(dest.get()) != SQLITE_DONE)
-            throw Errore(Errore::Fallimento, message(dest.get()));
+        ReadTransaction read(source);
+        if (journalMode(source) == QLatin1String("wal"))
+            copyPages(source, replacement.path(), progress);
+        else
+            copyBytes(source, replacement.path(), progress);
     }
-    if (!setOwnerOnly(temp.fileName()))
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot restrict the permissions of '%1'").arg(temp.fileName()));
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot replace '%1'").arg(target));
-    temp.setAutoRemove(false);   // renamed away
+    replacement.commit();
 }
 
 quint32 bigEndian32(const QByteArray& b, int at)
@@ -147,7 +231,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     // (SQLite falls back to reading only when the file is write-protected).
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     sqlite3_busy_timeout(h.get(), BusyTimeoutMs);
-    copyPages(h.get(), target, progress);
+    copy(h.get(), target, progress);
 }
 
 void snapshot(Database& db, const QString& target, const Progress& progress)
@@ -162,7 +246,7 @@ void snapshot(Database& db, const QString& target, const Progress& progress)
         : nullptr;
     if (!h)
         throw Errore(Errore::Fallimento, QStringLiteral("The connection is not an SQLite connection."));
-    copyPages(h, target, progress);
+    copy(h, target, progress);
 }
 
 Verdict check(const QString& file, const QStringList& schemaStatements)

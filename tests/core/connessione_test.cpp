@@ -277,8 +277,7 @@ TEST_F(ConnessioneTest, BackupRoundTrip)
     ASSERT_TRUE(Crea_DB_Backup(db));
     EXPECT_TRUE(DE().CorsiDB.isOpen());
     EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
-    // Page for page the database; the header's schema cookie is the copy's own.
-    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")).mid(100), folder.readFile(QStringLiteral("QUORVA.mdb")).mid(100));
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")), folder.readFile(QStringLiteral("QUORVA.mdb")));
     EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")) & kAltri, QFileDevice::Permissions());
 
     DE().CorsiDB.exec(QStringLiteral("DELETE FROM ProvaCorsi"));

@@ -647,8 +647,7 @@ TEST_F(CopiaTest, CopiesRotateWithTheirMarker)
         SCOPED_TRACE(lst);
         QFile::remove(folder.file(QString::fromLatin1(copia)));
         Main::CopiaDiRiserva();
-        // Page for page the database; the header's schema cookie is the copy's own.
-        EXPECT_EQ(folder.readFile(QString::fromLatin1(copia)).mid(100), database.mid(100));
+        EXPECT_EQ(folder.readFile(QString::fromLatin1(copia)), database);
         EXPECT_EQ(QFile::permissions(folder.file(QString::fromLatin1(copia))) & kAltri, QFileDevice::Permissions());
         EXPECT_EQ(folder.readFile(QString::fromLatin1(lst)), marcatore());
         int marcatori = 0;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -133,6 +135,29 @@ TEST(DatabaseFileSnapshot, FromAnOpenConnectionThatStaysOpen)
     EXPECT_EQ(rowsIn(dir.filePath("copy.mdb")), 3000);
     db.close();
     EXPECT_THROW(DatabaseFile::snapshot(db, dir.filePath("copy.mdb")), Errore);
+}
+
+// Catches a copy of a database in write-ahead mode that leaves out what was committed into the
+// log and not yet into the file.
+TEST(DatabaseFileSnapshot, WriteAheadLogIncluded)
+{
+    QTemporaryDir dir;
+    const QString source = makeDatabase(dir.filePath("wal.mdb"), kSchema, 10);
+    {
+        QSqlDatabase wal = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("wal"));
+        wal.setDatabaseName(source);
+        ASSERT_TRUE(wal.open());
+        QSqlQuery q(wal);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Corsi SELECT NumDoma + 100, Titolo, Ore FROM Corsi")));
+        ASSERT_TRUE(QFileInfo(source + QStringLiteral("-wal")).size() > 0);
+        DatabaseFile::snapshot(source, dir.filePath(QStringLiteral("copy.mdb")));
+        q.finish();
+        wal.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wal"));
+    EXPECT_EQ(rowsIn(dir.filePath(QStringLiteral("copy.mdb"))), 20);
 }
 
 // Catches copies torn by another workstation's writes: every one of 40 copies taken while a
