@@ -36,6 +36,8 @@ void EleCorsi::carica()
     lstAllCorsi->clear();
     QVariantList valori;
     const QString condizione = gFiltroSede.sql(valori);
+    if (condizione.isEmpty())   // no site chosen: no course to list
+        return;
     QSqlQuery q = DE().CorsiDB.execForward(QStringLiteral("SELECT Corso, DesQualif FROM QryCorsi WHERE ") + condizione
                                                + QStringLiteral(" ORDER BY Corso"),
                                            valori);

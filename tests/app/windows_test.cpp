@@ -40,6 +40,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/TitleBar.h"
+#include "courses/EleCorsi.h"
 #include "sites/CompoRes.h"
 #include "sites/Componen.h"
 #include "sites/FrmEleSedi.h"
@@ -150,7 +151,23 @@ const Finestra finestre[] = {
     {"Componen", finestra<Componen>()},
     {"Riass", finestra<Riass>()},
     {"CompoRes", [](const Verifica& v) { CompoRes w(nullptr, 1); mostraEVerifica(w, v); }},
-    {"Corsi", finestra<Corsi>()},
+    {"Corsi",
+     [](const Verifica& v) {
+         gSedeInteressata = QStringLiteral("1");
+         gDesSedeInteressata = QStringLiteral("OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1");
+         gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), gNumDoma).andEq(QStringLiteral("SedeInteressata"), 1);
+         Corsi w(nullptr);
+         for (int scheda = 0; scheda < Corsi::NumeroSchede; ++scheda) {
+             w.MostraScheda(scheda);
+             mostraEVerifica(w, v);
+         }
+     }},
+    {"EleCorsi",
+     [](const Verifica& v) {
+         gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), gNumDoma).andEq(QStringLiteral("SedeInteressata"), 1);
+         EleCorsi w(nullptr);
+         mostraEVerifica(w, v);
+     }},
     {"StBozza", finestra<StBozza>()},
     {"BoxShortWithTitle", scatola("Salvato.", platform::Msg::Information, "Salvataggio dati della sede legale")},
     {"BoxUntitled", scatola("Fatto.", platform::Msg::OkOnly, "")},
