@@ -2,6 +2,7 @@
 
 #include "core/FileTesto.h"
 #include "core/Globali.h"
+#include "core/Main.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
 #include "platform/Errore.h"
@@ -150,5 +151,6 @@ void MostraAiuto(qint16 contesto)
     }
     if (platform::Help::indexFile() != gFileHelp)
         platform::Help::setIndexFile(gFileHelp);
-    platform::Help::showTopic(contesto);
+    // Without a modal window in front the help belongs to the main window, active or not yet.
+    platform::Help::showTopic(contesto, Main::esistente());
 }

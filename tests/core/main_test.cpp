@@ -1,4 +1,5 @@
 #include "core/ChiamataServizio.h"
+#include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/MDI_Main.h"
@@ -10,6 +11,7 @@
 #include "core/clsFileINI.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
@@ -28,6 +30,7 @@
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QWindow>
 
@@ -398,6 +401,21 @@ TEST_F(MainTest, MainWindowBelongsToTheFrame)
     main.hide();
     Main::rilascia();
     MDI_Main::rilascia();
+}
+
+// Catches the help of the first start opening before the main window is active and then
+// standing behind it: without a modal window in front, help belongs to the main window.
+TEST_F(MainTest, HelpBelongsToTheMainWindow)
+{
+    gFileHelp = folder.writeFile(QStringLiteral("aiuto.txt"), "20000=aiuto.html\r\n");
+    folder.writeFile(QStringLiteral("aiuto.html"), "<html><body>Aiuto</body></html>");
+    Main& main = Main::istanza();
+    MostraAiuto(Main::ContestoAiuto);
+    ASSERT_NE(platform::Help::browser(), nullptr);
+    EXPECT_EQ(platform::Help::browser()->window()->parentWidget(), &main);
+    platform::Help::closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::Help::setIndexFile({});
 }
 
 struct CasoBarra {
