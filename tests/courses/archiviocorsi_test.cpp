@@ -3,6 +3,8 @@
 #include "courses/AmbienteCorsi.h"
 
 #include "courses/ArchivioCorsi.h"
+#include "courses/ListeCorso.h"
+#include "courses/MassimaliAzione.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "transmission/NuovoGuid.h"
@@ -174,6 +176,21 @@ TEST_F(ArchivioCorsiTest, LookUps)
     EXPECT_EQ(ArchivioCorsi::AnnoComparto(DE().CorsiDB, 5, 1), "0");
     esegui(QStringLiteral("UPDATE Settore SET AnnoInizioValSett = NULL WHERE CodSetto = 5"));
     EXPECT_THROW(ArchivioCorsi::AnnoSettore(DE().CorsiDB, 5), Errore);
+}
+
+// Catches codes pasted into the statements instead of bound: a code holding a quote would break
+// the statement or widen it to other rows.
+TEST_F(ArchivioCorsiTest, CodesAreBoundValues)
+{
+    esegui(QStringLiteral("INSERT INTO Asse VALUES ('X''1', 'ASSE CON APICE')"));
+    esegui(QStringLiteral("INSERT INTO Misura VALUES ('X''1', '1', 'MISURA CON APICE')"));
+    esegui(QStringLiteral("INSERT INTO AzioneMassimaliSpesa VALUES ('X''1', '1', '01', 2, 7, 9.99, 7, NULL, NULL, NULL)"));
+    EXPECT_EQ(ListeCorso::Misure(DE().CorsiDB, QStringLiteral("X'1")), QStringList({"", "1  MISURA CON APICE"}));
+    EXPECT_EQ(ListeCorso::Misure(DE().CorsiDB, QStringLiteral("' OR '1'='1")), QStringList({""}));
+    EXPECT_EQ(MassimaliAzione::ParametroA1(DE().CorsiDB, QStringLiteral("X'1.1.01"), MassimaliAzione::SpesaFormazione), 999);
+    EXPECT_EQ(MassimaliAzione::AllieviMassimi(DE().CorsiDB, QStringLiteral("x'1.1.01"), MassimaliAzione::SpesaFormazione), 7);
+    EXPECT_EQ(MassimaliAzione::ParametroA1(DE().CorsiDB, QStringLiteral("' OR ''='"), MassimaliAzione::SpesaFormazione),
+              std::nullopt);
 }
 
 // Catches identifiers with braces, hyphens or lower case, fields written in the wrong byte order,
