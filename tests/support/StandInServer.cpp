@@ -1,5 +1,7 @@
 #include "StandInServer.h"
 
+#include "core/Impostazioni.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +110,8 @@ StandInServer::StandInServer(Certificate certificate, const QString& dataFolder)
     options.dataFolder = dataFolder;
     options.user = user();
     options.password = password();
+    options.uploadUser = uploadUser();
+    options.uploadPassword = uploadPassword();
     m_port = m_standIn->start(options, 0);
     if (m_port == 0)
         throw std::runtime_error("stand-in server did not start: " + m_standIn->errorString().toStdString());
@@ -135,11 +139,20 @@ QString StandInServer::untrustedCaFile()
     return certificates().otherCaPem;
 }
 
+QString StandInServer::uploadUrl() const
+{
+    return urlBase() + QString::fromLatin1(servizi::UploadPath);
+}
+
 QString StandInServer::iniText() const
 {
+    constexpr quint8 chiave = 31;
     return QStringLiteral("[CONNESSIONE]\nNREG=%1\nVERSIONE=%2\nAGGIORNADB=%3\nAZIENDE=%4\nCERTIFICATO=%5\n")
-        .arg(url(QStringLiteral("nreg")), url(QStringLiteral("versione")),
-             url(QStringLiteral("aggiornadb")), url(QStringLiteral("aziende")), caFile());
+               .arg(url(QStringLiteral("nreg")), url(QStringLiteral("versione")),
+                    url(QStringLiteral("aggiornadb")), url(QStringLiteral("aziende")), caFile())
+        + QStringLiteral("CHIAVE=%1\nUPLOAD=%2\nUTENTEUPLOAD=%3\nPWDUPLOAD=%4\n")
+              .arg(QString::number(chiave), uploadUrl(), uploadUser(),
+                   Impostazioni::scrambleCredential(uploadPassword(), chiave));
 }
 
 QString StandInServer::user()
@@ -151,6 +164,19 @@ QString StandInServer::password()
 {
     // Made for the test run, so that no fixed secret stands in the code.
     static const QString made = QStringLiteral("p%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+    return made;
+}
+
+QString StandInServer::uploadUser()
+{
+    return QStringLiteral("robot");
+}
+
+QString StandInServer::uploadPassword()
+{
+    // Letters and digits only: every byte scrambled with the key stays a character the
+    // configuration file holds.
+    static const QString made = QStringLiteral("u%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
     return made;
 }
 

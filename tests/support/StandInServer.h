@@ -37,7 +37,11 @@ public:
     // The authority that signs the untrusted certificate (PEM), for tests that do trust it.
     static QString untrustedCaFile();
 
-    // A QUORVA.INI section [CONNESSIONE] with the four service URLs and CERTIFICATO = caFile().
+    // The upload's address on this server.
+    QString uploadUrl() const;
+
+    // A QUORVA.INI section [CONNESSIONE] with the four service URLs, CERTIFICATO = caFile(), and
+    // the upload: UPLOAD = uploadUrl(), UTENTEUPLOAD and PWDUPLOAD (scrambled with CHIAVE = 31).
     QString iniText() const;
 
     // The credential the server accepts, in the form of gCredenziali ("user:password@"), and its
@@ -45,6 +49,9 @@ public:
     static QString credential();
     static QString user();
     static QString password();
+    // The credential of the upload.
+    static QString uploadUser();
+    static QString uploadPassword();
     // The sample operator registry of the source tree.
     static QString sampleRegistry();
 

@@ -196,3 +196,87 @@ TEST_F(ServiziReplies, ModesGiveTheErrorForms)
     EXPECT_EQ(m, Mode::HttpError);
     EXPECT_FALSE(modeFromName(QStringLiteral("rotto"), &m));
 }
+
+namespace {
+
+QByteArray uploadCredential()
+{
+    return (StandInServer::uploadUser() + u':' + StandInServer::uploadPassword()).toUtf8();
+}
+
+} // namespace
+
+// Catches an upload accepted in a form the authority would not read (CR LF line ends, no closing
+// line, a name that is no bare transmission-file name, a test file) or without its own
+// credential, and an accepted file not kept as received.
+TEST_F(ServiziReplies, UploadChecksCredentialFormAndClosingLine)
+{
+    const QByteArray righe = "#Z#,#ZET#,#812#\n#A#,#812#,#caff\xe8#\n#Z#,#EOF#\n";
+    const QByteArray buono = "QUORVA_XY_812.A57\n" + righe;
+    struct Case {
+        const char* name;
+        QByteArray body, credential;
+        int status;
+        const char* starts;
+    } cases[] = {
+        {"services credential", buono, {}, 401, "<html>"},
+        {"CR LF line ends", "QUORVA_XY_812.A57\n#Z#,#ZET#\r\n#Z#,#EOF#\r\n", uploadCredential(), 200, "ERRORE"},
+        {"no closing line", "QUORVA_XY_812.A57\n#Z#,#ZET#\n#A#,#812#\n", uploadCredential(), 200, "ERRORE"},
+        {"no final line end", "QUORVA_XY_812.A57\n#Z#,#ZET#\n#Z#,#EOF#", uploadCredential(), 200, "ERRORE"},
+        {"no opening line", "QUORVA_XY_812.A57\n#A#,#812#\n#Z#,#EOF#\n", uploadCredential(), 200, "ERRORE"},
+        {"a line that is no record", "QUORVA_XY_812.A57\n#Z#,#ZET#\nriga\n#Z#,#EOF#\n", uploadCredential(), 200,
+         "ERRORE"},
+        {"test file", "DEBUG_QUORVA_XY_812.A57\n" + righe, uploadCredential(), 200, "ERRORE"},
+        {"path in the name", "QUORVA_/../x\n" + righe, uploadCredential(), 200, "ERRORE"},
+        {"no records", "QUORVA_XY_812.A57\n", uploadCredential(), 200, "ERRORE"},
+        {"right", buono, uploadCredential(), 200, "Trasmissione completata con successo"},
+    };
+    for (const Case& c : cases) {
+        const auto reply = ask(UploadPath, c.body, c.credential);
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        EXPECT_TRUE(text(reply).startsWith(QString::fromLatin1(c.starts))) << c.name << ": " << text(reply).toStdString();
+    }
+    const auto uploads = fixture.standIn().uploads();
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().fileName, QStringLiteral("QUORVA_XY_812.A57"));
+    EXPECT_EQ(uploads.first().lines, righe);
+}
+
+// Catches a refusal mode that leaves the upload answering with its phrase, or one for the
+// upload that stops the version check the upload needs first.
+TEST_F(ServiziReplies, UploadHasModesOfItsOwn)
+{
+    const QByteArray buono = "QUORVA_XY_812.A57\n#Z#,#ZET#\n#Z#,#EOF#\n";
+    struct Case {
+        Mode mode;
+        int status;
+        const char* starts;
+    } cases[] = {
+        {Mode::Refusal, 200, "ERRORE"},
+        {Mode::NoPhrase, 200, "TRASMISSIONE COMPLETATA CON SUCCESSO"},
+        {Mode::HttpError, 500, "<html>"},
+    };
+    for (const Case& c : cases) {
+        fixture.standIn().setUploadMode(c.mode);
+        const auto reply = ask(UploadPath, buono, uploadCredential());
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_TRUE(text(reply).startsWith(QString::fromLatin1(c.starts))) << text(reply).toStdString();
+        EXPECT_FALSE(text(reply).contains(QString::fromLatin1(UploadSuccess)));
+        EXPECT_EQ(text(ask("/servizi/versione", "applicativo=QUORVA&anno=2010")),
+                  fixture.standIn().options().versionReply);
+    }
+    EXPECT_TRUE(fixture.standIn().uploads().isEmpty());
+}
+
+// Catches a named verdict whose reply does not give that verdict to version 1.0.0.
+TEST(ServiziVerdicts, NamesGiveTheirReplies)
+{
+    QString reply;
+    for (const char* name : {"ok", "S", "a", "M", "vecchia", "superata"})
+        EXPECT_TRUE(verdictReply(QString::fromLatin1(name), &reply)) << name;
+    ASSERT_TRUE(verdictReply(QStringLiteral("A"), &reply));
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("1.0.0#1.0.0#A#")));
+    ASSERT_TRUE(verdictReply(QStringLiteral("superata"), &reply));
+    EXPECT_EQ(reply, QStringLiteral("1.0.0#1.0.10###"));
+    EXPECT_FALSE(verdictReply(QStringLiteral("forse"), &reply));
+}

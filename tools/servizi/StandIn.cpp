@@ -75,6 +75,16 @@ QString findFile(const QString& folder, const QString& name)
     return QString();
 }
 
+// The request target's path in lower case, without its query.
+QByteArray pathOf(const QByteArray& target)
+{
+    QByteArray path = target;
+    const qsizetype q = path.indexOf('?');
+    if (q >= 0)
+        path.truncate(q);
+    return path.toLower();
+}
+
 } // namespace
 
 QByteArray ReceivedRequest::header(const QByteArray& name) const
@@ -102,9 +112,30 @@ bool modeFromName(const QString& name, Mode* mode)
         *mode = Mode::Endless;
     else if (n == u"drip")
         *mode = Mode::Drip;
+    else if (n == u"senzafrase")
+        *mode = Mode::NoPhrase;
     else
         return false;
     return true;
+}
+
+bool verdictReply(const QString& name, QString* reply)
+{
+    static const std::pair<const char*, const char*> verdicts[] = {
+        {"ok", "1.0.0#1.0.0###"},
+        {"S", "1.0.0#1.0.0#S##"},
+        {"A", "1.0.0#1.0.0#A#Le trasmissioni sono sospese fino a nuova comunicazione.#"},
+        {"M", "1.0.0#1.0.0#M#Si ricorda che il termine per la presentazione delle domande è il 30 giugno.#"},
+        {"vecchia", "9.0.0#9.0.1###"},
+        {"superata", "1.0.0#1.0.10###"},
+    };
+    for (const auto& [n, r] : verdicts) {
+        if (name.trimmed().compare(QLatin1String(n), Qt::CaseInsensitive) == 0) {
+            *reply = QString::fromLatin1(r);
+            return true;
+        }
+    }
+    return false;
 }
 
 QList<std::pair<QString, QString>> decodeForm(const QByteArray& body)
@@ -165,6 +196,10 @@ quint16 StandIn::start(const Options& options, quint16 port)
     m_error.clear();
     if (options.user.isEmpty() || options.password.isEmpty()) {
         m_error = QStringLiteral("no credential configured for the services");
+        return 0;
+    }
+    if (options.uploadUser.isEmpty() || options.uploadPassword.isEmpty()) {
+        m_error = QStringLiteral("no credential configured for the upload");
         return 0;
     }
 
@@ -276,12 +311,13 @@ void StandIn::onReadable(QSslSocket* socket)
     disconnect(socket, &QSslSocket::readyRead, this, nullptr);
 
     m_received.append(request);
-    if (m_options.mode == Mode::Endless || m_options.mode == Mode::Drip) {
-        sendForever(socket);
+    const Mode mode = modeFor(request.target);
+    if (mode == Mode::Endless || mode == Mode::Drip) {
+        sendForever(socket, mode == Mode::Drip);
         return;
     }
     const Reply reply = answer(request);
-    if (m_options.mode == Mode::Slow && m_options.delayMs > 0) {
+    if (mode == Mode::Slow && m_options.delayMs > 0) {
         QPointer<QSslSocket> guard(socket);
         QTimer::singleShot(m_options.delayMs, this, [this, guard, reply] {
             if (guard)
@@ -314,11 +350,10 @@ void StandIn::send(QSslSocket* socket, const Reply& reply)
     socket->disconnectFromHost();
 }
 
-void StandIn::sendForever(QSslSocket* socket)
+void StandIn::sendForever(QSslSocket* socket, bool drip)
 {
     socket->write("HTTP/1.1 200 OK" + Crlf + "Content-Type: text/plain; charset=windows-1252" + Crlf
                   + "Connection: close" + Crlf + Crlf);
-    const bool drip = m_options.mode == Mode::Drip;
     // Owned by the socket: it stops when the client goes and the socket is deleted.
     auto* pump = new QTimer(socket);
     connect(pump, &QTimer::timeout, socket, [socket, drip] {
@@ -332,26 +367,29 @@ void StandIn::sendForever(QSslSocket* socket)
     pump->start(drip ? qMax(1, m_options.delayMs) : 0);
 }
 
-bool StandIn::credentialOk(const ReceivedRequest& request) const
+bool StandIn::credentialOk(const ReceivedRequest& request, const QString& user, const QString& password) const
 {
     const QByteArray auth = request.header("Authorization").trimmed();
     if (!auth.startsWith("Basic "))
         return false;
     const QByteArray pair = QByteArray::fromBase64(auth.mid(6).trimmed());
-    const QByteArray expected = platform::Cp1252::encode(m_options.user) + ':'
-        + platform::Cp1252::encode(m_options.password);
+    const QByteArray expected = platform::Cp1252::encode(user) + ':' + platform::Cp1252::encode(password);
     return pair == expected;
+}
+
+Mode StandIn::modeFor(const QByteArray& target) const
+{
+    if (pathOf(target) == UploadPath)
+        return m_options.uploadMode;
+    return m_options.mode == Mode::NoPhrase ? Mode::Normal : m_options.mode;
 }
 
 StandIn::Reply StandIn::answer(const ReceivedRequest& request)
 {
     Reply reply;
-    QByteArray path = request.target;
-    const qsizetype q = path.indexOf('?');
-    if (q >= 0)
-        path.truncate(q);
-    path = path.toLower();
-    const bool known = path == "/servizi/nreg" || path == "/servizi/versione"
+    const QByteArray path = pathOf(request.target);
+    const bool isUpload = path == UploadPath;
+    const bool known = isUpload || path == "/servizi/nreg" || path == "/servizi/versione"
         || path == "/servizi/aggiornadb" || path == "/servizi/aziende";
     if (!known) {
         reply.status = 404;
@@ -360,7 +398,9 @@ StandIn::Reply StandIn::answer(const ReceivedRequest& request)
                               QStringLiteral("Il servizio richiesto non esiste."));
         return reply;
     }
-    if (!credentialOk(request)) {
+    const bool credential = isUpload ? credentialOk(request, m_options.uploadUser, m_options.uploadPassword)
+                                     : credentialOk(request, m_options.user, m_options.password);
+    if (!credential) {
         reply.status = 401;
         reply.askCredential = true;
         reply.contentType = "text/html; charset=windows-1252";
@@ -376,7 +416,7 @@ StandIn::Reply StandIn::answer(const ReceivedRequest& request)
         return reply;
     }
 
-    switch (m_options.mode) {
+    switch (modeFor(request.target)) {
     case Mode::Refusal:
         if (path == "/servizi/aziende")
             return textReply(QStringLiteral("Errore: richiesta rifiutata dal server."));
@@ -393,6 +433,10 @@ StandIn::Reply StandIn::answer(const ReceivedRequest& request)
         reply.body = htmlPage(QStringLiteral("Errore interno del server"),
                               QStringLiteral("Il server non è in grado di rispondere."));
         return reply;
+    case Mode::NoPhrase:
+        // The phrase in other capitals: no receipt for a program that reads it exactly.
+        return textReply(QStringLiteral("TRASMISSIONE COMPLETATA CON SUCCESSO?\r\n"
+                                        "Il file e' in attesa di verifica.\r\n"));
     case Mode::Normal:
     case Mode::Slow:
     case Mode::Endless:
@@ -400,6 +444,8 @@ StandIn::Reply StandIn::answer(const ReceivedRequest& request)
         break;
     }
 
+    if (isUpload)
+        return upload(request.body);
     const auto form = decodeForm(request.body);
     if (path == "/servizi/nreg")
         return nreg(form);
@@ -495,6 +541,44 @@ StandIn::Reply StandIn::aggiornaDb(const QList<std::pair<QString, QString>>& for
     addFile(QStringLiteral("sediocc.tx1"), sediOcc);
     addFile(QStringLiteral("sediutil.tx1"), sediUtil);
     return textReply(body);
+}
+
+StandIn::Reply StandIn::upload(const QByteArray& body)
+{
+    // The body: the file's bare name, then its lines, each ended by one LF (no CR before it).
+    if (!body.endsWith('\n'))
+        return textReply(QStringLiteral("ERRORE: il file trasmesso non termina con un fine riga."));
+    QList<QByteArray> lines = body.split('\n');
+    lines.removeLast();   // after the closing LF
+    const QString name = platform::Cp1252::decode(lines.value(0));
+    if (name.startsWith(QStringLiteral("DEBUG_"), Qt::CaseInsensitive))
+        return textReply(QStringLiteral("ERRORE: file di prova (DEBUG_) non accettato."));
+    if (!name.startsWith(QStringLiteral("QUORVA_")) || name.contains(u'/') || name.contains(u'\\')
+        || name.contains(QStringLiteral("..")))
+        return textReply(QStringLiteral("ERRORE: nome del file di trasmissione non valido."));
+    if (lines.size() < 3)
+        return textReply(QStringLiteral("ERRORE: il file di trasmissione non contiene dati."));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].endsWith('\r'))
+            return textReply(QStringLiteral("ERRORE: riga %1 terminata da CR LF invece che da LF.").arg(i));
+        if (!lines[i].startsWith('#'))
+            return textReply(QStringLiteral("ERRORE: riga %1 non valida.").arg(i));
+    }
+    if (!lines[1].startsWith("#Z#,"))
+        return textReply(QStringLiteral("ERRORE: manca la riga di apertura #Z#."));
+    if (lines.last() != "#Z#,#EOF#")
+        return textReply(QStringLiteral("ERRORE: manca la riga di chiusura #Z#,#EOF#."));
+
+    const ReceivedUpload received{name, body.mid(lines[0].size() + 1)};
+    m_uploads.append(received);
+    if (!m_options.receivedFolder.isEmpty() && QDir().mkpath(m_options.receivedFolder)) {
+        QFile out(QDir(m_options.receivedFolder).filePath(name));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(received.lines);
+    }
+    return textReply(QString::fromLatin1(UploadSuccess) + QStringLiteral("\r\nFile %1 ricevuto: %2 righe.\r\n")
+                                                                 .arg(name)
+                                                                 .arg(lines.size() - 1));
 }
 
 StandIn::Reply StandIn::aziende(const QList<std::pair<QString, QString>>& form)

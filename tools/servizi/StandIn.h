@@ -9,16 +9,25 @@
 //   POST /servizi/aggiornadb  g, c (repeated)                            -> oper.tx1, compo.tx1,
 //                                                                           sediocc.tx1, sediutil.tx1
 //   POST /servizi/aziende     g, c (repeated), grda, da, a (repeated)    -> Operatori.txt
+//   POST /cgi-bin/kr/upload/allegati_kr_upload
+//        the transmission file: its name, LF, then its lines each ended by LF, the last
+//        "#Z#,#EOF#"                                                     -> "Trasmissione completata
+//                                                                           con successo" ...
 //
 // The multi-file replies are lines: a file name, its '#' records, "EOF"; then the next file. The
 // registry records come from the files oper.tx1, compo.tx1, sediocc.tx1 and sediutil.tx1 of the
 // data folder (Windows-1252, one '#'-line record each).
 //
-// Refusals: NREG, VERSIONE and AGGIORNADB refuse with a body that begins "ERRORE"; AZIENDE with
-// one that begins "Errore" (the program looks for that exact spelling there). A request without a
-// valid Basic credential gets HTTP 401 with a short HTML page, as a protected web server would.
+// Refusals: NREG, VERSIONE, AGGIORNADB and the upload refuse with a body that begins "ERRORE";
+// AZIENDE with one that begins "Errore" (the program looks for that exact spelling there). A
+// request without a valid Basic credential gets HTTP 401 with a short HTML page, as a protected
+// web server would. The upload has a credential of its own.
 //
-// Modes switch every reply to one of the server's error forms. The wrong-certificate case needs
+// The version reply is given whole (versionReply), or by the name of a verdict (verdictReply).
+// The upload keeps every file it accepts (uploads(), and a folder when one is named).
+//
+// Modes switch every reply of the four services, or of the upload alone, to one of the server's
+// error forms. The wrong-certificate case needs
 // no mode: start the server with a certificate from an authority the client does not trust.
 //
 // It listens on 127.0.0.1 only.
@@ -48,10 +57,22 @@ enum class Mode {
     Slow,       // normal answers, sent after delayMs
     Endless,    // a 200 reply whose body never ends, sent as fast as the client reads it
     Drip,       // a 200 reply whose body never ends, one byte every delayMs
+    NoPhrase,   // the upload answers without its success phrase (the other services: Normal)
 };
 
-// "normal", "errore", "html", "http500", "slow", "endless", "drip"; false for an unknown name.
+// "normal", "errore", "html", "http500", "slow", "endless", "drip", "senzafrase"; false for an
+// unknown name.
 bool modeFromName(const QString& name, Mode* mode);
+
+// The version reply of a named verdict for the program's version 1.0.0, false for an unknown
+// name: "ok" (may transmit), "S" (no longer handled), "A" (stop, with a message), "M" (a message,
+// then on), "vecchia" (below the lowest version), "superata" (below the latest, still allowed).
+bool verdictReply(const QString& name, QString* reply);
+
+// Where the upload listens.
+inline constexpr char UploadPath[] = "/cgi-bin/kr/upload/allegati_kr_upload";
+// What the upload's reply holds when it has accepted a file.
+inline constexpr char UploadSuccess[] = "Trasmissione completata con successo";
 
 struct Options {
     QString certificateFile;   // PEM server certificate (may hold the chain)
@@ -59,10 +80,20 @@ struct Options {
     QString dataFolder;        // holds oper.tx1, compo.tx1, sediocc.tx1, sediutil.tx1
     QString user;              // the Basic credential the services accept; start() refuses
     QString password;          // to run without one
+    QString uploadUser;        // the Basic credential of the upload, likewise required
+    QString uploadPassword;
+    QString receivedFolder;    // accepted uploads are also written here, under their names
     qint32 firstNumber = 1001;                            // first number NREG grants
     QString versionReply = QStringLiteral("0.1.0#0.1.0###");
-    Mode mode = Mode::Normal;
+    Mode mode = Mode::Normal;                             // of the four services
+    Mode uploadMode = Mode::Normal;                       // of the upload
     int delayMs = 0;                                      // used by Mode::Slow and Mode::Drip
+};
+
+// A transmission file the upload accepted.
+struct ReceivedUpload {
+    QString fileName;      // the body's first line
+    QByteArray lines;      // the rest of the body: the file's lines, each ended by LF
 };
 
 // What the server received, for tests.
@@ -88,6 +119,7 @@ public:
     quint16 port() const;
 
     void setMode(Mode mode) { m_options.mode = mode; }
+    void setUploadMode(Mode mode) { m_options.uploadMode = mode; }
     void setDelay(int milliseconds) { m_options.delayMs = milliseconds; }
     void setVersionReply(const QString& reply) { m_options.versionReply = reply; }
     // The body of the refusals of Mode::Refusal (the AZIENDE service keeps its own spelling).
@@ -97,6 +129,7 @@ public:
 
     QList<ReceivedRequest> received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
+    QList<ReceivedUpload> uploads() const { return m_uploads; }
 
     // The reply the server gives for one request (status, content type, body), before any delay.
     struct Reply {
@@ -111,13 +144,17 @@ private:
     void onConnection();
     void onReadable(QSslSocket* socket);
     void send(QSslSocket* socket, const Reply& reply);
-    void sendForever(QSslSocket* socket);
+    // Drip: one byte every delayMs; otherwise as fast as the client reads.
+    void sendForever(QSslSocket* socket, bool drip);
 
     Reply nreg(const QList<std::pair<QString, QString>>& form);
     Reply versione(const QList<std::pair<QString, QString>>& form);
     Reply aggiornaDb(const QList<std::pair<QString, QString>>& form);
     Reply aziende(const QList<std::pair<QString, QString>>& form);
-    bool credentialOk(const ReceivedRequest& request) const;
+    Reply upload(const QByteArray& body);
+    bool credentialOk(const ReceivedRequest& request, const QString& user, const QString& password) const;
+    // The mode that applies to the request's path.
+    Mode modeFor(const QByteArray& target) const;
     struct Record {
         QString line;        // the line as stored, trimmed
         QStringList fields;
@@ -133,6 +170,7 @@ private:
     QString m_error;
     QString m_refusal = QStringLiteral("ERRORE: richiesta rifiutata dal server.");
     QList<ReceivedRequest> m_received;
+    QList<ReceivedUpload> m_uploads;
     QHash<QSslSocket*, QByteArray> m_buffers;
 };
 

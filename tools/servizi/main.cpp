@@ -2,15 +2,18 @@
 //
 //   servizi --cert server.pem --key server.key --data resources/data/registro
 //           [--port 8443] [--mode normal|errore|html|http500|slow|certificato] [--delay 3000]
-//           [--first-number 1001] [--version-reply "0.1.0#0.1.0###"]
+//           [--first-number 1001] [--version-reply "0.1.0#0.1.0###" | --verdict ok|S|A|M|vecchia|superata]
+//           [--upload-mode normal|errore|html|http500|slow|senzafrase] [--received folder]
 //
 // The mode "certificato" answers normally but presents a self-signed certificate made at start
 // (with the openssl command) in place of --cert/--key: the client does not trust it, which is
 // the case of a server certificate from an unknown authority.
 //
-// The credential the services accept is read from the environment (SERVIZI_USER and
-// SERVIZI_PASSWORD), never from the command line, where other users could read it; both are
-// required. It listens on 127.0.0.1 only.
+// The credentials the services and the upload accept are read from the environment
+// (SERVIZI_USER and SERVIZI_PASSWORD; SERVIZI_UPLOAD_USER and SERVIZI_UPLOAD_PASSWORD), never
+// from the command line, where other users could read them; all four are required. The files
+// the upload accepts are written into the --received folder when one is named. It listens on
+// 127.0.0.1 only.
 
 #include "StandIn.h"
 
@@ -70,7 +73,16 @@ int main(int argc, char** argv)
     const QCommandLineOption version({QStringLiteral("version-reply")},
                                      QStringLiteral("Reply of the version service."),
                                      QStringLiteral("text"));
-    parser.addOptions({port, cert, key, data, mode, delay, first, version});
+    const QCommandLineOption verdict({QStringLiteral("verdict")},
+                                     QStringLiteral("Version reply by verdict: ok, S, A, M, vecchia or superata."),
+                                     QStringLiteral("name"));
+    const QCommandLineOption uploadMode({QStringLiteral("upload-mode")},
+                                        QStringLiteral("normal, errore, html, http500, slow or senzafrase."),
+                                        QStringLiteral("mode"), QStringLiteral("normal"));
+    const QCommandLineOption received({QStringLiteral("received")},
+                                      QStringLiteral("Folder where the accepted uploads are written."),
+                                      QStringLiteral("folder"));
+    parser.addOptions({port, cert, key, data, mode, delay, first, version, verdict, uploadMode, received});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -103,10 +115,25 @@ int main(int argc, char** argv)
     }
     if (parser.isSet(version))
         options.versionReply = parser.value(version);
+    if (parser.isSet(verdict) && !servizi::verdictReply(parser.value(verdict), &options.versionReply)) {
+        err << "servizi: unknown verdict " << parser.value(verdict) << '\n';
+        return 2;
+    }
+    if (!servizi::modeFromName(parser.value(uploadMode), &options.uploadMode)) {
+        err << "servizi: unknown upload mode " << parser.value(uploadMode) << '\n';
+        return 2;
+    }
+    options.receivedFolder = parser.value(received);
     options.user = qEnvironmentVariable("SERVIZI_USER");
     options.password = qEnvironmentVariable("SERVIZI_PASSWORD");
     if (options.user.isEmpty() || options.password.isEmpty()) {
         err << "servizi: set SERVIZI_USER and SERVIZI_PASSWORD to the credential the services accept\n";
+        return 2;
+    }
+    options.uploadUser = qEnvironmentVariable("SERVIZI_UPLOAD_USER");
+    options.uploadPassword = qEnvironmentVariable("SERVIZI_UPLOAD_PASSWORD");
+    if (options.uploadUser.isEmpty() || options.uploadPassword.isEmpty()) {
+        err << "servizi: set SERVIZI_UPLOAD_USER and SERVIZI_UPLOAD_PASSWORD to the credential the upload accepts\n";
         return 2;
     }
 
