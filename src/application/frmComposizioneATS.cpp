@@ -4,6 +4,7 @@
 #include "application/frmElencoAziende.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
+#include "core/DomandaSelezionata.h"
 #include "core/Globali.h"
 #include "core/Griglia.h"
 #include "core/Immagini.h"
@@ -52,23 +53,11 @@ frmComposizioneATS::frmComposizioneATS(QWidget* parent)
     setWindowTitle(QStringLiteral("Sezione 1.5 - Composizione ATS/Accordo"));
     setHelp([this] { cmdAiuto_Click(); });
 
-    auto* frmOperPres = new QGroupBox(QStringLiteral(" Domanda selezionata"), this);
-    frmOperPres->setObjectName(QStringLiteral("frmOperPres"));
-    auto etichetta = [frmOperPres](const QString& nome, const QString& t) {
-        auto* l = new QLabel(t, frmOperPres);
-        l->setObjectName(nome);
-        return l;
-    };
-    lblGrOpePres = etichetta(QStringLiteral("lblGrOpePres"), gGrupOpe);
-    lblOpePres = etichetta(QStringLiteral("lblOpePres"), gOperatore.trimmed());
-    lblDenOpePres = etichetta(QStringLiteral("lblDenOpePres"), gDenominazioneOp);
-    lblProposta = etichetta(QStringLiteral("lblProposta"), QString::number(gNumDoma));
-    auto* hO = new QHBoxLayout(frmOperPres);
-    hO->addWidget(lblGrOpePres);
-    hO->addWidget(lblOpePres);
-    hO->addWidget(lblDenOpePres, 1);
-    hO->addWidget(new QLabel(QStringLiteral("Domanda"), frmOperPres));
-    hO->addWidget(lblProposta);
+    auto* frmOperPres = new DomandaSelezionata(this);
+    lblGrOpePres = frmOperPres->lblGrOpePres;
+    lblOpePres = frmOperPres->lblOpePres;
+    lblDenOpePres = frmOperPres->lblDenOpePres;
+    lblProposta = frmOperPres->lblProposta;
 
     auto* fraEnti = new QGroupBox(QStringLiteral("Enti/consorzi appartenenti alla A.T.S./Accordo"), this);
     grdATSAtt = NuovaGriglia(fraEnti, QStringLiteral("grdATSAtt"),

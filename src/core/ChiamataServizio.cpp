@@ -30,12 +30,7 @@ constexpr qsizetype kPaginaVisibile = 256 * 1024;
 
 // What a service can need: a number or a version line, or the registry and company files of a
 // whole region. Past these a reply is no answer of the service, and waiting on is pointless.
-struct LimitiServizio {
-    qint64 byte;
-    int millisecondi;
-};
-
-LimitiServizio limitiServizio(const QString& chiave)
+LimitiRichiesta limitiServizio(const QString& chiave)
 {
     if (chiave.compare(QLatin1String("NREG"), Qt::CaseInsensitive) == 0
         || chiave.compare(QLatin1String("VERSIONE"), Qt::CaseInsensitive) == 0)
@@ -59,13 +54,14 @@ public:
     QVariant loadResource(int, const QUrl&) override { return QVariant(); }
 };
 
-class VisualizzatoreErrServer : public QDialog {
+class VisualizzatoreRisposta : public QDialog {
 public:
-    VisualizzatoreErrServer(const QString& percorso, const QString& contenuto, QWidget* genitore)
+    VisualizzatoreRisposta(const QString& nome, const QString& titolo, const QString& contenuto,
+                            QWidget* genitore)
         : QDialog(genitore)
     {
-        setObjectName(QStringLiteral("ErrServer"));
-        setWindowTitle(QFileInfo(percorso).fileName());
+        setObjectName(nome);
+        setWindowTitle(titolo);
         resize(700, 500);
         auto* layout = new QVBoxLayout(this);
         testo = new BrowserSenzaRisorse(this);
@@ -166,16 +162,6 @@ void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRi
     gPercorsoServizio = PercorsoServizio(url);
     gUrlServizio = url;
 
-    Inet.mRisposta.clear();
-
-    QString ca = Impostazioni::CERTIFICATO.leggi().trimmed();
-    if (!ca.isEmpty() && QFileInfo(ca).isRelative())
-        ca = platform::ProgramFolder::file(ca);
-    Inet.http().setExtraCaFile(ca);
-    const LimitiServizio limiti = limitiServizio(chiave);
-    Inet.http().setMaxBodySize(limiti.byte);
-    Inet.http().setTotalTimeout(limiti.millisecondi);
-
     platform::Http::Request richiesta;
     richiesta.url = QUrl(url, QUrl::StrictMode);
     richiesta.method = "POST";
@@ -184,6 +170,19 @@ void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRi
     const auto [utente, parola] = CredenzialeBasic(gCredenziali);
     richiesta.user = utente;
     richiesta.password = parola;
+    EseguiRichiesta(Inet, richiesta, limitiServizio(chiave));
+}
+
+void EseguiRichiesta(ClientServizio& Inet, const platform::Http::Request& richiesta, const LimitiRichiesta& limiti)
+{
+    Inet.mRisposta.clear();
+
+    QString ca = Impostazioni::CERTIFICATO.leggi().trimmed();
+    if (!ca.isEmpty() && QFileInfo(ca).isRelative())
+        ca = platform::ProgramFolder::file(ca);
+    Inet.http().setExtraCaFile(ca);
+    Inet.http().setMaxBodySize(limiti.byte);
+    Inet.http().setTotalTimeout(limiti.millisecondi);
 
     const platform::Http::State fine = Inet.http().execute(richiesta);
     if (Inet.http().cancelled()) {
@@ -213,6 +212,13 @@ void MostraErroreServer(const QString& risposta, QWidget* genitore)
         file.close();
     }
 
-    VisualizzatoreErrServer viewer(percorso, risposta.left(kPaginaVisibile), genitore);
+    VisualizzatoreRisposta viewer(QStringLiteral("ErrServer"), QFileInfo(percorso).fileName(),
+                                  risposta.left(kPaginaVisibile), genitore);
+    platform::Modal::exec(viewer);
+}
+
+void MostraRispostaServer(const QString& risposta, const QString& titolo, QWidget* genitore)
+{
+    VisualizzatoreRisposta viewer(QStringLiteral("RispostaServer"), titolo, risposta.left(kPaginaVisibile), genitore);
     platform::Modal::exec(viewer);
 }

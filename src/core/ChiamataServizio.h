@@ -37,6 +37,18 @@ extern QString gPercorsoServizio;
 // started (an empty or malformed URL, a request already running) reach the caller as Errore.
 void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRichiesta& corpo);
 
+// The most a reply may hold and the longest a request may take, whole.
+struct LimitiRichiesta {
+    qint64 byte;
+    int millisecondi;
+};
+
+// Sends one request of the program on the window's client and returns once the reply has been
+// handled, as ChiamataServizio does, for a request whose address and credential do not come from
+// the service keys (the upload). The extra certificate authority of [CONNESSIONE] CERTIFICATO is
+// trusted; the reply slots are emptied first; the globals of the service call are not touched.
+void EseguiRichiesta(ClientServizio& Inet, const platform::Http::Request& richiesta, const LimitiRichiesta& limiti);
+
 // Scheme and host (with port) of a service URL: everything before the "/" that ends the host;
 // the whole URL when no "/" follows the host ("https://host/nreg" -> "https://host").
 QString ServerBase(const QString& url);
@@ -65,6 +77,9 @@ std::optional<qint32> NumeroConcesso(const QString& risposta);
 // own viewer, which runs no script and fetches nothing; the viewer shows the page's head when it
 // is too long to lay out at once (the file holds it whole).
 void MostraErroreServer(const QString& risposta, QWidget* genitore);
+
+// Shows a server's reply in the same viewer (objectName "RispostaServer"), without saving it.
+void MostraRispostaServer(const QString& risposta, const QString& titolo, QWidget* genitore);
 
 // The credential gCredenziali split for Basic authentication (the closing "@" dropped).
 std::pair<QString, QString> CredenzialeBasic(const QString& credenziali);

@@ -39,7 +39,8 @@ void ClientServizio::statoCambiato(int stato)
 void ClientServizio::GestioneStandard(int stato, bool erroreInRisposta)
 {
     if (stato == platform::Http::Error) {
-        const QString messaggio = MessaggioErroreTrasmissione(ResponseCode(), ResponseInfo());
+        const QString messaggio = MessaggioErrore ? MessaggioErrore(ResponseCode(), ResponseInfo())
+                                                  : MessaggioErroreTrasmissione(ResponseCode(), ResponseInfo());
         platform::MsgBox(messaggio, platform::Msg::Critical | platform::Msg::OkOnly,
                          QStringLiteral("Errore di trasmissione"));
         if (erroreInRisposta)

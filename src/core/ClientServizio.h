@@ -46,9 +46,12 @@ public:
     // 11 (error) and 12 (response complete) come once, after the wait, before ChiamataServizio
     // returns.
     std::function<void(int stato)> StateChanged;
+    // The text of the transmission error that the standard handling shows for state 11 (code
+    // and text of the client). Empty: MessaggioErroreTrasmissione (ChiamataServizio.h).
+    std::function<QString(int codice, const QString& testo)> MessaggioErrore;
 
-    // The convention's handling: state 11 shows the transmission error (with the certificate
-    // lines for 12045) titled "Errore di trasmissione", sets mCodiceErrore and
+    // The convention's handling: state 11 shows the transmission error (MessaggioErrore, by
+    // default with the certificate lines for 12045) titled "Errore di trasmissione", sets mCodiceErrore and
     // mRispostaCompleta = false, and with erroreInRisposta also puts the message into mRisposta;
     // state 12 reads the reply (LeggiRisposta). Other states: nothing.
     void GestioneStandard(int stato, bool erroreInRisposta = false);

@@ -58,6 +58,7 @@ bool gEmailValida = false;
 
 QString gEmailMittente;
 QString gNomeFileTrasm;
+QString gCorpoInvio;
 
 std::array<QString, 51> gCampiRiga;
 
@@ -83,7 +84,7 @@ void AzzeraGlobali()
     gTestoDigitato = false;
     gTipoStampa.clear(); gModoStampa.clear(); gStampaDefinitiva = false;
     gEmailValida = false;
-    gEmailMittente.clear(); gNomeFileTrasm.clear();
+    gEmailMittente.clear(); gNomeFileTrasm.clear(); gCorpoInvio.clear();
     gCampiRiga.fill(QString());
     gOptSottolinea = false; gOptAumenta = false; gOptCambia = true;
 }

@@ -83,6 +83,8 @@ extern bool gEmailValida;
 // (without folder) of the file just written, empty after a failure.
 extern QString gEmailMittente;
 extern QString gNomeFileTrasm;
+// The body of the last upload: the file name, then the file's lines, each ended by LF.
+extern QString gCorpoInvio;
 
 // The values of the last '#'-line read (slots 0 to 50).
 extern std::array<QString, 51> gCampiRiga;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QPalette>
+#include <QPushButton>
 #include <QWidget>
 
 // The resources live in the program's static library: naming the initialiser here makes the
@@ -69,6 +70,19 @@ QIcon Immagini::icona(const QString& nome)
 {
     const QPixmap figura = immagine(nome);
     return figura.isNull() ? QIcon() : QIcon(figura);
+}
+
+QPushButton* Immagini::pulsante(QWidget* genitore, const QString& nome, const QString& suggerimento,
+                                const QString& figura)
+{
+    auto* b = new QPushButton(genitore);
+    b->setObjectName(nome);
+    b->setToolTip(suggerimento);
+    b->setIcon(icona(figura));
+    b->setIconSize(QSize(32, 32));
+    b->setFixedSize(48, 44);
+    b->setAutoDefault(false);
+    return b;
 }
 
 QCursor Immagini::puntatore(const QString& nome)

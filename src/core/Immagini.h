@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPushButton;
 class QWidget;
 
 class Immagini {
@@ -28,6 +29,11 @@ public:
     static QCursor puntatore(const QString& nome);
     // The names of every picture held.
     static QStringList nomi();
-    // Paints the picture as the window's background (nothing when there is no such picture).
+
+    // The window's background: the picture (imgSfondoForm unless named) stretched over it.
     static void sfondo(QWidget& finestra, const QString& nome = QStringLiteral("imgSfondoForm"));
+    // A picture button (the original's 3-D button): no text, the picture as its face, the tooltip,
+    // objectName nome; it never becomes the dialog's default button.
+    static QPushButton* pulsante(QWidget* genitore, const QString& nome, const QString& suggerimento,
+                                 const QString& figura);
 };

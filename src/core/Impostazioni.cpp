@@ -106,8 +106,21 @@ bool chiaveCredenziale(quint8& chiave)
 } // namespace Impostazioni
 
 #include "core/Inizializza.h"
+#include "platform/Errore.h"
 
 namespace Impostazioni {
+
+QString leggiSegreto(const VoceIni& voce)
+{
+    const QString scritto = voce.leggi();
+    if (scritto.isEmpty())
+        return QString();
+    quint8 chiave = 0;
+    if (!chiaveCredenziale(chiave))
+        throw Errore(Errore::Fallimento,
+                     QStringLiteral("Chiave della credenziale mancante o non valida ([CONNESSIONE] CHIAVE)."));
+    return Decripta(scritto, chiave);
+}
 
 QString scrambleCredential(const QString& plain, quint8 key)
 {

@@ -68,6 +68,13 @@ inline constexpr VoceIni VERSIONE{"CONNESSIONE", "VERSIONE", "", "URL of the ver
 // system's authorities; a relative path is taken inside the program folder. Empty: none.
 inline constexpr VoceIni CERTIFICATO{"CONNESSIONE", "CERTIFICATO", "", "extra certificate authority file for the server services"};
 
+// The upload of the transmission file: its own address and credential, apart from the service
+// keys. The password is stored scrambled with CHIAVE, as PWD is; it is sent only as HTTP Basic
+// authentication over https.
+inline constexpr VoceIni UPLOAD{"CONNESSIONE", "UPLOAD", "", "URL of the upload of the transmission file"};
+inline constexpr VoceIni UTENTEUPLOAD{"CONNESSIONE", "UTENTEUPLOAD", "", "user name of the upload"};
+inline constexpr VoceIni PWDUPLOAD{"CONNESSIONE", "PWDUPLOAD", "", "password of the upload, scrambled with CHIAVE"};
+
 // [Help]
 inline constexpr VoceIni FILEHELP{"Help", "FILEHELP", "", "help index, relative to the program folder"};
 
@@ -83,6 +90,10 @@ inline constexpr VoceUtente LastUpdate{"LastUpdate", "__/__/____", "date of the 
 
 // The one-byte key of CHIAVE; false when the setting is missing or not a number 0..255.
 bool chiaveCredenziale(quint8& chiave);
+
+// A secret kept scrambled with CHIAVE (PWD, PWDUPLOAD), unscrambled for use in memory only; ""
+// when the key is empty. Throws Errore when it is set but CHIAVE is missing or not a key.
+QString leggiSegreto(const VoceIni& voce);
 
 // The stored form of a plain credential for PWD with the given key (what a sample QUORVA.INI holds).
 QString scrambleCredential(const QString& plain, quint8 key);

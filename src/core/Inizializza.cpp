@@ -52,16 +52,7 @@ void passi()
     gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
 
     // The credential lives in memory only.
-    const QString pwd = Impostazioni::PWD.leggi();
-    if (pwd.isEmpty()) {
-        gCredenziali.clear();
-    } else {
-        quint8 chiave = 0;
-        if (!Impostazioni::chiaveCredenziale(chiave))
-            throw Errore(Errore::Fallimento,
-                         QStringLiteral("Chiave della credenziale mancante o non valida ([CONNESSIONE] CHIAVE)."));
-        gCredenziali = Decripta(pwd, chiave);
-    }
+    gCredenziali = Impostazioni::leggiSegreto(Impostazioni::PWD);
 
     gDatabase = Impostazioni::Database.leggi();
     if (gDatabase.trimmed().isEmpty() || !QFileInfo(PercorsoDatabase()).isFile())

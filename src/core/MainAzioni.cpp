@@ -7,6 +7,7 @@
 #include "sites/Componen.h"
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
+#include "transmission/Invia.h"
 
 #include "core/Connessione.h"
 #include "core/Controlli.h"
@@ -54,6 +55,7 @@ Servizi cablaggio()
     s.SelComp = mostraModale<SelComp>;
     s.Riass = mostraModale<Riass>;
     s.Corsi = mostraModale<Corsi>;
+    s.Invia = mostraModale<Invia>;
     s.frmOpzioni = mostraModale<frmOpzioni>;
     s.SelBozza = SelBozza::mostra;
     s.ControllaDatiDomanda = [] { return ::ControllaDatiDomanda(*Main::istanza().panel_Attesa); };

@@ -263,6 +263,23 @@ TEST_F(MainTest, FinalPrintNeedsCoursesAndCheck)
     EXPECT_EQ(aperte, 1);
 }
 
+// Catches the final-print entry left unwired: with the program's own wiring it shows "Invio
+// domanda" once the check has passed.
+TEST_F(MainTest, FinalPrintEntryShowsTheSendingWindow)
+{
+    MainAzioni::servizi().ControllaDatiDomanda = [] { return true; };
+    aggiungiDomanda(3);
+    domandaCorrente(3);
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
+                                     "VALUES (3, 'A', 12, 1, '0001')"));
+    ModalScript modals;
+    modals.expect(QStringLiteral("Invia"), [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Invio domanda"));
+        return ModalScript::reject(d);
+    });
+    Main::istanza().eseguiVoce(QStringLiteral("cmdInvia1"));
+}
+
 // Catches the course entry not handing the mode "Main" to the site picker when the legal seat is
 // there.
 TEST_F(MainTest, CoursesEntryOpensSitePickerInMainMode)

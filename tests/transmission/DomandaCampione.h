@@ -26,8 +26,9 @@
 
 class DomandaCampione : public ProgramWithDatabase {
 public:
-    DomandaCampione()
-        : ProgramWithDatabase(QStringLiteral("[BaseDati]\nNumDoma=812\n"))
+    // altroIni: more of QUORVA.INI (the stand-in server's [CONNESSIONE], for instance).
+    explicit DomandaCampione(const QString& altroIni = QString())
+        : ProgramWithDatabase(QStringLiteral("[BaseDati]\nNumDoma=812\n") + altroIni)
     {
         gNumDoma = 812;
         gGrupOpe = QStringLiteral("A");

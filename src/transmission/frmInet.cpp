@@ -1,0 +1,254 @@
+#include "transmission/frmInet.h"
+
+#include "core/ChiamataServizio.h"
+#include "core/ClientServizio.h"
+#include "core/Controlli.h"
+#include "core/FileTesto.h"
+#include "core/FrmProxy.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "core/Impostazioni.h"
+#include "platform/Busy.h"
+#include "platform/Cp1252.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "transmission/ControlloVersione.h"
+#include "transmission/mdCreaFileTrasm.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// The upload's reply is a line or a short page; the file may take a while on a slow line.
+constexpr LimitiRichiesta LimitiInvio{64 * 1024, 10 * 60 * 1000};
+
+} // namespace
+
+const QString frmInet::FraseSuccesso = QStringLiteral("Trasmissione completata con successo");
+
+frmInet::frmInet(QWidget* parent)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                           | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmInet"));
+    setWindowTitle(QStringLiteral("Invio delle domande"));
+    setHelp([this] { cmdAiuto_Click(); });
+    Immagini::sfondo(*this);
+
+    lblMittente = new QLabel(QStringLiteral("Mittente:"), this);
+    lblMittente->setObjectName(QStringLiteral("lblMittente"));
+    txFrom = new QLineEdit(this);
+    txFrom->setObjectName(QStringLiteral("txFrom"));
+    txFrom->setMaxLength(100);
+    txFrom->setToolTip(QStringLiteral("Inserire il proprio indirizzo di posta elettronica, così da ottenere una "
+                                      "conferma della ricezione dei questionari compilati."));
+    txFrom->setMinimumWidth(320);
+    txFrom->installEventFilter(this);
+    lblMittente->setBuddy(txFrom);
+
+    Cmd_Send = Immagini::pulsante(this, QStringLiteral("Cmd_Send"), QStringLiteral("Invia"), QStringLiteral("imgSend"));
+    lblSend = new QLabel(QStringLiteral("Cliccare il pulsante per l'invio delle domande alla provincia"), this);
+    lblSend->setObjectName(QStringLiteral("lblSend"));
+    lblSend->setWordWrap(true);
+
+    auto* pannello = new QFrame(this);
+    pannello->setObjectName(QStringLiteral("Panel3D1"));
+    pannello->setFrameShape(QFrame::Panel);
+    pannello->setFrameShadow(QFrame::Raised);
+    CmdProxy = Immagini::pulsante(pannello, QStringLiteral("CmdProxy"), QStringLiteral("Imposta Proxy"),
+                                  QStringLiteral("imgOpzioni"));
+    cmdAiuto = Immagini::pulsante(pannello, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"), QStringLiteral("imgHelp"));
+    Cmd_Esci = Immagini::pulsante(pannello, QStringLiteral("Cmd_Esci"), QStringLiteral("Esci"), QStringLiteral("imgExit"));
+    // The sender box holds the focus; the buttons act on the mouse alone.
+    for (QPushButton* b : {Cmd_Send, CmdProxy, cmdAiuto, Cmd_Esci})
+        b->setFocusPolicy(Qt::NoFocus);
+    auto* fondo = new QHBoxLayout(pannello);
+    fondo->addWidget(CmdProxy);
+    fondo->addStretch(1);
+    fondo->addWidget(cmdAiuto);
+    fondo->addWidget(Cmd_Esci);
+
+    Inet = new ClientServizio(this);
+    Inet->setObjectName(QStringLiteral("Inet"));
+    ControlloVersione::PreparaClient(*Inet, ControlloVersione::Modo::frmInet);
+
+    auto* griglia = new QGridLayout;
+    griglia->addWidget(lblMittente, 0, 0);
+    griglia->addWidget(txFrom, 0, 1);
+    griglia->addWidget(Cmd_Send, 1, 0, Qt::AlignCenter);
+    griglia->addWidget(lblSend, 1, 1);
+    griglia->setColumnStretch(1, 1);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(16, 16, 16, 12);
+    v->addLayout(griglia);
+    v->addSpacing(8);
+    v->addWidget(pannello);
+    setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
+
+    connect(Cmd_Send, &QPushButton::clicked, this, &frmInet::Cmd_Send_Click);
+    connect(CmdProxy, &QPushButton::clicked, this, &frmInet::CmdProxy_Click);
+    connect(cmdAiuto, &QPushButton::clicked, this, &frmInet::cmdAiuto_Click);
+    connect(Cmd_Esci, &QPushButton::clicked, this, &frmInet::Cmd_Esci_Click);
+}
+
+void frmInet::txFrom_GotFocus()
+{
+    txFrom->setText(Impostazioni::EMail.leggi(QString()));
+    txFrom->selectAll();
+}
+
+bool frmInet::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && !m_inAttesa)
+        txFrom->setFocus(Qt::ActiveWindowFocusReason);
+    return platform::ExitOnlyDialog::event(e);
+}
+
+void frmInet::showEvent(QShowEvent* e)
+{
+    platform::ExitOnlyDialog::showEvent(e);
+    // Filled here too, where the window system gives no focus event (offscreen).
+    txFrom_GotFocus();
+    txFrom->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+bool frmInet::eventFilter(QObject* watched, QEvent* e)
+{
+    // Every return of the focus refills the box from the stored address: an address typed but
+    // not yet sent does not survive a message or the proxy window.
+    if (watched == txFrom && e->type() == QEvent::FocusIn && !m_inAttesa)
+        txFrom_GotFocus();
+    return platform::ExitOnlyDialog::eventFilter(watched, e);
+}
+
+bool frmInet::ControllaVersione()
+{
+    return ControlloVersione::ControllaVersione(*Inet, ControlloVersione::Modo::frmInet, this);
+}
+
+platform::Http::Request frmInet::InvioAllegato(const QString& corpo)
+{
+    platform::Http::Request richiesta;
+    richiesta.url = QUrl(Impostazioni::UPLOAD.leggi().trimmed(), QUrl::StrictMode);
+    richiesta.method = "POST";
+    richiesta.body = platform::Cp1252::encode(corpo);
+    richiesta.user = Impostazioni::UTENTEUPLOAD.leggi();
+    richiesta.password = Impostazioni::leggiSegreto(Impostazioni::PWDUPLOAD);
+    return richiesta;
+}
+
+void frmInet::Cmd_Send_Click()
+{
+    if (m_inAttesa)
+        return;
+    ControllaEmail(txFrom);
+    if (!gEmailValida)
+        return;
+    Impostazioni::EMail.scrivi(txFrom->text());
+
+    m_inAttesa = true;
+    try {
+        invia();
+    } catch (const Errore& e) {
+        // The application data are untouched; the file, if written, stays for the next press.
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione(), Msg::Critical,
+               QStringLiteral("Invio delle domande"));
+    }
+    m_inAttesa = false;
+    if (m_esci)
+        done(QDialog::Rejected);
+}
+
+void frmInet::invia()
+{
+    platform::Busy::set();
+    if (!ControllaVersione())
+        return;
+
+    gEmailMittente = txFrom->text();
+    if (!CreaFile(gNumDoma)) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Creazione file di trasmissione fallita."), Msg::Critical,
+               QStringLiteral("Crea File di Trasmissione"));
+        return;
+    }
+    gCorpoInvio = LeggiFileTesto(gNomeFileTrasm);
+    EseguiRichiesta(*Inet, InvioAllegato(gCorpoInvio), LimitiInvio);
+    esitoInvio();
+}
+
+void frmInet::esitoInvio()
+{
+    platform::Busy::clear();
+    if (Inet->mRispostaCompleta == true && Inet->mRisposta.contains(FraseSuccesso)) {
+        MsgBox(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Information,
+               QStringLiteral("TRASMISSIONE TERMINATA"));
+        eliminaFileLocale();
+        done(QDialog::Accepted);
+        return;
+    }
+    if (Inet->http().cancelled())
+        return;   // stopped by the user: nothing to tell, the file stays
+    if (Inet->mCodiceErrore == platform::Http::InvalidCertificateAuthority) {
+        // The transmission error has named the certificate to trust.
+        eliminaFileLocale();
+        done(QDialog::Rejected);
+        return;
+    }
+    if (Inet->mCodiceErrore == 0) {
+        // A reply without the phrase is no receipt: the user must know the application has not
+        // reached the authority, and what the server said instead.
+        MsgBox(QStringLiteral("La domanda NON è stata trasmessa: il server non ha confermato la ricezione.") + CrLf
+                   + QStringLiteral("Il file di trasmissione ") + gNomeFileTrasm
+                   + QStringLiteral(" resta nella cartella del programma. Di seguito la risposta del server."),
+               Msg::Critical, QStringLiteral("Trasmissione non riuscita"));
+        MostraRispostaServer(Inet->mRisposta, QStringLiteral("Risposta del server"), this);
+        return;
+    }
+    ControlloVersione::MessaggioConnessione();
+}
+
+void frmInet::eliminaFileLocale()
+{
+    if (!gNomeFileTrasm.isEmpty())
+        QFile::remove(gPercorsoApp + gNomeFileTrasm);
+}
+
+void frmInet::CmdProxy_Click()
+{
+    if (m_inAttesa)
+        return;
+    FrmProxy finestra(this);
+    platform::Modal::exec(finestra);
+}
+
+void frmInet::cmdAiuto_Click()
+{
+    MostraAiuto(ContestoAiuto);
+}
+
+void frmInet::Cmd_Esci_Click()
+{
+    if (m_inAttesa) {
+        m_esci = true;
+        Inet->Cancel();
+        return;
+    }
+    done(QDialog::Rejected);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// "Invio delle domande", the upload window: the user checks the sender's e-mail address and
+// sends the current application (already printed in final form). Each press of Cmd_Send checks
+// the address, runs the version check, writes the transmission file afresh and uploads it
+// (InvioAllegato). A reply holding the success phrase means the authority has the application:
+// the user is told, the local file is deleted and the window closes. Nothing is recorded in the
+// database: the application can be sent again at any time. No control box: Cmd_Esci is the way
+// out; while a request waits it stops the request first.
+//
+// The upload's address and credential are settings ([CONNESSIONE] UPLOAD, UTENTEUPLOAD and the
+// scrambled PWDUPLOAD); the credential goes only as HTTP Basic authentication over https.
+
+#include "platform/ExitOnlyDialog.h"
+#include "platform/Http.h"
+
+class ClientServizio;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class frmInet : public platform::ExitOnlyDialog {
+    Q_OBJECT
+public:
+    static constexpr qint16 ContestoAiuto = 9100;
+    // What a reply must hold, exactly so, for the upload to count as received.
+    static const QString FraseSuccesso;
+
+    explicit frmInet(QWidget* parent);
+
+    QLabel* lblMittente = nullptr;
+    QLineEdit* txFrom = nullptr;
+    QPushButton* Cmd_Send = nullptr;
+    QLabel* lblSend = nullptr;
+    QPushButton* CmdProxy = nullptr;
+    QPushButton* cmdAiuto = nullptr;
+    QPushButton* Cmd_Esci = nullptr;
+    ClientServizio* Inet = nullptr;
+
+    // The box takes the stored address and selects it whole.
+    void txFrom_GotFocus();
+    void Cmd_Send_Click();
+    void CmdProxy_Click();
+    void cmdAiuto_Click();
+    void Cmd_Esci_Click();
+    bool ControllaVersione();
+
+    // The upload request of the body (the name line and the file's lines), from the settings.
+    // Throws Errore when the stored password cannot be read.
+    static platform::Http::Request InvioAllegato(const QString& corpo);
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void invia();
+    void esitoInvio();
+    void eliminaFileLocale();
+
+    bool m_inAttesa = false;   // a request is waiting for the server
+    bool m_esci = false;       // the user left while it waited
+};

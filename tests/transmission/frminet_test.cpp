@@ -1,0 +1,320 @@
+// The upload window: the sender's address, the version check before the upload, the upload
+// against the stand-in server and each of its outcomes.
+
+#include "transmission/frmInet.h"
+
+#include "core/ClientServizio.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "platform/Clock.h"
+#include "platform/Cp1252.h"
+#include "platform/MessageBox.h"
+
+#include "DomandaCampione.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StandInServer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString NomeFile = QStringLiteral("QUORVA_XY_812.A57");
+const QString Indirizzo = QStringLiteral("mario.rossi@formazione.example");
+
+QByteArray golden()
+{
+    QFile f(QStringLiteral(QUORVA_SOURCE_DIR "/tests/transmission/golden/QUORVA_XY_812.A57"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FrmInetTest : public ::testing::Test {
+protected:
+    explicit FrmInetTest(StandInServer::Certificate certificato = StandInServer::Certificate::Trusted)
+        : server(certificato), amb(server.iniText())
+    {
+        gCredenziali = StandInServer::credential();
+        gServerBase = server.urlBase();
+        gDomandaStampata = true;
+        platform::Clock::setTodayForTests(QDate(2024, 3, 5));
+        Impostazioni::EMail.scrivi(Indirizzo);
+    }
+    ~FrmInetTest() override { platform::Clock::setTodayForTests(QDate()); }
+
+    bool fileLocale() { return QFile::exists(amb.folder.file(NomeFile)); }
+    QList<servizi::ReceivedRequest> invii()
+    {
+        QList<servizi::ReceivedRequest> out;
+        for (const auto& r : server.standIn().received())
+            if (r.target == servizi::UploadPath)
+                out << r;
+        return out;
+    }
+
+    StandInServer server;
+    DomandaCampione amb;
+};
+
+} // namespace
+
+// Catches a sender box that does not show the stored address selected, or keeps an address typed
+// but not sent when the focus comes back.
+TEST_F(FrmInetTest, SenderBoxTakesTheStoredAddress)
+{
+    frmInet f(nullptr);
+    f.show();
+    EXPECT_EQ(f.txFrom->text(), Indirizzo);
+    EXPECT_EQ(f.txFrom->selectedText(), Indirizzo);
+    EXPECT_EQ(f.txFrom->maxLength(), 100);
+    f.txFrom->setText(QStringLiteral("scritto@a.mano"));
+    QFocusEvent ritorno(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.txFrom, &ritorno);
+    EXPECT_EQ(f.txFrom->text(), Indirizzo);
+    f.hide();
+}
+
+struct CasoEmail {
+    const char* indirizzo;
+    const char* messaggio;
+};
+
+class EmailTest : public FrmInetTest, public ::testing::WithParamInterface<CasoEmail> {};
+
+// Catches an address that fails the e-mail rules stored or sent anyway.
+TEST_P(EmailTest, RefusedAddressSendsNothing)
+{
+    frmInet f(nullptr);
+    f.txFrom->setText(QString::fromUtf8(GetParam().indirizzo));
+    ScriptedMessages boxes;
+    boxes.expect(QString::fromUtf8(GetParam().messaggio), Msg::Ok, QStringLiteral("Indirizzo e-mail"), Msg::Information);
+    f.Cmd_Send->click();
+    EXPECT_EQ(Impostazioni::EMail.leggi(), Indirizzo);
+    EXPECT_TRUE(server.standIn().received().isEmpty());
+    EXPECT_FALSE(fileLocale());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regole, EmailTest,
+    ::testing::Values(CasoEmail{"", "E' indispensabile indicare un indirizzo e-mail."},
+                      CasoEmail{"a,b@esempio.it", "non può contenere virgole"},
+                      CasoEmail{"mario@rossi", "almeno 1 '.' dopo il carattere '@'"},
+                      CasoEmail{"@esempio.it", "deve iniziare con il proprio user-name"},
+                      CasoEmail{"a@b@esempio.it", "più di 1 carattere '@'"}));
+
+// Catches an upload whose body is not the file's name and lines (each ended by LF, records kept
+// whole), a credential outside the Authorization header, a success not told, or a local file
+// left behind after it.
+TEST_F(FrmInetTest, SuccessSendsTheFileAndDeletesIt)
+{
+    frmInet f(nullptr);
+    f.txFrom->setText(QStringLiteral("nuovo.indirizzo@formazione.example"));
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Ok,
+                 QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+    f.Cmd_Send->click();
+
+    ASSERT_EQ(chiusa.count(), 1);
+    EXPECT_EQ(chiusa.first().first().toInt(), int(QDialog::Accepted));
+    EXPECT_FALSE(fileLocale());
+    EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("nuovo.indirizzo@formazione.example"));
+
+    const auto ricevuti = server.standIn().uploads();
+    ASSERT_EQ(ricevuti.size(), 1);
+    EXPECT_EQ(ricevuti.first().fileName, NomeFile);
+    QByteArray atteso = golden();
+    atteso.replace("mario.rossi@formazione.example", "nuovo.indirizzo@formazione.example");
+    atteso.replace("\r\n", "\n");
+    EXPECT_EQ(ricevuti.first().lines, atteso);
+    EXPECT_TRUE(ricevuti.first().lines.endsWith("#Z#,#EOF#\n"));
+    EXPECT_EQ(gCorpoInvio, NomeFile + u'\n' + platform::Cp1252::decode(atteso));
+
+    const auto richieste = invii();
+    ASSERT_EQ(richieste.size(), 1);
+    const QByteArray credenziale = (StandInServer::uploadUser() + u':' + StandInServer::uploadPassword()).toUtf8();
+    EXPECT_EQ(richieste.first().header("Authorization"), "Basic " + credenziale.toBase64());
+    EXPECT_FALSE(richieste.first().target.contains(StandInServer::uploadPassword().toUtf8()));
+    // The body is the file, not a form: no form header goes with it.
+    EXPECT_TRUE(richieste.first().header("Content-Type").isEmpty());
+    EXPECT_EQ(server.standIn().received().first().target, QByteArray("/servizi/versione"));
+}
+
+struct CasoSenzaFrase {
+    const char* nome;
+    servizi::Mode modo;
+    const char* nellaRisposta;
+};
+
+class SenzaFraseTest : public FrmInetTest, public ::testing::WithParamInterface<CasoSenzaFrase> {};
+
+// Catches a reply without the exact success phrase (a refusal, the phrase in other capitals)
+// taken for a receipt or passed over in silence: the user is told that nothing was sent and sees
+// the reply; the file stays and the window stays open.
+TEST_P(SenzaFraseTest, NotSentAndTheReplyIsShown)
+{
+    server.standIn().setUploadMode(GetParam().modo);
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("La domanda NON è stata trasmessa"), Msg::Ok, QStringLiteral("Trasmissione non riuscita"),
+                 Msg::Critical);
+    QString mostrata;
+    ModalScript modals;
+    modals.expect(QStringLiteral("RispostaServer"), [&mostrata](QDialog& d) {
+        if (auto* testo = d.findChild<QTextBrowser*>(QStringLiteral("testo")))
+            mostrata = testo->toPlainText();
+        return int(QDialog::Accepted);
+    });
+    f.Cmd_Send->click();
+    EXPECT_TRUE(mostrata.contains(QString::fromLatin1(GetParam().nellaRisposta))) << mostrata.toStdString();
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(amb.folder.readFile(NomeFile), golden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Risposte, SenzaFraseTest,
+                         ::testing::Values(CasoSenzaFrase{"refusal", servizi::Mode::Refusal, "ERRORE: richiesta rifiutata"},
+                                           CasoSenzaFrase{"other capitals", servizi::Mode::NoPhrase,
+                                                          "TRASMISSIONE COMPLETATA CON SUCCESSO"}));
+
+// Catches an HTTP error of the upload taken for a reply, or deleting the file.
+TEST_F(FrmInetTest, HttpErrorKeepsTheFile)
+{
+    server.standIn().setUploadMode(servizi::Mode::HttpError);
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 500 : Internal Server Error"), Msg::Ok,
+                 QStringLiteral("Errore di trasmissione"), Msg::Critical);
+    boxes.expect(QStringLiteral("Errore di connessione al server. Si consiglia di riprovare in un secondo momento."),
+                 Msg::Ok, QStringLiteral("Errore di connessione"), Msg::Critical);
+    f.Cmd_Send->click();
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_TRUE(fileLocale());
+}
+
+// Catches a refused version check that still writes or sends the file (the address is stored
+// all the same).
+TEST_F(FrmInetTest, RefusedVersionSendsNothing)
+{
+    server.standIn().setVersionReply(QStringLiteral("9.0.0#9.0.1###"));
+    frmInet f(nullptr);
+    f.txFrom->setText(QStringLiteral("altro@esempio.it"));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("non è autorizzata a trasmettere"), Msg::Ok, QStringLiteral("Controllo Versione"));
+    f.Cmd_Send->click();
+    EXPECT_FALSE(fileLocale());
+    EXPECT_TRUE(invii().isEmpty());
+    EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("altro@esempio.it"));
+}
+
+// Catches an upload that cannot be left while the server is slow, or that deletes the file or
+// shows an error after the user stopped it.
+TEST_F(FrmInetTest, LeavingWhileTheUploadWaitsStopsIt)
+{
+    server.standIn().setUploadMode(servizi::Mode::Slow);
+    server.standIn().setDelay(10000);
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    ScriptedMessages nessunBox;
+    // Pressed again while it waits: ignored; then the exit stops the upload.
+    QTimer::singleShot(200, &f, [&f] { f.Cmd_Send->click(); });
+    QTimer::singleShot(400, &f, [&f] { f.Cmd_Esci->click(); });
+    QElapsedTimer tempo;
+    tempo.start();
+    f.Cmd_Send->click();
+    EXPECT_LT(tempo.elapsed(), 8000);
+    EXPECT_EQ(chiusa.count(), 1);
+    EXPECT_TRUE(fileLocale());
+}
+
+// Catches a server that never answers keeping the window waiting for ever.
+TEST_F(FrmInetTest, SlowServerRunsIntoTheTimeLimit)
+{
+    server.standIn().setUploadMode(servizi::Mode::Slow);
+    server.standIn().setDelay(5000);
+    frmInet f(nullptr);
+    f.Inet->http().setTimeout(300);
+    f.txFrom->setText(Indirizzo);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 12002 : "), Msg::Ok,
+                 QStringLiteral("Errore di trasmissione"));
+    boxes.expect(QStringLiteral("Errore di connessione al server."), Msg::Ok, QStringLiteral("Errore di connessione"));
+    f.Cmd_Send->click();
+    EXPECT_TRUE(fileLocale());
+}
+
+// Catches a missing upload address sent somewhere or swallowed: the error is shown, nothing sent.
+TEST_F(FrmInetTest, MissingUploadAddressIsReported)
+{
+    Impostazioni::UPLOAD.scrivi(QString());
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Errore 35752"), Msg::Ok, QStringLiteral("Invio delle domande"), Msg::Critical);
+    f.Cmd_Send->click();
+    EXPECT_TRUE(invii().isEmpty());
+    EXPECT_TRUE(fileLocale());
+}
+
+// Catches the proxy button not opening the proxy window.
+TEST_F(FrmInetTest, ProxyButtonOpensTheProxyWindow)
+{
+    frmInet f(nullptr);
+    ModalScript modals;
+    modals.expect(QStringLiteral("FrmProxy"), ModalScript::reject);
+    f.CmdProxy->click();
+}
+
+class FrmInetCertificatoTest : public FrmInetTest {
+protected:
+    FrmInetCertificatoTest() : FrmInetTest(StandInServer::Certificate::Untrusted) {}
+};
+
+// Catches an untrusted server accepted for the version check: one message, nothing written or sent.
+TEST_F(FrmInetCertificatoTest, UntrustedServerStopsTheCheck)
+{
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("12045"), Msg::Ok, QStringLiteral("Errore di trasmissione"));
+    f.Cmd_Send->click();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_FALSE(fileLocale());
+    EXPECT_EQ(chiusa.count(), 0);
+}
+
+// Catches an untrusted upload server accepted, or the certificate case of the upload given more
+// than its one message naming the certificate; the file goes and the window closes.
+TEST_F(FrmInetTest, UntrustedUploadServerDeletesTheFileAndCloses)
+{
+    StandInServer altro(StandInServer::Certificate::Untrusted);
+    Impostazioni::UPLOAD.scrivi(altro.uploadUrl());
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 12045 : "), Msg::Ok,
+                 QStringLiteral("Errore di trasmissione"), Msg::Critical);
+    f.Cmd_Send->click();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("CA_ROOT.DER")));
+    EXPECT_EQ(chiusa.count(), 1);
+    EXPECT_FALSE(fileLocale());
+    EXPECT_TRUE(altro.standIn().received().isEmpty());
+}

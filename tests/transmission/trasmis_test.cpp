@@ -1,0 +1,376 @@
+// The sending sequence: "Invio domanda" and the window of the final steps (final print, printed
+// mark, saved copy, upload window), on the small application of DomandaCampione against the
+// stand-in server.
+
+#include "transmission/Invia.h"
+#include "transmission/Trasmis.h"
+
+#include "core/ClientServizio.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Impostazioni.h"
+#include "core/MainAzioni.h"
+#include "core/frmMailAggInst.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+
+#include "DomandaCampione.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StandInServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString NomeFile = QStringLiteral("QUORVA_XY_812.A57");
+const QString Indirizzo = QStringLiteral("mario.rossi@formazione.example");
+
+QByteArray golden()
+{
+    QFile f(QStringLiteral(QUORVA_SOURCE_DIR "/tests/transmission/golden/QUORVA_XY_812.A57"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ModalScript::Action email(const QString& indirizzo)
+{
+    return [indirizzo](QDialog& d) {
+        auto& prompt = static_cast<frmMailAggInst&>(d);
+        prompt.txtEMail->setText(indirizzo);
+        prompt.imgConferma_Click();
+        return d.result();
+    };
+}
+
+class TrasmisTest : public ::testing::Test {
+protected:
+    TrasmisTest() : amb(server.iniText())
+    {
+        gCredenziali = StandInServer::credential();
+        gServerBase = server.urlBase();
+        gDenominazioneOp = QStringLiteral("Società Formazione Città S.r.l.");
+        platform::Clock::setTodayForTests(QDate(2024, 3, 5));
+        // The print dialogs stand in here: they set gStampaDefinitiva when the print is confirmed.
+        MainAzioni::servizi().SelBozza = [this](QWidget*) {
+            ++stampe;
+            presetVisto = gStampaDefinitiva;
+            modoVisto = gModoStampa;
+            if (conferma)
+                gStampaDefinitiva = true;
+        };
+        segnaStampata(false);
+    }
+    ~TrasmisTest() override
+    {
+        MainAzioni::ripristinaServizi();
+        platform::Clock::setTodayForTests(QDate());
+    }
+
+    static void segnaStampata(bool stampata)
+    {
+        DomandaCampione::esegui(QStringLiteral("UPDATE Domande SET DomandaStampata = ? WHERE NumDoma = 812"),
+                                {stampata ? 1 : 0});
+        gDomandaStampata = stampata;
+    }
+    static qint64 stampataNelDb()
+    {
+        return DE().CorsiDB.scalar(QStringLiteral("SELECT DomandaStampata FROM Domande WHERE NumDoma = 812")).toLongLong();
+    }
+    QString copia() const { return QStringLiteral("TrasmissioniQUORVA/") + NomeFile; }
+
+    // The state the buttons show: save, print, send, exit, help enabled; the exit label.
+    static QString stato(const Trasmis& t)
+    {
+        QString s;
+        for (const QPushButton* b : {t.cmdSalva, t.cmdStampa, t.cmdSend, t.cmdEsci, t.cmdAiuto})
+            s += b->isEnabled() ? u'1' : u'0';
+        return s + u' ' + t.lblEsci->text();
+    }
+
+    StandInServer server;
+    DomandaCampione amb;
+    int stampe = 0;
+    bool conferma = true;
+    bool presetVisto = false;
+    QString modoVisto;
+};
+
+} // namespace
+
+// Catches saving or sending offered for an application that is not printed (or has no row), or
+// refused for a printed one; and the exit label of the wrong state.
+TEST_F(TrasmisTest, ButtonsFollowThePrintedMarkAtOpening)
+{
+    {
+        Trasmis t(nullptr);
+        EXPECT_EQ(stato(t), QStringLiteral("01011 Annulla Invio Proposta"));
+        EXPECT_EQ(t.lblProposta->text(), QStringLiteral("812"));
+        EXPECT_EQ(t.lblOpePres->text(), QStringLiteral("57"));
+    }
+    segnaStampata(true);
+    {
+        Trasmis t(nullptr);
+        EXPECT_EQ(stato(t), QStringLiteral("11111 Esci"));
+    }
+    gNumDoma = 999;   // no row: read as not printed
+    Trasmis t(nullptr);
+    EXPECT_EQ(stato(t), QStringLiteral("01011 Annulla Invio Proposta"));
+}
+
+// Catches a confirmed final print that does not mark the application (row and context) or leaves
+// saving and sending closed; a cancelled one that marks it; a reprint that goes through the mark
+// again.
+TEST_F(TrasmisTest, ConfirmedFinalPrintMarksTheApplication)
+{
+    Trasmis t(nullptr);
+    conferma = false;
+    t.cmdStampa->click();
+    EXPECT_EQ(stampe, 1);
+    EXPECT_EQ(modoVisto, QStringLiteral("Stampa Definitivo"));
+    EXPECT_FALSE(presetVisto);
+    EXPECT_EQ(stampataNelDb(), 0);
+    EXPECT_FALSE(gDomandaStampata);
+    EXPECT_EQ(stato(t), QStringLiteral("01011 Annulla Invio Proposta"));
+
+    conferma = true;
+    t.cmdStampa->click();
+    EXPECT_EQ(stampataNelDb(), 1);
+    EXPECT_TRUE(gDomandaStampata);
+    EXPECT_EQ(stato(t), QStringLiteral("11111 Esci"));
+
+    // A reprint: the dialog is preset to printed and nothing else changes, even when cancelled.
+    conferma = false;
+    ScriptedMessages nessunBox;
+    t.cmdStampa->click();
+    EXPECT_EQ(stampe, 3);
+    EXPECT_TRUE(presetVisto);
+    EXPECT_EQ(stampataNelDb(), 1);
+    EXPECT_EQ(stato(t), QStringLiteral("11111 Esci"));
+}
+
+// Catches a mark reported as set when it was not stored (the row has gone meanwhile).
+TEST_F(TrasmisTest, MarkNotStoredIsNotReportedAsSet)
+{
+    Trasmis t(nullptr);
+    DomandaCampione::esegui(QStringLiteral("UPDATE Domande SET NumDoma = 813 WHERE NumDoma = 812"));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("ANOMALIA: domanda 812 non trovata"), Msg::Ok, QStringLiteral("Stampa Definitivo"),
+                 Msg::Critical);
+    t.cmdStampa->click();
+    EXPECT_FALSE(gDomandaStampata);
+    EXPECT_EQ(stato(t), QStringLiteral("01011 Annulla Invio Proposta"));
+}
+
+// Catches a save that skips the e-mail prompt, asks the server when the user declined, writes a
+// copy that differs from the transmission file, removes the file, or does not create the folder.
+TEST_F(TrasmisTest, SaveWithoutCheckCopiesTheFile)
+{
+    segnaStampata(true);
+    Trasmis t(nullptr);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' possibile controllare se questa versione dell'applicativo è aggiornata e quindi "
+                                "abilitata alla trasmissione.\r\nQualunque sia l'esito del controllo, sarà comunque "
+                                "possibile effettuare la copia dei dati.\r\nE' necessario che sia attiva la "
+                                "connessione ad Internet. Procedere?"),
+                 Msg::No, QStringLiteral("Controllo Versione"), Msg::YesNo + Msg::Information);
+    boxes.expect(QStringLiteral("\r\nIl file ") + NomeFile + QStringLiteral("\r\nè stato salvato nella cartella\r\n")
+                     + gPercorsoApp + QStringLiteral("TrasmissioniQUORVA"),
+                 Msg::Ok, QStringLiteral("Copia dei dati effettuata."), Msg::Information);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), email(Indirizzo));
+    ASSERT_FALSE(QDir(amb.folder.file(QStringLiteral("TrasmissioniQUORVA"))).exists());
+    t.cmdSalva->click();
+
+    EXPECT_EQ(amb.folder.readFile(copia()), golden());
+    EXPECT_EQ(amb.folder.readFile(NomeFile), golden());
+    EXPECT_TRUE(server.standIn().received().isEmpty());
+    EXPECT_EQ(Impostazioni::EMail.leggi(), Indirizzo);
+}
+
+// Catches an existing copy replaced without consent, or kept when the user agrees.
+TEST_F(TrasmisTest, SecondSaveAsksBeforeOverwriting)
+{
+    segnaStampata(true);
+    Impostazioni::EMail.scrivi(Indirizzo);
+    amb.folder.writeFile(copia(), "copia precedente");
+    Trasmis t(nullptr);
+    const QString domanda = QStringLiteral("Nella cartella \r\n") + gPercorsoApp
+        + QStringLiteral("TrasmissioniQUORVA\r\nE' già presente un file \r\n") + NomeFile
+        + QStringLiteral("\r\nSovrascriverlo?");
+    for (const int risposta : {int(Msg::No), int(Msg::Yes)}) {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("E' possibile controllare"), Msg::No);
+        boxes.expect(domanda, risposta, QStringLiteral("File di trasmissione già esistente"), Msg::YesNo);
+        if (risposta == Msg::Yes)
+            boxes.expect(QStringLiteral("è stato salvato nella cartella"), Msg::Ok);
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmMailAggInst"), email(Indirizzo));
+        t.cmdSalva->click();
+        EXPECT_EQ(amb.folder.readFile(copia()), risposta == Msg::Yes ? golden() : QByteArray("copia precedente"));
+        EXPECT_EQ(amb.folder.readFile(NomeFile), golden());
+    }
+}
+
+struct CasoControllo {
+    const char* nome;
+    const char* risposta;        // the server's version reply
+    int continuare;              // answer to "Continuare l'operazione di copia...", 0 when not asked
+    bool copia;
+};
+
+class SalvaConControlloTest : public TrasmisTest, public ::testing::WithParamInterface<CasoControllo> {};
+
+// Catches a copy that waits on the check's outcome instead of the user's choice, or made after
+// the user declined.
+TEST_P(SalvaConControlloTest, TheUserDecidesOnAFailedCheck)
+{
+    const CasoControllo& c = GetParam();
+    segnaStampata(true);
+    server.standIn().setVersionReply(QString::fromLatin1(c.risposta));
+    Trasmis t(nullptr);
+    ScriptedMessages boxes;
+    ModalScript modals;
+    boxes.expect(QStringLiteral("E' possibile controllare"), Msg::Yes);
+    if (c.continuare == 0) {
+        boxes.expect(QStringLiteral("La presente versione dell'applicativo è abilitata alla trasmissione."), Msg::Ok,
+                     QStringLiteral("Controllo Versione"), Msg::Information);
+    } else {
+        boxes.expect(QStringLiteral("non è autorizzata a trasmettere"), Msg::Ok);
+        boxes.expect(QStringLiteral("La presente versione dell'applicativo non è abilitata alla trasmissione. "
+                                    "Scaricare ed installare il più presto possibile la versione più recente. "
+                                    "Continuare l'operazione di copia su dischetto?"),
+                     c.continuare, QStringLiteral("Controllo Versione"), Msg::YesNo + Msg::Critical);
+    }
+    if (c.copia) {
+        modals.expect(QStringLiteral("frmMailAggInst"), email(Indirizzo));
+        boxes.expect(QStringLiteral("è stato salvato nella cartella"), Msg::Ok);
+    }
+    t.cmdSalva->click();
+    EXPECT_EQ(server.standIn().received().size(), 1);
+    EXPECT_EQ(QFile::exists(amb.folder.file(copia())), c.copia);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllo, SalvaConControlloTest,
+                         ::testing::Values(CasoControllo{"enabled", "1.0.0#1.0.0###", 0, true},
+                                           CasoControllo{"refused, go on", "9.0.0#9.0.1###", Msg::Yes, true},
+                                           CasoControllo{"refused, stop", "9.0.0#9.0.1###", Msg::No, false}),
+                         [](const auto& info) {
+                             std::string n = info.param.nome;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+// Catches a save that goes on without an address (prompt cancelled).
+TEST_F(TrasmisTest, CancelledPromptStopsTheSave)
+{
+    segnaStampata(true);
+    Trasmis t(nullptr);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' possibile controllare"), Msg::No);
+    boxes.expect(QStringLiteral("E' necessario specificare un indirizzo di posta\r\nelettronica per poter procedere "
+                                "al salvataggio dei dati."),
+                 Msg::Ok, QStringLiteral("Salvataggio dati"), Msg::Exclamation);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), ModalScript::reject);
+    t.cmdSalva->click();
+    EXPECT_FALSE(QFile::exists(amb.folder.file(NomeFile)));
+    EXPECT_FALSE(QFile::exists(amb.folder.file(copia())));
+}
+
+// Catches a failing file step of the save swallowed or left with the window open: the error box,
+// and the window closes.
+TEST_F(TrasmisTest, FailingCopyShowsTheErrorAndCloses)
+{
+    segnaStampata(true);
+    Impostazioni::EMail.scrivi(Indirizzo);
+    amb.folder.writeFile(QStringLiteral("TrasmissioniQUORVA"), "un file al posto della cartella");
+    Trasmis t(nullptr);
+    QSignalSpy chiusa(&t, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' possibile controllare"), Msg::No);
+    boxes.expect(QStringLiteral("Errore 76\r\nImpossibile trovare il percorso: "), Msg::Ok, QStringLiteral("Errore"),
+                 Msg::Exclamation);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), email(Indirizzo));
+    t.cmdSalva->click();
+    EXPECT_EQ(chiusa.count(), 1);
+}
+
+// Catches a version check that cannot be left while it waits, or a save that goes on after the
+// user has left.
+TEST_F(TrasmisTest, LeavingWhileTheCheckWaitsStopsIt)
+{
+    segnaStampata(true);
+    server.standIn().setMode(servizi::Mode::Slow);
+    server.standIn().setDelay(10000);
+    Trasmis t(nullptr);
+    QSignalSpy chiusa(&t, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' possibile controllare"), Msg::Yes);
+    QTimer::singleShot(200, &t, [&t] { t.cmdEsci->click(); });
+    QElapsedTimer tempo;
+    tempo.start();
+    t.cmdSalva->click();
+    EXPECT_LT(tempo.elapsed(), 8000);
+    EXPECT_EQ(chiusa.count(), 1);
+    EXPECT_FALSE(QFile::exists(amb.folder.file(NomeFile)));
+}
+
+// Catches the upload window opened without the connection reminder, or opened on Cancel.
+TEST_F(TrasmisTest, SendAsksForTheConnectionFirst)
+{
+    segnaStampata(true);
+    Trasmis t(nullptr);
+    const QString promemoria = QStringLiteral("Attivazione collegamento con Internet\r\nProcedere solo dopo aver aperto "
+                                              "la connessione \r\ncon il vostro Provider");
+    {
+        ScriptedMessages boxes;
+        boxes.expect(promemoria, Msg::Cancel, QStringLiteral("Trasmissione dati"), Msg::OkCancel + Msg::Information);
+        ModalScript nessuna;
+        t.cmdSend->click();
+    }
+    ScriptedMessages boxes;
+    boxes.expect(promemoria, Msg::Ok);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmInet"), [](QDialog& d) {
+        static_cast<platform::ExitOnlyDialog&>(d).findChild<QPushButton*>(QStringLiteral("Cmd_Esci"))->click();
+        return d.result();
+    });
+    QSignalSpy chiusa(&t, &QDialog::finished);
+    t.cmdSend->click();
+    EXPECT_EQ(chiusa.count(), 0);   // it stays behind and after the upload window
+}
+
+// Catches "Invio domanda" closing without the final steps, or opening them on Annulla.
+TEST_F(TrasmisTest, InviaLeadsIntoTheFinalSteps)
+{
+    {
+        Invia i(nullptr);
+        EXPECT_EQ(i.lblDenOpePres->text(), gDenominazioneOp);
+        QSignalSpy chiusa(&i, &QDialog::finished);
+        ModalScript modals;
+        modals.expect(QStringLiteral("Trasmis"), [](QDialog& d) {
+            static_cast<Trasmis&>(d).cmdEsci->click();
+            return d.result();
+        });
+        i.cmdConf->click();
+        EXPECT_EQ(chiusa.count(), 1);
+    }
+    Invia i(nullptr);
+    QSignalSpy chiusa(&i, &QDialog::finished);
+    ModalScript nessuna;
+    i.cmdAnnul->click();
+    EXPECT_EQ(chiusa.count(), 1);
+}
