@@ -22,10 +22,6 @@ Invia::Invia(QWidget* parent)
     Immagini::sfondo(*this);
 
     frmOperPres = new DomandaSelezionata(this);
-    lblGrOpePres = frmOperPres->lblGrOpePres;
-    lblOpePres = frmOperPres->lblOpePres;
-    lblDenOpePres = frmOperPres->lblDenOpePres;
-    lblProposta = frmOperPres->lblProposta;
 
     auto etichetta = [this](const char* nome, const QString& testo) {
         auto* l = new QLabel(testo, this);

@@ -19,11 +19,7 @@ public:
 
     explicit Invia(QWidget* parent);
 
-    DomandaSelezionata* frmOperPres = nullptr;
-    QLabel* lblGrOpePres = nullptr;
-    QLabel* lblOpePres = nullptr;
-    QLabel* lblDenOpePres = nullptr;
-    QLabel* lblProposta = nullptr;
+    DomandaSelezionata* frmOperPres = nullptr;   // lblGrOpePres, lblOpePres, lblDenOpePres, lblProposta
     QPushButton* cmdConf = nullptr;
     QPushButton* cmdAnnul = nullptr;
     QPushButton* cmdAiuto = nullptr;

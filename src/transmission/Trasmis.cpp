@@ -72,10 +72,6 @@ Trasmis::Trasmis(QWidget* parent)
     Immagini::sfondo(*this);
 
     frmOperPres = new DomandaSelezionata(this);
-    lblGrOpePres = frmOperPres->lblGrOpePres;
-    lblOpePres = frmOperPres->lblOpePres;
-    lblDenOpePres = frmOperPres->lblDenOpePres;
-    lblProposta = frmOperPres->lblProposta;
 
     auto* riquadro = new QGroupBox(this);
     riquadro->setObjectName(QStringLiteral("fraPulsanti"));

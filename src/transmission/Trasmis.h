@@ -24,11 +24,7 @@ public:
 
     explicit Trasmis(QWidget* parent);
 
-    DomandaSelezionata* frmOperPres = nullptr;
-    QLabel* lblGrOpePres = nullptr;
-    QLabel* lblOpePres = nullptr;
-    QLabel* lblDenOpePres = nullptr;
-    QLabel* lblProposta = nullptr;
+    DomandaSelezionata* frmOperPres = nullptr;   // lblGrOpePres, lblOpePres, lblDenOpePres, lblProposta
     QPushButton* cmdSalva = nullptr;
     QPushButton* cmdStampa = nullptr;
     QPushButton* cmdSend = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 
 #include "AmbienteDomande.h"
+#include "support/EmailPrompt.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
@@ -26,16 +27,6 @@
 namespace Msg = platform::Msg;
 
 namespace {
-
-ModalScript::Action email(const QString& indirizzo)
-{
-    return [indirizzo](QDialog& d) {
-        auto& prompt = static_cast<frmMailAggInst&>(d);
-        prompt.txtEMail->setText(indirizzo);
-        prompt.imgConferma_Click();
-        return d.result();
-    };
-}
 
 class FrmnRegTest : public ::testing::Test {
 protected:
@@ -73,7 +64,7 @@ TEST_F(FrmnRegTest, GrantedNumberStoresTheKeyRow)
     QObject::connect(&f.Inet->http(), &platform::Http::stateChanged, &f,
                      [&](int) { avanzamento << f.PgrBar->value(); });
     ModalScript modals;
-    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("a+b&c=d@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("a+b&c=d@esempio.it")));
     ScriptedMessages boxes;   // no box
     f.CmdnReg_Click();
 
@@ -113,7 +104,7 @@ TEST_P(PaginaErroreTest, NoNumberAndTheReplyIsShown)
     server.standIn().setMode(GetParam().modo);
     FrmnReg f(nullptr);
     ModalScript modals;
-    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
     modals.expect(QStringLiteral("ErrServer"), ModalScript::reject);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Si è verificato un errore sul server ") + server.urlBase(), Msg::Ok,
@@ -140,7 +131,7 @@ TEST_F(FrmnRegTest, HttpErrorThenCancelEndsTheProgram)
     server.standIn().setMode(servizi::Mode::HttpError);
     FrmnReg f(nullptr);
     ModalScript modals;
-    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Si è verificato un errore: 500 : "), Msg::Ok, QStringLiteral("Errore"), Msg::Critical);
     boxes.expect(QStringLiteral("Si è verificato un errore in fase di connessione con il server ") + server.urlBase()
@@ -168,8 +159,8 @@ TEST_F(CertificatoErratoTest, UnknownAuthorityFailsAndRetryAsksAgain)
 {
     FrmnReg f(nullptr);
     ModalScript modals;
-    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
-    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Si è verificato un errore: 12045 : "), Msg::Ok, QStringLiteral("Errore"));
     boxes.expect(QStringLiteral("è probabile che si tratti di un errore temporaneo"), Msg::Ok, QStringLiteral("ERRORE"));
@@ -194,8 +185,8 @@ TEST_F(FrmnRegTest, CancelledRequestThenRetryAddsOneRow)
         }
     });
     ModalScript modals;
-    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
-    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("è probabile che si tratti di un errore temporaneo"), Msg::Ok, QStringLiteral("ERRORE"));
     f.CmdnReg_Click();
@@ -213,7 +204,7 @@ TEST_F(FrmnRegTest, NumberAlreadyPresentIsRefused)
     AmbienteDomande::domanda(5001, QStringLiteral("A"), 12, QStringLiteral("001"), 1);
     FrmnReg f(nullptr);
     ModalScript modals;
-    modals.expect(QStringLiteral("frmMailAggInst"), email(QStringLiteral("utente@esempio.it")));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Numero registrazione Nuova Proposta non valido, o impossibile da recuperare."), Msg::Ok,
                  QStringLiteral("QUORVA"));

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 
 #include "AmbienteDomande.h"
+#include "support/EmailPrompt.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
@@ -37,12 +38,7 @@ void numeroDalServer(ModalScript& modals)
         static_cast<FrmnReg&>(d).CmdnReg_Click();
         return d.result();
     });
-    modals.expect(QStringLiteral("frmMailAggInst"), [](QDialog& d) {
-        auto& prompt = static_cast<frmMailAggInst&>(d);
-        prompt.txtEMail->setText(QStringLiteral("utente@esempio.it"));
-        prompt.imgConferma_Click();
-        return d.result();
-    });
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
 }
 
 struct Istantanea {

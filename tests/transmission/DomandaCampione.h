@@ -22,6 +22,7 @@
 
 #include "support/ProgramWithDatabase.h"
 
+#include <QFile>
 #include <QVariant>
 
 class DomandaCampione : public ProgramWithDatabase {
@@ -38,6 +39,15 @@ public:
         righe();
     }
     static void esegui(const QString& sql, const QVariantList& valori = {}) { DE().CorsiDB.exec(sql, valori); }
+
+    // The name of the file these rows give, and its bytes as written by hand (created 2024-03-05,
+    // sender mario.rossi@formazione.example).
+    static QString NomeFileAtteso() { return QStringLiteral("QUORVA_XY_812.A57"); }
+    static QByteArray FileAtteso()
+    {
+        QFile f(QStringLiteral(QUORVA_SOURCE_DIR "/tests/transmission/golden/QUORVA_XY_812.A57"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private:
     static QVariant null() { return QVariant(); }

@@ -31,14 +31,8 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-const QString NomeFile = QStringLiteral("QUORVA_XY_812.A57");
+const QString NomeFile = DomandaCampione::NomeFileAtteso();
 const QString Indirizzo = QStringLiteral("mario.rossi@formazione.example");
-
-QByteArray golden()
-{
-    QFile f(QStringLiteral(QUORVA_SOURCE_DIR "/tests/transmission/golden/QUORVA_XY_812.A57"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class FrmInetTest : public ::testing::Test {
 protected:
@@ -134,7 +128,7 @@ TEST_F(FrmInetTest, SuccessSendsTheFileAndDeletesIt)
     const auto ricevuti = server.standIn().uploads();
     ASSERT_EQ(ricevuti.size(), 1);
     EXPECT_EQ(ricevuti.first().fileName, NomeFile);
-    QByteArray atteso = golden();
+    QByteArray atteso = DomandaCampione::FileAtteso();
     atteso.replace("mario.rossi@formazione.example", "nuovo.indirizzo@formazione.example");
     atteso.replace("\r\n", "\n");
     EXPECT_EQ(ricevuti.first().lines, atteso);
@@ -181,7 +175,7 @@ TEST_P(SenzaFraseTest, NotSentAndTheReplyIsShown)
     f.Cmd_Send->click();
     EXPECT_TRUE(mostrata.contains(QString::fromLatin1(GetParam().nellaRisposta))) << mostrata.toStdString();
     EXPECT_EQ(chiusa.count(), 0);
-    EXPECT_EQ(amb.folder.readFile(NomeFile), golden());
+    EXPECT_EQ(amb.folder.readFile(NomeFile), DomandaCampione::FileAtteso());
 }
 
 INSTANTIATE_TEST_SUITE_P(Risposte, SenzaFraseTest,

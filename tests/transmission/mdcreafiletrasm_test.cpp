@@ -26,15 +26,15 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-const QString NomeAtteso = QStringLiteral("QUORVA_XY_812.A57");
+const QString NomeAtteso = DomandaCampione::NomeFileAtteso();
 const QString TitoloBox = QStringLiteral("Creazione file di trasmissione - ");
 const QString CodaErrore = QStringLiteral("\n\rdurante la creazione del file di trasmissione con i dati della domanda");
 
 QByteArray golden()
 {
-    QFile f(QStringLiteral(QUORVA_SOURCE_DIR "/tests/transmission/golden/QUORVA_XY_812.A57"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
+    const QByteArray atteso = DomandaCampione::FileAtteso();
+    EXPECT_FALSE(atteso.isEmpty());
+    return atteso;
 }
 
 class TrasmissioneTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "core/ClientServizio.h"
 #include "core/DataEnvironment.h"
+#include "core/DomandaSelezionata.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/MainAzioni.h"
@@ -15,6 +16,7 @@
 #include "platform/MessageBox.h"
 
 #include "DomandaCampione.h"
+#include "support/EmailPrompt.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
@@ -33,24 +35,8 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-const QString NomeFile = QStringLiteral("QUORVA_XY_812.A57");
+const QString NomeFile = DomandaCampione::NomeFileAtteso();
 const QString Indirizzo = QStringLiteral("mario.rossi@formazione.example");
-
-QByteArray golden()
-{
-    QFile f(QStringLiteral(QUORVA_SOURCE_DIR "/tests/transmission/golden/QUORVA_XY_812.A57"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-ModalScript::Action email(const QString& indirizzo)
-{
-    return [indirizzo](QDialog& d) {
-        auto& prompt = static_cast<frmMailAggInst&>(d);
-        prompt.txtEMail->setText(indirizzo);
-        prompt.imgConferma_Click();
-        return d.result();
-    };
-}
 
 class TrasmisTest : public ::testing::Test {
 protected:
@@ -114,8 +100,8 @@ TEST_F(TrasmisTest, ButtonsFollowThePrintedMarkAtOpening)
     {
         Trasmis t(nullptr);
         EXPECT_EQ(stato(t), QStringLiteral("01011 Annulla Invio Proposta"));
-        EXPECT_EQ(t.lblProposta->text(), QStringLiteral("812"));
-        EXPECT_EQ(t.lblOpePres->text(), QStringLiteral("57"));
+        EXPECT_EQ(t.frmOperPres->lblProposta->text(), QStringLiteral("812"));
+        EXPECT_EQ(t.frmOperPres->lblOpePres->text(), QStringLiteral("57"));
     }
     segnaStampata(true);
     {
@@ -187,12 +173,12 @@ TEST_F(TrasmisTest, SaveWithoutCheckCopiesTheFile)
                      + gPercorsoApp + QStringLiteral("TrasmissioniQUORVA"),
                  Msg::Ok, QStringLiteral("Copia dei dati effettuata."), Msg::Information);
     ModalScript modals;
-    modals.expect(QStringLiteral("frmMailAggInst"), email(Indirizzo));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(Indirizzo));
     ASSERT_FALSE(QDir(amb.folder.file(QStringLiteral("TrasmissioniQUORVA"))).exists());
     t.cmdSalva->click();
 
-    EXPECT_EQ(amb.folder.readFile(copia()), golden());
-    EXPECT_EQ(amb.folder.readFile(NomeFile), golden());
+    EXPECT_EQ(amb.folder.readFile(copia()), DomandaCampione::FileAtteso());
+    EXPECT_EQ(amb.folder.readFile(NomeFile), DomandaCampione::FileAtteso());
     EXPECT_TRUE(server.standIn().received().isEmpty());
     EXPECT_EQ(Impostazioni::EMail.leggi(), Indirizzo);
 }
@@ -214,10 +200,10 @@ TEST_F(TrasmisTest, SecondSaveAsksBeforeOverwriting)
         if (risposta == Msg::Yes)
             boxes.expect(QStringLiteral("è stato salvato nella cartella"), Msg::Ok);
         ModalScript modals;
-        modals.expect(QStringLiteral("frmMailAggInst"), email(Indirizzo));
+        modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(Indirizzo));
         t.cmdSalva->click();
-        EXPECT_EQ(amb.folder.readFile(copia()), risposta == Msg::Yes ? golden() : QByteArray("copia precedente"));
-        EXPECT_EQ(amb.folder.readFile(NomeFile), golden());
+        EXPECT_EQ(amb.folder.readFile(copia()), risposta == Msg::Yes ? DomandaCampione::FileAtteso() : QByteArray("copia precedente"));
+        EXPECT_EQ(amb.folder.readFile(NomeFile), DomandaCampione::FileAtteso());
     }
 }
 
@@ -252,7 +238,7 @@ TEST_P(SalvaConControlloTest, TheUserDecidesOnAFailedCheck)
                      c.continuare, QStringLiteral("Controllo Versione"), Msg::YesNo + Msg::Critical);
     }
     if (c.copia) {
-        modals.expect(QStringLiteral("frmMailAggInst"), email(Indirizzo));
+        modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(Indirizzo));
         boxes.expect(QStringLiteral("è stato salvato nella cartella"), Msg::Ok);
     }
     t.cmdSalva->click();
@@ -303,7 +289,7 @@ TEST_F(TrasmisTest, FailingCopyShowsTheErrorAndCloses)
     boxes.expect(QStringLiteral("Errore 76\r\nImpossibile trovare il percorso: "), Msg::Ok, QStringLiteral("Errore"),
                  Msg::Exclamation);
     ModalScript modals;
-    modals.expect(QStringLiteral("frmMailAggInst"), email(Indirizzo));
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(Indirizzo));
     t.cmdSalva->click();
     EXPECT_EQ(chiusa.count(), 1);
 }
@@ -358,7 +344,7 @@ TEST_F(TrasmisTest, InviaLeadsIntoTheFinalSteps)
 {
     {
         Invia i(nullptr);
-        EXPECT_EQ(i.lblDenOpePres->text(), gDenominazioneOp);
+        EXPECT_EQ(i.frmOperPres->lblDenOpePres->text(), gDenominazioneOp);
         QSignalSpy chiusa(&i, &QDialog::finished);
         ModalScript modals;
         modals.expect(QStringLiteral("Trasmis"), [](QDialog& d) {
