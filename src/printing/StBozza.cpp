@@ -3,14 +3,13 @@
 #include "printing/ViewStam.h"
 
 #include "core/Controlli.h"
+#include "core/DomandaSelezionata.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/PrinterDialog.h"
 
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -35,37 +34,16 @@ StBozza::StBozza(QWidget* parent)
     lblTipoStampa->setFont(grassetto);
     lblTipoStampa->setAlignment(Qt::AlignCenter);
 
-    frmOperPres = new QGroupBox(QStringLiteral("Domanda selezionata"), this);
-    frmOperPres->setObjectName(QStringLiteral("frmOperPres"));
-    const auto etichetta = [this](const char* nome) {
-        auto* l = new QLabel(frmOperPres);
-        l->setObjectName(QString::fromLatin1(nome));
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        return l;
-    };
-    lblGrOpePres = etichetta("lblGrOpePres");
-    lblOpePres = etichetta("lblOpePres");
-    lblDenOpePres = etichetta("lblDenOpePres");
-    lblProposta = etichetta("lblProposta");
+    frmOperPres = new DomandaSelezionata(this);
+    lblGrOpePres = frmOperPres->lblGrOpePres;
+    lblOpePres = frmOperPres->lblOpePres;
+    lblDenOpePres = frmOperPres->lblDenOpePres;
+    lblProposta = frmOperPres->lblProposta;
     lblDenOpePres->setMinimumWidth(320);
-    auto* griglia = new QGridLayout(frmOperPres);
-    griglia->addWidget(new QLabel(QStringLiteral("Operatore"), frmOperPres), 0, 0);
-    griglia->addWidget(lblGrOpePres, 0, 1);
-    griglia->addWidget(lblOpePres, 0, 2);
-    griglia->addWidget(lblDenOpePres, 0, 3);
-    griglia->addWidget(new QLabel(QStringLiteral("Domanda"), frmOperPres), 1, 0);
-    griglia->addWidget(lblProposta, 1, 1, 1, 2);
-    griglia->setColumnStretch(3, 1);
 
     const auto pulsante = [this](const char* nome, const char* suggerimento, const char* figura) {
-        auto* b = new QPushButton(this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setToolTip(QString::fromUtf8(suggerimento));
-        b->setIcon(Immagini::icona(QString::fromLatin1(figura)));
-        b->setIconSize(QSize(32, 32));
-        b->setAutoDefault(false);
-        return b;
+        return Immagini::pulsante(this, QString::fromLatin1(nome), QString::fromUtf8(suggerimento),
+                                  QString::fromLatin1(figura));
     };
     cmdSt = pulsante("cmdSt", "Conferma", "imgConferma");
     cmdAnnSt = pulsante("cmdAnnSt", "Annulla/Esci", "imgAnnulla");
@@ -99,10 +77,6 @@ StBozza::StBozza(QWidget* parent)
         lblTipoStampa->setText(QStringLiteral("STAMPA DELLA BOZZA DELLA DOMANDA."));
         m_contesto = ContestoBozza;
     }
-    lblGrOpePres->setText(gGrupOpe);
-    lblOpePres->setText(gOperatore.trimmed());
-    lblDenOpePres->setText(gDenominazioneOp);
-    lblProposta->setText(QString::number(gNumDoma));
 }
 
 bool StBozza::definitivo() const

@@ -8,7 +8,7 @@
 
 #include "platform/ExitOnlyDialog.h"
 
-class QGroupBox;
+class DomandaSelezionata;
 class QLabel;
 class QPushButton;
 
@@ -21,7 +21,7 @@ public:
     explicit StBozza(QWidget* parent);
 
     QLabel* lblTipoStampa = nullptr;
-    QGroupBox* frmOperPres = nullptr;
+    DomandaSelezionata* frmOperPres = nullptr;
     QLabel* lblGrOpePres = nullptr;
     QLabel* lblOpePres = nullptr;
     QLabel* lblDenOpePres = nullptr;

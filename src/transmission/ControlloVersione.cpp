@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVersionNumber>
 
+#include <algorithm>
+
 using platform::MsgBox;
 namespace Msg = platform::Msg;
 
@@ -25,12 +27,7 @@ const QString PresenteVersione = QStringLiteral("La presente versione dell'appli
 
 bool soloCifre(const QString& s)
 {
-    if (s.isEmpty())
-        return false;
-    for (const QChar c : s)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // Two runs of digits by their value, however long: leading zeros aside, the longer is greater.

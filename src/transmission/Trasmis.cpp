@@ -7,12 +7,12 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
-#include "core/MainAzioni.h"
 #include "core/frmMailAggInst.h"
 #include "platform/Busy.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "printing/SelBozza.h"
 #include "transmission/ControlloVersione.h"
 #include "transmission/frmInet.h"
 #include "transmission/mdCreaFileTrasm.h"
@@ -196,11 +196,7 @@ void Trasmis::cmdStampa_Click()
     gModoStampa = QStringLiteral("Stampa Definitivo");
     gStampaDefinitiva = gDomandaStampata;
     const bool giaStampata = gDomandaStampata;
-    if (!MainAzioni::servizi().SelBozza) {
-        MainAzioni::funzioneNonDisponibile();
-        return;
-    }
-    MainAzioni::servizi().SelBozza(this);
+    SelBozza::mostra(this);
     // A reprint changes nothing; a print cancelled in the dialog leaves the preset value.
     if (!gStampaDefinitiva || giaStampata)
         return;

@@ -10,10 +10,10 @@
 #include "core/DomandaSelezionata.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
-#include "core/MainAzioni.h"
 #include "core/frmMailAggInst.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "printing/StBozza.h"
 
 #include "DomandaCampione.h"
 #include "support/EmailPrompt.h"
@@ -46,20 +46,28 @@ protected:
         gServerBase = server.urlBase();
         gDenominazioneOp = QStringLiteral("Società Formazione Città S.r.l.");
         platform::Clock::setTodayForTests(QDate(2024, 3, 5));
-        // The print dialogs stand in here: they set gStampaDefinitiva when the print is confirmed.
-        MainAzioni::servizi().SelBozza = [this](QWidget*) {
-            ++stampe;
-            presetVisto = gStampaDefinitiva;
-            modoVisto = gModoStampa;
-            if (conferma)
-                gStampaDefinitiva = true;
-        };
         segnaStampata(false);
     }
-    ~TrasmisTest() override
+    ~TrasmisTest() override { platform::Clock::setTodayForTests(QDate()); }
+
+    // The final print through the print dialogs, confirmed (no copy) or cancelled; the print run
+    // itself is stood in for. Notes the preset the dialog finds.
+    void stampa(ModalScript& modals, ScriptedMessages& boxes, bool conferma)
     {
-        MainAzioni::ripristinaServizi();
-        platform::Clock::setTodayForTests(QDate());
+        modals.expect(QStringLiteral("StBozza"), [this, conferma](QDialog& d) {
+            auto& dialogo = static_cast<StBozza&>(d);
+            presetVisto = gStampaDefinitiva;
+            titoloVisto = dialogo.windowTitle();
+            (conferma ? dialogo.cmdSt : dialogo.cmdAnnSt)->click();
+            return d.result();
+        });
+        if (conferma) {
+            boxes.expect(QStringLiteral("Effettuare anche la stampa della COPIA?"), Msg::No, QStringLiteral("Info"));
+            modals.expect(QStringLiteral("ViewStam"), [this](QDialog& d) {
+                tipiVisti << gTipoStampa;
+                return d.result();
+            });
+        }
     }
 
     static void segnaStampata(bool stampata)
@@ -85,10 +93,9 @@ protected:
 
     StandInServer server;
     DomandaCampione amb;
-    int stampe = 0;
-    bool conferma = true;
     bool presetVisto = false;
-    QString modoVisto;
+    QString titoloVisto;
+    QStringList tipiVisti;
 };
 
 } // namespace
@@ -119,26 +126,34 @@ TEST_F(TrasmisTest, ButtonsFollowThePrintedMarkAtOpening)
 TEST_F(TrasmisTest, ConfirmedFinalPrintMarksTheApplication)
 {
     Trasmis t(nullptr);
-    conferma = false;
-    t.cmdStampa->click();
-    EXPECT_EQ(stampe, 1);
-    EXPECT_EQ(modoVisto, QStringLiteral("Stampa Definitivo"));
+    {
+        ModalScript modals;
+        ScriptedMessages boxes;
+        stampa(modals, boxes, false);
+        t.cmdStampa->click();
+    }
+    EXPECT_EQ(titoloVisto, QStringLiteral("Stampa Originale, Copia"));
     EXPECT_FALSE(presetVisto);
     EXPECT_EQ(stampataNelDb(), 0);
     EXPECT_FALSE(gDomandaStampata);
     EXPECT_EQ(stato(t), QStringLiteral("01011 Annulla Invio Proposta"));
 
-    conferma = true;
-    t.cmdStampa->click();
+    {
+        ModalScript modals;
+        ScriptedMessages boxes;
+        stampa(modals, boxes, true);
+        t.cmdStampa->click();
+    }
+    EXPECT_EQ(tipiVisti, QStringList{QStringLiteral("ORIGINALE")});
     EXPECT_EQ(stampataNelDb(), 1);
     EXPECT_TRUE(gDomandaStampata);
     EXPECT_EQ(stato(t), QStringLiteral("11111 Esci"));
 
     // A reprint: the dialog is preset to printed and nothing else changes, even when cancelled.
-    conferma = false;
-    ScriptedMessages nessunBox;
+    ModalScript modals;
+    ScriptedMessages boxes;
+    stampa(modals, boxes, false);
     t.cmdStampa->click();
-    EXPECT_EQ(stampe, 3);
     EXPECT_TRUE(presetVisto);
     EXPECT_EQ(stampataNelDb(), 1);
     EXPECT_EQ(stato(t), QStringLiteral("11111 Esci"));
@@ -149,7 +164,9 @@ TEST_F(TrasmisTest, MarkNotStoredIsNotReportedAsSet)
 {
     Trasmis t(nullptr);
     DomandaCampione::esegui(QStringLiteral("UPDATE Domande SET NumDoma = 813 WHERE NumDoma = 812"));
+    ModalScript modals;
     ScriptedMessages boxes;
+    stampa(modals, boxes, true);
     boxes.expect(QStringLiteral("ANOMALIA: domanda 812 non trovata"), Msg::Ok, QStringLiteral("Stampa Definitivo"),
                  Msg::Critical);
     t.cmdStampa->click();
