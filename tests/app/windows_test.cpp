@@ -46,6 +46,9 @@
 #include "sites/FrmEleSedi.h"
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
+#include "transmission/Invia.h"
+#include "transmission/Trasmis.h"
+#include "transmission/frmInet.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -169,6 +172,9 @@ const Finestra finestre[] = {
          mostraEVerifica(w, v);
      }},
     {"StBozza", finestra<StBozza>()},
+    {"Invia", finestra<Invia>()},
+    {"Trasmis", finestra<Trasmis>()},
+    {"frmInet", finestra<frmInet>()},
     {"BoxShortWithTitle", scatola("Salvato.", platform::Msg::Information, "Salvataggio dati della sede legale")},
     {"BoxUntitled", scatola("Fatto.", platform::Msg::OkOnly, "")},
 };
