@@ -167,12 +167,15 @@ frmBackup::frmBackup(QWidget* parent) : QDialog(parent), m_main(parent ? parent-
     prgAvanzamento->setObjectName(QStringLiteral("prgAvanzamento"));
     prgAvanzamento->setRange(0, 1000);
     prgAvanzamento->setTextVisible(false);
+    // Its room stays when it is hidden: the tabs keep their size as work starts and ends.
+    QSizePolicy spazio = prgAvanzamento->sizePolicy();
+    spazio.setRetainSizeWhenHidden(true);
+    prgAvanzamento->setSizePolicy(spazio);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SSTab1);
     layout->addWidget(prgAvanzamento);
     setFixedSize(sizeHint().expandedTo(QSize(520, 240)));
-    // Hidden after the size is fixed: the window keeps room for it and does not jump when it shows.
     prgAvanzamento->setVisible(false);
 
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
@@ -373,7 +376,7 @@ void frmBackup::cmdConfermaZip_Click()
         const QString cartellaDatabase = QFileInfo(database).absolutePath();
 
         platform::Busy::set();
-        inLavoro(true);
+        inLavoro(true, false);
         const auto rifiuta = [this](const QString& perche) {
             inLavoro(false);
             platform::Busy::clear();
@@ -446,13 +449,16 @@ void frmBackup::cmdConfermaZip_Click()
     }
 }
 
-void frmBackup::inLavoro(bool lavoro)
+void frmBackup::inLavoro(bool lavoro, bool misurabile)
 {
     // The whole tab set, not only the running tab's buttons: the local loop that keeps the window
     // painted also delivers clicks, and the other tab's work must not start meanwhile.
     SSTab1->setEnabled(!lavoro);
-    if (lavoro)
+    if (lavoro) {
+        // A work that cannot tell how far it is shows a bar that only moves.
+        prgAvanzamento->setRange(0, misurabile ? 1000 : 0);
         prgAvanzamento->setValue(0);
+    }
     prgAvanzamento->setVisible(lavoro);
 }
 

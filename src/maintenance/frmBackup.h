@@ -69,8 +69,9 @@ protected:
 private:
     void preimpostaSalvataggio();
     void chiudi();
-    // While a save or a restore runs: the tabs disabled, the progress bar shown.
-    void inLavoro(bool lavoro);
+    // While a save or a restore runs: the tabs disabled, the progress bar shown (measured or
+    // only moving).
+    void inLavoro(bool lavoro, bool misurabile = true);
     void mostraAvanzamento(double parte);
     void chiusura();
     bool sfoglia(bool salva, QString& scelto);
