@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -26,6 +28,23 @@ QPointer<QDialog>& windowStore()
 {
     static QPointer<QDialog> window;
     return window;
+}
+
+// The owners the help window had before modal windows borrowed it, innermost last.
+QList<QPair<QPointer<QDialog>, QPointer<QWidget>>>& lentStore()
+{
+    static QList<QPair<QPointer<QDialog>, QPointer<QWidget>>> lent;
+    return lent;
+}
+
+void moveTo(QDialog& window, QWidget* owner)
+{
+    const QRect geometry = window.geometry();
+    const bool visible = window.isVisible();
+    window.setParent(owner, window.windowFlags());
+    window.setGeometry(geometry);
+    if (visible)
+        window.show();
 }
 
 struct Index {
@@ -102,9 +121,7 @@ QTextBrowser* ensureWindow(QWidget* parent)
         });
     } else if (owner && window->parentWidget() != owner) {
         // Moved to the window now asking, keeping its place and size.
-        const QRect geometry = window->geometry();
-        window->setParent(owner, window->windowFlags());
-        window->setGeometry(geometry);
+        moveTo(*window, owner);
     }
     return window->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
 }
@@ -156,6 +173,29 @@ bool Help::showTopic(int context, QWidget* parent)
     browser->setSource(QUrl::fromLocalFile(page));
     window->setWindowTitle(browser->documentTitle());
     return true;
+}
+
+void Help::lendTo(QDialog& modal)
+{
+    QDialog* window = windowStore();
+    if (!window || !window->isVisible() || window == &modal || window->parentWidget() == &modal)
+        return;
+    lentStore().append({QPointer<QDialog>(&modal), QPointer<QWidget>(window->parentWidget())});
+    moveTo(*window, &modal);
+}
+
+void Help::giveBack(QDialog& modal)
+{
+    auto& lent = lentStore();
+    for (qsizetype i = lent.size() - 1; i >= 0; --i) {
+        if (lent.at(i).first != &modal)
+            continue;
+        const QPointer<QWidget> owner = lent.takeAt(i).second;
+        // Unless it has moved on meanwhile (asked again from another window).
+        if (QDialog* window = windowStore(); window && window->parentWidget() == &modal)
+            moveTo(*window, owner.data());
+        return;
+    }
 }
 
 QTextBrowser* Help::browser()

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+class QDialog;
 class QTextBrowser;
 class QWidget;
 
@@ -26,6 +27,12 @@ public:
 
     // The page file that showTopic would open for a context; empty when the index has none.
     static QString pageFor(int context);
+
+    // An open help window moves to a modal window for as long as it is shown (a window is usable
+    // during a modal one only as its child), and comes back to its owner afterwards. Modal::exec
+    // calls both around every modal show.
+    static void lendTo(QDialog& modal);
+    static void giveBack(QDialog& modal);
 
     // The help window's browser, or nullptr when no help window is open.
     static QTextBrowser* browser();

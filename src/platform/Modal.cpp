@@ -1,6 +1,7 @@
 #include "platform/Modal.h"
 
 #include "platform/EndProgram.h"
+#include "platform/Help.h"
 
 #include <QDialog>
 
@@ -25,6 +26,12 @@ int Modal::exec(QDialog& dialog)
     // does not hand its caller an answer the user never gave.
     EndProgram::throwIfEnding();
     beforeShow();
+    // Help already open stays usable while the modal window is shown.
+    Help::lendTo(dialog);
+    struct GiveBack {
+        QDialog& dialog;
+        ~GiveBack() { Help::giveBack(dialog); }
+    } giveBack{dialog};
     if (hookStore()) {
         // Copy: the hook may replace itself (a fixture going out of scope inside the action).
         Hook hook = hookStore();

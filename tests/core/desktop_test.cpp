@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
+#include "support/ModalScript.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
@@ -158,6 +159,32 @@ TEST_F(HelpTest, UsableFromModalWindow)
         EXPECT_TRUE(modale.isVisible());
         modale.hide();
     }
+}
+
+// Catches help opened before a modal window (the first start's help, then the application
+// chooser) that the modal window then blocks; and help lost when the modal window goes.
+TEST_F(HelpTest, OpenHelpFollowsTheModalWindowAndComesBack)
+{
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_EQ(aiuto->parentWidget(), &principale);
+    {
+        QDialog scelta(&principale);
+        scelta.setObjectName(QStringLiteral("Seldoma"));
+        ModalScript modals;
+        modals.expect(QStringLiteral("Seldoma"), [&](QDialog& d) {
+            EXPECT_EQ(aiuto->parentWidget(), &d);
+            EXPECT_TRUE(aiuto->isVisible());
+            EXPECT_TRUE(usabileDurante(d, *aiuto));
+            return int(QDialog::Accepted);
+        });
+        platform::Modal::exec(scelta);
+    }
+    ASSERT_NE(platform::Help::browser(), nullptr);
+    EXPECT_EQ(platform::Help::browser()->window()->parentWidget(), &principale);
+    EXPECT_TRUE(platform::Help::browser()->window()->isVisible());
 }
 
 } // namespace
