@@ -377,21 +377,21 @@ void frmBackup::cmdConfermaZip_Click()
 
         platform::Busy::set();
         inLavoro(true, false);
-        const auto rifiuta = [this](const QString& perche) {
+        const auto avvisa = [this](const QString& testo) {
             inLavoro(false);
             platform::Busy::clear();
-            MsgBox(QStringLiteral("Recupero fallito") + QStringLiteral("\r\n\r\n") + perche, Msg::Critical);
+            MsgBox(testo, Msg::Critical);
+        };
+        const auto rifiuta = [&avvisa](const QString& perche) {
+            avvisa(QStringLiteral("Recupero fallito") + QStringLiteral("\r\n\r\n") + perche);
         };
 
         // The file is replaced only while no other workstation has it open: one that had would
         // go on writing into a file that is no longer the database.
         platform::DatabaseLock esclusiva(database, platform::DatabaseLock::Mode::Exclusive);
         if (esclusiva.outcome() == platform::DatabaseLock::Outcome::InUse) {
-            inLavoro(false);
-            platform::Busy::clear();
-            MsgBox(QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso su un'altra postazione.")
-                       + QStringLiteral("\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione."),
-                   Msg::Critical);
+            avvisa(QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso su un'altra postazione.")
+                   + QStringLiteral("\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione."));
             return;
         }
         if (!esclusiva.held())
@@ -424,8 +424,15 @@ void frmBackup::cmdConfermaZip_Click()
         if (optAll->isChecked() && QFileInfo::exists(database)) {
             const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
             QDir().mkpath(cartellaCopia);
+            const QString copia = unisci(cartellaCopia, nomeDatabase);
             platform::runInBackground([&](const platform::ReportProgress&) {
-                platform::DatabaseFile::snapshot(database, unisci(cartellaCopia, nomeDatabase));
+                try {
+                    platform::DatabaseFile::snapshot(database, copia);
+                } catch (const Errore&) {
+                    // A database too damaged to be read is what a restore usually replaces: its
+                    // bytes are kept as they are (no other workstation has it open).
+                    platform::DatabaseFile::copyAsIs(database, copia);
+                }
             });
         }
         // A journal left by a crash of the old file would be played into the new one at its

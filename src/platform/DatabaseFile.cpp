@@ -249,6 +249,17 @@ void snapshot(Database& db, const QString& target, const Progress& progress)
     copy(h, target, progress);
 }
 
+void copyAsIs(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isFile())
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("File not found: '%1'").arg(source));
+    Replacement replacement(target);
+    QFile::remove(replacement.path());
+    if (!QFile::copy(source, replacement.path()))
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot copy '%1'").arg(source));
+    replacement.commit();
+}
+
 Verdict check(const QString& file, const QStringList& schemaStatements)
 {
     using Fault = Verdict::Fault;

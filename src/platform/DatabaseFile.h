@@ -32,6 +32,11 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
 // uncommitted changes are no state of the database to copy).
 void snapshot(Database& db, const QString& target, const Progress& progress = {});
 
+// Copies the file's bytes as they are, through a file beside target renamed over it when whole,
+// readable by its owner only: for a file no connection may be writing (held exclusively) that may
+// be no readable database at all, a damaged one kept for what can be saved from it. Throws Errore.
+void copyAsIs(const QString& source, const QString& target);
+
 struct Verdict {
     enum class Fault {
         None,

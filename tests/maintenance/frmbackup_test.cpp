@@ -202,6 +202,34 @@ TEST_F(FrmBackupTest, SaveThenRestoreRoundTrip)
     EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// Catches a restore refused (the window closed on an error) because the current database, the
+// one being replaced, is too damaged to be copied into BackupDB: its bytes are kept there as they are.
+TEST_F(FrmBackupTest, RestoreOverADamagedDatabaseKeepsItsBytes)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    f.txtFileBak->setText(file("QUORVA.zip"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Backup eseguito con successo.", Msg::Ok);
+        f.cmdConfermaBak_Click();
+    }
+    const QByteArray guasto(64 * 1024, 'Z');
+    amb.folder.writeFile("QUORVA.mdb", guasto);
+    f.txtFileZip->setText(file("QUORVA.zip"));
+    f.optAll->setChecked(true);
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_EQ(leggi(file("BackupDB/QUORVA.mdb")), guasto);
+    EXPECT_EQ(QFile::permissions(file("BackupDB/QUORVA.mdb")) & kAltri, QFileDevice::Permissions());
+    f.cmdEsci_Click();
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
+}
+
 // Catches a restore that trusts the archive: more than one entry, a folder or parent path, another
 // name, or no archive at all must be refused with the database file untouched and nothing written.
 TEST_F(FrmBackupTest, HostileArchiveRefused)
