@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QTimer>
+#include <functional>
+#include <utility>
 #include <QPair>
 #include <QPointer>
 #include <QTextBrowser>
@@ -36,6 +39,34 @@ QList<QPair<QPointer<QDialog>, QPointer<QWidget>>>& lentStore()
     static QList<QPair<QPointer<QDialog>, QPointer<QWidget>>> lent;
     return lent;
 }
+
+// Runs an action once, just after its dialog has been shown (from its event loop).
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QDialog* dialog, std::function<void()> action) : QObject(dialog), m_action(std::move(action))
+    {
+        dialog->installEventFilter(this);
+    }
+    void fire()
+    {
+        QTimer::singleShot(0, this, [this] {
+            if (m_action)
+                std::exchange(m_action, nullptr)();
+            deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            fire();
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
 
 void moveTo(QDialog& window, QWidget* owner)
 {
@@ -181,7 +212,15 @@ void Help::lendTo(QDialog& modal)
     if (!window || !window->isVisible() || window == &modal || window->parentWidget() == &modal)
         return;
     lentStore().append({QPointer<QDialog>(&modal), QPointer<QWidget>(window->parentWidget())});
-    moveTo(*window, &modal);
+    // Moved once the modal window is on screen: shown again after it, the help comes in front
+    // of it (a window manager stacks a window that is mapped anew on top).
+    auto* quandoMostrata = new ShowWatcher(&modal, [dialog = QPointer<QDialog>(&modal)] {
+        QDialog* help = windowStore();
+        if (dialog && help && help->isVisible() && help->parentWidget() != dialog.data())
+            moveTo(*help, dialog.data());
+    });
+    if (modal.isVisible())
+        quandoMostrata->fire();
 }
 
 void Help::giveBack(QDialog& modal)

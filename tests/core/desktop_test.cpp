@@ -175,6 +175,7 @@ TEST_F(HelpTest, OpenHelpFollowsTheModalWindowAndComesBack)
         scelta.setObjectName(QStringLiteral("Seldoma"));
         ModalScript modals;
         modals.expect(QStringLiteral("Seldoma"), [&](QDialog& d) {
+            QCoreApplication::processEvents();   // the dialog's loop runs once it is shown
             EXPECT_EQ(aiuto->parentWidget(), &d);
             EXPECT_TRUE(aiuto->isVisible());
             EXPECT_TRUE(usabileDurante(d, *aiuto));
