@@ -54,12 +54,12 @@ QString profileUrl()
 
 } // namespace
 
-void Office::convertToPdf(const QStringList& documents, const QString& outputFolder)
+int Office::convertToPdf(const QStringList& documents, const QString& outputFolder)
 {
     State& s = state();
     s.cancelled = false;
     if (documents.isEmpty())
-        return;
+        return 0;
     const QString program = QStandardPaths::findExecutable(s.converter).isEmpty() && !QFileInfo(s.converter).isExecutable()
                                 ? QString()
                                 : s.converter;
@@ -80,34 +80,40 @@ void Office::convertToPdf(const QStringList& documents, const QString& outputFol
         QFile::remove(pdfs.last());   // a stale PDF must not pass for a new one
     }
 
-    QStringList args = {QStringLiteral("--headless"),  QStringLiteral("--norestore"),  QStringLiteral("--nologo"),
-                        QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-                        QStringLiteral("-env:UserInstallation=") + profileUrl(),
-                        QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                        QStringLiteral("--outdir"),     QDir(outputFolder).absolutePath()};
-    for (const QString& doc : documents)
-        args << QFileInfo(doc).absoluteFilePath();
+    int starts = 0;
+    for (qsizetype first = 0; first < documents.size(); first += MaxDocumentsPerStart) {
+        const QStringList batch = documents.mid(first, MaxDocumentsPerStart);
+        QStringList args = {QStringLiteral("--headless"),  QStringLiteral("--norestore"),  QStringLiteral("--nologo"),
+                            QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
+                            QStringLiteral("-env:UserInstallation=") + profileUrl(),
+                            QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                            QStringLiteral("--outdir"),     QDir(outputFolder).absolutePath()};
+        for (const QString& doc : batch)
+            args << QFileInfo(doc).absoluteFilePath();
 
-    Process::Options options;
-    options.captureOutput = true;
-    options.timeoutMs = s.baseTimeoutMs + s.perDocumentTimeoutMs * static_cast<int>(documents.size());
-    Process::Result result;
-    try {
-        result = Process::run(program, args, options);
-    } catch (const Errore&) {
-        throw Errore(ConverterMissing, QStringLiteral("Impossibile avviare il convertitore di documenti \"%1\".").arg(program));
-    }
-    if (result.cancelled) {
-        s.cancelled = true;
-        throw Errore(ConverterFailed, QStringLiteral("Conversione dei documenti annullata."));
-    }
-    if (result.timedOut)
-        throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha finito entro il "
-                                                     "tempo previsto."));
-    if (!result.ok()) {
-        const QString why = lastLine(result.output);
-        throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) si è interrotto")
-                                          + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
+        Process::Options options;
+        options.captureOutput = true;
+        options.timeoutMs = s.baseTimeoutMs + s.perDocumentTimeoutMs * static_cast<int>(batch.size());
+        Process::Result result;
+        try {
+            result = Process::run(program, args, options);
+        } catch (const Errore&) {
+            throw Errore(ConverterMissing,
+                         QStringLiteral("Impossibile avviare il convertitore di documenti \"%1\".").arg(program));
+        }
+        ++starts;
+        if (result.cancelled) {
+            s.cancelled = true;
+            throw Errore(ConverterFailed, QStringLiteral("Conversione dei documenti annullata."));
+        }
+        if (result.timedOut)
+            throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha finito entro "
+                                                         "il tempo previsto."));
+        if (!result.ok()) {
+            const QString why = lastLine(result.output);
+            throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) si è interrotto")
+                                              + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
+        }
     }
     for (int i = 0; i < pdfs.size(); ++i) {
         if (!QFileInfo(pdfs.at(i)).isFile())
@@ -115,6 +121,7 @@ void Office::convertToPdf(const QStringList& documents, const QString& outputFol
                                               + QFileInfo(documents.at(i)).fileName()
                                               + QStringLiteral(": il documento è forse danneggiato."));
     }
+    return starts;
 }
 
 bool Office::cancelled()

@@ -10,7 +10,9 @@ namespace platform {
 //
 // The converter runs with a profile folder of its own (made once per process), so that it neither
 // disturbs nor joins a LibreOffice the user has open, and under a time limit. Each start costs
-// about a second, so callers convert a batch of documents per start.
+// about a second, so callers convert a batch of documents per start. Its command line takes no more
+// than about 250 arguments (the rest are ignored without an error), so a batch larger than
+// MaxDocumentsPerStart is converted in several starts.
 //
 // Failures are thrown as Errore, numbered as the word processor's automation failures were:
 //   ConverterMissing (429)  the converter program is not installed;
@@ -23,10 +25,12 @@ public:
     static constexpr qint64 ConverterMissing = 429;
     static constexpr qint64 ConverterFailed = 462;
     static constexpr qint64 PrinterError = 482;
+    static constexpr int MaxDocumentsPerStart = 200;
 
-    // Converts each document to outputFolder/<its base name>.pdf in one start of the converter.
-    // The base names must differ. Returns once every PDF is there.
-    static void convertToPdf(const QStringList& documents, const QString& outputFolder);
+    // Converts each document to outputFolder/<its base name>.pdf, MaxDocumentsPerStart documents per
+    // start of the converter. The base names must differ. Returns once every PDF is there, with the
+    // number of starts it took.
+    static int convertToPdf(const QStringList& documents, const QString& outputFolder);
     // Whether the last conversion ended because of Process::cancel().
     static bool cancelled();
 

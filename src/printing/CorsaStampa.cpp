@@ -93,10 +93,9 @@ bool CorsaStampa::converti(const QList<int>& quali)
         v.d.documento.save(nome);
         file << nome;
     }
-    ++m_avvii;
     try {
         m_convertendo = true;
-        Office::convertToPdf(file, m_temp->path());
+        m_avvii += Office::convertToPdf(file, m_temp->path());
         m_convertendo = false;
     } catch (const Errore&) {
         m_convertendo = false;

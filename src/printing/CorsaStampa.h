@@ -10,7 +10,8 @@
 //      their name ("14-05-09_P05.doc"; "_2", "_3" before ".doc" when that name is taken);
 //   4. lays out the documents still to be printed and hands them to the printer one by one, in
 //      order, to the printer chosen in the print setup (the system's default when none).
-// So the converter starts at most twice per printout, whatever the number of documents.
+// So the documents are laid out in two conversions at most, whatever their number; the converter
+// starts once per platform::Office::MaxDocumentsPerStart documents of a conversion.
 
 #include "platform/Docx.h"
 
@@ -55,7 +56,7 @@ public:
     // Whether the converter is running now (a cancel stops it).
     bool convertendo() const { return m_convertendo; }
 
-    // What the printout did.
+    // What the printout did: the converter's starts that ended well, the files saved.
     int avviiConvertitore() const { return m_avvii; }
     const QStringList& fileSalvati() const { return m_salvati; }
     // The documents' names, the page each starts on (as filled, then as numbered by concludi), the

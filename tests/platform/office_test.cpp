@@ -152,6 +152,29 @@ TEST(Office, ConverterFailuresAreReportedByNumber)
     EXPECT_TRUE(Office::cancelled());
 }
 
+// Catches a batch handed to the converter in one start beyond the number of documents its command
+// line takes (the converter then leaves the rest out without an error).
+TEST(Office, LargeBatchesTakeSeveralStarts)
+{
+    ConverterGuard guard;
+    QTemporaryDir dir;
+    QStringList documenti;
+    for (int i = 0; i < 2 * Office::MaxDocumentsPerStart + 50; ++i)
+        documenti << WordPackage::write(dir.filePath(QStringLiteral("d%1.dat").arg(i)), QStringLiteral("<w:p/>"));
+    // Notes how many documents each start is given and writes a PDF for each.
+    Office::setConverterProgram(fakeConverter(dir, "out=''; prev=''; n=0\n"
+                                                   "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; done\n"
+                                                   "for a in \"$@\"; do case \"$a\" in *.dat) n=$((n+1)); "
+                                                   ": > \"$out/$(basename \"$a\" .dat).pdf\";; esac; done\n"
+                                                   "echo $n >> \"$(dirname \"$0\")/starts.log\""));
+    const QString out = dir.filePath(QStringLiteral("pdf"));
+    QDir().mkpath(out);
+    EXPECT_EQ(Office::convertToPdf(documenti, out), 3);
+    QFile log(dir.filePath(QStringLiteral("starts.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("200\n200\n50\n"));
+}
+
 // Catches a job sent to the wrong destination (or with the system's default changed), a printer
 // refusal taken for success, and a destination name that lp would read as an option.
 TEST(Office, PrintsThroughLpToTheChosenPrinter)

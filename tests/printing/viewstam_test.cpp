@@ -328,7 +328,7 @@ TEST(ViewStamTest, CancelStopsThePrintout)
         corsa.Form_Activate();
         EXPECT_LT(tempo.elapsed(), 20000) << "the converter was waited for";
         EXPECT_TRUE(corsa.annullata());
-        EXPECT_EQ(corsa.corsa()->avviiConvertitore(), 1);
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("avviato"))));
         EXPECT_TRUE(corsa.corsa()->fileSalvati().isEmpty());
     }
     EXPECT_TRUE(stampante.jobs().isEmpty());
