@@ -1,0 +1,172 @@
+// The draft of an application of 200 courses (4 sites, an association): filling its 808 documents
+// without converting them (time per document), the whole print run to a print system that takes
+// every job at once, and, as the run's floor, the converter's own time for the same documents in
+// one batch.
+
+#include "BenchMain.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Switch.h"
+#include "platform/Docx.h"
+#include "platform/MessageBox.h"
+#include "platform/Office.h"
+#include "printing/CorsaStampa.h"
+#include "printing/ViewStam.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kCorsi = 200;
+constexpr int kSedi = 4;
+constexpr qint32 kDomanda = 812;
+
+void esegui(const QString& sql, const QVariantList& valori = {})
+{
+    DE().CorsiDB.exec(sql, valori);
+}
+
+struct Ambiente {
+    QTemporaryDir dir;
+    QTemporaryDir stampante;
+
+    Ambiente()
+    {
+        apriBaseDatiVuota(dir, platform::Database::Mode::Shared);
+        gPercorsoApp = dir.path() + QLatin1Char('/');
+        const QDir modelli(QStringLiteral(QUORVA_TEMPLATES_DIR));
+        for (const QString& nome : modelli.entryList({QStringLiteral("_LENTIX-*.dat")}, QDir::Files))
+            QFile::copy(modelli.filePath(nome), dir.filePath(nome));
+        platform::MessageBox::setHandler([](const QString& text, int, const QString&) {
+            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
+            std::abort();
+            return 0;
+        });
+        // A print system that takes every job at once: the run is measured, not a printer.
+        QFile lp(stampante.filePath(QStringLiteral("lp")));
+        lp.open(QIODevice::WriteOnly);
+        lp.write("#!/bin/sh\nexit 0\n");
+        lp.close();
+        lp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", stampante.path().toUtf8() + ':' + qgetenv("PATH"));
+        Switch::impostaTestoArgomenti(QString());
+
+        platform::Database::Transaction tx(DE().CorsiDB);
+        esegui(QStringLiteral("INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES ('001', 'XY', 'PROVA', '00')"));
+        esegui(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, "
+                              "Corrispondenza, TipoRapporto) VALUES (?, 'A', 57, '001', 1, 'Società di formazione', 1, 'NO')"),
+               {kDomanda});
+        const int sedi[kSedi] = {1, 2, 1001, 1002};
+        for (int s = 0; s < kSedi; ++s)
+            esegui(QStringLiteral("INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, "
+                                  "TipoCompo, Denominazione) VALUES (?, ?, 'A', 57, ?, ?)"),
+                   {kDomanda, sedi[s], s == 0 ? QStringLiteral("SL") : s == 1 ? QStringLiteral("UL") : QStringLiteral("UO"),
+                    QStringLiteral("Sede %1").arg(s)});
+        for (int c = 0; c < kCorsi; ++c)
+            esegui(QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, DesQualif) "
+                                  "VALUES ('A', 57, ?, ?, ?, ?)"),
+                   {sedi[c % kSedi], QStringLiteral("%1").arg(c / kSedi + 1, 4, 10, QLatin1Char('0')), kDomanda,
+                    QStringLiteral("Corso numero %1").arg(c)});
+        for (int m = 0; m < 3; ++m)
+            esegui(QStringLiteral("INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) "
+                                  "VALUES (?, 'A', ?, ?, 0)"),
+                   {kDomanda, 57 + m, m == 0 ? 1 : 0});
+        tx.commit();
+        gNumDoma = kDomanda;
+        gProv = QStringLiteral("001");
+        gTipoStampa = QStringLiteral("BOZZA");
+    }
+};
+
+Ambiente& ambiente()
+{
+    static Ambiente a;
+    return a;
+}
+
+// What the print dialog's pre-step does before every printout: every site with courses.
+void tutteLeSedi()
+{
+    gSedeInteressata.clear();
+    gFiltroSede = platform::Filter();
+}
+
+double memoriaMassimaMB()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return static_cast<double>(uso.ru_maxrss) / 1024.0;
+}
+
+void BM_Riempimento(benchmark::State& state)
+{
+    ambiente();
+    int documenti = 0;
+    for (auto _ : state) {
+        tutteLeSedi();
+        ViewStam corsa(nullptr);
+        corsa.StampaDomanda(gTipoStampa);
+        documenti = corsa.corsa()->documenti();
+    }
+    state.counters["documenti"] = documenti;
+    state.counters["per_documento"] =
+        benchmark::Counter(static_cast<double>(documenti) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["memoria_MB"] = memoriaMassimaMB();
+}
+
+void BM_CorsaCompleta(benchmark::State& state)
+{
+    ambiente();
+    int avvii = 0;
+    for (auto _ : state) {
+        tutteLeSedi();
+        ViewStam corsa(nullptr);
+        corsa.Form_Activate();
+        avvii = corsa.corsa()->avviiConvertitore();
+        if (corsa.corsa()->documenti() != 808)
+            state.SkipWithError("the run did not make its 808 documents");
+    }
+    state.counters["avvii_convertitore"] = avvii;
+}
+
+// The documents of the run, saved once, converted in one start.
+void BM_SoloConvertitore(benchmark::State& state)
+{
+    Ambiente& a = ambiente();
+    QTemporaryDir cartella(a.dir.filePath(QStringLiteral("conversione-XXXXXX")));
+    QStringList file;
+    {
+        tutteLeSedi();
+        ViewStam corsa(nullptr);
+        corsa.StampaDomanda(gTipoStampa);
+        for (int i = 0; i < corsa.corsa()->documenti(); ++i) {
+            file << cartella.filePath(QStringLiteral("%1.docx").arg(i, 5, 10, QLatin1Char('0')));
+            corsa.corsa()->documento(i).save(file.last());
+        }
+    }
+    for (auto _ : state)
+        platform::Office::convertToPdf(file, cartella.path());
+    state.counters["documenti"] = static_cast<double>(file.size());
+}
+
+BENCHMARK(BM_Riempimento)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CorsaCompleta)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_SoloConvertitore)->Unit(benchmark::kSecond)->Iterations(2);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarks(argc, argv);
+}
