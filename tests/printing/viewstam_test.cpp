@@ -6,6 +6,7 @@
 #include "core/Switch.h"
 #include "platform/Docx.h"
 #include "platform/EndProgram.h"
+#include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Office.h"
 #include "platform/Recordset.h"
@@ -396,4 +397,49 @@ TEST(ViewStamTest, FailuresOfTheRun)
         ViewStam corsa(nullptr);
         EXPECT_THROW(corsa.Form_Activate(), platform::ProgramEnded);
     }
+}
+
+// Catches the sections' error handling mixed up: in the application's sections a missing value
+// (94) skips its step quietly and a lost connection (3709) is bound again and the step repeated; in
+// the course sections every failure is shown once and the section goes on; nothing repeats without
+// end.
+TEST(ViewStamTest, SectionStepsUnderTheirErrorHandling)
+{
+    AmbienteStampa ambiente;
+    ScriptedMessages boxes;
+    ViewStam corsa(nullptr);
+    int volte = 0;
+    corsa.passo([&] {
+        ++volte;
+        throw Errore(94, QStringLiteral("Uso non valido di Null"));
+    });
+    EXPECT_EQ(volte, 1);
+
+    volte = 0;
+    corsa.passo([&] {
+        if (++volte < 3)
+            throw Errore(Errore::ConnessioneChiusa, QStringLiteral("connessione chiusa"));
+    });
+    EXPECT_EQ(volte, 3);
+
+    boxes.expect(QStringLiteral("3709\r\nsempre chiusa"), Msg::Ok, QStringLiteral("Errore in fase di stampa"), Msg::Critical);
+    volte = 0;
+    corsa.passo([&] {
+        ++volte;
+        throw Errore(Errore::ConnessioneChiusa, QStringLiteral("sempre chiusa"));
+    });
+    EXPECT_EQ(volte, 3);
+
+    boxes.expect(QStringLiteral("94\r\nUso non valido di Null"), Msg::Ok, QStringLiteral("Errore in fase di stampa"), Msg::Critical);
+    boxes.expect(QStringLiteral("3709\r\nchiusa"), Msg::Ok, QStringLiteral("Errore in fase di stampa"), Msg::Critical);
+    volte = 0;
+    corsa.passoCorso([&] {
+        ++volte;
+        throw Errore(94, QStringLiteral("Uso non valido di Null"));
+    });
+    corsa.passoCorso([&] {
+        ++volte;
+        throw Errore(Errore::ConnessioneChiusa, QStringLiteral("chiusa"));
+    });
+    EXPECT_EQ(volte, 2);
 }
