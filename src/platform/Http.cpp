@@ -215,9 +215,9 @@ Http::State Http::execute(const Request& request)
         m_timedOut = true;
         reply->abort();
     });
-    QTimer total;
-    total.setSingleShot(true);
-    connect(&total, &QTimer::timeout, this, [this, reply] {
+    QTimer overall;
+    overall.setSingleShot(true);
+    connect(&overall, &QTimer::timeout, this, [this, reply] {
         m_timedOut = true;
         reply->abort();
     });
@@ -267,11 +267,11 @@ Http::State Http::execute(const Request& request)
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     touch();
     if (m_totalTimeoutMs > 0)
-        total.start(m_totalTimeoutMs);
+        overall.start(m_totalTimeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::AllEvents);
     idle.stop();
-    total.stop();
+    overall.stop();
 
     finish(reply);
     m_reply = nullptr;
