@@ -268,7 +268,8 @@ TEST_F(ServiziReplies, UploadHasModesOfItsOwn)
     EXPECT_TRUE(fixture.standIn().uploads().isEmpty());
 }
 
-// Catches a named verdict whose reply does not give that verdict to version 1.0.0.
+// Catches a named verdict whose reply does not give that verdict to version 1.0.0, or whose
+// message loses its accented letters.
 TEST(ServiziVerdicts, NamesGiveTheirReplies)
 {
     QString reply;
@@ -276,6 +277,8 @@ TEST(ServiziVerdicts, NamesGiveTheirReplies)
         EXPECT_TRUE(verdictReply(QString::fromLatin1(name), &reply)) << name;
     ASSERT_TRUE(verdictReply(QStringLiteral("A"), &reply));
     EXPECT_TRUE(reply.startsWith(QStringLiteral("1.0.0#1.0.0#A#")));
+    ASSERT_TRUE(verdictReply(QStringLiteral("M"), &reply));
+    EXPECT_TRUE(reply.contains(QStringLiteral("domande è il 30 giugno"))) << reply.toStdString();
     ASSERT_TRUE(verdictReply(QStringLiteral("superata"), &reply));
     EXPECT_EQ(reply, QStringLiteral("1.0.0#1.0.10###"));
     EXPECT_FALSE(verdictReply(QStringLiteral("forse"), &reply));

@@ -131,7 +131,7 @@ bool verdictReply(const QString& name, QString* reply)
     };
     for (const auto& [n, r] : verdicts) {
         if (name.trimmed().compare(QLatin1String(n), Qt::CaseInsensitive) == 0) {
-            *reply = QString::fromLatin1(r);
+            *reply = QString::fromUtf8(r);
             return true;
         }
     }
