@@ -252,17 +252,22 @@ TEST_F(FrmInetTest, SlowServerRunsIntoTheTimeLimit)
     EXPECT_TRUE(fileLocale());
 }
 
-// Catches a missing upload address sent somewhere or swallowed: the error is shown, nothing sent.
-TEST_F(FrmInetTest, MissingUploadAddressIsReported)
+// Catches an upload address that is missing, or that would carry the credential over plain http,
+// sent anyway or swallowed: the error is shown, nothing reaches the server, the file stays.
+TEST_F(FrmInetTest, UnusableUploadAddressIsReported)
 {
-    Impostazioni::UPLOAD.scrivi(QString());
-    frmInet f(nullptr);
-    f.txFrom->setText(Indirizzo);
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Errore 35752"), Msg::Ok, QStringLiteral("Invio delle domande"), Msg::Critical);
-    f.Cmd_Send->click();
-    EXPECT_TRUE(invii().isEmpty());
-    EXPECT_TRUE(fileLocale());
+    QString inChiaro = server.uploadUrl();
+    inChiaro.replace(QStringLiteral("https://"), QStringLiteral("http://"));
+    for (const QString& indirizzo : {QString(), inChiaro}) {
+        Impostazioni::UPLOAD.scrivi(indirizzo);
+        frmInet f(nullptr);
+        f.txFrom->setText(Indirizzo);
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Errore 35752"), Msg::Ok, QStringLiteral("Invio delle domande"), Msg::Critical);
+        f.Cmd_Send->click();
+        EXPECT_TRUE(invii().isEmpty()) << indirizzo.toStdString();
+        EXPECT_TRUE(fileLocale());
+    }
 }
 
 // Catches the proxy button not opening the proxy window.
