@@ -10,6 +10,7 @@ namespace platform {
 namespace Cp1252 {
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
+QString decode(const char* data, qsizetype size);
 } // namespace Cp1252
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 
 #include "platform/DatabaseLock.h"
+#include "platform/Statement.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
@@ -71,11 +72,16 @@ struct Database::Impl {
     // every change, made on any connection).
     QHash<QString, ObjectInfo> described;
     qint64 describedVersion = -1;
+    void* native = nullptr;
+    QList<Statement*> statements;
 
     void releaseLock() { lock.release(); }
 
     void dropConnection()
     {
+        for (Statement* s : std::as_const(statements))
+            s->release();
+        native = nullptr;
         if (db.isValid()) {
             db.close();
             db = QSqlDatabase();
@@ -158,6 +164,10 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
         d->releaseLock();
         throw Errore(Errore::Fallimento, e.descrizione());
     }
+    const QVariant native = d->db.driver()->handle();
+    d->native = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
+        ? *static_cast<void* const*>(native.constData())
+        : nullptr;
     d->path = path;
     d->driver = QStringLiteral("QSQLITE");
     d->mode = mode;
@@ -303,6 +313,21 @@ Database::ObjectInfo Database::describe(const QString& anyCase) const
 QSqlDatabase Database::handle() const
 {
     return d->db;
+}
+
+void* Database::nativeHandle() const
+{
+    return d->native;
+}
+
+void Database::attach(Statement* statement)
+{
+    d->statements.append(statement);
+}
+
+void Database::detach(Statement* statement)
+{
+    d->statements.removeOne(statement);
 }
 
 // Nested begins are counted: the outer one starts the transaction (taking the write lock at once,

@@ -12,6 +12,8 @@
 
 namespace platform {
 
+class Statement;
+
 // One connection to the database file (SQLite through Qt SQL).
 //
 // Shared or exclusive open: every connection holds the file's DatabaseLock in its mode (taken
@@ -66,6 +68,8 @@ public:
     ObjectInfo describe(const QString& anyCase) const;
 
     QSqlDatabase handle() const;
+    // The engine's own connection (sqlite3*), nullptr while closed; for platform::Statement.
+    void* nativeHandle() const;
 
     // Transactions nest: an inner begin is a savepoint, so an inner rollback undoes only the
     // inner work and the outer commit makes everything durable. commit() or rollback() without
@@ -89,6 +93,12 @@ public:
     };
 
 private:
+    // Statements made through the engine's own interface must be finalized before the
+    // connection closes, or the engine refuses to close it.
+    friend class Statement;
+    void attach(Statement* statement);
+    void detach(Statement* statement);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

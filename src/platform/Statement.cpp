@@ -1,0 +1,180 @@
+#include "platform/Statement.h"
+
+#include "platform/Database.h"
+
+#include <sqlite3.h>
+
+namespace platform {
+
+Statement::Statement(Database& db, QString sql) : m_db(db), m_sql(std::move(sql))
+{
+    m_db.attach(this);
+}
+
+Statement::~Statement()
+{
+    release();
+    m_db.detach(this);
+}
+
+void Statement::release()
+{
+    if (m_stmt) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+    }
+    m_native = nullptr;
+    m_texts.clear();
+    m_row = false;
+    m_done = true;
+}
+
+void Statement::prepare()
+{
+    void* native = m_db.nativeHandle();
+    if (!native) {
+        throw Errore(Errore::ConnessioneChiusa,
+                     QStringLiteral("The connection cannot be used to perform this operation. "
+                                    "It is either closed or invalid in this context."));
+    }
+    if (m_stmt && native == m_native)
+        return;
+    release();
+    auto* db = static_cast<sqlite3*>(native);
+    const QByteArray text = m_sql.toUtf8();
+    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
+        != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw Errore(Errore::ErroreSql, message);
+    }
+    m_native = native;
+}
+
+void Statement::fail(int rc)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(m_native)));
+    finish();
+    throw Errore((rc & 0xFF) == SQLITE_ERROR ? Errore::ErroreSql : Errore::Fallimento, message);
+}
+
+void Statement::bind(int index, const QVariant& value)
+{
+    const int i = index + 1;
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, i);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(m_stmt, i, value.toLongLong());
+            break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(m_stmt, i, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, i, value.toDouble());
+            break;
+        default: {
+            // An empty text is a value, not Null.
+            m_texts.push_back(value.toString());
+            const QString& t = m_texts.back();
+            const void* data = t.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(t.utf16());
+            rc = sqlite3_bind_text16(m_stmt, i, data, int(t.size() * 2), SQLITE_STATIC);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+Statement& Statement::exec(const QVariantList& values)
+{
+    prepare();
+    finish();
+    // The texts are kept until the run is finished: the engine reads them in place.
+    m_texts.reserve(values.size());
+    for (int i = 0; i < values.size(); ++i)
+        bind(i, values.at(i));
+    m_done = false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) {
+        m_row = true;
+        return *this;
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    m_row = false;
+    // A statement without rows is finished at once: it keeps no lock and no bound text.
+    finish();
+    return *this;
+}
+
+bool Statement::next()
+{
+    if (m_row) {
+        m_row = false;
+        return true;
+    }
+    if (m_done || !m_stmt)
+        return false;
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    finish();
+    return false;
+}
+
+QVariant Statement::value(int column) const
+{
+    if (!m_stmt)
+        return {};
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT: {
+        const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, column));
+        return QVariant(QString::fromUtf16(data, sqlite3_column_bytes16(m_stmt, column) / 2));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+int Statement::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}
+
+void Statement::finish()
+{
+    if (m_stmt && !m_done) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    m_texts.clear();
+    m_row = false;
+    m_done = true;
+}
+
+} // namespace platform
