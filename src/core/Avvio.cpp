@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -122,6 +124,33 @@ void Avvio::aggiornaEtichetta(QLabel* etichetta, const QString& testo)
     etichetta->repaint();
 }
 
+void Avvio::begin(const QString& title, const QString& note)
+{
+    show();
+    raise();
+    // The loads that follow do not run the event loop: the window is given its moment to come up
+    // on screen first, or its labels would be painted where nobody sees them.
+    QElapsedTimer attesa;
+    attesa.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && attesa.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    aggiornaEtichetta(lblTitolo, title);
+    aggiornaEtichetta(Label4, note);
+}
+
+void Avvio::item(const QString& file, const QString& table)
+{
+    aggiornaEtichetta(lblFile, file);
+    aggiornaEtichetta(lblTabe, table);
+    aggiornaEtichetta(lblNRec, QStringLiteral("0"));
+}
+
+void Avvio::count(qint64 done)
+{
+    aggiornaEtichetta(lblNRec, QString::number(done));
+}
+
 void Avvio::Form_Load()
 {
     // 1. The background picture (this loads the picture holder).
@@ -152,8 +181,8 @@ void Avvio::Form_Load()
     Main::istanza().impostaFileAiuto(gFileHelp);
 
     // 7. and 8. The installation jobs of a first run (they show this window as their progress).
-    InstallaBaseDati();
-    InstallaAggiornaTabelle();
+    InstallaBaseDati(*this);
+    InstallaAggiornaTabelle(*this);
 
     // 9. The current application.
     gDenominazioneOp.clear();

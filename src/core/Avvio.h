@@ -2,21 +2,19 @@
 
 // The start-up window. Its load runs the whole start-up, from the check of the configuration
 // file to the showing of the frame, and then closes the window again: in a normal start it is
-// never seen. The installation jobs of the first run show it as their progress window and write
-// its labels (lblTitolo, Label4, lblFile, lblTabe, lblNRec), refreshing each label after a change
-// (aggiornaEtichetta does both).
+// never seen. The installation jobs of the start-up report to it as their progress window
+// (platform::Progress): the title into lblTitolo and Label4, the file and table into lblFile and
+// lblTabe, the record counter into lblNRec, each label painted as it changes.
 //
 //     Avvio::avvia();                 // the program's start (src/app/main.cpp)
-//
-//     Avvio& avvio = Avvio::istanza(); // an installation job during start-up
-//     avvio.show();
-//     Avvio::aggiornaEtichetta(avvio.lblTitolo, "INSTALLAZIONE");
+
+#include "platform/Progress.h"
 
 #include <QDialog>
 
 class QLabel;
 
-class Avvio : public QDialog {
+class Avvio : public QDialog, public platform::Progress {
     Q_OBJECT
 public:
     // The start-up window, created (without running the start-up) when there is none.
@@ -35,6 +33,11 @@ public:
 
     // Sets a label's text and paints it at once, so that the progress shows while a load runs.
     static void aggiornaEtichetta(QLabel* etichetta, const QString& testo);
+
+    // platform::Progress: shown without waiting, labels painted as they change.
+    void begin(const QString& title, const QString& note) override;
+    void item(const QString& file, const QString& table) override;
+    void count(qint64 done) override;
 
     // Set once the splash window has been shown: ControllaIni closes it before the first-run
     // dialog.

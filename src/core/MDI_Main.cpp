@@ -3,6 +3,7 @@
 #include "core/Immagini.h"
 #include "core/Main.h"
 #include "core/SplashScreen.h"
+#include "platform/Busy.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -92,15 +93,15 @@ void MDI_Main::Form_Activate()
 
     SplashScreen::chiudi();
     QApplication::processEvents();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    platform::Busy::set();
     Main* principale = nullptr;
     try {
         principale = &Main::istanza();
     } catch (...) {
-        QApplication::restoreOverrideCursor();
+        platform::Busy::clear();
         throw;
     }
-    QApplication::restoreOverrideCursor();
+    platform::Busy::clear();
     // The main window belongs to the frame for the window manager, which keeps it in front: a
     // click on the frame's background must not bring the disabled frame over it.
     appartieneAllaCornice(*principale);

@@ -79,3 +79,19 @@ QString PannelloAggiornamento::caption() const
 {
     return Caption->text();
 }
+
+void PannelloAggiornamento::begin(const QString&, const QString&)
+{
+}
+
+void PannelloAggiornamento::item(const QString&, const QString& table)
+{
+    m_tabella = table;
+    count(0);
+}
+
+void PannelloAggiornamento::count(qint64 done)
+{
+    LblCont->setText(QStringLiteral("Caricamento: ") + m_tabella + QStringLiteral(" - ") + QString::number(done));
+    LblCont->repaint();
+}

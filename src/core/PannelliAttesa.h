@@ -3,6 +3,8 @@
 // The main window's two wait panels, which long work elsewhere in the program shows, writes and
 // hides while it runs.
 
+#include "platform/Progress.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -22,15 +24,24 @@ public:
     QProgressBar* PB1 = nullptr;
 };
 
-// pnlAttesa: "Attendere..." with the loading counter LblCont and the button cmdAnnullaAgg.
-class PannelloAggiornamento : public QFrame {
+// pnlAttesa: "Attendere..." with the loading counter LblCont and the button cmdAnnullaAgg. The
+// reference-table loads of the database update report to it: "Caricamento: " table " - " count.
+class PannelloAggiornamento : public QFrame, public platform::Progress {
     Q_OBJECT
 public:
     explicit PannelloAggiornamento(QWidget* parent);
     void impostaCaption(const QString& testo);
     QString caption() const;
 
+    // platform::Progress: the panel is already up with the update's own caption.
+    void begin(const QString& title, const QString& note) override;
+    void item(const QString& file, const QString& table) override;
+    void count(qint64 done) override;
+
     QLabel* Caption = nullptr;
     QLabel* LblCont = nullptr;
     QPushButton* cmdAnnullaAgg = nullptr;
+
+private:
+    QString m_tabella;
 };

@@ -9,6 +9,7 @@
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
+#include "platform/LineReader.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
@@ -49,14 +50,15 @@ bool AggDomandeOper(const QString& fileLog)
 {
     platform::Recordset& rs = DE().rs(QStringLiteral("Domande"));
     try {
-        const QStringList righe = LeggiRighe(platform::ProgramFolder::file(QStringLiteral("oper.tx1")));
+        platform::LineReader righe(platform::ProgramFolder::file(QStringLiteral("oper.tx1")));
         platform::Database::Transaction tx(DE().CorsiDB);
         ConRiconnessione([&] {
             if (rs.isOpen())
                 rs.close();
             rs.openTable(QStringLiteral("Domande"));
         });
-        for (const QString& grezza : righe) {
+        QString grezza;
+        while (righe.next(grezza)) {
             SeparaCampi(grezza.trimmed());
             const auto& c = gCampiRiga;
             const QString gruppo = TogliSpazi(c[0].left(1));

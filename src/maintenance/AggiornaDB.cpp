@@ -131,7 +131,7 @@ bool AggiornaBaseDati()
     return true;
 }
 
-bool AggiornaDB(const QString& didascaliaMain)
+bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento)
 {
     if (didascaliaMain.contains(QLatin1String("CLIENT"))) {
         MsgBox(QStringLiteral("La funzione di Aggiornamento Base Dati è disponibile solo dalle installazioni di tipo SERVER."),
@@ -151,7 +151,7 @@ bool AggiornaDB(const QString& didascaliaMain)
     gFileLogAggiorna = fileProgramma(QStringLiteral("AggiornaDB.LOG"));
     cancellaSePresente(gFileLogAggiorna);
 
-    InstallaAggiornaTabelle(VarianteTabelle::Aggiornamento);
+    InstallaAggiornaTabelle(VarianteTabelle::Aggiornamento, avanzamento);
 
     if (!presente(QStringLiteral("oper.tx1")))
         return false;

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace platform {
+class Progress;
+}
+
 // The path of the update log "AggiornaDB.LOG" in the program folder, set by every update run.
 extern QString gFileLogAggiorna;
 
@@ -9,8 +13,9 @@ extern QString gFileLogAggiorna;
 // the program folder, the registry files applied under a safety copy of the database file
 // (AggiornaBaseDati). The database stays exclusive for the whole run. The registry files end up in
 // CAR after a success, in BAD after a failure. didascaliaMain is the main window's caption, which
-// names the installation kind. True only when the registry update succeeded.
-bool AggiornaDB(const QString& didascaliaMain);
+// names the installation kind; the reference-table loads report to avanzamento, if any. True only
+// when the registry update succeeded.
+bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento = nullptr);
 
 // Checks the registry files, makes the safety copy, runs the registry loaders in update mode, the
 // operator data into the applications and the refresh of their sites; keeps the result only when

@@ -1,14 +1,15 @@
 #include "maintenance/CaricaAnagrafe.h"
 
-#include "core/Avvio.h"
 #include "core/Connessione.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/RigheCancelletti.h"
 #include "maintenance/CaricamentoComune.h"
 #include "platform/EndProgram.h"
+#include "platform/LineReader.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Progress.h"
 
 #include <QFileInfo>
 
@@ -48,28 +49,26 @@ bool vuoto(const QVariant& v)
     return v.isNull() || v.toString().isEmpty();
 }
 
-// Reads the file line by line: each line stripped of blanks and cut into gCampiRiga, then handed
-// to perRiga. The record counter is a signed 16-bit number: the 32,768th record overflows it.
-// Progress goes to the start-up window when avvio is set.
-void perOgniRiga(const QString& percorso, const QString& tabella, bool avvio, int& contatore,
+// Reads the file one line at a time: each line stripped of blanks and cut into gCampiRiga, then
+// handed to perRiga. The record counter is a signed 16-bit number: the 32,768th record overflows
+// it. The counter goes to avanzamento when there is one.
+void perOgniRiga(const QString& percorso, const QString& tabella, platform::Progress* avanzamento, int& contatore,
                  const std::function<void()>& perRiga)
 {
-    const QStringList righe = LeggiRighe(percorso);
+    platform::LineReader lettore(percorso);
     contatore = 0;
-    if (avvio) {
-        ScriviAvanzamento(&Avvio::lblFile, percorso);
-        ScriviAvanzamento(&Avvio::lblTabe, tabella);
-        ScriviAvanzamento(&Avvio::lblNRec, QString::number(contatore));
-    }
-    for (const QString& riga : righe) {
+    platform::ProgressThrottle progresso(avanzamento);
+    progresso.item(percorso, tabella);
+    QString riga;
+    while (lettore.next(riga)) {
         SeparaCampi(TogliSpazi(riga));
         perRiga();
         if (contatore == 32767)
             throw Errore(6, QStringLiteral("Overflow"));
         ++contatore;
-        if (avvio)
-            ScriviAvanzamento(&Avvio::lblNRec, QString::number(contatore));
+        progresso.count(contatore);
     }
+    progresso.finish(contatore);
 }
 
 QString cartella()
@@ -77,9 +76,10 @@ QString cartella()
     return platform::ProgramFolder::path();
 }
 
-bool fileConRigheUtil()
+// Whether the uses file beside the sites, in the folder being loaded, has lines.
+bool fileConRigheUtil(const QString& cartellaFile)
 {
-    return FileConRighe(platform::ProgramFolder::findInFolder(cartella(), QStringLiteral("SEDIUTIL.TX1")));
+    return FileConRighe(platform::ProgramFolder::findInFolder(cartellaFile, QStringLiteral("SEDIUTIL.TX1")));
 }
 
 // The component of type "SL" of the operator, or 0 when it has none.
@@ -91,7 +91,7 @@ ComandoSql comandoSedeLegale()
 
 qint64 sedeLegale(ComandoSql& cerca, const QString& gruppo, qint64 operatore)
 {
-    QSqlQuery& q = cerca.esegui({gruppo, operatore});
+    platform::Statement& q = cerca.esegui({gruppo, operatore});
     const qint64 c = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
     return c;
@@ -142,7 +142,7 @@ void conTransazione(const std::function<void()>& corpo)
 
 namespace installazione {
 
-void operatori(const QString& percorso, const QString& tabella)
+void operatori(const QString& percorso, const QString& tabella, platform::Progress* avanzamento)
 {
     int contatore = 0;
     try {
@@ -154,7 +154,7 @@ void operatori(const QString& percorso, const QString& tabella)
         ComandoSql operatori(QStringLiteral(
             "INSERT INTO Operatori (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, PartitaIVA) "
             "VALUES (?,?,?,?,?,?)"));
-        perOgniRiga(percorso, tabella, true, contatore, [&] {
+        perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
             const QString g = Taglia(campo(0), 1);
             const QVariant o = Numero(campo(1));
             const QString den = Taglia(campo(2), 100);
@@ -180,7 +180,7 @@ void operatori(const QString& percorso, const QString& tabella)
     }
 }
 
-void componenti(const QString& percorso, const QString& tabella)
+void componenti(const QString& percorso, const QString& tabella, platform::Progress* avanzamento)
 {
     int contatore = 0;
     try {
@@ -191,7 +191,7 @@ void componenti(const QString& percorso, const QString& tabella)
         ComandoSql componenti(QStringLiteral(
             "INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, Cod_Quartiere, Indirizzo) "
             "VALUES (?,?,?,?,?,?,?)"));
-        perOgniRiga(percorso, tabella, true, contatore, [&] {
+        perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
             const QString g = Taglia(campo(0), 1);
             const QVariant o = Numero(campo(1));
             const QVariant c = Numero(campo(2));
@@ -240,7 +240,8 @@ void corrispondenza()
     }
 }
 
-void sediOccasionali(const QString& percorso, const QString& tabella)
+void sediOccasionali(const QString& percorso, const QString& tabella, const QString& cartellaFile,
+                     platform::Progress* avanzamento)
 {
     if (!QFileInfo(percorso).isFile())
         return;
@@ -250,13 +251,13 @@ void sediOccasionali(const QString& percorso, const QString& tabella)
         ComandoSql sedi(sql(QStringLiteral(
             "INSERT INTO $T (SedeOcc, Denominazione, Indirizzo, CodComune, Cap, Pref, Tel, PrefFax, Fax, CodBacino) "
             "VALUES (?,?,?,?,?,?,?,?,?,?)"), tabella));
-        perOgniRiga(percorso, tabella, true, contatore, [&] {
+        perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
             const QVariant bacino = campo(9).isEmpty() ? QVariant(qint64(0)) : Numero(campo(9));
             sedi.esegui({Numero(campo(0)), Taglia(campo(1), 100), Taglia(campo(2), 50), Taglia(campo(3), 6),
                          Taglia(campo(4), 5), Taglia(campo(5), 4), Taglia(campo(6), 10), Taglia(campo(7), 4),
                          Taglia(campo(8), 10), bacino});
         });
-        usiConRighe = fileConRigheUtil();
+        usiConRighe = fileConRigheUtil(cartellaFile);
     } catch (const Errore& e) {
         throw arrestoErrore(e, kCtxSediOcc, true);
     }
@@ -282,7 +283,7 @@ void sediOccasionali(const QString& percorso, const QString& tabella)
     }
 }
 
-void usiSediOccasionali(const QString& percorso, const QString& tabella)
+void usiSediOccasionali(const QString& percorso, const QString& tabella, platform::Progress* avanzamento)
 {
     if (!QFileInfo(percorso).isFile())
         return;
@@ -291,7 +292,7 @@ void usiSediOccasionali(const QString& percorso, const QString& tabella)
         ComandoSql usi(sql(QStringLiteral(
             "INSERT INTO $T (GrupOpe, Operatore, Componente, SedeOcc, Email, Riferimento) VALUES (?,?,?,?,'','')"),
             tabella));
-        perOgniRiga(percorso, tabella, true, contatore, [&] {
+        perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
             // The group goes in as the file has it, neither cut nor trimmed.
             usi.esegui({campo(0), Numero(campo(1)), Numero(campo(2)), Numero(campo(3))});
         });
@@ -319,26 +320,28 @@ void FermaInstallazione(const ArrestoInstallazione& arresto)
     platform::endProgram();
 }
 
-void CaricaRegistroInstallazione(const QString& cartella)
+void CaricaRegistroInstallazione(const QString& cartella, platform::Progress* avanzamento)
 {
     const auto percorso = [&](const QString& nome) { return platform::ProgramFolder::findInFolder(cartella, nome); };
     conTransazione([&] {
-        installazione::operatori(percorso(QStringLiteral("oper.tx1")), QStringLiteral("CorsiOper"));
-        installazione::componenti(percorso(QStringLiteral("compo.tx1")), QStringLiteral("CorsiCompo"));
+        installazione::operatori(percorso(QStringLiteral("oper.tx1")), QStringLiteral("CorsiOper"), avanzamento);
+        installazione::componenti(percorso(QStringLiteral("compo.tx1")), QStringLiteral("CorsiCompo"), avanzamento);
         installazione::corrispondenza();
-        installazione::sediOccasionali(percorso(QStringLiteral("sediocc.tx1")), QStringLiteral("CorsiSediOcc"));
-        installazione::usiSediOccasionali(percorso(QStringLiteral("sediutil.tx1")), QStringLiteral("CorsiSediOccUtil"));
+        installazione::sediOccasionali(percorso(QStringLiteral("sediocc.tx1")), QStringLiteral("CorsiSediOcc"), cartella,
+                                       avanzamento);
+        installazione::usiSediOccasionali(percorso(QStringLiteral("sediutil.tx1")), QStringLiteral("CorsiSediOccUtil"),
+                                          avanzamento);
     });
 }
 
 void AggCorsiOper(const QString& percorso, const QString& tabella)
 {
-    conTransazione([&] { installazione::operatori(percorso, tabella); });
+    conTransazione([&] { installazione::operatori(percorso, tabella, nullptr); });
 }
 
 void AggCorsiCompo(const QString& percorso, const QString& tabella)
 {
-    conTransazione([&] { installazione::componenti(percorso, tabella); });
+    conTransazione([&] { installazione::componenti(percorso, tabella, nullptr); });
 }
 
 void AggCorsiOperCorrisp(const QString& modo)
@@ -350,12 +353,12 @@ void AggCorsiOperCorrisp(const QString& modo)
 
 void AggCorsiSediOcc(const QString& percorso, const QString& tabella)
 {
-    conTransazione([&] { installazione::sediOccasionali(percorso, tabella); });
+    conTransazione([&] { installazione::sediOccasionali(percorso, tabella, cartella(), nullptr); });
 }
 
 void AggCorsiSediOccUtil(const QString& percorso, const QString& tabella)
 {
-    conTransazione([&] { installazione::usiSediOccasionali(percorso, tabella); });
+    conTransazione([&] { installazione::usiSediOccasionali(percorso, tabella, nullptr); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,7 +387,7 @@ bool AggCorsiOper(const QString& percorso, const QString& tabella, const QString
         ComandoSql inserisciOp(QStringLiteral(
             "INSERT INTO Operatori (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, PartitaIVA) VALUES (?,?,?,?,?,?)"));
 
-        perOgniRiga(percorso, tabella, false, contatore, [&] {
+        perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
             const QString g = Taglia(campo(0), 1);
             const QVariant o = Numero(campo(1));
             const QVariantList identita{g, o, Taglia(campo(2), 100), Taglia(campo(3), 2), Taglia(campo(4), 16),
@@ -397,7 +400,7 @@ bool AggCorsiOper(const QString& percorso, const QString& tabella, const QString
             const QVariant attivita = Numero(campo(12));
             // A lost connection is met by binding the commands again and repeating the line, a few times.
             ConRiconnessione([&] {
-                QSqlQuery& q = cerca.esegui({g, o});
+                platform::Statement& q = cerca.esegui({g, o});
                 if (q.next()) {
                     // The legal representative and the registration keep what is stored; only Null is filled.
                     QVariantList valori = identita;
@@ -409,7 +412,7 @@ bool AggCorsiOper(const QString& percorso, const QString& tabella, const QString
                     q.finish();
                     inserisci.esegui(identita + legali + QVariantList{attivita});
                 }
-                QSqlQuery& p = cercaOp.esegui({g, o});
+                platform::Statement& p = cercaOp.esegui({g, o});
                 const bool esiste = p.next();
                 p.finish();
                 if (esiste)
@@ -452,7 +455,7 @@ bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QStrin
             "INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, Cod_Quartiere, Indirizzo) "
             "VALUES (?,?,?,?,?,?,?)"));
 
-        perOgniRiga(percorso, tabella, false, contatore, [&] {
+        perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
             const QString g = Taglia(campo(0), 1);
             const QVariant o = Numero(campo(1));
             const QVariant c = Numero(campo(2));
@@ -464,7 +467,7 @@ bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QStrin
             const QVariantList contatti{Taglia(campo(6), 5),   Taglia(campo(8), 4),   Taglia(campo(9), 10),
                                         Taglia(campo(10), 10), Taglia(campo(11), 10), Taglia(campo(12), 30),
                                         Taglia(campo(13), 30)};
-            QSqlQuery& q = cerca.esegui({g, o, c});
+            platform::Statement& q = cerca.esegui({g, o, c});
             if (q.next()) {
                 // Contact columns are filled only where the stored value is blank (Null or empty).
                 QVariantList valori = sempre;
@@ -477,7 +480,7 @@ bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QStrin
                 inserisci.esegui(sempre + contatti);
             }
             const QVariantList componente{g, o, c, den, com, ValNumero(campo(15)), ind};
-            QSqlQuery& p = cercaC.esegui({g, o, c});
+            platform::Statement& p = cercaC.esegui({g, o, c});
             const bool esiste = p.next();
             p.finish();
             if (esiste)
@@ -503,11 +506,11 @@ bool AggCorsiOperCorrisp(const QString& percorso, const QString& tabella, const 
         ComandoSql scrivi(sql(QStringLiteral("UPDATE $T SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ?"),
                               tabella));
         ComandoSql cercaSede = comandoSedeLegale();
-        perOgniRiga(percorso, tabella, false, contatore, [&] {
+        perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
             const QString g = Taglia(campo(0), 1);
             const QVariant o = Numero(campo(1));
             ConRiconnessione([&] {
-                QSqlQuery& q = cerca.esegui({g, o});
+                platform::Statement& q = cerca.esegui({g, o});
                 if (!q.next())
                     throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Operatore %1 - %2 assente").arg(g, o.toString()));
                 const QVariant attuale = q.value(0);
@@ -535,7 +538,7 @@ bool AggCorsiSediOcc(const QString& percorso, const QString& tabella, const QStr
     const QString titolo = kTitoloAggiornamento + QStringLiteral(" - AggCorsiSediOcc");
     return inAggiornamento(titolo, kCtxSediOcc, [&] {
         const bool sediConRighe = FileConRighe(percorso);
-        const bool usiConRighe = fileConRigheUtil();
+        const bool usiConRighe = fileConRigheUtil(cartella());
         const QString chiusura = QStringLiteral("\n\rImpossibile continuare l'operazione di aggiornamento.");
         if (!sediConRighe && !usiConRighe)
             return true;
@@ -563,14 +566,14 @@ bool AggCorsiSediOcc(const QString& percorso, const QString& tabella, const QStr
         ComandoSql inserisci(sql(QStringLiteral(
             "INSERT INTO $T (SedeOcc, Denominazione, Indirizzo, CodComune, Cap, Pref, Tel, PrefFax, Fax, CodBacino, "
             "TipoCompo) VALUES (?,?,?,?,?,?,?,?,?,?,'UO')"), tabella));
-        perOgniRiga(percorso, tabella, false, contatore, [&] {
+        perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
             const QVariant sede = Numero(campo(0));
             const QString den = Taglia(campo(1), 100);
             const QVariantList indirizzo{Taglia(campo(2), 50), Taglia(campo(3), 6), Taglia(campo(4), 5)};
             const QVariantList contatti{Taglia(campo(5), 4), Taglia(campo(6), 10), Taglia(campo(7), 4),
                                         Taglia(campo(8), 10)};
             const QVariant bacino = campo(9).isEmpty() ? QVariant(qint64(0)) : Numero(campo(9));
-            QSqlQuery& q = cerca.esegui({sede});
+            platform::Statement& q = cerca.esegui({sede});
             if (q.next()) {
                 QVariantList valori{sede, den};
                 // Address, municipality and postcode change only when the file brings one; the
@@ -605,9 +608,9 @@ bool AggCorsiSediOccUtil(const QString& percorso, const QString& tabella, const 
         ComandoSql inserisci(sql(QStringLiteral(
             "INSERT INTO $T (GrupOpe, Operatore, Componente, SedeOcc, Email, Riferimento) VALUES (?,?,?,?,'','')"),
             tabella));
-        perOgniRiga(percorso, tabella, false, contatore, [&] {
+        perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
             const QVariantList chiave{Taglia(campo(0), 1), Numero(campo(1)), Numero(campo(2)), Numero(campo(3))};
-            QSqlQuery& q = cerca.esegui(chiave);
+            platform::Statement& q = cerca.esegui(chiave);
             const bool esiste = q.next();
             q.finish();
             if (esiste)

@@ -13,6 +13,10 @@
 
 #include <QString>
 
+namespace platform {
+class Progress;
+}
+
 void AggCorsiOper(const QString& percorso, const QString& tabella);
 void AggCorsiCompo(const QString& percorso, const QString& tabella);
 void AggCorsiOperCorrisp(const QString& modo);
@@ -36,18 +40,22 @@ struct ArrestoInstallazione {
     bool chiudiConnessione = false;
 };
 
+// The counter of each file goes to avanzamento when there is one. The occasional sites are checked
+// against the uses file of cartellaFile.
 namespace installazione {
-void operatori(const QString& percorso, const QString& tabella);
-void componenti(const QString& percorso, const QString& tabella);
+void operatori(const QString& percorso, const QString& tabella, platform::Progress* avanzamento);
+void componenti(const QString& percorso, const QString& tabella, platform::Progress* avanzamento);
 void corrispondenza();
-void sediOccasionali(const QString& percorso, const QString& tabella);
-void usiSediOccasionali(const QString& percorso, const QString& tabella);
+void sediOccasionali(const QString& percorso, const QString& tabella, const QString& cartellaFile,
+                     platform::Progress* avanzamento);
+void usiSediOccasionali(const QString& percorso, const QString& tabella, platform::Progress* avanzamento);
 } // namespace installazione
 
 // The five installation-mode loads of the registry files of a folder, in one transaction: they
 // land together or not at all. A loader's failure shows its message and ends the program with the
 // registry left empty; other errors (of the legal-seat step) are thrown for the caller's handling.
-void CaricaRegistroInstallazione(const QString& cartella);
+// The files are read one line at a time; the counter of each goes to avanzamento, if any.
+void CaricaRegistroInstallazione(const QString& cartella, platform::Progress* avanzamento = nullptr);
 
 // Shows the message of a stopped installation, runs what must follow it and ends the program.
 [[noreturn]] void FermaInstallazione(const ArrestoInstallazione& arresto);

@@ -1,25 +1,23 @@
 #include "maintenance/CaricaTabelle.h"
 
-#include "core/Avvio.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
-#include "core/Main.h"
 #include "core/RigheCancelletti.h"
 #include "maintenance/CaricamentoComune.h"
 #include "maintenance/Installazione.h"
+#include "platform/Busy.h"
 #include "platform/EndProgram.h"
+#include "platform/LineReader.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Progress.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QSqlRecord>
 
 #include <algorithm>
-
 #include <optional>
 
 bool gModoInstallaTabelle = true;
@@ -61,17 +59,26 @@ QList<Colonna> colonneDi(const QString& tabella)
     return out;
 }
 
+bool eNull(const QString& v)
+{
+    return v.size() == 4 && v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+}
+
 // A line's value as the column takes it: the text for a text column, a number for a numeric one
 // (a value that is not a number is refused, as the database would), Null for NULL.
 QVariant valoreColonna(const QString& grezzo, const Colonna& c)
 {
-    if (grezzo.toUpper() == QLatin1String("NULL"))
+    if (eNull(grezzo))
         return QVariant();
-    const QString v = TogliSpazi(grezzo.left(500));
+    QString v = TogliSpazi(grezzo.size() > 500 ? grezzo.left(500) : grezzo);
     switch (c.genere) {
     case Genere::Intero:
     case Genere::Reale:
-        return Numero(v);
+        try {
+            return Numero(v);
+        } catch (const Errore& e) {
+            throw Errore(e.numero(), QStringLiteral("colonna %1: %2").arg(c.nome, e.descrizione()));
+        }
     case Genere::Testo:
     case Genere::Altro:
         break;
@@ -102,146 +109,172 @@ QList<Chiave> chiaviDa(const ChiaviTabella& chiavi)
     return out;
 }
 
-void mostraProgresso(VarianteTabelle variante, const QString& tabella, int contatore)
+// What the engine's refusal means for the person who has to mend the file.
+QString cosaNonVa(const Errore& e)
 {
-    if (variante == VarianteTabelle::Avvio) {
-        ScriviAvanzamento(&Avvio::lblNRec, QString::number(contatore));
-        return;
-    }
-    if (Main* m = Main::esistente(); m && m->LblCont) {
-        m->LblCont->setText(QStringLiteral("Caricamento: ") + tabella + QStringLiteral(" - ") + QString::number(contatore));
-        m->LblCont->repaint();
-    }
+    const QString d = e.descrizione();
+    const auto dopo = [&d](const QString& prefisso) { return d.mid(d.indexOf(prefisso) + prefisso.size()).trimmed(); };
+    if (d.contains(QLatin1String("UNIQUE constraint failed:")))
+        return QStringLiteral("la chiave è già presente in un'altra riga (%1)").arg(dopo(QStringLiteral("failed:")));
+    if (d.contains(QLatin1String("NOT NULL constraint failed:")))
+        return QStringLiteral("manca un valore obbligatorio (%1)").arg(dopo(QStringLiteral("failed:")));
+    if (d.contains(QLatin1String("CHECK constraint failed:")))
+        return QStringLiteral("un valore non è del tipo che la colonna accetta (%1)").arg(dopo(QStringLiteral("failed:")));
+    if (e.numero() == 6)
+        return QStringLiteral("il file ha più di 32.767 righe di dati");
+    if (e.numero() == 9)
+        return QStringLiteral("la riga ha più di 51 valori");
+    return d;
 }
 
-// The load itself; every failure is thrown. contatore is the number of records stored.
+// A failure of one line of the file, with where it happened.
+struct ErroreRiga {
+    Errore errore;
+    qint64 riga;
+};
+
+// The load itself; every failure is thrown as ErroreRiga. contatore is the number of records stored.
 void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi, const ChiaviTabella& chiavi,
-                VarianteTabelle variante, int& contatore)
+                VarianteTabelle variante, platform::Progress* avanzamento, int& contatore)
 {
-    // Every table of the schema has its command; a name that is none fails here as it always did.
-    DE().rs(tabella);
-    platform::Database& db = DE().CorsiDB;
+    qint64 numeroRiga = 0;
+    try {
+        // Every table of the schema has its command; a name that is none fails here as it always did.
+        DE().rs(tabella);
+        platform::Database& db = DE().CorsiDB;
 
-    const QStringList righe = LeggiRighe(percorso);
-    const QString prima = righe.isEmpty() ? QString() : righe.first();
-    if (prima == QLatin1String("AGGIORNAMENTO"))
-        gModoInstallaTabelle = false;
-    else if (prima == QLatin1String("INSTALLAZIONE"))
-        gModoInstallaTabelle = true;
+        platform::LineReader lettore(percorso);
+        QString prima;
+        numeroRiga = 1;
+        const bool haPrima = lettore.next(prima);
+        if (prima == QLatin1String("AGGIORNAMENTO"))
+            gModoInstallaTabelle = false;
+        else if (prima == QLatin1String("INSTALLAZIONE"))
+            gModoInstallaTabelle = true;
 
-    if (numCampi > 51)
-        throw Errore(9, QStringLiteral("Indice non incluso nell'intervallo"));
-    QList<Colonna> colonne = colonneDi(tabella);
-    if (colonne.size() > numCampi)
-        colonne = colonne.mid(0, numCampi);
+        if (numCampi > 51)
+            throw Errore(9, QStringLiteral("la tabella ha più di 51 colonne"));
+        QList<Colonna> colonne = colonneDi(tabella);
+        if (colonne.size() > numCampi)
+            colonne = colonne.mid(0, numCampi);
 
-    platform::Database::Transaction tx(db);
-    const QString t = Identificatore(tabella);
-    if (gModoInstallaTabelle)
-        db.exec(QStringLiteral("DELETE FROM ") + t);
+        platform::Database::Transaction tx(db);
+        const QString t = Identificatore(tabella);
+        if (gModoInstallaTabelle)
+            db.exec(QStringLiteral("DELETE FROM ") + t);
 
-    bool intestazione = prima.contains(QLatin1String("INSTALLAZIONE"));
-    if (variante == VarianteTabelle::Avvio)
-        intestazione = intestazione || prima.contains(QLatin1String("AGGIORNAMENTO"));
-    else
-        intestazione = intestazione || prima.toUpper().contains(QLatin1String("AGGIORNAMENTO"));
+        bool intestazione = prima.contains(QLatin1String("INSTALLAZIONE"));
+        if (variante == VarianteTabelle::Avvio)
+            intestazione = intestazione || prima.contains(QLatin1String("AGGIORNAMENTO"));
+        else
+            intestazione = intestazione || prima.toUpper().contains(QLatin1String("AGGIORNAMENTO"));
 
-    // The picture column LOGO is never written: a new row keeps the default, an updated one its value.
-    QList<int> scritte;
-    QStringList nomi;
-    for (int c = 0; c < colonne.size(); ++c) {
-        if (colonne[c].nome != QLatin1String("LOGO")) {
-            scritte << c;
-            nomi << Identificatore(colonne[c].nome);
-        }
-    }
-    QStringList segnaposto;
-    QStringList assegnazioni;
-    for (const QString& n : nomi) {
-        segnaposto << QStringLiteral("?");
-        assegnazioni << n + QStringLiteral(" = ?");
-    }
-    ComandoSql inserisci(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(t, nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))));
-
-    const QList<Chiave> chiave = chiaviDa(chiavi);
-    QStringList condizioni;
-    QStringList colonneChiave;
-    for (const Chiave& k : chiave) {
-        condizioni << Identificatore(k.colonna) + QStringLiteral(" = ?");
-        colonneChiave << Identificatore(k.colonna);
-    }
-    // With a key, the stored key values address the row; without one every row passes the empty
-    // filter and the first row is the one overwritten.
-    std::optional<ComandoSql> cerca;
-    std::optional<ComandoSql> aggiorna;
-    if (!chiave.isEmpty()) {
-        cerca.emplace(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                          .arg(colonneChiave.join(QLatin1Char(',')), t, condizioni.join(QStringLiteral(" AND "))));
-        aggiorna.emplace(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                             .arg(t, assegnazioni.join(QLatin1Char(',')), condizioni.join(QStringLiteral(" AND "))));
-    } else {
-        cerca.emplace(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(t));
-        aggiorna.emplace(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t, assegnazioni.join(QLatin1Char(','))));
-    }
-
-    contatore = 0;
-    if (variante == VarianteTabelle::Avvio) {
-        ScriviAvanzamento(&Avvio::lblFile, percorso);
-        ScriviAvanzamento(&Avvio::lblTabe, tabella);
-    }
-    mostraProgresso(variante, tabella, 0);
-
-    QVariantList valori;
-    QVariantList chiaveRiga;
-    for (qsizetype r = intestazione ? 1 : 0; r < righe.size(); ++r) {
-        SeparaCampi(TogliSpazi(righe.at(r)));
-        bool nuova = gModoInstallaTabelle;
-        // The key filter comes before the values, as the row is found before it is written.
-        if (!gModoInstallaTabelle) {
-            chiaveRiga.clear();
-            for (int i = 0; i < chiave.size(); ++i) {
-                const QString& v = gCampiRiga[i];
-                if (chiave[i].testo) {
-                    chiaveRiga << v;
-                } else {
-                    try {
-                        chiaveRiga << Numero(v);
-                    } catch (const Errore&) {
-                        throw Errore(3001, QStringLiteral("Filtro non valido: %1%2").arg(chiavi[i], v));
-                    }
-                }
-            }
-            valori.clear();
-            for (int c : scritte)
-                valori << valoreColonna(gCampiRiga[c], colonne[c]);
-            QSqlQuery& q = cerca->esegui(chiaveRiga);
-            if (q.next()) {
-                QVariantList dove;
-                for (int i = 0; i < q.record().count(); ++i)
-                    dove << q.value(i);
-                q.finish();
-                aggiorna->esegui(valori + dove);
-            } else {
-                nuova = true;
+        // The picture column LOGO is never written: a new row keeps the default, an updated one its value.
+        QList<int> scritte;
+        QStringList nomi;
+        for (int c = 0; c < colonne.size(); ++c) {
+            if (colonne[c].nome != QLatin1String("LOGO")) {
+                scritte << c;
+                nomi << Identificatore(colonne[c].nome);
             }
         }
-        if (nuova) {
-            if (gModoInstallaTabelle) {
+        QStringList segnaposto;
+        QStringList assegnazioni;
+        for (const QString& n : nomi) {
+            segnaposto << QStringLiteral("?");
+            assegnazioni << n + QStringLiteral(" = ?");
+        }
+        ComandoSql inserisci(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(t, nomi.join(QLatin1Char(',')), segnaposto.join(QLatin1Char(','))));
+
+        const QList<Chiave> chiave = chiaviDa(chiavi);
+        QStringList condizioni;
+        QStringList colonneChiave;
+        for (const Chiave& k : chiave) {
+            condizioni << Identificatore(k.colonna) + QStringLiteral(" = ?");
+            colonneChiave << Identificatore(k.colonna);
+        }
+        // With a key, the stored key values address the row; without one every row passes the empty
+        // filter and the first row is the one overwritten.
+        std::optional<ComandoSql> cerca;
+        std::optional<ComandoSql> aggiorna;
+        if (!chiave.isEmpty()) {
+            cerca.emplace(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                              .arg(colonneChiave.join(QLatin1Char(',')), t, condizioni.join(QStringLiteral(" AND "))));
+            aggiorna.emplace(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(t, assegnazioni.join(QLatin1Char(',')), condizioni.join(QStringLiteral(" AND "))));
+        } else {
+            cerca.emplace(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(t));
+            aggiorna.emplace(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(t, assegnazioni.join(QLatin1Char(','))));
+        }
+
+        contatore = 0;
+        platform::ProgressThrottle progresso(avanzamento);
+        progresso.item(percorso, tabella);
+
+        QVariantList valori;
+        QVariantList chiaveRiga;
+        QString riga;
+        bool daLeggere = !haPrima || intestazione;
+        if (!daLeggere)
+            riga = prima;
+        for (;;) {
+            if (daLeggere) {
+                numeroRiga = lettore.lineNumber() + 1;
+                if (!lettore.next(riga))
+                    break;
+            }
+            daLeggere = true;
+            SeparaCampi(TogliSpazi(riga));
+            bool nuova = gModoInstallaTabelle;
+            const auto leggiValori = [&] {
                 valori.clear();
                 for (int c : scritte)
                     valori << valoreColonna(gCampiRiga[c], colonne[c]);
+            };
+            // The key filter comes before the values, as the row is found before it is written.
+            if (!gModoInstallaTabelle) {
+                chiaveRiga.clear();
+                for (int i = 0; i < chiave.size(); ++i) {
+                    const QString& v = gCampiRiga[i];
+                    if (chiave[i].testo) {
+                        chiaveRiga << v;
+                    } else {
+                        try {
+                            chiaveRiga << Numero(v);
+                        } catch (const Errore&) {
+                            throw Errore(3001, QStringLiteral("chiave %1: \"%2\" non è un numero").arg(chiave[i].colonna, v));
+                        }
+                    }
+                }
+                platform::Statement& q = cerca->esegui(chiaveRiga);
+                const bool trovata = q.next();
+                QVariantList dove;
+                for (int i = 0; trovata && i < q.columnCount(); ++i)
+                    dove << q.value(i);
+                q.finish();
+                leggiValori();
+                if (trovata)
+                    aggiorna->esegui(valori + dove);
+                else
+                    nuova = true;
+            } else {
+                leggiValori();
             }
-            inserisci.esegui(valori);
-        }
+            if (nuova)
+                inserisci.esegui(valori);
 
-        // The counter is a signed 16-bit number: the 32,768th record overflows it.
-        if (contatore == 32767)
-            throw Errore(6, QStringLiteral("Overflow"));
-        ++contatore;
-        mostraProgresso(variante, tabella, contatore);
+            // The counter is a signed 16-bit number: the 32,768th record overflows it.
+            if (contatore == 32767)
+                throw Errore(6, QStringLiteral("Overflow"));
+            ++contatore;
+            progresso.count(contatore);
+        }
+        progresso.finish(contatore);
+        tx.commit();
+    } catch (const Errore& e) {
+        throw ErroreRiga{e, numeroRiga};
     }
-    tx.commit();
 }
 
 } // namespace
@@ -258,12 +291,12 @@ QString TipoCampo(const QString& tabella, const QString& colonna)
     return QString();
 }
 
-void CaricaTabellaDecodifica(const QString& percorso, const QString& tabella, qint16 numCampi,
-                             const ChiaviTabella& chiavi, VarianteTabelle variante)
+bool CaricaTabellaDecodifica(const QString& percorso, const QString& tabella, qint16 numCampi,
+                             const ChiaviTabella& chiavi, VarianteTabelle variante, platform::Progress* avanzamento)
 {
     const QFileInfo info(percorso);
     if (!info.exists())
-        return;
+        return true;
     if (info.size() == 0) {
         const int risposta = platform::MsgBox(
             QStringLiteral("ATTENZIONE: il file ") + percorso
@@ -271,25 +304,31 @@ void CaricaTabellaDecodifica(const QString& percorso, const QString& tabella, qi
                                  "(scegliendo No il programma uscirà a Windows) ?"),
             platform::Msg::YesNo, kTitoloCaricamento);
         if (risposta == platform::Msg::Yes)
-            return;
+            return true;
         DE().CorsiDB.close();
         platform::endProgram();
     }
 
     int contatore = 0;
     try {
-        caricaFile(percorso, tabella, numCampi, chiavi, variante, contatore);
-    } catch (const Errore& e) {
+        caricaFile(percorso, tabella, numCampi, chiavi, variante, avanzamento, contatore);
+        return true;
+    } catch (const ErroreRiga& f) {
         // The transaction has been rolled back: the table is as it was before this file.
-        platform::MsgBox(TestoErrore(e) + QStringLiteral("\r\ndurante l'aggiornamento della tabella ") + tabella
+        platform::MsgBox(TestoErrore(f.errore) + QStringLiteral("\r\ndurante l'aggiornamento della tabella ") + tabella
                              + QStringLiteral(", record ") + QString::number(contatore + 1)
-                             + QStringLiteral(".\n\rImpossibile continuare."),
+                             + QStringLiteral(".\n\rImpossibile continuare.\r\n\r\nFile: ") + percorso
+                             + QStringLiteral("\r\nRiga ") + QString::number(f.riga) + QStringLiteral(": ")
+                             + cosaNonVa(f.errore) + QStringLiteral("\r\n\r\nLa tabella ") + tabella
+                             + QStringLiteral(" è rimasta com'era prima del caricamento. Il file resta nella cartella del "
+                                              "programma: una volta corretto, si carica alla prossima partenza con il "
+                                              "file installa.tab o aggiorna.tab."),
                          platform::Msg::OkOnly | platform::Msg::Critical, kTitoloCaricamento);
-        platform::endProgram();
+        return false;
     }
 }
 
-void InstallaAggiornaTabelle(VarianteTabelle variante)
+void InstallaAggiornaTabelle(VarianteTabelle variante, platform::Progress* avanzamento)
 {
     const QString cartella = platform::ProgramFolder::path();
     const QString flagInstalla = platform::ProgramFolder::findInFolder(cartella, QStringLiteral("installa.tab"));
@@ -311,27 +350,21 @@ void InstallaAggiornaTabelle(VarianteTabelle variante)
 
     const QString flag = installa ? flagInstalla : flagAggiorna;
     gModoInstallaTabelle = installa;
-
-    // The flag is removed only after the loads have been committed, so that a run that stops half
-    // way is repeated at the next start. It must be removable before anything is loaded.
-    const auto nonCancellabile = [] {
+    // The flag is consumed before anything is loaded: whatever happens next, the next start does
+    // not repeat the load unless a new flag is placed.
+    QFile::remove(flag);
+    if (QFileInfo::exists(flag)) {
         platform::MsgBox(QStringLiteral("Impossibile aggiornare le tabelle di decodifica (file flag non cancellabile)"),
                          platform::Msg::OkOnly | platform::Msg::Critical,
                          QStringLiteral("Orlenta - Richiesta Avvio Attività - Aggiornamento tabelle"));
-    };
-    const QFileInfo infoFlag(flag);
-    if (!infoFlag.isFile() || !QFileInfo(infoFlag.absolutePath()).isWritable()) {
-        nonCancellabile();
         return;
     }
 
-    if (variante == VarianteTabelle::Avvio) {
-        MostraAvanzamento();
-        ScriviAvanzamento(&Avvio::lblTitolo,
-                          installa ? QStringLiteral("INSTALLAZIONE TABELLE") : QStringLiteral("AGGIORNAMENTO TABELLE"));
-        ScriviAvanzamento(&Avvio::Label4, QStringLiteral("Attendere ...."));
+    if (avanzamento) {
+        avanzamento->begin(installa ? QStringLiteral("INSTALLAZIONE TABELLE") : QStringLiteral("AGGIORNAMENTO TABELLE"),
+                           QStringLiteral("Attendere ...."));
     }
-    PuntatoreAttesa();
+    platform::Busy::set();
 
     try {
         platform::Database& db = DE().CorsiDB;
@@ -349,7 +382,8 @@ void InstallaAggiornaTabelle(VarianteTabelle variante)
                                                                                             : QStringLiteral("="));
             }
             const qint16 numCampi = static_cast<qint16>(db.columns(tabella).size());
-            CaricaTabellaDecodifica(percorso, tabella, numCampi, chiavi, variante);
+            if (!CaricaTabellaDecodifica(percorso, tabella, numCampi, chiavi, variante, avanzamento))
+                return;
             if (QFileInfo::exists(percorso)) {
                 const QString archivio = platform::ProgramFolder::findInFolder(cartella, QStringLiteral("Car"));
                 SpostaFile(percorso, platform::ProgramFolder::findInFolder(archivio, tabella + QStringLiteral(".txt")));
@@ -358,14 +392,10 @@ void InstallaAggiornaTabelle(VarianteTabelle variante)
     } catch (const Errore& e) {
         platform::MsgBox(QStringLiteral("Errore - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
                          platform::Msg::OkOnly | platform::Msg::Critical);
-        return;
     }
-
-    if (!QFile::remove(flag))
-        nonCancellabile();
 }
 
-void InstallaAggiornaTabelle()
+void InstallaAggiornaTabelle(platform::Progress& avanzamento)
 {
-    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio, &avanzamento);
 }

@@ -1,60 +1,20 @@
 #include "maintenance/CaricamentoComune.h"
 
-#include "core/Avvio.h"
 #include "core/DataEnvironment.h"
-#include "platform/Cp1252.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QLabel>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QWidget>
-
-namespace {
-
-bool g_attesa = false;
-
-} // namespace
-
-void MostraAvanzamento()
-{
-    Avvio& avvio = Avvio::istanza();
-    avvio.show();
-    avvio.repaint();
-}
-
-void ScriviAvanzamento(EtichettaAvvio etichetta, const QString& testo)
-{
-    if (Avvio* avvio = Avvio::esistente())
-        Avvio::aggiornaEtichetta(avvio->*etichetta, testo);
-}
-
-void PuntatoreAttesa()
-{
-    if (g_attesa || !qApp)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    g_attesa = true;
-}
-
-void PuntatoreNormale()
-{
-    if (!g_attesa)
-        return;
-    QApplication::restoreOverrideCursor();
-    g_attesa = false;
-}
+#include <cmath>
 
 QString TestoErroreStandard(qint64 numero)
 {
     switch (numero) {
     case 5: return QStringLiteral("Chiamata di routine o argomento non validi");
     case 6: return QStringLiteral("Overflow");
+    case 7: return QStringLiteral("Memoria esaurita");
     case 9: return QStringLiteral("Indice non incluso nell'intervallo");
     case 13: return QStringLiteral("Tipo non corrispondente");
     case 53: return QStringLiteral("Impossibile trovare il file");
     case 55: return QStringLiteral("File già aperto");
+    case 57: return QStringLiteral("Errore di I/O sul dispositivo");
     case 62: return QStringLiteral("Input oltre la fine del file");
     case 70: return QStringLiteral("Autorizzazione negata");
     case 75: return QStringLiteral("Errore di accesso al percorso/file");
@@ -82,29 +42,6 @@ QString TestoErrore(const Errore& e)
         + numero + QStringLiteral(" --> ") + TestoErroreStandard(e.numero());
 }
 
-QStringList LeggiRighe(const QString& percorso)
-{
-    QFile f(percorso);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file %1").arg(percorso));
-    const QString testo = platform::Cp1252::decode(f.readAll());
-    QStringList righe;
-    qsizetype inizio = 0;
-    const qsizetype n = testo.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = testo.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            righe << testo.mid(inizio, i - inizio);
-            if (c == QLatin1Char('\r') && i + 1 < n && testo.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            inizio = i + 1;
-        }
-    }
-    if (inizio < n)
-        righe << testo.mid(inizio);
-    return righe;
-}
-
 QString TogliSpazi(const QString& testo)
 {
     qsizetype a = 0;
@@ -118,15 +55,20 @@ QString TogliSpazi(const QString& testo)
 
 QVariant Numero(const QString& campo)
 {
-    const QString t = campo.trimmed();
+    QString t = campo.trimmed();
     bool ok = false;
     const qint64 intero = t.toLongLong(&ok);
     if (ok)
         return intero;
-    const double d = t.toDouble(&ok);
-    if (!ok || t.isEmpty())
-        throw Errore(13, QStringLiteral("Tipo non corrispondente: \"%1\"").arg(campo));
-    if (d == static_cast<double>(static_cast<qint64>(d)))
+    // One separator at most, either of them, as the decimal point.
+    const qsizetype virgole = t.count(QLatin1Char(','));
+    const qsizetype punti = t.count(QLatin1Char('.'));
+    if (virgole == 1 && punti == 0)
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const double d = virgole + punti <= 1 ? t.toDouble(&ok) : 0.0;
+    if (!ok || !std::isfinite(d))
+        throw Errore(13, QStringLiteral("\"%1\" non è un numero").arg(campo));
+    if (std::abs(d) < 9.0e18 && d == static_cast<double>(static_cast<qint64>(d)))
         return static_cast<qint64>(d);
     return d;
 }
@@ -151,7 +93,7 @@ QVariant ValNumero(const QString& campo)
     const double d = t.left(i).toDouble(&ok);
     if (!ok)
         return qint64(0);
-    if (d == static_cast<double>(static_cast<qint64>(d)))
+    if (std::abs(d) < 9.0e18 && d == static_cast<double>(static_cast<qint64>(d)))
         return static_cast<qint64>(d);
     return d;
 }
@@ -160,35 +102,11 @@ ComandoSql::ComandoSql(const QString& sql) : m_sql(sql)
 {
 }
 
-QSqlQuery& ComandoSql::esegui(const QVariantList& valori)
+platform::Statement& ComandoSql::esegui(const QVariantList& valori)
 {
-    platform::Database& db = DE().CorsiDB;
-    if (!db.isOpen()) {
-        m_pronto = false;
-        throw Errore(Errore::ConnessioneChiusa,
-                     QStringLiteral("La connessione è chiusa o non è valida in questo contesto."));
-    }
-    // A connection opened again since the last run needs the statement prepared again.
-    if (m_pronto && (!m_query.driver() || !m_query.driver()->isOpen()))
-        m_pronto = false;
-    if (!m_pronto) {
-        m_query = QSqlQuery(db.handle());
-        m_query.setForwardOnly(true);
-        if (!m_query.prepare(m_sql))
-            throw Errore(Errore::ErroreSql, m_query.lastError().text());
-        m_pronto = true;
-    }
-    for (int i = 0; i < valori.size(); ++i) {
-        const QVariant& v = valori.at(i);
-        // An empty text is a value, not Null: a null QString would be bound as Null.
-        if (v.metaType().id() == QMetaType::QString && v.toString().isNull())
-            m_query.bindValue(i, QStringLiteral(""));
-        else
-            m_query.bindValue(i, v);
-    }
-    if (!m_query.exec())
-        throw Errore(Errore::Fallimento, m_query.lastError().text());
-    return m_query;
+    if (!m_statement)
+        m_statement.emplace(DE().CorsiDB, m_sql);
+    return m_statement->exec(valori);
 }
 
 QString Identificatore(const QString& nome)

@@ -9,6 +9,7 @@
 #include "maintenance/frmInstOper.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
+#include "platform/LineReader.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
@@ -323,10 +324,11 @@ void ControllaScarico(const FrmScaricoAziende& finestra)
         const QString file = platform::ProgramFolder::file(QStringLiteral("Operatori.txt"));
         if (FileVuoto(file))
             return;
-        QStringList restituite = LeggiRighe(file);
-        restituite.removeFirst();
+        platform::LineReader lettore(file);
+        QString r;
+        lettore.next(r);   // the header
         QStringList righe;
-        for (const QString& r : std::as_const(restituite)) {
+        while (lettore.next(r)) {
             SeparaCampi(r.trimmed());
             righe << frmInstOper::RigaElencoOperatori(gCampiRiga[0], gCampiRiga[1].trimmed());
         }

@@ -1,16 +1,17 @@
 #include "maintenance/Installazione.h"
 
-#include "core/Avvio.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "maintenance/CaricaAnagrafe.h"
 #include "maintenance/CaricamentoComune.h"
 #include "maintenance/frmInstOper.h"
+#include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Progress.h"
 
 #include <QFileInfo>
 
@@ -31,7 +32,7 @@ namespace {
 
 } // namespace
 
-void InstallaBaseDati()
+void InstallaBaseDati(platform::Progress& avanzamento)
 {
     platform::Database& db = DE().CorsiDB;
     try {
@@ -42,14 +43,13 @@ void InstallaBaseDati()
             return;
         }
         gPrimaInstallazione = true;
-        MostraAvanzamento();
-        ScriviAvanzamento(&Avvio::lblTitolo, QStringLiteral("INSTALLAZIONE"));
-        ScriviAvanzamento(&Avvio::Label4, QStringLiteral("Attendere..."));
+        avanzamento.begin(QStringLiteral("INSTALLAZIONE"), QStringLiteral("Attendere..."));
         gCaricamentoIniziale = true;
 
         {
             // Whatever the user does there (download or cancel), the files then present are loaded.
-            frmInstOper selezione(Avvio::esistente());
+            // The progress window, when it is one, stands behind the selection.
+            frmInstOper selezione(dynamic_cast<QWidget*>(&avanzamento));
             platform::Modal::exec(selezione);
         }
 
@@ -61,10 +61,10 @@ void InstallaBaseDati()
         if (presente(QStringLiteral("sediocc.tx1")) != presente(QStringLiteral("sediutil.tx1")))
             mancanoFile(QStringLiteral("spostate"));
 
-        PuntatoreAttesa();
+        platform::Busy::set();
         // The five loads land together or not at all: a failure leaves the registry empty, so that
         // the next start installs again from the same files.
-        CaricaRegistroInstallazione(cartella);
+        CaricaRegistroInstallazione(cartella, &avanzamento);
 
         const QString archivio = platform::ProgramFolder::findInFolder(cartella, QStringLiteral("CAR"));
         for (const QString& nome : {QStringLiteral("oper"), QStringLiteral("compo"), QStringLiteral("sediocc"),
@@ -73,9 +73,9 @@ void InstallaBaseDati()
             if (QFileInfo(sorgente).isFile())
                 SpostaFile(sorgente, platform::ProgramFolder::findInFolder(archivio, nome + QStringLiteral(".car")));
         }
-        PuntatoreNormale();
+        platform::Busy::clear();
     } catch (const Errore& e) {
-        PuntatoreNormale();
+        platform::Busy::clear();
         platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
                              + QStringLiteral("\r\n\r\nSi è verificato un errore imprevisto.\r\nRiavviare l'applicativo. "
                                               "Se il problema dovesse persistere, contattare l'assistenza tecnica."),

@@ -5,6 +5,8 @@
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
 #include "maintenance/CaricamentoComune.h"
+#include "platform/Busy.h"
+#include "platform/LineReader.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCloseEvent>
@@ -137,7 +139,9 @@ void frmConferma::Form_Load()
     if (!QFileInfo(percorso).isFile())
         return;
     const QChar cancelletto(QLatin1Char('#'));
-    for (const QString& riga : LeggiRighe(percorso)) {
+    platform::LineReader file(percorso);
+    QString riga;
+    while (file.next(riga)) {
         Lista->addItem(RigaConferma(EstraiCampo(riga, cancelletto, 2), EstraiCampo(riga, cancelletto, 4),
                                     EstraiCampo(riga, cancelletto, 10), EstraiCampo(riga, cancelletto, 6)));
     }
@@ -146,7 +150,7 @@ void frmConferma::Form_Load()
 void frmConferma::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    PuntatoreNormale();
+    platform::Busy::clear();
     txtEMail->setFocus();
     txtEMail->selectAll();
 }

@@ -79,7 +79,7 @@ void aggiornamentoOperatori(Main& main)
     }
     platform::Busy::set();
     QApplication::processEvents();
-    if (gTipoAggiornamento != QLatin1String("annulla") && AggiornaDB(main.windowTitle()))
+    if (gTipoAggiornamento != QLatin1String("annulla") && AggiornaDB(main.windowTitle(), main.pnlAttesa))
         MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
     fine(main);
     DE().chiudiTutti();
@@ -154,7 +154,7 @@ bool scaricoAziende(Main& main)
             throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
         flag.write("Aggiornamento Aziende\r\n");
     }
-    AggiornaDB(main.windowTitle());
+    AggiornaDB(main.windowTitle(), main.pnlAttesa);
     ChiudiFinestraAziende();
     fine(main);
     // The run left the database exclusive: other workstations may use it again.

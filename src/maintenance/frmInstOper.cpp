@@ -10,6 +10,7 @@
 #include "core/RigheCancelletti.h"
 #include "maintenance/CaricamentoComune.h"
 #include "maintenance/frmConferma.h"
+#include "platform/Busy.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -228,13 +229,13 @@ void frmInstOper::cmdConferma_Click()
         corpo.append({QStringLiteral("c"), CodiceDopoTrattino(riga)});
     }
 
-    PuntatoreAttesa();
+    platform::Busy::set();
     abilitaBottoni(false);
     Inet->mRisposta.clear();
     try {
         ChiamataServizio(*Inet, QStringLiteral("AGGIORNADB"), corpo);
     } catch (const Errore& e) {
-        PuntatoreNormale();
+        platform::Busy::clear();
         abilitaBottoni(true);
         platform::MsgBox(QStringLiteral("Operazione non riuscita (servizio: AGGIORNADB). ") + e.descrizione(),
                          platform::Msg::OkOnly | platform::Msg::Critical, QStringLiteral("Errore restituito dal Server"));
@@ -260,7 +261,7 @@ void frmInstOper::cmdConferma_Click()
         const EsitoSeparazione esito = SeparaFileRisposta(temporaneo, kFileRegistro);
         QFile::remove(percorsoTemp);
         if (esito.riuscito()) {
-            PuntatoreNormale();
+            platform::Busy::clear();
             abilitaBottoni(true);
             frmConferma conferma(this);
             if (platform::Modal::exec(conferma) == QDialog::Accepted) {
@@ -284,7 +285,7 @@ void frmInstOper::cmdConferma_Click()
                                               "contattare il servizio di assistenza ZET riportando questo messaggio."),
                          platform::Msg::OkOnly | platform::Msg::Critical, QStringLiteral("Errore restituito dal Server"));
     }
-    PuntatoreNormale();
+    platform::Busy::clear();
     QApplication::processEvents();
     risposta.clear();
     abilitaBottoni(true);
@@ -299,7 +300,7 @@ void frmInstOper::cmdAnnulla_Click()
 void frmInstOper::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    PuntatoreNormale();
+    platform::Busy::clear();
 }
 
 bool frmInstOper::eventFilter(QObject* watched, QEvent* event)

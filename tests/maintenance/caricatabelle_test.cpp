@@ -4,11 +4,14 @@
 
 #include "core/Avvio.h"
 #include "core/Main.h"
+#include "core/PannelliAttesa.h"
+#include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 
 #include "support/ScriptedMessages.h"
 
+#include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,10 +35,11 @@ ChiaviTabella chiaviDi(const QString& tabella)
     return k;
 }
 
-void carica(const QString& percorso, const QString& tabella, VarianteTabelle v = VarianteTabelle::Avvio)
+bool carica(const QString& percorso, const QString& tabella, VarianteTabelle v = VarianteTabelle::Avvio,
+            platform::Progress* avanzamento = nullptr)
 {
-    CaricaTabellaDecodifica(percorso, tabella, static_cast<qint16>(DE().CorsiDB.columns(tabella).size()),
-                            chiaviDi(tabella), v);
+    return CaricaTabellaDecodifica(percorso, tabella, static_cast<qint16>(DE().CorsiDB.columns(tabella).size()),
+                                   chiaviDi(tabella), v, avanzamento);
 }
 
 struct CasoFile {
@@ -48,6 +52,7 @@ struct CasoFile {
     QStringList attese;            // rows afterwards, by key
     bool modoDopo;
     QString errore;                // non-empty: the load fails with a box holding this text
+    QString dettaglio = {};        // and, further on, this (the line and what is wrong)
 };
 
 QString lunga(int n, QChar c) { return QString(n, c); }
@@ -97,16 +102,29 @@ std::vector<CasoFile> casiFile()
          QStringLiteral("Asse"), {QStringLiteral("'Q','resta'")}, true, VarianteTabelle::Avvio,
          {riga({"A", "uno"}), riga({"A", "due"})}, {QStringLiteral("Q|resta")}, true,
          QStringLiteral("Errore -2147467259 --> Errore non specificato\r\ndurante l'aggiornamento della tabella Asse, "
-                        "record 2.\n\rImpossibile continuare.")},
+                        "record 2.\n\rImpossibile continuare."),
+         QStringLiteral("Asse.txt\r\nRiga 2: la chiave è già presente in un'altra riga (Asse.CodAsse)")},
         {"empty text in a numeric column fails (it is no number)", QStringLiteral("Certif"), {}, true,
          VarianteTabelle::Avvio, {riga({"1", "uno"}), riga({"", "due"})}, {}, true,
-         QStringLiteral("Errore  13 --> Tipo non corrispondente\r\ndurante l'aggiornamento della tabella Certif, record 2.")},
+         QStringLiteral("Errore  13 --> Tipo non corrispondente\r\ndurante l'aggiornamento della tabella Certif, record 2."),
+         QStringLiteral("Riga 2: colonna CodCert: \"\" non è un numero")},
         {"a non-empty 52nd value fails the line", QStringLiteral("Asse"), {}, true, VarianteTabelle::Avvio,
          {riga({"A", "uno"}), riga(QStringList(52, QStringLiteral("v")))}, {}, true,
-         QStringLiteral("Errore  9 --> Indice non incluso nell'intervallo\r\ndurante l'aggiornamento della tabella Asse, record 2.")},
+         QStringLiteral("Errore  9 --> Indice non incluso nell'intervallo\r\ndurante l'aggiornamento della tabella Asse, record 2."),
+         QStringLiteral("Riga 2: la riga ha più di 51 valori")},
         {"a non-numeric value for a numeric key fails the update", QStringLiteral("Bacino"), {}, false,
          VarianteTabelle::Avvio, {riga({"x", "uno", "001", ""})}, {}, false,
          QStringLiteral("Errore  3001 -->")},
+        {"after a header the line number counts the header too", QStringLiteral("Certif"), {}, true,
+         VarianteTabelle::Avvio, {QStringLiteral("INSTALLAZIONE"), riga({"1", "uno"}), riga({"due", "due"})}, {}, true,
+         QStringLiteral("durante l'aggiornamento della tabella Certif, record 2."),
+         QStringLiteral("Riga 3: colonna CodCert: \"due\" non è un numero")},
+        {"a decimal comma and a decimal point read as the same numbers", QStringLiteral("AzioneMassimaliSpesa"), {}, true,
+         VarianteTabelle::Avvio, {riga({"A", "1", "01", "1", "1", "14,50", "7.25", " 3 ", "4,0", "NULL"})},
+         {QStringLiteral("A|1|01|1|1|14.5|7.25|3|4|<null>")}, true, {}},
+        {"a number with both separators is refused", QStringLiteral("AzioneMassimaliSpesa"), {}, true,
+         VarianteTabelle::Avvio, {riga({"A", "1", "01", "1", "1", "1.234,5", "1", "1", "1", "1"})}, {}, true,
+         QStringLiteral("Errore  13 --> Tipo non corrispondente"), QStringLiteral("colonna ParA1: \"1.234,5\" non è un numero")},
     };
 }
 
@@ -130,11 +148,13 @@ TEST_P(CaricaTabellaCasi, CaricaIlFileComeDaFormato)
     ScriptedMessages boxes;
     if (!c.errore.isEmpty()) {
         boxes.expect(c.errore, Msg::Ok, TitoloCarico, Msg::OkOnly | Msg::Critical);
-        EXPECT_THROW(carica(percorso, c.tabella, c.variante), platform::ProgramEnded);
+        EXPECT_FALSE(carica(percorso, c.tabella, c.variante));
         EXPECT_EQ(AmbienteCaricamento::righe(tutteLeRighe), primaDelCarico);
+        if (!c.dettaglio.isEmpty() && !boxes.shown().isEmpty())
+            EXPECT_TRUE(boxes.shown().last().text.contains(c.dettaglio)) << boxes.shown().last().text.toStdString();
         return;
     }
-    carica(percorso, c.tabella, c.variante);
+    EXPECT_TRUE(carica(percorso, c.tabella, c.variante));
     EXPECT_EQ(AmbienteCaricamento::righe(tutteLeRighe), c.attese);
     EXPECT_EQ(gModoInstallaTabelle, c.modoDopo);
 }
@@ -204,11 +224,10 @@ TEST_F(CaricaTabella, IlContatoreTraboccaAl32768)
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Errore  6 --> Overflow\r\ndurante l'aggiornamento della tabella Destin, record 32768."),
                  Msg::Ok, TitoloCarico);
-    EXPECT_THROW(carica(tutte, QStringLiteral("Destin")), platform::ProgramEnded);
+    EXPECT_FALSE(carica(tutte, QStringLiteral("Destin")));
     EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 0);
 
     righe.removeLast();
-    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
     carica(amb.scrivi(QStringLiteral("Destin.txt"), righe), QStringLiteral("Destin"));
     EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 32767);
 }
@@ -220,7 +239,7 @@ TEST(CaricaTabellaProgresso, VarianteAggiornamentoScriveNellaFinestraPrincipale)
     Main& main = Main::istanza();
     gModoInstallaTabelle = true;
     carica(amb.scrivi(QStringLiteral("Asse.txt"), {riga({"A", "uno"}), riga({"B", "due"})}), QStringLiteral("Asse"),
-           VarianteTabelle::Aggiornamento);
+           VarianteTabelle::Aggiornamento, main.pnlAttesa);
     EXPECT_EQ(main.LblCont->text(), QStringLiteral("Caricamento: Asse - 2"));
     Main::rilascia();
 }
@@ -277,9 +296,8 @@ TEST_F(Job, InstallaCaricaArchiviaECancellaIlFlag)
     amb.scrivi(QStringLiteral("CAR/asse.txt"), {QStringLiteral("vecchio")});
     amb.scrivi(QStringLiteral("INSTALLA.TAB"), {});
     amb.scrivi(QStringLiteral("QryCompo.txt"), {riga({"x"})});   // a view: passed over
-    Avvio::istanza();
     ScriptedMessages boxes;
-    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio, &Avvio::istanza());
 
     EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT * FROM Asse ORDER BY 1")),
               (QStringList{QStringLiteral("A|uno"), QStringLiteral("B|due")}));
@@ -293,6 +311,11 @@ TEST_F(Job, InstallaCaricaArchiviaECancellaIlFlag)
     EXPECT_TRUE(esiste(QStringLiteral("QryCompo.txt")));
     EXPECT_EQ(Avvio::istanza().lblTitolo->text(), QStringLiteral("INSTALLAZIONE TABELLE"));
     EXPECT_EQ(Avvio::istanza().lblTabe->text(), QStringLiteral("Asse"));
+    EXPECT_EQ(Avvio::istanza().lblNRec->text(), QStringLiteral("2"));   // the exact count, however few the paints
+    // The job leaves the one wait pointer set; whatever runs next clears it with one call.
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    platform::Busy::clear();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // aggiorna.tab updates by key; a header INSTALLAZIONE in one file switches that file (and the later
@@ -313,23 +336,36 @@ TEST_F(Job, AggiornaPerChiaveEIntestazioneCambiaModo)
 }
 
 // A load that fails half-way: the tables loaded before it keep their load, the failing one is as it
-// was, and the flag stays so that the next start loads the files still waiting.
-TEST_F(Job, UnErroreLasciaIlFlagPerLaProssimaPartenza)
+// was, the flag is gone (so that the next start does not end on the same file again) and the
+// message tells which file, which line and what is wrong; the caller goes on.
+TEST_F(Job, UnErroreConsumaIlFlagENominaFileERiga)
 {
     amb.esegui(QStringLiteral("INSERT INTO Asse VALUES ('Z', 'resta')"));
     amb.scrivi(QStringLiteral("Asse.txt"), {riga({"A", "uno"}), riga({"A", "doppio"})});
     amb.scrivi(QStringLiteral("TipoOper.txt"), {riga({"A", "01", "ENTE"})});
+    amb.scrivi(QStringLiteral("Operatori.txt"), {riga({"A", "1", "MAI CARICATO"})});
     amb.scrivi(QStringLiteral("installa.tab"), {});
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("durante l'aggiornamento della tabella Asse, record 2."), Msg::Ok, TitoloCarico);
-    // The start-up variant walks from the last table: TipoOper is loaded before Asse.
-    EXPECT_THROW(InstallaAggiornaTabelle(VarianteTabelle::Avvio), platform::ProgramEnded);
-    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+    // The start-up variant walks from the last table: TipoOper is loaded before Asse, Operatori after.
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString testo = boxes.shown().first().text;
+    EXPECT_TRUE(testo.contains(QStringLiteral("File: ") + amb.folder.file(QStringLiteral("Asse.txt")))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("Riga 2: la chiave è già presente"))) << testo.toStdString();
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
     EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("TipoOper")), 1);
     EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT * FROM Asse")), QStringList{QStringLiteral("Z|resta")});
-    EXPECT_TRUE(esiste(QStringLiteral("installa.tab")));
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Operatori")), 0);
+    EXPECT_FALSE(esiste(QStringLiteral("installa.tab")));
     EXPECT_TRUE(esiste(QStringLiteral("Asse.txt")));
+    EXPECT_TRUE(esiste(QStringLiteral("Operatori.txt")));
     EXPECT_FALSE(esiste(QStringLiteral("TipoOper.txt")));
+
+    // The next start finds no flag and loads nothing: it does not end on the same file again.
+    ScriptedMessages nessuno;
+    InstallaAggiornaTabelle(VarianteTabelle::Avvio);
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Operatori")), 0);
 }
 
 // A flag that cannot be deleted: the message, and nothing is loaded.

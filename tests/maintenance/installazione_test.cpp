@@ -72,10 +72,10 @@ TEST_F(Installazione, ConOperatoriNonFaNulla)
     gPrimaInstallazione = gCaricamentoIniziale = true;
     ModalScript modals;
     ScriptedMessages boxes;
-    InstallaBaseDati();
+    InstallaBaseDati(Avvio::istanza());
     EXPECT_FALSE(gPrimaInstallazione);
     EXPECT_FALSE(gCaricamentoIniziale);
-    EXPECT_EQ(Avvio::esistente(), nullptr);
+    EXPECT_FALSE(Avvio::istanza().isVisible());
 }
 
 // The selection cancelled with no registry file in the folder: message A, the program ends with
@@ -86,7 +86,7 @@ TEST_F(Installazione, SenzaFileMessaggioA)
     modals.expect(QStringLiteral("frmInstOper"), annulla);
     ScriptedMessages boxes;
     boxes.expect(MessaggioA + amb.folder.path() + QStringLiteral(")."), Msg::Ok, QStringLiteral("Installazione Base Dati"), Critico);
-    EXPECT_THROW(InstallaBaseDati(), platform::ProgramEnded);
+    EXPECT_THROW(InstallaBaseDati(Avvio::istanza()), platform::ProgramEnded);
     EXPECT_FALSE(DE().CorsiDB.isOpen());
     EXPECT_TRUE(gPrimaInstallazione);
     EXPECT_EQ(gTipoAggiornamento, QStringLiteral("annulla"));
@@ -101,7 +101,7 @@ TEST_F(Installazione, UnaSolaSedeMessaggioB)
     modals.expect(QStringLiteral("frmInstOper"), annulla);
     ScriptedMessages boxes;
     boxes.expect(MessaggioB + amb.folder.path(), Msg::Ok, QStringLiteral("Installazione Base Dati"), Critico);
-    EXPECT_THROW(InstallaBaseDati(), platform::ProgramEnded);
+    EXPECT_THROW(InstallaBaseDati(Avvio::istanza()), platform::ProgramEnded);
     DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
     EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("CorsiOper")), 0);
 }
@@ -116,7 +116,7 @@ TEST_F(Installazione, FileDelPacchettoSiCaricanoESiArchiviano)
     ModalScript modals;
     modals.expect(QStringLiteral("frmInstOper"), annulla);
     ScriptedMessages boxes;
-    InstallaBaseDati();
+    InstallaBaseDati(Avvio::istanza());
     EXPECT_TRUE(gPrimaInstallazione);
     EXPECT_TRUE(gCaricamentoIniziale);
     EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT GrupOpe, Operatore, Corrispondenza FROM CorsiOper ORDER BY 1")),
@@ -128,9 +128,10 @@ TEST_F(Installazione, FileDelPacchettoSiCaricanoESiArchiviano)
     EXPECT_TRUE(amb.folder.readFile(QStringLiteral("Car/oper.car")).startsWith("#A#"));
     for (const char* f : {"Car/compo.car", "Car/sediocc.car", "Car/sediutil.car"})
         EXPECT_TRUE(esiste(QString::fromLatin1(f))) << f;
-    ASSERT_NE(Avvio::esistente(), nullptr);
-    EXPECT_EQ(Avvio::esistente()->lblTitolo->text(), QStringLiteral("INSTALLAZIONE"));
-    EXPECT_EQ(Avvio::esistente()->lblTabe->text(), QStringLiteral("CorsiSediOccUtil"));
+    EXPECT_TRUE(Avvio::istanza().isVisible());
+    EXPECT_EQ(Avvio::istanza().lblTitolo->text(), QStringLiteral("INSTALLAZIONE"));
+    EXPECT_EQ(Avvio::istanza().lblTabe->text(), QStringLiteral("CorsiSediOccUtil"));
+    EXPECT_EQ(Avvio::istanza().lblNRec->text(), QStringLiteral("1"));   // the exact count of the last file
 }
 
 // A component line that fails half-way through the load leaves every registry table empty and the
@@ -146,7 +147,7 @@ TEST_F(Installazione, UnErroreAMetaNonLasciaNulla)
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("durante il caricamento dei dati anagrafici dei COMPONENTI"), Msg::Ok,
                  QStringLiteral("Installazione Base Dati"), Critico);
-    EXPECT_THROW(InstallaBaseDati(), platform::ProgramEnded);
+    EXPECT_THROW(InstallaBaseDati(Avvio::istanza()), platform::ProgramEnded);
     for (const char* t : {"CorsiOper", "Operatori", "CorsiCompo", "Componenti", "CorsiSediOcc", "CorsiSediOccUtil"})
         EXPECT_EQ(AmbienteCaricamento::conta(QString::fromLatin1(t)), 0) << t;
     EXPECT_TRUE(esiste(QStringLiteral("oper.tx1")));
@@ -348,7 +349,7 @@ TEST_F(PrimaInstallazioneDalServer, DaRegistroVuotoARegistroCaricato)
         return d.result();
     });
     ScriptedMessages boxes;
-    InstallaBaseDati();
+    InstallaBaseDati(Avvio::istanza());
 
     const auto richieste = server.standIn().received();
     ASSERT_EQ(richieste.size(), 1);
