@@ -1,5 +1,12 @@
 // Loading times of the reference-table loader and of the first-run registry load, each next to its
-// floor: the same rows inserted by a plain prepared-statement loop in one transaction.
+// floor: the same rows, already converted, inserted through SQLite's own interface with one
+// prepared statement per table on the same connection, in one transaction. Each load is also run
+// with its progress window on screen (the start-up window, the update panel): run the benchmark on
+// a display (QT_QPA_PLATFORM=xcb) as well as offscreen, where nothing is really painted. The
+// memory benchmark reports the peak memory of one load against the size of its file.
+//
+//     caricamento_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+//                       --benchmark_report_aggregates_only=true
 
 #include "BenchMain.h"
 #include "core/DataEnvironment.h"
@@ -9,11 +16,20 @@
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <QSqlDriver>
+#include "core/Avvio.h"
+#include "core/PannelliAttesa.h"
 
 #include <memory>
 
@@ -101,42 +117,65 @@ void svuotaRegistro()
         DE().CorsiDB.exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
 }
 
-// Inserts rows with one prepared statement, values bound as the loaders bind them.
-void inserisci(const QString& sql, const QList<QVariantList>& righe)
+sqlite3* nativo()
 {
-    QSqlQuery q(DE().CorsiDB.handle());
-    q.prepare(sql);
-    for (const QVariantList& r : righe) {
-        for (int i = 0; i < r.size(); ++i)
-            q.bindValue(i, r.at(i));
-        q.exec();
-    }
+    return *static_cast<sqlite3* const*>(DE().CorsiDB.handle().driver()->handle().constData());
 }
+
+struct Valore { int tipo; qint64 i; QByteArray t; };
+using Riga = std::vector<Valore>;
+Valore V(const QVariant& v)
+{
+    if (v.isNull()) return {0, 0, {}};
+    if (v.typeId() == QMetaType::LongLong) return {1, v.toLongLong(), {}};
+    return {2, 0, v.toString().toUtf8()};
+}
+std::vector<Riga> converti(const QList<QVariantList>& righe)
+{
+    std::vector<Riga> out;
+    for (const QVariantList& r : righe) { Riga x; for (const QVariant& v : r) x.push_back(V(v)); out.push_back(std::move(x)); }
+    return out;
+}
+void inserisci(const char* sql, const std::vector<Riga>& righe)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(nativo(), sql, -1, &st, nullptr) != SQLITE_OK) abort();
+    for (const Riga& r : righe) {
+        for (size_t i = 0; i < r.size(); ++i) {
+            const Valore& v = r[i];
+            if (v.tipo == 0) sqlite3_bind_null(st, int(i) + 1);
+            else if (v.tipo == 1) sqlite3_bind_int64(st, int(i) + 1, v.i);
+            else sqlite3_bind_text(st, int(i) + 1, v.t.constData(), int(v.t.size()), SQLITE_STATIC);
+        }
+        if (sqlite3_step(st) != SQLITE_DONE) abort();
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+void esegui(const char* sql) { if (sqlite3_exec(nativo(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) abort(); }
+
+void caricaComuni(VarianteTabelle variante, platform::Progress* avanzamento);
 
 void BM_Comuni_Caricamento(benchmark::State& state)
 {
-    Ambiente& a = ambiente();
-    const QString percorso = a.dir.filePath(QStringLiteral("Comuni.txt"));
-    ChiaviTabella chiavi;
-    chiavi[0] = QStringLiteral("CodComune='");
-    for (auto _ : state) {
-        gModoInstallaTabelle = true;
-        CaricaTabellaDecodifica(percorso, QStringLiteral("Comuni"), 7, chiavi, VarianteTabelle::Avvio);
-    }
+    ambiente();
+    for (auto _ : state)
+        caricaComuni(VarianteTabelle::Avvio, nullptr);
     state.SetItemsProcessed(state.iterations() * kComuni);
 }
 
 void BM_Comuni_Pavimento(benchmark::State& state)
 {
     Ambiente& a = ambiente();
-    QList<QVariantList> righe;
+    QList<QVariantList> r0;
     for (const QStringList& r : a.comuni)
-        righe << QVariantList{r[0], r[1], r[2], r[3], r[4].toLongLong(), r[5], r[6]};
+        r0 << QVariantList{r[0], r[1], r[2], r[3], r[4].toLongLong(), r[5], r[6]};
+    const auto righe = converti(r0);
     for (auto _ : state) {
-        platform::Database::Transaction tx(DE().CorsiDB);
-        DE().CorsiDB.exec(QStringLiteral("DELETE FROM Comuni"));
-        inserisci(QStringLiteral("INSERT INTO Comuni VALUES (?,?,?,?,?,?,?)"), righe);
-        tx.commit();
+        esegui("BEGIN IMMEDIATE");
+        esegui("DELETE FROM Comuni");
+        inserisci("INSERT INTO Comuni (CodComune, Denominazione, Prov, Cap, CodBacino, CodiceConversione, CodCatastale) VALUES (?,?,?,?,?,?,?)", righe);
+        esegui("COMMIT");
     }
     state.SetItemsProcessed(state.iterations() * kComuni);
 }
@@ -171,35 +210,151 @@ void BM_Registro_Pavimento(benchmark::State& state)
         sedi << QVariantList{r[0].toLongLong(), r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9].toLongLong()};
     for (const QStringList& r : a.usi)
         usi << QVariantList{r[0], r[1].toLongLong(), r[2].toLongLong(), r[3].toLongLong()};
+    const auto o1 = converti(oper), o2 = converti(operatori), c1 = converti(compo), c2 = converti(componenti),
+               s1 = converti(sedi), u1 = converti(usi);
     for (auto _ : state) {
         state.PauseTiming();
         svuotaRegistro();
         state.ResumeTiming();
-        platform::Database::Transaction tx(DE().CorsiDB);
-        inserisci(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, LegNome, "
-                                 "LegComNasc, LegProvNasc, LegGGNasc, LegMMNasc, LegAAAANasc, ProvCCIAA, CodCCIAA, AnnoCCIAA, "
-                                 "AttEcono, PartitaIVA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                  oper);
-        inserisci(QStringLiteral("INSERT INTO Operatori (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, PartitaIVA) "
-                                 "VALUES (?,?,?,?,?,?)"),
-                  operatori);
-        inserisci(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione, "
-                                 "CodComune, Cap, Indirizzo, Pref, Tel, PrefFax, Fax, StatoEstero, CittaEstero, CodBacino) "
-                                 "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                  compo);
-        inserisci(QStringLiteral("INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, "
-                                 "Cod_Quartiere, Indirizzo) VALUES (?,?,?,?,?,?,?)"),
-                  componenti);
-        inserisci(QStringLiteral("INSERT INTO CorsiSediOcc (SedeOcc, Denominazione, Indirizzo, CodComune, Cap, Pref, Tel, "
-                                 "PrefFax, Fax, CodBacino) VALUES (?,?,?,?,?,?,?,?,?,?)"),
-                  sedi);
-        inserisci(QStringLiteral("INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES (?,?,?,?)"),
-                  usi);
-        tx.commit();
+        esegui("BEGIN IMMEDIATE");
+        inserisci("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, LegNome, LegComNasc, LegProvNasc, "
+            "LegGGNasc, LegMMNasc, LegAAAANasc, ProvCCIAA, CodCCIAA, AnnoCCIAA, AttEcono, PartitaIVA, Corrispondenza, "
+            "ContABI, ContDesBanca, ContCAB, ContAge, ContIndirAge, ContNumCC, ContIntCC) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,'','','','','','','')", o1);
+        inserisci("INSERT INTO Operatori (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, PartitaIVA) VALUES (?,?,?,?,?,?)", o2);
+        inserisci("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione, CodComune, Cap, Indirizzo, "
+            "Pref, Tel, PrefFax, Fax, StatoEstero, CittaEstero, CodBacino, Email, Riferimento) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'','')", c1);
+        inserisci("INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, Cod_Quartiere, Indirizzo) "
+            "VALUES (?,?,?,?,?,?,?)", c2);
+        esegui("UPDATE CorsiOper SET Corrispondenza = COALESCE((SELECT c.Componente FROM CorsiCompo AS c "
+            "WHERE c.GrupOpe = CorsiOper.GrupOpe AND c.Operatore = CorsiOper.Operatore AND c.TipoCompo = 'SL' "
+            "ORDER BY c.rowid LIMIT 1), 0)");
+        inserisci("INSERT INTO CorsiSediOcc (SedeOcc, Denominazione, Indirizzo, CodComune, Cap, Pref, Tel, PrefFax, Fax, CodBacino) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?)", s1);
+        inserisci("INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc, Email, Riferimento) VALUES (?,?,?,?,'','')", u1);
+        esegui("COMMIT");
     }
     state.SetItemsProcessed(state.iterations() * (kOperatori + kComponenti + kSedi + kUsi));
 }
 
+// Lets a shown window come up on screen before the timed loads, which run no event loop.
+void mostra(QWidget& finestra)
+{
+    finestra.show();
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300)
+        QApplication::processEvents();
+}
+
+const ChiaviTabella& chiaviComuni()
+{
+    static ChiaviTabella chiavi = [] {
+        ChiaviTabella k;
+        k[0] = QStringLiteral("CodComune='");
+        return k;
+    }();
+    return chiavi;
+}
+
+void caricaComuni(VarianteTabelle variante, platform::Progress* avanzamento)
+{
+    gModoInstallaTabelle = true;
+    CaricaTabellaDecodifica(ambiente().dir.filePath(QStringLiteral("Comuni.txt")), QStringLiteral("Comuni"), 7,
+                            chiaviComuni(), variante, avanzamento);
+}
+
+void BM_Comuni_ConFinestra(benchmark::State& state)
+{
+    Avvio& avvio = Avvio::istanza();
+    mostra(avvio);
+    for (auto _ : state)
+        caricaComuni(VarianteTabelle::Avvio, &avvio);
+    Avvio::rilascia();
+    state.SetItemsProcessed(state.iterations() * kComuni);
+}
+
+void BM_Comuni_Aggiornamento(benchmark::State& state)
+{
+    for (auto _ : state)
+        caricaComuni(VarianteTabelle::Aggiornamento, nullptr);
+    state.SetItemsProcessed(state.iterations() * kComuni);
+}
+
+void BM_Comuni_AggiornamentoConPannello(benchmark::State& state)
+{
+    PannelloAggiornamento pannello(nullptr);
+    pannello.resize(300, 120);
+    mostra(pannello);
+    for (auto _ : state)
+        caricaComuni(VarianteTabelle::Aggiornamento, &pannello);
+    state.SetItemsProcessed(state.iterations() * kComuni);
+}
+
+void BM_Registro_ConFinestra(benchmark::State& state)
+{
+    Ambiente& a = ambiente();
+    Avvio& avvio = Avvio::istanza();
+    mostra(avvio);
+    for (auto _ : state) {
+        state.PauseTiming();
+        svuotaRegistro();
+        state.ResumeTiming();
+        CaricaRegistroInstallazione(a.dir.path(), &avvio);
+    }
+    Avvio::rilascia();
+    state.SetItemsProcessed(state.iterations() * (kOperatori + kComponenti + kSedi + kUsi));
+}
+
+qint64 kB(const char* campo)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& r : f.readAll().split('\n')) {
+        if (r.startsWith(campo))
+            return r.mid(qstrlen(campo)).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+// Peak memory of one load of a 100 MB reference file (32,767 lines of 3 KB: every value is cut
+// to 500 characters on the way in), as a multiple of the file's size.
+void BM_Memoria_FileGrande(benchmark::State& state)
+{
+    Ambiente& a = ambiente();
+    const QString percorso = a.dir.filePath(QStringLiteral("Asse.txt"));
+    {
+        QFile f(percorso);
+        f.open(QIODevice::WriteOnly);
+        const QByteArray coda = "#,#" + QByteArray(3000, 'x') + "#\r\n";
+        for (int i = 0; i < 32767; ++i)
+            f.write("#" + QByteArray::number(i) + coda);
+    }
+    const double dimensione = double(QFileInfo(percorso).size());
+    ChiaviTabella chiavi;
+    chiavi[0] = QStringLiteral("CodAsse='");
+    double picco = 0;
+    for (auto _ : state) {
+        QFile azzera(QStringLiteral("/proc/self/clear_refs"));
+        if (azzera.open(QIODevice::WriteOnly))
+            azzera.write("5");   // the peak starts again from what is resident now
+        azzera.close();
+        const qint64 prima = kB("VmRSS:");
+        gModoInstallaTabelle = true;
+        CaricaTabellaDecodifica(percorso, QStringLiteral("Asse"), 2, chiavi, VarianteTabelle::Avvio);
+        picco = std::max(picco, double(kB("VmHWM:") - prima) * 1024.0);
+    }
+    state.counters["picco_su_file"] = picco / dimensione;
+    state.counters["file_MB"] = dimensione / 1e6;
+    QFile::remove(percorso);
+}
+
+BENCHMARK(BM_Comuni_ConFinestra)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Comuni_Aggiornamento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Comuni_AggiornamentoConPannello)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Registro_ConFinestra)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Memoria_FileGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Comuni_Caricamento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Comuni_Pavimento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Registro_Caricamento)->Unit(benchmark::kMillisecond)->MinTime(3.0);

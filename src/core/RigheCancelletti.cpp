@@ -11,24 +11,40 @@
 
 #include <memory>
 
-void SeparaCampi(const QString& riga)
+void SeparaCampiViste(QStringView riga, CampiRiga& campi)
 {
-    gCampiRiga.fill(QString());
-    const int n = riga.size();
-    int pos = 1;      // 0-based: the first character is taken as the opening '#'
-    int indice = 0;
+    campi.fill(QStringView());
+    const qsizetype n = riga.size();
+    qsizetype pos = 1;      // 0-based: the first character is taken as the opening '#'
+    size_t indice = 0;
     while (pos < n) {
-        const int fine = riga.indexOf(QLatin1Char('#'), pos);
-        const int stop = fine < 0 ? n : fine;
+        const qsizetype fine = riga.indexOf(QLatin1Char('#'), pos);
+        const qsizetype stop = fine < 0 ? n : fine;
         if (stop > pos) {
-            if (indice >= static_cast<int>(gCampiRiga.size()))
+            if (indice >= campi.size())
                 throw Errore(9, QStringLiteral("Indice non compreso nell'intervallo (più di %1 valori nella riga)")
-                                    .arg(gCampiRiga.size()));
-            gCampiRiga[indice] = riga.mid(pos, stop - pos);
+                                    .arg(campi.size()));
+            campi[indice] = riga.sliced(pos, stop - pos);
         }
         pos = stop + 3;   // closing '#', separator, next opening '#'
         ++indice;
     }
+}
+
+void SeparaCampi(const QString& riga)
+{
+    CampiRiga campi;
+    const auto copia = [&] {
+        for (size_t i = 0; i < campi.size(); ++i)
+            gCampiRiga[i] = campi[i].toString();
+    };
+    try {
+        SeparaCampiViste(riga, campi);
+    } catch (const Errore&) {
+        copia();
+        throw;
+    }
+    copia();
 }
 
 namespace {

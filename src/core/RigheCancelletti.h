@@ -7,11 +7,19 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <array>
 
 // Cuts one record line into gCampiRiga (slots 0..50; unused slots ""). A non-empty value after the
 // 51st throws Errore 9 (slots 0..50 then hold the first 51 values). A value that meets the end of
 // the line without its closing '#' ends there.
 void SeparaCampi(const QString& riga);
+
+// The same cut without copies, for loops over many lines: the values are views into riga, which
+// must outlive them.
+using CampiRiga = std::array<QStringView, 51>;
+void SeparaCampiViste(QStringView riga, CampiRiga& campi);
 
 struct EsitoSeparazione {
     QStringList creati;     // names of the files written, as found in the program folder

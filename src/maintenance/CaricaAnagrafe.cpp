@@ -34,9 +34,23 @@ const QString kCompoVuotoAgg = QStringLiteral(
     "ATTENZIONE: il file Compo.TX1 contenente le anagrafiche dei Componenti da aggiornare risulta vuoto. "
     "Impossibile continuare l'operazione di aggiornamento.");
 
-const QString& campo(int n)
+// The values of the line being loaded, viewed in place: perOgniRiga cuts each line into them.
+CampiRiga g_campi;
+
+QStringView campo(int n)
 {
-    return gCampiRiga[static_cast<size_t>(n)];
+    return g_campi[static_cast<size_t>(n)];
+}
+
+QString campoTesto(int n)
+{
+    return g_campi[static_cast<size_t>(n)].toString();
+}
+
+// A text field cut to n characters and trimmed, as a value to bind.
+platform::SqlValue testo(int n, int larghezza)
+{
+    return Taglia(campo(n), larghezza);
 }
 
 QString sql(const QString& testo, const QString& tabella)
@@ -49,7 +63,7 @@ bool vuoto(const QVariant& v)
     return v.isNull() || v.toString().isEmpty();
 }
 
-// Reads the file one line at a time: each line stripped of blanks and cut into gCampiRiga, then
+// Reads the file one line at a time: each line stripped of blanks and cut into g_campi, then
 // handed to perRiga. The record counter is a signed 16-bit number: the 32,768th record overflows
 // it. The counter goes to avanzamento when there is one.
 void perOgniRiga(const QString& percorso, const QString& tabella, platform::Progress* avanzamento, int& contatore,
@@ -61,7 +75,7 @@ void perOgniRiga(const QString& percorso, const QString& tabella, platform::Prog
     progresso.item(percorso, tabella);
     QString riga;
     while (lettore.next(riga)) {
-        SeparaCampi(TogliSpazi(riga));
+        SeparaCampiViste(TogliSpazi(QStringView(riga)), g_campi);
         perRiga();
         if (contatore == 32767)
             throw Errore(6, QStringLiteral("Overflow"));
@@ -155,16 +169,16 @@ void operatori(const QString& percorso, const QString& tabella, platform::Progre
             "INSERT INTO Operatori (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, PartitaIVA) "
             "VALUES (?,?,?,?,?,?)"));
         perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
-            const QString g = Taglia(campo(0), 1);
-            const QVariant o = Numero(campo(1));
-            const QString den = Taglia(campo(2), 100);
-            const QString tipo = Taglia(campo(3), 2);
-            const QString cf = Taglia(campo(4), 16);
-            const QString piva = Taglia(campo(13), 11);
-            const QString& nascita = campo(8);
-            oper.esegui({g, o, den, tipo, cf, Taglia(campo(5), 35), Taglia(campo(6), 30), Taglia(campo(7), 2),
-                         TogliSpazi(nascita.mid(0, 2)), TogliSpazi(nascita.mid(2, 2)), TogliSpazi(nascita.mid(4, 4)),
-                         Taglia(campo(9), 2), Taglia(campo(10), 7), Taglia(campo(11), 4), Numero(campo(12)), piva});
+            const platform::SqlValue g = testo(0, 1);
+            const platform::SqlValue o = NumeroSql(campo(1));
+            const platform::SqlValue den = testo(2, 100);
+            const platform::SqlValue tipo = testo(3, 2);
+            const platform::SqlValue cf = testo(4, 16);
+            const platform::SqlValue piva = testo(13, 11);
+            const QStringView nascita = campo(8);
+            oper.esegui({g, o, den, tipo, cf, testo(5, 35), testo(6, 30), testo(7, 2), TogliSpazi(nascita.mid(0, 2)),
+                         TogliSpazi(nascita.mid(2, 2)), TogliSpazi(nascita.mid(4, 4)), testo(9, 2), testo(10, 7),
+                         testo(11, 4), NumeroSql(campo(12)), piva});
             operatori.esegui({g, o, den, tipo, cf, piva});
         });
     } catch (const Errore& e) {
@@ -192,17 +206,20 @@ void componenti(const QString& percorso, const QString& tabella, platform::Progr
             "INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, Cod_Quartiere, Indirizzo) "
             "VALUES (?,?,?,?,?,?,?)"));
         perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
-            const QString g = Taglia(campo(0), 1);
-            const QVariant o = Numero(campo(1));
-            const QVariant c = Numero(campo(2));
-            const QString den = Taglia(campo(4), 100);
-            const QString com = Taglia(campo(5), 6);
-            const QString ind = Taglia(campo(7), 50);
-            const QVariant bacino = campo(14).isEmpty() ? QVariant(qint64(0)) : Numero(campo(14));
-            compo.esegui({g, o, c, Taglia(campo(3), 2), den, com, Taglia(campo(6), 5), ind, Taglia(campo(8), 4),
-                          Taglia(campo(9), 10), Taglia(campo(10), 10), Taglia(campo(11), 10), Taglia(campo(12), 30),
-                          Taglia(campo(13), 30), bacino});
-            componenti.esegui({g, o, c, den, com, ValNumero(campo(15)), ind});
+            const platform::SqlValue g = testo(0, 1);
+            const platform::SqlValue o = NumeroSql(campo(1));
+            const platform::SqlValue c = NumeroSql(campo(2));
+            const platform::SqlValue den = testo(4, 100);
+            const platform::SqlValue com = testo(5, 6);
+            const platform::SqlValue ind = testo(7, 50);
+            const platform::SqlValue bacino = campo(14).isEmpty() ? platform::SqlValue(qint64(0)) : NumeroSql(campo(14));
+            compo.esegui({g, o, c, testo(3, 2), den, com, testo(6, 5), ind, testo(8, 4), testo(9, 10), testo(10, 10),
+                          testo(11, 10), testo(12, 30), testo(13, 30), bacino});
+            const QVariant quartiere = ValNumero(campo(15));
+            componenti.esegui({g, o, c, den, com,
+                               quartiere.typeId() == QMetaType::Double ? platform::SqlValue(quartiere.toDouble())
+                                                                       : platform::SqlValue(quartiere.toLongLong()),
+                               ind});
         });
     } catch (const Errore& e) {
         throw arrestoErrore(e, kCtxCompoInst, false);
@@ -252,10 +269,9 @@ void sediOccasionali(const QString& percorso, const QString& tabella, const QStr
             "INSERT INTO $T (SedeOcc, Denominazione, Indirizzo, CodComune, Cap, Pref, Tel, PrefFax, Fax, CodBacino) "
             "VALUES (?,?,?,?,?,?,?,?,?,?)"), tabella));
         perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
-            const QVariant bacino = campo(9).isEmpty() ? QVariant(qint64(0)) : Numero(campo(9));
-            sedi.esegui({Numero(campo(0)), Taglia(campo(1), 100), Taglia(campo(2), 50), Taglia(campo(3), 6),
-                         Taglia(campo(4), 5), Taglia(campo(5), 4), Taglia(campo(6), 10), Taglia(campo(7), 4),
-                         Taglia(campo(8), 10), bacino});
+            const platform::SqlValue bacino = campo(9).isEmpty() ? platform::SqlValue(qint64(0)) : NumeroSql(campo(9));
+            sedi.esegui({NumeroSql(campo(0)), testo(1, 100), testo(2, 50), testo(3, 6), testo(4, 5), testo(5, 4),
+                         testo(6, 10), testo(7, 4), testo(8, 10), bacino});
         });
         usiConRighe = fileConRigheUtil(cartellaFile);
     } catch (const Errore& e) {
@@ -294,7 +310,7 @@ void usiSediOccasionali(const QString& percorso, const QString& tabella, platfor
             tabella));
         perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
             // The group goes in as the file has it, neither cut nor trimmed.
-            usi.esegui({campo(0), Numero(campo(1)), Numero(campo(2)), Numero(campo(3))});
+            usi.esegui({campo(0), NumeroSql(campo(1)), NumeroSql(campo(2)), NumeroSql(campo(3))});
         });
     } catch (const Errore& e) {
         throw arrestoErrore(e, kCtxSediUtil, true);
@@ -388,16 +404,16 @@ bool AggCorsiOper(const QString& percorso, const QString& tabella, const QString
             "INSERT INTO Operatori (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, PartitaIVA) VALUES (?,?,?,?,?,?)"));
 
         perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
-            const QString g = Taglia(campo(0), 1);
-            const QVariant o = Numero(campo(1));
-            const QVariantList identita{g, o, Taglia(campo(2), 100), Taglia(campo(3), 2), Taglia(campo(4), 16),
-                                        Taglia(campo(13), 11)};
-            const QString& nascita = campo(8);
-            const QVariantList legali{Taglia(campo(5), 35), Taglia(campo(6), 30), Taglia(campo(7), 2),
+            const QString g = Taglia(campoTesto(0), 1);
+            const QVariant o = Numero(campoTesto(1));
+            const QVariantList identita{g, o, Taglia(campoTesto(2), 100), Taglia(campoTesto(3), 2), Taglia(campoTesto(4), 16),
+                                        Taglia(campoTesto(13), 11)};
+            const QString nascita = campoTesto(8);
+            const QVariantList legali{Taglia(campoTesto(5), 35), Taglia(campoTesto(6), 30), Taglia(campoTesto(7), 2),
                                       TogliSpazi(nascita.mid(0, 2)), TogliSpazi(nascita.mid(2, 2)),
-                                      TogliSpazi(nascita.mid(4, 4)), Taglia(campo(9), 2), Taglia(campo(10), 7),
-                                      Taglia(campo(11), 4)};
-            const QVariant attivita = Numero(campo(12));
+                                      TogliSpazi(nascita.mid(4, 4)), Taglia(campoTesto(9), 2), Taglia(campoTesto(10), 7),
+                                      Taglia(campoTesto(11), 4)};
+            const QVariant attivita = Numero(campoTesto(12));
             // A lost connection is met by binding the commands again and repeating the line, a few times.
             ConRiconnessione([&] {
                 platform::Statement& q = cerca.esegui({g, o});
@@ -456,17 +472,17 @@ bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QStrin
             "VALUES (?,?,?,?,?,?,?)"));
 
         perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
-            const QString g = Taglia(campo(0), 1);
-            const QVariant o = Numero(campo(1));
-            const QVariant c = Numero(campo(2));
-            const QString den = Taglia(campo(4), 100);
-            const QString com = Taglia(campo(5), 6);
-            const QString ind = Taglia(campo(7), 50);
-            const QVariant bacino = campo(14).isEmpty() ? QVariant(qint64(0)) : Numero(campo(14));
-            const QVariantList sempre{g, o, c, Taglia(campo(3), 2), den, com, ind, bacino};
-            const QVariantList contatti{Taglia(campo(6), 5),   Taglia(campo(8), 4),   Taglia(campo(9), 10),
-                                        Taglia(campo(10), 10), Taglia(campo(11), 10), Taglia(campo(12), 30),
-                                        Taglia(campo(13), 30)};
+            const QString g = Taglia(campoTesto(0), 1);
+            const QVariant o = Numero(campoTesto(1));
+            const QVariant c = Numero(campoTesto(2));
+            const QString den = Taglia(campoTesto(4), 100);
+            const QString com = Taglia(campoTesto(5), 6);
+            const QString ind = Taglia(campoTesto(7), 50);
+            const QVariant bacino = campoTesto(14).isEmpty() ? QVariant(qint64(0)) : Numero(campoTesto(14));
+            const QVariantList sempre{g, o, c, Taglia(campoTesto(3), 2), den, com, ind, bacino};
+            const QVariantList contatti{Taglia(campoTesto(6), 5),   Taglia(campoTesto(8), 4),   Taglia(campoTesto(9), 10),
+                                        Taglia(campoTesto(10), 10), Taglia(campoTesto(11), 10), Taglia(campoTesto(12), 30),
+                                        Taglia(campoTesto(13), 30)};
             platform::Statement& q = cerca.esegui({g, o, c});
             if (q.next()) {
                 // Contact columns are filled only where the stored value is blank (Null or empty).
@@ -479,7 +495,7 @@ bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QStrin
                 q.finish();
                 inserisci.esegui(sempre + contatti);
             }
-            const QVariantList componente{g, o, c, den, com, ValNumero(campo(15)), ind};
+            const QVariantList componente{g, o, c, den, com, ValNumero(campoTesto(15)), ind};
             platform::Statement& p = cercaC.esegui({g, o, c});
             const bool esiste = p.next();
             p.finish();
@@ -507,8 +523,8 @@ bool AggCorsiOperCorrisp(const QString& percorso, const QString& tabella, const 
                               tabella));
         ComandoSql cercaSede = comandoSedeLegale();
         perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
-            const QString g = Taglia(campo(0), 1);
-            const QVariant o = Numero(campo(1));
+            const QString g = Taglia(campoTesto(0), 1);
+            const QVariant o = Numero(campoTesto(1));
             ConRiconnessione([&] {
                 platform::Statement& q = cerca.esegui({g, o});
                 if (!q.next())
@@ -567,12 +583,12 @@ bool AggCorsiSediOcc(const QString& percorso, const QString& tabella, const QStr
             "INSERT INTO $T (SedeOcc, Denominazione, Indirizzo, CodComune, Cap, Pref, Tel, PrefFax, Fax, CodBacino, "
             "TipoCompo) VALUES (?,?,?,?,?,?,?,?,?,?,'UO')"), tabella));
         perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
-            const QVariant sede = Numero(campo(0));
-            const QString den = Taglia(campo(1), 100);
-            const QVariantList indirizzo{Taglia(campo(2), 50), Taglia(campo(3), 6), Taglia(campo(4), 5)};
-            const QVariantList contatti{Taglia(campo(5), 4), Taglia(campo(6), 10), Taglia(campo(7), 4),
-                                        Taglia(campo(8), 10)};
-            const QVariant bacino = campo(9).isEmpty() ? QVariant(qint64(0)) : Numero(campo(9));
+            const QVariant sede = Numero(campoTesto(0));
+            const QString den = Taglia(campoTesto(1), 100);
+            const QVariantList indirizzo{Taglia(campoTesto(2), 50), Taglia(campoTesto(3), 6), Taglia(campoTesto(4), 5)};
+            const QVariantList contatti{Taglia(campoTesto(5), 4), Taglia(campoTesto(6), 10), Taglia(campoTesto(7), 4),
+                                        Taglia(campoTesto(8), 10)};
+            const QVariant bacino = campoTesto(9).isEmpty() ? QVariant(qint64(0)) : Numero(campoTesto(9));
             platform::Statement& q = cerca.esegui({sede});
             if (q.next()) {
                 QVariantList valori{sede, den};
@@ -609,7 +625,7 @@ bool AggCorsiSediOccUtil(const QString& percorso, const QString& tabella, const 
             "INSERT INTO $T (GrupOpe, Operatore, Componente, SedeOcc, Email, Riferimento) VALUES (?,?,?,?,'','')"),
             tabella));
         perOgniRiga(percorso, tabella, nullptr, contatore, [&] {
-            const QVariantList chiave{Taglia(campo(0), 1), Numero(campo(1)), Numero(campo(2)), Numero(campo(3))};
+            const QVariantList chiave{Taglia(campoTesto(0), 1), Numero(campoTesto(1)), Numero(campoTesto(2)), Numero(campoTesto(3))};
             platform::Statement& q = cerca.esegui(chiave);
             const bool esiste = q.next();
             q.finish();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 bool gModoInstallaTabelle = true;
 
@@ -59,23 +60,23 @@ QList<Colonna> colonneDi(const QString& tabella)
     return out;
 }
 
-bool eNull(const QString& v)
+bool eNull(QStringView v)
 {
     return v.size() == 4 && v.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
 }
 
 // A line's value as the column takes it: the text for a text column, a number for a numeric one
 // (a value that is not a number is refused, as the database would), Null for NULL.
-QVariant valoreColonna(const QString& grezzo, const Colonna& c)
+platform::SqlValue valoreColonna(QStringView grezzo, const Colonna& c)
 {
     if (eNull(grezzo))
-        return QVariant();
-    QString v = TogliSpazi(grezzo.size() > 500 ? grezzo.left(500) : grezzo);
+        return {};
+    const QStringView v = TogliSpazi(grezzo.left(500));
     switch (c.genere) {
     case Genere::Intero:
     case Genere::Reale:
         try {
-            return Numero(v);
+            return NumeroSql(v);
         } catch (const Errore& e) {
             throw Errore(e.numero(), QStringLiteral("colonna %1: %2").arg(c.nome, e.descrizione()));
         }
@@ -212,8 +213,12 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
         platform::ProgressThrottle progresso(avanzamento);
         progresso.item(percorso, tabella);
 
-        QVariantList valori;
-        QVariantList chiaveRiga;
+        // One line at a time, its values viewed in place: nothing is copied or allocated per value.
+        std::vector<platform::SqlValue> valori(static_cast<size_t>(scritte.size()));
+        std::vector<platform::SqlValue> chiaveRiga(static_cast<size_t>(chiave.size()));
+        std::vector<platform::SqlValue> valoriEDove;
+        std::vector<QString> depositoDove;
+        CampiRiga campi;
         QString riga;
         bool daLeggere = !haPrima || intestazione;
         if (!daLeggere)
@@ -225,23 +230,21 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
                     break;
             }
             daLeggere = true;
-            SeparaCampi(TogliSpazi(riga));
-            bool nuova = gModoInstallaTabelle;
+            SeparaCampiViste(TogliSpazi(QStringView(riga)), campi);
             const auto leggiValori = [&] {
-                valori.clear();
-                for (int c : scritte)
-                    valori << valoreColonna(gCampiRiga[c], colonne[c]);
+                for (qsizetype k = 0; k < scritte.size(); ++k)
+                    valori[static_cast<size_t>(k)] = valoreColonna(campi[static_cast<size_t>(scritte[k])], colonne[scritte[k]]);
             };
+            bool nuova = gModoInstallaTabelle;
             // The key filter comes before the values, as the row is found before it is written.
             if (!gModoInstallaTabelle) {
-                chiaveRiga.clear();
-                for (int i = 0; i < chiave.size(); ++i) {
-                    const QString& v = gCampiRiga[i];
+                for (qsizetype i = 0; i < chiave.size(); ++i) {
+                    const QStringView v = campi[static_cast<size_t>(i)];
                     if (chiave[i].testo) {
-                        chiaveRiga << v;
+                        chiaveRiga[static_cast<size_t>(i)] = v;
                     } else {
                         try {
-                            chiaveRiga << Numero(v);
+                            chiaveRiga[static_cast<size_t>(i)] = NumeroSql(v);
                         } catch (const Errore&) {
                             throw Errore(3001, QStringLiteral("chiave %1: \"%2\" non è un numero").arg(chiave[i].colonna, v));
                         }
@@ -249,13 +252,15 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
                 }
                 platform::Statement& q = cerca->esegui(chiaveRiga);
                 const bool trovata = q.next();
-                QVariantList dove;
-                for (int i = 0; trovata && i < q.columnCount(); ++i)
-                    dove << q.value(i);
-                q.finish();
+                depositoDove.assign(static_cast<size_t>(trovata ? q.columnCount() : 0), QString());
+                valoriEDove.clear();
                 leggiValori();
+                valoriEDove.insert(valoriEDove.end(), valori.begin(), valori.end());
+                for (size_t i = 0; i < depositoDove.size(); ++i)
+                    valoriEDove.push_back(ValoreSql(q.value(int(i)), depositoDove[i]));
+                q.finish();
                 if (trovata)
-                    aggiorna->esegui(valori + dove);
+                    aggiorna->esegui(valoriEDove);
                 else
                     nuova = true;
             } else {

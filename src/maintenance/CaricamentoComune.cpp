@@ -3,6 +3,7 @@
 #include "core/DataEnvironment.h"
 
 #include <cmath>
+#include <string>
 
 QString TestoErroreStandard(qint64 numero)
 {
@@ -42,6 +43,17 @@ QString TestoErrore(const Errore& e)
         + numero + QStringLiteral(" --> ") + TestoErroreStandard(e.numero());
 }
 
+QStringView TogliSpazi(QStringView testo)
+{
+    qsizetype a = 0;
+    qsizetype b = testo.size();
+    while (a < b && testo.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && testo.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return testo.sliced(a, b - a);
+}
+
 QString TogliSpazi(const QString& testo)
 {
     qsizetype a = 0;
@@ -53,9 +65,9 @@ QString TogliSpazi(const QString& testo)
     return (a == 0 && b == testo.size()) ? testo : testo.mid(a, b - a);
 }
 
-QVariant Numero(const QString& campo)
+platform::SqlValue NumeroSql(QStringView campo)
 {
-    QString t = campo.trimmed();
+    const QStringView t = campo.trimmed();
     bool ok = false;
     const qint64 intero = t.toLongLong(&ok);
     if (ok)
@@ -63,9 +75,11 @@ QVariant Numero(const QString& campo)
     // One separator at most, either of them, as the decimal point.
     const qsizetype virgole = t.count(QLatin1Char(','));
     const qsizetype punti = t.count(QLatin1Char('.'));
+    double d = 0.0;
     if (virgole == 1 && punti == 0)
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const double d = virgole + punti <= 1 ? t.toDouble(&ok) : 0.0;
+        d = t.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    else if (virgole + punti <= 1)
+        d = t.toDouble(&ok);
     if (!ok || !std::isfinite(d))
         throw Errore(13, QStringLiteral("\"%1\" non è un numero").arg(campo));
     if (std::abs(d) < 9.0e18 && d == static_cast<double>(static_cast<qint64>(d)))
@@ -73,24 +87,49 @@ QVariant Numero(const QString& campo)
     return d;
 }
 
-QVariant ValNumero(const QString& campo)
+QVariant Numero(const QString& campo)
 {
-    QString t;
-    for (const QChar c : campo) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t'))
-            t += c;
+    const platform::SqlValue v = NumeroSql(campo);
+    return v.kind() == platform::SqlValue::Kind::Integer ? QVariant(v.integer()) : QVariant(v.real());
+}
+
+platform::SqlValue ValoreSql(const QVariant& valore, QString& deposito)
+{
+    if (valore.isNull())
+        return {};
+    switch (valore.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return valore.toLongLong();
+    case QMetaType::Double:
+        return valore.toDouble();
+    default:
+        deposito = valore.toString();
+        return QStringView(deposito);
     }
-    qsizetype i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
-        ++i;
+}
+
+QVariant ValNumero(QStringView campo)
+{
+    // The leading number with the blanks left out, read as the platform's Val reads it: ASCII
+    // digits, one sign in front, one decimal point.
+    std::string t;
     bool punto = false;
-    while (i < t.size() && (t.at(i).isDigit() || (!punto && t.at(i) == QLatin1Char('.')))) {
-        if (t.at(i) == QLatin1Char('.'))
-            punto = true;
-        ++i;
+    for (const QChar c : campo) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == u'\t')
+            continue;
+        if (t.empty() && (u == u'+' || u == u'-'))
+            t += static_cast<char>(u);
+        else if (u >= u'0' && u <= u'9')
+            t += static_cast<char>(u);
+        else if (u == u'.' && !punto)
+            punto = true, t += '.';
+        else
+            break;
     }
     bool ok = false;
-    const double d = t.left(i).toDouble(&ok);
+    const double d = QByteArray::fromRawData(t.data(), qsizetype(t.size())).toDouble(&ok);
     if (!ok)
         return qint64(0);
     if (std::abs(d) < 9.0e18 && d == static_cast<double>(static_cast<qint64>(d)))
@@ -103,6 +142,13 @@ ComandoSql::ComandoSql(const QString& sql) : m_sql(sql)
 }
 
 platform::Statement& ComandoSql::esegui(const QVariantList& valori)
+{
+    if (!m_statement)
+        m_statement.emplace(DE().CorsiDB, m_sql);
+    return m_statement->exec(valori);
+}
+
+platform::Statement& ComandoSql::esegui(std::span<const platform::SqlValue> valori)
 {
     if (!m_statement)
         m_statement.emplace(DE().CorsiDB, m_sql);

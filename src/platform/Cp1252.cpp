@@ -47,13 +47,19 @@ QString decode(const QByteArray& bytes)
 
 QString decode(const char* data, qsizetype size)
 {
-    QString out(size, Qt::Uninitialized);
+    QString out;
+    decodeInto(data, size, out);
+    return out;
+}
+
+void decodeInto(const char* data, qsizetype size, QString& out)
+{
+    out.resize(size);
     QChar* o = out.data();
     for (qsizetype i = 0; i < size; ++i) {
         const auto u = static_cast<unsigned char>(data[i]);
         o[i] = (u >= 0x80 && u <= 0x9F) ? QChar(kHigh[u - 0x80]) : QChar(u);
     }
-    return out;
 }
 
 } // namespace platform::Cp1252

@@ -53,7 +53,7 @@ bool LineReader::next(QString& line)
             if (c == '\r' || c == '\n') {
                 if (i > m_maxLength)
                     break;
-                line = Cp1252::decode(start, i);
+                Cp1252::decodeInto(start, i, line);
                 m_pos += i + 1;
                 m_skipLf = (c == '\r');
                 ++m_line;
@@ -71,7 +71,7 @@ bool LineReader::next(QString& line)
             m_skipLf = false;
             if (m_buffer.size() - m_pos == 0)
                 return false;
-            line = Cp1252::decode(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
+            Cp1252::decodeInto(m_buffer.constData() + m_pos, m_buffer.size() - m_pos, line);
             m_pos = m_buffer.size();
             ++m_line;
             return true;

@@ -21,7 +21,9 @@ public:
 
     explicit LineReader(const QString& path, qsizetype maxLength = DefaultMaxLength);
 
-    // The next line without its end; false at the end of the file. Errore 57 for a read error.
+    // The next line without its end, decoded into line's own memory when it can (a loop that
+    // reads into one QString allocates nothing per line); false at the end of the file.
+    // Errore 57 for a read error.
     bool next(QString& line);
     // Number of the line last returned (from 1).
     qint64 lineNumber() const { return m_line; }

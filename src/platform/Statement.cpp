@@ -6,6 +6,45 @@
 
 namespace platform {
 
+namespace {
+
+// UTF-16 to UTF-8 into a buffer whose capacity is kept, so that a load of many rows allocates
+// nothing per value. A lone surrogate becomes U+FFFD, as Qt's own conversion does.
+void utf8(QStringView text, QByteArray& out)
+{
+    out.resize(text.size() * 3);
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    const char16_t* p = text.utf16();
+    const char16_t* end = p + text.size();
+    while (p < end) {
+        char32_t c = *p++;
+        if (c < 0x80) {
+            *o++ = static_cast<unsigned char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (*p++ - 0xDC00);
+            else
+                c = 0xFFFD;
+        }
+        if (c < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    out.resize(reinterpret_cast<char*>(o) - out.data());
+}
+
+} // namespace
+
 Statement::Statement(Database& db, QString sql) : m_db(db), m_sql(std::move(sql))
 {
     m_db.attach(this);
@@ -51,6 +90,8 @@ void Statement::prepare()
         throw Errore(Errore::ErroreSql, message);
     }
     m_native = native;
+    m_parameters = sqlite3_bind_parameter_count(m_stmt);
+    m_utf8.resize(static_cast<size_t>(m_parameters));
 }
 
 void Statement::fail(int rc)
@@ -100,14 +141,63 @@ void Statement::bind(int index, const QVariant& value)
         fail(rc);
 }
 
-Statement& Statement::exec(const QVariantList& values)
+void Statement::bind(int index, const SqlValue& value)
+{
+    const int i = index + 1;
+    int rc = SQLITE_OK;
+    switch (value.kind()) {
+    case SqlValue::Kind::Null:
+        rc = sqlite3_bind_null(m_stmt, i);
+        break;
+    case SqlValue::Kind::Integer:
+        rc = sqlite3_bind_int64(m_stmt, i, value.integer());
+        break;
+    case SqlValue::Kind::Real:
+        rc = sqlite3_bind_double(m_stmt, i, value.real());
+        break;
+    case SqlValue::Kind::Text: {
+        if (index >= m_parameters)
+            fail(SQLITE_RANGE);
+        QByteArray& buffer = m_utf8[static_cast<size_t>(index)];
+        utf8(value.text(), buffer);
+        // The buffer is not null-terminated where the text ends: the length says where.
+        rc = sqlite3_bind_text(m_stmt, i, buffer.isNull() ? "" : buffer.constData(), int(buffer.size()), SQLITE_STATIC);
+        break;
+    }
+    }
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void Statement::start(qsizetype count)
 {
     prepare();
     finish();
+    // Parameters that this run does not bind are Null, not the values of the run before.
+    if (count < m_parameters)
+        sqlite3_clear_bindings(m_stmt);
+}
+
+Statement& Statement::exec(const QVariantList& values)
+{
+    start(values.size());
     // The texts are kept until the run is finished: the engine reads them in place.
     m_texts.reserve(values.size());
     for (int i = 0; i < values.size(); ++i)
         bind(i, values.at(i));
+    return step();
+}
+
+Statement& Statement::exec(std::span<const SqlValue> values)
+{
+    start(qsizetype(values.size()));
+    for (size_t i = 0; i < values.size(); ++i)
+        bind(int(i), values[i]);
+    return step();
+}
+
+Statement& Statement::step()
+{
     m_done = false;
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
@@ -168,10 +258,8 @@ int Statement::columnCount() const
 
 void Statement::finish()
 {
-    if (m_stmt && !m_done) {
+    if (m_stmt && !m_done)
         sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-    }
     m_texts.clear();
     m_row = false;
     m_done = true;

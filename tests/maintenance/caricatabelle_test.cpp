@@ -150,8 +150,9 @@ TEST_P(CaricaTabellaCasi, CaricaIlFileComeDaFormato)
         boxes.expect(c.errore, Msg::Ok, TitoloCarico, Msg::OkOnly | Msg::Critical);
         EXPECT_FALSE(carica(percorso, c.tabella, c.variante));
         EXPECT_EQ(AmbienteCaricamento::righe(tutteLeRighe), primaDelCarico);
-        if (!c.dettaglio.isEmpty() && !boxes.shown().isEmpty())
+        if (!c.dettaglio.isEmpty() && !boxes.shown().isEmpty()) {
             EXPECT_TRUE(boxes.shown().last().text.contains(c.dettaglio)) << boxes.shown().last().text.toStdString();
+        }
         return;
     }
     EXPECT_TRUE(carica(percorso, c.tabella, c.variante));

@@ -72,6 +72,32 @@ TEST_F(StatementTest, ValuesRoundTrip)
     EXPECT_EQ(r.columnCount(), 4);
 }
 
+// Catches text damaged on its way through the statement's own UTF-8 buffers: letters of two and
+// three bytes, a character outside the basic plane, a shorter text after a longer one in the same
+// buffer, an empty text (a value, not Null), and parameters of a run left with the last run's value.
+TEST_F(StatementTest, ValuesWithoutVariantRoundTrip)
+{
+    using platform::SqlValue;
+    Statement insert(db, QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?)"));
+    const QString lunga = QStringLiteral("città € 😀 fine");
+    insert.exec({SqlValue(QStringView(lunga)), SqlValue(qint64(1)), SqlValue(2.5), SqlValue(QStringView(u"x"))});
+    insert.exec({SqlValue(QStringView(u"b")), SqlValue(), SqlValue(), SqlValue(QStringView(u""))});
+    insert.exec({SqlValue(QStringView(u"c"))});
+    const auto riga = [&](const QString& codice) {
+        QStringList out;
+        Statement find(db, QStringLiteral("SELECT Numero, Importo, Nota, typeof(Nota) FROM T WHERE Codice = ?"));
+        Statement& q = find.exec({codice});
+        if (q.next()) {
+            for (int i = 0; i < 4; ++i)
+                out << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        }
+        return out;
+    };
+    EXPECT_EQ(riga(lunga), (QStringList{"1", "2.5", "x", "text"}));
+    EXPECT_EQ(riga(QStringLiteral("b")), (QStringList{"<null>", "<null>", "", "text"}));
+    EXPECT_EQ(riga(QStringLiteral("c")), (QStringList{"<null>", "<null>", "<null>", "null"}));
+}
+
 // Catches a refused row reported as success, a statement that cannot run again after a failure,
 // and a text that does not compile taken for a refused row.
 TEST_F(StatementTest, ErrorsAreNumbered)
