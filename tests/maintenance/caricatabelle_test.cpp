@@ -233,6 +233,43 @@ TEST_F(CaricaTabella, IlContatoreTraboccaAl32768)
     EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 32767);
 }
 
+// Resident memory of this process in kB ("VmRSS:"), or its peak since the last reset ("VmHWM:").
+qint64 memoriaKb(const char* voce)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& r : f.readAll().split('\n')) {
+        if (r.startsWith(voce))
+            return r.mid(qstrlen(voce)).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// A file far larger than any real one (64 MB of long lines) is read one line at a time: the load
+// must not hold the file, or several copies of it, in memory before it refuses or stores it.
+TEST_F(CaricaTabella, UnFileGrandeNonStaInMemoria)
+{
+    const QString percorso = amb.folder.file(QStringLiteral("Asse.txt"));
+    {
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray coda = "#,#" + QByteArray(2000, 'x') + "#\r\n";
+        for (int i = 0; i < 32000; ++i)
+            f.write("#" + QByteArray::number(i) + coda);
+    }
+    QFile azzera(QStringLiteral("/proc/self/clear_refs"));
+    if (!azzera.open(QIODevice::WriteOnly) || azzera.write("5") != 1)
+        GTEST_SKIP() << "the peak memory of the process cannot be reset here";
+    azzera.close();
+    const qint64 prima = memoriaKb("VmRSS:");
+    gModoInstallaTabelle = true;
+    EXPECT_TRUE(carica(percorso, QStringLiteral("Asse")));
+    const qint64 crescita = memoriaKb("VmHWM:") - prima;
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Asse")), 32000);
+    EXPECT_LT(crescita, 16 * 1024) << "peak growth " << crescita << " kB for a 64 MB file";
+}
+
 // The update variant counts in the main window's label, the start-up variant in the start-up window.
 TEST(CaricaTabellaProgresso, VarianteAggiornamentoScriveNellaFinestraPrincipale)
 {
