@@ -7,7 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -62,11 +62,113 @@ QList<QByteArray> righe(const QByteArray& contenuto)
     return out;
 }
 
+const QString kAccantonato = QStringLiteral("prec-");
+
 } // namespace
 
-EsitoSeparazione SeparaFileRisposta(const QString& nomeRisposta, const QStringList& nomiAttesi)
+struct RispostaSeparata::Stato {
+    std::unique_ptr<QTemporaryDir> cartella;   // the staging folder, inside the program folder
+    struct Collocato {
+        QString nome;          // as the reply spells it
+        QString destinazione;  // where it was placed
+        bool sostituito = false;
+    };
+    QList<Collocato> collocati;
+    bool collocata = false;
+
+    QString staged(const QString& nome) const { return cartella->filePath(nome); }
+    QString accantonato(const QString& nome) const { return cartella->filePath(kAccantonato + nome); }
+
+    // Takes back the placements made so far, last first.
+    void ritira()
+    {
+        for (qsizetype i = collocati.size() - 1; i >= 0; --i) {
+            const Collocato& c = collocati.at(i);
+            QFile::remove(c.destinazione);
+            if (c.sostituito)
+                QFile::rename(accantonato(c.nome), c.destinazione);
+        }
+        collocati.clear();
+    }
+};
+
+RispostaSeparata::RispostaSeparata() : d(std::make_unique<Stato>()) {}
+
+RispostaSeparata::~RispostaSeparata()
 {
-    EsitoSeparazione esito;
+    // Staged files that were never placed go with the staging folder; placed ones stay.
+    if (d)
+        d->cartella.reset();
+}
+
+RispostaSeparata::RispostaSeparata(RispostaSeparata&&) noexcept = default;
+RispostaSeparata& RispostaSeparata::operator=(RispostaSeparata&&) noexcept = default;
+
+QString RispostaSeparata::percorso(const QString& nome) const
+{
+    if (!d->cartella || d->collocata)
+        return QString();
+    for (const QString& n : creati) {
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return d->staged(n);
+    }
+    return QString();
+}
+
+bool RispostaSeparata::colloca()
+{
+    if (d->collocata || !d->cartella)
+        return d->collocata;
+    for (const QString& nome : std::as_const(creati)) {
+        Stato::Collocato c;
+        c.nome = nome;
+        c.destinazione = platform::ProgramFolder::file(nome);
+        const QFileInfo esistente(c.destinazione);
+        bool riuscito = true;
+        if (esistente.exists() || esistente.isSymLink()) {
+            if (!esistente.isFile() || esistente.isSymLink()) {
+                problemi << QStringLiteral("Impossibile sostituire %1: non è un file").arg(c.destinazione);
+                riuscito = false;
+            } else if (!QFile::rename(c.destinazione, d->accantonato(nome))) {
+                problemi << QStringLiteral("Impossibile sostituire %1").arg(c.destinazione);
+                riuscito = false;
+            } else {
+                c.sostituito = true;
+            }
+        }
+        if (riuscito && !QFile::rename(d->staged(nome), c.destinazione)) {
+            problemi << QStringLiteral("Impossibile creare il file %1").arg(c.destinazione);
+            if (c.sostituito)
+                QFile::rename(d->accantonato(nome), c.destinazione);
+            riuscito = false;
+        }
+        if (!riuscito) {
+            d->ritira();
+            return false;
+        }
+        d->collocati.append(c);
+    }
+    d->collocata = true;
+    return true;
+}
+
+void RispostaSeparata::conferma()
+{
+    d->collocati.clear();
+    d->cartella.reset();
+}
+
+void RispostaSeparata::annulla()
+{
+    if (d->collocata)
+        d->ritira();
+    d->collocata = false;
+    d->cartella.reset();
+}
+
+RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringList& nomiAttesi)
+{
+    RispostaSeparata esito;
     QFile risposta(platform::ProgramFolder::file(nomeRisposta));
     if (!platform::ProgramFolder::isBareName(nomeRisposta) || !risposta.open(QIODevice::ReadOnly)) {
         esito.problemi << QStringLiteral("Impossibile leggere la risposta %1").arg(nomeRisposta);
@@ -75,17 +177,28 @@ EsitoSeparazione SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
     const QList<QByteArray> linee = righe(risposta.readAll());
     risposta.close();
 
-    std::unique_ptr<QSaveFile> corrente;   // the file being written, under a temporary name
+    auto cartella = std::make_unique<QTemporaryDir>(platform::ProgramFolder::path() + QStringLiteral("/.risposta-XXXXXX"));
+    if (!cartella->isValid()) {
+        esito.problemi << QStringLiteral("Impossibile creare la cartella di appoggio nella cartella del programma: %1")
+                              .arg(cartella->errorString());
+        return esito;
+    }
+    esito.d->cartella = std::move(cartella);
+
+    std::unique_ptr<QFile> corrente;   // the file being written, in the staging folder
     QString nomeCorrente;
-    bool scartaRecord = false;             // records of a refused name go nowhere
+    bool scartaRecord = false;         // records of a refused name go nowhere
 
     auto chiudiCorrente = [&]() {
         if (!corrente)
             return;
-        if (corrente->commit())
-            esito.creati << QFileInfo(corrente->fileName()).fileName();
-        else
+        corrente->close();
+        if (corrente->error() != QFileDevice::NoError) {
             esito.problemi << QStringLiteral("Errore di scrittura del file %1: %2").arg(nomeCorrente, corrente->errorString());
+            corrente->remove();
+        } else if (!esito.creati.contains(nomeCorrente)) {
+            esito.creati << nomeCorrente;
+        }
         corrente.reset();
         nomeCorrente.clear();
     };
@@ -102,7 +215,7 @@ EsitoSeparazione SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
             if (corrente && !scartaRecord) {
                 if (corrente->write(linea) < 0 || corrente->write("\r\n", 2) < 0) {
                     esito.problemi << QStringLiteral("Errore di scrittura del file %1: %2").arg(nomeCorrente, corrente->errorString());
-                    corrente->cancelWriting();
+                    corrente->remove();
                     corrente.reset();
                     scartaRecord = true;
                 }
@@ -121,20 +234,27 @@ EsitoSeparazione SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
             scartaRecord = true;
             continue;
         }
-        auto file = std::make_unique<QSaveFile>(platform::ProgramFolder::file(testo));
-        if (!file->open(QIODevice::WriteOnly)) {
+        // A second file of the same name in another letter case is the same file.
+        QString nome = testo;
+        for (const QString& n : std::as_const(esito.creati)) {
+            if (n.compare(testo, Qt::CaseInsensitive) == 0)
+                nome = n;
+        }
+        auto file = std::make_unique<QFile>(esito.d->staged(nome));
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             esito.problemi << QStringLiteral("Impossibile creare il file %1: %2").arg(testo, file->errorString());
             scartaRecord = true;
             continue;
         }
         corrente = std::move(file);
-        nomeCorrente = testo;
+        nomeCorrente = nome;
     }
     if (corrente) {
-        // The server ends every file with "EOF": a file without it is a cut reply.
-        esito.problemi << QStringLiteral("File %1 incompleto: manca la riga EOF").arg(nomeCorrente);
-        corrente->cancelWriting();
+        // The server ends every file with "EOF" or a blank line: a file without it is a cut reply.
+        esito.problemi << QStringLiteral("File %1 incompleto: la risposta finisce prima della sua riga EOF").arg(nomeCorrente);
+        corrente->remove();
         corrente.reset();
+        esito.creati.removeAll(nomeCorrente);
     }
     return esito;
 }

@@ -200,9 +200,13 @@ void FrmScaricoAziende::CmdIns_Click()
         return;
     int da = 0;
     int a = 0;
-    // Bounds that are no codes cannot make a range: the click does nothing.
-    if (!codice(Txtda1->text(), da) || !codice(Txta1->text(), a))
+    // Bounds that are no codes cannot make a range: the user is told, and the boxes keep their text.
+    if (!codice(Txtda1->text(), da) || !codice(Txta1->text(), a)) {
+        MsgBox(QStringLiteral("Attenzione: gli estremi del range (da, a) devono essere codici numerici di massimo 5 "
+                              "cifre."),
+               Msg::Exclamation, QStringLiteral("Attenzione"));
         return;
+    }
     // A range of codes da..a holds a - da + 1 companies.
     const int conta = a >= da ? a - da + 1 : 0;
     if (LstElenco->count() + conta > LimiteAziende) {
@@ -318,12 +322,13 @@ bool FrmScaricoAziende::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ControllaScarico(const FrmScaricoAziende& finestra)
+int ControllaScarico(const FrmScaricoAziende& finestra, const QString& fileAziende)
 {
     try {
-        const QString file = platform::ProgramFolder::file(QStringLiteral("Operatori.txt"));
+        const QString file =
+            fileAziende.isEmpty() ? platform::ProgramFolder::file(QStringLiteral("Operatori.txt")) : fileAziende;
         if (FileVuoto(file))
-            return;
+            return 0;
         platform::LineReader lettore(file);
         QString r;
         lettore.next(r);   // the header
@@ -334,7 +339,7 @@ void ControllaScarico(const FrmScaricoAziende& finestra)
         }
         const QListWidget* lista = finestra.LstElenco;
         if (lista->count() == righe.size())
-            return;
+            return int(righe.size());
         QString log = QStringLiteral("Le seguenti aziende, indicate da procedura per lo scarico dei dati da Internet:\r\n\r\n");
         for (int i = 0; i < lista->count(); ++i) {
             if (!righe.contains(lista->item(i)->text()))
@@ -354,8 +359,10 @@ void ControllaScarico(const FrmScaricoAziende& finestra)
                                   "visualizzato."),
                Msg::Information, QStringLiteral("SCARICO AZIENDE"));
         VisLog(percorso);
+        return int(righe.size());
     } catch (const Errore& e) {
         MsgBox(QStringLiteral("Errore nel controllo dei dati scaricati.") + e.descrizione(), Msg::Critical,
                QStringLiteral("ControllaScarico"));
+        return 0;
     }
 }

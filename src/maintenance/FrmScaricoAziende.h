@@ -60,6 +60,8 @@ private:
     void aggiungi(const QString& riga);
 };
 
-// Compares the companies of the downloaded Operatori.txt with the list of the window; when their
-// numbers differ, writes Scarico.log naming each requested company not returned and shows it.
-void ControllaScarico(const FrmScaricoAziende& finestra);
+// Compares the companies of the downloaded companies file (by default Operatori.txt of the program
+// folder) with the list of the window; when their numbers differ, writes Scarico.log naming each
+// requested company not returned and shows it. Gives the number of companies the file returned
+// (0 when it is missing or empty, or after an error, which it shows).
+int ControllaScarico(const FrmScaricoAziende& finestra, const QString& fileAziende = QString());

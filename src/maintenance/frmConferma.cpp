@@ -166,13 +166,7 @@ void frmConferma::cmdConferma_Click()
 
 void frmConferma::cmdAnnulla_Click()
 {
-    // Every registry file goes, also those of the installation package: a new download is needed.
-    const QDir cartella(platform::ProgramFolder::path());
-    const QStringList nomi = cartella.entryList(QDir::Files);
-    for (const QString& nome : nomi) {
-        if (nome.endsWith(QLatin1String(".tx1"), Qt::CaseInsensitive))
-            QFile::remove(cartella.filePath(nome));
-    }
+    // The operator window takes back the files of this download, and only those.
     Lista->clear();
     QDialog::reject();
 }

@@ -2,7 +2,8 @@
 
 // "Verifica dati immessi": after a successful operator download, lists the operators of the
 // downloaded oper.tx1 and takes the user's e-mail address. CONFERMA (with a valid address) stores
-// the address and accepts; ANNULLA deletes every ".tx1" file of the program folder and rejects.
+// the address and accepts; ANNULLA rejects, and the operator window then removes the files of
+// this download (and only those: files they replaced, such as the installation package's, return).
 
 #include "platform/ExitOnlyDialog.h"
 

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -31,6 +32,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -40,6 +43,12 @@ namespace {
 const QString kInCorso = QStringLiteral("Aggiornamento base dati in corso.\r\nAttendere...");
 
 QPointer<FrmScaricoAziende> g_aziende;
+
+// The files a companies reply may carry: the companies and their components, which the
+// reference-table job loads, and the registry files, which the update run applies.
+const QStringList kFileAziende{QStringLiteral("Operatori.txt"), QStringLiteral("Componenti.txt"),
+                               QStringLiteral("oper.tx1"),      QStringLiteral("compo.tx1"),
+                               QStringLiteral("sediocc.tx1"),   QStringLiteral("sediutil.tx1")};
 
 void mostraAttesa(Main& main)
 {
@@ -119,26 +128,27 @@ bool scaricoAziende(Main& main)
     if (ContaOccorrenze(main.mRisposta, QStringLiteral("EOF"), false) == 0)
         return erroreTrasmissione(QString());
 
+    // The reply is saved exactly as it came: only what the server sent may end a file.
     const QString nomeTemp = QStringLiteral("$tmpFiles.tx1");
     const QString temp = platform::ProgramFolder::path() + QLatin1Char('/') + nomeTemp;
     {
         QFile f(temp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
-        f.write(platform::Cp1252::encode(main.mRisposta + QStringLiteral("\r\n")));
+        f.write(platform::Cp1252::encode(main.mRisposta));
     }
-    const EsitoSeparazione esito = SeparaFileRisposta(nomeTemp, {QStringLiteral("Operatori.txt")});
+    RispostaSeparata file = SeparaFileRisposta(nomeTemp, kFileAziende);
     QFile::remove(temp);
-    if (!esito.riuscito()) {
-        // A reply that names files other than the expected one is refused whole.
-        for (const QString& creato : esito.creati)
-            QFile::remove(platform::ProgramFolder::file(creato));
-        return erroreTrasmissione(QStringLiteral("\r\n\r\n") + esito.problemi.join(QStringLiteral("\r\n")));
-    }
+    // A reply that names files outside the expected list, or leaves one unfinished, is refused
+    // whole: the program folder keeps what it had (a companies file waiting to be loaded too).
+    if (!file.riuscito())
+        return erroreTrasmissione(QStringLiteral("\r\n\r\n") + file.problemi.join(QStringLiteral("\r\n")));
 
     FrmScaricoAziende& aziende = FinestraAziende(&main);
-    ControllaScarico(aziende);
-    if (FileVuoto(platform::ProgramFolder::file(QStringLiteral("Operatori.txt")))) {
+    const QString operatori = file.percorso(QStringLiteral("Operatori.txt"));
+    const int restituite = ControllaScarico(aziende, operatori);
+    if (operatori.isEmpty() || FileVuoto(operatori)) {
+        file.annulla();
         fine(main);
         MsgBox(QStringLiteral("Non è stata scaricata nessuna azienda valida.\r\n\r\nControllare l'elenco delle aziende "
                               "da scaricare e rieffettuare lo scarico."),
@@ -148,19 +158,51 @@ bool scaricoAziende(Main& main)
             ChiudiFinestraAziende();
         return true;
     }
+    if (!file.colloca()) {
+        fine(main);
+        MsgBox(QStringLiteral("Scarico aziende non riuscito: i file scaricati non possono essere scritti nella cartella "
+                              "del programma.\r\n\r\n") + file.problemi.join(QStringLiteral("\r\n")),
+               Msg::Critical, QStringLiteral("Scarico Aziende"));
+        return false;
+    }
+    const QStringList scaricati = file.creati;
+    file.conferma();
     {
         QFile flag(platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"));
         if (!flag.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
         flag.write("Aggiornamento Aziende\r\n");
     }
-    AggiornaDB(main.windowTitle(), main.pnlAttesa);
+    const bool registro = std::any_of(scaricati.begin(), scaricati.end(), [](const QString& n) {
+        return n.endsWith(QLatin1String(".tx1"), Qt::CaseInsensitive);
+    });
+    const bool registroAggiornato = AggiornaDB(main.windowTitle(), main.pnlAttesa);
     ChiudiFinestraAziende();
     fine(main);
     // The run left the database exclusive: other workstations may use it again.
     DE().chiudiTutti();
     DE().CorsiDB.close();
     RiapriDB();
+
+    // The outcome: a reference file that was loaded has gone to the archive; one still in the
+    // program folder was not loaded (its load said why).
+    QStringList nonCaricati;
+    for (const QString& nome : scaricati) {
+        if (nome.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive) && QFileInfo::exists(platform::ProgramFolder::file(nome)))
+            nonCaricati << nome;
+    }
+    if (nonCaricati.isEmpty() && (!registro || registroAggiornato)) {
+        MsgBox(QStringLiteral("Scarico aziende completato: %1 aziende scaricate e caricate nella base dati.").arg(restituite),
+               Msg::Information, QStringLiteral("Scarico Aziende"));
+    } else {
+        QString testo = QStringLiteral("Scarico aziende non completato.");
+        if (!nonCaricati.isEmpty())
+            testo += QStringLiteral("\r\nI file scaricati %1 non sono stati caricati nella base dati e restano nella "
+                                    "cartella del programma.").arg(nonCaricati.join(QStringLiteral(", ")));
+        if (registro && !registroAggiornato)
+            testo += QStringLiteral("\r\nI dati anagrafici degli operatori scaricati non sono stati aggiornati.");
+        MsgBox(testo, Msg::Critical, QStringLiteral("Scarico Aziende"));
+    }
     return false;
 }
 

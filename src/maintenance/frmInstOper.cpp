@@ -249,30 +249,34 @@ void frmInstOper::cmdConferma_Click()
 
     QString problemi;
     if (completa && nonRifiutata && quattroFile) {
+        // The reply is saved exactly as it came: only what the server sent may end a file.
         const QString temporaneo = QStringLiteral("$tmpDenOp.tx1");
         const QString percorsoTemp = platform::ProgramFolder::file(temporaneo);
         QFile f(percorsoTemp);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write(platform::Cp1252::encode(risposta + QStringLiteral("\r\n")));
+            f.write(platform::Cp1252::encode(risposta));
             f.close();
         }
         risposta.clear();
-        // Only the four registry files may come out of the reply, under bare names.
-        const EsitoSeparazione esito = SeparaFileRisposta(temporaneo, kFileRegistro);
+        // Only the four registry files may come out of the reply, under bare names; the reply is
+        // taken whole or not at all.
+        RispostaSeparata file = SeparaFileRisposta(temporaneo, kFileRegistro);
         QFile::remove(percorsoTemp);
-        if (esito.riuscito()) {
+        if (file.riuscito() && file.colloca()) {
             platform::Busy::clear();
             abilitaBottoni(true);
             frmConferma conferma(this);
             if (platform::Modal::exec(conferma) == QDialog::Accepted) {
+                file.conferma();
                 accept();
+            } else {
+                // Only what this reply wrote goes: the files it replaced (those of the
+                // installation package, say) come back.
+                file.annulla();
             }
             return;
         }
-        // A reply that names other files is refused whole: what it wrote is taken away again.
-        for (const QString& creato : esito.creati)
-            QFile::remove(platform::ProgramFolder::file(creato));
-        problemi = esito.problemi.join(QStringLiteral("\r\n"));
+        problemi = file.problemi.join(QStringLiteral("\r\n"));
     }
 
     if (problemi.isEmpty() && PaginaHtml(risposta)) {

@@ -97,17 +97,35 @@ TEST_P(SeparaFileRispostaTest, WritesOnlyTheExpectedFiles)
     const QByteArray iniPrima = folder.readFile(QStringLiteral("QUORVA.INI"));
     folder.writeFile(QStringLiteral("$tmpDenOp.tx1"), c.risposta);
 
-    const EsitoSeparazione esito = SeparaFileRisposta(QStringLiteral("$tmpDenOp.tx1"), c.attesi);
+    RispostaSeparata esito = SeparaFileRisposta(QStringLiteral("$tmpDenOp.tx1"), c.attesi);
 
     EXPECT_EQ(esito.problemi.size(), c.problemi) << esito.problemi.join(QLatin1Char('\n')).toStdString();
-    for (auto it = c.file.begin(); it != c.file.end(); ++it)
-        EXPECT_EQ(folder.readFile(it.key()), it.value()) << it.key().toStdString();
+    for (auto it = c.file.begin(); it != c.file.end(); ++it) {
+        QFile staged(esito.percorso(it.key()));
+        ASSERT_TRUE(staged.open(QIODevice::ReadOnly)) << it.key().toStdString();
+        EXPECT_EQ(staged.readAll(), it.value()) << it.key().toStdString();
+    }
+    // The callers take a reply whole or not at all; a refused one leaves nothing in the folder.
+    const bool accettata = esito.riuscito();
+    if (accettata) {
+        ASSERT_TRUE(esito.colloca());
+        esito.conferma();
+    } else {
+        esito.annulla();
+    }
+    for (auto it = c.file.begin(); it != c.file.end(); ++it) {
+        if (accettata)
+            EXPECT_EQ(folder.readFile(it.key()), it.value()) << it.key().toStdString();
+        else
+            EXPECT_FALSE(QFileInfo::exists(folder.file(it.key()))) << it.key().toStdString();
+    }
     for (const QString& n : c.assenti)
         EXPECT_FALSE(QFileInfo::exists(folder.file(n))) << n.toStdString();
     EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), iniPrima);
     // Nothing else stays behind: no temporary file, no refused name.
     QStringList ammessi{QStringLiteral("$tmpDenOp.tx1"), QStringLiteral("QUORVA.INI"), QStringLiteral("usersettings.ini")};
-    ammessi += c.file.keys();
+    if (accettata)
+        ammessi += c.file.keys();
     const QStringList tutti = QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& n : tutti)
         EXPECT_TRUE(ammessi.contains(n)) << n.toStdString();
@@ -141,7 +159,7 @@ TEST(SeparaFileRisposta, AbsoluteNameNeverWritten)
     TempProgramFolder folder(std::nullopt, false);
     const QString fuori = folder.file(QStringLiteral("fuori.tx1"));
     folder.writeFile(QStringLiteral("r.tx1"), (fuori + QStringLiteral("\r\n#A#\r\nEOF\r\n")).toUtf8());
-    const EsitoSeparazione esito = SeparaFileRisposta(QStringLiteral("r.tx1"), {fuori, QStringLiteral("fuori.tx1")});
+    RispostaSeparata esito = SeparaFileRisposta(QStringLiteral("r.tx1"), {fuori, QStringLiteral("fuori.tx1")});
     EXPECT_EQ(esito.problemi.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(fuori));
 }
@@ -153,10 +171,12 @@ TEST(SeparaFileRisposta, ExistingFileInOtherCaseIsReplaced)
     TempProgramFolder folder(std::nullopt, false);
     folder.writeFile(QStringLiteral("oper.tx1"), "#VECCHIO#\r\n");
     folder.writeFile(QStringLiteral("r.tx1"), "OPER.TX1\r\n#NUOVO#\r\nEOF\r\n");
-    const EsitoSeparazione esito = SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
+    RispostaSeparata esito = SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
     EXPECT_TRUE(esito.riuscito());
+    ASSERT_TRUE(esito.colloca());
+    esito.conferma();
     EXPECT_EQ(folder.readFile(QStringLiteral("oper.tx1")), QByteArray("#NUOVO#\r\n"));
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("OPER.TX1"))));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("oper.tx1")}, QDir::Files), QStringList{QStringLiteral("oper.tx1")});
 }
 
 // Catches a write failure that is swallowed: the file that cannot be written is reported and the
@@ -168,22 +188,42 @@ TEST(SeparaFileRisposta, WriteErrorIsReported)
     TempProgramFolder folder(std::nullopt, false);
     folder.writeFile(QStringLiteral("r.tx1"), "OPER.TX1\r\n#A#\r\nEOF\r\n");
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const EsitoSeparazione esito = SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
+    RispostaSeparata esito = SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(esito.riuscito());
     EXPECT_TRUE(esito.creati.isEmpty());
 }
 
-// Catches a write failure in a folder that even root cannot write: a name that is a folder.
+// Catches a placement that stops half-way: a name that is a folder even root cannot replace stops
+// the whole reply, and the file already placed before it is taken back.
 TEST(SeparaFileRisposta, TargetThatCannotBeCreatedIsReported)
 {
     TempProgramFolder folder(std::nullopt, false);
+    folder.writeFile(QStringLiteral("compo.tx1"), "#PACCHETTO#\r\n");
     QDir(folder.path()).mkdir(QStringLiteral("OPER.TX1"));
-    folder.writeFile(QStringLiteral("r.tx1"), "OPER.TX1\r\n#A#\r\nEOF\r\nCOMPO.TX1\r\n#B#\r\nEOF\r\n");
-    const EsitoSeparazione esito = SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
+    folder.writeFile(QStringLiteral("r.tx1"), "COMPO.TX1\r\n#B#\r\nEOF\r\nOPER.TX1\r\n#A#\r\nEOF\r\n");
+    RispostaSeparata esito = SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
+    EXPECT_TRUE(esito.riuscito());
+    EXPECT_FALSE(esito.colloca());
     EXPECT_EQ(esito.problemi.size(), 1);
-    EXPECT_EQ(esito.creati, QStringList{QStringLiteral("COMPO.TX1")});
-    EXPECT_EQ(folder.readFile(QStringLiteral("COMPO.TX1")), QByteArray("#B#\r\n"));
+    EXPECT_EQ(folder.readFile(QStringLiteral("compo.tx1")), QByteArray("#PACCHETTO#\r\n"));
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("OPER.TX1"))).isDir());
+}
+
+// Catches a withdrawn download that deletes the files it had replaced: after annulla() the
+// installation package's registry file is back as it was and the reply's other files are gone.
+TEST(SeparaFileRisposta, AnnullaPutsBackWhatTheReplyReplaced)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    folder.writeFile(QStringLiteral("oper.tx1"), "#PACCHETTO#\r\n");
+    folder.writeFile(QStringLiteral("r.tx1"), "OPER.TX1\r\n#NUOVO#\r\nEOF\r\nCOMPO.TX1\r\n#B#\r\nEOF\r\n");
+    RispostaSeparata esito = SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
+    ASSERT_TRUE(esito.colloca());
+    EXPECT_EQ(folder.readFile(QStringLiteral("oper.tx1")), QByteArray("#NUOVO#\r\n"));
+    esito.annulla();
+    EXPECT_EQ(folder.readFile(QStringLiteral("oper.tx1")), QByteArray("#PACCHETTO#\r\n"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+              (QStringList{QStringLiteral("oper.tx1"), QStringLiteral("r.tx1")}));
 }
 
 // Catches a missing reply treated as an empty success.

@@ -7,15 +7,19 @@
 #include "maintenance/FrmScaricoAziende.h"
 #include "maintenance/frmConferma.h"
 #include "maintenance/frmInstOper.h"
+#include "support/FixedReplyServer.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace Msg = platform::Msg;
 
@@ -57,14 +61,17 @@ void confermaAvvio(ScriptedMessages& boxes)
 
 } // namespace
 
-// Catches a company download that does not reach the Operatori table, misses a company not
-// returned, or leaves the database exclusive afterwards.
+// Catches a company download that does not reach the Operatori table, drops the companies'
+// components that the reply carries, misses a company not returned, ends without telling the user
+// its outcome, leaves the wait pointer set, or leaves the database exclusive afterwards.
 TEST_F(ComandoAggiornamentoTest, CompanyDownloadEndToEnd)
 {
     Main& main = Main::istanza();
     ScriptedMessages boxes;
     confermaAvvio(boxes);
     boxes.expect("E' stato creato un file di log con nome: ", Msg::Ok, QStringLiteral("SCARICO AZIENDE"));
+    boxes.expect("Scarico aziende completato: 2 aziende scaricate e caricate nella base dati.", Msg::Ok,
+                 QStringLiteral("Scarico Aziende"), Msg::Information);
     ModalScript modals;
     modals.expect("frmFlagAgg", [](QDialog& d) {
         auto& f = static_cast<frmFlagAgg&>(d);
@@ -93,12 +100,69 @@ TEST_F(ComandoAggiornamentoTest, CompanyDownloadEndToEnd)
 
     EXPECT_EQ(AmbienteCaricamento::righe("SELECT GrupOpe, Operatore FROM Operatori ORDER BY Operatore"),
               (QStringList{"A|12", "A|20"}));
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DISTINCT GrupOpe, Operatore FROM Componenti ORDER BY Operatore"),
+              (QStringList{"A|12", "A|20"}));
     EXPECT_TRUE(amb.folder.readFile("Scarico.log").contains("Azienda: C      -  4242"));
+    EXPECT_TRUE(QFile::exists(amb.folder.file("Car/Componenti.txt")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(QFile::exists(amb.folder.file("Aggiorna.tab")));
     EXPECT_FALSE(QFile::exists(amb.folder.file("$tmpFiles.tx1")));
     EXPECT_TRUE(DE().CorsiDB.isOpen());
     EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
     EXPECT_FALSE(main.pnlAttesa->isVisible());
+}
+
+// A companies reply that is cut short after a whole record before its last "EOF" (only the server
+// may end a file), or that names a file outside the expected list, is refused whole: no table
+// changes, and a companies file already waiting in the program folder stays as it was.
+TEST_F(ComandoAggiornamentoTest, CompanyReplyRefusedWhole)
+{
+    const std::pair<const char*, QByteArray> casi[] = {
+        {"cut before the last EOF", "Componenti.txt\r\n#AGGIORNAMENTO#\r\n#A#,#12#,#1#,#SEDE#,#001272#,#0#,#VIA#\r\n"
+                                    "EOF\r\nOperatori.txt\r\n#AGGIORNAMENTO#\r\n#A#,#12#,#ENTE#,#03#,#CF#,#PI#,#1#\r\n"},
+        {"unexpected name", "Operatori.txt\r\n#AGGIORNAMENTO#\r\n#A#,#12#,#ENTE#,#03#,#CF#,#PI#,#1#\r\nEOF\r\n"
+                            "QUORVA.INI\r\n#X#\r\nEOF\r\n"},
+    };
+    const QByteArray inAttesa = "#AGGIORNAMENTO#\r\n#C#,#9#,#IN ATTESA#,#01#,#CF#,#PI#,#0#\r\n";
+    amb.folder.writeFile("Operatori.txt", inAttesa);
+    gCredenziali.clear();   // plain HTTP: no credential goes out
+    Main& main = Main::istanza();
+    for (const auto& [caso, corpo] : casi) {
+        SCOPED_TRACE(caso);
+        FixedReplyServer risposta(corpo);
+        amb.folder.writeIni(ini(server).replace(QRegularExpression(QStringLiteral("AZIENDE=[^\n]*")),
+                                                QStringLiteral("AZIENDE=") + risposta.url("aziende")));
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+        ScriptedMessages boxes;
+        confermaAvvio(boxes);
+        boxes.expect("Si sono verificati degli errori in fase di trasmissione.", Msg::Ok,
+                     QStringLiteral("Errore di trasmissione"));
+        ModalScript modals;
+        modals.expect("frmFlagAgg", [](QDialog& d) {
+            auto& f = static_cast<frmFlagAgg&>(d);
+            f.optAziende->setChecked(true);
+            f.cmdOK_Click();
+            return d.result();
+        });
+        modals.expect("FrmScaricoAziende", [](QDialog& d) {
+            auto& f = static_cast<FrmScaricoAziende&>(d);
+            f.TxtGrup->setText("A");
+            f.TxtOper->setText("12");
+            f.CmdIns_Click();
+            f.CmdOk_Click();
+            return d.result();
+        });
+        cmdAggInst(main);
+        ChiudiFinestraAziende();
+        EXPECT_EQ(risposta.requests(), 1);
+        EXPECT_EQ(amb.folder.readFile("Operatori.txt"), inAttesa);
+        EXPECT_EQ(AmbienteCaricamento::conta("Operatori"), 0);
+        EXPECT_EQ(AmbienteCaricamento::conta("Componenti"), 0);
+        EXPECT_FALSE(QFile::exists(amb.folder.file("Componenti.txt")));
+        EXPECT_FALSE(QFile::exists(amb.folder.file("Aggiorna.tab")));
+        EXPECT_EQ(QDir(amb.folder.path()).entryList({QStringLiteral(".risposta*")}, QDir::Dirs | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 // Catches the guards and the ways out doing work: no application, Cancel, No, Annulla.

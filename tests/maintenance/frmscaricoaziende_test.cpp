@@ -124,6 +124,16 @@ TEST(FrmScaricoAziende, Adding)
     EXPECT_EQ(f.TxtGrup->text(), "B");
     EXPECT_EQ(f.LstElenco->count(), 4);
 
+    // Bounds that are not codes make no range, and the user is told so instead of nothing happening.
+    f.TxtGrup->clear();
+    for (const auto& [da, a] : {std::pair{"x", "7"}, std::pair{"5", "7a"}, std::pair{"-1", "3"}}) {
+        boxes.expect("Attenzione: gli estremi del range (da, a) devono essere codici numerici", Msg::Ok,
+                     QStringLiteral("Attenzione"), Msg::Exclamation);
+        range(f, "A", da, a);
+        EXPECT_EQ(f.Txtda1->text(), QString::fromLatin1(da));
+        EXPECT_EQ(f.LstElenco->count(), 4);
+    }
+
     FrmScaricoAziende pieno(nullptr);
     for (int i = 0; i < 4990; ++i)
         pieno.LstElenco->addItem(riga("C", i));

@@ -11,6 +11,7 @@
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 
+#include "support/FixedReplyServer.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
@@ -21,8 +22,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -230,39 +229,43 @@ TEST_F(FinestraOperatori, ListaVuota)
     EXPECT_TRUE(f.cmdConferma->isEnabled());
 }
 
-// A reply whose file names are not the four registry files (here one climbs out of the folder) is
-// refused whole: nothing is written outside the folder and no registry file stays behind.
-TEST_F(FinestraOperatori, RispostaOstileRifiutata)
+// A reply whose file names are not the four registry files (one climbs out of the folder), or
+// that is cut short after a whole record before its last "EOF" (the program must not end the file
+// itself), is refused whole: nothing is written outside the folder, and the registry files that
+// were already there (the installation package's) stay as they were.
+TEST_F(FinestraOperatori, RispostaOstileOTroncataRifiutata)
 {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
-    const QByteArray corpo = "OPER.TX1\r\n#A#,#12#\r\nEOF\r\nCOMPO.TX1\r\n#A#,#12#,#1#\r\nEOF\r\n"
-                             "../evil.tx1\r\n#x#\r\nEOF\r\nSEDIUTIL.TX1\r\nEOF\r\n";
-    QObject::connect(&server, &QTcpServer::newConnection, [&] {
-        QTcpSocket* s = server.nextPendingConnection();
-        QObject::connect(s, &QTcpSocket::readyRead, s, [s, corpo] {
-            if (!s->readAll().contains("\r\n\r\n"))
-                return;
-            s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
-                     + QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
-            s->disconnectFromHost();
-        });
-    });
-    amb.folder.writeIni(QStringLiteral("[CONNESSIONE]\nAGGIORNADB=http://127.0.0.1:%1/servizi/aggiornadb\n")
-                            .arg(server.serverPort()));
-    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    const std::pair<const char*, QByteArray> casi[] = {
+        {"hostile name", "OPER.TX1\r\n#A#,#12#\r\nEOF\r\nCOMPO.TX1\r\n#A#,#12#,#1#\r\nEOF\r\n"
+                         "../evil.tx1\r\n#x#\r\nEOF\r\nSEDIUTIL.TX1\r\nEOF\r\n"},
+        {"cut before the last EOF", "OPER.TX1\r\n#A#,#12#\r\nEOF\r\nCOMPO.TX1\r\n#A#,#12#,#1#\r\nEOF\r\n"
+                                    "SEDIOCC.TX1\r\n#1001#\r\nEOF\r\nSEDIUTIL.TX1\r\n#A#,#12#,#1#,#1001#\r\n"},
+    };
+    // The installation package's registry files are already in the folder.
+    amb.folder.writeFile(QStringLiteral("oper.tx1"), "#PACCHETTO#\r\n");
+    amb.folder.writeFile(QStringLiteral("compo.tx1"), "#PACCHETTO#,#1#\r\n");
     gCredenziali.clear();
     inserisci(QStringLiteral("A"), QStringLiteral("12"));
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Operazione non riuscita (servizio: servizi/aggiornadb)."), Msg::Ok,
-                 QStringLiteral("Errore restituito dal Server"), Critico);
-    ModalScript modals;   // no confirmation window may come
-    f.cmdConferma_Click();
-    EXPECT_FALSE(QFileInfo::exists(QDir(amb.folder.path()).absoluteFilePath(QStringLiteral("../evil.tx1"))));
-    const QStringList rimasti = QDir(amb.folder.path()).entryList({QStringLiteral("*.tx1"), QStringLiteral("*.TX1")}, QDir::Files);
-    EXPECT_EQ(rimasti, QStringList());
-    EXPECT_TRUE(f.cmdConferma->isEnabled());
-    EXPECT_EQ(lista(), QStringList{QStringLiteral("A      -    12")});
+    for (const auto& [caso, corpo] : casi) {
+        SCOPED_TRACE(caso);
+        FixedReplyServer server(corpo);
+        amb.folder.writeIni(QStringLiteral("[CONNESSIONE]\nAGGIORNADB=") + server.url(QStringLiteral("aggiornadb")) + "\n");
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Operazione non riuscita (servizio: servizi/aggiornadb)."), Msg::Ok,
+                     QStringLiteral("Errore restituito dal Server"), Critico);
+        ModalScript modals;   // no confirmation window may come
+        f.cmdConferma_Click();
+        EXPECT_EQ(server.requests(), 1);
+        EXPECT_FALSE(QFileInfo::exists(QDir(amb.folder.path()).absoluteFilePath(QStringLiteral("../evil.tx1"))));
+        const QStringList rimasti =
+            QDir(amb.folder.path()).entryList({QStringLiteral("*.tx1"), QStringLiteral("*.TX1")}, QDir::Files);
+        EXPECT_EQ(rimasti, (QStringList{QStringLiteral("compo.tx1"), QStringLiteral("oper.tx1")}));
+        EXPECT_EQ(amb.folder.readFile(QStringLiteral("oper.tx1")), QByteArray("#PACCHETTO#\r\n"));
+        EXPECT_EQ(amb.folder.readFile(QStringLiteral("compo.tx1")), QByteArray("#PACCHETTO#,#1#\r\n"));
+        EXPECT_TRUE(f.cmdConferma->isEnabled());
+        EXPECT_EQ(lista(), QStringList{QStringLiteral("A      -    12")});
+    }
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -285,20 +288,6 @@ class Conferma : public ::testing::Test {
 protected:
     AmbienteCaricamento amb;
 };
-
-// ANNULLA deletes every registry file of the folder, whatever the case of its name.
-TEST_F(Conferma, AnnullaCancellaIFileTx1)
-{
-    amb.scrivi(QStringLiteral("OPER.TX1"), {riga({"A", "12", "ENTE", "01", "CF"})});
-    amb.scrivi(QStringLiteral("compo.tx1"), {});
-    amb.scrivi(QStringLiteral("Comuni.txt"), {});
-    frmConferma c(nullptr);
-    EXPECT_EQ(c.Lista->count(), 1);
-    c.cmdAnnulla_Click();
-    EXPECT_EQ(c.result(), QDialog::Rejected);
-    EXPECT_EQ(QDir(amb.folder.path()).entryList(QDir::Files).filter(QStringLiteral(".tx1"), Qt::CaseInsensitive), QStringList());
-    EXPECT_TRUE(QFileInfo::exists(amb.folder.file(QStringLiteral("Comuni.txt"))));
-}
 
 // CONFERMA keeps the window open on the default text and stores a valid address.
 TEST_F(Conferma, ConfermaRichiedeUnIndirizzoValido)
@@ -362,6 +351,41 @@ TEST_F(PrimaInstallazioneDalServer, DaRegistroVuotoARegistroCaricato)
     EXPECT_FALSE(QFileInfo::exists(amb.folder.file(QStringLiteral("OPER.TX1"))));
     EXPECT_FALSE(QFileInfo::exists(amb.folder.file(QStringLiteral("$tmpDenOp.tx1"))));
     EXPECT_TRUE(gCaricamentoIniziale);
+}
+
+// Catches a withdrawn download that takes the installation package's registry files with it:
+// after ANNULLA in the confirmation window the package's files are back as they were (and those of
+// the download gone), so that the installation loads the package.
+TEST_F(PrimaInstallazioneDalServer, DownloadAnnullatoRestituisceIFileDelPacchetto)
+{
+    gCredenziali = StandInServer::credential();
+    amb.scrivi(QStringLiteral("oper.tx1"), {riga({"C", "7", "IMPRESA DEL PACCHETTO", "01", "CF", "ANNA", "TORINO", "TO",
+                                                  "01011970", "TO", "1", "2000", "4", "PIVA"})});
+    amb.scrivi(QStringLiteral("compo.tx1"),
+               {riga({"C", "7", "3", "SL", "SEDE C", "001272", "10121", "VIA", "011", "1", "", "", "", "", "1", ""})});
+    const QByteArray pacchetto = amb.folder.readFile(QStringLiteral("oper.tx1"));
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmInstOper"), [&](QDialog& d) {
+        auto& f = static_cast<frmInstOper&>(d);
+        f.TxtGrup->setText(QStringLiteral("A"));
+        f.TxtOper->setText(QStringLiteral("12"));
+        f.CmdIns_Click();
+        QTest::mouseClick(f.cmdConferma, Qt::LeftButton);   // the download, then its confirmation, cancelled
+        EXPECT_EQ(amb.folder.readFile(QStringLiteral("oper.tx1")), pacchetto);
+        EXPECT_FALSE(QFileInfo::exists(amb.folder.file(QStringLiteral("sediocc.tx1"))));
+        QTest::mouseClick(f.cmdAnnulla, Qt::LeftButton);
+        return d.result();
+    });
+    modals.expect(QStringLiteral("frmConferma"), [](QDialog& d) {
+        auto& c = static_cast<frmConferma&>(d);
+        EXPECT_TRUE(c.Lista->item(0)->text().startsWith(QStringLiteral("A12")));
+        QTest::mouseClick(c.cmdAnnulla, Qt::LeftButton);
+        return d.result();
+    });
+    ScriptedMessages boxes;
+    InstallaBaseDati(Avvio::istanza());
+    EXPECT_EQ(AmbienteCaricamento::righe(QStringLiteral("SELECT GrupOpe, Operatore, Denominazione FROM CorsiOper")),
+              QStringList{QStringLiteral("C|7|IMPRESA DEL PACCHETTO")});
 }
 
 } // namespace

@@ -124,24 +124,34 @@ TEST_F(ServiziReplies, AggiornaDbRefusesWhenNoRequestedOperatorExists)
             << body.constData();
 }
 
-// Catches a company download that ignores ranges, loses accented names, or misses the header line
-// and the legal seat column.
+// Catches a company download that ignores ranges, loses accented names, misses the header line
+// and the legal seat column, or leaves out the companies' components or gives them for others.
 TEST_F(ServiziReplies, AziendeSendsSinglesAndRangesAsOperatoriTxt)
 {
-    const QString reply = text(ask("/servizi/aziende", "g=C&c=9&grda=A&da=10&a=15"));
+    const QStringList reply = text(ask("/servizi/aziende", "g=C&c=9&grda=A&da=10&a=15")).split(QStringLiteral("\r\n"));
     const QStringList expected = {
         "Operatori.txt",
         "#AGGIORNAMENTO#",
         "#A#,#12#,#ASSOCIAZIONE FORMAZIONE LAVORO#,#03#,#63044622476#,#63044622476#,#1#",
         "#C#,#9#,#CAFFÈ DEL PORTO S.N.C.#,#01#,#11122233344#,#11122233344#,#0#",
         "EOF",
-        "",
     };
-    EXPECT_EQ(reply.split(QStringLiteral("\r\n")), expected);
+    EXPECT_EQ(reply.mid(0, expected.size()), expected);
+    const QStringList componenti = reply.mid(expected.size());
+    ASSERT_GE(componenti.size(), 5);
+    EXPECT_EQ(componenti.at(0), QStringLiteral("Componenti.txt"));
+    EXPECT_EQ(componenti.at(1), QStringLiteral("#AGGIORNAMENTO#"));
+    EXPECT_EQ(componenti.mid(componenti.size() - 2), (QStringList{QStringLiteral("EOF"), QString()}));
+    const QStringList record = componenti.mid(2, componenti.size() - 4);
+    EXPECT_TRUE(record.first().startsWith(QStringLiteral("#A#,#12#,"))) << record.first().toStdString();
+    for (const QString& r : record) {
+        EXPECT_TRUE(r.startsWith(QStringLiteral("#A#,#12#,")) || r.startsWith(QStringLiteral("#C#,#9#,"))) << r.toStdString();
+        EXPECT_EQ(r.count(QStringLiteral("#,#")), 6) << r.toStdString();
+    }
 
-    // Nothing found still gives the file with its header line; nothing asked is a refusal.
+    // Nothing found still gives the files with their header lines; nothing asked is a refusal.
     EXPECT_EQ(text(ask("/servizi/aziende", "g=A&c=999")),
-              QStringLiteral("Operatori.txt\r\n#AGGIORNAMENTO#\r\nEOF\r\n"));
+              QStringLiteral("Operatori.txt\r\n#AGGIORNAMENTO#\r\nEOF\r\nComponenti.txt\r\n#AGGIORNAMENTO#\r\nEOF\r\n"));
     EXPECT_TRUE(text(ask("/servizi/aziende", "")).startsWith(QStringLiteral("Errore")));
 }
 

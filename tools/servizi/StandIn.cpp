@@ -632,6 +632,28 @@ StandIn::Reply StandIn::aziende(const QList<std::pair<QString, QString>>& form)
         body += u'#' + values.join(QStringLiteral("#,#")) + QStringLiteral("#\r\n");
     }
     body += QStringLiteral("EOF\r\n");
+
+    // Their components, for the accredited sites of an association's members: the columns of the
+    // table Componenti, the city district as a number.
+    body += QStringLiteral("Componenti.txt\r\n#AGGIORNAMENTO#\r\n");
+    for (const Record& r : registry(QStringLiteral("compo.tx1"))) {
+        const Key key = keyOf(r.fields);
+        if (!keys.contains(key))
+            continue;
+        bool ok = false;
+        const qint64 quartiere = r.fields.value(15).trimmed().toLongLong(&ok);
+        const QStringList values = {
+            key.first,
+            QString::number(key.second),
+            r.fields.value(2).trimmed(),
+            r.fields.value(4).trimmed(),
+            r.fields.value(5).trimmed(),
+            QString::number(ok ? quartiere : 0),
+            r.fields.value(7).trimmed(),
+        };
+        body += u'#' + values.join(QStringLiteral("#,#")) + QStringLiteral("#\r\n");
+    }
+    body += QStringLiteral("EOF\r\n");
     return textReply(body);
 }
 

@@ -8,7 +8,8 @@
 //   POST /servizi/versione    applicativo, anno                          -> "min#latest#flag#message#"
 //   POST /servizi/aggiornadb  g, c (repeated)                            -> oper.tx1, compo.tx1,
 //                                                                           sediocc.tx1, sediutil.tx1
-//   POST /servizi/aziende     g, c (repeated), grda, da, a (repeated)    -> Operatori.txt
+//   POST /servizi/aziende     g, c (repeated), grda, da, a (repeated)    -> Operatori.txt,
+//                                                                           Componenti.txt
 //   POST /cgi-bin/kr/upload/allegati_kr_upload
 //        the transmission file: its name, LF, then its lines each ended by LF, the last
 //        "#Z#,#EOF#"                                                     -> "Trasmissione completata
