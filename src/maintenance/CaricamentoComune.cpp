@@ -56,13 +56,8 @@ QStringView TogliSpazi(QStringView testo)
 
 QString TogliSpazi(const QString& testo)
 {
-    qsizetype a = 0;
-    qsizetype b = testo.size();
-    while (a < b && testo.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && testo.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return (a == 0 && b == testo.size()) ? testo : testo.mid(a, b - a);
+    const QStringView v = TogliSpazi(QStringView(testo));
+    return v.size() == testo.size() ? testo : v.toString();
 }
 
 platform::SqlValue NumeroSql(QStringView campo)

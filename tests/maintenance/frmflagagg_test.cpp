@@ -59,6 +59,17 @@ void confermaAvvio(ScriptedMessages& boxes)
                  QStringLiteral("Aggiornamento Base Dati"));
 }
 
+// The kind chooser answered with the company download.
+void sceltaAziende(ModalScript& modals)
+{
+    modals.expect("frmFlagAgg", [](QDialog& d) {
+        auto& f = static_cast<frmFlagAgg&>(d);
+        f.optAziende->setChecked(true);
+        f.cmdOK_Click();
+        return d.result();
+    });
+}
+
 } // namespace
 
 // Catches a company download that does not reach the Operatori table, drops the companies'
@@ -73,12 +84,7 @@ TEST_F(ComandoAggiornamentoTest, CompanyDownloadEndToEnd)
     boxes.expect("Scarico aziende completato: 2 aziende scaricate e caricate nella base dati.", Msg::Ok,
                  QStringLiteral("Scarico Aziende"), Msg::Information);
     ModalScript modals;
-    modals.expect("frmFlagAgg", [](QDialog& d) {
-        auto& f = static_cast<frmFlagAgg&>(d);
-        f.optAziende->setChecked(true);
-        f.cmdOK_Click();
-        return d.result();
-    });
+    sceltaAziende(modals);
     modals.expect("FrmScaricoAziende", [](QDialog& d) {
         auto& f = static_cast<FrmScaricoAziende&>(d);
         for (const char* c : {"12", "20"}) {
@@ -138,12 +144,7 @@ TEST_F(ComandoAggiornamentoTest, CompanyReplyRefusedWhole)
         boxes.expect("Si sono verificati degli errori in fase di trasmissione.", Msg::Ok,
                      QStringLiteral("Errore di trasmissione"));
         ModalScript modals;
-        modals.expect("frmFlagAgg", [](QDialog& d) {
-            auto& f = static_cast<frmFlagAgg&>(d);
-            f.optAziende->setChecked(true);
-            f.cmdOK_Click();
-            return d.result();
-        });
+        sceltaAziende(modals);
         modals.expect("FrmScaricoAziende", [](QDialog& d) {
             auto& f = static_cast<FrmScaricoAziende&>(d);
             f.TxtGrup->setText("A");
