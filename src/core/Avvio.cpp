@@ -180,7 +180,9 @@ void Avvio::Form_Load()
     Inizializza();
     Main::istanza().impostaFileAiuto(gFileHelp);
 
-    // 7. and 8. The installation jobs of a first run (they show this window as their progress).
+    // 7. and 8. A database update that was interrupted, then the installation jobs of a first run
+    //    (they show this window as their progress).
+    ControllaAggiornamentoInterrotto();
     InstallaBaseDati(*this);
     InstallaAggiornaTabelle(*this);
 

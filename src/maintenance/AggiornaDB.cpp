@@ -1,13 +1,16 @@
 #include "maintenance/AggiornaDB.h"
 
 #include "core/Connessione.h"
+#include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "core/RigheCancelletti.h"
+#include "core/SchemaBaseDati.h"
 #include "maintenance/AggDomandeOper.h"
 #include "maintenance/AggiornaSediInteressate.h"
 #include "maintenance/CaricaAnagrafe.h"
 #include "maintenance/CaricaTabelle.h"
+#include "maintenance/Installazione.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -54,6 +57,38 @@ void cancellaFileTx1()
     }
 }
 
+// The exclusive open failed: its box has told the user that the program will exit. The files of
+// this download go (they are downloaded again once the other workstations are closed), and the
+// program ends.
+[[noreturn]] void esclusivaRifiutata()
+{
+    cancellaFileTx1();
+    platform::endProgram();
+}
+
+// The database's update counter: the header's user version, raised by every update that lands, so
+// that a start that finds the safety copy of an interrupted update can tell whether it had landed.
+qint64 versioneUtente()
+{
+    return DE().CorsiDB.scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+}
+
+// The same counter read from a database file's header (bytes 60 to 63, big-endian); -1 when the
+// file is no database.
+qint64 versioneUtente(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray intestazione = f.read(100);
+    if (intestazione.size() < 100 || !intestazione.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return -1;
+    qint64 v = 0;
+    for (int i = 60; i < 64; ++i)
+        v = (v << 8) | static_cast<quint8>(intestazione.at(i));
+    return static_cast<qint32>(v);
+}
+
 void archiviaRegistro(bool riuscito)
 {
     const QString cartella = riuscito ? QStringLiteral("CAR") : QStringLiteral("BAD");
@@ -89,26 +124,59 @@ bool AggiornaBaseDati()
     const QString copia = PercorsoDatabase() + QStringLiteral("_BAK");
     // Making the copy reopened the connection in the configured mode: the registry is written
     // while no other workstation may use the database, as at the start of the run.
-    bool riuscito = ApriDBEsclusivo(true);
-    if (!riuscito) {
+    if (!ApriDBEsclusivo(true)) {
         cancellaSePresente(copia);
-        return false;
+        esclusivaRifiutata();
     }
+
+    // Every step writes inside one transaction: the update lands whole or not at all, also when
+    // the program is killed half-way (the engine's journal then rolls it back at the next open).
+    // Should anything escape the steps' own traps, the database goes back as it was and the copy,
+    // no longer needed, goes too.
+    platform::Database& db = DE().CorsiDB;
+    struct Annullamento {
+        platform::Database& db;
+        const QString& copia;
+        bool attivo = true;
+        ~Annullamento()
+        {
+            if (!attivo)
+                return;
+            try {
+                db.rollback();
+                QFile::remove(copia);
+            } catch (const Errore&) {
+                // The copy stays for the next start, which deals with it.
+            }
+        }
+    } annullamento{db, copia};
+    db.begin();
     const QString oper = fileProgramma(QStringLiteral("oper.tx1"));
-    riuscito = AggCorsiOper(oper, QStringLiteral("CorsiOper"), gFileLogAggiorna) &&
-               AggCorsiCompo(fileProgramma(QStringLiteral("compo.tx1")), QStringLiteral("CorsiCompo"), gFileLogAggiorna) &&
-               AggCorsiOperCorrisp(oper, QStringLiteral("CorsiOper"), gFileLogAggiorna) &&
-               AggCorsiSediOcc(fileProgramma(QStringLiteral("sediocc.tx1")), QStringLiteral("CorsiSediOcc"),
-                               gFileLogAggiorna) &&
-               AggCorsiSediOccUtil(fileProgramma(QStringLiteral("sediutil.tx1")), QStringLiteral("CorsiSediOccUtil"),
-                                   gFileLogAggiorna) &&
-               AggDomandeOper(gFileLogAggiorna) &&
-               // The sites are refreshed while the copy still stands, so that their failure is
-               // undone with the rest.
-               AggiornaSediInteressate();
+    const bool riuscito =
+        AggCorsiOper(oper, QStringLiteral("CorsiOper"), gFileLogAggiorna) &&
+        AggCorsiCompo(fileProgramma(QStringLiteral("compo.tx1")), QStringLiteral("CorsiCompo"), gFileLogAggiorna) &&
+        AggCorsiOperCorrisp(oper, QStringLiteral("CorsiOper"), gFileLogAggiorna) &&
+        AggCorsiSediOcc(fileProgramma(QStringLiteral("sediocc.tx1")), QStringLiteral("CorsiSediOcc"), gFileLogAggiorna) &&
+        AggCorsiSediOccUtil(fileProgramma(QStringLiteral("sediutil.tx1")), QStringLiteral("CorsiSediOccUtil"),
+                            gFileLogAggiorna) &&
+        AggDomandeOper(gFileLogAggiorna) &&
+        // The sites are refreshed inside the same transaction, so that their failure is undone
+        // with the rest.
+        AggiornaSediInteressate();
 
     if (!riuscito) {
-        if (Ripristina_DB_Backup(gDatabase))
+        // Rolling back puts the database as it was before the loaders, including what another
+        // workstation wrote before the exclusive open; the file copy is the way back only when the
+        // engine cannot roll back.
+        annullamento.attivo = false;
+        bool ripristinata = true;
+        try {
+            db.rollback();
+            QFile::remove(copia);
+        } catch (const Errore&) {
+            ripristinata = Ripristina_DB_Backup(gDatabase);
+        }
+        if (ripristinata)
             MsgBox(QStringLiteral("Ripristino della base dati riuscito"), Msg::Information, kTitolo);
         else
             MsgBox(QStringLiteral("Ripristino della base dati non riuscito."), Msg::Critical, kTitolo);
@@ -116,6 +184,10 @@ bool AggiornaBaseDati()
         return false;
     }
 
+    // The counter goes up in the same transaction: the safety copy keeps the old value.
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(versioneUtente() + 1));
+    db.commit();
+    annullamento.attivo = false;
     cancellaSePresente(copia);
     if (!QFileInfo::exists(gFileLogAggiorna))
         return true;
@@ -144,10 +216,8 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento)
                Msg::Critical, QStringLiteral("Anomalia"));
         return false;
     }
-    if (!ApriDBEsclusivo(true)) {
-        cancellaFileTx1();
-        platform::endProgram();
-    }
+    if (!ApriDBEsclusivo(true))
+        esclusivaRifiutata();
     gFileLogAggiorna = fileProgramma(QStringLiteral("AggiornaDB.LOG"));
     cancellaSePresente(gFileLogAggiorna);
 
@@ -158,4 +228,60 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento)
     const bool riuscito = AggiornaBaseDati();
     archiviaRegistro(riuscito);
     return riuscito;
+}
+
+void ControllaAggiornamentoInterrotto()
+{
+    const QString base = PercorsoDatabase();
+    const QString copia = base + QStringLiteral("_BAK");
+    if (base.isEmpty() || !QFileInfo(copia).isFile())
+        return;
+
+    // Only with the database held alone can a copy be told from one that an update running on
+    // another workstation is using right now.
+    if (!ApriDBEsclusivo(false)) {
+        RiapriDB();
+        MsgBox(QStringLiteral("È presente la copia di sicurezza ") + copia
+                   + QStringLiteral(" di un aggiornamento della base dati che non si è concluso. Altre postazioni stanno "
+                                    "usando la base dati: la copia resta dov'è e sarà esaminata alla prossima partenza "
+                                    "con le altre postazioni chiuse."),
+               Msg::Exclamation, kTitolo);
+        return;
+    }
+    // Held alone, the database has had the journal of the interrupted run rolled back already.
+    const auto riapri = [] {
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        RiapriDB();
+    };
+    if (VerificaBaseDati(base).ok()) {
+        const bool applicato = versioneUtente() > versioneUtente(copia);
+        QFile::remove(copia);
+        riapri();
+        MsgBox((applicato ? QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto dopo essere stato "
+                                           "applicato per intero: la base dati è aggiornata.")
+                          : QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto e non è stato "
+                                           "applicato: la base dati è com'era prima dell'aggiornamento, che si può "
+                                           "ripetere."))
+                   + QStringLiteral("\r\n\r\nLa copia di sicurezza ") + copia
+                   + QStringLiteral(" non serve più ed è stata eliminata."),
+               Msg::Information, kTitolo);
+        return;
+    }
+    if (VerificaBaseDati(copia).ok()) {
+        if (Ripristina_DB_Backup(gDatabase)) {
+            MsgBox(QStringLiteral("La base dati risultava danneggiata dopo un aggiornamento interrotto: è stata "
+                                  "ripristinata dalla copia di sicurezza, com'era prima dell'aggiornamento."),
+                   Msg::Information, kTitolo);
+        }
+        if (!DE().CorsiDB.isOpen())
+            RiapriDB();
+        return;
+    }
+    MsgBox(QStringLiteral("La base dati risulta danneggiata e la copia di sicurezza ") + copia
+               + QStringLiteral(" di un aggiornamento interrotto non è utilizzabile. Entrambi i file restano dove sono. "
+                                "Contattare l'assistenza tecnica."),
+           Msg::Critical, kTitolo);
+    DE().CorsiDB.close();
+    platform::endProgram();
 }

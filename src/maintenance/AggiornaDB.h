@@ -21,3 +21,4 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento =
 // operator data into the applications and the refresh of their sites; keeps the result only when
 // every step succeeded, and puts the copy back otherwise.
 bool AggiornaBaseDati();
+

@@ -7,6 +7,13 @@ namespace platform {
 class Progress;
 }
 
+// The safety copy of a database update that did not end (the program was killed): the update
+// lands whole or not at all, so a whole database needs nothing of the copy: the user is told
+// whether the update had landed and the copy goes. A damaged database is put back from a whole
+// copy. While another workstation holds the database the copy stays for a later start, and the
+// user is told so.
+void ControllaAggiornamentoInterrotto();
+
 // First-run installation: when the operators table is empty, offers the operator download and
 // loads the registry files of the program folder; may end the program.
 void InstallaBaseDati(platform::Progress& avanzamento);

@@ -1,4 +1,5 @@
 #include "maintenance/AggiornaDB.h"
+#include "maintenance/Installazione.h"
 
 #include "Ambiente.h"
 
@@ -139,4 +140,97 @@ TEST_F(AggiornaDBTest, HeldDatabaseEndsTheProgram)
     EXPECT_THROW(AggiornaDB(kServer), platform::ProgramEnded);
     EXPECT_TRUE(file().filter(".tx1").isEmpty());
     altro.close();
+}
+
+// Catches a run that goes on after the exclusive open that follows the safety copy is refused,
+// although its box says that the program will exit: the program ends, the copy and the downloaded
+// files go, and the registry is untouched.
+TEST_F(AggiornaDBTest, HeldAfterTheCopyEndsTheProgram)
+{
+    gTipoInstallazione = QStringLiteral("Multiutenza");
+    const qint64 operatori = AmbienteCaricamento::conta("CorsiOper");
+    platform::Database altro;
+    altro.open(gDatabase, platform::Database::Mode::Shared);
+    ScriptedMessages boxes;
+    boxes.expect("Il programma uscira.", Msg::Ok);
+    EXPECT_THROW(AggiornaBaseDati(), platform::ProgramEnded);
+    altro.close();
+    EXPECT_FALSE(QFileInfo::exists(amb.folder.databasePath() + "_BAK"));
+    EXPECT_TRUE(file().filter(".tx1").isEmpty());
+    if (!DE().CorsiDB.isOpen())
+        DE().CorsiDB.open(amb.folder.databasePath(), platform::Database::Mode::Shared);
+    EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), operatori);
+    EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+}
+
+// Catches a successful update that does not raise the database's update counter, which tells the
+// next start whether an interrupted update had landed.
+TEST_F(AggiornaDBTest, SuccessfulRunRaisesTheUpdateCounter)
+{
+    const qint64 prima = DE().CorsiDB.scalar("PRAGMA user_version").toLongLong();
+    ScriptedMessages boxes;
+    boxes.expect("E' stato creato un file di log con nome: ", Msg::No);
+    ASSERT_TRUE(AggiornaDB(kServer));
+    EXPECT_EQ(DE().CorsiDB.scalar("PRAGMA user_version").toLongLong(), prima + 1);
+}
+
+// The start that finds the safety copy of an interrupted update. Catches a copy ignored or deleted
+// while another workstation holds the database, a damaged database left in place when the copy is
+// whole, and a start that goes on with both damaged.
+class CopiaDiUnAggiornamentoInterrotto : public AggiornaDBTest {
+protected:
+    void SetUp() override
+    {
+        gTipoInstallazione = QStringLiteral("Multiutenza");
+        ASSERT_TRUE(QFile::copy(gDatabase, gDatabase + "_BAK"));
+    }
+    // Overwrites bytes in the middle of a database file, as a failing disk would.
+    static void danneggia(const QString& file)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(8192, '\x5a'));
+    }
+};
+
+TEST_F(CopiaDiUnAggiornamentoInterrotto, AltraPostazioneLaLasciaDovE)
+{
+    platform::Database altro;
+    altro.open(gDatabase, platform::Database::Mode::Shared);
+    ScriptedMessages boxes;
+    boxes.expect("Altre postazioni stanno usando la base dati: la copia resta dov'è", Msg::Ok,
+                 QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+    ControllaAggiornamentoInterrotto();
+    EXPECT_TRUE(QFileInfo::exists(gDatabase + "_BAK"));
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+}
+
+TEST_F(CopiaDiUnAggiornamentoInterrotto, BaseDanneggiataRipristinataDallaCopia)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    danneggia(gDatabase);
+    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+    ScriptedMessages boxes;
+    boxes.expect("è stata ripristinata dalla copia di sicurezza", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"));
+    ControllaAggiornamentoInterrotto();
+    EXPECT_FALSE(QFileInfo::exists(gDatabase + "_BAK"));
+    EXPECT_EQ(DE().CorsiDB.scalar("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+}
+
+TEST_F(CopiaDiUnAggiornamentoInterrotto, EntrambeDanneggiateFinisce)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    danneggia(gDatabase);
+    danneggia(gDatabase + "_BAK");
+    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+    ScriptedMessages boxes;
+    boxes.expect("non è utilizzabile. Entrambi i file restano dove sono.", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"),
+                 Msg::Critical);
+    EXPECT_THROW(ControllaAggiornamentoInterrotto(), platform::ProgramEnded);
+    EXPECT_TRUE(QFileInfo::exists(gDatabase + "_BAK"));
 }

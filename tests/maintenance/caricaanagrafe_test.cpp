@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace Msg = platform::Msg;
 
 namespace {
@@ -54,6 +57,25 @@ protected:
 
 // ------------------------------------------------------------------------------------------------
 // Installation mode
+
+// Catches the uses file of the occasional sites looked for in the program folder instead of in the
+// folder being loaded: here only that other folder holds the registry files.
+TEST_F(Anagrafe, RegistroDiUnAltraCartella)
+{
+    QTemporaryDir altra;
+    const auto scrivi = [&](const char* nome, const QString& riga) {
+        QFile f(altra.filePath(QString::fromLatin1(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(platform::Cp1252::encode(riga + QStringLiteral("\r\n")));
+    };
+    scrivi("oper.tx1", operatore("A", "12", "ENTE"));
+    scrivi("compo.tx1", componente("A", "12", "1", "SL", "SEDE"));
+    scrivi("sediocc.tx1", sede("1001", "AULA"));
+    scrivi("sediutil.tx1", riga({"A", "12", "1", "1001"}));
+    ScriptedMessages boxes;
+    CaricaRegistroInstallazione(altra.path());
+    EXPECT_EQ(righe("SELECT GrupOpe, Operatore, Componente, SedeOcc FROM CorsiSediOccUtil"), QStringList{"A|12|1|1001"});
+}
 
 // The operator record's columns: cuts, the date split, the defaults the file does not carry, and
 // the copy into Operatori.

@@ -1,0 +1,224 @@
+// A database update killed half-way: the update lands whole or not at all, and the next start
+// deals with the safety copy it left. The update runs in a second process (this test program
+// again, AggiornamentoUcciso.DISABLED_Figlio), which the test kills at points spread over the run.
+
+#include "maintenance/AggiornaDB.h"
+#include "maintenance/CaricaAnagrafe.h"
+#include "maintenance/Installazione.h"
+
+#include "Ambiente.h"
+
+#include "core/Connessione.h"
+#include "core/Impostazioni.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "support/ScriptedMessages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <iostream>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+constexpr int kOperatori = 1500;
+constexpr int kComponenti = 3;   // per operator
+constexpr int kSedi = 600;
+constexpr int kDomande = 20;
+
+QString ini()
+{
+    return QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n[BaseDati]\n"
+                          "Database=QUORVA.mdb\nNFileDB=QUORVA.mdb\n[CONNESSIONE]\nNREG=https://127.0.0.1:1/nreg.asp\n"
+                          "[Help]\nFILEHELP=aiuto.idx\n");
+}
+
+// The registry files with every name beginning with etichetta ("VECCHIO" or "NUOVO").
+void scriviRegistro(const AmbienteCaricamento& amb, const QString& etichetta)
+{
+    QStringList oper, compo, sedi, usi;
+    for (int o = 1; o <= kOperatori; ++o) {
+        const QString n = QString::number(o);
+        oper << riga({"A", n, etichetta + " ENTE " + n, "01", "CF" + n, "", "", "", "", "", "", "", "1", "PI" + n});
+        for (int c = 1; c <= kComponenti; ++c) {
+            compo << riga({"A", n, QString::number(c), c == 1 ? "SL" : "UL", etichetta + " SEDE " + n, "001272",
+                           "10121", "VIA " + QString::number(c), "011", "1", "", "", "", "", "1", "0"});
+        }
+        if (o <= kSedi)
+            usi << riga({"A", n, "2", QString::number(1000 + o)});
+    }
+    for (int s = 1; s <= kSedi; ++s)
+        sedi << riga({QString::number(1000 + s), etichetta + " AULA", "VIA PO", "001272", "10121", "011", "2", "", "", "1"});
+    amb.scrivi("oper.tx1", oper);
+    amb.scrivi("compo.tx1", compo);
+    amb.scrivi("sediocc.tx1", sedi);
+    amb.scrivi("sediutil.tx1", usi);
+}
+
+struct Stato {
+    qint64 operatori = 0, componenti = 0, sedi = 0, domande = 0;
+    bool nuovo() const { return operatori && componenti && sedi && domande; }
+    bool vecchio() const { return !operatori && !componenti && !sedi && !domande; }
+};
+
+Stato statoNuovo()
+{
+    platform::Database& db = DE().CorsiDB;
+    const auto conta = [&](const char* sql) { return db.scalar(QString::fromLatin1(sql)).toLongLong(); };
+    return {conta("SELECT COUNT(*) FROM CorsiOper WHERE Denominazione LIKE 'NUOVO%'"),
+            conta("SELECT COUNT(*) FROM CorsiCompo WHERE Denominazione LIKE 'NUOVO%'"),
+            conta("SELECT COUNT(*) FROM CorsiSediOcc WHERE Denominazione LIKE 'NUOVO%'"),
+            conta("SELECT COUNT(*) FROM Domande WHERE DenominazioneOp LIKE 'NUOVO%'")};
+}
+
+// One update in the second process; killAfterMs < 0 lets it end. Returns the milliseconds from
+// the start of the update to its end or its kill, and whether it was killed before ending.
+struct Esito {
+    qint64 ms = 0;
+    bool ucciso = false;
+    QByteArray output;
+};
+
+Esito aggiornaInUnAltroProcesso(const QString& cartella, qint64 killAfterMs)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVA_FIGLIO_CARTELLA"), cartella);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=AggiornamentoUcciso.DISABLED_Figlio"),
+             QStringLiteral("--gtest_also_run_disabled_tests")});
+    Esito e;
+    // Generous waits: hang guards only, not measures of speed.
+    while (!e.output.contains("PRONTO") && p.waitForReadyRead(60000))
+        e.output += p.readAll();
+    QElapsedTimer t;
+    t.start();
+    if (killAfterMs >= 0) {
+        while (t.elapsed() < killAfterMs && !e.output.contains("FINE")) {
+            p.waitForReadyRead(int(std::max<qint64>(1, killAfterMs - t.elapsed())));
+            e.output += p.readAll();
+        }
+        if (!e.output.contains("FINE")) {
+            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+            e.ucciso = true;
+        }
+    }
+    while (!e.output.contains("FINE") && p.state() != QProcess::NotRunning && p.waitForReadyRead(60000))
+        e.output += p.readAll();
+    e.ms = t.elapsed();
+    p.waitForFinished(60000);
+    e.output += p.readAll();
+    e.ucciso = e.ucciso && !e.output.contains("FINE");
+    return e;
+}
+
+} // namespace
+
+// Not a test of its own: the second process. It opens the folder's database as the program does
+// and runs the registry update, answering every box as its default button would.
+TEST(AggiornamentoUcciso, DISABLED_Figlio)
+{
+    const QString cartella = qEnvironmentVariable("QUORVA_FIGLIO_CARTELLA");
+    ASSERT_FALSE(cartella.isEmpty());
+    platform::ProgramFolder::setPath(cartella);
+    AzzeraGlobali();
+    gPercorsoApp = cartella + QLatin1Char('/');
+    gDatabase = QStringLiteral("QUORVA.mdb");
+    gTipoInstallazione = QStringLiteral("Multiutenza");
+    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    gFileLogAggiorna = cartella + QStringLiteral("/AggiornaDB.LOG");
+    platform::MessageBox::setHandler([](const QString&, int flags, const QString&) { return platform::closedAnswer(flags); });
+    ApriConnessione(platform::Database::Mode::Exclusive);
+    std::cout << "PRONTO" << std::endl;
+    AggiornaBaseDati();
+    std::cout << "FINE" << std::endl;
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+}
+
+// Catches an update that, killed half-way, leaves the registry half updated (operators new,
+// components and sites old), and a start that ignores the safety copy such a kill leaves: twelve
+// runs are killed at points spread over the update's own duration; after each the registry is
+// all old or all new, and the next start removes the copy and says which.
+TEST(AggiornamentoUcciso, IlRegistroRestaVecchioONuovoELaPartenzaSuccessivaLoDice)
+{
+    AmbienteCaricamento amb(ini());
+    amb.folder.writeFile("aiuto.idx", "18000=aggiorna.html\r\n");
+    scriviRegistro(amb, QStringLiteral("VECCHIO"));
+    CaricaRegistroInstallazione(amb.folder.path());
+    for (int d = 1; d <= kDomande; ++d) {
+        amb.esegui("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, DenominazioneOp, DomandaStampata) "
+                   "VALUES (?, 'A', ?, 'TO', 'VECCHIO', 0)",
+                   {d, d});
+    }
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    const QString base = amb.folder.databasePath();
+    const QString iniziale = amb.folder.file("iniziale.db");
+    ASSERT_TRUE(QFile::copy(base, iniziale));
+    scriviRegistro(amb, QStringLiteral("NUOVO"));
+
+    const auto ripristina = [&] {
+        QFile::remove(base);
+        QFile::remove(base + "_BAK");
+        QFile::remove(base + "-journal");
+        ASSERT_TRUE(QFile::copy(iniziale, base));
+    };
+
+    // A run left to end gives the update's duration, over which the kills are spread.
+    const Esito intera = aggiornaInUnAltroProcesso(amb.folder.path(), -1);
+    ASSERT_TRUE(intera.output.contains("FINE")) << intera.output.constData();
+    DE().CorsiDB.open(base, platform::Database::Mode::Shared);
+    ASSERT_TRUE(statoNuovo().nuovo());
+    EXPECT_EQ(statoNuovo().operatori, kOperatori);
+    EXPECT_FALSE(QFileInfo::exists(base + "_BAK"));
+    DE().CorsiDB.close();
+
+    constexpr int kRun = 12;
+    int uccisi = 0, aMeta = 0, copieLasciate = 0, applicati = 0;
+    for (int k = 0; k < kRun; ++k) {
+        SCOPED_TRACE(k);
+        ripristina();
+        const Esito e = aggiornaInUnAltroProcesso(amb.folder.path(), intera.ms * (2 * k + 1) / (2 * kRun));
+        uccisi += e.ucciso ? 1 : 0;
+        const bool copia = QFileInfo::exists(base + "_BAK");
+        copieLasciate += copia ? 1 : 0;
+
+        // The next start: the connection in the configured mode, then the check of the copy.
+        gDatabase = QStringLiteral("QUORVA.mdb");
+        gTipoInstallazione = QStringLiteral("Multiutenza");
+        RiapriDB();
+        const Stato s = statoNuovo();
+        aMeta += (s.nuovo() || s.vecchio()) ? 0 : 1;
+        EXPECT_TRUE(s.nuovo() || s.vecchio()) << "operators " << s.operatori << ", components " << s.componenti
+                                              << ", sites " << s.sedi << ", applications " << s.domande;
+        applicati += s.nuovo() ? 1 : 0;
+        {
+            ScriptedMessages boxes;
+            if (copia) {
+                boxes.expect(s.nuovo() ? QStringLiteral("applicato per intero") : QStringLiteral("non è stato applicato"),
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+            }
+            ControllaAggiornamentoInterrotto();
+        }
+        EXPECT_FALSE(QFileInfo::exists(base + "_BAK"));
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        const Stato dopo = statoNuovo();
+        EXPECT_EQ(dopo.nuovo(), s.nuovo());
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+    }
+    std::cout << kRun << " runs: " << uccisi << " killed during the update, " << aMeta << " left the registry half "
+              << "updated, " << copieLasciate << " left the safety copy (each dealt with at the next start), " << applicati
+              << " had landed whole" << std::endl;
+    EXPECT_GE(uccisi, kRun / 4);
+}
