@@ -16,15 +16,22 @@ struct Registro : platform::Progress {
 // paints while the load runs, and one that ends on a count other than the exact one.
 TEST(ProgressThrottle, FewReportsAndTheExactEnd)
 {
-    Registro r;
-    platform::ProgressThrottle t(&r, 20);
+    Registro lento;
+    platform::ProgressThrottle t(&lento, 60000);   // an interval no loop below reaches
     t.item(QStringLiteral("f"), QStringLiteral("T"));
     for (int i = 1; i <= 100000; ++i)
-        t.count(i);   // far faster than the interval: no report
-    QThread::msleep(25);
-    t.count(100001);
-    t.finish(100002);
-    EXPECT_EQ(r.eventi, (QStringList{QStringLiteral("item f T"), QStringLiteral("100001"), QStringLiteral("100002")}));
+        t.count(i);
+    t.finish(100000);
+    EXPECT_EQ(lento.eventi, (QStringList{QStringLiteral("item f T"), QStringLiteral("100000")}));
+
+    Registro rapido;
+    platform::ProgressThrottle u(&rapido, 200);
+    u.item(QStringLiteral("f"), QStringLiteral("T"));
+    QThread::msleep(250);
+    u.count(7);   // the interval has passed: reported
+    u.count(8);   // right after: not yet
+    u.finish(9);
+    EXPECT_EQ(rapido.eventi, (QStringList{QStringLiteral("item f T"), QStringLiteral("7"), QStringLiteral("9")}));
 }
 
 } // namespace
