@@ -598,6 +598,68 @@ struct Docx::Impl {
         return v.empty() || v == "1" || v == "true" || v == "on";
     }
 
+    // Paragraph-property children in the schema's order.
+    static int pPrRank(const std::string& local)
+    {
+        static const char* const order[] = {"pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr",
+                                            "widowControl", "numPr", "suppressLineNumbers", "pBdr", "shd", "tabs",
+                                            "suppressAutoHyphens", "kinsoku", "wordWrap", "overflowPunct",
+                                            "topLinePunct", "autoSpaceDE", "autoSpaceDN", "bidi", "adjustRightInd",
+                                            "snapToGrid", "spacing", "ind", "contextualSpacing", "mirrorIndents",
+                                            "suppressOverlap", "jc", "textDirection", "textAlignment",
+                                            "textboxTightWrap", "outlineLvl", "divId", "cnfStyle", "rPr", "sectPr",
+                                            "pPrChange"};
+        for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
+            if (local == order[i])
+                return i;
+        return 1000;
+    }
+
+    // A paragraph flag (keepNext, keepLines) set on, or written off.
+    void setParagraphFlag(pugi::xml_node p, const char* local, bool on)
+    {
+        pugi::xml_node pPr = p.child(w.pPr.c_str());
+        if (!pPr)
+            pPr = p.prepend_child(w.pPr.c_str());
+        const std::string name = w.q(local);
+        pugi::xml_node flag = pPr.child(name.c_str());
+        if (!flag) {
+            const int rank = pPrRank(local);
+            pugi::xml_node later;
+            for (pugi::xml_node c = pPr.first_child(); c && !later; c = c.next_sibling())
+                if (c.type() == pugi::node_element && pPrRank(localName(c)) > rank)
+                    later = c;
+            flag = later ? pPr.insert_child_before(name.c_str(), later) : pPr.append_child(name.c_str());
+        }
+        flag.remove_attribute(w.val.c_str());
+        if (!on)
+            flag.append_attribute(w.val.c_str()).set_value("0");
+    }
+
+    bool paragraphFlag(pugi::xml_node p, const char* local) const
+    {
+        pugi::xml_node flag = p.child(w.pPr.c_str()).child(w.q(local).c_str());
+        if (!flag)
+            return false;
+        const std::string v = flag.attribute(w.val.c_str()).value();
+        return v.empty() || v == "1" || v == "true" || v == "on";
+    }
+
+    // The main-text paragraphs from the selection's start to its end.
+    std::vector<pugi::xml_node> selectedParagraphs()
+    {
+        std::vector<pugi::xml_node> out;
+        bool in = false;
+        for (pugi::xml_node p : paragraphs()) {
+            in = in || p == selStart.paragraph;
+            if (in)
+                out.push_back(p);
+            if (p == selEnd.paragraph)
+                break;
+        }
+        return out;
+    }
+
     // ----- editing -----------------------------------------------------------------------------
 
     static void setText(pugi::xml_node t, const QString& text, const Names& w)
@@ -1231,6 +1293,18 @@ void Docx::setBold(bool on)
     d->changeSelection([&](pugi::xml_node rPr) { d->applyBold(rPr, on); });
 }
 
+void Docx::setKeepWithNext(bool on)
+{
+    for (pugi::xml_node p : d->selectedParagraphs())
+        d->setParagraphFlag(p, "keepNext", on);
+}
+
+void Docx::setKeepTogether(bool on)
+{
+    for (pugi::xml_node p : d->selectedParagraphs())
+        d->setParagraphFlag(p, "keepLines", on);
+}
+
 bool Docx::goToBookmark(const QString& name)
 {
     // The mark, and the first paragraph of the main text that holds it or follows it.
@@ -1467,6 +1541,18 @@ Docx::Alignment Docx::headerFooterAlignment(Area area) const
     if (v == "right" || v == "end")
         return Alignment::Right;
     return Alignment::Left;
+}
+
+bool Docx::keepsWithNext(int paragraph) const
+{
+    const auto ps = d->paragraphs();
+    return paragraph >= 0 && paragraph < static_cast<int>(ps.size()) && d->paragraphFlag(ps[paragraph], "keepNext");
+}
+
+bool Docx::keepsTogether(int paragraph) const
+{
+    const auto ps = d->paragraphs();
+    return paragraph >= 0 && paragraph < static_cast<int>(ps.size()) && d->paragraphFlag(ps[paragraph], "keepLines");
 }
 
 int Docx::pageNumberStart() const

@@ -61,6 +61,11 @@ public:
     // The font and weight of the selected text and of text typed next.
     void setFont(const QString& name);
     void setBold(bool on);
+    // Pagination of the selection's paragraphs (and of the paragraphs typeParagraph() makes from
+    // them): kept on one page with the paragraph that follows, and not split across pages. Off
+    // is written out, so that it holds also against a paragraph style that turns it on.
+    void setKeepWithNext(bool on);
+    void setKeepTogether(bool on);
 
     // Tables. Each returns false (and changes nothing) when there is no such bookmark or the
     // selection is not in a table.
@@ -90,6 +95,10 @@ public:
     Alignment headerFooterAlignment(Area area) const;
     // The number the pages start from (0 when the document does not set one).
     int pageNumberStart() const;
+    // Whether the n-th paragraph of paragraphs() says, itself, that it is kept with the next one
+    // or kept together (a style's setting is not looked at).
+    bool keepsWithNext(int paragraph) const;
+    bool keepsTogether(int paragraph) const;
 
 private:
     struct Impl;

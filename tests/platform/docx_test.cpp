@@ -218,6 +218,36 @@ TEST(Docx, FooterTextAndPageNumberField)
     EXPECT_EQ(numbered.pageNumberStart(), 12);
 }
 
+// Catches a block of typed paragraphs that the layout may split: the keep flags must reach the
+// paragraphs made from the flagged one, be written off against a style that sets them, and keep
+// the schema's order of paragraph properties (a strict reader drops them otherwise).
+TEST(Docx, KeepFlagsOfTypedParagraphs)
+{
+    Docx doc = Docx::fromBytes(WordPackage::make(
+        QStringLiteral(R"(<w:p><w:pPr><w:pStyle w:val="Testo"/><w:jc w:val="left"/></w:pPr>)") + r(QStringLiteral("<n3>"))
+        + QStringLiteral("</w:p>") + p(r(QStringLiteral("dopo")))));
+    ASSERT_TRUE(doc.find(QStringLiteral("<n3>")));
+    doc.typeText(QString());
+    doc.setKeepWithNext(true);
+    doc.setKeepTogether(true);
+    doc.typeText(QStringLiteral("nome"));
+    doc.typeParagraph();
+    doc.typeText(QStringLiteral("attivit\u00e0\vsu due righe"));
+    doc.setKeepWithNext(false);
+    doc.typeParagraph();
+
+    const Docx reread = Docx::fromBytes(doc.toBytes());
+    EXPECT_EQ(reread.text(), QStringLiteral("nome\nattivit\u00e0\vsu due righe\n\ndopo"));
+    const QList<bool> next = {reread.keepsWithNext(0), reread.keepsWithNext(1), reread.keepsWithNext(2), reread.keepsWithNext(3)};
+    const QList<bool> together = {reread.keepsTogether(0), reread.keepsTogether(1), reread.keepsTogether(2), reread.keepsTogether(3)};
+    EXPECT_EQ(next, (QList<bool>{true, false, false, false}));
+    EXPECT_EQ(together, (QList<bool>{true, true, true, false}));
+    const QByteArray xml = WordPackage::part(doc.toBytes(), QStringLiteral("word/document.xml"));
+    EXPECT_TRUE(xml.contains(R"(<w:pPr><w:pStyle w:val="Testo"/><w:keepNext/><w:keepLines/><w:jc w:val="left"/></w:pPr>)"))
+        << xml.constData();
+    EXPECT_TRUE(xml.contains(R"(<w:keepNext w:val="0")")) << "off is written out";
+}
+
 // Catches a copy that shares its nodes with the original: a template read once must serve every
 // document of a run unchanged.
 TEST(Docx, CopiesAreIndependent)
