@@ -460,4 +460,27 @@ qint64 Quota(qint64 totale, qint64 percentuale)
     return static_cast<qint64>(quota);
 }
 
+QString TestoColonna(const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        return {};
+    switch (valore.typeId()) {
+    case QMetaType::QString:
+        return valore.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TestoNumero(valore.toDouble());
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        return QString::number(valore.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        return QString::number(valore.toULongLong());
+    default:
+        return valore.toString().trimmed();
+    }
+}
+
 } // namespace Numeri

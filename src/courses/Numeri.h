@@ -75,6 +75,10 @@ QString FormattaCentesimi(qint64 centesimi, QStringView maschera);
 // 1E+15 up and below 0,0001 (1E+20, 1E-05). Non-finite values give the empty text.
 QString TestoNumero(double valore);
 
+// A column's value in its plain text form, as stored: Null gives ""; a text itself; a whole
+// number its decimal digits; a fractional number TestoNumero's form ("," before the decimals).
+QString TestoColonna(const QVariant& valore);
+
 // A column's value as a number: a number as it is, a text as the database holds amounts ("."
 // before the decimals, blanks around it); no value for Null and for anything else.
 std::optional<double> NumeroColonna(const QVariant& valore);

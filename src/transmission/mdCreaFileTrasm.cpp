@@ -546,25 +546,7 @@ QString BoolSN(qint16 flag)
 
 QString FormaComeMemorizzato(const QVariant& valore)
 {
-    if (!valore.isValid() || valore.isNull())
-        return {};
-    switch (valore.typeId()) {
-    case QMetaType::QString:
-        return valore.toString();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Numeri::TestoNumero(valore.toDouble());
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::LongLong:
-        return QString::number(valore.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULongLong:
-        return QString::number(valore.toULongLong());
-    default:
-        return valore.toString().trimmed();
-    }
+    return Numeri::TestoColonna(valore);
 }
 
 QString FormaImporto(const QVariant& valore)
