@@ -1,15 +1,16 @@
 #include "printing/StampaP01.h"
 
+#include "printing/CampiSezione.h"
 #include "printing/ViewStam.h"
-#include "printing/mdStampa_Word.h"
 
 #include "core/DataEnvironment.h"
 
 void StampaP01(ViewStam& vista, platform::Docx& documento, const QString& corso)
 {
     Q_UNUSED(corso);
+    CampiSezione campi(vista, documento, TrappolaSezione::Domanda);
     QString tipoRapporto;
-    vista.passo([&] { tipoRapporto = ViewStam::ValoreTesto(DE().rs(QStringLiteral("QryDomande")).value(QStringLiteral("TipoRapporto"))); });
-    vista.passo([&] { SegnaCasella(documento, QStringLiteral("<ck1>"), tipoRapporto == QLatin1String("AA")); });
-    vista.passo([&] { SegnaCasella(documento, QStringLiteral("<ck2>"), tipoRapporto == QLatin1String("NO")); });
+    campi.passo([&] { tipoRapporto = ViewStam::ValoreTesto(DE().rs(QStringLiteral("QryDomande")).value(QStringLiteral("TipoRapporto"))); });
+    campi.casella(QStringLiteral("<ck1>"), [&] { return tipoRapporto == QLatin1String("AA"); });
+    campi.casella(QStringLiteral("<ck2>"), [&] { return tipoRapporto == QLatin1String("NO"); });
 }

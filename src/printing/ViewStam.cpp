@@ -1,5 +1,6 @@
 #include "printing/ViewStam.h"
 
+#include "printing/CampiSezione.h"
 #include "printing/mdStampa_Word.h"
 
 #include "core/Connessione.h"
@@ -46,22 +47,6 @@ const QString TitoloErroreSezione = QStringLiteral("Errore in fase di stampa");
 bool tipoDomanda(const QString& tipo)
 {
     return tipo == QLatin1String("BOZZA") || tipo == QLatin1String("ORIGINALE") || tipo == QLatin1String("COPIA");
-}
-
-// Closes the command if it is open, then opens it over its own table or query with the filter.
-void apri(Recordset& rs, const QString& comando, const Filter& filtro)
-{
-    if (rs.isOpen())
-        rs.close();
-    rs.setFilter(filtro);
-    rs.openTable(comando);
-}
-
-void chiudiComando(Recordset& rs)
-{
-    rs.clearFilter();
-    if (rs.isOpen())
-        rs.close();
 }
 
 // A step of the whole-application run: a connection that cannot be used binds the commands again
@@ -214,23 +199,23 @@ void ViewStam::StampaDomanda(const QString& tipo)
     const Filter domanda = Filter::eq(QStringLiteral("NumDoma"), gNumDoma);
 
     Recordset& domande = de.rs(QStringLiteral("QryDomande"));
-    passoDomanda([&] { apri(domande, QStringLiteral("QryDomande"), domanda); });
+    passoDomanda([&] { ApriComando(domande, QStringLiteral("QryDomande"), domanda); });
     mContaPagine = 1;
     stampaSezione(Sezione::P01);
     ++mContaPagine;
     stampaSezione(Sezione::P02);
     ++mContaPagine;
     stampaSezione(Sezione::P03);
-    passoDomanda([&] { chiudiComando(domande); });
+    passoDomanda([&] { ChiudiComando(domande); });
     if (m_annullata)
         return;
 
     Recordset& ats = de.rs(QStringLiteral("QryATSAtt"));
     bool associazione = false;
     passoDomanda([&] {
-        apri(ats, QStringLiteral("QryATSAtt"), domanda);
+        ApriComando(ats, QStringLiteral("QryATSAtt"), domanda);
         associazione = ats.recordCount() > 0;
-        chiudiComando(ats);
+        ChiudiComando(ats);
     });
     if (associazione) {
         ++mContaPagine;
@@ -240,7 +225,7 @@ void ViewStam::StampaDomanda(const QString& tipo)
     }
 
     Recordset& sedi = de.rs(QStringLiteral("QrySediIntCorsi"));
-    passoDomanda([&] { apri(sedi, QStringLiteral("QrySediIntCorsi"), domanda); });
+    passoDomanda([&] { ApriComando(sedi, QStringLiteral("QrySediIntCorsi"), domanda); });
     for (bool fine = false; !m_annullata;) {
         passoDomanda([&] { fine = sedi.eof(); });
         if (fine)
@@ -249,15 +234,15 @@ void ViewStam::StampaDomanda(const QString& tipo)
         stampaSezione(Sezione::P04);
         passoDomanda([&] { sedi.moveNext(); });
     }
-    passoDomanda([&] { chiudiComando(sedi); });
+    passoDomanda([&] { ChiudiComando(sedi); });
 
     Recordset& corsi = de.rs(QStringLiteral("QryCorsi"));
-    passoDomanda([&] { apri(corsi, QStringLiteral("QryCorsi"), Filter()); });
+    passoDomanda([&] { ApriComando(corsi, QStringLiteral("QryCorsi"), Filter()); });
     if (!gSedeInteressata.isEmpty()) {
         passoDomanda([&] { corsi.setFilter(gFiltroSede); });
         StampaCorsiSede(tipo);
     } else {
-        passoDomanda([&] { apri(sedi, QStringLiteral("QrySediIntCorsi"), domanda); });
+        passoDomanda([&] { ApriComando(sedi, QStringLiteral("QrySediIntCorsi"), domanda); });
         for (bool fine = false; !m_annullata;) {
             passoDomanda([&] {
                 fine = sedi.eof();
@@ -273,9 +258,9 @@ void ViewStam::StampaDomanda(const QString& tipo)
             StampaCorsiSede(tipo);
             passoDomanda([&] { sedi.moveNext(); });
         }
-        passoDomanda([&] { chiudiComando(sedi); });
+        passoDomanda([&] { ChiudiComando(sedi); });
     }
-    passoDomanda([&] { chiudiComando(corsi); });
+    passoDomanda([&] { ChiudiComando(corsi); });
 }
 
 void ViewStam::StampaCorsiSede(const QString& tipo)
@@ -366,12 +351,12 @@ QString ViewStam::ValoreTesto(const QVariant& valore)
     return valore.toString();
 }
 
-void ViewStam::passo(const std::function<void()>& azione)
+void ViewStam::passo(const std::function<void()>& azione, bool saltaNull)
 {
     try {
         ConRiconnessione(azione);
     } catch (const Errore& e) {
-        if (e.numero() == UsoNonValidoDiNull)
+        if (saltaNull && e.numero() == UsoNonValidoDiNull)
             return;
         platform::Busy::clear();
         MsgBox(e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical, TitoloErroreSezione);

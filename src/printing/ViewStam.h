@@ -69,10 +69,11 @@ public:
     static QString ValoreTesto(const QVariant& valore);
 
     // One step of a section under the sections' error handling: a value used where there is none
-    // (94) skips the step; a connection that cannot be used (3709) binds the commands again and
-    // repeats it (three times at most); any other error is shown under "Errore in fase di stampa"
-    // and the section goes on with its next step.
-    void passo(const std::function<void()>& azione);
+    // (94) skips the step (unless saltaNull is false: the operator's sheet shows it); a connection
+    // that cannot be used (3709) binds the commands again and repeats it (three times at most);
+    // any other error is shown under "Errore in fase di stampa" and the section goes on with its
+    // next step.
+    void passo(const std::function<void()>& azione, bool saltaNull = true);
     // One step of a course section: every error is shown under "Errore in fase di stampa" and the
     // section goes on with its next step; nothing is repeated.
     void passoCorso(const std::function<void()>& azione);

@@ -1,0 +1,101 @@
+#include "printing/CampiSezione.h"
+
+#include "printing/ViewStam.h"
+#include "printing/mdStampa_Word.h"
+
+#include "courses/Numeri.h"
+#include "platform/Docx.h"
+#include "platform/Errore.h"
+#include "platform/Recordset.h"
+
+CampiSezione::CampiSezione(ViewStam& vista, platform::Docx& documento, TrappolaSezione trappola)
+    : m_vista(vista)
+    , m_documento(documento)
+    , m_trappola(trappola)
+{
+}
+
+void CampiSezione::passo(const std::function<void()>& azione)
+{
+    switch (m_trappola) {
+    case TrappolaSezione::Domanda:
+        m_vista.passo(azione);
+        break;
+    case TrappolaSezione::Operatore:
+        m_vista.passo(azione, false);
+        break;
+    case TrappolaSezione::Corso:
+        m_vista.passoCorso(azione);
+        break;
+    }
+}
+
+void CampiSezione::campo(const QString& segnaposto, const std::function<QString()>& valore)
+{
+    m_vista.Elemento.clear();
+    passo([&] { m_vista.Elemento = valore(); });
+    passo([&] { SostituisciSegnaposto(m_documento, m_vista.Elemento, segnaposto, QString(), 0, false, false); });
+}
+
+void CampiSezione::casella(const QString& segnaposto, const std::function<bool()>& spuntata)
+{
+    bool si = false;
+    passo([&] { si = spuntata(); });
+    passo([&] { SegnaCasella(m_documento, segnaposto, si); });
+}
+
+void ApriComando(platform::Recordset& rs, const QString& comando, const platform::Filter& filtro)
+{
+    if (rs.isOpen())
+        rs.close();
+    rs.setFilter(filtro);
+    rs.openTable(comando);
+}
+
+void ChiudiComando(platform::Recordset& rs)
+{
+    rs.clearFilter();
+    if (rs.isOpen())
+        rs.close();
+}
+
+void VaiASegnalibro(platform::Docx& documento, const QString& segnalibro)
+{
+    if (!documento.goToBookmark(segnalibro))
+        throw Errore(SegnalibroAssente, QStringLiteral("Il segnalibro \"") + segnalibro
+                                            + QStringLiteral("\" non esiste nel modello."));
+}
+
+void CelleADestra(platform::Docx& documento, const QString& segnalibro, int quante)
+{
+    if (!documento.moveRightCell(quante))
+        throw Errore(SegnalibroAssente, QStringLiteral("Il segnalibro \"") + segnalibro
+                                            + QStringLiteral("\" non sta in una tabella del modello."));
+}
+
+bool CampiSezione::segnaposto(const QString& segnaposto)
+{
+    bool trovato = false;
+    passo([&] {
+        trovato = m_documento.find(segnaposto);
+        if (trovato)
+            m_documento.typeText(QString());
+    });
+    return trovato;
+}
+
+QString TestoDiretto(const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        throw Errore(94, QStringLiteral("Uso non valido di Null"));
+    return Numeri::TestoColonna(valore);
+}
+
+QString ConInterruzioni(const QString& testo)
+{
+    QString out = testo;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\v"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\v'));
+    out.replace(QLatin1Char('\n'), QLatin1Char('\v'));
+    return out;
+}

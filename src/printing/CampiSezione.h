@@ -1,0 +1,79 @@
+#pragma once
+
+// The steps that the section printers share: one step under the section's error handling, a
+// placeholder filled from a value built in a step of its own, a check box marked from a test, and
+// the text forms of the values they print.
+//
+//     CampiSezione campi(vista, documento, TrappolaSezione::Corso);
+//     campi.campo(QStringLiteral("<n1>"), [&] { return TestoDiretto(corsi.value(QStringLiteral("SedeInteressata"))); });
+//     campi.casella(QStringLiteral("<ck1>"), [&] { return partner == QLatin1String("S"); });
+//
+// Building a value and filling its placeholder are separate steps: a value that cannot be built
+// is reported (or skipped) by its step, and its placeholder is filled with the empty text, so that
+// no placeholder is left in the printout and no value of another field takes its place.
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace platform {
+class Docx;
+class Filter;
+class Recordset;
+}
+class ViewStam;
+
+// How a section treats the failure of one of its steps.
+enum class TrappolaSezione {
+    // The application's sections: a missing value (94) skips the step without a message, a
+    // connection that cannot be used is bound again and the step repeated, any other failure is
+    // shown and the section goes on.
+    Domanda,
+    // The operator's sheet: as Domanda, but a missing value is shown like any other failure.
+    Operatore,
+    // The course sections: every failure is shown, nothing is repeated, the section goes on.
+    Corso,
+};
+
+class CampiSezione {
+public:
+    CampiSezione(ViewStam& vista, platform::Docx& documento, TrappolaSezione trappola);
+
+    void passo(const std::function<void()>& azione);
+    // The value (built in one step) in place of the next occurrence of the placeholder, keeping the
+    // placeholder's formatting.
+    void campo(const QString& segnaposto, const std::function<QString()>& valore);
+    // The check box in place of the next occurrence of the placeholder, ticked when the test (made
+    // in one step) says so; a test that fails leaves it not ticked.
+    void casella(const QString& segnaposto, const std::function<bool()>& spuntata);
+
+    // The next occurrence of the placeholder taken away (in a step), the selection left where it
+    // stood for what the section types there; false when the template does not hold it.
+    bool segnaposto(const QString& segnaposto);
+
+    platform::Docx& documento() { return m_documento; }
+
+private:
+    ViewStam& m_vista;
+    platform::Docx& m_documento;
+    TrappolaSezione m_trappola;
+};
+
+// A command of the data environment opened afresh with the filter (closed first when open), and
+// closed again with its filter cleared.
+void ApriComando(platform::Recordset& rs, const QString& comando, const platform::Filter& filtro);
+void ChiudiComando(platform::Recordset& rs);
+
+// The selection at the bookmark; Errore SegnalibroAssente when the template has none.
+void VaiASegnalibro(platform::Docx& documento, const QString& segnalibro);
+// The selection quante cells to the right (a table grows a row past its last cell); Errore
+// SegnalibroAssente when the selection, reached from the bookmark, is in no table.
+void CelleADestra(platform::Docx& documento, const QString& segnalibro, int quante);
+
+// A value converted to text directly: a text as it is, a number in its plain form (no grouping,
+// "," before the decimals); Null is a missing value (Errore 94).
+QString TestoDiretto(const QVariant& valore);
+// A long text to type: line breaks (CR LF, CR or LF) become line breaks of its paragraph, so that
+// the text stays one paragraph and a break is never doubled.
+QString ConInterruzioni(const QString& testo);
