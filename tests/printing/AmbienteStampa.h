@@ -48,8 +48,13 @@ public:
     static void corso(qint32 numDoma, const QString& grupOpe, qint32 operatore, qint32 sede, const QString& corso,
                       const QVariant& compoResp = {})
     {
+        // Every field the course card stores, so that the course prints without a failure.
         esegui(QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, CompoResp, "
-                              "DesQualif) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                              "DesQualif, CodAsse, CodMisura, CodAzione, NumAll, TotOreIter, OreFF, OreStage, OreFI, "
+                              "ParamA1, ParamOre, ParamC1, ParamTA1, ParamTOre, ParamTC1, ParamProgettazione, Param70, "
+                              "Param71, Param72, Param73, Param74, Partner, Delega) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, 'B', 'B1', '01', 12, 600, 400, 200, 0, 10, 600, 12, 0, 0, 0, "
+                              "0, 72000, 0, 0, 0, 0, 'N', 'N')"),
                {grupOpe, operatore, sede, corso, numDoma, compoResp, QStringLiteral("Corso ") + corso});
     }
 
@@ -65,6 +70,7 @@ private:
         esegui(QStringLiteral(
             "INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, Corrispondenza, "
             "DomandaStampata, TipoRapporto) VALUES (900, 'B', 301, '001', 1, 'ALTRA', NULL, 0, 'NO')"));
+        esegui(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 12, 'ALFA FORMAZIONE')"));
         esegui(QStringLiteral(
             "INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione) VALUES "
             "('A', 12, 1, 'SL', 'ALFA SEDE LEGALE'), ('A', 12, 2, 'UL', 'ALFA SEDE DUE')"));

@@ -37,10 +37,16 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-// A template of the given number of pages that carries the common placeholders.
+// A template of the given number of pages that carries the common placeholders, and the tables of
+// the association's and the expense items' bookmarks (small enough to stay on the first page).
 void modelloDiPagine(const AmbienteStampa& ambiente, const QString& nome, int pagine)
 {
-    QString corpo = QStringLiteral(R"(<w:p><w:r><w:t xml:space="preserve">&lt;NumDoma&gt; &lt;SigProv&gt; &lt;Data&gt; &lt;TIPOSTAMPA&gt; &lt;ver&gt;</w:t></w:r>)");
+    QString corpo = QStringLiteral(R"(<w:p><w:r><w:t xml:space="preserve">&lt;NumDoma&gt; &lt;SigProv&gt; &lt;Data&gt; &lt;TIPOSTAMPA&gt; &lt;ver&gt;</w:t></w:r></w:p>)");
+    const QString cella = QStringLiteral("<w:tc><w:p/></w:tc>");
+    corpo += QStringLiteral(R"(<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc><w:p><w:bookmarkStart w:id="1" w:name="SezATS"/><w:bookmarkEnd w:id="1"/></w:p></w:tc>)")
+             + cella.repeated(4) + QStringLiteral("</w:tr></w:tbl>");
+    corpo += QStringLiteral(R"(<w:tbl><w:tblPr/><w:tblGrid/><w:tr><w:tc><w:p><w:bookmarkStart w:id="2" w:name="VociSpesa"/><w:bookmarkEnd w:id="2"/></w:p></w:tc>)")
+             + cella + QStringLiteral("</w:tr><w:tr>") + cella.repeated(2) + QStringLiteral("</w:tr></w:tbl><w:p>");
     for (int i = 2; i <= pagine; ++i)
         corpo += QStringLiteral(R"(<w:r><w:br w:type="page"/></w:r><w:r><w:t>pagina %1</w:t></w:r>)").arg(i);
     corpo += QStringLiteral("</w:p>");

@@ -1,0 +1,67 @@
+#include "printing/StampaP05.h"
+
+#include "printing/CampiSezione.h"
+#include "printing/ViewStam.h"
+
+#include "core/DataEnvironment.h"
+#include "courses/Numeri.h"
+#include "platform/Recordset.h"
+
+namespace {
+
+bool nullo(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+} // namespace
+
+QString CodiciAsseMisuraAzione(const QVariant& asse, const QVariant& misura, const QVariant& azione)
+{
+    if (nullo(asse) && nullo(misura) && nullo(azione))
+        return TestoDiretto(QVariant());
+    const QString separatore = QStringLiteral(" ,  ");
+    QString out;
+    if (!nullo(asse))
+        out += Numeri::TestoColonna(asse) + separatore;
+    if (!nullo(misura))
+        out += Numeri::TestoColonna(misura) + separatore;
+    return out + Numeri::TestoColonna(azione);
+}
+
+QString CodiceEDescrizione(const QVariant& codice, const QVariant& descrizione)
+{
+    return Numeri::TestoColonna(codice) + QStringLiteral(" - ") + ViewStam::ValoreTesto(descrizione);
+}
+
+void StampaP05(ViewStam& vista, platform::Docx& documento, const QString& corso)
+{
+    Q_UNUSED(corso);
+    CampiSezione campi(vista, documento, TrappolaSezione::Corso);
+    platform::Recordset& corsi = DE().rs(QStringLiteral("QryCorsi"));
+    const auto valore = [&corsi](const char* nome) { return corsi.value(QLatin1String(nome)); };
+    const auto diretto = [&](const char* nome) { return [&, nome] { return TestoDiretto(valore(nome)); }; };
+    const auto testo = [&](const char* nome) { return [&, nome] { return ViewStam::ValoreTesto(valore(nome)); }; };
+    const auto coppia = [&](const char* codice, const char* descrizione) {
+        return [&, codice, descrizione] { return CodiceEDescrizione(valore(codice), valore(descrizione)); };
+    };
+
+    campi.campo(QStringLiteral("<n1>"), diretto("SedeInteressata"));
+    campi.campo(QStringLiteral("<n2>"), testo("CompoResp"));
+    campi.campo(QStringLiteral("<n3>"), diretto("Corso"));
+    campi.campo(QStringLiteral("<n4>"), [&] { return CodiciAsseMisuraAzione(valore("CodAsse"), valore("CodMisura"), valore("CodAzione")); });
+    campi.campo(QStringLiteral("<n5>"), [&] { return TestoDiretto(valore("DesQualif")).trimmed(); });
+    campi.campo(QStringLiteral("<n6>"), coppia("CodDest", "DesDest"));
+    campi.campo(QStringLiteral("<n7>"), coppia("CodScol", "DesScol"));
+    campi.campo(QStringLiteral("<n8>"), coppia("CodSetto", "DesSetto"));
+    campi.campo(QStringLiteral("<n9>"), coppia("CodComp", "DesComp"));
+    campi.campo(QStringLiteral("<n10>"), coppia("CodOra", "DesOra"));
+    campi.campo(QStringLiteral("<n11>"), [&] {
+        return ViewStam::ValoreTesto(valore("CodCert")) + QStringLiteral(" - ") + ViewStam::ValoreTesto(valore("DesCert"));
+    });
+    campi.campo(QStringLiteral("<n12>"), diretto("NumAll"));
+    campi.campo(QStringLiteral("<n13>"), diretto("TotOreIter"));
+    campi.campo(QStringLiteral("<n14>"), testo("OreFF"));
+    campi.campo(QStringLiteral("<n15>"), testo("OreStage"));
+    campi.campo(QStringLiteral("<n16>"), testo("OreFI"));
+}
