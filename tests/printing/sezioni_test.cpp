@@ -5,6 +5,7 @@
 #include "printing/StampaP3_0.h"
 #include "printing/StampaP6_1.h"
 #include "printing/ViewStam.h"
+#include "transmission/Trasmis.h"
 
 #include "ConvertitoreFinto.h"
 #include "DomandaStampa.h"
@@ -645,8 +646,9 @@ TEST(SezioniStampaTest, WholeDraftPagesRunOnAcrossSections)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
-// The final print through its dialogs, with a stand-in converter. Catches an original or a copy
-// not printed whole, or in another order, and a final print not marked as made.
+// The final print from the window of the final steps through the print dialogs, with a stand-in
+// converter. Catches an original or a copy not printed whole, or in another order, and a final
+// print not marked in the database.
 TEST(SezioniStampaTest, FinalPrintOriginalAndCopy)
 {
     DomandaStampa domanda;
@@ -654,8 +656,8 @@ TEST(SezioniStampaTest, FinalPrintOriginalAndCopy)
     QTemporaryDir dir;
     platform::Office::setConverterProgram(convertitoreFinto(dir, false));
     RecordingPrinter stampante;
-    gModoStampa = QStringLiteral("Stampa Definitivo");
-    gStampaDefinitiva = false;
+    gDomandaStampata = false;
+    Trasmis finestra(nullptr);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Effettuare anche la stampa della COPIA?"), Msg::Yes, QStringLiteral("Info"));
     ModalScript modali;
@@ -664,12 +666,13 @@ TEST(SezioniStampaTest, FinalPrintOriginalAndCopy)
         return d.result();
     };
     modali.expect(QStringLiteral("StBozza"), [](QDialog& d) {
+              EXPECT_EQ(gModoStampa, QStringLiteral("Stampa Definitivo"));
               static_cast<StBozza&>(d).cmdSt->click();
               return d.result();
           })
         .expect(QStringLiteral("ViewStam"), corsa)
         .expect(QStringLiteral("ViewStam"), corsa);
-    SelBozza::mostra(nullptr);
+    finestra.cmdStampa->click();
 
     QStringList sezioni = {QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P03"), QStringLiteral("P3_0"),
                            QStringLiteral("P04"), QStringLiteral("P04")};
@@ -684,4 +687,6 @@ TEST(SezioniStampaTest, FinalPrintOriginalAndCopy)
         titoli << job.title;
     EXPECT_EQ(titoli, attesi);
     EXPECT_TRUE(gStampaDefinitiva);
+    EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT DomandaStampata FROM Domande WHERE NumDoma = 812")).toInt(), 1);
+    EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT DomandaStampata FROM Domande WHERE NumDoma = 900")).toInt(), 0);
 }
