@@ -3,6 +3,7 @@
 #include "printing/ViewStam.h"
 #include "printing/mdStampa_Word.h"
 
+#include "core/DataEnvironment.h"
 #include "courses/Numeri.h"
 #include "platform/Docx.h"
 #include "platform/Errore.h"
@@ -37,11 +38,26 @@ void CampiSezione::campo(const QString& segnaposto, const std::function<QString(
     passo([&] { SostituisciSegnaposto(m_documento, m_vista.Elemento, segnaposto, QString(), 0, false, false); });
 }
 
+void CampiSezione::colonne(platform::Recordset& rs,
+                           std::initializer_list<std::pair<const char*, const char*>> segnapostoColonna)
+{
+    for (const auto& [segnaposto, colonna] : segnapostoColonna)
+        campo(QLatin1String(segnaposto), [&rs, colonna] { return ViewStam::ValoreTesto(rs.value(QLatin1String(colonna))); });
+}
+
 void CampiSezione::casella(const QString& segnaposto, const std::function<bool()>& spuntata)
 {
     bool si = false;
     passo([&] { si = spuntata(); });
     passo([&] { SegnaCasella(m_documento, segnaposto, si); });
+}
+
+void CampiCorsoSede(CampiSezione& campi, const QString& corso)
+{
+    platform::Recordset& corsi = DE().rs(QStringLiteral("QryCorsi"));
+    campi.campo(QStringLiteral("<ProgCorso>"), [&] { return corso; });
+    campi.campo(QStringLiteral("<ProgSede>"), [&] { return TestoDiretto(corsi.value(QStringLiteral("SedeInteressata"))); });
+    campi.campo(QStringLiteral("<n2>"), [&] { return ViewStam::ValoreTesto(corsi.value(QStringLiteral("CompoResp"))); });
 }
 
 void ApriComando(platform::Recordset& rs, const QString& comando, const platform::Filter& filtro)

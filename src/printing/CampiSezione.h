@@ -16,6 +16,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace platform {
 class Docx;
@@ -44,6 +46,9 @@ public:
     // The value (built in one step) in place of the next occurrence of the placeholder, keeping the
     // placeholder's formatting.
     void campo(const QString& segnaposto, const std::function<QString()>& valore);
+    // Columns of the recordset's current row printed as they are (ValoreTesto: a missing value
+    // as the empty text), each into its placeholder, in the order given.
+    void colonne(platform::Recordset& rs, std::initializer_list<std::pair<const char*, const char*>> segnapostoColonna);
     // The check box in place of the next occurrence of the placeholder, ticked when the test (made
     // in one step) says so; a test that fails leaves it not ticked.
     void casella(const QString& segnaposto, const std::function<bool()>& spuntata);
@@ -59,6 +64,10 @@ private:
     platform::Docx& m_documento;
     TrappolaSezione m_trappola;
 };
+
+// The heading of the partners' and the delegation's sheets: the course code ("<ProgCorso>"), the
+// site ("<ProgSede>") and the responsible component ("<n2>") of rsQryCorsi's current row.
+void CampiCorsoSede(CampiSezione& campi, const QString& corso);
 
 // A command of the data environment opened afresh with the filter (closed first when open), and
 // closed again with its filter cleared.

@@ -61,9 +61,7 @@ void StampaP6_0(ViewStam& vista, Docx& documento, const QString& corso)
 {
     CampiSezione campi(vista, documento, TrappolaSezione::Corso);
     Recordset& corsi = DE().rs(QStringLiteral("QryCorsi"));
-    campi.campo(QStringLiteral("<ProgCorso>"), [&] { return corso; });
-    campi.campo(QStringLiteral("<ProgSede>"), [&] { return TestoDiretto(corsi.value(QStringLiteral("SedeInteressata"))); });
-    campi.campo(QStringLiteral("<n2>"), [&] { return ViewStam::ValoreTesto(corsi.value(QStringLiteral("CompoResp"))); });
+    CampiCorsoSede(campi, corso);
 
     // Without the course's own filter nothing is read: never the rows of every course.
     platform::Filter filtro;
