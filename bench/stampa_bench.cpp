@@ -72,9 +72,15 @@ struct Ambiente {
                                   "TipoCompo, Denominazione) VALUES (?, ?, 'A', 57, ?, ?)"),
                    {kDomanda, sedi[s], s == 0 ? QStringLiteral("SL") : s == 1 ? QStringLiteral("UL") : QStringLiteral("UO"),
                     QStringLiteral("Sede %1").arg(s)});
+        esegui(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 57, 'Società di formazione')"));
+        // Courses as the course card stores them, so that every section prints without a failure.
         for (int c = 0; c < kCorsi; ++c)
-            esegui(QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, DesQualif) "
-                                  "VALUES ('A', 57, ?, ?, ?, ?)"),
+            esegui(QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, DesQualif, "
+                                  "CodAsse, CodMisura, CodAzione, NumAll, TotOreIter, OreFF, OreStage, OreFI, ParamA1, "
+                                  "ParamOre, ParamC1, ParamTA1, ParamTOre, ParamTC1, ParamProgettazione, Param70, Param71, "
+                                  "Param72, Param73, Param74, Partner, Delega) "
+                                  "VALUES ('A', 57, ?, ?, ?, ?, 'B', 'B1', '01', 12, 600, 400, 200, 0, 10, 600, 12, 0, 0, "
+                                  "0, 0, 72000, 0, 0, 0, 0, 'N', 'N')"),
                    {sedi[c % kSedi], QStringLiteral("%1").arg(c / kSedi + 1, 4, 10, QLatin1Char('0')), kDomanda,
                     QStringLiteral("Corso numero %1").arg(c)});
         for (int m = 0; m < 3; ++m)
