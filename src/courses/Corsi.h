@@ -214,10 +214,13 @@ public:
     void AggControl();
     void PulisciControlli();
     // Writes the card into its row (a new row under the next code for a new course). False when
-    // nothing was stored: no code left, or the course was deleted elsewhere and the user chose
-    // not to store the card as a new course (the card then shows the site afresh).
+    // nothing was stored: the application is printed, no code left, or the course was deleted
+    // elsewhere and the user chose not to store the card as a new course (the card then shows the
+    // site afresh).
     bool AggQuery();
     SchedaCorso LeggiScheda() const;
+    // False when the card holds a new course or differs from what it showed once its course was
+    // loaded; always true on the read-only card of a printed application.
     bool CorsoNonModificato() const;
     QString RecuperaAnnoSettore(int codSetto);
     QString RecuperaAnnoComparto(int codSetto, int codComp);
@@ -298,6 +301,7 @@ private:
     void mostraSede();
 
     QString mCorsoInCaricamento;   // the code of the row AggControl is showing, "" outside it
+    SchedaCorso mSchedaCaricata;   // what the card showed once AggControl had shown its course
     bool mTabDaProgramma = false;
     bool mInAttivazione = false;
     QString mUltimoTitoloErrore;

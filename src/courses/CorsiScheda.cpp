@@ -185,6 +185,8 @@ void Corsi::AggControl()
                 BloccaComboCorso();
         },
         true);
+    // Taken also when a step failed: an untouched card, shown whole or not, is never stored.
+    mSchedaCaricata = LeggiScheda();
     mCaricamentoCorso = false;
     mCorsoInCaricamento.clear();
 }
@@ -286,14 +288,19 @@ SchedaCorso Corsi::LeggiScheda() const
     return s;
 }
 
+// Compared with what the card showed once the course was loaded, not with the row: the card cannot
+// show every stored form exactly as stored. The read-only card of a printed application is never
+// stored, so nothing on it counts as a change.
 bool Corsi::CorsoNonModificato() const
 {
+    if (gDomandaStampata)
+        return true;
     if (mNuovoCorso)
         return false;
     const Recordset& rs = rsQryCorsi();
     if (!rs.isOpen() || rs.bof() || rs.eof())
         return true;
-    return RigaCorso::CorsoNonModificato(LeggiScheda(), [&rs](const QString& nome) { return rs.value(nome); });
+    return RigaCorso::CorsoNonModificato(mSchedaCaricata, LeggiScheda());
 }
 
 QString Corsi::RecuperaAnnoSettore(int codSetto)
@@ -322,6 +329,9 @@ QString Corsi::RecuperaAnnoComparto(int codSetto, int codComp)
 
 bool Corsi::AggQuery()
 {
+    // An application printed in final form is never written, whatever the card shows.
+    if (gDomandaStampata)
+        return false;
     platform::Busy::set();
     QApplication::processEvents();
     ProgrBarSalva->setValue(0);

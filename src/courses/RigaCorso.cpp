@@ -87,29 +87,22 @@ double numeroIniziale(const QString& voce, int caratteri)
     return Numeri::Val(voce.left(caratteri));
 }
 
-bool stessoIntero(const QString& testo, const QVariant& stored, bool a32)
+bool stessoNumeroIniziale(const QString& prima, const QString& ora, int caratteri)
 {
-    if (nullo(stored))
-        return true;
-    const std::optional<qint64> box = a32 ? std::optional<qint64>(Numeri::Intero32(testo))
-                                          : std::optional<qint64>(Numeri::Intero16(testo));
-    return box && static_cast<double>(*box) == stored.toDouble();
+    return numeroIniziale(prima, caratteri) == numeroIniziale(ora, caratteri);
 }
 
-bool stessoImporto(const QString& testo, const QVariant& stored)
+// A pupils or hours box: the same number, or the same text when either is no number.
+bool stessoIntero(const QString& prima, const QString& ora, bool a32)
 {
-    return nullo(stored) || TestoImporto(stored) == testo;
-}
-
-bool stessoTesto(const QString& testo, const QVariant& stored)
-{
-    return nullo(stored) || testoValore(stored) == testo;
-}
-
-bool stessoCodiceNumerico(const QString& voce, int caratteri, const QVariant& stored)
-{
-    const double archiviato = nullo(stored) ? 0.0 : Numeri::Val(stored.toString());
-    return numeroIniziale(voce, caratteri) == archiviato;
+    const auto leggi = [a32](const QString& testo) {
+        return a32 ? std::optional<qint64>(Numeri::Intero32(testo)) : std::optional<qint64>(Numeri::Intero16(testo));
+    };
+    const std::optional<qint64> numeroPrima = leggi(prima);
+    const std::optional<qint64> numeroOra = leggi(ora);
+    if (numeroPrima && numeroOra)
+        return *numeroPrima == *numeroOra;
+    return !numeroPrima && !numeroOra && prima == ora;
 }
 
 } // namespace
@@ -255,53 +248,39 @@ QList<Colonna> ValoriDaScheda(const SchedaCorso& s, const QString& annoSettore, 
     return c;
 }
 
-bool CorsoNonModificato(const SchedaCorso& s, const std::function<QVariant(const QString&)>& colonna)
+bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& s)
 {
-    const auto col = [&](const char* nome) { return colonna(QLatin1String(nome)); };
-
-    const QVariant compo = col("CompoResp");
-    if (Codice(s.cmbCompoResp, Lettura::Componente) != (nullo(compo) ? QString() : testoValore(compo).trimmed()))
+    if (Codice(s.cmbCompoResp, Lettura::Componente) != Codice(caricata.cmbCompoResp, Lettura::Componente))
         return false;
-    if (!stessoTesto(s.txtDesQualif, col("DesQualif")))
+    if (s.txtDesQualif != caricata.txtDesQualif)
         return false;
-    if (!stessoTesto(Codice(s.cmbAsse, Lettura::Token), col("CodAsse"))
-        || !stessoTesto(Codice(s.cmbMisura, Lettura::Token), col("CodMisura"))
-        || !stessoTesto(Codice(s.cmbAzione, Lettura::Token), col("CodAzione")))
+    if (Codice(s.cmbAsse, Lettura::Token) != Codice(caricata.cmbAsse, Lettura::Token)
+        || Codice(s.cmbMisura, Lettura::Token) != Codice(caricata.cmbMisura, Lettura::Token)
+        || Codice(s.cmbAzione, Lettura::Token) != Codice(caricata.cmbAzione, Lettura::Token))
         return false;
-    if (!stessoCodiceNumerico(s.cmbDest, 2, col("CodDest")))
+    if (!stessoNumeroIniziale(caricata.cmbDest, s.cmbDest, 2))
         return false;
-    if (!s.cmbScol.isEmpty() && !stessoCodiceNumerico(s.cmbScol, 2, col("CodScol")))
+    if (!s.cmbScol.isEmpty() && !stessoNumeroIniziale(caricata.cmbScol, s.cmbScol, 2))
         return false;
-    if (!stessoCodiceNumerico(s.cmbSetto, 2, col("CodSetto")) || !stessoCodiceNumerico(s.cmbCompa, 2, col("CodComp")))
+    if (!stessoNumeroIniziale(caricata.cmbSetto, s.cmbSetto, 2) || !stessoNumeroIniziale(caricata.cmbCompa, s.cmbCompa, 2))
         return false;
-    if (!s.cmbOra.isEmpty() && !stessoCodiceNumerico(s.cmbOra, 1, col("CodOra")))
+    if (!s.cmbOra.isEmpty() && !stessoNumeroIniziale(caricata.cmbOra, s.cmbOra, 1))
         return false;
-    if (!s.cmbCert.isEmpty() && !stessoCodiceNumerico(s.cmbCert, 2, col("CodCert")))
+    if (!s.cmbCert.isEmpty() && !stessoNumeroIniziale(caricata.cmbCert, s.cmbCert, 2))
         return false;
-    if (!stessoIntero(s.txtNumAll, col("NumAll"), false) || !stessoIntero(s.txtTotIter, col("TotOreIter"), true)
-        || !stessoIntero(s.txtOreFF, col("OreFF"), true) || !stessoIntero(s.txtOreStage, col("OreStage"), true)
-        || !stessoIntero(s.txtOreFI, col("OreFI"), true))
+    if (!stessoIntero(caricata.txtNumAll, s.txtNumAll, false) || !stessoIntero(caricata.txtTotIter, s.txtTotIter, true)
+        || !stessoIntero(caricata.txtOreFF, s.txtOreFF, true) || !stessoIntero(caricata.txtOreStage, s.txtOreStage, true)
+        || !stessoIntero(caricata.txtOreFI, s.txtOreFI, true))
         return false;
-    if (!stessoImporto(s.txtA1, col("ParamA1")))
+    if (s.txtA1 != caricata.txtA1 || s.importi != caricata.importi || s.TxtNumAllC != caricata.TxtNumAllC
+        || s.txtTA1 != caricata.txtTA1 || s.txtTOre != caricata.txtTOre || s.TxtTC1 != caricata.TxtTC1
+        || s.txtProgettazione != caricata.txtProgettazione)
         return false;
-    for (int i = 0; i < 5; ++i) {
-        if (!stessoImporto(s.importi[static_cast<size_t>(i)], colonna(QStringLiteral("Param7%1").arg(i))))
-            return false;
-    }
-    if (!stessoTesto(s.TxtNumAllC, col("ParamC1")) || !stessoImporto(s.txtTA1, col("ParamTA1"))
-        || !stessoTesto(s.txtTOre, col("ParamTOre")) || !stessoTesto(s.TxtTC1, col("ParamTC1"))
-        || !stessoImporto(s.txtProgettazione, col("ParamProgettazione")))
+    if (s.partner != caricata.partner || s.delega != caricata.delega)
         return false;
-    if (!stessoTesto(s.partner, col("Partner")) || !stessoTesto(s.delega, col("Delega")))
+    if (s.txtDelegaDescrizione != caricata.txtDelegaDescrizione || s.txtDelegaMotivazioni != caricata.txtDelegaMotivazioni)
         return false;
-    if (!stessoTesto(s.txtDelegaDescrizione, col("DelegaDescrizione"))
-        || !stessoTesto(s.txtDelegaMotivazioni, col("DelegaMotivazioni")))
-        return false;
-    const QVariant d1 = col("Delega1");
-    const QVariant d2 = col("Delega2");
-    if ((!nullo(d1) && Spunta(d1) != s.chkDelega1) || (!nullo(d2) && Spunta(d2) != s.chkDelega2))
-        return false;
-    return true;
+    return s.chkDelega1 == caricata.chkDelega1 && s.chkDelega2 == caricata.chkDelega2;
 }
 
 } // namespace RigaCorso

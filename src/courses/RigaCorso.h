@@ -12,8 +12,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <functional>
-
 namespace RigaCorso {
 
 // How the code of a list item is read back.
@@ -56,8 +54,12 @@ QList<Colonna> ValoriDaScheda(const SchedaCorso& scheda, const QString& annoSett
 int CodiceSettore(const SchedaCorso& scheda);
 int CodiceComparto(const SchedaCorso& scheda);
 
-// True when every compared control shows what the row holds (the row's columns by name). The
-// split percentages, the training hours box, the start years and the key are not compared.
-bool CorsoNonModificato(const SchedaCorso& scheda, const std::function<QVariant(const QString&)>& colonna);
+// True when every compared control of the card shows what it showed once its course was loaded
+// (caricata). Both sides are read alike (a list by its code, a pupils or hours box as its number),
+// so a stored value that the card cannot show exactly as stored (a code in lower case, split
+// amounts the percentages recompute, a Null) never counts as a change. Choosing the blank item of
+// the schooling, timetable or certification list does not count either. The split percentages,
+// the training hours box, the start years and the key are not compared.
+bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& scheda);
 
 } // namespace RigaCorso

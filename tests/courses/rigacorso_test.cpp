@@ -210,20 +210,6 @@ TEST(RigaCorsoVoci, ItemFoundByItsCode)
     EXPECT_EQ(Voce(QStringLiteral("A"), nullo()), "A  ");
 }
 
-// The stored row that valida() shows.
-QHash<QString, QVariant> rigaDi(const SchedaCorso& s)
-{
-    QHash<QString, QVariant> r;
-    for (const Colonna& c : ValoriDaScheda(s, QStringLiteral("2009"), QStringLiteral("2010")))
-        r.insert(c.nome, c.valore);
-    // The database gives numbers back for the numeric columns.
-    for (const char* importo : {"ParamA1", "ParamTA1", "ParamProgettazione", "Param70", "Param71", "Param72", "Param73",
-                                "Param74"})
-        r.insert(QLatin1String(importo), r.value(QLatin1String(importo)).toDouble());
-    r.insert(QStringLiteral("Delega"), QVariant(QStringLiteral("")));
-    return r;
-}
-
 struct CasoModifica {
     const char* nome;
     std::function<void(SchedaCorso&)> modifica;
@@ -272,36 +258,42 @@ TEST(RigaCorsoModifiche, EachComparedField)
         {"spunta 1", [](SchedaCorso& s) { s.chkDelega1 = false; }, false},
         {"spunta 2", [](SchedaCorso& s) { s.chkDelega2 = true; }, false},
     };
-    const QHash<QString, QVariant> riga = rigaDi(valida());
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
         SchedaCorso s = valida();
         c.modifica(s);
-        EXPECT_EQ(CorsoNonModificato(s, [&](const QString& n) { return riga.value(n); }), c.nonModificato);
+        EXPECT_EQ(CorsoNonModificato(valida(), s), c.nonModificato);
     }
 }
 
-// Catches Null columns counted as changes (a silent store of every old course on a move) and the
-// Null codes and component that must count.
-TEST(RigaCorsoModifiche, NullColumns)
+// Catches the blanks that a course with Null columns shows counted as changes (a silent store of
+// every old course on a move), and a value chosen or typed into such a blank not counted (lost on
+// a move or at the exit).
+TEST(RigaCorsoModifiche, BlanksOfTheLoadedCard)
 {
-    QHash<QString, QVariant> riga = rigaDi(valida());
-    const auto confronta = [&riga](const SchedaCorso& s) {
-        return CorsoNonModificato(s, [&](const QString& n) { return riga.value(n); });
+    SchedaCorso caricata = valida();
+    caricata.cmbCompoResp.clear();
+    caricata.cmbDest.clear();
+    caricata.txtA1.clear();
+    caricata.TxtNumAllC.clear();
+    caricata.partner.clear();
+    caricata.txtDelegaDescrizione.clear();
+    EXPECT_TRUE(CorsoNonModificato(caricata, caricata));
+    const CasoModifica casi[] = {
+        {"componente scelto", [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE"); }, false},
+        {"destinatario scelto", [](SchedaCorso& s) { s.cmbDest = QStringLiteral("3  OCCUPATI"); }, false},
+        {"costo A1 digitato", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("14,50"); }, false},
+        {"allievi C1 digitati", [](SchedaCorso& s) { s.TxtNumAllC = QStringLiteral("15"); }, false},
+        {"partner scelto", [](SchedaCorso& s) { s.partner = QStringLiteral("N"); }, false},
+        {"descrizione delega digitata", [](SchedaCorso& s) { s.txtDelegaDescrizione = QStringLiteral("D"); }, false},
+        {"scolarità vuota scelta", [](SchedaCorso& s) { s.cmbScol.clear(); }, true},
     };
-    for (const char* colonna : {"DesQualif", "NumAll", "ParamA1", "ParamC1", "Partner", "DelegaDescrizione", "Delega1"})
-        riga.insert(QLatin1String(colonna), nullo());
-    EXPECT_TRUE(confronta(valida()));
-    riga.insert(QStringLiteral("CompoResp"), nullo());
-    EXPECT_FALSE(confronta(valida()));
-    SchedaCorso senzaCompo = valida();
-    senzaCompo.cmbCompoResp.clear();
-    EXPECT_TRUE(confronta(senzaCompo));
-    riga.insert(QStringLiteral("CodDest"), nullo());
-    senzaCompo.cmbDest.clear();
-    EXPECT_TRUE(confronta(senzaCompo));
-    senzaCompo.cmbDest = QStringLiteral("3  OCCUPATI");
-    EXPECT_FALSE(confronta(senzaCompo));
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        SchedaCorso s = caricata;
+        c.modifica(s);
+        EXPECT_EQ(CorsoNonModificato(caricata, s), c.nonModificato);
+    }
 }
 
 } // namespace
