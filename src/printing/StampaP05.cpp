@@ -14,9 +14,10 @@ bool nullo(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-} // namespace
-
-QString CodiciAsseMisuraAzione(const QVariant& asse, const QVariant& misura, const QVariant& azione)
+// "<n4>": axis, activity and action joined by " ,  "; a missing axis or activity drops out with
+// the separator after it, a missing action leaves the text ending in the separator; all three
+// missing is a missing value (Errore 94).
+QString codiciAsseMisuraAzione(const QVariant& asse, const QVariant& misura, const QVariant& azione)
 {
     if (nullo(asse) && nullo(misura) && nullo(azione))
         return TestoDiretto(QVariant());
@@ -29,10 +30,13 @@ QString CodiciAsseMisuraAzione(const QVariant& asse, const QVariant& misura, con
     return out + Numeri::TestoColonna(azione);
 }
 
-QString CodiceEDescrizione(const QVariant& codice, const QVariant& descrizione)
+// "<n6>" to "<n10>": the code (nothing when there is none), " - " and the description.
+QString codiceEDescrizione(const QVariant& codice, const QVariant& descrizione)
 {
     return Numeri::TestoColonna(codice) + QStringLiteral(" - ") + ViewStam::ValoreTesto(descrizione);
 }
+
+} // namespace
 
 void StampaP05(ViewStam& vista, platform::Docx& documento, const QString& corso)
 {
@@ -43,13 +47,13 @@ void StampaP05(ViewStam& vista, platform::Docx& documento, const QString& corso)
     const auto diretto = [&](const char* nome) { return [&, nome] { return TestoDiretto(valore(nome)); }; };
     const auto testo = [&](const char* nome) { return [&, nome] { return ViewStam::ValoreTesto(valore(nome)); }; };
     const auto coppia = [&](const char* codice, const char* descrizione) {
-        return [&, codice, descrizione] { return CodiceEDescrizione(valore(codice), valore(descrizione)); };
+        return [&, codice, descrizione] { return codiceEDescrizione(valore(codice), valore(descrizione)); };
     };
 
     campi.campo(QStringLiteral("<n1>"), diretto("SedeInteressata"));
     campi.campo(QStringLiteral("<n2>"), testo("CompoResp"));
     campi.campo(QStringLiteral("<n3>"), diretto("Corso"));
-    campi.campo(QStringLiteral("<n4>"), [&] { return CodiciAsseMisuraAzione(valore("CodAsse"), valore("CodMisura"), valore("CodAzione")); });
+    campi.campo(QStringLiteral("<n4>"), [&] { return codiciAsseMisuraAzione(valore("CodAsse"), valore("CodMisura"), valore("CodAzione")); });
     campi.campo(QStringLiteral("<n5>"), [&] { return TestoDiretto(valore("DesQualif")).trimmed(); });
     campi.campo(QStringLiteral("<n6>"), coppia("CodDest", "DesDest"));
     campi.campo(QStringLiteral("<n7>"), coppia("CodScol", "DesScol"));
