@@ -8,13 +8,29 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
 struct Wait {
     QProcess* process;
+    bool group;
     bool cancelled;
 };
+
+// Kills the program, and with group its whole process group. The group is signalled only while the
+// program has not been reaped, so that its number still names that group and no other.
+void killProgram(QProcess& p, bool group)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    if (group && p.processId() > 0)
+        ::kill(-static_cast<pid_t>(p.processId()), SIGKILL);
+    p.kill();
+}
 
 // The waits in progress, innermost last: a handler that runs during one wait may start another.
 QList<Wait*>& waits()
@@ -62,6 +78,8 @@ Process::Result Process::run(const QString& program, const QStringList& argument
         }
         p.setProcessEnvironment(env);
     }
+    if (options.ownGroup)
+        p.setChildProcessModifier([] { ::setsid(); });
     Result result;
     if (options.captureOutput) {
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -90,14 +108,14 @@ Process::Result Process::run(const QString& program, const QStringList& argument
     limit.setSingleShot(true);
     QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
         result.timedOut = true;
-        p.kill();
+        killProgram(p, options.ownGroup);
     });
 
     p.start();
     if (!p.waitForStarted(-1) || failedToStart)
         cannotStart(program, p);
 
-    Wait wait{&p, false};
+    Wait wait{&p, options.ownGroup, false};
     waits().append(&wait);
     if (options.timeoutMs > 0)
         limit.start(options.timeoutMs);
@@ -105,13 +123,13 @@ Process::Result Process::run(const QString& program, const QStringList& argument
         loop.exec();
     limit.stop();
     waits().removeAll(&wait);
-    // The end of the program stopped the wait: the program is killed as p goes.
-    EndProgram::throwIfEnding();
-
+    // Still running: the end of our program stopped the wait.
     if (p.state() != QProcess::NotRunning) {
-        p.kill();
+        killProgram(p, options.ownGroup);
         p.waitForFinished(-1);
     }
+    EndProgram::throwIfEnding();
+
     if (options.captureOutput) {
         result.output += p.readAllStandardOutput();
         if (result.output.size() > options.maxOutput)
@@ -129,7 +147,7 @@ void Process::cancel()
     if (list.isEmpty())
         return;
     list.last()->cancelled = true;
-    list.last()->process->kill();
+    killProgram(*list.last()->process, list.last()->group);
 }
 
 bool Process::waiting()

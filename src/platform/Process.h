@@ -27,6 +27,10 @@ public:
         bool captureOutput = false;
         qsizetype maxOutput = 256 * 1024;
         QStringList environment;      // "NAME=value" entries added to (or replacing in) ours
+        // The program and every program it starts form a process group of their own, and a time
+        // limit, cancel() or the end of our program ends the whole group: for a program that
+        // leaves work to programs of its own, which would otherwise outlive it.
+        bool ownGroup = false;
     };
     struct Result {
         int exitCode = -1;

@@ -1,6 +1,8 @@
 #include "platform/Errore.h"
 #include "platform/Process.h"
 
+#include "support/ProcessEnd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,4 +126,36 @@ TEST(ProcessTest, CancelIsReportedAsCancelled)
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(r.crashed);
     EXPECT_FALSE(r.ok());
+}
+
+// Catches a time limit or a cancel that ends a program but leaves running what it started (a
+// converter's office would go on working, or listening, after the run gave up on it).
+TEST(ProcessTest, OwnGroupEndsWhatTheProgramStarted)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "time limit");
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("child.pid"));
+        Process::Options options;
+        options.ownGroup = true;
+        options.timeoutMs = cancel ? 60000 : 5000;
+        QTimer poll;
+        if (cancel) {
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (QFile(pidFile).size() > 0)
+                    Process::cancel();
+            });
+            poll.start(10);
+        }
+        const Process::Result r = Process::run(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("sleep 600 & echo $! > \"$0\"; wait"), pidFile}, options);
+        EXPECT_EQ(r.cancelled, cancel);
+        EXPECT_EQ(r.timedOut, !cancel);
+        QFile f(pidFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const qint64 child = f.readAll().trimmed().toLongLong();
+        ASSERT_GT(child, 0);
+        EXPECT_TRUE(processEnds(child));
+    }
 }
