@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QUrl>
 
 #include <memory>
@@ -19,13 +20,17 @@ namespace platform {
 
 namespace {
 
+const QString DefaultInterpreter = QStringLiteral("/usr/bin/python3");
+
 struct State {
     QString converter = QStringLiteral("soffice");
+    QString interpreter = DefaultInterpreter;
     int baseTimeoutMs = 120000;
     int perDocumentTimeoutMs = 2000;
     QString sessionPrinter;
     bool cancelled = false;
-    std::unique_ptr<QTemporaryDir> profile;
+    // The converter's profile folder and the driver script, kept for the process.
+    std::unique_ptr<QTemporaryDir> work;
 };
 
 State& state()
@@ -44,12 +49,57 @@ QString lastLine(const QByteArray& output)
     return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
-QString profileUrl()
+// The folder of the converter's profile and the driver script, made (again) when it is not there.
+QDir workFolder()
 {
     State& s = state();
-    if (!s.profile || !s.profile->isValid())
-        s.profile = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/office-profile-XXXXXX"));
-    return QUrl::fromLocalFile(s.profile->path()).toString(QUrl::FullyEncoded);
+    if (!s.work || !s.work->isValid() || !QFileInfo(s.work->path()).isDir())
+        s.work = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/office-XXXXXX"));
+    if (!s.work->isValid())
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile creare una cartella temporanea per il convertitore "
+                                                            "di documenti."));
+    return QDir(s.work->path());
+}
+
+// The driver script, laid out of the program's resources into the work folder.
+QString driverScript(const QDir& work)
+{
+    const QString path = work.filePath(QStringLiteral("office-convert.py"));
+    if (!QFileInfo(path).isFile()) {
+        QFile resource(QStringLiteral(":/platform/office-convert.py"));
+        QFile out(path);
+        if (!resource.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)
+            || out.write(resource.readAll()) != resource.size() || !out.flush()) {
+            out.remove();
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile preparare il convertitore di documenti."));
+        }
+    }
+    return path;
+}
+
+// The program's path, found on the search path when it is a bare name; empty when there is none.
+QString findProgram(const QString& program)
+{
+    const QString found = QStandardPaths::findExecutable(program);
+    if (!found.isEmpty())
+        return found;
+    return QFileInfo(program).isExecutable() ? QFileInfo(program).absoluteFilePath() : QString();
+}
+
+// The driver's exit statuses (office-convert.py).
+enum DriverExit { AllConverted = 0, SomeNotConverted = 1, BridgeMissing = 3, ConverterNotStarted = 4 };
+
+[[noreturn]] void bridgeMissing()
+{
+    throw Errore(Office::ConverterMissing, QStringLiteral("Per comporre i documenti da stampare serve il collegamento tra "
+                                                          "LibreOffice e Python 3, che non è installato. Installare il "
+                                                          "pacchetto python3-uno."));
+}
+
+[[noreturn]] void cannotStart(const QString& program)
+{
+    throw Errore(Office::ConverterMissing,
+                 QStringLiteral("Impossibile avviare il convertitore di documenti \"%1\".").arg(program));
 }
 
 } // namespace
@@ -60,15 +110,22 @@ int Office::convertToPdf(const QStringList& documents, const QString& outputFold
     s.cancelled = false;
     if (documents.isEmpty())
         return 0;
-    const QString program = QStandardPaths::findExecutable(s.converter).isEmpty() && !QFileInfo(s.converter).isExecutable()
-                                ? QString()
-                                : s.converter;
+    const QString program = findProgram(s.converter);
     if (program.isEmpty()) {
         throw Errore(ConverterMissing, QStringLiteral("Per comporre i documenti da stampare serve LibreOffice Writer "
                                                       "(il programma \"%1\"), che non è installato. Installare il "
                                                       "pacchetto libreoffice-writer-nogui.")
                                            .arg(s.converter));
     }
+    const QString interpreter = findProgram(s.interpreter);
+    if (interpreter.isEmpty())
+        bridgeMissing();
+
+    // The list for the driver: each document, then its PDF, one a line.
+    const QDir work = workFolder();
+    QTemporaryFile list(work.filePath(QStringLiteral("documents-XXXXXX.txt")));
+    if (!list.open())
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile preparare il convertitore di documenti."));
     QSet<QString> names;
     QStringList pdfs;
     for (const QString& doc : documents) {
@@ -76,52 +133,55 @@ int Office::convertToPdf(const QStringList& documents, const QString& outputFold
         if (names.contains(base))
             throw Errore(Errore::Fallimento, QStringLiteral("Due documenti con lo stesso nome: ") + base);
         names.insert(base);
-        pdfs << QDir(outputFolder).filePath(base + QStringLiteral(".pdf"));
+        pdfs << QDir(outputFolder).absoluteFilePath(base + QStringLiteral(".pdf"));
         QFile::remove(pdfs.last());   // a stale PDF must not pass for a new one
+        const QString source = QFileInfo(doc).absoluteFilePath();
+        // A line break inside a name would shift every pair after it.
+        if (source.contains(QLatin1Char('\n')) || pdfs.last().contains(QLatin1Char('\n')))
+            throw Errore(Errore::Fallimento, QStringLiteral("Nome di documento non valido: ") + source);
+        list.write((source + QLatin1Char('\n') + pdfs.last() + QLatin1Char('\n')).toUtf8());
     }
+    if (!list.flush())
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile preparare il convertitore di documenti."));
 
-    int starts = 0;
-    for (qsizetype first = 0; first < documents.size(); first += MaxDocumentsPerStart) {
-        const QStringList batch = documents.mid(first, MaxDocumentsPerStart);
-        QStringList args = {QStringLiteral("--headless"),  QStringLiteral("--norestore"),  QStringLiteral("--nologo"),
-                            QStringLiteral("--nodefault"), QStringLiteral("--nolockcheck"),
-                            QStringLiteral("-env:UserInstallation=") + profileUrl(),
-                            QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                            QStringLiteral("--outdir"),     QDir(outputFolder).absolutePath()};
-        for (const QString& doc : batch)
-            args << QFileInfo(doc).absoluteFilePath();
-
-        Process::Options options;
-        options.captureOutput = true;
-        options.timeoutMs = s.baseTimeoutMs + s.perDocumentTimeoutMs * static_cast<int>(batch.size());
-        Process::Result result;
-        try {
-            result = Process::run(program, args, options);
-        } catch (const Errore&) {
-            throw Errore(ConverterMissing,
-                         QStringLiteral("Impossibile avviare il convertitore di documenti \"%1\".").arg(program));
-        }
-        ++starts;
-        if (result.cancelled) {
-            s.cancelled = true;
-            throw Errore(ConverterFailed, QStringLiteral("Conversione dei documenti annullata."));
-        }
-        if (result.timedOut)
-            throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha finito entro "
-                                                         "il tempo previsto."));
-        if (!result.ok()) {
-            const QString why = lastLine(result.output);
-            throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) si è interrotto")
-                                              + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
-        }
+    const QStringList args = {QStringLiteral("-I"), driverScript(work), program,
+                              QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded),
+                              list.fileName()};
+    Process::Options options;
+    options.captureOutput = true;
+    options.ownGroup = true;
+    options.timeoutMs = s.baseTimeoutMs + s.perDocumentTimeoutMs * static_cast<int>(documents.size());
+    Process::Result result;
+    try {
+        result = Process::run(interpreter, args, options);
+    } catch (const Errore&) {
+        cannotStart(interpreter);
     }
-    for (int i = 0; i < pdfs.size(); ++i) {
-        if (!QFileInfo(pdfs.at(i)).isFile())
-            throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha composto ")
-                                              + QFileInfo(documents.at(i)).fileName()
-                                              + QStringLiteral(": il documento è forse danneggiato."));
+    if (result.cancelled) {
+        s.cancelled = true;
+        throw Errore(ConverterFailed, QStringLiteral("Conversione dei documenti annullata."));
     }
-    return starts;
+    if (result.timedOut)
+        throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha finito entro "
+                                                     "il tempo previsto."));
+    if (!result.crashed && result.exitCode == BridgeMissing)
+        bridgeMissing();
+    if (!result.crashed && result.exitCode == ConverterNotStarted)
+        cannotStart(program);
+    if (!result.crashed && (result.exitCode == AllConverted || result.exitCode == SomeNotConverted)) {
+        // Every PDF is checked, whatever the driver said: a document is never left out in silence.
+        for (int i = 0; i < pdfs.size(); ++i) {
+            if (!QFileInfo(pdfs.at(i)).isFile())
+                throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha composto ")
+                                                  + QFileInfo(documents.at(i)).fileName()
+                                                  + QStringLiteral(": il documento è forse danneggiato."));
+        }
+        if (result.exitCode == AllConverted)
+            return 1;
+    }
+    const QString why = lastLine(result.output);
+    throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) si è interrotto")
+                                      + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
 }
 
 bool Office::cancelled()
@@ -223,6 +283,11 @@ void Office::setConverterProgram(const QString& program)
 QString Office::converterProgram()
 {
     return state().converter;
+}
+
+void Office::setDriverInterpreter(const QString& interpreter)
+{
+    state().interpreter = interpreter.isEmpty() ? DefaultInterpreter : interpreter;
 }
 
 void Office::setConversionTimeout(int baseMs, int perDocumentMs)

@@ -8,14 +8,17 @@ namespace platform {
 // Laying out and printing word-processing documents: LibreOffice in headless mode converts them to
 // PDF, Qt Pdf counts the pages of the result, CUPS "lp" prints it.
 //
-// The converter runs with a profile folder of its own (made once per process), so that it neither
-// disturbs nor joins a LibreOffice the user has open, and under a time limit. Each start costs
-// about a second, so callers convert a batch of documents per start. Its command line takes no more
-// than about 250 arguments (the rest are ignored without an error), so a batch larger than
-// MaxDocumentsPerStart is converted in several starts.
+// A conversion starts LibreOffice once, whatever the number of documents: a driver of ours
+// (office-convert.py, run by Debian's Python 3 with LibreOffice's UNO bridge python3-uno) starts it
+// headless, has it load each document hidden and store it as PDF through its UNO API, and ends it.
+// LibreOffice's own command-line conversion is not used: it leaves out, without an error, every
+// document beyond about 250 arguments. The converter runs with a profile folder of its own (made
+// once per process), so that it neither disturbs nor joins a LibreOffice the user has open, and
+// under a time limit; the driver and LibreOffice form a process group of their own, which the time
+// limit and a cancel end whole.
 //
 // Failures are thrown as Errore, numbered as the word processor's automation failures were:
-//   ConverterMissing (429)  the converter program is not installed;
+//   ConverterMissing (429)  the converter program or its UNO bridge is not installed;
 //   ConverterFailed (462)   it ended with an error, crashed, overran its time or left a PDF out;
 //   PrinterError (482)      printing could not be handed to the print system;
 // and Process's cancel() (from an event handler during a conversion) ends with ConverterFailed
@@ -25,11 +28,10 @@ public:
     static constexpr qint64 ConverterMissing = 429;
     static constexpr qint64 ConverterFailed = 462;
     static constexpr qint64 PrinterError = 482;
-    static constexpr int MaxDocumentsPerStart = 200;
 
-    // Converts each document to outputFolder/<its base name>.pdf, MaxDocumentsPerStart documents per
-    // start of the converter. The base names must differ. Returns once every PDF is there, with the
-    // number of starts it took.
+    // Converts each document to outputFolder/<its base name>.pdf in one start of the converter. The
+    // base names must differ. Returns once every PDF is there, with the number of starts it took
+    // (1; 0 for no documents).
     static int convertToPdf(const QStringList& documents, const QString& outputFolder);
     // Whether the last conversion ended because of Process::cancel().
     static bool cancelled();
@@ -53,9 +55,14 @@ public:
     static QString sessionPrinter();
 
     // The programs and the time limit (tests, and systems where they live elsewhere). The limit of
-    // one conversion is base + perDocument times the number of documents.
+    // one conversion is base + perDocument times the number of documents. The driver's interpreter
+    // is started as
+    //     <interpreter> -I <driver script> <converter program> <profile URL> <list file>
+    // where the list file holds, one a line in UTF-8, each document followed by its PDF; an empty
+    // interpreter puts the default back.
     static void setConverterProgram(const QString& program);   // default "soffice"
     static QString converterProgram();
+    static void setDriverInterpreter(const QString& interpreter);   // default "/usr/bin/python3"
     static void setConversionTimeout(int baseMs, int perDocumentMs);
 };
 

@@ -10,8 +10,8 @@
 //      their name ("14-05-09_P05.doc"; "_2", "_3" before ".doc" when that name is taken);
 //   4. lays out the documents still to be printed and hands them to the printer one by one, in
 //      order, to the printer chosen in the print setup (the system's default when none).
-// So the documents are laid out in two conversions at most, whatever their number; the converter
-// starts once per platform::Office::MaxDocumentsPerStart documents of a conversion.
+// So the documents are laid out in two conversions at most, whatever their number: two starts of
+// the converter.
 
 #include "platform/Docx.h"
 

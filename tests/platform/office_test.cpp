@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 
 #include "support/ModalScript.h"
+#include "support/ProcessEnd.h"
 #include "support/RecordingPrinter.h"
 #include "support/WordPackage.h"
 
@@ -53,13 +54,16 @@ struct ConverterGuard {
     ~ConverterGuard()
     {
         Office::setConverterProgram(QStringLiteral("soffice"));
+        Office::setDriverInterpreter(QString());
         Office::setConversionTimeout(120000, 2000);
     }
 };
 
-QString fakeConverter(const QTemporaryDir& dir, const QByteArray& body)
+// A shell script of that body in dir, under that name.
+QString script(const QTemporaryDir& dir, const QByteArray& body, const QString& name = QStringLiteral("fake-soffice"))
 {
-    const QString path = dir.filePath(QStringLiteral("fake-soffice"));
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write("#!/bin/sh\n" + body + "\n");
@@ -70,11 +74,15 @@ QString fakeConverter(const QTemporaryDir& dir, const QByteArray& body)
 
 } // namespace
 
-// One start of the real converter for three documents. Catches page counts read wrongly, a footer
-// number that does not run from its start number page by page, a check box the fonts cannot show,
-// and a package saved under a ".doc" name that the converter does not take.
-TEST(Office, ConvertsABatchAndCountsPages)
+// One start of the real converter, counted by a script in its place, for more documents than its
+// command line takes. Catches a batch split over several starts, documents left out without an
+// error (the command line's own conversion drops those beyond about 250), PDFs written under another
+// document's name, an office left running after the batch, page counts read wrongly, a footer number
+// that does not run from its start number page by page, a check box the fonts cannot show, and a
+// package saved under a ".doc" name that the converter does not take.
+TEST(Office, ConvertsALargeBatchInOneStartAndCountsPages)
 {
+    ConverterGuard guard;
     QTemporaryDir dir;
     const QString para = QStringLiteral(R"(<w:p><w:r><w:t xml:space="preserve">%1</w:t></w:r></w:p>)");
 
@@ -95,10 +103,31 @@ TEST(Office, ConvertsABatchAndCountsPages)
     three.setPageNumberField(Docx::Area::Footer, QStringLiteral("( "), QStringLiteral(")"), Docx::Alignment::Center, 5);
     three.save(dir.filePath(QStringLiteral("tre.doc")));
 
+    QStringList documents = {dir.filePath(QStringLiteral("uno.dat")), dir.filePath(QStringLiteral("tre.doc"))};
+    constexpr int Small = 258;
+    for (int i = 0; i < Small; ++i)
+        documents << WordPackage::write(dir.filePath(QStringLiteral("d%1.dat").arg(i)),
+                                        para.arg(QStringLiteral("documento %1 fine").arg(i)));
+    // Notes each start's process (the office's launcher, once it takes the script's place).
+    Office::setConverterProgram(script(dir, "echo $$ >> \"$(dirname \"$0\")/starts.log\"\nexec soffice \"$@\"",
+                                       QStringLiteral("counting-soffice")));
+
     const QString out = dir.filePath(QStringLiteral("pdf"));
     ASSERT_TRUE(QDir().mkpath(out));
-    Office::convertToPdf({dir.filePath(QStringLiteral("uno.dat")), dir.filePath(QStringLiteral("tre.doc"))}, out);
+    EXPECT_EQ(Office::convertToPdf(documents, out), 1);
 
+    QFile log(dir.filePath(QStringLiteral("starts.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QList<QByteArray> starts = log.readAll().split('\n');
+    starts.removeAll(QByteArray());
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_TRUE(processEnds(starts.first().toLongLong())) << "the office still runs after the batch";
+
+    for (int i = 0; i < Small; ++i) {
+        const QString pdf = out + QStringLiteral("/d%1.pdf").arg(i);
+        ASSERT_EQ(Office::pageCount(pdf), 1) << pdf.toStdString();
+        EXPECT_TRUE(pageText(pdf, 0).contains(QStringLiteral("documento %1 fine").arg(i))) << pdf.toStdString();
+    }
     const QString pdfOne = out + QStringLiteral("/uno.pdf");
     const QString pdfThree = out + QStringLiteral("/tre.pdf");
     EXPECT_EQ(Office::pageCount(pdfOne), 1);
@@ -111,68 +140,113 @@ TEST(Office, ConvertsABatchAndCountsPages)
     EXPECT_EQ(Office::pageCount(dir.filePath(QStringLiteral("missing.pdf"))), -1);
 }
 
-// Catches a converter that is missing, fails, hangs or leaves a PDF out being taken for a
-// successful conversion, and a failure that does not say what is wrong.
+// A damaged package amid good ones, through the real converter. Catches a document the office
+// cannot load passing in silence or under another's name, and a batch that stops at it and
+// leaves the documents after it out.
+TEST(Office, ADocumentThatCannotBeLoadedIsNamed)
+{
+    QTemporaryDir dir;
+    const QString good = QStringLiteral(R"(<w:p><w:r><w:t>buono</w:t></w:r></w:p>)");
+    const QString first = WordPackage::write(dir.filePath(QStringLiteral("primo.dat")), good);
+    const QString last = WordPackage::write(dir.filePath(QStringLiteral("ultimo.dat")), good);
+    const QString broken = dir.filePath(QStringLiteral("rotto.dat"));
+    {
+        // The start of a package, cut off.
+        const QByteArray whole = WordPackage::make(good);
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(whole.left(whole.size() / 3));
+    }
+    const QString out = dir.filePath(QStringLiteral("pdf"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const Failure f = failureOf([&] { Office::convertToPdf({first, broken, last}, out); });
+    EXPECT_EQ(f.number, Office::ConverterFailed);
+    EXPECT_TRUE(f.text.contains(QStringLiteral("non ha composto rotto.dat"))) << f.text.toStdString();
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral("/rotto.pdf")));
+    EXPECT_EQ(Office::pageCount(out + QStringLiteral("/primo.pdf")), 1);
+    EXPECT_EQ(Office::pageCount(out + QStringLiteral("/ultimo.pdf")), 1);
+}
+
+// Catches a converter or its bridge that is missing, a converter that fails or hangs, or a driver
+// that leaves a PDF out, being taken for a successful conversion; a failure that does not say what
+// is wrong; and a time limit or a cancel that leaves the converter running.
 TEST(Office, ConverterFailuresAreReportedByNumber)
 {
     ConverterGuard guard;
     QTemporaryDir dir;
     const QString doc = WordPackage::write(dir.filePath(QStringLiteral("doc.dat")), QStringLiteral("<w:p/>"));
+    const QString pidFile = dir.filePath(QStringLiteral("converter.pid"));
+    const QByteArray notePid = "echo $$ > \"$(dirname \"$0\")/converter.pid\"\n";
+    auto converterPid = [&] {
+        QFile f(pidFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    };
 
-    Office::setConverterProgram(QStringLiteral("/no/such/soffice"));
-    const Failure missing = failureOf([&] { Office::convertToPdf({doc}, dir.path()); });
-    EXPECT_EQ(missing.number, Office::ConverterMissing);
-    EXPECT_TRUE(missing.text.contains(QStringLiteral("libreoffice-writer-nogui"))) << missing.text.toStdString();
+    struct Missing {
+        const char* name;
+        QString converter;
+        QString interpreter;
+        const char* says;
+    };
+    const Missing missing[] = {
+        {"no converter", QStringLiteral("/no/such/soffice"), QString(), "libreoffice-writer-nogui"},
+        {"no interpreter", QStringLiteral("soffice"), QStringLiteral("/no/such/python3"), "python3-uno"},
+        // Debian's interpreter without its system packages: the driver finds no UNO bridge.
+        {"no bridge", QStringLiteral("soffice"), script(dir, "exec /usr/bin/python3 -S \"$@\"", QStringLiteral("bare-python")),
+         "python3-uno"},
+    };
+    for (const Missing& m : missing) {
+        SCOPED_TRACE(m.name);
+        Office::setConverterProgram(m.converter);
+        Office::setDriverInterpreter(m.interpreter);
+        const Failure f = failureOf([&] { Office::convertToPdf({doc}, dir.path()); });
+        EXPECT_EQ(f.number, Office::ConverterMissing);
+        EXPECT_TRUE(f.text.contains(QString::fromLatin1(m.says))) << f.text.toStdString();
+    }
 
     struct Case {
         const char* name;
-        QByteArray script;
+        QByteArray converter;     // in place of the office
+        QByteArray interpreter;   // in place of the driver's interpreter; empty: the real one
         const char* says;
     };
     const Case cases[] = {
-        {"ends with an error", "echo 'Error: source file could not be loaded' >&2; exit 1", "could not be loaded"},
-        {"ends well but writes nothing", "exit 0", "non ha composto doc.dat"},
-        {"never ends", "sleep 30", "tempo previsto"},
+        {"ends with an error", "echo 'cannot open the display' >&2; exit 1", "", "exit status 1"},
+        {"ends well but never listens", "exit 0", "", "exit status 0"},
+        {"never listens", notePid + "exec sleep 30", "", "tempo previsto"},
+        {"driver says done but writes nothing", "exit 0", "exit 0", "non ha composto doc.dat"},
     };
-    Office::setConversionTimeout(300, 0);
+    Office::setConversionTimeout(8000, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Office::setConverterProgram(fakeConverter(dir, c.script));
+        QFile::remove(pidFile);
+        Office::setConverterProgram(script(dir, c.converter));
+        Office::setDriverInterpreter(c.interpreter.isEmpty() ? QString()
+                                                             : script(dir, c.interpreter, QStringLiteral("fake-python")));
         const Failure f = failureOf([&] { Office::convertToPdf({doc}, dir.path()); });
         EXPECT_EQ(f.number, Office::ConverterFailed);
         EXPECT_TRUE(f.text.contains(QString::fromLatin1(c.says))) << f.text.toStdString();
         EXPECT_FALSE(Office::cancelled());
+        if (converterPid() > 0)
+            EXPECT_TRUE(processEnds(converterPid())) << "the converter outlived the time limit";
     }
 
-    // A cancel from an event handler ends the wait at once and says so.
+    // A cancel from an event handler, once the converter runs, ends the wait and the converter at
+    // once and says so.
     Office::setConversionTimeout(60000, 0);
-    Office::setConverterProgram(fakeConverter(dir, "sleep 30"));
-    QTimer::singleShot(50, [] { platform::Process::cancel(); });
+    Office::setDriverInterpreter(QString());
+    Office::setConverterProgram(script(dir, notePid + "exec sleep 30"));
+    QFile::remove(pidFile);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (converterPid() > 0)
+            platform::Process::cancel();
+    });
+    poll.start(10);
     EXPECT_EQ(failureOf([&] { Office::convertToPdf({doc}, dir.path()); }).number, Office::ConverterFailed);
     EXPECT_TRUE(Office::cancelled());
-}
-
-// Catches a batch handed to the converter in one start beyond the number of documents its command
-// line takes (the converter then leaves the rest out without an error).
-TEST(Office, LargeBatchesTakeSeveralStarts)
-{
-    ConverterGuard guard;
-    QTemporaryDir dir;
-    QStringList documenti;
-    for (int i = 0; i < 2 * Office::MaxDocumentsPerStart + 50; ++i)
-        documenti << WordPackage::write(dir.filePath(QStringLiteral("d%1.dat").arg(i)), QStringLiteral("<w:p/>"));
-    // Notes how many documents each start is given and writes a PDF for each.
-    Office::setConverterProgram(fakeConverter(dir, "out=''; prev=''; n=0\n"
-                                                   "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; done\n"
-                                                   "for a in \"$@\"; do case \"$a\" in *.dat) n=$((n+1)); "
-                                                   ": > \"$out/$(basename \"$a\" .dat).pdf\";; esac; done\n"
-                                                   "echo $n >> \"$(dirname \"$0\")/starts.log\""));
-    const QString out = dir.filePath(QStringLiteral("pdf"));
-    QDir().mkpath(out);
-    EXPECT_EQ(Office::convertToPdf(documenti, out), 3);
-    QFile log(dir.filePath(QStringLiteral("starts.log")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), QByteArray("200\n200\n50\n"));
+    ASSERT_GT(converterPid(), 0);
+    EXPECT_TRUE(processEnds(converterPid())) << "the converter outlived the cancel";
 }
 
 // Catches a job sent to the wrong destination (or with the system's default changed), a printer

@@ -2,7 +2,8 @@
 
 // Conversions in the print tests: the pages of a PDF as text, the real converter put back whatever a
 // test did, and a stand-in converter that makes the same one-page PDF of every document (or starts
-// and hangs).
+// and hangs): it takes the place of the interpreter of Office's driver
+// (platform::Office::setDriverInterpreter).
 
 #include "platform/Office.h"
 
@@ -29,12 +30,13 @@ struct ConvertitoreReale {
     ~ConvertitoreReale()
     {
         platform::Office::setConverterProgram(QStringLiteral("soffice"));
+        platform::Office::setDriverInterpreter(QString());
         platform::Office::setConversionTimeout(120000, 2000);
     }
 };
 
-// A converter that writes the same one-page PDF for every document, or starts and then hangs
-// (writing "avviato" beside itself first).
+// A stand-in for the driver that writes the same one-page PDF for every document of the list it is
+// given, or starts and then hangs (writing "avviato" beside itself first).
 inline QString convertitoreFinto(const QTemporaryDir& dir, bool siFerma)
 {
     const QString pdf = dir.filePath(QStringLiteral("pagina.pdf"));
@@ -49,9 +51,8 @@ inline QString convertitoreFinto(const QTemporaryDir& dir, bool siFerma)
     if (siFerma) {
         f.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/avviato\"\nsleep 30\n");
     } else {
-        f.write("#!/bin/sh\nout=''; prev=''\n"
-                "for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=$a; prev=$a; done\n"
-                "for a in \"$@\"; do case \"$a\" in *.docx) cp '" + pdf.toUtf8() + "' \"$out/$(basename \"$a\" .docx).pdf\";; esac; done\n");
+        // Started as: <this> -I <driver> <converter> <profile> <list of document and PDF lines>.
+        f.write("#!/bin/sh\nwhile IFS= read -r doc && IFS= read -r pdf; do cp '" + pdf.toUtf8() + "' \"$pdf\"; done < \"$5\"\n");
     }
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -654,7 +654,7 @@ TEST(SezioniStampaTest, FinalPrintOriginalAndCopy)
     DomandaStampa domanda;
     ConvertitoreReale rimetti;
     QTemporaryDir dir;
-    platform::Office::setConverterProgram(convertitoreFinto(dir, false));
+    platform::Office::setDriverInterpreter(convertitoreFinto(dir, false));
     RecordingPrinter stampante;
     gDomandaStampata = false;
     Trasmis finestra(nullptr);

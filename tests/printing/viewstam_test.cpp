@@ -278,7 +278,7 @@ TEST(ViewStamTest, CancelStopsThePrintout)
     }
     {
         QTemporaryDir dir;
-        Office::setConverterProgram(convertitoreFinto(dir, true));
+        Office::setDriverInterpreter(convertitoreFinto(dir, true));
         ScriptedMessages boxes;
         ViewStam corsa(nullptr);
         QTimer controllo;
@@ -319,7 +319,8 @@ TEST(ViewStamTest, FailuresOfTheRun)
         EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("La stampa non è stata completata.")));
     }
 
-    Office::setConverterProgram(convertitoreFinto(dir, false));
+    Office::setConverterProgram(QStringLiteral("soffice"));
+    Office::setDriverInterpreter(convertitoreFinto(dir, false));
     stampante.fail(true);
     {
         ScriptedMessages boxes;
