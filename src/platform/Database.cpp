@@ -108,7 +108,7 @@ struct Database::Impl {
         for (const QVariant& v : values)
             q.addBindValue(v);
         if (!q.exec())
-            throw Errore(numberFor(q.lastError(), true), driverText(q.lastError()));
+            throw Errore(numberFor(q.lastError(), true), driverText(q.lastError()), q.lastError().nativeErrorCode().toInt());
         return q;
     }
 

@@ -1,7 +1,7 @@
 #include "platform/Errore.h"
 
-Errore::Errore(qint64 numero, QString descrizione)
-    : m_numero(numero), m_descrizione(std::move(descrizione)),
+Errore::Errore(qint64 numero, QString descrizione, int codiceNativo)
+    : m_numero(numero), m_descrizione(std::move(descrizione)), m_codiceNativo(codiceNativo),
       m_what((QString::number(numero) + QStringLiteral(" - ") + m_descrizione).toUtf8())
 {
 }
@@ -16,4 +16,10 @@ QString Errore::numeroTesto() const
 const char* Errore::what() const noexcept
 {
     return m_what.constData();
+}
+
+bool Errore::chiaveDuplicata() const
+{
+    // SQLITE_CONSTRAINT_PRIMARYKEY and SQLITE_CONSTRAINT_UNIQUE.
+    return m_codiceNativo == 1555 || m_codiceNativo == 2067;
 }

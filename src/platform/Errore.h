@@ -16,10 +16,16 @@ public:
     static constexpr qint64 PermessoNegato = 70;            // permission denied
     static constexpr qint64 FormatoNonValido = 321;         // a file that is not of the expected format
 
-    Errore(qint64 numero, QString descrizione);
+    // codiceNativo: the database engine's own code of the failure (SQLite's extended result code),
+    // 0 when the error does not come from the engine.
+    Errore(qint64 numero, QString descrizione, int codiceNativo = 0);
 
     qint64 numero() const { return m_numero; }
     const QString& descrizione() const { return m_descrizione; }
+    int codiceNativo() const { return m_codiceNativo; }
+    // A second row with the key of a stored one (primary key or unique index). The engine reports
+    // it with the same number as any other failure of a statement, so the number cannot tell it.
+    bool chiaveDuplicata() const;
     // The number as users see it in the boxes: negative HRESULT-style numbers are shown as the
     // original platform showed them (signed 32-bit).
     QString numeroTesto() const;
@@ -28,5 +34,6 @@ public:
 private:
     qint64 m_numero;
     QString m_descrizione;
+    int m_codiceNativo = 0;
     QByteArray m_what;
 };

@@ -248,6 +248,7 @@ struct ErrorCase {
     const char* name;
     const char* sql;
     qint64 number;
+    bool duplicateKey = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const ErrorCase& c)
@@ -258,19 +259,23 @@ std::ostream& operator<<(std::ostream& os, const ErrorCase& c)
 class DatabaseErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 // Statement errors carry the number the callers test: text that does not compile is ErroreSql,
-// a valid statement that the data refuses is Fallimento; both keep the engine's text.
+// a valid statement that the data refuses is Fallimento; both keep the engine's text. Only a
+// second row under a stored key counts as a duplicate key, not any other refusal with its number.
 TEST_P(DatabaseErrors, Numbers)
 {
     QTemporaryDir dir;
     const QString path = makeDatabase(dir);
     Database db;
     db.open(path, Database::Mode::Shared);
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX NomeUnico ON Genitori (Nome)"));
+    db.exec(QStringLiteral("CREATE TABLE Obbligatori (Valore INTEGER NOT NULL CHECK (typeof(Valore) = 'integer'))"));
     try {
         db.exec(QString::fromLatin1(GetParam().sql));
         FAIL() << "no error";
     } catch (const Errore& e) {
         EXPECT_EQ(e.numero(), GetParam().number);
         EXPECT_FALSE(e.descrizione().isEmpty());
+        EXPECT_EQ(e.chiaveDuplicata(), GetParam().duplicateKey);
     }
 }
 
@@ -280,7 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"UnknownTable", "SELECT * FROM Nessuna", Errore::ErroreSql},
                       ErrorCase{"UnknownColumn", "SELECT Nessuna FROM Genitori", Errore::ErroreSql},
                       ErrorCase{"TwoStatements", "DELETE FROM Genitori; DELETE FROM Figli", Errore::ErroreSql},
-                      ErrorCase{"DuplicateKey", "INSERT INTO Genitori VALUES (1, 'Doppio')", Errore::Fallimento},
+                      ErrorCase{"DuplicateKey", "INSERT INTO Genitori VALUES (1, 'Doppio')", Errore::Fallimento, true},
+                      ErrorCase{"DuplicateUniqueIndex", "INSERT INTO Genitori VALUES (3, 'UNO')", Errore::Fallimento, true},
+                      ErrorCase{"NotNull", "INSERT INTO Obbligatori VALUES (NULL)", Errore::Fallimento},
+                      ErrorCase{"Check", "INSERT INTO Obbligatori VALUES ('testo')", Errore::Fallimento},
                       ErrorCase{"MissingReference", "INSERT INTO Figli VALUES ('A', 1, 42)", Errore::Fallimento}),
     [](const auto& info) { return std::string(info.param.name); });
 
