@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 QString TestoCampo(const QVariant& valore)
@@ -40,4 +41,23 @@ QPushButton* NuovoPulsanteFigura(QWidget* genitore, const QString& nome, const Q
     b->setAutoDefault(false);
     b->setIconSize(QSize(32, 32));
     return b;
+}
+
+QString TestoMultiriga(const QPlainTextEdit* casella)
+{
+    QString t = casella->toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+int PosizioneInCasella(const QString& testoCrLf, int posizione)
+{
+    posizione = qBound(0, posizione, int(testoCrLf.size()));
+    return posizione - int(testoCrLf.left(posizione).count(QStringLiteral("\r\n")));
+}
+
+int PosizioneCrLf(const QString& testoCasella, int posizione)
+{
+    posizione = qBound(0, posizione, int(testoCasella.size()));
+    return posizione + int(testoCasella.left(posizione).count(QLatin1Char('\n')));
 }

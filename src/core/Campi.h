@@ -7,6 +7,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -21,3 +22,10 @@ QLineEdit* NuovaCasella(QWidget* genitore, const QString& nome, int massimo);
 QLabel* NuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {});
 // A picture button with its tooltip that Enter does not press.
 QPushButton* NuovoPulsanteFigura(QWidget* genitore, const QString& nome, const QString& suggerimento);
+
+// Multi-line texts: the database and the callers hold line breaks as CR LF, a box holds "\n"
+// (setPlainText takes either). A box's text in the callers' form:
+QString TestoMultiriga(const QPlainTextEdit* casella);
+// A caret position counted on the callers' form, in the box's text, and back.
+int PosizioneInCasella(const QString& testoCrLf, int posizione);
+int PosizioneCrLf(const QString& testoCasella, int posizione);

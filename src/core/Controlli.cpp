@@ -154,3 +154,10 @@ void MostraAiuto(qint16 contesto)
     // Without a modal window in front the help belongs to the main window, active or not yet.
     platform::Help::showTopic(contesto, Main::esistente());
 }
+
+void ErroreProcedura(const QString& finestra, const QString& routine, const Errore& e)
+{
+    platform::MsgBox(QStringLiteral("Errore in ") + finestra + QLatin1Char('.') + routine + QStringLiteral(" - ")
+                         + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
+                     platform::Msg::Critical);
+}

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class Errore;
 class QLineEdit;
 class QWidget;
 
@@ -29,3 +30,7 @@ void MostraAiuto(qint16 contesto);
 
 // Shows testo (title "Messaggio visibile solo in debug") only under the switch "DEBUG".
 void MsgDebug(const QString& testo);
+
+// The error box of a routine that gives up at its first error: "Errore in " + finestra + "." +
+// routine + " - " + number + " - " + description, critical icon, the program's title.
+void ErroreProcedura(const QString& finestra, const QString& routine, const Errore& e);

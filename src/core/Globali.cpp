@@ -43,6 +43,8 @@ bool gSedeSceltaOk = false;
 QString gCompoResp;
 bool gCompoRespConfermato = false;
 
+QString gCodFiscalePartner;
+
 QString gTesto;
 int gTestoSelStart = 0;
 QString gTestoTitolo;
@@ -80,6 +82,7 @@ void AzzeraGlobali()
     gSigProvScelta.clear(); gCapScelto.clear(); gCodStatoScelto.clear(); gStatoScelto.clear();
     gNuovoNumeroOttenuto = false;
     gSedeScelta.clear(); gSedeSceltaOk = false; gCompoResp.clear(); gCompoRespConfermato = false;
+    gCodFiscalePartner.clear();
     gTesto.clear(); gTestoSelStart = 0; gTestoTitolo.clear(); gTestoMaxRighe = 0; gTestoModo.clear();
     gTestoDigitato = false;
     gTipoStampa.clear(); gModoStampa.clear(); gStampaDefinitiva = false;

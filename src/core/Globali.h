@@ -62,6 +62,10 @@ extern bool gSedeSceltaOk;
 extern QString gCompoResp;
 extern bool gCompoRespConfermato;
 
+// The partner editor: empty for a new partner of the course shown, else the fiscal code of the
+// partner to change; after a save, the fiscal code saved.
+extern QString gCodFiscalePartner;
+
 // Long-text editor.
 extern QString gTesto;
 extern int gTestoSelStart;

@@ -1,5 +1,6 @@
 #include "core/Testo.h"
 
+#include "core/Campi.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "platform/MessageBox.h"
@@ -24,24 +25,9 @@ QString versoCasella(const QString& testo)
     return t;
 }
 
-QString versoChiamante(const QString& testo)
-{
-    QString t = testo;
-    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return t;
-}
-
 int lunghezzaChiamante(const QString& testoCasella)
 {
     return int(testoCasella.size() + testoCasella.count(QLatin1Char('\n')));
-}
-
-// The caller's caret position (counted on the CR LF text) in the box's text.
-int posizioneCasella(const QString& testoChiamante, int posizione)
-{
-    posizione = qBound(0, posizione, int(testoChiamante.size()));
-    const int interruzioni = int(testoChiamante.left(posizione).count(QStringLiteral("\r\n")));
-    return posizione - interruzioni;
 }
 
 } // namespace
@@ -122,7 +108,7 @@ Testo::Testo(QWidget* parent)
     txtTesto->setPlainText(versoCasella(gTesto));
     m_daProgramma = false;
     QTextCursor cursore = txtTesto->textCursor();
-    cursore.setPosition(qMin(posizioneCasella(gTesto, gTestoSelStart), int(txtTesto->toPlainText().size())));
+    cursore.setPosition(qMin(PosizioneInCasella(gTesto, gTestoSelStart), int(txtTesto->toPlainText().size())));
     txtTesto->setTextCursor(cursore);
     lblTesto->setText(gTestoTitolo);
     lblMaxRighe->setText(QStringLiteral("Numero massimo di righe: ") + QString::number(gTestoMaxRighe));
@@ -143,7 +129,7 @@ Testo::Testo(QWidget* parent)
 
 QString Testo::testoCasella() const
 {
-    return versoChiamante(txtTesto->toPlainText());
+    return TestoMultiriga(txtTesto);
 }
 
 void Testo::txtTesto_LostFocus()

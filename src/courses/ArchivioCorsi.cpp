@@ -10,14 +10,6 @@ namespace ArchivioCorsi {
 
 namespace {
 
-const QString kChiaveCorso = QStringLiteral(
-    "NumDoma = ? AND GrupOpe = ? AND Operatore = ? AND SedeInteressata = ? AND Corso = ?");
-
-QVariantList chiave(const Sede& s, const QString& corso)
-{
-    return {s.numDoma, s.grupOpe, s.operatore, s.sedeInteressata, corso};
-}
-
 bool esiste(platform::Database& db, const QString& sql, const QVariantList& valori)
 {
     return db.scalar(sql, valori).isValid();
@@ -35,6 +27,16 @@ QString anno(platform::Database& db, const QString& sql, const QVariantList& val
 }
 
 } // namespace
+
+QString CondizioneCorso()
+{
+    return QStringLiteral("NumDoma = ? AND GrupOpe = ? AND Operatore = ? AND SedeInteressata = ? AND Corso = ?");
+}
+
+QVariantList ChiaveCorso(const Sede& sede, const QString& corso)
+{
+    return {sede.numDoma, sede.grupOpe, sede.operatore, sede.sedeInteressata, corso};
+}
 
 std::optional<QString> ProgrCorso(platform::Database& db, const Sede& sede)
 {
@@ -83,9 +85,9 @@ bool Aggiorna(platform::Database& db, const Sede& sede, const QString& corso, co
         assegnazioni << c.nome + QStringLiteral(" = ?");
         valori << c.valore;
     }
-    valori << chiave(sede, corso);
+    valori << ChiaveCorso(sede, corso);
     QSqlQuery q = db.exec(QStringLiteral("UPDATE CorsiProp SET ") + assegnazioni.join(QStringLiteral(", "))
-                              + QStringLiteral(" WHERE ") + kChiaveCorso,
+                              + QStringLiteral(" WHERE ") + CondizioneCorso(),
                           valori);
     return q.numRowsAffected() > 0;
 }
@@ -94,8 +96,8 @@ void Elimina(platform::Database& db, const Sede& sede, const QString& corso)
 {
     platform::Database::Transaction transazione(db);
     for (const char* tabella : {"CorsiPartner", "CorsiSottoVociSpesa", "CorsiProp"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabella) + QStringLiteral(" WHERE ") + kChiaveCorso,
-                chiave(sede, corso));
+        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabella) + QStringLiteral(" WHERE ") + CondizioneCorso(),
+                ChiaveCorso(sede, corso));
     db.exec(QStringLiteral("DELETE FROM CorsiPropSpese WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"),
             {sede.numDoma, sede.sedeInteressata, corso});
     transazione.commit();
@@ -103,26 +105,26 @@ void Elimina(platform::Database& db, const Sede& sede, const QString& corso)
 
 void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso)
 {
-    db.exec(QStringLiteral("DELETE FROM CorsiSottoVociSpesa WHERE ") + kChiaveCorso, chiave(sede, corso));
+    db.exec(QStringLiteral("DELETE FROM CorsiSottoVociSpesa WHERE ") + CondizioneCorso(), ChiaveCorso(sede, corso));
 }
 
 bool EsistonoPartner(platform::Database& db, const Sede& sede, const QString& corso)
 {
-    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiPartner WHERE ") + kChiaveCorso + QStringLiteral(" LIMIT 1"),
-                  chiave(sede, corso));
+    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiPartner WHERE ") + CondizioneCorso() + QStringLiteral(" LIMIT 1"),
+                  ChiaveCorso(sede, corso));
 }
 
 bool EsistonoVoci(platform::Database& db, const Sede& sede, const QString& corso)
 {
-    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + kChiaveCorso + QStringLiteral(" LIMIT 1"),
-                  chiave(sede, corso));
+    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + CondizioneCorso() + QStringLiteral(" LIMIT 1"),
+                  ChiaveCorso(sede, corso));
 }
 
 bool EsistonoVociDelegate(platform::Database& db, const Sede& sede, const QString& corso)
 {
-    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + kChiaveCorso
+    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + CondizioneCorso()
                           + QStringLiteral(" AND Selezionato <> 0 LIMIT 1"),
-                  chiave(sede, corso));
+                  ChiaveCorso(sede, corso));
 }
 
 int ContaCorsi(platform::Database& db, const Sede& sede)

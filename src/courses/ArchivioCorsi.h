@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -23,6 +24,11 @@ struct Sede {
     qint32 operatore = 0;
     qint32 sedeInteressata = 0;
 };
+
+// The condition on the five key columns of a course's rows ("NumDoma = ? AND ... AND Corso = ?"),
+// shared by every table keyed by course, and its values in that order.
+QString CondizioneCorso();
+QVariantList ChiaveCorso(const Sede& sede, const QString& corso);
 
 // The code for the next new course of the site: the highest code read as a number, plus one, in
 // four digits ("0001" for the first; gaps are never reused). No value when the next number would

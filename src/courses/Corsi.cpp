@@ -139,7 +139,7 @@ platform::Recordset& Corsi::rsQryCorsi() const
     return DE().rs(QStringLiteral("QryCorsi"));
 }
 
-ArchivioCorsi::Sede Corsi::sede() const
+ArchivioCorsi::Sede Corsi::sede()
 {
     return {gNumDoma, gGrupOpe, gOperatore.trimmed().toInt(), gSedeInteressata.trimmed().toInt()};
 }
@@ -202,6 +202,8 @@ void Corsi::costruisci()
 
     collegaListe();
     collegaSpese();
+    collegaPartner();
+    collegaDelega();
     connect(Command1, &QPushButton::clicked, this, &Corsi::Command1_Click);
     // Fixed, and never smaller than its contents need, so that no caption is cut.
     const QSize minimo = sizeHint();

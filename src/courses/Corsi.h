@@ -13,6 +13,9 @@
 //   CorsiScheda.cpp       card <-> row: showing a course, clearing the card, storing it
 //   CorsiComandi.cpp      the check and the toolbar commands (insert, save, delete, print, exit)
 //   CorsiNavigazione.cpp  moving among the courses and the navigation bar
+//   CorsiPartner.cpp      the partners section (tab 3) and its editor FrmPartner
+//   CorsiDelega.cpp       the delegated activities (tab 4): sub-items and long texts
+//   CorsiDuplica.cpp      the duplication of the shown course with its rows
 // The rules behind them are plain functions: RigaCorso (mapping and change detection),
 // VerificaCorso (the check), Preventivo and Numeri (money in cents), ArchivioCorsi and ListeCorso
 // (SQL), MassimaliAzione (the ceilings).
@@ -21,15 +24,16 @@
 // lists through platform::selectIndex (their handlers hang on activated), the computed totals by
 // calling the next computation of the chain. Emptying or refilling a list runs nothing.
 //
-// The partners (tab 3), the delegated activities (tab 4) and the duplication are built here as
-// controls only: the card loads, stores and compares their columns and shows their rows in the two
-// grids, and their own handlers (the options, the partner buttons, the sub-item grid, the long
-// texts, Duplica) come with the partner and delegation sections. Those handlers must not write or
-// ask anything while a course is being shown (mCaricamentoCorso) or the application is printed.
+// The option pairs of the partners and of the delegation run their handlers when an option
+// becomes selected, by the user or by the program, except while a course is being shown
+// (mCaricamentoCorso): showing a course only puts the sections in the state of its stored choice
+// (StatoPartner, StatoDelega) and never asks or deletes anything. Nothing of an application
+// printed in final form is written by them.
 
 #include "courses/ArchivioCorsi.h"
 #include "courses/SchedaCorso.h"
 #include "platform/ExitOnlyDialog.h"
+#include "platform/Filter.h"
 
 #include <QString>
 
@@ -122,14 +126,14 @@ public:
     QLineEdit* txt74 = nullptr;
     QLabel* lblTotAnno = nullptr;
 
-    // Tab 3 "Sez.C.2": partners (their handlers come with the partner section).
+    // Tab 3 "Sez.C.2": partners.
     std::array<QRadioButton*, 2> OptPartner{};   // (0) "Si", (1) "No"
     QTableWidget* GrdPartner = nullptr;
     QPushButton* CmdInsPartner = nullptr;
     QPushButton* CmdModPartner = nullptr;
     QPushButton* CmdCancPartner = nullptr;
 
-    // Tab 4 "Sez.C.3": delegated activities (their handlers come with the delegation section).
+    // Tab 4 "Sez.C.3": delegated activities.
     std::array<QRadioButton*, 2> OptDelega{};    // (0) "Si", (1) "No"
     QCheckBox* chkDelega1 = nullptr;
     QCheckBox* chkDelega2 = nullptr;
@@ -254,6 +258,31 @@ public:
     QString CercaFirstCors();
     QString CercaLastCors();
 
+    // --- Partners (CorsiPartner.cpp) ---
+    void OptPartner_Click();
+    void CmdInsPartner_Click();
+    void CmdModPartner_Click();
+    void CmdCancPartner_Click();
+    // The partners of the shown course read again into the grid.
+    void RileggiPartner();
+    // The buttons as the stored choice of the shown course wants them.
+    void StatoPartner();
+
+    // --- Delegated activities (CorsiDelega.cpp) ---
+    void OptDelega_Click();
+    void GrdSottoVociSpesa_DblClick();
+    void chkSel_Click();
+    // Gives the shown course the catalogue's sub-items it has not got yet.
+    void CopiaVociSpesa();
+    // The sub-items of the shown course read again into the grid.
+    void RileggiVoci();
+    // The texts, the grounds and the sub-items as the stored choice of the shown course wants them.
+    void StatoDelega();
+    // Shows the text of a delegation box in the long-text editor, in the mode set in gTestoModo.
+    void ApriTesto(QPlainTextEdit* casella, const QString& titolo, int righe);
+    void ApriTestoDescrizioneDelega();
+    void ApriTestoMotivazioniDelega();
+
     // Form state, for the sections and the tests.
     bool mVerificaCompleta = false;
     bool mCaricamentoCorso = false;
@@ -263,7 +292,8 @@ public:
     bool mNuovoCorso = false;
     qint16 mContestoAiuto = ContestoAiuto;
 
-    ArchivioCorsi::Sede sede() const;
+    // The site of the context (gNumDoma, gGrupOpe, gOperatore, gSedeInteressata).
+    static ArchivioCorsi::Sede sede();
     platform::Recordset& rsQryCorsi() const;
 
 protected:
@@ -292,9 +322,24 @@ private:
     void SelezionaImporto(QLineEdit* casella);
     // CorsiScheda.cpp
     void selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura);
+    // The card's values as the columns of its row.
+    QList<RigaCorso::Colonna> colonneScheda();
+    static void nessunCodiceLibero();
+    // A filter that no row meets, for the grids of an empty card.
+    static platform::Filter filtroNessunaRiga();
     void impostaOpzione(const std::array<QRadioButton*, 2>& coppia, const QString& valore);
     void collegaGriglie();
     void mostraGriglie(bool conCorso);
+    // CorsiPartner.cpp, CorsiDelega.cpp
+    void collegaScelta(const std::array<QRadioButton*, 2>& coppia, void (Corsi::*gestore)());
+    void collegaPartner();
+    void collegaDelega();
+    bool filtroDelega(QObject* oggetto, QEvent* e);
+    void apriTestoDigitato(QPlainTextEdit* casella);
+    void assicuraVoci();
+    bool inserisciPerLeRighe();
+    // CorsiDuplica.cpp
+    void nuovoCorsoDaDuplicare();
     // CorsiNavigazione.cpp
     bool vaiAlCorso(const QString& corso);
     bool salvaInSilenzio();
@@ -304,5 +349,6 @@ private:
     SchedaCorso mSchedaCaricata;   // what the card showed once AggControl had shown its course
     bool mTabDaProgramma = false;
     bool mInAttivazione = false;
+    bool mTestoInApertura = false;
     QString mUltimoTitoloErrore;
 };

@@ -214,12 +214,6 @@ void Corsi::cmdStampa_Click()
     platform::Modal::exec(stampa);
 }
 
-void Corsi::cmdDuplica_Click()
-{
-    // The duplication comes with the partner and delegation sections, whose rows it copies.
-    MainAzioni::funzioneNonDisponibile();
-}
-
 void Corsi::cmdAiuto_Click()
 {
     MostraAiuto(mContestoAiuto);
@@ -246,7 +240,8 @@ void Corsi::cmdEsci_Click()
     }
     if (risposta != Msg::No)
         return;
-    if (!mNessunCorso) {
+    // A printed application keeps its rows, whatever they are.
+    if (!mNessunCorso && !gDomandaStampata) {
         const platform::Recordset& rs = rsQryCorsi();
         const QVariant delega = rs.isOpen() && !rs.bof() && !rs.eof() ? rs.value(QStringLiteral("Delega")) : QVariant();
         if (delega.isValid() && !delega.isNull() && delega.toString() != QLatin1String("S")

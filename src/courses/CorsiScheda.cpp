@@ -4,6 +4,7 @@
 
 #include "courses/Corsi.h"
 
+#include "core/Campi.h"
 #include "core/Griglia.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -45,13 +46,13 @@ QStringList vociDi(const QComboBox* lista)
     return voci;
 }
 
-// A filter that no row meets: the operator group is one letter.
-platform::Filter nessunaRiga()
+} // namespace
+
+// The operator group is one letter.
+platform::Filter Corsi::filtroNessunaRiga()
 {
     return platform::Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("67w"));
 }
-
-} // namespace
 
 void Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
 {
@@ -81,16 +82,13 @@ void Corsi::collegaGriglie()
 // course of gFiltroCorso or for no row.
 void Corsi::mostraGriglie(bool conCorso)
 {
-    const platform::Filter filtro = conCorso ? gFiltroCorso : nessunaRiga();
+    const platform::Filter filtro = conCorso ? gFiltroCorso : filtroNessunaRiga();
     Recordset& partner = DE().rs(QStringLiteral("CorsiPartner"));
     if (partner.isOpen())
         partner.close();
     partner.setFilter(filtro);
     partner.setSort({{QStringLiteral("Denominazione")}});
-    partner.openTable(QStringLiteral("CorsiPartner"));
-    partner.setKeyOnlyUpdates(true);
-    RiempiGriglia(GrdPartner, partner,
-                  {QStringLiteral("Denominazione"), QStringLiteral("CodFiscale"), QStringLiteral("AttivitaSvolta")});
+    RileggiPartner();
 
     chkSel->setChecked(false);
     Recordset& voci = DE().rs(QStringLiteral("QryCorsiSottoVociSpesa"));
@@ -98,11 +96,7 @@ void Corsi::mostraGriglie(bool conCorso)
         voci.close();
     voci.setFilter(filtro);
     voci.setSort({{QStringLiteral("VoceSpesa")}});
-    voci.openTable(QStringLiteral("QryCorsiSottoVociSpesa"));
-    voci.setKeyOnlyUpdates(true);
-    RiempiGriglia(GrdSottoVociSpesa, voci,
-                  {QStringLiteral("VoceSpesa"), QStringLiteral("SottoVoceSpesa"), QStringLiteral("Descrizione"),
-                   QStringLiteral("Selezionato")});
+    RileggiVoci();
 }
 
 void Corsi::AggControl()
@@ -178,6 +172,8 @@ void Corsi::AggControl()
             txtDelegaMotivazioni->setPlainText(RigaCorso::TestoRegola(col("DelegaMotivazioni")));
             chkDelega1->setChecked(RigaCorso::Spunta(col("Delega1")));
             chkDelega2->setChecked(RigaCorso::Spunta(col("Delega2")));
+            StatoPartner();
+            StatoDelega();
             platform::Busy::clear();
 
             IniSpese();
@@ -281,8 +277,8 @@ SchedaCorso Corsi::LeggiScheda() const
     };
     s.partner = scelta(OptPartner);
     s.delega = scelta(OptDelega);
-    s.txtDelegaDescrizione = txtDelegaDescrizione->toPlainText();
-    s.txtDelegaMotivazioni = txtDelegaMotivazioni->toPlainText();
+    s.txtDelegaDescrizione = TestoMultiriga(txtDelegaDescrizione);
+    s.txtDelegaMotivazioni = TestoMultiriga(txtDelegaMotivazioni);
     s.chkDelega1 = chkDelega1->isChecked();
     s.chkDelega2 = chkDelega2->isChecked();
     return s;
@@ -327,6 +323,20 @@ QString Corsi::RecuperaAnnoComparto(int codSetto, int codComp)
     }
 }
 
+QList<RigaCorso::Colonna> Corsi::colonneScheda()
+{
+    const SchedaCorso scheda = LeggiScheda();
+    const QString annoSettore = RecuperaAnnoSettore(RigaCorso::CodiceSettore(scheda));
+    const QString annoComparto = RecuperaAnnoComparto(RigaCorso::CodiceSettore(scheda), RigaCorso::CodiceComparto(scheda));
+    return RigaCorso::ValoriDaScheda(scheda, annoSettore, annoComparto);
+}
+
+void Corsi::nessunCodiceLibero()
+{
+    MsgBox(QStringLiteral("La sede ha già un corso con il codice 9999: non è possibile inserire altri corsi."),
+           Msg::Critical, QStringLiteral("Inserimento Corso"));
+}
+
 bool Corsi::AggQuery()
 {
     // An application printed in final form is never written, whatever the card shows.
@@ -339,10 +349,7 @@ bool Corsi::AggQuery()
     bool scritto = false;
     bool sparito = false;
     AnomaliaCorso(QStringLiteral("AggQuery"), [&] {
-        const SchedaCorso scheda = LeggiScheda();
-        const QString annoSettore = RecuperaAnnoSettore(RigaCorso::CodiceSettore(scheda));
-        const QString annoComparto = RecuperaAnnoComparto(RigaCorso::CodiceSettore(scheda), RigaCorso::CodiceComparto(scheda));
-        const QList<RigaCorso::Colonna> colonne = RigaCorso::ValoriDaScheda(scheda, annoSettore, annoComparto);
+        const QList<RigaCorso::Colonna> colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
         if (!mNuovoCorso) {
             if (ArchivioCorsi::Aggiorna(DE().CorsiDB, sede(), lblCorso->text(), colonne)) {
@@ -363,8 +370,7 @@ bool Corsi::AggQuery()
         const auto codice = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), NuovoGuid(), colonne);
         if (!codice) {
             platform::Busy::clear();
-            MsgBox(QStringLiteral("La sede ha già un corso con il codice 9999: non è possibile inserire altri corsi."),
-                   Msg::Critical, QStringLiteral("Inserimento Corso"));
+            nessunCodiceLibero();
             return;
         }
         lblCorso->setText(*codice);

@@ -5,6 +5,7 @@
 
 #include "courses/Corsi.h"
 
+#include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
@@ -39,9 +40,7 @@ struct RegolaCampo {
 
 void erroreProcedura(const QString& routine, const Errore& e)
 {
-    MsgBox(QStringLiteral("Errore in Corsi.") + routine + QStringLiteral(" - ") + e.numeroTesto() + QStringLiteral(" - ")
-               + e.descrizione(),
-           Msg::Critical);
+    ErroreProcedura(QStringLiteral("Corsi"), routine, e);
 }
 
 QString importo(qint64 centesimi)
@@ -96,7 +95,7 @@ void Corsi::collegaSpese()
 
 bool Corsi::eventFilter(QObject* watched, QEvent* e)
 {
-    if (filtroCampo(watched, e))
+    if (filtroCampo(watched, e) || filtroDelega(watched, e))
         return true;
     return platform::ExitOnlyDialog::eventFilter(watched, e);
 }

@@ -49,43 +49,6 @@ protected:
         }
         return righe.join(QLatin1Char('\n'));
     }
-
-    // Chooses an item as the user would, by its code.
-    static void scegli(QComboBox* lista, const QString& codice)
-    {
-        for (int i = 0; i < lista->count(); ++i) {
-            if (lista->itemText(i).section(QLatin1Char(' '), 0, 0) == codice) {
-                platform::selectIndex(lista, i);
-                return;
-            }
-        }
-        ADD_FAILURE() << lista->objectName().toStdString() << " has no item " << codice.toStdString();
-    }
-
-    // Fills the card of a new course with the values of AmbienteCorsi::corsoValido.
-    void compila(Corsi& c)
-    {
-        scegli(c.cmbAsse, QStringLiteral("A"));
-        scegli(c.cmbMisura, QStringLiteral("1"));
-        scegli(c.cmbAzione, QStringLiteral("01"));
-        c.txtDesQualif->setText(QStringLiteral("CORSO NUOVO"));
-        scegli(c.cmbDest, QStringLiteral("3"));
-        scegli(c.cmbScol, QStringLiteral("3"));
-        scegli(c.cmbSetto, QStringLiteral("1"));
-        scegli(c.cmbCompa, QStringLiteral("2"));
-        scegli(c.cmbOra, QStringLiteral("1"));
-        scegli(c.cmbCert, QStringLiteral("2"));
-        c.txtOreFF->setText(QStringLiteral("300"));
-        c.txtOreStage->setText(QStringLiteral("800"));
-        c.txtOreFI->setText(QStringLiteral("200"));
-        c.txtNumAll->setText(QStringLiteral("15"));
-        c.SSTab1->setCurrentIndex(2);   // the user opens the cost sheet: its defaults come in
-        c.txtTOre->setText(QStringLiteral("10"));
-        c.txtProgettazione->setText(QStringLiteral("1.000,00"));
-        const char* quote[] = {"20", "50", "10", "10", "10"};
-        for (int i = 0; i < 5; ++i)
-            c.percentuali()[static_cast<size_t>(i)]->setText(QLatin1String(quote[i]));
-    }
 };
 
 QString navigazione(const Corsi& c)

@@ -1,0 +1,25 @@
+#pragma once
+
+// The expense sub-item rows of one course (CorsiSottoVociSpesa): the course's own copy of the
+// catalogue SottoVociSpesa, with the sub-items it delegates marked in Selezionato. Every value is
+// bound. Errors of the database are thrown as Errore. Deleting them and asking whether a course
+// has any are in ArchivioCorsi, with the course's other rows.
+
+#include "courses/ArchivioCorsi.h"
+#include "platform/Database.h"
+
+#include <QString>
+
+namespace ArchivioVociSpesa {
+
+// Gives the course a row, not selected, for every catalogue sub-item it has not got yet, in one
+// statement: called twice, or by two workstations at once, it still gives each sub-item once.
+// Returns the number of rows added.
+int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso);
+
+// Marks one sub-item of the course as delegated or not; false when the course has no such row
+// (deleted at another workstation).
+bool Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
+               const QString& sottoVoceSpesa, bool selezionato);
+
+} // namespace ArchivioVociSpesa

@@ -1,0 +1,263 @@
+// The delegated activities (tab "Sez.C.3"): whether the course entrusts activities to third
+// parties, the course's own copy of the expense sub-items among which the delegated ones are
+// marked, the grounds, and the description and reasons, two long texts edited in the long-text
+// editor Testo. The sub-item rows are written when "Si" is chosen and deleted when "No" is
+// confirmed, at once; the choice, the texts and the grounds are columns of the course row.
+
+#include "courses/Corsi.h"
+
+#include "core/Campi.h"
+#include "core/Connessione.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/Griglia.h"
+#include "core/Testo.h"
+#include "courses/ArchivioCorsi.h"
+#include "courses/ArchivioVociSpesa.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+#include "platform/Recordset.h"
+
+#include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+using platform::MsgBox;
+using platform::Recordset;
+namespace Msg = platform::Msg;
+
+namespace {
+
+constexpr int ColonnaSelezionare = 3;
+constexpr int RigheTesto = 50;
+const QString kLetturaScrittura = QStringLiteral("READWRITE");
+
+Recordset& rsQryCorsiSottoVociSpesa()
+{
+    return DE().rs(QStringLiteral("QryCorsiSottoVociSpesa"));
+}
+
+bool selezionato(const QVariant& valore)
+{
+    return valore.isValid() && !valore.isNull() && valore.toLongLong() != 0;
+}
+
+} // namespace
+
+void Corsi::collegaDelega()
+{
+    collegaScelta(OptDelega, &Corsi::OptDelega_Click);
+    connect(GrdSottoVociSpesa, &QTableWidget::cellDoubleClicked, this, [this](int, int) { GrdSottoVociSpesa_DblClick(); });
+    connect(chkSel, &QCheckBox::clicked, this, &Corsi::chkSel_Click);
+    connect(cmdDelegaDescrizione, &QPushButton::clicked, this, [this] {
+        gTestoModo = QStringLiteral("READ");
+        ApriTestoDescrizioneDelega();
+    });
+    connect(cmdDelegaMotivazioni, &QPushButton::clicked, this, [this] {
+        gTestoModo = QStringLiteral("READ");
+        ApriTestoMotivazioniDelega();
+    });
+    for (QPlainTextEdit* casella : {txtDelegaDescrizione, txtDelegaMotivazioni}) {
+        // The texts are written in the editor only, so that its line limit and its "#" rule hold:
+        // what would change a box without a key (a paste from the menu, a drop) is not offered.
+        casella->setContextMenuPolicy(Qt::NoContextMenu);
+        casella->setAcceptDrops(false);
+        casella->viewport()->setAcceptDrops(false);
+        casella->installEventFilter(this);
+        casella->viewport()->installEventFilter(this);
+        connect(casella, &QPlainTextEdit::textChanged, this, [this, casella] {
+            if (gTestoDigitato && !mCaricamentoCorso)
+                apriTestoDigitato(casella);
+        });
+    }
+}
+
+// A key in a delegation box goes into the box and then opens the editor with it; a click opens
+// the editor at once.
+bool Corsi::filtroDelega(QObject* oggetto, QEvent* e)
+{
+    for (QPlainTextEdit* casella : {txtDelegaDescrizione, txtDelegaMotivazioni}) {
+        if (oggetto == casella) {
+            if (e->type() == QEvent::KeyPress) {
+                const auto* tasto = static_cast<QKeyEvent*>(e);
+                if (!tasto->text().isEmpty() || tasto->key() == Qt::Key_Backspace || tasto->key() == Qt::Key_Delete)
+                    gTestoDigitato = true;
+            } else if (e->type() == QEvent::InputMethod) {
+                if (!static_cast<QInputMethodEvent*>(e)->commitString().isEmpty())
+                    gTestoDigitato = true;
+            } else if (e->type() == QEvent::FocusOut) {
+                // A key that changed nothing must not open the editor at the next text the
+                // program sets.
+                gTestoDigitato = false;
+            }
+            return false;
+        }
+        if (oggetto == casella->viewport()
+            && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+            if (casella->isEnabled())
+                apriTestoDigitato(casella);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Opens the editor for the box once the event that asked for it is over (the box's own key or
+// mouse handling must not run on around a nested window).
+void Corsi::apriTestoDigitato(QPlainTextEdit* casella)
+{
+    if (mTestoInApertura)
+        return;
+    mTestoInApertura = true;
+    QTimer::singleShot(0, this, [this, casella] {
+        mTestoInApertura = false;
+        gTestoModo = kLetturaScrittura;
+        if (casella == txtDelegaDescrizione)
+            ApriTestoDescrizioneDelega();
+        else
+            ApriTestoMotivazioniDelega();
+    });
+}
+
+void Corsi::ApriTesto(QPlainTextEdit* casella, const QString& titolo, int righe)
+{
+    gTesto = TestoMultiriga(casella);
+    gTestoSelStart = PosizioneCrLf(casella->toPlainText(), casella->textCursor().position());
+    gTestoTitolo = titolo;
+    gTestoMaxRighe = righe;
+    {
+        Testo editor(this);
+        platform::Modal::exec(editor);
+    }
+    if (gTestoModo != kLetturaScrittura)
+        return;
+    casella->setPlainText(gTesto);
+    QTextCursor cursore = casella->textCursor();
+    cursore.setPosition(qMin(PosizioneInCasella(gTesto, gTestoSelStart), int(casella->toPlainText().size())));
+    casella->setTextCursor(cursore);
+}
+
+void Corsi::ApriTestoDescrizioneDelega()
+{
+    ApriTesto(txtDelegaDescrizione, QStringLiteral("Descrizione dettagliata dell'attività delegata \r\n"), RigheTesto);
+}
+
+void Corsi::ApriTestoMotivazioniDelega()
+{
+    ApriTesto(txtDelegaMotivazioni, QStringLiteral("Motivazioni della delega\r\n"), RigheTesto);
+}
+
+void Corsi::RileggiVoci()
+{
+    Recordset& rs = rsQryCorsiSottoVociSpesa();
+    if (rs.isOpen())
+        rs.close();
+    rs.openTable(QStringLiteral("QryCorsiSottoVociSpesa"));
+    rs.setKeyOnlyUpdates(true);
+    RiempiGriglia(GrdSottoVociSpesa, rs,
+                  {QStringLiteral("VoceSpesa"), QStringLiteral("SottoVoceSpesa"), QStringLiteral("Descrizione"),
+                   QStringLiteral("Selezionato")},
+                  {nullptr, nullptr, nullptr, &TestoSiNo});
+}
+
+void Corsi::CopiaVociSpesa()
+{
+    try {
+        ArchivioVociSpesa::Copia(DE().CorsiDB, sede(), gCorso);
+    } catch (const Errore& e) {
+        ErroreProcedura(QStringLiteral("Corsi"), QStringLiteral("CopiaVociSpesa"), e);
+    }
+}
+
+// A stored course that delegates gets its own copy of the catalogue the first time it needs one.
+void Corsi::assicuraVoci()
+{
+    if (!EsistonoRecord(QStringLiteral("CorsiSottoVociSpesa"), gFiltroCorso))
+        CopiaVociSpesa();
+    RileggiVoci();
+}
+
+void Corsi::StatoDelega()
+{
+    const bool delega = OptDelega[0]->isChecked() && !gDomandaStampata;
+    if (delega && !mNuovoCorso)
+        assicuraVoci();
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDelegaDescrizione, txtDelegaMotivazioni, chkDelega1, chkDelega2})
+        w->setEnabled(delega);
+}
+
+void Corsi::OptDelega_Click()
+{
+    if (OptDelega[0]->isChecked()) {
+        if (gDomandaStampata)
+            return;
+        if (!mNuovoCorso || inserisciPerLeRighe())
+            assicuraVoci();
+        for (QWidget* w : std::initializer_list<QWidget*>{txtDelegaDescrizione, txtDelegaMotivazioni, chkDelega1, chkDelega2})
+            w->setEnabled(true);
+        return;
+    }
+    // Nothing of an application printed in final form is asked or deleted.
+    if (!OptDelega[1]->isChecked() || gDomandaStampata)
+        return;
+    if (!mNuovoCorso && EsistonoRecord(QStringLiteral("CorsiSottoVociSpesa"), gFiltroCorso)) {
+        if (MsgBox(QStringLiteral("Sono presenti delle sotto voci di spesa legate al corso corrente, procedendo verranno "
+                                  "cancellate, continuare?"),
+                   Msg::Critical + Msg::YesNo)
+            != Msg::Yes) {
+            OptDelega[0]->setChecked(true);
+            return;
+        }
+        AnomaliaCorso(QStringLiteral("OptDelega_Click"), [] { ArchivioCorsi::EliminaVoci(DE().CorsiDB, sede(), gCorso); });
+        RileggiVoci();
+    }
+    for (QPlainTextEdit* testo : {txtDelegaDescrizione, txtDelegaMotivazioni}) {
+        testo->setEnabled(false);
+        testo->clear();
+    }
+    for (QCheckBox* motivo : {chkDelega1, chkDelega2}) {
+        motivo->setEnabled(false);
+        motivo->setChecked(false);
+    }
+}
+
+void Corsi::GrdSottoVociSpesa_DblClick()
+{
+    if (gDomandaStampata || GrdSottoVociSpesa->currentColumn() != ColonnaSelezionare || GrdSottoVociSpesa->currentRow() < 0)
+        return;
+    Recordset& rs = rsQryCorsiSottoVociSpesa();
+    if (!rs.isOpen() || rs.recordCount() == 0)
+        return;
+    VaiARigaGriglia(GrdSottoVociSpesa, rs);
+    if (rs.eof() || rs.value(QStringLiteral("Delega")).toString() != QLatin1String("S"))
+        return;
+    const bool nuovo = !selezionato(rs.value(QStringLiteral("Selezionato")));
+    const QString voce = rs.value(QStringLiteral("VoceSpesa")).toString();
+    const QString sottoVoce = rs.value(QStringLiteral("SottoVoceSpesa")).toString();
+    const int riga = GrdSottoVociSpesa->currentRow();
+    AnomaliaCorso(QStringLiteral("GrdSottoVociSpesa_DblClick"), [&] {
+        ArchivioVociSpesa::Seleziona(DE().CorsiDB, sede(), gCorso, voce, sottoVoce, nuovo);
+    });
+    // The rows read again show the value stored (and a row deleted elsewhere as gone).
+    RileggiVoci();
+    if (riga < GrdSottoVociSpesa->rowCount()) {
+        GrdSottoVociSpesa->setCurrentCell(riga, ColonnaSelezionare);
+        VaiARigaGriglia(GrdSottoVociSpesa, rs);
+    }
+}
+
+void Corsi::chkSel_Click()
+{
+    platform::Filter filtro = mNessunCorso || mNuovoCorso ? filtroNessunaRiga() : gFiltroCorso;
+    if (chkSel->isChecked())
+        filtro.andEq(QStringLiteral("Delega"), QStringLiteral("S"));
+    rsQryCorsiSottoVociSpesa().setFilter(filtro);
+    RileggiVoci();
+}

@@ -1,0 +1,103 @@
+// Duplica: the shown course copied as a new course of the site, with the card's values, its
+// partners and its expense sub-items. The copy is one transaction (DuplicazioneCorso): it lands
+// whole, or nothing of it does and the user is told so.
+
+#include "courses/Corsi.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "courses/DuplicazioneCorso.h"
+#include "platform/Busy.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+#include "transmission/NuovoGuid.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kNonDuplicato = QStringLiteral("Corso non duplicato!");
+
+} // namespace
+
+// The card keeps the values of the source course but holds a new course not stored yet; it has
+// no partner or sub-item of its own yet, so the check skips the rules on them and the grids are
+// empty.
+void Corsi::nuovoCorsoDaDuplicare()
+{
+    mNuovoCorso = true;
+    lblCorso->setText(QStringLiteral(" ---- "));
+    gCorso.clear();
+    gFiltroCorso = gFiltroSede;
+    gFiltroCorso.andEq(QStringLiteral("Corso"), gCorso);
+    PulsantiInserimento();
+    NavigazioneDisabilitata();
+    MostraScheda(0);
+    mVerificaCompleta = false;
+    mostraGriglie(true);
+}
+
+void Corsi::cmdDuplica_Click()
+{
+    if (gDomandaStampata || mNessunCorso || mNuovoCorso)
+        return;
+    platform::Busy::set();
+    QApplication::processEvents();
+
+    // Changes on the card go into the source course first, checked with every rule.
+    if (!CorsoNonModificato()) {
+        mVerificaCompleta = true;
+        if (!VerifCorso() || !salvaInSilenzio()) {
+            platform::Busy::clear();
+            return;
+        }
+    }
+    const QString origine = lblCorso->text();
+
+    nuovoCorsoDaDuplicare();
+    if (!VerifCorso()) {
+        platform::Busy::clear();
+        MsgBox(kNonDuplicato, Msg::Critical, QStringLiteral("Duplicazione Corso"));
+        return;
+    }
+
+    std::optional<QString> codice;
+    try {
+        codice = DuplicazioneCorso::Duplica(DE().CorsiDB, sede(), origine, NuovoGuid(), colonneScheda());
+    } catch (const Errore& e) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
+                   + QStringLiteral("\r\n\r\ndurante la duplicazione del corso\r\n\r\n") + kNonDuplicato,
+               Msg::Critical, QStringLiteral("cmdDuplica_Click - Duplicazione Corso"));
+        accept();
+        return;
+    }
+    if (!codice) {
+        platform::Busy::clear();
+        nessunCodiceLibero();
+        MsgBox(kNonDuplicato, Msg::Critical, QStringLiteral("Duplicazione Corso"));
+        return;
+    }
+
+    mNuovoCorso = false;
+    mNessunCorso = false;
+    rsQryCorsi().requery();
+    if (!vaiAlCorso(*codice)) {
+        // Deleted at another workstation the moment it was made.
+        mostraSede();
+        platform::Busy::clear();
+        return;
+    }
+    AggControl();
+    PulsantiCorso();
+    AggiornaNavigazione(*codice);
+    platform::Busy::clear();
+    MsgBox(QStringLiteral("Verifiche OK.\r\nCorso duplicato"), Msg::Information, QStringLiteral("Duplica Corso"));
+    if (txtDesQualif->isEnabled())
+        txtDesQualif->setFocus(Qt::OtherFocusReason);
+}

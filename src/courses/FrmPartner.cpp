@@ -1,0 +1,274 @@
+#include "courses/FrmPartner.h"
+
+#include "core/AccessoConcorrente.h"
+#include "core/Campi.h"
+#include "core/Controlli.h"
+#include "core/DataEnvironment.h"
+#include "core/FileTesto.h"
+#include "core/FiltriInput.h"
+#include "core/Globali.h"
+#include "core/Immagini.h"
+#include "courses/Corsi.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kCancelletto = QStringLiteral("#");
+const QString kSharp = QStringLiteral("SHARP");
+
+QLineEdit* casellaGrassetto(QWidget* genitore, const QString& nome, int massimo)
+{
+    QLineEdit* c = NuovaCasella(genitore, nome, massimo);
+    QFont f = c->font();
+    f.setBold(true);
+    c->setFont(f);
+    MettiMaiuscolo(c);
+    return c;
+}
+
+// The program's Retry/Cancel box of a store that failed; true for Retry.
+bool riprova(const Errore& e)
+{
+    return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation,
+                  QStringLiteral("cmdModIter_Click - Accesso concorrente"))
+        == Msg::Retry;
+}
+
+} // namespace
+
+FrmPartner::FrmPartner(QWidget* parent)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmPartner"));
+    setWindowTitle(QStringLiteral("Dati Anagrafici Soggetto Partner"));
+    setHelp([this] { cmdAiuto_Click(); });
+
+    txtDenominazione = casellaGrassetto(this, QStringLiteral("txtDenominazione"), 50);
+    txtDenominazione->setMinimumWidth(txtDenominazione->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 32);
+    txtCodFiscale = casellaGrassetto(this, QStringLiteral("txtCodFiscale"), 16);
+    txtCodFiscale->setFixedWidth(txtCodFiscale->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 17);
+    txtAttivitaSvolta = new QPlainTextEdit(this);
+    txtAttivitaSvolta->setObjectName(QStringLiteral("txtAttivitaSvolta"));
+    txtAttivitaSvolta->setMinimumSize(600, 200);
+    LimitaDigitazione(txtAttivitaSvolta, 4000);
+    for (QWidget* casella : std::initializer_list<QWidget*>{txtDenominazione, txtCodFiscale, txtAttivitaSvolta})
+        casella->installEventFilter(this);
+
+    cmdAiuto = NuovoPulsanteFigura(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto "));
+    cmdSalva = NuovoPulsanteFigura(this, QStringLiteral("cmdSalva"), QStringLiteral("Salva Modifiche "));
+    cmdEsci = NuovoPulsanteFigura(this, QStringLiteral("cmdEsci"), QStringLiteral("Esci "));
+    for (QPushButton* b : {cmdAiuto, cmdSalva, cmdEsci})
+        b->setFixedSize(48, 44);
+
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral(" Denominazione"), this), 0, 0);
+    g->addWidget(txtDenominazione, 1, 0);
+    g->addWidget(new QLabel(QStringLiteral(" Codice Fiscale"), this), 0, 1);
+    g->addWidget(txtCodFiscale, 1, 1);
+    g->setColumnStretch(0, 1);
+    auto* didascalia = new QLabel(
+        QStringLiteral(" Descrizione e quantificazione dell'attività svolta e del rapporto di partnership"), this);
+    auto* pulsanti = new QHBoxLayout;
+    pulsanti->addStretch(1);
+    pulsanti->addWidget(cmdAiuto);
+    pulsanti->addWidget(cmdSalva);
+    pulsanti->addWidget(cmdEsci);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addWidget(didascalia);
+    v->addWidget(txtAttivitaSvolta, 1);
+    v->addLayout(pulsanti);
+
+    connect(cmdAiuto, &QPushButton::clicked, this, &FrmPartner::cmdAiuto_Click);
+    connect(cmdSalva, &QPushButton::clicked, this, &FrmPartner::cmdSalva_Click);
+    connect(cmdEsci, &QPushButton::clicked, this, &FrmPartner::cmdEsci_Click);
+
+    Form_Load();
+    setFixedSize(sizeHint());
+}
+
+bool FrmPartner::nuovo() const
+{
+    return gCodFiscalePartner.isEmpty();
+}
+
+void FrmPartner::Form_Load()
+{
+    cmdAiuto->setEnabled(true);
+    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
+    cmdEsci->setEnabled(true);
+    cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
+    AbilitaPartner(true);
+    if (!nuovo())
+        AggControl();
+}
+
+void FrmPartner::AggControl()
+{
+    try {
+        mRiga = ArchivioPartner::Leggi(DE().CorsiDB, Corsi::sede(), gCorso, gCodFiscalePartner);
+        if (!mRiga)
+            throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
+        txtDenominazione->setText(mRiga->denominazione);
+        txtCodFiscale->setText(mRiga->codFiscale);
+        txtAttivitaSvolta->setPlainText(mRiga->attivitaSvolta);
+    } catch (const Errore& e) {
+        ErroreProcedura(QStringLiteral("FrmPartner"), QStringLiteral("AggControl"), e);
+    }
+}
+
+void FrmPartner::AbilitaPartner(bool abilita)
+{
+    cmdSalva->setEnabled(abilita);
+    cmdSalva->setIcon(Immagini::icona(abilita ? QStringLiteral("imgSalva") : QStringLiteral("imgSalvaD")));
+    txtAttivitaSvolta->setEnabled(abilita);
+    txtDenominazione->setEnabled(abilita);
+    txtCodFiscale->setEnabled(abilita && nuovo());
+}
+
+bool FrmPartner::VerificaPartner()
+{
+    return ControllaObbligatorio(txtDenominazione, QStringLiteral("Inserire la denominazione"))
+           && ControllaObbligatorio(txtCodFiscale, QStringLiteral("Inserire il codice fiscale"))
+           && ControllaObbligatorio(txtAttivitaSvolta, QStringLiteral("Inserire la descrizione delle attività svolte"));
+}
+
+ArchivioPartner::Partner FrmPartner::dalleCaselle() const
+{
+    // A stored partner keeps the fiscal code it was opened with: its box cannot change it.
+    return {nuovo() ? TestoCampo(txtCodFiscale) : gCodFiscalePartner, TestoCampo(txtDenominazione),
+            TestoMultiriga(txtAttivitaSvolta)};
+}
+
+bool FrmPartner::ScriviPartner()
+{
+    platform::Database& db = DE().CorsiDB;
+    for (;;) {
+        const ArchivioPartner::Partner partner = dalleCaselle();
+        try {
+            if (nuovo())
+                ArchivioPartner::Inserisci(db, Corsi::sede(), gCorso, partner);
+            else if (!ArchivioPartner::Aggiorna(db, Corsi::sede(), gCorso, partner))
+                return partnerSparito(partner);
+            gCodFiscalePartner = partner.codFiscale;
+            mRiga = partner;
+            return true;
+        } catch (const Errore& e) {
+            if (e.chiaveDuplicata()) {
+                MsgBox(QStringLiteral("Il soggetto partner '") + partner.codFiscale
+                           + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
+                       Msg::Critical);
+                gCodFiscalePartner.clear();
+                txtCodFiscale->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+            // Nothing was stored: the window goes on editing the partner it was editing, new or
+            // stored, with the values typed.
+            if (!riprova(e) || !VerificaPartner())
+                return false;
+        }
+    }
+}
+
+// The partner being changed was deleted at another workstation: on Yes it is stored again as it
+// stands in the boxes and the window stays on it; on No the window closes.
+bool FrmPartner::partnerSparito(const ArchivioPartner::Partner& partner)
+{
+    if (!ChiediReinserimento()) {
+        done(QDialog::Rejected);
+        return false;
+    }
+    for (;;) {
+        try {
+            ArchivioPartner::Inserisci(DE().CorsiDB, Corsi::sede(), gCorso, partner);
+            break;
+        } catch (const Errore& e) {
+            if (!riprova(e))
+                return false;
+        }
+    }
+    gCodFiscalePartner = partner.codFiscale;
+    mRiga = partner;
+    MsgBox(QStringLiteral("Partner reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+    return false;
+}
+
+bool FrmPartner::SalvaPartner()
+{
+    return VerificaPartner() && ScriviPartner();
+}
+
+bool FrmPartner::SaveModif()
+{
+    if (nuovo() || !mRiga)
+        return false;
+    return TestoCampo(txtCodFiscale) == mRiga->codFiscale && TestoCampo(txtDenominazione) == mRiga->denominazione
+           && TestoMultiriga(txtAttivitaSvolta) == mRiga->attivitaSvolta;
+}
+
+void FrmPartner::cmdSalva_Click()
+{
+    lasciaCaselle();
+    if (SalvaPartner())
+        done(QDialog::Accepted);
+}
+
+void FrmPartner::cmdEsci_Click()
+{
+    lasciaCaselle();
+    if (SaveModif()) {
+        done(QDialog::Rejected);
+        return;
+    }
+    const int risposta = MsgBox(QStringLiteral("Sono stati modificati uno o più dati del PARTNER\r\nSalvare le modifiche ?"),
+                                Msg::Information + Msg::YesNoCancel, QStringLiteral("Sezione 1 - Operatore"));
+    if (risposta == Msg::Yes) {
+        if (SalvaPartner())
+            done(QDialog::Accepted);
+    } else if (risposta == Msg::No) {
+        done(QDialog::Rejected);
+    }
+}
+
+void FrmPartner::cmdAiuto_Click()
+{
+    // The partners are a section of the course card: its help tells of them.
+    MostraAiuto(Corsi::ContestoAiuto);
+}
+
+// A button pressed without the focus leaving the box (a key, the program) must not let a "#"
+// through either.
+void FrmPartner::lasciaCaselle()
+{
+    for (QWidget* casella : std::initializer_list<QWidget*>{txtDenominazione, txtCodFiscale, txtAttivitaSvolta})
+        lasciaCasella(casella);
+}
+
+// Leaving a box turns every "#" (the separator of the transmission file) into "SHARP".
+void FrmPartner::lasciaCasella(QWidget* casella)
+{
+    if (auto* riga = qobject_cast<QLineEdit*>(casella); riga && riga->text().contains(kCancelletto))
+        riga->setText(SostituisciTesto(riga->text(), kCancelletto, kSharp));
+    else if (casella == txtAttivitaSvolta && txtAttivitaSvolta->toPlainText().contains(kCancelletto))
+        txtAttivitaSvolta->setPlainText(SostituisciTesto(txtAttivitaSvolta->toPlainText(), kCancelletto, kSharp));
+}
+
+bool FrmPartner::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusOut)
+        lasciaCasella(qobject_cast<QWidget*>(watched));
+    return platform::ExitOnlyDialog::eventFilter(watched, e);
+}

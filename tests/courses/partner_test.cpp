@@ -1,0 +1,415 @@
+// The partners of a course: the editor FrmPartner (store, duplicate fiscal code, other failures,
+// a partner deleted elsewhere, exit) and the partners section of the course card (options, add,
+// change, delete, printed application).
+
+#include "courses/AmbienteCorsi.h"
+
+#include "courses/FrmPartner.h"
+#include "platform/MessageBox.h"
+#include "support/ModalScript.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kGuasto = QStringLiteral("disco pieno");
+
+class PartnerTest : public AmbienteCorsi {
+protected:
+    void TearDown() override
+    {
+        esegui(QStringLiteral("DROP TRIGGER IF EXISTS temp.guasto"));
+        AmbienteCorsi::TearDown();
+    }
+
+    // The context of the card showing course 0001 of site 1, for the editor opened on its own.
+    static void contestoCorso()
+    {
+        gSedeInteressata = QStringLiteral("1");
+        gCorso = QStringLiteral("0001");
+    }
+
+    static void partner(const QString& codFiscale, const QString& nome, const QString& corso = QStringLiteral("0001"))
+    {
+        esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, ?, ?, ?, 'ATTIVITA')"), {corso, codFiscale, nome});
+    }
+
+    int partnerDelCorso() { return valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner WHERE Corso = '0001'")).toInt(); }
+
+    // Makes the next statement of that kind on CorsiPartner fail with an error that is no duplicate key.
+    static void guasto(const QString& evento)
+    {
+        esegui(QStringLiteral("CREATE TEMP TRIGGER guasto BEFORE ") + evento
+               + QStringLiteral(" ON CorsiPartner BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    }
+
+    static QString pulsanti(const Corsi& c)
+    {
+        QString s;
+        for (const QPushButton* b : {c.CmdInsPartner, c.CmdModPartner, c.CmdCancPartner})
+            s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+
+    static QStringList nomiInGriglia(const Corsi& c)
+    {
+        QStringList nomi;
+        for (int r = 0; r < c.GrdPartner->rowCount(); ++r)
+            nomi << c.GrdPartner->item(r, 0)->text();
+        return nomi;
+    }
+};
+
+// Catches a partner stored or looked up with its values pasted into SQL (a quote breaks it, a
+// wildcard reaches another partner), a description losing its line breaks, and a change or a
+// deletion reaching the wrong row.
+TEST_F(PartnerTest, AddChangeAndDeleteThroughTheEditor)
+{
+    const QString nome = QStringLiteral("L'ALBERO 100% _SRL_ E SOCI    FORMAZIONE");
+    const QString codice = QStringLiteral("O'NEIL%_01");
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S'"));
+    partner(QStringLiteral("O'NEILAB01"), QStringLiteral("ZETA"));   // what "%_" would match
+    Corsi& c = apri();
+    EXPECT_EQ(pulsanti(c), "111");
+
+    ModalScript modals;
+    modals.expect(QStringLiteral("FrmPartner"), [&](QDialog& d) {
+        auto& f = static_cast<FrmPartner&>(d);
+        EXPECT_TRUE(f.txtCodFiscale->isEnabled());
+        f.txtDenominazione->setText(nome);
+        f.txtCodFiscale->setText(codice);
+        f.txtAttivitaSvolta->setPlainText(QStringLiteral("Docenza\nTutoraggio"));
+        f.cmdSalva->click();
+        return d.result();
+    });
+    c.CmdInsPartner->click();
+    EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, AttivitaSvolta FROM CorsiPartner WHERE CodFiscale = ?"), {codice}),
+              QStringLiteral("Denominazione=") + nome + QStringLiteral("|AttivitaSvolta=Docenza\r\nTutoraggio"));
+    EXPECT_EQ(nomiInGriglia(c), QStringList({nome, QStringLiteral("ZETA")}));
+    EXPECT_EQ(c.GrdPartner->item(0, 2)->text(), "Docenza Tutoraggio");
+
+    c.GrdPartner->setCurrentCell(0, 0);
+    modals.expect(QStringLiteral("FrmPartner"), [&](QDialog& d) {
+        auto& f = static_cast<FrmPartner&>(d);
+        EXPECT_FALSE(f.txtCodFiscale->isEnabled());
+        EXPECT_EQ(f.txtCodFiscale->text(), codice);
+        EXPECT_EQ(f.txtDenominazione->text(), nome);
+        EXPECT_EQ(f.txtAttivitaSvolta->toPlainText(), "Docenza\nTutoraggio");
+        f.txtDenominazione->setText(QStringLiteral("ALBERO"));
+        f.cmdSalva->click();
+        return d.result();
+    });
+    c.CmdModPartner->click();
+    EXPECT_EQ(nomiInGriglia(c), QStringList({"ALBERO", "ZETA"}));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Denominazione FROM CorsiPartner WHERE CodFiscale = 'O''NEILAB01'")).toString(),
+              "ZETA");
+    EXPECT_EQ(partnerDelCorso(), 2);
+
+    // The question shows the name cut to 30 characters and trimmed.
+    esegui(QStringLiteral("UPDATE CorsiPartner SET Denominazione = ? WHERE CodFiscale = ?"), {nome, codice});
+    c.RileggiPartner();
+    c.GrdPartner->setCurrentCell(0, 0);
+    boxes->expect(QStringLiteral("Confermi cancellazione di\r\nL'ALBERO 100% _SRL_ E SOCI..."), Msg::No, QStringLiteral("Partner"),
+                  Msg::Information + Msg::YesNo);
+    c.CmdCancPartner->click();
+    EXPECT_EQ(partnerDelCorso(), 2);
+    boxes->expect(QStringLiteral("Confermi cancellazione di"), Msg::Yes);
+    c.CmdCancPartner->click();
+    EXPECT_EQ(nomiInGriglia(c), QStringList({"ZETA"}));
+    EXPECT_EQ(valore(QStringLiteral("SELECT CodFiscale FROM CorsiPartner")).toString(), "O'NEILAB01");
+}
+
+// Catches only a unique-key violation being taken for a fiscal code entered twice: the message
+// names the code, the window stays open with the typed values, and the next save adds a row.
+TEST_F(PartnerTest, DuplicateFiscalCode)
+{
+    corsoValido(QStringLiteral("0001"));
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    contestoCorso();
+    FrmPartner f(nullptr);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    f.txtDenominazione->setText(QStringLiteral("SECONDO"));
+    f.txtCodFiscale->setText(QStringLiteral("abc"));
+    f.txtAttivitaSvolta->setPlainText(QStringLiteral("X"));
+    boxes->expect(QStringLiteral("Il soggetto partner 'abc' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a "
+                                 "salvare."),
+                  Msg::Ok, std::nullopt, Msg::Critical);
+    f.cmdSalva_Click();
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_TRUE(gCodFiscalePartner.isEmpty());
+    EXPECT_EQ(f.txtDenominazione->text(), "SECONDO");
+    EXPECT_TRUE(f.txtCodFiscale->isEnabled());
+
+    f.txtCodFiscale->setText(QStringLiteral("DEF"));
+    f.cmdSalva_Click();
+    ASSERT_EQ(chiusa.count(), 1);
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(gCodFiscalePartner, "DEF");
+    EXPECT_EQ(partnerDelCorso(), 2);
+}
+
+struct CasoGuasto {
+    const char* nome;
+    const char* codFiscaleAperto;   // "" for a new partner
+    const char* evento;
+    int righeDopo;
+};
+
+std::ostream& operator<<(std::ostream& os, const CasoGuasto& c)
+{
+    return os << c.nome;
+}
+
+class PartnerGuastoTest : public PartnerTest, public ::testing::WithParamInterface<CasoGuasto> {
+protected:
+    void SetUp() override { PartnerTest::SetUp(); }
+    void TearDown() override { PartnerTest::TearDown(); }
+};
+
+// Catches a failure that is no duplicate key being reported as one, and a failed store turning
+// the partner being changed into a new one (or a new one into a stored one): after Retry and
+// Cancel the window still edits the same partner with the typed values, and the next save, once
+// the fault is gone, stores it the way it was meant to.
+TEST_P(PartnerGuastoTest, OtherFailureKeepsThePartnerBeingEdited)
+{
+    const CasoGuasto& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    contestoCorso();
+    gCodFiscalePartner = QString::fromLatin1(caso.codFiscaleAperto);
+    FrmPartner f(nullptr);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    f.txtDenominazione->setText(QStringLiteral("NUOVO NOME"));
+    if (gCodFiscalePartner.isEmpty())
+        f.txtCodFiscale->setText(QStringLiteral("XYZ"));
+    f.txtAttivitaSvolta->setPlainText(QStringLiteral("ATTIVITA"));
+    guasto(QString::fromLatin1(caso.evento));
+
+    const QString testo = QStringLiteral("Si è verificato un errore inaspettato durante l'aggiornamento del record.");
+    const QString titolo = QStringLiteral("cmdModIter_Click - Accesso concorrente");
+    boxes->expect(testo, Msg::Retry, titolo, Msg::RetryCancel + Msg::Exclamation);
+    boxes->expect(kGuasto, Msg::Cancel, titolo);
+    f.cmdSalva_Click();
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(gCodFiscalePartner, QString::fromLatin1(caso.codFiscaleAperto));
+    EXPECT_EQ(f.txtCodFiscale->isEnabled(), gCodFiscalePartner.isEmpty());
+    EXPECT_EQ(f.txtDenominazione->text(), "NUOVO NOME");
+    EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione FROM CorsiPartner WHERE CodFiscale = 'ABC'")), "Denominazione=PRIMO");
+
+    esegui(QStringLiteral("DROP TRIGGER temp.guasto"));
+    f.cmdSalva_Click();
+    EXPECT_EQ(chiusa.count(), 1);
+    EXPECT_EQ(partnerDelCorso(), caso.righeDopo);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner WHERE Denominazione = 'NUOVO NOME'")).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, PartnerGuastoTest,
+                         ::testing::Values(CasoGuasto{"NewPartner", "", "INSERT", 2},
+                                           CasoGuasto{"StoredPartner", "ABC", "UPDATE", 1}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches a partner deleted at another workstation being lost on save, or the window closing
+// after the offer to store it again: Yes stores it again and keeps the window on it, so that
+// Exit then asks nothing; No closes without storing.
+TEST_F(PartnerTest, PartnerDeletedElsewhere)
+{
+    corsoValido(QStringLiteral("0001"));
+    contestoCorso();
+    for (const int risposta : {Msg::Yes, Msg::No}) {
+        SCOPED_TRACE(risposta);
+        esegui(QStringLiteral("DELETE FROM CorsiPartner"));
+        partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+        gCodFiscalePartner = QStringLiteral("ABC");
+        FrmPartner f(nullptr);
+        QSignalSpy chiusa(&f, &QDialog::finished);
+        esegui(QStringLiteral("DELETE FROM CorsiPartner"));
+        f.txtDenominazione->setText(QStringLiteral("RIPRESO"));
+        boxes->expect(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
+                                     "operatore.\r\nReinserire il record?"),
+                      risposta, QStringLiteral("Accesso concorrente"), Msg::YesNo + Msg::Exclamation);
+        if (risposta == Msg::Yes)
+            boxes->expect(QStringLiteral("Partner reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Information);
+        f.cmdSalva_Click();
+        if (risposta == Msg::Yes) {
+            EXPECT_EQ(chiusa.count(), 0);
+            EXPECT_EQ(riga(QStringLiteral("SELECT CodFiscale, Denominazione FROM CorsiPartner")),
+                      "CodFiscale=ABC|Denominazione=RIPRESO");
+            f.cmdEsci_Click();
+            EXPECT_EQ(chiusa.count(), 1);
+        } else {
+            EXPECT_EQ(chiusa.count(), 1);
+            EXPECT_EQ(partnerDelCorso(), 0);
+        }
+    }
+}
+
+// Catches the exit of a new partner closing without its question, the required fields not
+// checked in their order, a blank description refused, a "#" reaching the row, and an unchanged
+// stored partner asking on exit.
+TEST_F(PartnerTest, ExitQuestionRequiredFieldsAndSharp)
+{
+    corsoValido(QStringLiteral("0001"));
+    contestoCorso();
+    {
+        FrmPartner f(nullptr);
+        QSignalSpy chiusa(&f, &QDialog::finished);
+        const QString domanda = QStringLiteral("Sono stati modificati uno o più dati del PARTNER\r\nSalvare le modifiche ?");
+        boxes->expect(domanda, Msg::Yes, QStringLiteral("Sezione 1 - Operatore"), Msg::Information + Msg::YesNoCancel);
+        boxes->expect(QStringLiteral("Inserire la denominazione"), Msg::Ok, QStringLiteral("Verifica dati"), Msg::Critical);
+        f.cmdEsci_Click();
+        EXPECT_EQ(chiusa.count(), 0);
+        f.txtDenominazione->setText(QStringLiteral("A#B"));
+        boxes->expect(QStringLiteral("Inserire il codice fiscale"), Msg::Ok, QStringLiteral("Verifica dati"));
+        f.cmdSalva_Click();
+        f.txtCodFiscale->setText(QStringLiteral("CF1"));
+        boxes->expect(QStringLiteral("Inserire la descrizione delle attività svolte"), Msg::Ok, QStringLiteral("Verifica dati"));
+        f.cmdSalva_Click();
+        f.txtAttivitaSvolta->setPlainText(QStringLiteral("   "));
+        f.cmdSalva_Click();
+        EXPECT_EQ(chiusa.count(), 1);
+        EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, AttivitaSvolta FROM CorsiPartner")),
+                  "Denominazione=ASHARPB|AttivitaSvolta=   ");
+    }
+    gCodFiscalePartner = QStringLiteral("CF1");
+    FrmPartner f(nullptr);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    EXPECT_EQ(f.txtDenominazione->text(), "ASHARPB");
+    f.cmdEsci_Click();
+    EXPECT_EQ(chiusa.count(), 1);
+}
+
+// Catches "No" deleting partners without asking, a refused question leaving "No" chosen, and the
+// buttons not following the choice.
+TEST_F(PartnerTest, NoOffersToDeleteThePartners)
+{
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S'"));
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    partner(QStringLiteral("DEF"), QStringLiteral("SECONDO"));
+    Corsi& c = apri();
+    const QString domanda =
+        QStringLiteral("Sono presenti dei partner per il corso corrente, procedendo verranno cancellati, continuare?");
+    boxes->expect(domanda, Msg::No, std::nullopt, Msg::Critical + Msg::YesNo);
+    c.OptPartner[1]->click();
+    EXPECT_TRUE(c.OptPartner[0]->isChecked());
+    EXPECT_EQ(pulsanti(c), "111");
+    EXPECT_EQ(partnerDelCorso(), 2);
+
+    boxes->expect(domanda, Msg::Yes);
+    c.OptPartner[1]->click();
+    EXPECT_TRUE(c.OptPartner[1]->isChecked());
+    EXPECT_EQ(pulsanti(c), "000");
+    EXPECT_EQ(partnerDelCorso(), 0);
+    EXPECT_EQ(c.GrdPartner->rowCount(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Partner FROM CorsiProp WHERE Corso = '0001'")).toString(), "S");
+
+    // Course 0002 has no partners: no question.
+    c.cmdNext_Click();
+    ASSERT_EQ(c.lblCorso->text(), "0002");
+    c.OptPartner[1]->click();
+    EXPECT_EQ(pulsanti(c), "000");
+}
+
+// Catches the display of a course asking about or deleting its partners (a course stored with "No"
+// that still has rows), and a printed application whose partners can still be changed.
+TEST_F(PartnerTest, ShowingACourseOrAPrintedApplicationDeletesNothing)
+{
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S' WHERE Corso = '0002'"));
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    partner(QStringLiteral("DEF"), QStringLiteral("SECONDO"), QStringLiteral("0002"));
+    {
+        Corsi& c = apri();
+        EXPECT_TRUE(c.OptPartner[1]->isChecked());
+        EXPECT_EQ(c.GrdPartner->rowCount(), 1);
+        EXPECT_EQ(pulsanti(c), "000");
+        c.cmdNext_Click();
+        EXPECT_EQ(pulsanti(c), "111");
+        c.cmdPrevious_Click();
+        EXPECT_EQ(pulsanti(c), "000");
+        EXPECT_EQ(partnerDelCorso(), 1);
+    }
+    scheda.reset();
+    gDomandaStampata = true;
+    boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
+    Corsi& c = apri();
+    EXPECT_EQ(pulsanti(c), "000");
+    c.OptPartner_Click();
+    c.CmdCancPartner_Click();
+    c.CmdInsPartner_Click();
+    c.cmdNext_Click();
+    EXPECT_TRUE(c.OptPartner[0]->isChecked());
+    EXPECT_EQ(pulsanti(c), "000");
+    c.OptPartner[1]->setChecked(true);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 2);
+}
+
+// Catches "Aggiungi riga" on a new course opening the editor before the course is stored, or
+// storing a course that fails its check.
+TEST_F(PartnerTest, AddOnANewCourseStoresItFirst)
+{
+    Corsi& c = apri();
+    boxes->expect(QStringLiteral("Nessun corso."), Msg::Yes);
+    c.Form_Activate();
+    c.OptPartner[0]->click();
+    EXPECT_EQ(pulsanti(c), "111");
+    boxes->expect(QStringLiteral("Inserire una ASSE.OBIETTIVO SPECIFICO"), Msg::Ok, QStringLiteral("Verifica dati"));
+    c.CmdInsPartner->click();
+    EXPECT_TRUE(c.mNuovoCorso);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 0);
+
+    compila(c);
+    boxes->expect(QStringLiteral("VERIFICHE OK\r\nCorso inserito"), Msg::Ok, QStringLiteral("Inserimento Corso"),
+                  Msg::Information);
+    ModalScript modals;
+    modals.expect(QStringLiteral("FrmPartner"), [](QDialog& d) {
+        EXPECT_EQ(gCorso, "0001");
+        EXPECT_TRUE(gCodFiscalePartner.isEmpty());
+        return ModalScript::reject(d);
+    });
+    c.CmdInsPartner->click();
+    EXPECT_FALSE(c.mNuovoCorso);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Partner FROM CorsiProp WHERE Corso = '0001'")).toString(), "S");
+    EXPECT_EQ(pulsanti(c), "111");
+}
+
+// Catches the change and delete buttons acting on an empty list or on no selected row, and the
+// deletion of a partner already deleted elsewhere failing instead of re-reading the list.
+TEST_F(PartnerTest, ChangeAndDeleteWithoutARow)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S'"));
+    Corsi& c = apri();
+    c.CmdModPartner->click();
+    boxes->expect(QStringLiteral("Nessuna riga da eliminare!"), Msg::Ok, QStringLiteral("Elimina Partner"), Msg::Critical);
+    c.CmdCancPartner->click();
+
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    c.RileggiPartner();
+    c.GrdPartner->setCurrentCell(-1, -1);
+    boxes->expect(QStringLiteral("Selezionare una riga da modificare"), Msg::Ok, std::nullopt, Msg::Information);
+    c.CmdModPartner->click();
+    boxes->expect(QStringLiteral("Selezionare la riga da eliminare"), Msg::Ok, QStringLiteral("Elimina Partner"));
+    c.CmdCancPartner->click();
+
+    c.GrdPartner->setCurrentCell(0, 0);
+    esegui(QStringLiteral("DELETE FROM CorsiPartner"));
+    boxes->expect(QStringLiteral("Confermi cancellazione di\r\nPRIMO..."), Msg::Yes);
+    boxes->expect(QStringLiteral("Il record che si è deciso di eliminare è già stato cancellato da un'altra postazione. "),
+                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    c.CmdCancPartner->click();
+    EXPECT_EQ(c.GrdPartner->rowCount(), 0);
+}
+
+} // namespace
