@@ -75,6 +75,18 @@ inline constexpr VoceIni UPLOAD{"CONNESSIONE", "UPLOAD", "", "URL of the upload 
 inline constexpr VoceIni UTENTEUPLOAD{"CONNESSIONE", "UTENTEUPLOAD", "", "user name of the upload"};
 inline constexpr VoceIni PWDUPLOAD{"CONNESSIONE", "PWDUPLOAD", "", "password of the upload, scrambled with CHIAVE"};
 
+// The outside training system's course service: the address of its description (WSDL). Its own
+// scheme is http.
+inline constexpr VoceIni VENDIL{"CONNESSIONE", "VENDIL",
+    "http://vendil.example/webservicetarvo/percorsidirittodovere.asmx?WSDL",
+    "address of the description of the course export service"};
+// The support service's web form, opened in the assistance window with the request's facts as
+// its query. Empty: the form's path on the host of the upload (UPLOAD).
+inline constexpr VoceIni ASSISTENZA{"CONNESSIONE", "ASSISTENZA", "",
+    "address of the support form; empty: /cgi-bin/kr/upload/form_allegato_bin_upload.cgi on the upload's host"};
+inline constexpr VoceIni EMAILASSISTENZA{"CONNESSIONE", "EMAILASSISTENZA", "assistenza@zet.example",
+    "e-mail address of the support service, sent with an assistance request"};
+
 // [Help]
 inline constexpr VoceIni FILEHELP{"Help", "FILEHELP", "", "help index, relative to the program folder"};
 

@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -131,6 +132,12 @@ void Http::setMaxBodySize(qint64 bytes)
     m_maxBodySize = qMax<qint64>(0, bytes);
 }
 
+void Http::setProxy(const QString& host, quint16 port)
+{
+    m_proxyHost = host.trimmed();
+    m_proxyPort = port;
+}
+
 void Http::setState(State s)
 {
     m_state = s;
@@ -161,6 +168,7 @@ Http::State Http::execute(const Request& request)
     m_responseCode = 0;
     m_responseInfo.clear();
     m_body.clear();
+    m_errorBody.clear();
     m_readPos = 0;
     m_sslErrors.clear();
     m_state = None;
@@ -198,6 +206,8 @@ Http::State Http::execute(const Request& request)
     QNetworkAccessManager manager;
     manager.setAutoDeleteReplies(false);
     manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    if (!m_proxyHost.isEmpty())
+        manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxyHost, m_proxyPort));
 
     setState(ResolvingHost);
     setState(Connecting);
@@ -311,7 +321,9 @@ void Http::finish(QNetworkReply* reply)
     if (status.isValid()) {
         const int http = status.toInt();
         if (http < 200 || http > 299) {
+            QByteArray body = m_body + reply->read(qMax<qint64>(0, m_maxBodySize - m_body.size()));
             fail(http, reason.isEmpty() ? QStringLiteral("HTTP status %1").arg(http) : reason);
+            m_errorBody = std::move(body);
             return;
         }
         if (error == QNetworkReply::NoError) {

@@ -91,6 +91,9 @@ public:
     // The largest reply body accepted: a reply that declares or sends more ends in the Error state
     // with InvalidServerResponse as soon as it passes it, and no more of it is read. Default 64 MiB.
     void setMaxBodySize(qint64 bytes);
+    // An HTTP proxy for the requests (http through it, https tunnelled through it); an empty host
+    // sends them directly, the default. The proxy's refusals are Error states like the server's.
+    void setProxy(const QString& host, quint16 port);
 
     // Sends the request and waits for its end in a local event loop. Returns Error or
     // ResponseCompleted. Throws Errore when the request cannot be started (a request already
@@ -109,6 +112,11 @@ public:
 
     // The next size characters of the body, decoded from Windows-1252; empty at the end.
     QString getChunk(int size);
+    // The whole body as the server sent its bytes, for a protocol that decodes it itself.
+    QByteArray bodyBytes() const { return m_body; }
+    // After an Error with an HTTP status: the body the server sent with it, for the protocols
+    // that explain a failure there (a SOAP fault comes with status 500). Empty otherwise.
+    QByteArray errorBody() const { return m_errorBody; }
 
     // A form body from ordered (name, value) pairs: names as given, values percent-encoded from
     // their Windows-1252 bytes (everything but letters, digits and "-._~"), joined by "&".
@@ -132,11 +140,14 @@ private:
     int m_responseCode = 0;
     QString m_responseInfo;
     QByteArray m_body;
+    QByteArray m_errorBody;
     qsizetype m_readPos = 0;
     int m_timeoutMs = 60000;
     int m_totalTimeoutMs = 10 * 60 * 1000;
     qint64 m_maxBodySize = 64 * 1024 * 1024;
     QString m_extraCaFile;
+    QString m_proxyHost;
+    quint16 m_proxyPort = 0;
     QNetworkReply* m_reply = nullptr;
     QList<int> m_sslErrors;
 };

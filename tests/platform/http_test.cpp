@@ -163,7 +163,8 @@ TEST(HttpCertificate, ExtraAuthorityFromFile)
     EXPECT_EQ(fresh.execute(versionRequest(server)), Http::ResponseCompleted);
 }
 
-// Catches an HTTP error status read as a completed reply (its page would pass as the answer).
+// Catches an HTTP error status read as a completed reply (its page would pass as the answer), and
+// the page lost for the callers that read why the server failed (or kept for the next request).
 TEST_F(HttpTest, HttpErrorStatusIsAnErrorWithoutBody)
 {
     server.standIn().setMode(servizi::Mode::HttpError);
@@ -171,6 +172,12 @@ TEST_F(HttpTest, HttpErrorStatusIsAnErrorWithoutBody)
     EXPECT_EQ(http.responseCode(), 500);
     EXPECT_EQ(http.responseInfo(), QStringLiteral("Internal Server Error"));
     EXPECT_TRUE(http.getChunk(1024).isEmpty());
+    EXPECT_TRUE(http.bodyBytes().isEmpty());
+    EXPECT_TRUE(http.errorBody().contains("Errore interno del server"));
+
+    server.standIn().setMode(servizi::Mode::Normal);
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::ResponseCompleted);
+    EXPECT_TRUE(http.errorBody().isEmpty());
 }
 
 // Catches a slow reply cut short, and a wait that blocks the events (the server answers from the

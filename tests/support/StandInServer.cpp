@@ -115,6 +115,9 @@ StandInServer::StandInServer(Certificate certificate, const QString& dataFolder)
     m_port = m_standIn->start(options, 0);
     if (m_port == 0)
         throw std::runtime_error("stand-in server did not start: " + m_standIn->errorString().toStdString());
+    m_plainPort = m_standIn->listenPlain(0);
+    if (m_plainPort == 0)
+        throw std::runtime_error("stand-in server did not listen without TLS: " + m_standIn->errorString().toStdString());
 }
 
 StandInServer::~StandInServer() = default;
@@ -144,6 +147,16 @@ QString StandInServer::uploadUrl() const
     return urlBase() + QString::fromLatin1(servizi::UploadPath);
 }
 
+QString StandInServer::courseServiceUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2?WSDL").arg(m_plainPort).arg(QLatin1String(servizi::CourseServicePath));
+}
+
+QString StandInServer::supportFormUrl() const
+{
+    return urlBase() + QString::fromLatin1(servizi::SupportFormPath);
+}
+
 QString StandInServer::iniText() const
 {
     constexpr quint8 chiave = 31;
@@ -152,7 +165,8 @@ QString StandInServer::iniText() const
                     url(QStringLiteral("aggiornadb")), url(QStringLiteral("aziende")), caFile())
         + QStringLiteral("CHIAVE=%1\nUPLOAD=%2\nUTENTEUPLOAD=%3\nPWDUPLOAD=%4\n")
               .arg(QString::number(chiave), uploadUrl(), uploadUser(),
-                   Impostazioni::scrambleCredential(uploadPassword(), chiave));
+                   Impostazioni::scrambleCredential(uploadPassword(), chiave))
+        + QStringLiteral("VENDIL=%1\n").arg(courseServiceUrl());
 }
 
 QString StandInServer::user()

@@ -39,9 +39,16 @@ public:
 
     // The upload's address on this server.
     QString uploadUrl() const;
+    // The plain-http port where the course service is asked for, and the address of its
+    // description there.
+    quint16 plainPort() const { return m_plainPort; }
+    QString courseServiceUrl() const;
+    // The support form's address on this server (the upload's host).
+    QString supportFormUrl() const;
 
     // A QUORVA.INI section [CONNESSIONE] with the four service URLs, CERTIFICATO = caFile(), and
-    // the upload: UPLOAD = uploadUrl(), UTENTEUPLOAD and PWDUPLOAD (scrambled with CHIAVE = 31).
+    // the upload: UPLOAD = uploadUrl(), UTENTEUPLOAD and PWDUPLOAD (scrambled with CHIAVE = 31),
+    // and VENDIL = courseServiceUrl().
     QString iniText() const;
 
     // The credential the server accepts, in the form of gCredenziali ("user:password@"), and its
@@ -58,4 +65,5 @@ public:
 private:
     std::unique_ptr<servizi::StandIn> m_standIn;
     quint16 m_port = 0;
+    quint16 m_plainPort = 0;
 };

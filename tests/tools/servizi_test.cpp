@@ -293,3 +293,20 @@ TEST(ServiziVerdicts, NamesGiveTheirReplies)
     EXPECT_EQ(reply, QStringLiteral("1.0.0#1.0.10###"));
     EXPECT_FALSE(verdictReply(QStringLiteral("forse"), &reply));
 }
+
+// Catches a support form that loses or misplaces a value of its query, decodes it in another
+// encoding, or lets a value break out of its field into the page.
+TEST_F(ServiziReplies, SupportFormFillsItsFieldsFromTheQuery)
+{
+    const auto reply = ask(QByteArray(SupportFormPath)
+                               + "?fr=a%40b.it&so=%20%20LINUX%0D%0Ariga%20due&d=Caff%E8%20%22%3E%3Cscript%3Ex%3C%2Fscript%3E"
+                                 "&ap=QUORVA",
+                           {}, "-", "GET");
+    ASSERT_EQ(reply.status, 200);
+    const QString page = text(reply);
+    EXPECT_TRUE(page.contains(QStringLiteral("name=\"fr\" size=\"60\" value=\"a@b.it\""))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("name=\"so\" rows=\"4\" cols=\"60\">  LINUX\r\nriga due</textarea>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("value=\"Caffè &quot;&gt;&lt;script&gt;x&lt;/script&gt;\"")));
+    EXPECT_FALSE(page.contains(QStringLiteral("<script>x")));
+    EXPECT_TRUE(page.contains(QStringLiteral("name=\"tel\" size=\"60\" value=\"\"")));
+}

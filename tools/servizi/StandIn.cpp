@@ -10,7 +10,11 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
+#include <QXmlStreamReader>
 
 namespace servizi {
 
@@ -75,14 +79,164 @@ QString findFile(const QString& folder, const QString& name)
     return QString();
 }
 
-// The request target's path in lower case, without its query.
+// The request target's path in lower case, without its query; of a whole address (a request
+// sent to a proxy) the path after the host.
 QByteArray pathOf(const QByteArray& target)
 {
     QByteArray path = target;
     const qsizetype q = path.indexOf('?');
     if (q >= 0)
         path.truncate(q);
+    const qsizetype scheme = path.indexOf("://");
+    if (scheme > 0 && !path.startsWith('/')) {
+        const qsizetype slash = path.indexOf('/', scheme + 3);
+        path = slash < 0 ? QByteArray("/") : path.mid(slash);
+    }
     return path.toLower();
+}
+
+QByteArray queryOf(const QByteArray& target)
+{
+    const qsizetype q = target.indexOf('?');
+    return q < 0 ? QByteArray() : target.mid(q + 1);
+}
+
+QString htmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped().replace(u'\'', QStringLiteral("&#39;"));
+}
+
+StandIn::Reply xmlReply(int status, const QByteArray& body)
+{
+    StandIn::Reply r;
+    r.status = status;
+    r.contentType = "text/xml; charset=utf-8";
+    r.body = body;
+    return r;
+}
+
+StandIn::Reply soapFault(const QString& code, const QString& text)
+{
+    return xmlReply(500, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                         "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                         "<soap:Body><soap:Fault><faultcode>soap:"
+                         + code.toUtf8() + "</faultcode><faultstring>" + htmlEscaped(text).toUtf8()
+                         + "</faultstring></soap:Fault></soap:Body></soap:Envelope>\r\n");
+}
+
+// The description of the course service as its server gives it: a SOAP 1.2 port before the
+// SOAP 1.1 one, the address of the service on the host the client asked for.
+QByteArray courseServiceDescription(const QByteArray& host)
+{
+    const QByteArray ns = CourseServiceNamespace;
+    const QByteArray op = CourseOperation;
+    const QByteArray address = "http://" + host + CourseServicePath;
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+           "<wsdl:definitions xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" "
+           "xmlns:soap12=\"http://schemas.xmlsoap.org/wsdl/soap12/\" "
+           "xmlns:s=\"http://www.w3.org/2001/XMLSchema\" xmlns:tns=\"" + ns + "\" "
+           "targetNamespace=\"" + ns + "\" xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\">\r\n"
+           "  <wsdl:types>\r\n"
+           "    <s:schema elementFormDefault=\"qualified\" targetNamespace=\"" + ns + "\">\r\n"
+           "      <s:element name=\"" + op + "\">\r\n"
+           "        <s:complexType><s:sequence>\r\n"
+           "          <s:element minOccurs=\"0\" maxOccurs=\"1\" name=\"strXml\" type=\"s:string\" />\r\n"
+           "        </s:sequence></s:complexType>\r\n"
+           "      </s:element>\r\n"
+           "      <s:element name=\"" + op + "Response\">\r\n"
+           "        <s:complexType><s:sequence>\r\n"
+           "          <s:element minOccurs=\"0\" maxOccurs=\"1\" name=\"" + op + "Result\" type=\"s:string\" />\r\n"
+           "        </s:sequence></s:complexType>\r\n"
+           "      </s:element>\r\n"
+           "    </s:schema>\r\n"
+           "  </wsdl:types>\r\n"
+           "  <wsdl:message name=\"" + op + "SoapIn\"><wsdl:part name=\"parameters\" element=\"tns:" + op + "\" /></wsdl:message>\r\n"
+           "  <wsdl:message name=\"" + op + "SoapOut\"><wsdl:part name=\"parameters\" element=\"tns:" + op + "Response\" /></wsdl:message>\r\n"
+           "  <wsdl:portType name=\"PercorsiDirittoDovereSoap\">\r\n"
+           "    <wsdl:operation name=\"" + op + "\">\r\n"
+           "      <wsdl:input message=\"tns:" + op + "SoapIn\" /><wsdl:output message=\"tns:" + op + "SoapOut\" />\r\n"
+           "    </wsdl:operation>\r\n"
+           "  </wsdl:portType>\r\n"
+           "  <wsdl:binding name=\"PercorsiDirittoDovereSoap\" type=\"tns:PercorsiDirittoDovereSoap\">\r\n"
+           "    <soap:binding transport=\"http://schemas.xmlsoap.org/soap/http\" />\r\n"
+           "    <wsdl:operation name=\"" + op + "\">\r\n"
+           "      <soap:operation soapAction=\"" + ns + op + "\" style=\"document\" />\r\n"
+           "      <wsdl:input><soap:body use=\"literal\" /></wsdl:input>\r\n"
+           "      <wsdl:output><soap:body use=\"literal\" /></wsdl:output>\r\n"
+           "    </wsdl:operation>\r\n"
+           "  </wsdl:binding>\r\n"
+           "  <wsdl:binding name=\"PercorsiDirittoDovereSoap12\" type=\"tns:PercorsiDirittoDovereSoap\">\r\n"
+           "    <soap12:binding transport=\"http://schemas.xmlsoap.org/soap/http\" />\r\n"
+           "    <wsdl:operation name=\"" + op + "\">\r\n"
+           "      <soap12:operation soapAction=\"" + ns + op + "\" style=\"document\" />\r\n"
+           "      <wsdl:input><soap12:body use=\"literal\" /></wsdl:input>\r\n"
+           "      <wsdl:output><soap12:body use=\"literal\" /></wsdl:output>\r\n"
+           "    </wsdl:operation>\r\n"
+           "  </wsdl:binding>\r\n"
+           "  <wsdl:service name=\"PercorsiDirittoDovere\">\r\n"
+           "    <wsdl:port name=\"PercorsiDirittoDovereSoap12\" binding=\"tns:PercorsiDirittoDovereSoap12\">\r\n"
+           "      <soap12:address location=\"" + address + "\" />\r\n"
+           "    </wsdl:port>\r\n"
+           "    <wsdl:port name=\"PercorsiDirittoDovereSoap\" binding=\"tns:PercorsiDirittoDovereSoap\">\r\n"
+           "      <soap:address location=\"" + address + "\" />\r\n"
+           "    </wsdl:port>\r\n"
+           "  </wsdl:service>\r\n"
+           "</wsdl:definitions>\r\n";
+}
+
+// The argument of a call of the course operation, or an empty optional text and why not.
+bool courseArgument(const QByteArray& envelope, QString* argument, QString* problem)
+{
+    const QString env = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
+    const QString ns = QString::fromLatin1(CourseServiceNamespace);
+    QXmlStreamReader xml(envelope);
+    QStringList path;
+    bool found = false;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString where = xml.namespaceUri().toString() + u'|' + xml.name().toString();
+            path << where;
+            if (path == QStringList{env + QStringLiteral("|Envelope"), env + QStringLiteral("|Body"),
+                                    ns + u'|' + QLatin1String(CourseOperation), ns + QStringLiteral("|strXml")}) {
+                *argument = xml.readElementText();
+                path.removeLast();
+                found = true;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            path.removeLast();
+        }
+    }
+    if (xml.hasError()) {
+        *problem = QStringLiteral("Envelope non valida: ") + xml.errorString();
+        return false;
+    }
+    if (!found) {
+        *problem = QStringLiteral("Envelope senza l'elemento %1/strXml").arg(QString::fromLatin1(CourseOperation));
+        return false;
+    }
+    return true;
+}
+
+// Whether a document is a well-formed dsTarvo document of its namespace.
+bool courseDocumentValid(const QString& document, QString* problem)
+{
+    QXmlStreamReader xml(document);
+    bool root = true;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && root) {
+            root = false;
+            if (xml.name() != u"dsTarvo" || xml.namespaceUri() != QString::fromLatin1(CourseDocumentNamespace)) {
+                *problem = QStringLiteral("Il documento non è un dsTarvo del namespace atteso.");
+                return false;
+            }
+        }
+    }
+    if (xml.hasError() || root) {
+        *problem = QStringLiteral("Documento dsTarvo non valido: ") + xml.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -176,6 +330,16 @@ QStringList splitRecord(const QString& line)
     return values;
 }
 
+namespace {
+
+qint64 pendingEncrypted(QTcpSocket* socket)
+{
+    const auto* ssl = qobject_cast<QSslSocket*>(socket);
+    return ssl ? ssl->encryptedBytesToWrite() : 0;
+}
+
+} // namespace
+
 StandIn::StandIn(QObject* parent) : QObject(parent) {}
 
 StandIn::~StandIn()
@@ -186,6 +350,27 @@ StandIn::~StandIn()
 quint16 StandIn::port() const
 {
     return m_server && m_server->isListening() ? m_server->serverPort() : 0;
+}
+
+quint16 StandIn::plainPort() const
+{
+    return m_plain && m_plain->isListening() ? m_plain->serverPort() : 0;
+}
+
+quint16 StandIn::listenPlain(quint16 port)
+{
+    if (!m_server)
+        return 0;
+    delete m_plain;
+    m_plain = new QTcpServer(this);
+    connect(m_plain, &QTcpServer::pendingConnectionAvailable, this, [this] { onConnection(m_plain); });
+    if (!m_plain->listen(QHostAddress::LocalHost, port)) {
+        m_error = m_plain->errorString();
+        delete m_plain;
+        m_plain = nullptr;
+        return 0;
+    }
+    return m_plain->serverPort();
 }
 
 quint16 StandIn::start(const Options& options, quint16 port)
@@ -235,7 +420,7 @@ quint16 StandIn::start(const Options& options, quint16 port)
 
     m_server = new QSslServer(this);
     m_server->setSslConfiguration(ssl);
-    connect(m_server, &QSslServer::pendingConnectionAvailable, this, &StandIn::onConnection);
+    connect(m_server, &QSslServer::pendingConnectionAvailable, this, [this] { onConnection(m_server); });
     if (!m_server->listen(QHostAddress::LocalHost, port)) {
         m_error = m_server->errorString();
         delete m_server;
@@ -247,29 +432,31 @@ quint16 StandIn::start(const Options& options, quint16 port)
 
 void StandIn::stop()
 {
+    delete m_plain;   // its sockets are its children
+    m_plain = nullptr;
     if (!m_server)
         return;
     m_server->close();
-    delete m_server;   // its sockets are its children
+    delete m_server;
     m_server = nullptr;
     m_buffers.clear();
 }
 
-void StandIn::onConnection()
+void StandIn::onConnection(QTcpServer* server)
 {
-    while (m_server && m_server->hasPendingConnections()) {
-        auto* socket = qobject_cast<QSslSocket*>(m_server->nextPendingConnection());
+    while (server && server->hasPendingConnections()) {
+        QTcpSocket* socket = server->nextPendingConnection();
         if (!socket)
             continue;
-        connect(socket, &QSslSocket::readyRead, this, [this, socket] { onReadable(socket); });
-        connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
             socket->deleteLater();
         });
     }
 }
 
-void StandIn::onReadable(QSslSocket* socket)
+void StandIn::onReadable(QTcpSocket* socket)
 {
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
@@ -308,7 +495,7 @@ void StandIn::onReadable(QSslSocket* socket)
         return;   // the body is still arriving
     request.body = buffer.mid(headerEnd + 4, length);
     m_buffers.remove(socket);
-    disconnect(socket, &QSslSocket::readyRead, this, nullptr);
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
 
     m_received.append(request);
     const Mode mode = modeFor(request.target);
@@ -318,7 +505,7 @@ void StandIn::onReadable(QSslSocket* socket)
     }
     const Reply reply = answer(request);
     if (mode == Mode::Slow && m_options.delayMs > 0) {
-        QPointer<QSslSocket> guard(socket);
+        QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(m_options.delayMs, this, [this, guard, reply] {
             if (guard)
                 send(guard, reply);
@@ -328,7 +515,7 @@ void StandIn::onReadable(QSslSocket* socket)
     }
 }
 
-void StandIn::send(QSslSocket* socket, const Reply& reply)
+void StandIn::send(QTcpSocket* socket, const Reply& reply)
 {
     QByteArray reason = "OK";
     if (reply.status == 401)
@@ -350,7 +537,7 @@ void StandIn::send(QSslSocket* socket, const Reply& reply)
     socket->disconnectFromHost();
 }
 
-void StandIn::sendForever(QSslSocket* socket, bool drip)
+void StandIn::sendForever(QTcpSocket* socket, bool drip)
 {
     socket->write("HTTP/1.1 200 OK" + Crlf + "Content-Type: text/plain; charset=windows-1252" + Crlf
                   + "Connection: close" + Crlf + Crlf);
@@ -361,7 +548,7 @@ void StandIn::sendForever(QSslSocket* socket, bool drip)
             return;
         if (drip)
             socket->write("1");
-        else if (socket->encryptedBytesToWrite() + socket->bytesToWrite() < 1024 * 1024)
+        else if (socket->bytesToWrite() + pendingEncrypted(socket) < 1024 * 1024)
             socket->write(QByteArray(64 * 1024, '1'));
     });
     pump->start(drip ? qMax(1, m_options.delayMs) : 0);
@@ -388,6 +575,11 @@ StandIn::Reply StandIn::answer(const ReceivedRequest& request)
 {
     Reply reply;
     const QByteArray path = pathOf(request.target);
+    // The outside system's course service and the support service's form ask for no credential.
+    if (path == QByteArray(CourseServicePath).toLower())
+        return courseService(request);
+    if (path == SupportFormPath)
+        return supportForm(request);
     const bool isUpload = path == UploadPath;
     const bool known = isUpload || path == "/servizi/nreg" || path == "/servizi/versione"
         || path == "/servizi/aggiornadb" || path == "/servizi/aziende";
@@ -454,6 +646,94 @@ StandIn::Reply StandIn::answer(const ReceivedRequest& request)
     if (path == "/servizi/aggiornadb")
         return aggiornaDb(form);
     return aziende(form);
+}
+
+StandIn::Reply StandIn::courseService(const ReceivedRequest& request)
+{
+    if (request.method == "GET") {
+        if (queryOf(request.target).compare("wsdl", Qt::CaseInsensitive) != 0) {
+            Reply r;
+            r.status = 404;
+            r.contentType = "text/html; charset=windows-1252";
+            r.body = htmlPage(QStringLiteral("Pagina non trovata"),
+                              QStringLiteral("Chiedere la descrizione del servizio con ?WSDL."));
+            return r;
+        }
+        QByteArray host = request.header("Host").trimmed();
+        if (host.isEmpty())
+            host = "127.0.0.1";
+        return xmlReply(200, courseServiceDescription(host));
+    }
+    if (request.method != "POST")
+        return soapFault(QStringLiteral("Client"), QStringLiteral("Metodo non ammesso."));
+    const QByteArray action =
+        '"' + QByteArray(CourseServiceNamespace) + QByteArray(CourseOperation) + '"';
+    if (request.header("SOAPAction").trimmed() != action)
+        return soapFault(QStringLiteral("Client"),
+                         QStringLiteral("Azione SOAP non riconosciuta: ") + QString::fromUtf8(request.header("SOAPAction")));
+    if (!request.header("Content-Type").trimmed().toLower().startsWith("text/xml"))
+        return soapFault(QStringLiteral("Client"), QStringLiteral("Il corpo non è text/xml."));
+    ++m_soapCalls;
+    QString document;
+    QString problem;
+    if (!courseArgument(request.body, &document, &problem) || !courseDocumentValid(document, &problem))
+        return soapFault(QStringLiteral("Client"), problem);
+    if (m_soapFaultFrom > 0 && m_soapCalls >= m_soapFaultFrom)
+        return soapFault(QStringLiteral("Server"),
+                         QStringLiteral("Errore del servizio: il percorso non è stato aggiornato (chiamata %1).")
+                             .arg(m_soapCalls));
+    m_soapDocuments.append(document);
+    if (!m_options.receivedFolder.isEmpty() && QDir().mkpath(m_options.receivedFolder)) {
+        QFile out(QDir(m_options.receivedFolder).filePath(QStringLiteral("dsTarvo_%1.xml").arg(m_soapDocuments.size())));
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(document.toUtf8());
+    }
+    const QByteArray op = CourseOperation;
+    return xmlReply(200, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+                         "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                         "<soap:Body><" + op + "Response xmlns=\"" + QByteArray(CourseServiceNamespace) + "\"><"
+                         + op + "Result>OK</" + op + "Result></" + op + "Response></soap:Body></soap:Envelope>\r\n");
+}
+
+StandIn::Reply StandIn::supportForm(const ReceivedRequest& request)
+{
+    Reply r;
+    r.contentType = "text/html; charset=windows-1252";
+    if (request.method == "POST") {
+        r.body = htmlPage(QStringLiteral("Richiesta di assistenza ricevuta"),
+                          QStringLiteral("Grazie: la richiesta è stata ricevuta. Sarete contattati al più presto."));
+        return r;
+    }
+    // The fields the program fills, in its order, and those the user fills in.
+    static const std::pair<const char*, const char*> fields[] = {
+        {"fr", "E-mail"}, {"su", "Programma"}, {"g", "Gruppo operatore"}, {"c", "Codice operatore"},
+        {"d", "Denominazione"}, {"cp", "Codice progetto"}, {"so", "Sistema operativo"},
+        {"h", "Destinatario"}, {"ie", "Browser"}, {"mem", "Memoria"}, {"tel", "Telefono"},
+        {"rif", "Persona di riferimento"}, {"prb", "Problema riscontrato"}, {"ap", "Applicativo"},
+        {"file", "Archivio della base dati"},
+    };
+    const auto query = decodeForm(queryOf(request.target));
+    QString rows;
+    for (const auto& [name, label] : fields) {
+        const QString key = QString::fromLatin1(name);
+        const QString value = htmlEscaped(formValue(query, key));
+        const bool long_ = key == u"so" || key == u"mem" || key == u"ie" || key == u"prb";
+        rows += QStringLiteral("<tr><td><label for=\"%1\">%2</label></td><td>").arg(key, QString::fromUtf8(label));
+        rows += long_ ? QStringLiteral("<textarea id=\"%1\" name=\"%1\" rows=\"4\" cols=\"60\">%2</textarea>").arg(key, value)
+                      : QStringLiteral("<input id=\"%1\" name=\"%1\" size=\"60\" value=\"%2\">").arg(key, value);
+        rows += QStringLiteral("</td></tr>\r\n");
+    }
+    r.body = platform::Cp1252::encode(
+        QStringLiteral("<html>\r\n<head><meta charset=\"windows-1252\"><title>Richiesta di assistenza</title></head>\r\n"
+                       "<body>\r\n<h1>Richiesta di assistenza</h1>\r\n"
+                       "<p>Completare il modulo con il telefono, la persona di riferimento e il problema riscontrato, "
+                       "allegare l'archivio della base dati e premere Invia.</p>\r\n"
+                       "<form method=\"post\" enctype=\"multipart/form-data\" action=\"%1\">\r\n<table>\r\n%2"
+                       "<tr><td><label for=\"allegato\">Allegato</label></td><td>"
+                       "<input type=\"file\" id=\"allegato\" name=\"allegato\"></td></tr>\r\n"
+                       "</table>\r\n<input type=\"submit\" value=\"Invia\">\r\n</form>\r\n</body>\r\n</html>\r\n")
+            .arg(QString::fromLatin1(SupportFormPath), rows));
+    return r;
 }
 
 StandIn::Reply StandIn::nreg(const QList<std::pair<QString, QString>>& form)

@@ -15,6 +15,20 @@
 //        "#Z#,#EOF#"                                                     -> "Trasmissione completata
 //                                                                           con successo" ...
 //
+// Beside them, on any of its listeners (the outside training system's service speaks plain http,
+// so the stand-in can also listen without TLS, listenPlain):
+//
+//   GET  /webservicetarvo/percorsidirittodovere.asmx?WSDL   the description of the course service
+//   POST /webservicetarvo/percorsidirittodovere.asmx        its SOAP 1.1 operation
+//        AggiornaPercorsiVendil, one dsTarvo document        -> a response envelope, or a fault
+//   GET  /cgi-bin/kr/upload/form_allegato_bin_upload.cgi?... the support service's form, its
+//        fields filled from the query; a POST of the form    -> a page of thanks
+//
+// The course service keeps each document it accepts (soapDocuments()); from a given call on it
+// answers with a fault (setSoapFaultFrom). A request whose target is a whole address
+// ("http://host/path"), as clients send to a proxy, is answered as if the stand-in were that
+// host: tests use that to see that a proxy was used.
+//
 // The multi-file replies are lines: a file name, its '#' records, "EOF"; then the next file. The
 // registry records come from the files oper.tx1, compo.tx1, sediocc.tx1 and sediutil.tx1 of the
 // data folder (Windows-1252, one '#'-line record each).
@@ -46,7 +60,8 @@
 #include <utility>
 
 class QSslServer;
-class QSslSocket;
+class QTcpServer;
+class QTcpSocket;
 
 namespace servizi {
 
@@ -75,6 +90,15 @@ inline constexpr char UploadPath[] = "/cgi-bin/kr/upload/allegati_kr_upload";
 // What the upload's reply holds when it has accepted a file.
 inline constexpr char UploadSuccess[] = "Trasmissione completata con successo";
 
+// The course service of the outside training system: its path, the target namespace of its
+// description, the namespace of the documents it takes, and its operation.
+inline constexpr char CourseServicePath[] = "/webservicetarvo/percorsidirittodovere.asmx";
+inline constexpr char CourseServiceNamespace[] = "http://vendil.example/webservicetarvo/";
+inline constexpr char CourseDocumentNamespace[] = "http://vendil.example/dsTarvo.xsd";
+inline constexpr char CourseOperation[] = "AggiornaPercorsiVendil";
+// The support service's form.
+inline constexpr char SupportFormPath[] = "/cgi-bin/kr/upload/form_allegato_bin_upload.cgi";
+
 struct Options {
     QString certificateFile;   // PEM server certificate (may hold the chain)
     QString keyFile;           // PEM private key, not encrypted
@@ -100,7 +124,8 @@ struct ReceivedUpload {
 // What the server received, for tests.
 struct ReceivedRequest {
     QByteArray method;
-    QByteArray target;                        // the request target as sent (path and query)
+    QByteArray target;                        // the request target as sent (path and query;
+                                              // a whole address when sent to a proxy)
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
     QByteArray header(const QByteArray& name) const;   // first header of that name, any case
@@ -115,6 +140,10 @@ public:
     // Loads the certificate and key and listens on 127.0.0.1:port (0 = a free port). Returns the
     // port, 0 on failure (see errorString).
     quint16 start(const Options& options, quint16 port = 0);
+    // Also listens without TLS on 127.0.0.1:port (0 = a free port), after start(). Returns the
+    // port, 0 on failure.
+    quint16 listenPlain(quint16 port = 0);
+    quint16 plainPort() const;
     void stop();
     QString errorString() const { return m_error; }
     quint16 port() const;
@@ -131,6 +160,12 @@ public:
     QList<ReceivedRequest> received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
     QList<ReceivedUpload> uploads() const { return m_uploads; }
+    // The documents the course service accepted, one per call, in order.
+    QStringList soapDocuments() const { return m_soapDocuments; }
+    // From the call numbered call (1 = the first after start) on, the course service answers with
+    // a fault; 0 never.
+    void setSoapFaultFrom(int call) { m_soapFaultFrom = call; }
+    int soapCalls() const { return m_soapCalls; }
 
     // The reply the server gives for one request (status, content type, body), before any delay.
     struct Reply {
@@ -142,11 +177,14 @@ public:
     Reply answer(const ReceivedRequest& request);
 
 private:
-    void onConnection();
-    void onReadable(QSslSocket* socket);
-    void send(QSslSocket* socket, const Reply& reply);
+    void onConnection(QTcpServer* server);
+    void onReadable(QTcpSocket* socket);
+    void send(QTcpSocket* socket, const Reply& reply);
     // Drip: one byte every delayMs; otherwise as fast as the client reads.
-    void sendForever(QSslSocket* socket, bool drip);
+    void sendForever(QTcpSocket* socket, bool drip);
+
+    Reply courseService(const ReceivedRequest& request);
+    Reply supportForm(const ReceivedRequest& request);
 
     Reply nreg(const QList<std::pair<QString, QString>>& form);
     Reply versione(const QList<std::pair<QString, QString>>& form);
@@ -163,6 +201,7 @@ private:
     QList<Record> registry(const QString& file) const;   // records of one registry file
 
     QSslServer* m_server = nullptr;
+    QTcpServer* m_plain = nullptr;
     Options m_options;
     QSslCertificate m_certificate;
     QList<QSslCertificate> m_chain;
@@ -172,7 +211,10 @@ private:
     QString m_refusal = QStringLiteral("ERRORE: richiesta rifiutata dal server.");
     QList<ReceivedRequest> m_received;
     QList<ReceivedUpload> m_uploads;
-    QHash<QSslSocket*, QByteArray> m_buffers;
+    QStringList m_soapDocuments;
+    int m_soapCalls = 0;
+    int m_soapFaultFrom = 0;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 
 // Decodes an application/x-www-form-urlencoded body ('+' and %XX, bytes as Windows-1252) into

@@ -4,6 +4,7 @@
 //           [--port 8443] [--mode normal|errore|html|http500|slow|certificato] [--delay 3000]
 //           [--first-number 1001] [--version-reply "0.1.0#0.1.0###" | --verdict ok|S|A|M|vecchia|superata]
 //           [--upload-mode normal|errore|html|http500|slow|senzafrase] [--received folder]
+//           [--http-port 8080] [--soap-fault-from 2]
 //
 // The mode "certificato" answers normally but presents a self-signed certificate made at start
 // (with the openssl command) in place of --cert/--key: the client does not trust it, which is
@@ -12,8 +13,10 @@
 // The credentials the services and the upload accept are read from the environment
 // (SERVIZI_USER and SERVIZI_PASSWORD; SERVIZI_UPLOAD_USER and SERVIZI_UPLOAD_PASSWORD), never
 // from the command line, where other users could read them; all four are required. The files
-// the upload accepts are written into the --received folder when one is named. It listens on
-// 127.0.0.1 only.
+// the upload accepts are written into the --received folder when one is named, and so are the
+// documents the course service accepts. With --http-port it also listens without TLS, where the
+// outside training system's course service is asked for; --soap-fault-from makes that service
+// answer with a fault from the call of that number on. It listens on 127.0.0.1 only.
 
 #include "StandIn.h"
 
@@ -82,7 +85,14 @@ int main(int argc, char** argv)
     const QCommandLineOption received({QStringLiteral("received")},
                                       QStringLiteral("Folder where the accepted uploads are written."),
                                       QStringLiteral("folder"));
-    parser.addOptions({port, cert, key, data, mode, delay, first, version, verdict, uploadMode, received});
+    const QCommandLineOption httpPort({QStringLiteral("http-port")},
+                                      QStringLiteral("Also listen without TLS on this port (the course service)."),
+                                      QStringLiteral("port"));
+    const QCommandLineOption soapFault({QStringLiteral("soap-fault-from")},
+                                       QStringLiteral("The course service faults from the call of this number on."),
+                                       QStringLiteral("call"), QStringLiteral("0"));
+    parser.addOptions({port, cert, key, data, mode, delay, first, version, verdict, uploadMode, received, httpPort,
+                       soapFault});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -147,6 +157,21 @@ int main(int argc, char** argv)
     if (listening == 0) {
         err << "servizi: " << server.errorString() << '\n';
         return 1;
+    }
+    server.setSoapFaultFrom(parser.value(soapFault).toInt());
+    if (parser.isSet(httpPort)) {
+        const int wanted = parser.value(httpPort).toInt(&ok);
+        if (!ok || wanted < 0 || wanted > 65535) {
+            err << "servizi: invalid --http-port\n";
+            return 2;
+        }
+        const quint16 plain = server.listenPlain(static_cast<quint16>(wanted));
+        if (plain == 0) {
+            err << "servizi: " << server.errorString() << '\n';
+            return 1;
+        }
+        QTextStream(stdout) << "servizi course service on http://127.0.0.1:" << plain << servizi::CourseServicePath
+                            << "?WSDL\n";
     }
     QTextStream(stdout) << "servizi listening on https://127.0.0.1:" << listening << "/servizi/\n"
                         << Qt::flush;
