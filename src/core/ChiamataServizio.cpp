@@ -173,14 +173,19 @@ void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRi
     EseguiRichiesta(Inet, richiesta, limitiServizio(chiave));
 }
 
+QString CertificatoAggiuntivo()
+{
+    QString ca = Impostazioni::CERTIFICATO.leggi().trimmed();
+    if (!ca.isEmpty() && QFileInfo(ca).isRelative())
+        ca = platform::ProgramFolder::file(ca);
+    return ca;
+}
+
 void EseguiRichiesta(ClientServizio& Inet, const platform::Http::Request& richiesta, const LimitiRichiesta& limiti)
 {
     Inet.mRisposta.clear();
 
-    QString ca = Impostazioni::CERTIFICATO.leggi().trimmed();
-    if (!ca.isEmpty() && QFileInfo(ca).isRelative())
-        ca = platform::ProgramFolder::file(ca);
-    Inet.http().setExtraCaFile(ca);
+    Inet.http().setExtraCaFile(CertificatoAggiuntivo());
     Inet.http().setMaxBodySize(limiti.byte);
     Inet.http().setTotalTimeout(limiti.millisecondi);
 

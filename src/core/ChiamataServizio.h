@@ -49,6 +49,11 @@ struct LimitiRichiesta {
 // trusted; the reply slots are emptied first; the globals of the service call are not touched.
 void EseguiRichiesta(ClientServizio& Inet, const platform::Http::Request& richiesta, const LimitiRichiesta& limiti);
 
+// The file of the extra certificate authority of [CONNESSIONE] CERTIFICATO (a relative path is
+// taken in the program folder); empty when none is set. Every exchange of the program trusts it
+// besides the system's authorities, the embedded web view included.
+QString CertificatoAggiuntivo();
+
 // Scheme and host (with port) of a service URL: everything before the "/" that ends the host;
 // the whole URL when no "/" follows the host ("https://host/nreg" -> "https://host").
 QString ServerBase(const QString& url);
