@@ -13,7 +13,9 @@
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "platform/Soap.h"
 #include "transmission/ControlloVersione.h"
+#include "transmission/EsportazioneTarvoVendil.h"
 #include "transmission/mdCreaFileTrasm.h"
 
 #include <QEvent>
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -70,14 +73,26 @@ frmInet::frmInet(QWidget* parent)
     pannello->setObjectName(QStringLiteral("Panel3D1"));
     pannello->setFrameShape(QFrame::Panel);
     pannello->setFrameShadow(QFrame::Raised);
+    CmdVENDIL = Immagini::pulsante(pannello, QStringLiteral("CmdVENDIL"), QStringLiteral("Trasmissione VENDIL"),
+                                   QStringLiteral("ImgVENDIL"));
+    CmdVENDIL->setVisible(false);
+    lblVENDIL = new QLabel(QStringLiteral("Utilizzare questo tasto per ripetere la trasmissione VENDIL nel caso sia "
+                                          "andata male."),
+                           pannello);
+    lblVENDIL->setObjectName(QStringLiteral("lblVENDIL"));
+    lblVENDIL->setStyleSheet(QStringLiteral("color: white; font-style: italic;"));
+    lblVENDIL->setWordWrap(true);
+    lblVENDIL->setVisible(false);
     CmdProxy = Immagini::pulsante(pannello, QStringLiteral("CmdProxy"), QStringLiteral("Imposta Proxy"),
                                   QStringLiteral("imgOpzioni"));
     cmdAiuto = Immagini::pulsante(pannello, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"), QStringLiteral("imgHelp"));
     Cmd_Esci = Immagini::pulsante(pannello, QStringLiteral("Cmd_Esci"), QStringLiteral("Esci"), QStringLiteral("imgExit"));
     // The sender box holds the focus; the buttons act on the mouse alone.
-    for (QPushButton* b : {Cmd_Send, CmdProxy, cmdAiuto, Cmd_Esci})
+    for (QPushButton* b : {Cmd_Send, CmdVENDIL, CmdProxy, cmdAiuto, Cmd_Esci})
         b->setFocusPolicy(Qt::NoFocus);
     auto* fondo = new QHBoxLayout(pannello);
+    fondo->addWidget(CmdVENDIL);
+    fondo->addWidget(lblVENDIL);
     fondo->addWidget(CmdProxy);
     fondo->addStretch(1);
     fondo->addWidget(cmdAiuto);
@@ -95,12 +110,19 @@ frmInet::frmInet(QWidget* parent)
     griglia->setColumnStretch(1, 1);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(16, 16, 16, 12);
+    lblPercent = new QProgressBar(this);
+    lblPercent->setObjectName(QStringLiteral("lblPercent"));
+    lblPercent->setRange(0, 100);
+    lblPercent->setVisible(false);
+
     v->addLayout(griglia);
     v->addSpacing(8);
+    v->addWidget(lblPercent);
     v->addWidget(pannello);
     setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
 
     connect(Cmd_Send, &QPushButton::clicked, this, &frmInet::Cmd_Send_Click);
+    connect(CmdVENDIL, &QPushButton::clicked, this, &frmInet::CmdVENDIL_Click);
     connect(CmdProxy, &QPushButton::clicked, this, &frmInet::CmdProxy_Click);
     connect(cmdAiuto, &QPushButton::clicked, this, &frmInet::cmdAiuto_Click);
     connect(Cmd_Esci, &QPushButton::clicked, this, &frmInet::Cmd_Esci_Click);
@@ -228,6 +250,59 @@ void frmInet::eliminaFileLocale()
 {
     if (!gNomeFileTrasm.isEmpty())
         QFile::remove(gPercorsoApp + gNomeFileTrasm);
+}
+
+void frmInet::CmdVENDIL_Click()
+{
+    if (m_inAttesa)
+        return;
+    m_inAttesa = true;
+    try {
+        if (ControllaVersione()) {
+            platform::Busy::set();
+            TrasmettiVendil();
+        }
+    } catch (const Errore& e) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione(), Msg::Critical,
+               QStringLiteral("Invio delle domande"));
+    }
+    platform::Busy::clear();
+    m_inAttesa = false;
+    if (m_esci)
+        done(QDialog::Rejected);
+}
+
+void frmInet::TrasmettiVendil()
+{
+    const QString proxy = Impostazioni::Proxy.leggi(QString());
+    const QString porta = Impostazioni::Porta.leggi(QString());
+    lblPercent->setValue(0);
+    lblPercent->setVisible(true);
+    lblPercent->repaint();
+
+    const qint32 esito = EsportaCorsi(proxy, porta, [this](int percento) { lblPercent->setValue(percento); });
+    const QString titoloFallita = QStringLiteral("TRASMISSIONE VENDIL FALLITA");
+    if (esito == 0) {
+        MsgBox(QStringLiteral("Trasmissione al sistema VENDIL completata con successo"), Msg::Information,
+               QStringLiteral("TRASMISSIONE TERMINATA"));
+    } else if (esito == platform::Soap::Unreachable) {
+        MsgBox(QStringLiteral("E' probabile che la connessione ad internet avvenga tramite un server proxy. In questo "
+                              "caso occorre indicare l'indirizzo del server proxy e la porta di connessione.")
+                   + CrLf
+                   + QStringLiteral("Utilizzare il tasto 'Imposta Proxy' in basso a destra. Una volta effettuata "
+                                    "l'impostazione, ritentare l'operazione di invio con il tasto 'Trsmissione VENDIL'."),
+               Msg::Information, titoloFallita);
+    } else {
+        MsgBox(QStringLiteral("La trasmissione al sistema VENDIL non è stata completata. Verificare l'errore e riprovare "
+                              "con il tasto apposito (Trasmissione VENDIL).")
+                   + CrLf
+                   + QStringLiteral("Se l'errore non viene risolto, contattare il servizio di assistenza Z.E.T. "
+                                    "riportando il messaggio che compare a video."),
+               Msg::Critical, titoloFallita);
+    }
+    lblPercent->setVisible(false);
+    platform::Busy::clear();
 }
 
 void frmInet::CmdProxy_Click()

@@ -10,6 +10,9 @@
 //
 // The upload's address and credential are settings ([CONNESSIONE] UPLOAD, UTENTEUPLOAD and the
 // scrambled PWDUPLOAD); the credential goes only as HTTP Basic authentication over https.
+//
+// CmdVENDIL would start the export of the application's courses to the outside training system
+// (EsportazioneTarvoVendil.h): the window keeps it hidden, with its label, and nothing shows them.
 
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Http.h"
@@ -17,6 +20,7 @@
 class ClientServizio;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 
 class frmInet : public platform::ExitOnlyDialog {
@@ -32,6 +36,9 @@ public:
     QLineEdit* txFrom = nullptr;
     QPushButton* Cmd_Send = nullptr;
     QLabel* lblSend = nullptr;
+    QPushButton* CmdVENDIL = nullptr;
+    QLabel* lblVENDIL = nullptr;
+    QProgressBar* lblPercent = nullptr;   // the export's percentage, shown only while it runs
     QPushButton* CmdProxy = nullptr;
     QPushButton* cmdAiuto = nullptr;
     QPushButton* Cmd_Esci = nullptr;
@@ -40,6 +47,10 @@ public:
     // The box takes the stored address and selects it whole.
     void txFrom_GotFocus();
     void Cmd_Send_Click();
+    // The version check, then the export of the courses.
+    void CmdVENDIL_Click();
+    // The export with the proxy settings, its progress on lblPercent and its outcome in a box.
+    void TrasmettiVendil();
     void CmdProxy_Click();
     void cmdAiuto_Click();
     void Cmd_Esci_Click();

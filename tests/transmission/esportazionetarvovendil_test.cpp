@@ -8,12 +8,17 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Soap.h"
+#include "transmission/frmInet.h"
 
 #include "DomandaCampione.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -240,4 +245,60 @@ TEST_F(EsportazioneServizioTest, NoCoursesAndACourseWithoutIdentifier)
     boxes.expect(QStringLiteral("Uso non valido di Null"), Msg::Ok, std::nullopt, Msg::Critical);
     EXPECT_EQ(EsportaCorsi(QString(), QString(), {}), 94);
     EXPECT_EQ(server.standIn().soapDocuments().size(), 1);
+}
+
+// Catches the upload window's export showing its button, skipping the version check, leaving
+// the progress bar up, or choosing the wrong closing box: success, the proxy hint for a server
+// that cannot be reached, the failure text otherwise.
+TEST_F(EsportazioneServizioTest, UploadWindowExportAndItsBoxes)
+{
+    frmInet f(nullptr);
+    f.show();
+    EXPECT_FALSE(f.CmdVENDIL->isVisible());
+    EXPECT_FALSE(f.lblVENDIL->isVisible());
+    EXPECT_FALSE(f.lblPercent->isVisible());
+    EXPECT_EQ(f.CmdVENDIL->toolTip(), QStringLiteral("Trasmissione VENDIL"));
+
+    QList<int> valori;
+    QObject::connect(f.lblPercent, &QProgressBar::valueChanged, [&](int v) {
+        if (f.lblPercent->isVisible())
+            valori << v;
+    });
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Operazione eseguita correttamente."), Msg::Ok);
+        boxes.expect(QStringLiteral("Trasmissione al sistema VENDIL completata con successo"), Msg::Ok,
+                     QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+        f.CmdVENDIL_Click();
+    }
+    EXPECT_EQ(valori, (QList<int>{33, 66, 100}));
+    EXPECT_FALSE(f.lblPercent->isVisible());
+    bool versione = false;
+    for (const auto& r : server.standIn().received())
+        versione = versione || r.target == "/servizi/versione";
+    EXPECT_TRUE(versione);
+
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 chiusa = probe.serverPort();
+    probe.close();
+    Impostazioni::VENDIL.scrivi(QStringLiteral("http://127.0.0.1:%1/webservicetarvo/percorsidirittodovere.asmx?WSDL").arg(chiusa));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("could not be reached"), Msg::Ok);
+        boxes.expect(QStringLiteral("E' probabile che la connessione ad internet avvenga tramite un server proxy."),
+                     Msg::Ok, QStringLiteral("TRASMISSIONE VENDIL FALLITA"), Msg::Information);
+        f.TrasmettiVendil();
+    }
+    Impostazioni::VENDIL.scrivi(server.courseServiceUrl());
+    server.standIn().setSoapFaultFrom(1);
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("il percorso non è stato aggiornato"), Msg::Ok);
+        boxes.expect(QStringLiteral("La trasmissione al sistema VENDIL non è stata completata."), Msg::Ok,
+                     QStringLiteral("TRASMISSIONE VENDIL FALLITA"), Msg::Critical);
+        f.TrasmettiVendil();
+    }
+    EXPECT_FALSE(f.lblPercent->isVisible());
+    f.hide();
 }
