@@ -7,6 +7,7 @@
 #include "sites/Componen.h"
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
+#include "transmission/Browser.h"
 #include "transmission/Invia.h"
 
 #include "core/Connessione.h"
@@ -60,6 +61,7 @@ Servizi cablaggio()
     s.SelBozza = SelBozza::mostra;
     s.ControllaDatiDomanda = [] { return ::ControllaDatiDomanda(*Main::istanza().panel_Attesa); };
     s.frmBackup = MostraBackup;
+    s.Browser = MostraBrowser;
     s.cmdAggInst = [] { ::cmdAggInst(Main::istanza()); };
     s.ApriDBEsclusivo = ::ApriDBEsclusivo;
     s.RiapriDB = [] {

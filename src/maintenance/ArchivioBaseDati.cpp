@@ -65,26 +65,33 @@ QString motivoVerifica(const platform::DatabaseFile::Verdict& v)
 
 bool ArchiviaBaseDati(const QString& database, const QString& archivio, const std::function<void(double)>& progress)
 {
-    bool riuscito = false;
     try {
-        platform::runInBackground(
-            [&](const platform::ReportProgress& avanza) {
-                // The copy goes to a folder of this user alone and leaves with it.
-                QTemporaryDir cartella;
-                if (!cartella.isValid())
-                    return;
-                const QString copia = cartella.filePath(QFileInfo(database).fileName());
-                platform::DatabaseFile::snapshot(database, copia,
-                                                 [&](double parte) { avanza(parte * kQuotaCopia); });
-                riuscito = platform::Zip::writeArchive(
-                    archivio, {{QFileInfo(database).fileName(), copia}}, nullptr,
-                    [&](double parte) { avanza(kQuotaCopia + parte * (1.0 - kQuotaCopia)); });
-            },
-            progress);
+        CreaArchivioBaseDati(database, archivio, progress);
     } catch (const Errore&) {
         return false;
     }
-    return riuscito;
+    return true;
+}
+
+void CreaArchivioBaseDati(const QString& database, const QString& archivio, const std::function<void(double)>& progress)
+{
+    platform::runInBackground(
+        [&](const platform::ReportProgress& avanza) {
+            // The copy goes to a folder of this user alone and leaves with it.
+            QTemporaryDir cartella;
+            if (!cartella.isValid())
+                throw Errore(Errore::Fallimento,
+                             QStringLiteral("Impossibile creare una cartella temporanea per la copia della base dati."));
+            const QString copia = cartella.filePath(QFileInfo(database).fileName());
+            platform::DatabaseFile::snapshot(database, copia, [&](double parte) { avanza(parte * kQuotaCopia); });
+            QString errore;
+            if (!platform::Zip::writeArchive(
+                    archivio, {{QFileInfo(database).fileName(), copia}}, &errore,
+                    [&](double parte) { avanza(kQuotaCopia + parte * (1.0 - kQuotaCopia)); }))
+                throw Errore(Errore::Fallimento,
+                             QStringLiteral("Impossibile scrivere l'archivio %1: %2").arg(archivio, errore));
+        },
+        progress);
 }
 
 QString EstraiBaseDati(const QString& archivio, const QString& voce, const QString& destinazione)

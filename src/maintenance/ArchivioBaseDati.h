@@ -16,6 +16,9 @@ constexpr qint64 kDimensioneMassimaBaseDati = qint64(512) * 1024 * 1024;
 // that stood at archivio is then as it was.
 bool ArchiviaBaseDati(const QString& database, const QString& archivio,
                       const std::function<void(double)>& progress = {});
+// The same, throwing Errore with what failed (FileNonTrovato when the database is missing).
+void CreaArchivioBaseDati(const QString& database, const QString& archivio,
+                          const std::function<void(double)>& progress = {});
 
 // Extracts the entry voce of archivio to destinazione (off the windows' thread) and proves it a
 // whole database of the program. Empty when it is; otherwise why not, as the user reads it, and

@@ -84,6 +84,19 @@ Mapped mapNetworkError(QNetworkReply::NetworkError error)
     }
 }
 
+// The certificates of a PEM or DER file; none when it cannot be read.
+QList<QSslCertificate> certificatesIn(const QString& path)
+{
+    QFile f(path);
+    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = f.readAll();
+    QList<QSslCertificate> certificates = QSslCertificate::fromData(data, QSsl::Pem);
+    if (certificates.isEmpty())
+        certificates = QSslCertificate::fromData(data, QSsl::Der);
+    return certificates;
+}
+
 QString tooLargeText()
 {
     return QStringLiteral("The server returned a reply larger than the service sends");
@@ -106,12 +119,7 @@ bool Http::setExtraCaFile(const QString& path)
     m_extraCaFile.clear();
     if (path.isEmpty())
         return true;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = f.readAll();
-    if (QSslCertificate::fromData(data, QSsl::Pem).isEmpty()
-        && QSslCertificate::fromData(data, QSsl::Der).isEmpty())
+    if (certificatesIn(path).isEmpty())
         return false;
     m_extraCaFile = path;
     return true;
@@ -189,16 +197,7 @@ Http::State Http::execute(const Request& request)
     if (scheme == u"https") {
         QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
         ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!m_extraCaFile.isEmpty()) {
-            QFile f(m_extraCaFile);
-            if (f.open(QIODevice::ReadOnly)) {
-                const QByteArray data = f.readAll();
-                QList<QSslCertificate> extra = QSslCertificate::fromData(data, QSsl::Pem);
-                if (extra.isEmpty())
-                    extra = QSslCertificate::fromData(data, QSsl::Der);
-                ssl.addCaCertificates(extra);
-            }
-        }
+        ssl.addCaCertificates(certificatesIn(m_extraCaFile));
         req.setSslConfiguration(ssl);
     }
 
@@ -363,6 +362,25 @@ QString Http::getChunk(int size)
     const QByteArray part = m_body.mid(m_readPos, size);
     m_readPos += part.size();
     return Cp1252::decode(part);
+}
+
+bool Http::chainTrusted(const QList<QSslCertificate>& chain, const QString& hostName, const QString& extraCaFile)
+{
+    if (chain.isEmpty() || hostName.isEmpty())
+        return false;
+    // Qt verifies a chain only against the default configuration's authorities: the extra one
+    // joins them for this check alone, and they are put back at once.
+    const QList<QSslCertificate> extra = certificatesIn(extraCaFile);
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    if (!extra.isEmpty()) {
+        QSslConfiguration withExtra = saved;
+        withExtra.addCaCertificates(extra);
+        QSslConfiguration::setDefaultConfiguration(withExtra);
+    }
+    const QList<QSslError> errors = QSslCertificate::verify(chain, hostName);
+    if (!extra.isEmpty())
+        QSslConfiguration::setDefaultConfiguration(saved);
+    return errors.isEmpty();
 }
 
 QByteArray Http::formBody(const QList<Field>& fields)

@@ -9,6 +9,7 @@
 #include <utility>
 
 class QNetworkReply;
+class QSslCertificate;
 
 namespace platform {
 
@@ -117,6 +118,13 @@ public:
     // After an Error with an HTTP status: the body the server sent with it, for the protocols
     // that explain a failure there (a SOAP fault comes with status 500). Empty otherwise.
     QByteArray errorBody() const { return m_errorBody; }
+
+    // Whether a server's certificate chain (the server's first) is trusted for hostName with the
+    // checks a request makes: the system's authorities plus the extra authority in extraCaFile
+    // (empty: none), dates, the host name. For a component that meets certificates on its own,
+    // such as an embedded web view, so that it trusts exactly what the requests trust.
+    static bool chainTrusted(const QList<QSslCertificate>& chain, const QString& hostName,
+                             const QString& extraCaFile);
 
     // A form body from ordered (name, value) pairs: names as given, values percent-encoded from
     // their Windows-1252 bytes (everything but letters, digits and "-._~"), joined by "&".

@@ -46,6 +46,7 @@
 #include "sites/FrmEleSedi.h"
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
+#include "transmission/Browser.h"
 #include "transmission/Invia.h"
 #include "transmission/Trasmis.h"
 #include "transmission/frmInet.h"
@@ -175,6 +176,12 @@ const Finestra finestre[] = {
     {"Invia", finestra<Invia>()},
     {"Trasmis", finestra<Trasmis>()},
     {"frmInet", finestra<frmInet>()},
+    {"Browser",
+     [](const Verifica& v) {
+         Browser w(nullptr);
+         w.Form_Load();   // with its status line
+         mostraEVerifica(w, v);
+     }},
     {"BoxShortWithTitle", scatola("Salvato.", platform::Msg::Information, "Salvataggio dati della sede legale")},
     {"BoxUntitled", scatola("Fatto.", platform::Msg::OkOnly, "")},
 };

@@ -206,6 +206,22 @@ TEST_F(MainTest, EntriesOpenTheirWindowWhenAllowed)
     EXPECT_FALSE(main.panel_Attesa->isVisibleTo(&main));
 }
 
+// Catches the assistance entry left unwired, opening its window without the reminder first, or
+// asking for a current application (it needs none).
+TEST_F(MainTest, AssistanceEntryRemindsThenOpensItsWindow)
+{
+    ASSERT_TRUE(MainAzioni::servizi().Browser);
+    QStringList aperte;
+    MainAzioni::servizi().Browser = [&aperte](QWidget*) { aperte << QStringLiteral("Browser"); };
+    Main& main = Main::istanza();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' opportuno indicare il numero di telefono, la persona di riferimento e il tipo di "
+                                "problema riscontrato"),
+                 Msg::Ok, std::nullopt, Msg::Information);
+    main.eseguiVoce(QStringLiteral("cmdMailHelp"));
+    EXPECT_EQ(aperte, QStringList{QStringLiteral("Browser")});
+}
+
 // Catches the courses and draft-print entries opening their windows for an application whose
 // sites lack the legal seat.
 TEST_F(MainTest, EntriesRefuseApplicationWithoutLegalSeat)

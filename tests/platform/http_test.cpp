@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSslConfiguration>
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -308,4 +310,25 @@ TEST_F(HttpTest, TricklingReplyStopsAtTheOverallLimit)
     EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
     EXPECT_EQ(http.responseCode(), Http::Timeout);
     EXPECT_FALSE(http.cancelled());
+}
+
+// Catches a certificate check for components outside Http (the web view) that trusts a server
+// the requests would refuse (another authority, another host name) or refuses the program's own
+// extra authority, and one that leaves that authority trusted for everything afterwards.
+TEST(HttpCertificates, ChainTrustedLikeARequest)
+{
+    const QString cartella = QFileInfo(StandInServer::caFile()).absolutePath();
+    const QList<QSslCertificate> server = QSslCertificate::fromPath(cartella + QStringLiteral("/trusted.server.pem"));
+    const QList<QSslCertificate> altro = QSslCertificate::fromPath(cartella + QStringLiteral("/other.server.pem"));
+    ASSERT_EQ(server.size(), 1);
+    ASSERT_EQ(altro.size(), 1);
+    const QString ca = StandInServer::caFile();
+    EXPECT_TRUE(Http::chainTrusted(server, QStringLiteral("127.0.0.1"), ca));
+    EXPECT_TRUE(Http::chainTrusted(server, QStringLiteral("localhost"), ca));
+    EXPECT_FALSE(Http::chainTrusted(server, QStringLiteral("127.0.0.1"), QString()));
+    EXPECT_FALSE(Http::chainTrusted(server, QStringLiteral("127.0.0.1"), StandInServer::untrustedCaFile()));
+    EXPECT_FALSE(Http::chainTrusted(server, QStringLiteral("altro.example"), ca));
+    EXPECT_FALSE(Http::chainTrusted(altro, QStringLiteral("127.0.0.1"), ca));
+    EXPECT_FALSE(Http::chainTrusted({}, QStringLiteral("127.0.0.1"), ca));
+    EXPECT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(QSslCertificate::fromPath(ca).value(0)));
 }
