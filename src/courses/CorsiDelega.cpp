@@ -68,6 +68,7 @@ void Corsi::collegaDelega()
         // The texts are written in the editor only, so that its line limit and its "#" rule hold:
         // what would change a box without a key (a paste from the menu, a drop) is not offered.
         casella->setContextMenuPolicy(Qt::NoContextMenu);
+        casella->setTabChangesFocus(true);
         casella->setAcceptDrops(false);
         casella->viewport()->setAcceptDrops(false);
         casella->installEventFilter(this);

@@ -63,6 +63,7 @@ FrmPartner::FrmPartner(QWidget* parent)
     txtAttivitaSvolta = new QPlainTextEdit(this);
     txtAttivitaSvolta->setObjectName(QStringLiteral("txtAttivitaSvolta"));
     txtAttivitaSvolta->setMinimumSize(600, 200);
+    txtAttivitaSvolta->setTabChangesFocus(true);
     LimitaDigitazione(txtAttivitaSvolta, 4000);
     for (QWidget* casella : std::initializer_list<QWidget*>{txtDenominazione, txtCodFiscale, txtAttivitaSvolta})
         casella->installEventFilter(this);

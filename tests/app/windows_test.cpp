@@ -19,6 +19,7 @@
 #include "application/frmRiepDomanda.h"
 #include "courses/Corsi.h"
 #include "courses/EleCorsi.h"
+#include "courses/FrmPartner.h"
 #include "printing/StBozza.h"
 #include "core/Avvio.h"
 #include "core/FrmProxy.h"
@@ -172,6 +173,7 @@ const Finestra finestre[] = {
          EleCorsi w(nullptr);
          mostraEVerifica(w, v);
      }},
+    {"FrmPartner", finestra<FrmPartner>()},
     {"StBozza", finestra<StBozza>()},
     {"Invia", finestra<Invia>()},
     {"Trasmis", finestra<Trasmis>()},

@@ -218,6 +218,10 @@ TEST_F(DelegaTest, LongTextsThroughTheEditor)
         return d.result();
     });
     c.txtDelegaDescrizione->setFocus();
+    QTest::keyClick(c.txtDelegaDescrizione, Qt::Key_Tab);   // moves on: no text, no editor
+    QApplication::processEvents();
+    EXPECT_TRUE(c.txtDelegaDescrizione->toPlainText().isEmpty());
+    c.txtDelegaDescrizione->setFocus();
     QTest::keyClick(c.txtDelegaDescrizione, Qt::Key_X);
     QApplication::processEvents();
     EXPECT_EQ(c.txtDelegaDescrizione->toPlainText(), "riga uno\nriga due");
