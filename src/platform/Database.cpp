@@ -72,8 +72,12 @@ struct Database::Impl {
     // every change, made on any connection).
     QHash<QString, ObjectInfo> described;
     qint64 describedVersion = -1;
+    // Within one transaction only this connection can change the schema, and it does so only
+    // through run(): the version needs checking once per transaction and after such a statement.
+    bool versionChecked = false;
     void* native = nullptr;
     QList<Statement*> statements;
+    std::unique_ptr<Statement> schemaVersion;   // describe() asks it before every answer
 
     void releaseLock() { lock.release(); }
 
@@ -101,6 +105,11 @@ struct Database::Impl {
     {
         if (!db.isValid() || !db.isOpen())
             throw closedError();
+        const QStringView start = QStringView(sql).trimmed().left(6);
+        for (const char* ddl : {"CREATE", "DROP", "ALTER"}) {
+            if (start.startsWith(QLatin1String(ddl), Qt::CaseInsensitive))
+                versionChecked = false;
+        }
         QSqlQuery q(db);
         q.setForwardOnly(forwardOnly);
         if (!q.prepare(sql))
@@ -127,6 +136,7 @@ Database::Database() : d(std::make_unique<Impl>()) {}
 Database::~Database()
 {
     close();
+    d->schemaVersion.reset();
 }
 
 void Database::open(const QString& path, Mode mode, const QString& driver)
@@ -272,11 +282,17 @@ bool Database::isView(const QString& name) const
 
 Database::ObjectInfo Database::describe(const QString& anyCase) const
 {
-    QSqlQuery version = d->run(QStringLiteral("PRAGMA schema_version"), {}, true);
-    const qint64 now = version.next() ? version.value(0).toLongLong() : -1;
-    if (now != d->describedVersion) {
-        d->described.clear();
-        d->describedVersion = now;
+    if (!(d->depth > 0 && d->versionChecked)) {
+        if (!d->schemaVersion)
+            d->schemaVersion = std::make_unique<Statement>(const_cast<Database&>(*this), QStringLiteral("PRAGMA schema_version"));
+        Statement& version = d->schemaVersion->exec({});
+        const qint64 now = version.next() ? version.value(0).toLongLong() : -1;
+        version.finish();
+        if (now != d->describedVersion) {
+            d->described.clear();
+            d->describedVersion = now;
+        }
+        d->versionChecked = d->depth > 0;
     }
     const QString cacheKey = anyCase.toCaseFolded();
     const auto known = d->described.constFind(cacheKey);
@@ -336,10 +352,12 @@ void Database::detach(Statement* statement)
 // transactions did.
 void Database::begin()
 {
-    if (d->depth == 0)
+    if (d->depth == 0) {
+        d->versionChecked = false;
         d->run(QStringLiteral("BEGIN IMMEDIATE"), {}, true);
-    else
+    } else {
         d->run(QStringLiteral("SAVEPOINT tx%1").arg(d->depth + 1), {}, true);
+    }
     ++d->depth;
 }
 
@@ -362,6 +380,7 @@ void Database::rollback()
         // Whatever happens, the transaction is over for this object: SQLite ends it on a failed
         // ROLLBACK too, or it had already ended it after an I/O error.
         d->depth = 0;
+        d->versionChecked = false;
         if (!d->db.isValid() || !d->db.isOpen())
             throw closedError();
         QSqlQuery q(d->db);
@@ -370,6 +389,7 @@ void Database::rollback()
         return;
     }
     const QString sp = QStringLiteral("tx%1").arg(d->depth);
+    d->versionChecked = false;   // a change of the schema may have been undone
     d->run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + sp, {}, true);
     d->run(QStringLiteral("RELEASE SAVEPOINT ") + sp, {}, true);
     --d->depth;

@@ -1,10 +1,16 @@
 #include "platform/Recordset.h"
 
+#include "platform/Statement.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -25,13 +31,13 @@ QString folded(const QString& name)
 
 // SQL NULL is an invalid QVariant throughout; the driver hands it over as a typed null, and a
 // null QString is bound as NULL too.
-QVariant clean(const QVariant& v)
+QVariant clean(QVariant v)
 {
     if (!v.isValid() || v.isNull())
         return {};
-    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+    if (v.typeId() == QMetaType::QString && static_cast<const QString*>(v.constData())->isNull())
         return {};
-    if (v.typeId() == QMetaType::QByteArray && v.toByteArray().isNull())
+    if (v.typeId() == QMetaType::QByteArray && static_cast<const QByteArray*>(v.constData())->isNull())
         return {};
     return v;
 }
@@ -92,10 +98,15 @@ struct Recordset::Impl {
     QString source;
     QVariantList sourceValues;
     bool rowid = false;          // a table read with its rowid
+    QStringList columnsToRead;   // setColumns(): the fields the next open reads, empty for all
+    QString selectList = QStringLiteral("*");
 
     QStringList fields;
     QStringList types;           // declared types of a table's or view's columns
+    QStringList indexed;         // the names index and spelt were made for
     QHash<QString, int> index;   // folded name -> first position
+    mutable QHash<QString, int> spelt;   // a name as callers spell it -> its position, or -1
+    mutable QHash<quintptr, int> byAddress;   // where a name's characters lie -> its position
     std::vector<Row> rows;
     std::vector<int> view;       // rows that pass the filter, in sort order
     int pos = -1;                // -1 BOF, view.size() EOF
@@ -105,6 +116,12 @@ struct Recordset::Impl {
 
     QString target;
     QStringList keys;
+    // Made once per fields and target (the target they were made for in sqlFor): each field's
+    // target column, quoted, and the list of target columns that a store returns.
+    mutable QString sqlFor;
+    mutable QStringList targetSql;
+    QString readBackSql;
+    QList<int> readBackInto;
     bool allColumnsKey = false;  // a table without a primary key: the row is all its values
     bool keyOnly = false;
 
@@ -115,6 +132,34 @@ struct Recordset::Impl {
     QVariantList pending;
     std::vector<bool> changed;
     int posBeforeAdd = -1;
+
+    // The statements this recordset ran lately, kept prepared: a routine that opens, filters and
+    // stores row after row runs the same few texts again and again.
+    std::vector<std::pair<QString, std::unique_ptr<Statement>>> statements;
+    static constexpr size_t MaxStatements = 8;
+
+    Statement& prepared(const QString& sql)
+    {
+        for (size_t i = 0; i < statements.size(); ++i) {
+            if (statements[i].first == sql) {
+                // The most recent first, so that the least used one goes when there are too many.
+                std::rotate(statements.begin(), statements.begin() + static_cast<std::ptrdiff_t>(i),
+                            statements.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return *statements.front().second;
+            }
+        }
+        if (statements.size() == MaxStatements)
+            statements.pop_back();
+        statements.insert(statements.begin(), {sql, std::make_unique<Statement>(*connection, sql)});
+        return *statements.front().second;
+    }
+
+    // Runs a statement without rows; gives the rows it changed.
+    qint64 run(const QString& sql, const QVariantList& values)
+    {
+        prepared(sql).exec(values);
+        return sqlite3_changes64(static_cast<sqlite3*>(connection->nativeHandle()));
+    }
 
     int size() const { return static_cast<int>(view.size()); }
     bool atBof() const { return view.empty() || pos < 0; }
@@ -138,7 +183,29 @@ struct Recordset::Impl {
             throw noCurrentRecord();
     }
 
-    int fieldIndex(const QString& name) const { return index.value(folded(name), -1); }
+    // Callers name fields in loops, always spelt the same way: each spelling is looked up once
+    // without regard to case, then found again as it stands.
+    int fieldIndex(const QString& name) const
+    {
+        if (fields.isEmpty())
+            return -1;
+        // Names written in the code keep their characters at one address: found there, a name
+        // only has to be compared with the field it found last time.
+        const auto at = reinterpret_cast<quintptr>(name.constData());
+        const auto seen = byAddress.constFind(at);
+        if (seen != byAddress.constEnd() && fields[*seen].compare(name, Qt::CaseInsensitive) == 0)
+            return *seen;
+        const auto known = spelt.constFind(name);
+        const int i = known != spelt.constEnd() ? *known : index.value(folded(name), -1);
+        if (known == spelt.constEnd())
+            spelt.insert(name, i);
+        if (i >= 0) {
+            if (byAddress.size() > 256)
+                byAddress.clear();
+            byAddress.insert(at, i);
+        }
+        return i;
+    }
 
     int requireField(const QString& name) const
     {
@@ -156,6 +223,17 @@ struct Recordset::Impl {
 
     // The target table's column behind field i: a saved query names a column of a joined table
     // "Table.Column", which is the table's own "Column".
+    // The target column of field i as SQL names it.
+    const QString& targetSqlColumn(int i) const
+    {
+        checkTargetSql();
+        if (targetSql.isEmpty()) {
+            for (int f = 0; f < fields.size(); ++f)
+                targetSql << quoted(targetColumn(f));
+        }
+        return targetSql[i];
+    }
+
     QString targetColumn(int i) const
     {
         const QString& name = fields[i];
@@ -178,7 +256,6 @@ struct Recordset::Impl {
     {
         fields.clear();
         types.clear();
-        index.clear();
         dropRows();
         edit = Edit::None;
         pending.clear();
@@ -194,10 +271,34 @@ struct Recordset::Impl {
         readWith = Filter();
     }
 
+    void forgetTargetSql() const
+    {
+        sqlFor.clear();
+        targetSql.clear();
+        const_cast<Impl*>(this)->readBackSql.clear();
+        const_cast<Impl*>(this)->readBackInto.clear();
+    }
+
+    // The cached SQL pieces belong to the fields and target they were made for.
+    void checkTargetSql() const
+    {
+        if (sqlFor != target) {
+            forgetTargetSql();
+            sqlFor = target;
+        }
+    }
+
     void setFields(const QStringList& names)
     {
         fields = names;
+        // Opened again on the same object, the recordset keeps its look-ups.
+        if (names == indexed)
+            return;
+        forgetTargetSql();
+        indexed = names;
         index.clear();
+        spelt.clear();
+        byAddress.clear();
         // The first of two equal names wins, as a lookup by name found the first.
         for (qsizetype i = names.size() - 1; i >= 0; --i)
             index.insert(folded(names[i]), static_cast<int>(i));
@@ -233,11 +334,20 @@ struct Recordset::Impl {
                 bound << values;
                 pushed.and_(c.column, c.op, c.value);
             }
-            sql = QStringLiteral("SELECT ") + (rowid ? QStringLiteral("rowid, ") : QString()) + QStringLiteral("* FROM ")
-                + quoted(source);
+            sql = QStringLiteral("SELECT ") + (rowid ? QStringLiteral("rowid, ") : QString()) + selectList
+                + QStringLiteral(" FROM ") + quoted(source);
             if (!where.isEmpty())
                 sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
-            if (rowid) {
+            // A key given whole finds one row at most, which needs no order.
+            const bool oneRow = sort.isEmpty() && !keys.isEmpty() && !allColumnsKey
+                && std::all_of(keys.begin(), keys.end(), [&](const QString& k) {
+                       const auto& pc = pushed.conditions();
+                       return std::any_of(pc.begin(), pc.end(), [&](const Filter::Condition& c) {
+                           return c.op == Filter::Op::Eq && c.value.isValid() && !c.value.isNull()
+                               && c.column.compare(k, Qt::CaseInsensitive) == 0;
+                       });
+                   });
+            if (rowid && !oneRow) {
                 QStringList order;
                 for (const SortKey& k : sort) {
                     const int f = requireField(k.column);
@@ -249,28 +359,38 @@ struct Recordset::Impl {
             }
         }
         // One statement for every row; values are copied once into memory.
-        QSqlQuery q = connection->execForward(sql, bound);
-        const QSqlRecord rec = q.record();
-        const int first = rowid ? 1 : 0;
-        const int n = rec.count() - first;
-        if (kind == Kind::Sql) {
-            QStringList names;
-            for (int i = 0; i < n; ++i)
-                names << rec.fieldName(i);
-            setFields(names);
-        } else if (n != fields.size()) {
-            throw Errore(Errore::ErroreSql,
-                         QStringLiteral("The columns of '%1' changed while it was open.").arg(source));
-        }
         std::vector<Row> loaded;
         qint64 position = 0;
-        while (q.next()) {
-            Row r;
-            r.values.reserve(n);
-            for (int i = 0; i < n; ++i)
-                r.values.append(clean(q.value(first + i)));
-            r.order = rowid ? q.value(0).toLongLong() : position++;
-            loaded.push_back(std::move(r));
+        const auto take = [&](auto& q, int count) {
+            const int first = rowid ? 1 : 0;
+            const int n = count - first;
+            if (n != fields.size()) {
+                throw Errore(Errore::ErroreSql,
+                             QStringLiteral("The columns of '%1' changed while it was open.").arg(source));
+            }
+            while (q.next()) {
+                Row r;
+                r.values.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    r.values.append(clean(q.value(first + i)));
+                r.order = rowid ? q.value(0).toLongLong() : position++;
+                loaded.push_back(std::move(r));
+            }
+        };
+        if (kind == Kind::Sql) {
+            // The caller's SELECT names its own columns, which only Qt's layer reports.
+            QSqlQuery q = connection->execForward(sql, bound);
+            const QSqlRecord rec = q.record();
+            QStringList names;
+            for (int i = 0; i < rec.count(); ++i)
+                names << rec.fieldName(i);
+            setFields(names);
+            take(q, rec.count());
+        } else {
+            // A table or view goes through the engine's own interface, with its statement kept.
+            Statement& q = prepared(sql);
+            q.exec(bound);
+            take(q, q.columnCount());
         }
         rows = std::move(loaded);
         nextOrder = 0;
@@ -447,49 +567,75 @@ struct Recordset::Impl {
     // a key only one of several equal rows is touched.
     QString whereKey(const QList<int>& keyFields, const QVariantList& values, QVariantList& bound) const
     {
-        QStringList parts;
-        for (int i : keyFields) {
-            parts << quoted(targetColumn(i)) + QLatin1String(" IS ?");
-            bound << values[i];
+        QString where;
+        where.reserve(256);
+        if (allColumnsKey)
+            where += QLatin1String(" WHERE rowid = (SELECT rowid FROM ") + quoted(target);
+        where += QLatin1String(" WHERE ");
+        for (qsizetype k = 0; k < keyFields.size(); ++k) {
+            if (k > 0)
+                where += QLatin1String(" AND ");
+            where += targetSqlColumn(keyFields[k]);
+            where += QLatin1String(" IS ?");
+            bound << values[keyFields[k]];
         }
-        const QString cond = parts.join(QLatin1String(" AND "));
-        if (allColumnsKey) {
-            return QStringLiteral(" WHERE rowid = (SELECT rowid FROM ") + quoted(target) + QLatin1String(" WHERE ")
-                + cond + QLatin1String(" LIMIT 1)");
-        }
-        return QStringLiteral(" WHERE ") + cond;
+        if (allColumnsKey)
+            where += QLatin1String(" LIMIT 1)");
+        return where;
     }
 
-    // Reads the stored row back (defaults, autoincrement numbers, the engine's own types) into
-    // the fields of the recordset that are columns of the target table.
-    void readBack(QVariantList& values, const QString& where, const QVariantList& bound)
+    // The target's columns that the recordset shows, as a list for the RETURNING clause that
+    // gives a stored row back (defaults, autoincrement numbers, the engine's own types).
+    const QString& returning()
     {
-        try {
-            QSqlQuery q = connection->execForward(
-                QStringLiteral("SELECT * FROM ") + quoted(target) + where + QLatin1String(" LIMIT 1"), bound);
-            if (!q.next())
-                return;
-            const QSqlRecord rec = q.record();
-            for (int c = 0; c < rec.count(); ++c) {
-                const int f = fieldForColumn(rec.fieldName(c));
-                if (f >= 0)
-                    values[f] = clean(q.value(c));
+        checkTargetSql();
+        if (readBackSql.isEmpty()) {
+            QStringList columns;
+            for (const QString& column : connection->describe(target).columns) {
+                const int f = fieldForColumn(column);
+                if (f >= 0) {
+                    columns << quoted(column);
+                    readBackInto << f;
+                }
             }
-        } catch (const Errore&) {
-            // The change is stored; the row keeps the values that were sent.
+            readBackSql = columns.isEmpty() ? QStringLiteral("1") : columns.join(QLatin1String(", "));
         }
+        return readBackSql;
+    }
+
+    // Runs an INSERT or UPDATE that returns the stored row (after the columns in first, when
+    // given) into values; false when no row was touched.
+    bool store(const QString& sql, const QVariantList& bound, QVariantList& values, qint64* first = nullptr)
+    {
+        Statement& q = prepared(sql);
+        q.exec(bound);
+        if (!q.next())
+            return false;
+        const int skip = first ? 1 : 0;
+        if (first)
+            *first = q.value(0).toLongLong();
+        for (int c = 0; c < readBackInto.size(); ++c)
+            values[readBackInto[c]] = clean(q.value(skip + c));
+        while (q.next()) {
+        }
+        return true;
     }
 
     void storeChange()
     {
         const QList<int> keyFields = requireTarget();
         Row& row = current();
-        QStringList sets;
+        QString sql;
+        sql.reserve(1024);
+        sql += QLatin1String("UPDATE ") + quoted(target) + QLatin1String(" SET ");
         QVariantList bound;
         QList<int> changedFields;
         for (int i = 0; i < fields.size(); ++i) {
             if (changed[static_cast<size_t>(i)]) {
-                sets << quoted(targetColumn(i)) + QLatin1String(" = ?");
+                if (!changedFields.isEmpty())
+                    sql += QLatin1String(", ");
+                sql += targetSqlColumn(i);
+                sql += QLatin1String(" = ?");
                 bound << pending[i];
                 changedFields << i;
             }
@@ -499,24 +645,22 @@ struct Recordset::Impl {
             pending.clear();
             return;
         }
-        QString where = whereKey(keyFields, row.values, bound);
+        sql += whereKey(keyFields, row.values, bound);
         if (!keyOnly && !allColumnsKey) {
             for (int i : changedFields) {
                 if (keyFields.contains(i))
                     continue;
-                where += QLatin1String(" AND ") + quoted(targetColumn(i)) + QLatin1String(" IS ?");
+                sql += QLatin1String(" AND ");
+                sql += targetSqlColumn(i);
+                sql += QLatin1String(" IS ?");
                 bound << row.values[i];
             }
         }
-        QSqlQuery q = connection->exec(QStringLiteral("UPDATE ") + quoted(target) + QLatin1String(" SET ")
-                                           + sets.join(QLatin1String(", ")) + where,
-                                       bound);
-        if (q.numRowsAffected() == 0)
-            throw changedElsewhere();
+        sql += QLatin1String(" RETURNING ");
+        sql += returning();
         QVariantList stored = pending;
-        QVariantList keyBound;
-        const QString keyWhere = whereKey(keyFields, stored, keyBound);
-        readBack(stored, keyWhere, keyBound);
+        if (!store(sql, bound, stored))
+            throw changedElsewhere();
         row.values = stored;
         edit = Edit::None;
         pending.clear();
@@ -530,43 +674,25 @@ struct Recordset::Impl {
         QVariantList bound;
         for (int i = 0; i < fields.size(); ++i) {
             if (changed[static_cast<size_t>(i)]) {
-                cols << quoted(targetColumn(i));
+                cols << targetSqlColumn(i);
                 marks << QStringLiteral("?");
                 bound << pending[i];
             }
         }
-        const QString sql = cols.isEmpty()
-            ? QStringLiteral("INSERT INTO ") + quoted(target) + QLatin1String(" DEFAULT VALUES")
-            : QStringLiteral("INSERT INTO ") + quoted(target) + QLatin1String(" (") + cols.join(QLatin1String(", "))
-                + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
-        QSqlQuery q = connection->exec(sql, bound);
-        const QVariant insertedRowid = q.lastInsertId();
+        // The rowid comes back with the row where the target has one: a new row of the table the
+        // recordset shows takes its place in rowid order.
+        const bool targetRowid = connection->describe(target).rowid;
+        const QString sql = (cols.isEmpty()
+                                 ? QStringLiteral("INSERT INTO ") + quoted(target) + QLatin1String(" DEFAULT VALUES")
+                                 : QStringLiteral("INSERT INTO ") + quoted(target) + QLatin1String(" (")
+                                     + cols.join(QLatin1String(", ")) + QLatin1String(") VALUES (")
+                                     + marks.join(QLatin1String(", ")) + QLatin1Char(')'))
+            + QLatin1String(" RETURNING ") + (targetRowid ? QStringLiteral("rowid, ") : QString()) + returning();
         QVariantList stored = pending;
-        // The row is found again by its key when the caller gave the whole key, else by the
-        // rowid the engine assigned (autoincrement keys).
-        QList<int> keyFields;
-        if (!allColumnsKey) {
-            const bool tableKey = keys.isEmpty();
-            const QStringList k = tableKey ? connection->primaryKey(target) : keys;
-            for (const QString& name : k) {
-                const int i = tableKey ? fieldForColumn(name) : fieldIndex(name);
-                if (i < 0 || !stored[i].isValid()) {
-                    keyFields.clear();
-                    break;
-                }
-                keyFields << i;
-            }
-        }
-        if (!keyFields.isEmpty()) {
-            QVariantList keyBound;
-            const QString where = whereKey(keyFields, stored, keyBound);
-            readBack(stored, where, keyBound);
-        } else if (insertedRowid.isValid()) {
-            readBack(stored, QStringLiteral(" WHERE rowid = ?"), {insertedRowid});
-        }
-        // A new table row takes its place in rowid order, any other the place after the rows read.
-        const bool ownRowid = rowid && target.compare(source, Qt::CaseInsensitive) == 0 && insertedRowid.isValid();
-        rows.push_back({stored, ownRowid ? insertedRowid.toLongLong() : nextOrder, true});
+        qint64 insertedRowid = 0;
+        store(sql, bound, stored, targetRowid ? &insertedRowid : nullptr);
+        const bool ownRowid = rowid && targetRowid && target.compare(source, Qt::CaseInsensitive) == 0;
+        rows.push_back({stored, ownRowid ? insertedRowid : nextOrder, true});
         nextOrder = std::max(nextOrder, rows.back().order) + 1;
         // The new row stays visible where it was added, whether or not it passes the filter,
         // until the filter or sort is set again.
@@ -606,6 +732,8 @@ Recordset::~Recordset() = default;
 
 void Recordset::setConnection(Database* connection)
 {
+    if (connection != d->connection)
+        d->statements.clear();
     d->connection = connection;
 }
 
@@ -631,8 +759,35 @@ void Recordset::openTable(const QString& name)
     d->sourceValues.clear();
     d->rowid = info.rowid;
     try {
-        d->setFields(info.columns);
-        d->types = info.types;
+        if (d->columnsToRead.isEmpty() || (!info.view && info.primaryKey.isEmpty())) {
+            d->setFields(info.columns);
+            d->types = info.types;
+            d->selectList = QStringLiteral("*");
+        } else {
+            QStringList names;
+            QStringList types;
+            QStringList select;
+            const auto add = [&](const QString& wanted) {
+                for (qsizetype c = 0; c < info.columns.size(); ++c) {
+                    if (info.columns[c].compare(wanted, Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (!names.contains(info.columns[c])) {
+                        names << info.columns[c];
+                        types << info.types[c];
+                        select << quoted(info.columns[c]);
+                    }
+                    return;
+                }
+                throw noSuchField(wanted);
+            };
+            for (const QString& f : d->columnsToRead)
+                add(f);
+            for (const QString& k : info.primaryKey)
+                add(k);
+            d->setFields(names);
+            d->types = types;
+            d->selectList = select.join(QLatin1String(", "));
+        }
         d->validate(d->filter, d->sort);
         if (!info.view) {
             d->target = info.name;
@@ -684,6 +839,7 @@ void Recordset::close()
     d->cancelPending();
     d->clearData();
     d->rowid = false;
+    d->columnsToRead.clear();
     d->open = false;
     d->target.clear();
     d->keys.clear();
@@ -698,6 +854,11 @@ bool Recordset::isOpen() const
 QString Recordset::source() const
 {
     return d->source;
+}
+
+void Recordset::setColumns(const QStringList& fields)
+{
+    d->columnsToRead = fields;
 }
 
 void Recordset::setUpdateTarget(const QString& table, const QStringList& keyColumns)
@@ -941,8 +1102,7 @@ void Recordset::remove()
     const QList<int> keyFields = d->requireTarget();
     QVariantList bound;
     const QString where = d->whereKey(keyFields, d->current().values, bound);
-    QSqlQuery q = d->connection->exec(QStringLiteral("DELETE FROM ") + quoted(d->target) + where, bound);
-    if (q.numRowsAffected() == 0)
+    if (d->run(QStringLiteral("DELETE FROM ") + quoted(d->target) + where, bound) == 0)
         throw changedElsewhere();
     d->current().alive = false;
     d->view.erase(d->view.begin() + d->pos);

@@ -59,6 +59,12 @@ public:
     bool isOpen() const;
     QString source() const;   // the table or view name, or the SQL text
 
+    // Fields that the next open of a table or view reads, for a list that shows a few fields of a
+    // wide one; the filter and sort must name fields among them. A table's key is read as well, so
+    // that its rows can still be stored and bookmarked (a table without a key is read whole).
+    // Empty, as after close(): every field.
+    void setColumns(const QStringList& fields);
+
     void setUpdateTarget(const QString& table, const QStringList& keyColumns);
     void setKeyOnlyUpdates(bool on);   // "Update Criteria" = key only
     bool keyOnlyUpdates() const;

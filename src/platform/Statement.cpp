@@ -239,8 +239,10 @@ QVariant Statement::value(int column) const
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(m_stmt, column));
     case SQLITE_TEXT: {
-        const auto* data = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, column));
-        return QVariant(QString::fromUtf16(data, sqlite3_column_bytes16(m_stmt, column) / 2));
+        // Decoded from the engine's own UTF-8 in one step: asking it for UTF-16 would convert
+        // into a buffer of its own first.
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(data, sqlite3_column_bytes(m_stmt, column)));
     }
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt, column));

@@ -360,6 +360,19 @@ TEST(Database, DescriptionFollowsSchemaChanges)
     const Database::ObjectInfo nipoti = db.describe(QStringLiteral("nipoti"));
     EXPECT_EQ(nipoti.columns, (QStringList{"Codice", "Nome"}));
     EXPECT_FALSE(nipoti.rowid);
+
+    // Inside a transaction, and when an inner one undoes a change.
+    db.begin();
+    EXPECT_EQ(db.describe(QStringLiteral("Nipoti")).columns.size(), 2);
+    db.exec(QStringLiteral("ALTER TABLE Nipoti ADD COLUMN Eta INTEGER"));
+    EXPECT_EQ(db.describe(QStringLiteral("Nipoti")).columns.last(), QStringLiteral("Eta"));
+    db.begin();
+    db.exec(QStringLiteral("ALTER TABLE Nipoti ADD COLUMN Altezza REAL"));
+    EXPECT_EQ(db.describe(QStringLiteral("Nipoti")).columns.size(), 4);
+    db.rollback();
+    EXPECT_EQ(db.describe(QStringLiteral("Nipoti")).columns.size(), 3);
+    db.commit();
+    EXPECT_EQ(db.describe(QStringLiteral("Nipoti")).columns.size(), 3);
 }
 
 // A transaction that is not committed is undone when it goes out of scope, also when an error

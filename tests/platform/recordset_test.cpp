@@ -586,3 +586,30 @@ TEST_F(RecordsetFilterInSql, FilterChangedAfterOpen)
     db.close();
     EXPECT_EQ(errorNumberOf([&] { rs.recordCount(); }), Errore::ConnessioneChiusa);
 }
+
+// Catches a recordset limited to a few fields that cannot store or bookmark its rows any more (its
+// key left out), that reads fields it was not asked for, or that keeps the limit for a later open.
+TEST_F(RecordsetTest, ColumnsReadOnlyWhatTheListShows)
+{
+    Recordset rs(&db);
+    rs.setColumns({QStringLiteral("nome"), QStringLiteral("Ore")});
+    rs.setSort({SortKey{QStringLiteral("Nome"), false}});
+    rs.openTable(QStringLiteral("Sedi"));
+    EXPECT_EQ(rs.fieldNames(), (QStringList{"Nome", "Ore", "GrupOpe", "Operatore", "Sede"}));
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("milano"));
+    EXPECT_EQ(rs.bookmark(), (QVariantList{QStringLiteral("A"), 1, 2}));
+    rs.setValue(QStringLiteral("Ore"), 4.5);
+    rs.update();
+    EXPECT_DOUBLE_EQ(other.scalar(QStringLiteral("SELECT Ore FROM Sedi WHERE GrupOpe = 'A' AND Sede = 2")).toDouble(), 4.5);
+    EXPECT_EQ(errorNumberOf([&] { rs.value(QStringLiteral("Note")); }), Recordset::ElementoNonTrovato);
+    EXPECT_EQ(errorNumberOf([&] { rs.setFilter(Filter::eq(QStringLiteral("Note"), QStringLiteral("n"))); }),
+              Recordset::ElementoNonTrovato);
+    rs.close();
+    rs.openTable(QStringLiteral("Sedi"));
+    EXPECT_EQ(rs.fieldCount(), 6);
+
+    Recordset wrong(&db);
+    wrong.setColumns({QStringLiteral("Nessuna")});
+    EXPECT_EQ(errorNumberOf([&] { wrong.openTable(QStringLiteral("Sedi")); }), Recordset::ElementoNonTrovato);
+    EXPECT_FALSE(wrong.isOpen());
+}
