@@ -222,6 +222,7 @@ void BM_ElencoOperatori(benchmark::State& state)
         Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
         rs.clearFilter();
         rs.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}});
+        rs.setColumns({QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Denominazione")});
         if (!rs.isOpen())
             rs.openTable(QStringLiteral("CorsiOper"));
         rs.moveFirst();

@@ -217,9 +217,11 @@ void Seldoma::Form_Load()
     trappola([&] {
         operatori.clear();
         Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
-        // Set before the open, the sort goes into its SELECT.
+        // Set before the open, the sort goes into its SELECT, which reads only the fields the list
+        // shows.
         rs.clearFilter();
         rs.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}});
+        rs.setColumns({QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Denominazione")});
         apri(rs, QStringLiteral("CorsiOper"));
         rs.moveFirst();
         while (!rs.eof()) {
