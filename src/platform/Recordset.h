@@ -39,6 +39,7 @@ public:
     static constexpr qint64 ElementoNonTrovato = 3265;  // no field of that name or position
     static constexpr qint64 OggettoAperto = 3705;       // open on a recordset that is already open
 
+    // The connection must outlive the recordset, which keeps statements prepared on it.
     explicit Recordset(Database* connection = nullptr);
     ~Recordset();
     Recordset(const Recordset&) = delete;
