@@ -11,11 +11,11 @@
 #include <QTimer>
 #include <functional>
 #include <utility>
-#include <QPair>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace platform {
 
@@ -33,11 +33,19 @@ QPointer<QDialog>& windowStore()
     return window;
 }
 
-// The owners the help window had before modal windows borrowed it, innermost last.
-QList<QPair<QPointer<QDialog>, QPointer<QWidget>>>& lentStore()
+// The modal windows the help window is lent to, innermost last. A loan is made once its window is
+// on screen; it keeps the help window it was made for and the window that Qt counted that help
+// window as belonging to before.
+struct Loan {
+    QPointer<QDialog> modal;
+    bool made = false;
+    QPointer<QDialog> help;
+    QPointer<QWindow> previous;
+};
+QList<Loan>& loans()
 {
-    static QList<QPair<QPointer<QDialog>, QPointer<QWidget>>> lent;
-    return lent;
+    static QList<Loan> list;
+    return list;
 }
 
 // Runs an action once, just after its dialog has been shown (from its event loop).
@@ -127,6 +135,12 @@ QWidget* ownerFor(QWidget* parent, const QDialog* help)
     return owner;
 }
 
+// Whether the help window is lent to a window (see Help::lendTo), and so already usable from it.
+bool lentTo(const QDialog& help, const QWidget& owner)
+{
+    return help.windowHandle() && owner.windowHandle() && help.windowHandle()->transientParent() == owner.windowHandle();
+}
+
 QTextBrowser* ensureWindow(QWidget* parent)
 {
     QPointer<QDialog>& window = windowStore();
@@ -150,7 +164,7 @@ QTextBrowser* ensureWindow(QWidget* parent)
         QObject::connect(browser, &QTextBrowser::sourceChanged, window, [w = window.data(), browser] {
             w->setWindowTitle(browser->documentTitle());
         });
-    } else if (owner && window->parentWidget() != owner) {
+    } else if (owner && window->parentWidget() != owner && !lentTo(*window, *owner)) {
         // Moved to the window now asking, keeping its place and size.
         moveTo(*window, owner);
     }
@@ -211,28 +225,45 @@ void Help::lendTo(QDialog& modal)
     QDialog* window = windowStore();
     if (!window || !window->isVisible() || window == &modal || window->parentWidget() == &modal)
         return;
-    lentStore().append({QPointer<QDialog>(&modal), QPointer<QWidget>(window->parentWidget())});
-    // Moved once the modal window is on screen: shown again after it, the help comes in front
-    // of it (a window manager stacks a window that is mapped anew on top).
-    auto* quandoMostrata = new ShowWatcher(&modal, [dialog = QPointer<QDialog>(&modal)] {
+    Loan loan;
+    loan.modal = &modal;
+    loans().append(loan);
+    // Only Qt's transient parent changes. The window manager learns a window's owner when the
+    // window is shown, and the help is not shown anew: it stays where it is, and the modal window,
+    // mapped after it, comes up in front of it (moved to the modal window and shown again, the
+    // help came up over it and was kept above it as its transient). The loan is made once the
+    // modal window is on screen: Qt decides which windows a modal window blocks as it shows it,
+    // and a help lent before that would stay counted as blocked by the window in front.
+    auto* onShown = new ShowWatcher(&modal, [dialog = QPointer<QDialog>(&modal)] {
         QDialog* help = windowStore();
-        if (dialog && help && help->isVisible() && help->parentWidget() != dialog.data())
-            moveTo(*help, dialog.data());
+        if (!dialog || !dialog->isVisible() || !help || !help->windowHandle() || !dialog->windowHandle())
+            return;
+        for (Loan& loan : loans()) {
+            if (loan.modal != dialog || loan.made)
+                continue;
+            loan.made = true;
+            loan.help = help;
+            loan.previous = help->windowHandle()->transientParent();
+            help->windowHandle()->setTransientParent(dialog->windowHandle());
+            break;
+        }
     });
     if (modal.isVisible())
-        quandoMostrata->fire();
+        onShown->fire();
 }
 
 void Help::giveBack(QDialog& modal)
 {
-    auto& lent = lentStore();
-    for (qsizetype i = lent.size() - 1; i >= 0; --i) {
-        if (lent.at(i).first != &modal)
+    auto& list = loans();
+    for (qsizetype i = list.size() - 1; i >= 0; --i) {
+        if (list.at(i).modal != &modal)
             continue;
-        const QPointer<QWidget> owner = lent.takeAt(i).second;
-        // Unless it has moved on meanwhile (asked again from another window).
-        if (QDialog* window = windowStore(); window && window->parentWidget() == &modal)
-            moveTo(*window, owner.data());
+        const Loan loan = list.takeAt(i);
+        // Unless it has moved on meanwhile (asked again from another window, or closed).
+        QDialog* window = windowStore();
+        if (loan.made && window && window == loan.help && window->windowHandle() && modal.windowHandle()
+            && window->windowHandle()->transientParent() == modal.windowHandle())
+            window->windowHandle()->setTransientParent(loan.previous);
         return;
     }
 }

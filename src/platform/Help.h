@@ -28,9 +28,12 @@ public:
     // The page file that showTopic would open for a context; empty when the index has none.
     static QString pageFor(int context);
 
-    // An open help window moves to a modal window for as long as it is shown (a window is usable
-    // during a modal one only as its child), and comes back to its owner afterwards. Modal::exec
-    // calls both around every modal show.
+    // An open help window is lent to every modal window and message box shown after it, for as
+    // long as that window is shown, and given back to its owner afterwards; Modal::exec calls both
+    // around every modal show. Lent, it counts for Qt as a transient child of the modal window (Qt
+    // lets input reach a window during a modal one only then), while for the window manager it
+    // stays where it is: it is not moved or shown anew, so the modal window comes up in front of
+    // it, and the user can still bring the help forward, scroll it and close it.
     static void lendTo(QDialog& modal);
     static void giveBack(QDialog& modal);
 

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -176,7 +177,7 @@ TEST_F(HelpTest, OpenHelpFollowsTheModalWindowAndComesBack)
         ModalScript modals;
         modals.expect(QStringLiteral("Seldoma"), [&](QDialog& d) {
             QCoreApplication::processEvents();   // the dialog's loop runs once it is shown
-            EXPECT_EQ(aiuto->parentWidget(), &d);
+            EXPECT_EQ(aiuto->windowHandle()->transientParent(), d.windowHandle());
             EXPECT_TRUE(aiuto->isVisible());
             EXPECT_TRUE(usabileDurante(d, *aiuto));
             return int(QDialog::Accepted);
@@ -187,5 +188,127 @@ TEST_F(HelpTest, OpenHelpFollowsTheModalWindowAndComesBack)
     EXPECT_EQ(platform::Help::browser()->window()->parentWidget(), &principale);
     EXPECT_TRUE(platform::Help::browser()->window()->isVisible());
 }
+
+// Counts how often a window is shown (mapped anew, for a window manager) while the object lives.
+class ContaMostra : public QObject {
+public:
+    explicit ContaMostra(QWidget& finestra) { finestra.installEventFilter(this); }
+    int volte = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++volte;
+        return false;
+    }
+};
+
+// Whether a key sent through the window system to the help window reaches it and scrolls it:
+// Qt drops input to a window that a modal one blocks before any widget sees it.
+bool scorre(QWidget& aiuto, QTextBrowser& browser)
+{
+    QScrollBar* barra = browser.verticalScrollBar();
+    const int prima = barra->value();
+    browser.setFocus();
+    QTest::keyClick(aiuto.windowHandle(), Qt::Key_PageDown);
+    return barra->value() > prima;
+}
+
+struct CasoDavanti {
+    const char* nome;
+    bool finestra;   // the application chooser, modal
+    bool box;        // a message box (from the chooser when there is one, else from the main window)
+};
+
+void PrintTo(const CasoDavanti& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class HelpDavantiTest : public HelpTest, public ::testing::WithParamInterface<CasoDavanti> {};
+
+// Catches a window or box shown while help is open (the first start: help on the main window, then
+// the chooser, then "Domanda inserita correttamente...") that the help comes up over, moved to it
+// and shown anew, or that leaves the help blocked: the help keeps its window for the window
+// manager, the window in front stays active, and the help takes input during it and afterwards.
+TEST_P(HelpDavantiTest, ModalWindowsAndBoxesComeInFrontOfOpenHelp)
+{
+    const CasoDavanti& caso = GetParam();
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QTextBrowser* browser = platform::Help::browser();
+    QWidget* aiuto = browser->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    ContaMostra mostrata(*aiuto);
+
+    const auto davanti = [&](QDialog& d) {
+        QCoreApplication::processEvents();   // the window's own loop runs once it is shown
+        EXPECT_EQ(QApplication::activeWindow(), &d);
+        EXPECT_EQ(aiuto->parentWidget(), &principale);
+        EXPECT_EQ(mostrata.volte, 0);
+        EXPECT_TRUE(aiuto->isVisible());
+        EXPECT_TRUE(usabileDurante(d, *aiuto));
+        EXPECT_TRUE(scorre(*aiuto, *browser));
+    };
+    const auto mostraBox = [] {
+        platform::MsgBox(QStringLiteral("Domanda inserita correttamente e \r\nselezionata automaticamente."),
+                         platform::Msg::Information);
+    };
+
+    {
+        // The real box, through the modal hook.
+        struct BoxVere {
+            platform::MessageBox::Handler prima = platform::MessageBox::handler();
+            BoxVere() { platform::MessageBox::setHandler({}); }
+            ~BoxVere() { platform::MessageBox::setHandler(prima); }
+        } boxVere;
+        ModalScript modals;
+        if (caso.finestra) {
+            modals.expect(QStringLiteral("Seldoma"), [&](QDialog& d) {
+                davanti(d);
+                if (caso.box) {
+                    mostraBox();
+                    QCoreApplication::processEvents();
+                    EXPECT_TRUE(usabileDurante(d, *aiuto));
+                    EXPECT_TRUE(scorre(*aiuto, *browser));
+                }
+                return int(QDialog::Accepted);
+            });
+        }
+        if (caso.box) {
+            modals.expect(QStringLiteral("QMessageBox"), [&](QDialog& d) {
+                davanti(d);
+                return ModalScript::reject(d);
+            });
+        }
+        if (caso.finestra) {
+            QDialog scelta(&principale);
+            scelta.setObjectName(QStringLiteral("Seldoma"));
+            scelta.setWindowModality(Qt::ApplicationModal);   // as its own loop would show it
+            platform::Modal::exec(scelta);
+        } else {
+            mostraBox();
+        }
+    }
+
+    // Usable afterwards, with the window it was opened from.
+    ASSERT_EQ(platform::Help::browser(), browser);
+    EXPECT_TRUE(aiuto->isVisible());
+    EXPECT_EQ(aiuto->parentWidget(), &principale);
+    EXPECT_EQ(aiuto->windowHandle()->transientParent(), principale.windowHandle());
+    EXPECT_TRUE(scorre(*aiuto, *browser));
+    QTest::keyClick(aiuto->windowHandle(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(platform::Help::browser(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, HelpDavantiTest,
+                         ::testing::Values(CasoDavanti{"MessageBox", false, true},
+                                           CasoDavanti{"ModalWindow", true, false},
+                                           CasoDavanti{"MessageBoxFromModalWindow", true, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
