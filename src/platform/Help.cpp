@@ -76,6 +76,25 @@ private:
     std::function<void()> m_action;
 };
 
+// Keeps a window enabled when the window it belongs to is disabled: a window may stay enabled on
+// its own, and the help must stay usable while a window that disables its owner is shown (the
+// backup window disables the main window).
+class KeepEnabled : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (!window->isEnabled())
+                window->setEnabled(true);
+        }
+        return false;
+    }
+};
+
 void moveTo(QDialog& window, QWidget* owner)
 {
     const QRect geometry = window.geometry();
@@ -152,6 +171,7 @@ QTextBrowser* ensureWindow(QWidget* parent)
         window->setObjectName(QStringLiteral("HelpWindow"));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setModal(false);
+        window->installEventFilter(new KeepEnabled(window));
         auto* browser = new QTextBrowser(window);
         browser->setObjectName(QStringLiteral("helpBrowser"));
         // Pages may link to each other; nothing outside the help folder is opened.

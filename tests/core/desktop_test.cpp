@@ -311,4 +311,25 @@ INSTANTIATE_TEST_SUITE_P(Casi, HelpDavantiTest,
                                            CasoDavanti{"MessageBoxFromModalWindow", true, true}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// Catches help that a window disabling the one it belongs to disables with it (the backup window
+// disables the main window): greyed out, it can be neither scrolled nor used until that closes.
+TEST_F(HelpTest, StaysUsableWhenItsWindowIsDisabled)
+{
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QTextBrowser* browser = platform::Help::browser();
+    QWidget* aiuto = browser->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+
+    principale.setEnabled(false);
+    EXPECT_TRUE(aiuto->isEnabled());
+    EXPECT_TRUE(browser->isEnabled());
+    EXPECT_TRUE(scorre(*aiuto, *browser));
+
+    principale.setEnabled(true);
+    EXPECT_TRUE(aiuto->isEnabled());
+    EXPECT_TRUE(scorre(*aiuto, *browser));
+}
+
 } // namespace
