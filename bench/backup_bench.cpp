@@ -163,7 +163,8 @@ void BM_CopiaDiRiserva_Prima(benchmark::State& state)
     }
 }
 
-// Now: the copy at exit, a consistent copy through SQLite's backup interface.
+// Now: the copy at exit, a consistent copy (the file copied inside the kernel by a child process
+// while this one holds SQLite's read transaction).
 void BM_CopiaDiRiserva(benchmark::State& state)
 {
     ambiente();

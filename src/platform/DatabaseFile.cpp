@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Errore.h"
+#include "platform/FileCopy.h"
 #include "platform/FilePermissions.h"
 
 #include <QFile>
@@ -11,6 +12,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -119,18 +127,157 @@ QString journalMode(sqlite3* h)
     return mode.toLower();
 }
 
-// With a rollback journal the file itself is the database while the read transaction holds it:
-// its bytes are read through the connection's own file handle (a second handle on the file would
-// drop the process's locks on it when closed) at the speed of a plain file copy.
-void copyBytes(sqlite3* source, const QString& target, const Progress& progress)
-{
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        throw Errore(Errore::Fallimento, QStringLiteral("The database has no file to copy."));
-    sqlite3_int64 size = 0;
-    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        throw Errore(Errore::Fallimento, QStringLiteral("Cannot read the size of the database file."));
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
 
+private:
+    int m_fd;
+};
+
+// What the copying child tells through its pipe: first the file it opened, then after each step
+// the bytes copied (a qint64).
+struct Opened {
+    quint64 device;
+    quint64 inode;
+};
+
+void tellCopied(qint64 copied, void* pipe)
+{
+    [[maybe_unused]] const ssize_t written = ::write(*static_cast<const int*>(pipe), &copied, sizeof copied);
+}
+
+// The child's whole life: system calls only (it is forked from a program with threads), then
+// _exit, which runs nothing of the program's.
+[[noreturn]] void copyInChild(const char* path, int target, qint64 size, int pipe)
+{
+    const int source = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (source < 0 || ::fstat(source, &info) != 0)
+        ::_exit(1);
+    const Opened opened{quint64(info.st_dev), quint64(info.st_ino)};
+    if (::write(pipe, &opened, sizeof opened) != ssize_t(sizeof opened))
+        ::_exit(1);
+    ::_exit(FileCopy::copy(source, target, size, FileCopy::Method::CopyFileRange, tellCopied, &pipe) == 0 ? 0 : 1);
+}
+
+// False at the end of the pipe.
+bool readWhole(int fd, void* data, size_t size)
+{
+    char* at = static_cast<char*>(data);
+    for (size_t got = 0; got < size;) {
+        const ssize_t n = ::read(fd, at + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
+
+// The copying child, waited for before the read transaction can end, also when the progress
+// report throws: it must not read the file once writers may write it.
+class Child {
+public:
+    explicit Child(pid_t pid) : m_pid(pid) {}
+    ~Child()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            wait();
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    // True when the child copied the whole file.
+    bool wait()
+    {
+        int status = 0;
+        pid_t ended;
+        while ((ended = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+        return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t m_pid;
+};
+
+// With a rollback journal the file itself is the database while the read transaction holds it,
+// and its bytes are copied inside the kernel, as cp copies. That needs a descriptor of the file
+// other than SQLite's, and closing any descriptor of a file drops every POSIX lock the process
+// holds on it: the SHARED lock of this copy, but also those of the program's other connections
+// (the window's connection while the archive copies on a worker thread, a statement left
+// stepping), which SQLite would go on believing held. No order of our close against our commit
+// avoids that, so the descriptor lives in a child process: POSIX locks belong to the process that
+// took them and a forked child inherits none, so what the child opens and closes (and the copies
+// of SQLite's descriptors that it closes at its exit) releases nothing of ours. The child starts
+// inside the read transaction and is waited for before it ends, so other workstations cannot
+// write for as long as it reads. It opens the file by the connection's path, so the copy counts
+// only when that path still names the connection's file and the child's (a database renamed or
+// replaced meanwhile would otherwise be copied unprotected, or be the wrong one). False when the
+// kernel copy cannot be made (no fork, no such file); the caller then reads the file through
+// SQLite's own handle.
+bool copyInKernel(sqlite3* source, sqlite3_int64 size, const QString& target, const Progress& progress)
+{
+    const char* path = sqlite3_db_filename(source, "main");
+    if (!path || !*path)
+        return false;
+    const Descriptor out(::open(QFile::encodeName(target).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    int ends[2];
+    if (out.get() < 0 || ::pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    const Descriptor reading(ends[0]);
+    Descriptor writing(ends[1]);
+
+    // The child runs none of the program's signal handlers: it is born with every signal
+    // blocked (SIGKILL still ends it).
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        copyInChild(path, out.get(), size, writing.get());
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0)
+        return false;
+    Child child(pid);
+    writing.reset();   // so that the pipe ends when the child does
+
+    Opened opened{};
+    const bool told = readWhole(reading.get(), &opened, sizeof opened);
+    for (qint64 copied = 0; told && readWhole(reading.get(), &copied, sizeof copied);) {
+        if (progress && size > 0)
+            progress(double(copied) / double(size));
+    }
+    if (!child.wait() || !told)
+        return false;
+    // The path names the connection's file and the child's at once (short of a file renamed away
+    // and back between the two questions).
+    int moved = 1;
+    struct stat now;
+    return sqlite3_file_control(source, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && !moved
+        && ::stat(path, &now) == 0 && quint64(now.st_dev) == opened.device && quint64(now.st_ino) == opened.inode;
+}
+
+// The file's bytes read through the connection's own file handle, which needs no descriptor of
+// ours.
+void readThroughConnection(sqlite3_file* file, sqlite3_int64 size, const QString& target, const Progress& progress)
+{
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw Errore(Errore::PermessoNegato, out.errorString());
@@ -145,11 +292,23 @@ void copyBytes(sqlite3* source, const QString& target, const Progress& progress)
         if (progress)
             progress(double(offset) / double(size));
     }
-    // Written as a plain copy is, without waiting for the disk: the copy at exit must cost no more
-    // than copying the file, and the rename over a previous copy comes after the data on the
-    // usual file systems.
     if (!out.flush())
         throw Errore(Errore::Fallimento, out.errorString());
+}
+
+// Copies the file of a database in rollback-journal mode under the read transaction. Written as
+// a plain copy is, without waiting for the disk: the copy at exit must cost no more than copying
+// the file, and the rename over a previous copy comes after the data on the usual file systems.
+void copyBytes(sqlite3* source, const QString& target, const Progress& progress)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        throw Errore(Errore::Fallimento, QStringLiteral("The database has no file to copy."));
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        throw Errore(Errore::Fallimento, QStringLiteral("Cannot read the size of the database file."));
+    if (!copyInKernel(source, size, target, progress))
+        readThroughConnection(file, size, target, progress);
     if (size == 0 && progress)
         progress(1.0);
 }

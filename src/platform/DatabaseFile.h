@@ -19,11 +19,12 @@ using Progress = std::function<void(double)>;
 // Writes a consistent copy of the database file source to target while other connections (of
 // this process or of other workstations) go on reading and writing it: the copy is made inside
 // one read transaction, so it is the database as the last committed transaction left it, never a
-// mix of before and after. With a rollback journal the file's bytes are read under that
-// transaction (as fast as a plain copy); in write-ahead mode SQLite's backup interface copies the
-// pages. Writers wait for the copy (their busy timeout) and the copy waits for a writer's commit.
-// A hot journal left by a crashed writer is rolled back first. The copy is written beside target and renamed over it only when whole, and
-// is readable by its owner only. Throws Errore (FileNonTrovato when source is missing,
+// mix of before and after. With a rollback journal the file's bytes are copied under that
+// transaction inside the kernel, by a short-lived child process (as fast as cp); in write-ahead
+// mode SQLite's backup interface copies the pages. Writers wait for the copy (their busy timeout)
+// and the copy waits for a writer's commit. A hot journal left by a crashed writer is rolled back
+// first. The copy is written beside target and renamed over it only when whole, and is readable
+// by its owner only. Throws Errore (FileNonTrovato when source is missing,
 // Fallimento otherwise); target is then as it was.
 void snapshot(const QString& source, const QString& target, const Progress& progress = {});
 

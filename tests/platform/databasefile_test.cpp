@@ -13,6 +13,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 using platform::Database;
@@ -78,6 +81,24 @@ int rowsIn(const QString& path)
     return n;
 }
 
+// Whether this process holds a POSIX lock on the file, as the kernel lists it: the locks SQLite
+// takes for a read or write transaction.
+bool lockedByThisProcess(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    // "1: POSIX  ADVISORY  READ 1234 fd:00:5678 1073741826 1073742335"; a waiting lock starts with "->".
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino));
+    for (const QByteArray& line : read(QStringLiteral("/proc/locks")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid && fields[5].endsWith(inode))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Catches a copy that loses rows, is readable by other users, or leaves its temporary file behind.
@@ -135,6 +156,65 @@ TEST(DatabaseFileSnapshot, FromAnOpenConnectionThatStaysOpen)
     EXPECT_EQ(rowsIn(dir.filePath("copy.mdb")), 3000);
     db.close();
     EXPECT_THROW(DatabaseFile::snapshot(db, dir.filePath("copy.mdb")), Errore);
+}
+
+// Catches a copy that drops this process's locks on the database (closing any descriptor of a
+// file releases them all), after which another connection of the program that is reading would
+// go on without protection from other workstations' writes: from a path and from another open
+// connection, while a statement left stepping holds a read lock.
+TEST(DatabaseFileSnapshot, KeepsTheLocksOfTheProcessOtherConnections)
+{
+    QTemporaryDir dir;
+    const QString source = makeDatabase(dir.filePath("QUORVA.mdb"));
+    for (const bool fromConnection : {false, true}) {
+        SCOPED_TRACE(fromConnection ? "from an open connection" : "from the path");
+        {
+            QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+            reader.setDatabaseName(source);
+            ASSERT_TRUE(reader.open());
+            QSqlQuery stepping(reader);
+            stepping.setForwardOnly(true);
+            ASSERT_TRUE(stepping.exec(QStringLiteral("SELECT Titolo FROM Corsi")) && stepping.next());
+            ASSERT_TRUE(lockedByThisProcess(source));
+
+            const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+            if (fromConnection) {
+                Database db;
+                db.open(source, Database::Mode::Shared);
+                DatabaseFile::snapshot(db, copy);
+                db.close();
+            } else {
+                DatabaseFile::snapshot(source, copy);
+            }
+            EXPECT_TRUE(lockedByThisProcess(source));
+            EXPECT_EQ(rowsIn(copy), 3000);
+            stepping.finish();
+            reader.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    }
+}
+
+// Catches a copy of a file other than the one the read transaction holds: the copy opens the
+// database again by its path, and a file renamed away (the path names nothing) or replaced by
+// another, larger database after the connection opened it must still give the connection's
+// database.
+TEST(DatabaseFileSnapshot, CopiesTheConnectionsFileWhateverThePathNamesNow)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced by another database" : "renamed away");
+        QTemporaryDir dir;
+        const QString source = makeDatabase(dir.filePath("QUORVA.mdb"));
+        Database db;
+        db.open(source, Database::Mode::Shared);
+        ASSERT_TRUE(QFile::rename(source, dir.filePath("moved.mdb")));
+        if (replaced)
+            makeDatabase(source, kSchema, 6000);
+        DatabaseFile::snapshot(db, dir.filePath("copy.mdb"));
+        EXPECT_EQ(rowsIn(dir.filePath("copy.mdb")), 3000);
+        EXPECT_TRUE(DatabaseFile::check(dir.filePath("copy.mdb"), kSchema).ok());
+        db.close();
+    }
 }
 
 // Catches a copy of a database in write-ahead mode that leaves out what was committed into the
