@@ -7,6 +7,7 @@
 #include "core/Inizializza.h"
 #include "core/MDI_Main.h"
 #include "core/Main.h"
+#include "core/RigheCancelletti.h"
 #include "core/SplashScreen.h"
 #include "maintenance/Installazione.h"
 #include "platform/ProgramFolder.h"
@@ -180,8 +181,10 @@ void Avvio::Form_Load()
     Inizializza();
     Main::istanza().impostaFileAiuto(gFileHelp);
 
-    // 7. and 8. A database update that was interrupted, then the installation jobs of a first run
-    //    (they show this window as their progress).
+    // 7. and 8. What a run killed half-way left behind (the staging folder of a server reply, a
+    //    database update), then the installation jobs of a first run (they show this window as
+    //    their progress).
+    EliminaAppoggiRisposteInterrotte();
     ControllaAggiornamentoInterrotto();
     InstallaBaseDati(*this);
     InstallaAggiornaTabelle(*this);

@@ -4,10 +4,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StagingFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -63,11 +63,13 @@ QList<QByteArray> righe(const QByteArray& contenuto)
 }
 
 const QString kAccantonato = QStringLiteral("prec-");
+// The staging folders of the replies, hidden in the program folder.
+const QString kAppoggio = QStringLiteral(".risposta-");
 
 } // namespace
 
 struct RispostaSeparata::Stato {
-    std::unique_ptr<QTemporaryDir> cartella;   // the staging folder, inside the program folder
+    std::unique_ptr<platform::StagingFolder> cartella;   // the staging folder, inside the program folder
     struct Collocato {
         QString nome;          // as the reply spells it
         QString destinazione;  // where it was placed
@@ -177,7 +179,7 @@ RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
     const QList<QByteArray> linee = righe(risposta.readAll());
     risposta.close();
 
-    auto cartella = std::make_unique<QTemporaryDir>(platform::ProgramFolder::path() + QStringLiteral("/.risposta-XXXXXX"));
+    auto cartella = std::make_unique<platform::StagingFolder>(platform::ProgramFolder::path(), kAppoggio);
     if (!cartella->isValid()) {
         esito.problemi << QStringLiteral("Impossibile creare la cartella di appoggio nella cartella del programma: %1")
                               .arg(cartella->errorString());
@@ -257,6 +259,11 @@ RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
         esito.creati.removeAll(nomeCorrente);
     }
     return esito;
+}
+
+void EliminaAppoggiRisposteInterrotte()
+{
+    platform::StagingFolder::removeAbandoned(platform::ProgramFolder::path(), kAppoggio);
 }
 
 qint16 ContaOccorrenze(QString& testo, const QString& cosa, bool binario)

@@ -68,6 +68,10 @@ private:
 // that only what the server sent can end a file. Record lines with no current file are dropped.
 RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringList& nomiAttesi);
 
+// Removes the staging folders that replies split by a run killed half-way left in the program
+// folder; those of a run still going (another copy of the program) stay. At start-up.
+void EliminaAppoggiRisposteInterrotte();
+
 // Non-overlapping occurrences of cosa in testo. Unless binario, testo and cosa are upper-cased
 // first and testo keeps the upper-case copy. An empty cosa counts 0.
 qint16 ContaOccorrenze(QString& testo, const QString& cosa, bool binario);

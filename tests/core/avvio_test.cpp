@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -274,6 +275,18 @@ const Caso casi[] = {
          EXPECT_TRUE(f.readFile(QStringLiteral("QUORVA.INI")).startsWith("\xEF\xBB\xBF[Installazione]\r\n"));
          EXPECT_EQ(QFile::permissions(f.iniPath()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                    QFile::Permissions());
+     }},
+
+    // A download killed half-way left its hidden staging folder in the program folder.
+    {"LeftoverReplyFolder", std::nullopt, [](TempProgramFolder& f) {
+         f.writeIni(iniAvvio("Multiutenza", "SERVER", f.databasePath(), "10"));
+         preparaDatabase(f.databasePath(), {10});
+         f.writeFile(QStringLiteral(".risposta-AbCdEf/OPER.TX1"), "#A#,#12#\r\n");
+     },
+     nullptr, false,
+     [](TempProgramFolder& f) {
+         EXPECT_FALSE(QFileInfo::exists(f.file(QStringLiteral(".risposta-AbCdEf"))));
+         EXPECT_EQ(gNumDoma, 10);
      }},
 
     {"OnlyApplication", std::nullopt, [](TempProgramFolder& f) {

@@ -226,6 +226,31 @@ TEST(SeparaFileRisposta, AnnullaPutsBackWhatTheReplyReplaced)
               (QStringList{QStringLiteral("oper.tx1"), QStringLiteral("r.tx1")}));
 }
 
+// Catches a start-up that takes away the reply another copy of the program is putting in place
+// (its staging folder, with the file it has kept aside to put back, must outlive the cleanup) or
+// leaves behind the staging folder of a run killed half-way.
+TEST(SeparaFileRisposta, StartUpCleanupRemovesOnlyAbandonedStagingFolders)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    folder.writeFile(QStringLiteral(".risposta-AbCdEf/OPER.TX1"), "#A#\r\n");
+    folder.writeFile(QStringLiteral("oper.tx1"), "#PACCHETTO#\r\n");
+    folder.writeFile(QStringLiteral("r.tx1"), "OPER.TX1\r\n#NUOVO#\r\nEOF\r\nCOMPO.TX1\r\n#B#\r\nEOF\r\n");
+    RispostaSeparata inCorso = SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
+    ASSERT_TRUE(inCorso.riuscito());
+    const QString staged = inCorso.percorso(QStringLiteral("COMPO.TX1"));
+    ASSERT_TRUE(QFileInfo::exists(staged));
+
+    EliminaAppoggiRisposteInterrotte();
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral(".risposta-AbCdEf"))));
+    EXPECT_TRUE(QFileInfo::exists(staged));
+    ASSERT_TRUE(inCorso.colloca());
+
+    EliminaAppoggiRisposteInterrotte();
+    inCorso.annulla();
+    EXPECT_EQ(folder.readFile(QStringLiteral("oper.tx1")), QByteArray("#PACCHETTO#\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("COMPO.TX1"))));
+}
+
 // Catches a missing reply treated as an empty success.
 TEST(SeparaFileRisposta, MissingReplyIsReported)
 {

@@ -1,0 +1,130 @@
+#include "platform/StagingFolder.h"
+
+#include <QByteArrayList>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// The folder name at, relative to the folder open on at, opened only if it is a folder and not a
+// link to one.
+int openFolder(int at, const char* name)
+{
+    return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Empties the folder open on dir without following a link: a link is removed as a link, and a
+// folder inside is opened the same way and emptied in turn. False when something stays.
+bool removeContents(int dir)
+{
+    const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return false;
+    }
+    QByteArrayList names;
+    while (const dirent* e = ::readdir(entries)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names << QByteArray(e->d_name);
+    }
+    ::closedir(entries);
+
+    bool emptied = true;
+    for (const QByteArray& name : std::as_const(names)) {
+        struct stat info;
+        bool removed = false;
+        if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISDIR(info.st_mode)) {
+                const int inner = openFolder(dir, name.constData());
+                removed = inner >= 0 && removeContents(inner) && ::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0;
+                if (inner >= 0)
+                    ::close(inner);
+            } else {
+                removed = ::unlinkat(dir, name.constData(), 0) == 0;
+            }
+        }
+        emptied = emptied && removed;
+    }
+    return emptied;
+}
+
+} // namespace
+
+StagingFolder::StagingFolder(const QString& folder, const QString& prefix)
+    : m_dir(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"))
+{
+    if (!m_dir.isValid()) {
+        m_error = m_dir.errorString();
+        return;
+    }
+    const QByteArray path = QFile::encodeName(m_dir.path());
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        m_error = qt_error_string(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    // Held, and still the folder just made: a cleanup at another start of the program may have
+    // taken it in the moment between its making and its lock.
+    struct stat held;
+    struct stat named;
+    if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 || held.st_dev != named.st_dev
+        || held.st_ino != named.st_ino) {
+        m_error = qt_error_string(ENOENT);
+        ::close(fd);
+        return;
+    }
+    m_lock = fd;
+}
+
+StagingFolder::~StagingFolder()
+{
+    // Removed while still held, so that no cleanup works on it at the same time.
+    m_dir.remove();
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+int StagingFolder::removeAbandoned(const QString& folder, const QString& prefix)
+{
+    const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{6}")));
+    const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return 0;
+    int removed = 0;
+    const QStringList names =
+        QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        const QByteArray bare = QFile::encodeName(name);
+        const int dir = openFolder(parent, bare.constData());
+        if (dir < 0)
+            continue;   // a link put there since the listing, or no longer a folder
+        // A folder whose lock cannot be taken belongs to a run that is still going.
+        if (::flock(dir, LOCK_EX | LOCK_NB) == 0 && removeContents(dir)
+            && ::unlinkat(parent, bare.constData(), AT_REMOVEDIR) == 0)
+            ++removed;
+        ::close(dir);
+    }
+    ::close(parent);
+    return removed;
+}
+
+} // namespace platform

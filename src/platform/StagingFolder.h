@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace platform {
+
+// A hidden folder where files are made whole before they are put in place, created in a given
+// folder and removed with what it holds when the object goes. While the object lives the folder
+// is held by a lock that the system drops when the process ends, however it ends, so that
+// removeAbandoned takes away only what a run killed half-way left behind, never the folder of
+// a run that is still going (another copy of the program on the same folder).
+class StagingFolder {
+public:
+    // In folder, named prefix followed by six letters or digits.
+    StagingFolder(const QString& folder, const QString& prefix);
+    ~StagingFolder();
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    bool isValid() const { return m_lock >= 0; }
+    QString errorString() const { return m_error; }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+    // Removes, with everything inside, each folder directly in folder whose name is prefix
+    // followed by six letters or digits and that no StagingFolder holds. Links are never
+    // followed: a link of such a name stays, and a link inside a folder is removed as a link.
+    // Returns how many folders were removed.
+    static int removeAbandoned(const QString& folder, const QString& prefix);
+
+private:
+    QTemporaryDir m_dir;
+    int m_lock = -1;
+    QString m_error;
+};
+
+} // namespace platform
