@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Errore.h"
+#include "support/FileBytes.h"
 #include "support/ReloadingWriter.h"
 
 #include <gtest/gtest.h>
@@ -33,25 +34,10 @@ const QStringList kSchema = {
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
     | QFileDevice::WriteOther;
 
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-    return path;
-}
-
 // A database of the schema with enough rows to span many pages.
 QString makeDatabase(const QString& path, const QStringList& schema = kSchema, int rows = 3000)
 {
-    write(path, {});
+    writeBytes(path, {});
     Database db;
     db.open(path, Database::Mode::Shared);
     for (const QString& s : schema)
@@ -91,7 +77,7 @@ bool lockedByThisProcess(const QString& path)
     // "1: POSIX  ADVISORY  READ 1234 fd:00:5678 1073741826 1073742335"; a waiting lock starts with "->".
     const QByteArray pid = QByteArray::number(qint64(::getpid()));
     const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino));
-    for (const QByteArray& line : read(QStringLiteral("/proc/locks")).split('\n')) {
+    for (const QByteArray& line : readBytes(QStringLiteral("/proc/locks")).split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid && fields[5].endsWith(inode))
             return true;
@@ -121,16 +107,16 @@ TEST(DatabaseFileSnapshot, CopiesTheWholeDatabaseOwnerOnly)
 TEST(DatabaseFileSnapshot, FailureKeepsThePreviousCopy)
 {
     QTemporaryDir dir;
-    const QString previous = write(dir.filePath("backup.001"), "previous copy");
+    const QString previous = writeBytes(dir.filePath("backup.001"), "previous copy");
     try {
         DatabaseFile::snapshot(dir.filePath("missing.mdb"), previous);
         ADD_FAILURE() << "no error for a missing database";
     } catch (const Errore& e) {
         EXPECT_EQ(e.numero(), Errore::FileNonTrovato);
     }
-    const QString notDatabase = write(dir.filePath("text.mdb"), QByteArray(8192, 'x'));
+    const QString notDatabase = writeBytes(dir.filePath("text.mdb"), QByteArray(8192, 'x'));
     EXPECT_THROW(DatabaseFile::snapshot(notDatabase, previous), Errore);
-    EXPECT_EQ(read(previous), "previous copy");
+    EXPECT_EQ(readBytes(previous), "previous copy");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing.mdb")));
     EXPECT_EQ(filesIn(dir, {"*.mdb", "backup*", ".*"}), (QStringList{"backup.001", "text.mdb"}));
 }
@@ -268,7 +254,7 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
 {
     QTemporaryDir dir;
     const QString good = makeDatabase(dir.filePath("good.mdb"));
-    const QByteArray bytes = read(good);
+    const QByteArray bytes = readBytes(good);
     ASSERT_GT(bytes.size(), 64 * 1024);
 
     QByteArray scrambled = bytes;
@@ -288,11 +274,11 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
     } cases[] = {
         {"the database", good, Fault::None},
         {"missing file", dir.filePath("missing.mdb"), Fault::Unreadable},
-        {"empty file", write(dir.filePath("empty.mdb"), {}), Fault::NotADatabase},
-        {"text file", write(dir.filePath("text.mdb"), QByteArray(10000, 'x')), Fault::NotADatabase},
-        {"half a database, cut mid-page", write(dir.filePath("half.mdb"), bytes.left(bytes.size() / 2 + 100)), Fault::Damaged},
-        {"half a database, cut at a page", write(dir.filePath("halfpage.mdb"), cutAtPage), Fault::Damaged},
-        {"scrambled pages", write(dir.filePath("scrambled.mdb"), scrambled), Fault::Damaged},
+        {"empty file", writeBytes(dir.filePath("empty.mdb"), {}), Fault::NotADatabase},
+        {"text file", writeBytes(dir.filePath("text.mdb"), QByteArray(10000, 'x')), Fault::NotADatabase},
+        {"half a database, cut mid-page", writeBytes(dir.filePath("half.mdb"), bytes.left(bytes.size() / 2 + 100)), Fault::Damaged},
+        {"half a database, cut at a page", writeBytes(dir.filePath("halfpage.mdb"), cutAtPage), Fault::Damaged},
+        {"scrambled pages", writeBytes(dir.filePath("scrambled.mdb"), scrambled), Fault::Damaged},
         {"another program's database", otherProgram, Fault::MissingTables},
         {"a column missing, names in other case", oldColumns, Fault::MissingTables},
     };

@@ -1,5 +1,7 @@
 #include "platform/FileCopy.h"
 
+#include "support/FileBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -27,21 +29,6 @@ QByteArray pattern(qint64 size)
     for (qint64 i = 0; i < size; ++i)
         bytes[i] = char(random.bounded(256));
     return bytes;
-}
-
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-    return path;
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
 }
 
 class Descriptor {
@@ -99,11 +86,11 @@ TEST(FileCopy, EveryMethodCopiesTheWholeFileAndReportsItsProgress)
         SCOPED_TRACE(testing::Message() << nameOf(c.method) << ", " << c.size << " bytes");
         const QByteArray bytes = pattern(c.size);
         // More in the source than asked for: the copy stops at size.
-        const Descriptor from(write(dir.filePath("source"), bytes + "beyond"), O_RDONLY);
-        const Descriptor to(write(dir.filePath("target"), {}), O_WRONLY);
+        const Descriptor from(writeBytes(dir.filePath("source"), bytes + "beyond"), O_RDONLY);
+        const Descriptor to(writeBytes(dir.filePath("target"), {}), O_WRONLY);
         std::vector<qint64> reports;
         EXPECT_EQ(FileCopy::copy(from.fd, to.fd, c.size, c.method, record, &reports), 0);
-        EXPECT_TRUE(read(dir.filePath("target")) == bytes);
+        EXPECT_TRUE(readBytes(dir.filePath("target")) == bytes);
         if (c.size == 0) {
             EXPECT_TRUE(reports.empty());
         } else {
@@ -122,8 +109,8 @@ TEST(FileCopy, WhatTheKernelRefusesIsReadAndWritten)
 {
     QTemporaryDir dir;
     const QByteArray bytes = pattern(3 * MiB + 5);
-    const Descriptor from(write(dir.filePath("source"), bytes), O_RDONLY);
-    const Descriptor to(write(dir.filePath("target"), {}), O_WRONLY | O_APPEND);
+    const Descriptor from(writeBytes(dir.filePath("source"), bytes), O_RDONLY);
+    const Descriptor to(writeBytes(dir.filePath("target"), {}), O_WRONLY | O_APPEND);
     loff_t in = 0;
     loff_t out = 0;
     ASSERT_EQ(::copy_file_range(from.fd, &in, to.fd, &out, 4096, 0), -1) << "copy_file_range did not refuse";
@@ -131,7 +118,7 @@ TEST(FileCopy, WhatTheKernelRefusesIsReadAndWritten)
     ASSERT_EQ(::sendfile(to.fd, from.fd, &offset, 4096), -1) << "sendfile did not refuse";
 
     EXPECT_EQ(FileCopy::copy(from.fd, to.fd, bytes.size()), 0);
-    EXPECT_TRUE(read(dir.filePath("target")) == bytes);
+    EXPECT_TRUE(readBytes(dir.filePath("target")) == bytes);
 }
 
 // Catches a copy that reports success when the file ends before the size asked for (a file cut
@@ -141,8 +128,8 @@ TEST(FileCopy, AFileShorterThanTheSizeIsAFailure)
     QTemporaryDir dir;
     for (const Method method : {Method::CopyFileRange, Method::SendFile, Method::ReadWrite}) {
         SCOPED_TRACE(nameOf(method));
-        const Descriptor from(write(dir.filePath("source"), pattern(1000)), O_RDONLY);
-        const Descriptor to(write(dir.filePath("target"), {}), O_WRONLY);
+        const Descriptor from(writeBytes(dir.filePath("source"), pattern(1000)), O_RDONLY);
+        const Descriptor to(writeBytes(dir.filePath("target"), {}), O_WRONLY);
         EXPECT_EQ(FileCopy::copy(from.fd, to.fd, 5000, method), ENODATA);
     }
 }

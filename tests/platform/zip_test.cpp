@@ -1,5 +1,6 @@
 #include "platform/Zip.h"
 
+#include "support/FileBytes.h"
 #include "support/ZipFixtures.h"
 
 #include <gtest/gtest.h>
@@ -19,21 +20,6 @@ namespace {
 constexpr qint64 kLimit = qint64(512) * 1024 * 1024;
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
     | QFileDevice::WriteOther;
-
-QString write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-QByteArray read(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 // An archive with the given entries, written directly with libzip (names as given, folders allowed).
 void rawArchive(const QString& path, const QList<QPair<QByteArray, QByteArray>>& entries)
@@ -67,7 +53,7 @@ TEST(Zip, RoundTripStoresBareNamesAndBytes)
     QByteArray bytes;
     for (int i = 0; i < 200000; ++i)
         bytes.append(static_cast<char>(i * 7 % 251));
-    const QString source = write(dir.filePath("sub/data.mdb"), bytes);
+    const QString source = writeBytes(dir.filePath("sub/data.mdb"), bytes);
 
     QString error;
     ASSERT_TRUE(platform::Zip::writeArchive(dir.filePath("copy.zip"), {source}, &error)) << error.toStdString();
@@ -75,7 +61,7 @@ TEST(Zip, RoundTripStoresBareNamesAndBytes)
 
     const auto extracted = platform::Zip::extractEntry(dir.filePath("copy.zip"), "data.mdb", dir.filePath("out.mdb"), kLimit);
     ASSERT_TRUE(extracted.ok()) << extracted.error.toStdString();
-    EXPECT_EQ(read(dir.filePath("out.mdb")), bytes);
+    EXPECT_EQ(readBytes(dir.filePath("out.mdb")), bytes);
     // Both hold the database: neither may be readable by other users.
     EXPECT_EQ(QFile::permissions(dir.filePath("copy.zip")) & kOthers, QFileDevice::Permissions());
     EXPECT_EQ(QFile::permissions(dir.filePath("out.mdb")) & kOthers, QFileDevice::Permissions());
@@ -87,7 +73,7 @@ TEST(Zip, OldArchiveReplacedOnlyByCompleteNewOne)
 {
     QTemporaryDir dir;
     const QString archive = dir.filePath("copy.zip");
-    const QString first = write(dir.filePath("first.mdb"), "one");
+    const QString first = writeBytes(dir.filePath("first.mdb"), "one");
     ASSERT_TRUE(platform::Zip::writeArchive(archive, {first}));
 
     QString error;
@@ -96,7 +82,7 @@ TEST(Zip, OldArchiveReplacedOnlyByCompleteNewOne)
     EXPECT_EQ(namesOf(archive), QStringList{"first.mdb"});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"copy.zip", "first.mdb"}));
 
-    const QString second = write(dir.filePath("second.mdb"), "two");
+    const QString second = writeBytes(dir.filePath("second.mdb"), "two");
     ASSERT_TRUE(platform::Zip::writeArchive(archive, {second}));
     EXPECT_EQ(namesOf(archive), QStringList{"second.mdb"});
 }
@@ -119,25 +105,25 @@ TEST(Zip, FailedExtractionLeavesTargetAlone)
     for (int i = 0; i < payload.size(); i += 3)
         payload[i] = static_cast<char>(i % 97);
     rawArchive(archive, {{"data.mdb", payload}});
-    const QString target = write(dir.filePath("target.mdb"), "keep me");
+    const QString target = writeBytes(dir.filePath("target.mdb"), "keep me");
 
     using Failure = platform::Zip::Extraction::Failure;
     EXPECT_EQ(platform::Zip::extractEntry(archive, "other.mdb", target, kLimit).failure, Failure::NotFound);
 
     // Damage the compressed bytes in the middle of the entry: the CRC check must fail.
-    QByteArray damaged = read(archive);
+    QByteArray damaged = readBytes(archive);
     for (int i = 100; i < 140; ++i)
         damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
-    const QString bad = write(dir.filePath("bad.zip"), damaged);
+    const QString bad = writeBytes(dir.filePath("bad.zip"), damaged);
     EXPECT_EQ(platform::Zip::extractEntry(bad, "data.mdb", target, kLimit).failure, Failure::Damaged);
 
-    const QString notZip = write(dir.filePath("plain.zip"), "not an archive");
+    const QString notZip = writeBytes(dir.filePath("plain.zip"), "not an archive");
     QStringList names;
     QString error;
     EXPECT_FALSE(platform::Zip::entryNames(notZip, names, &error));
     EXPECT_EQ(platform::Zip::extractEntry(notZip, "data.mdb", target, kLimit).failure, Failure::Unreadable);
 
-    EXPECT_EQ(read(target), QByteArray("keep me"));
+    EXPECT_EQ(readBytes(target), QByteArray("keep me"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"bad.zip", "plain.zip", "target.mdb", "x.zip"}));
 }
@@ -151,7 +137,7 @@ TEST(Zip, ExpansionIsBounded)
     QTemporaryDir dir;
     const ZipFixtures::Bomb bomb = ZipFixtures::zeros(qint64(1) << 30);
     ASSERT_LT(bomb.deflated.size(), 2 * 1024 * 1024);
-    const QString target = write(dir.filePath("target.mdb"), "keep me");
+    const QString target = writeBytes(dir.filePath("target.mdb"), "keep me");
     const struct {
         const char* name;
         quint64 declared;
@@ -170,7 +156,7 @@ TEST(Zip, ExpansionIsBounded)
         ASSERT_TRUE(platform::Zip::entryNames(archive, names));
         const auto extracted = platform::Zip::extractEntry(archive, "QUORVA.mdb", target, c.limit);
         EXPECT_EQ(extracted.failure, c.failure) << extracted.error.toStdString();
-        EXPECT_EQ(read(target), QByteArray("keep me"));
+        EXPECT_EQ(readBytes(target), QByteArray("keep me"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"bomb.zip", "target.mdb"}));
     }
 }
@@ -183,7 +169,7 @@ TEST(Zip, DefaultLevelIsNotTheHighest)
     QByteArray text;
     for (int i = 0; text.size() < 4 * 1024 * 1024; ++i)
         text += QByteArray::number(i * 7919 % 100003) + " COMPONENTE SEDE VIA ROMA " + QByteArray::number(i % 977) + "\n";
-    const QString source = write(dir.filePath("data.mdb"), text);
+    const QString source = writeBytes(dir.filePath("data.mdb"), text);
     ASSERT_TRUE(platform::Zip::writeArchive(dir.filePath("usual.zip"), QList<platform::Zip::Entry>{{"data.mdb", source}}));
     ASSERT_TRUE(platform::Zip::writeArchive(dir.filePath("best.zip"), QList<platform::Zip::Entry>{{"data.mdb", source}},
                                             nullptr, {}, 9));
@@ -199,7 +185,7 @@ TEST(Zip, ProgressRunsToTheEnd)
     QByteArray bytes(3 * 1024 * 1024, '\0');
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 2654435761u) >> 24);
-    const QString source = write(dir.filePath("data.mdb"), bytes);
+    const QString source = writeBytes(dir.filePath("data.mdb"), bytes);
     QList<double> seen;
     ASSERT_TRUE(platform::Zip::writeArchive(dir.filePath("a.zip"), QList<platform::Zip::Entry>{{"data.mdb", source}},
                                             nullptr, [&](double f) { seen << f; }));
