@@ -39,6 +39,7 @@
 #include "maintenance/frmFlagAgg.h"
 #include "maintenance/frmInstOper.h"
 #include "platform/ExitOnlyDialog.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/TitleBar.h"
@@ -64,7 +65,11 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -355,6 +360,41 @@ TEST_P(EveryWindowTest, ShowsItsTextsWhole)
         }
     });
     EXPECT_TRUE(verificata);
+}
+
+// The headings of the page in the help window, its title first.
+QStringList titoliDellaPagina(const QTextBrowser& pagina)
+{
+    QStringList titoli{pagina.documentTitle().simplified()};
+    for (QTextBlock b = pagina.document()->begin(); b.isValid(); b = b.next()) {
+        if (b.blockFormat().headingLevel() > 0)
+            titoli << b.text().simplified();
+    }
+    return titoli;
+}
+
+// Catches a window whose F1 opens a page about another window (the course card and the partner
+// editor opened the page on choosing the site): the page shown has a part headed with the
+// window's title.
+TEST_P(EveryWindowTest, HelpPageCoversTheWindow)
+{
+    gFileHelp = QStringLiteral(QUORVA_SOURCE_DIR "/resources/help/indice.txt");
+    GetParam().apri([&](QWidget& w) {
+        platform::Help::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(&w, Qt::Key_F1);
+        const QTextBrowser* pagina = platform::Help::browser();
+        const QString titolo = w.windowTitle().simplified();
+        // Windows without help of their own, and the main window, titled with the program's name.
+        if (!pagina || titolo.isEmpty() || &w == Main::esistente())
+            return;
+        const QStringList titoli = titoliDellaPagina(*pagina);
+        EXPECT_TRUE(std::any_of(titoli.cbegin(), titoli.cend(),
+                                [&](const QString& t) { return t.contains(titolo, Qt::CaseInsensitive); }))
+            << "no part of the help page is headed \"" << titolo.toStdString() << "\": "
+            << titoli.join(QStringLiteral(" | ")).toStdString();
+        platform::Help::closeWindow();
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Finestre, EveryWindowTest, ::testing::ValuesIn(finestre),
