@@ -56,6 +56,7 @@
 #include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
@@ -191,7 +192,27 @@ const Finestra finestre[] = {
      }},
     {"BoxShortWithTitle", scatola("Salvato.", platform::Msg::Information, "Salvataggio dati della sede legale")},
     {"BoxUntitled", scatola("Fatto.", platform::Msg::OkOnly, "")},
+    {"BoxCorsiProposti", scatola("Nessun corso.\r\nVuoi inserirne uno ? ", platform::Msg::Information + platform::Msg::YesNo,
+                                 "Corsi proposti")},
+    {"BoxDuplicazioneCorso", scatola("Corso non duplicato!", platform::Msg::Critical, "Duplicazione Corso")},
+    {"BoxInserimentoCorso",
+     scatola("VERIFICHE OK\r\nCorso inserito", platform::Msg::Information, "Inserimento Corso")},
 };
+
+// What openbox's title bar takes beside a title, measured on the desktop tool (1280×900, the
+// usual theme): the title is centred over the whole bar and shortened once it would reach the
+// three 12 px buttons on the right, which take 55 px with their padding, the edge and the text's
+// blank margin; as much again on the left, less the frame's two 1 px edges outside the window.
+constexpr int kBarraOpenbox = 2 * 55 - 2;
+
+// The title's text in the desktop's general font in bold (9 pt): wider than openbox's own 8 pt
+// bold, so a window checked with it shows its title whole there.
+int larghezzaTitolo(const QString& titolo)
+{
+    QFont carattere = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    carattere.setBold(true);
+    return QFontMetrics(carattere).horizontalAdvance(titolo.trimmed());
+}
 
 QString senzaAcceleratori(QString testo)
 {
@@ -224,8 +245,8 @@ QStringList testiTagliati(QWidget& finestra)
     };
 
     // The title, in the window manager's bar beside its icon and buttons.
-    if (!(finestra.windowFlags() & Qt::FramelessWindowHint)) {
-        const int serve = platform::titleBarWidth(finestra);
+    if (!(finestra.windowFlags() & Qt::FramelessWindowHint) && !finestra.windowTitle().trimmed().isEmpty()) {
+        const int serve = qMax(platform::titleBarWidth(finestra), larghezzaTitolo(finestra.windowTitle()) + kBarraOpenbox);
         if (finestra.width() < serve)
             taglio(&finestra, QStringLiteral("title: ") + finestra.windowTitle().trimmed(), serve, finestra.width());
     }
