@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 
 using platform::MsgBox;
@@ -69,6 +70,17 @@ void AdattaColonne(QTableView* griglia)
         new AdattaAlRidimensionamento(griglia);
     QHeaderView* intestazione = griglia->horizontalHeader();
     const int ultima = intestazione->count() - 1;
+
+    // Room for every heading at once, with the frame and a vertical scroll bar that the rows may
+    // bring: the window's layout grows the grid (and the window) to it, so that no heading is
+    // cut at the size the window opens with.
+    int intestazioni = 0;
+    for (int c = 0; c <= ultima; ++c)
+        intestazioni += intestazione->isSectionHidden(c) ? 0 : intestazione->sectionSizeHint(c);
+    const int cornice = 2 * griglia->frameWidth() + griglia->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, griglia)
+                        + (griglia->verticalHeader()->isVisible() ? griglia->verticalHeader()->width() : 0);
+    griglia->setMinimumWidth(intestazioni + cornice);
+
     for (int c = 0; c < ultima; ++c) {
         if (intestazione->isSectionHidden(c))
             continue;
@@ -78,18 +90,46 @@ void AdattaColonne(QTableView* griglia)
         if (intestazione->sectionSize(c) < prima)
             intestazione->resizeSection(c, prima);
     }
-    // The last column takes the room left, unless that is less than it needs: then the grid
-    // scrolls sideways instead of cutting it.
-    if (ultima >= 0) {
-        int altre = 0;
+    if (ultima < 0)
+        return;
+    const auto altre = [&] {
+        int larghezza = 0;
         for (int c = 0; c < ultima; ++c)
-            altre += intestazione->isSectionHidden(c) ? 0 : intestazione->sectionSize(c);
-        const int serve = intestazione->sectionSizeHint(ultima);
-        const bool stretta = altre + serve > griglia->viewport()->width();
-        intestazione->setStretchLastSection(!stretta);
-        if (stretta)
-            griglia->resizeColumnToContents(ultima);
+            larghezza += intestazione->isSectionHidden(c) ? 0 : intestazione->sectionSize(c);
+        return larghezza;
+    };
+    const int serve = intestazione->sectionSizeHint(ultima);
+    const int spazio = griglia->viewport()->width();
+    // Where texts of the rows leave too little room for the last heading, the columns widest
+    // beyond their headings give it up: their texts are shortened, a heading never.
+    for (int eccesso = altre() + serve - spazio; eccesso > 0;) {
+        int larga = -1;
+        int avanzo = 0;
+        for (int c = 0; c < ultima; ++c) {
+            const int oltre = intestazione->sectionSize(c) - intestazione->sectionSizeHint(c);
+            if (!intestazione->isSectionHidden(c) && oltre > avanzo) {
+                larga = c;
+                avanzo = oltre;
+            }
+        }
+        if (larga < 0)
+            break;
+        // Down to the next widest, so that several wide columns share the loss.
+        int seconda = 0;
+        for (int c = 0; c < ultima; ++c) {
+            if (c != larga && !intestazione->isSectionHidden(c))
+                seconda = qMax(seconda, intestazione->sectionSize(c) - intestazione->sectionSizeHint(c));
+        }
+        const int togli = qMin(eccesso, qMax(1, avanzo - seconda));
+        intestazione->resizeSection(larga, intestazione->sectionSize(larga) - togli);
+        eccesso -= togli;
     }
+    // The last column takes the room left, unless that is less than it needs (a window made
+    // narrower by hand): then the grid scrolls sideways instead of cutting it.
+    const bool stretta = altre() + serve > spazio;
+    intestazione->setStretchLastSection(!stretta);
+    if (stretta)
+        griglia->resizeColumnToContents(ultima);
 }
 
 QString TestoSiNo(const QVariant& valore)

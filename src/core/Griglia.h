@@ -18,7 +18,9 @@ class Recordset;
 }
 
 // Widens the columns of a grid to their headings (drawn in bold for the current column) and to
-// the texts of their rows; the last column takes the room left. Called after every fill.
+// the texts of their rows; the last column takes the room left. The grid is kept at least as wide
+// as all its headings, and where the texts of the rows would push a heading out of it the widest
+// columns shorten their texts instead. Called after every fill.
 void AdattaColonne(QTableView* griglia);
 // A read-only grid with whole-row selection and the given headings.
 QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);

@@ -151,7 +151,17 @@ const Finestra finestre[] = {
     {"FrmnReg", finestra<FrmnReg>()},
     {"Operator", finestra<Operator>()},
     {"FrmSedeLeg", finestra<FrmSedeLeg>()},
-    {"frmComposizioneATS", finestra<frmComposizioneATS>()},
+    {"frmComposizioneATS",
+     [](const Verifica& v) {
+         // A member with a registered name near the registry's 100 characters: its column must not push
+         // the last heading out of the grid.
+         DE().CorsiDB.exec(QStringLiteral("UPDATE Operatori SET Denominazione = ? WHERE GrupOpe = 'B' AND Operatore = 30"),
+                           {QStringLiteral("CONSORZIO INTERCOMUNALE PER LA FORMAZIONE PROFESSIONALE E L'ORIENTAMENTO "
+                                           "DELLE VALLI DEL CANAVESE")});
+         DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+         frmComposizioneATS w(nullptr);
+         mostraEVerifica(w, v);
+     }},
     {"frmRiepDomanda", finestra<frmRiepDomanda>()},
     {"TabComu", finestra<TabComu>()},
     {"TabNaz", finestra<TabNaz>()},
@@ -313,6 +323,10 @@ QStringList testiTagliati(QWidget& finestra)
             const int serve = larghezzaTesto(fm, testo) + margine;
             if (!testo.isEmpty() && intestazione->sectionSize(i) < serve)
                 taglio(intestazione, testo, serve, intestazione->sectionSize(i));
+            // A section that runs past the grid's right edge is cut there until the grid is scrolled.
+            const int visibile = intestazione->viewport()->width() - intestazione->sectionViewportPosition(i);
+            if (!testo.isEmpty() && visibile < serve)
+                taglio(intestazione, testo + QStringLiteral(" (past the edge)"), serve, qMax(0, visibile));
         }
     }
 
@@ -375,9 +389,10 @@ TEST_P(EveryWindowTest, ShowsItsTextsWhole)
             EXPECT_TRUE((f & Qt::FramelessWindowHint) || (f & Qt::CustomizeWindowHint && f & Qt::WindowTitleHint));
             EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the window can be stretched";
             // Drawn over another window without the window manager's frame, it draws its own edge.
-            if (w.windowFlags() & Qt::FramelessWindowHint)
+            if (w.windowFlags() & Qt::FramelessWindowHint) {
                 EXPECT_EQ(w.grab().toImage().pixelColor(1, w.height() / 2), platform::ExitOnlyDialog::frameColor())
                     << "a frameless window without an edge";
+            }
         }
     });
     EXPECT_TRUE(verificata);
