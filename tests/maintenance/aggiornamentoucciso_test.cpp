@@ -12,6 +12,7 @@
 #include "core/Impostazioni.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "support/ProcessTempDir.h"
 #include "support/ScriptedMessages.h"
 
 #include <QCoreApplication>
@@ -121,6 +122,20 @@ Esito aggiornaInUnAltroProcesso(const QString& cartella, qint64 killAfterMs)
     return e;
 }
 
+// Whether the second process kept its temporary folder inside this process's, which this process
+// removes at its end (the second one, killed, removes nothing).
+bool dentroDellaCartellaDiQuestoProcesso(const QByteArray& output)
+{
+    const QByteArray segno = "CARTELLA ";
+    const int inizio = output.indexOf(segno);
+    if (inizio < 0)
+        return false;
+    const int fine = output.indexOf('\n', inizio);
+    const QString suo = QString::fromLocal8Bit(output.mid(inizio + segno.size(), fine - inizio - segno.size())).trimmed();
+    const QString mia = processTempDir() + QLatin1Char('/');
+    return suo.startsWith(mia);
+}
+
 } // namespace
 
 // Not a test of its own: the second process. It opens the folder's database as the program does
@@ -138,6 +153,7 @@ TEST(AggiornamentoUcciso, DISABLED_Figlio)
     gFileLogAggiorna = cartella + QStringLiteral("/AggiornaDB.LOG");
     platform::MessageBox::setHandler([](const QString&, int flags, const QString&) { return platform::closedAnswer(flags); });
     ApriConnessione(platform::Database::Mode::Exclusive);
+    std::cout << "CARTELLA " << processTempDir().toStdString() << std::endl;
     std::cout << "PRONTO" << std::endl;
     AggiornaBaseDati();
     std::cout << "FINE" << std::endl;
@@ -148,7 +164,8 @@ TEST(AggiornamentoUcciso, DISABLED_Figlio)
 // Catches an update that, killed half-way, leaves the registry half updated (operators new,
 // components and sites old), and a start that ignores the safety copy such a kill leaves: twelve
 // runs are killed at points spread over the update's own duration; after each the registry is
-// all old or all new, and the next start removes the copy and says which.
+// all old or all new, and the next start removes the copy and says which. Also catches a killed
+// run that leaves its temporary folder in the system's temporary folder for good.
 TEST(AggiornamentoUcciso, IlRegistroRestaVecchioONuovoELaPartenzaSuccessivaLoDice)
 {
     AmbienteCaricamento amb(ini());
@@ -190,6 +207,8 @@ TEST(AggiornamentoUcciso, IlRegistroRestaVecchioONuovoELaPartenzaSuccessivaLoDic
         ripristina();
         const Esito e = aggiornaInUnAltroProcesso(amb.folder.path(), intera.ms * (2 * k + 1) / (2 * kRun));
         uccisi += e.ucciso ? 1 : 0;
+        EXPECT_TRUE(dentroDellaCartellaDiQuestoProcesso(e.output))
+            << "the second process's temporary folder lies outside this one's, so nothing removes it once it is killed: " << e.output.constData();
         const bool copia = QFileInfo::exists(base + "_BAK");
         copieLasciate += copia ? 1 : 0;
 

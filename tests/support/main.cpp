@@ -7,6 +7,24 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/UserSettings.h"
+#include "support/ProcessTempDir.h"
+
+namespace {
+
+const char* const kParentDirVariable = "QUORVA_TEST_PARENT_DIR";
+
+QString& tempDirPath()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
+QString processTempDir()
+{
+    return tempDirPath();
+}
 
 // Every test program runs with a real QApplication on the offscreen platform, so that windows can
 // be built, shown and driven without a display.
@@ -24,7 +42,11 @@ int main(int argc, char** argv)
     // Outside the fixtures nothing may block, exit or touch the user's own settings: a message box
     // or modal window that no ScriptedMessages / ModalScript expects fails the test and is closed,
     // endProgram throws ProgramEnded, and per-user settings go to a throw-away file.
-    QTemporaryDir settingsDir;
+    // In a second process started by a test, inside the first one's folder (see ProcessTempDir.h).
+    const QString parentDir = qEnvironmentVariable(kParentDirVariable);
+    QTemporaryDir settingsDir = parentDir.isEmpty() ? QTemporaryDir() : QTemporaryDir(parentDir + QStringLiteral("/child-XXXXXX"));
+    tempDirPath() = settingsDir.path();
+    qputenv(kParentDirVariable, settingsDir.path().toLocal8Bit());
     platform::UserSettings::setStoreFile(settingsDir.filePath(QStringLiteral("usersettings.ini")));
     platform::EndProgram::setTestMode(true);
     platform::MessageBox::setHandler([](const QString& text, int flags, const QString& title) {
