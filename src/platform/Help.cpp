@@ -12,14 +12,22 @@
 #include <functional>
 #include <utility>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
+
+// The help's size when it opens, and the least it is narrowed or lowered to so as to fit beside the
+// window that asked for it: narrower, the pages wrap too much to be read.
+constexpr QSize HelpSize(720, 560);
+constexpr QSize MinimumHelpSize(300, 240);
 
 QString& indexStore()
 {
@@ -180,7 +188,7 @@ QTextBrowser* ensureWindow(QWidget* parent)
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
-        window->resize(720, 560);
+        window->resize(HelpSize);
         QObject::connect(browser, &QTextBrowser::sourceChanged, window, [w = window.data(), browser] {
             w->setWindowTitle(browser->documentTitle());
         });
@@ -189,6 +197,48 @@ QTextBrowser* ensureWindow(QWidget* parent)
         moveTo(*window, owner);
     }
     return window->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+}
+
+// The window that asked for help: the modal window in front, else the active window, else the
+// caller's; never the help window itself.
+QWidget* askingWindow(QWidget* parent, const QDialog* help)
+{
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow(),
+                               parent ? parent->window() : nullptr}) {
+        if (candidate && candidate != help)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QMargins frameMargins(const QWidget& window)
+{
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Puts the help beside the window that asked for it, unless it is on screen already and clear of
+// that window (where the user may have put it).
+void placeBeside(QDialog& help, const QWidget& asking)
+{
+    const QScreen* screen = asking.screen();
+    if (!screen || !asking.isVisible())
+        return;
+    const QRect around = asking.frameGeometry();
+    if (help.isVisible() && !help.frameGeometry().intersects(around))
+        return;
+    // Before its first showing the help has no frame yet; the window manager will give it one like
+    // the asking window's.
+    const QMargins frame = frameMargins(help.isVisible() ? static_cast<const QWidget&>(help) : asking);
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // A help narrowed to fit beside one window takes its full size again beside the next one.
+    const QRect place = Help::placement(screen->availableGeometry(), around, help.size().expandedTo(HelpSize) + extra,
+                                        MinimumHelpSize + extra);
+    help.resize(place.size() - extra);
+    // For a window the position is that of its frame.
+    help.move(place.topLeft());
 }
 
 bool showNotice(QTextBrowser* browser, const QString& text)
@@ -222,8 +272,12 @@ QString Help::pageFor(int context)
 
 bool Help::showTopic(int context, QWidget* parent)
 {
+    // Taken before the help window is shown and becomes the active one.
+    QWidget* asking = askingWindow(parent, windowStore());
     QTextBrowser* browser = ensureWindow(parent);
     QDialog* window = windowStore();
+    if (asking)
+        placeBeside(*window, *asking);
     window->show();
     window->raise();
     window->activateWindow();
@@ -238,6 +292,44 @@ bool Help::showTopic(int context, QWidget* parent)
     browser->setSource(QUrl::fromLocalFile(page));
     window->setWindowTitle(browser->documentTitle());
     return true;
+}
+
+QRect Help::placement(const QRect& screen, const QRect& asking, const QSize& preferred, const QSize& minimum)
+{
+    const QSize size = preferred.boundedTo(screen.size());
+    const QSize least = minimum.boundedTo(size);
+    const auto within = [&](int x, int y, const QSize& s) {
+        return QRect(QPoint(std::clamp(x, screen.left(), screen.right() + 1 - s.width()),
+                            std::clamp(y, screen.top(), screen.bottom() + 1 - s.height())),
+                     s);
+    };
+    const auto right = [&](int width) { return within(asking.right() + 1, asking.top(), {width, size.height()}); };
+    const auto left = [&](int width) { return within(asking.left() - width, asking.top(), {width, size.height()}); };
+    const auto below = [&](int height) { return within(asking.left(), asking.bottom() + 1, {size.width(), height}); };
+    const auto above = [&](int height) { return within(asking.left(), asking.top() - height, {size.width(), height}); };
+
+    const int roomRight = screen.right() - asking.right();
+    const int roomLeft = asking.left() - screen.left();
+    const int roomBelow = screen.bottom() - asking.bottom();
+    const int roomAbove = asking.top() - screen.top();
+    if (roomRight >= size.width())
+        return right(size.width());
+    if (roomLeft >= size.width())
+        return left(size.width());
+    if (std::max(roomRight, roomLeft) >= least.width())
+        return roomRight >= roomLeft ? right(roomRight) : left(roomLeft);
+    if (std::max(roomBelow, roomAbove) >= least.height())
+        return roomBelow >= roomAbove ? below(std::min(roomBelow, size.height()))
+                                      : above(std::min(roomAbove, size.height()));
+
+    // No room beside it: along the screen's edge where the asking window is covered the least.
+    const QRect candidates[] = {right(size.width()), left(size.width()), below(size.height()), above(size.height())};
+    const auto covered = [&](const QRect& r) {
+        const QRect both = r.intersected(asking);
+        return qint64(both.width()) * both.height();
+    };
+    return *std::min_element(std::begin(candidates), std::end(candidates),
+                             [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
 }
 
 void Help::lendTo(QDialog& modal)

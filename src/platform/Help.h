@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QRect>
 #include <QString>
 
 class QDialog;
@@ -14,7 +15,8 @@ namespace platform {
 // page in the help window (a QTextBrowser: no scripts, no outside links followed), a window that
 // does not block the others and is reused by the next call. It belongs to the modal window in
 // front when there is one (else to the caller's window), so that it stays usable, in front of that
-// window, while that window stays open.
+// window, while that window stays open. It opens beside the window that asked for it, so that
+// both can be read; an open help that covers the asking window moves beside it.
 class Help {
 public:
     static void setIndexFile(const QString& path);
@@ -36,6 +38,12 @@ public:
     // it, and the user can still bring the help forward, scroll it and close it.
     static void lendTo(QDialog& modal);
     static void giveBack(QDialog& modal);
+
+    // Where a window of size preferred (at least minimum) goes on screen beside the window at
+    // asking, all three frame rectangles: right of it, else left, where it fits whole; else
+    // narrowed to the wider of the two rooms; else above or below it, lowered to the room there;
+    // else along an edge of the screen where it covers the least of asking. Always within screen.
+    static QRect placement(const QRect& screen, const QRect& asking, const QSize& preferred, const QSize& minimum);
 
     // The help window's browser, or nullptr when no help window is open.
     static QTextBrowser* browser();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -187,6 +188,40 @@ TEST_F(HelpTest, OpenHelpFollowsTheModalWindowAndComesBack)
     ASSERT_NE(platform::Help::browser(), nullptr);
     EXPECT_EQ(platform::Help::browser()->window()->parentWidget(), &principale);
     EXPECT_TRUE(platform::Help::browser()->window()->isVisible());
+}
+
+// Catches help asked from a modal window (the first-start dialogs) that comes up over it, so that
+// the two cannot be read together: it opens beside it; moved clear of it by the user it stays
+// there; left over it, the next F1 puts it beside it again.
+TEST_F(HelpTest, OpensBesideTheAskingWindow)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget principale;
+    principale.setGeometry(schermo);
+    principale.show();
+    QDialog modale(&principale);
+    modale.setWindowModality(Qt::ApplicationModal);
+    modale.setGeometry(schermo.left() + 20, schermo.top() + 20, 300, 200);
+    modale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&modale));
+
+    ASSERT_TRUE(platform::Help::showTopic(1));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    EXPECT_FALSE(aiuto->frameGeometry().intersects(modale.frameGeometry()));
+    EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+    EXPECT_TRUE(usabileDurante(modale, *aiuto));
+
+    aiuto->move(modale.frameGeometry().bottomLeft() + QPoint(0, 10));
+    const QRect altrove = aiuto->frameGeometry();
+    ASSERT_TRUE(platform::Help::showTopic(1));
+    EXPECT_EQ(aiuto->frameGeometry(), altrove);
+
+    aiuto->move(modale.pos());
+    ASSERT_TRUE(platform::Help::showTopic(1));
+    EXPECT_FALSE(aiuto->frameGeometry().intersects(modale.frameGeometry()));
+    EXPECT_TRUE(usabileDurante(modale, *aiuto));
+    modale.hide();
 }
 
 // Counts how often a window is shown (mapped anew, for a window manager) while the object lives.
