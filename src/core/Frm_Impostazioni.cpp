@@ -6,6 +6,7 @@
 #include "core/Impostazioni.h"
 #include "core/frmServerClient.h"
 #include "platform/EndProgram.h"
+#include "platform/FileDialog.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -13,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -84,7 +84,7 @@ Frm_Impostazioni::Frm_Impostazioni(QWidget* parent)
     cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
     cmdSfoglia->setAutoDefault(false);
 
-    cmdlg_Percorso = new QFileDialog(this, QStringLiteral("Scegliere il database"));
+    cmdlg_Percorso = new platform::FileDialog(this, QStringLiteral("Scegliere il database"));
     cmdlg_Percorso->setObjectName(QStringLiteral("cmdlg_Percorso"));
 
     Cmd_Ok = pulsanteFigura(this, QStringLiteral("Cmd_Ok"), QStringLiteral("imgSalva"), QStringLiteral("Salva"));
@@ -142,7 +142,6 @@ void Frm_Impostazioni::Form_Load()
     // The help of this dialog and of F1 in every window.
     platform::Help::setIndexFile(gFileHelp);
 
-    cmdlg_Percorso->setOption(QFileDialog::DontUseNativeDialog, true);
     cmdlg_Percorso->setOption(QFileDialog::ReadOnly, true);
     cmdlg_Percorso->setFileMode(QFileDialog::ExistingFile);
     cmdlg_Percorso->setAcceptMode(QFileDialog::AcceptOpen);

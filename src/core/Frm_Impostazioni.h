@@ -8,7 +8,10 @@
 
 #include "platform/ExitOnlyDialog.h"
 
-class QFileDialog;
+namespace platform {
+class FileDialog;
+}
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,7 +38,7 @@ public:
     QLabel* Label2 = nullptr;
     QLineEdit* txtDatabase = nullptr;
     QPushButton* cmdSfoglia = nullptr;
-    QFileDialog* cmdlg_Percorso = nullptr;
+    platform::FileDialog* cmdlg_Percorso = nullptr;
     QPushButton* Cmd_Ok = nullptr;
     QPushButton* cmdHelp = nullptr;
     QPushButton* cmdEsci = nullptr;

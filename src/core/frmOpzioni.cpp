@@ -7,12 +7,12 @@
 #include "core/MainImpostazioni.h"
 #include "core/clsFileINI.h"
 #include "platform/EndProgram.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -176,12 +176,11 @@ void frmOpzioni::mostraMioServ()
 
 void frmOpzioni::cmdSfoglia_Click()
 {
-    QFileDialog commSfoglia(this, QString(), platform::ProgramFolder::path(),
+    platform::FileDialog commSfoglia(this, QString(), platform::ProgramFolder::path(),
                             QStringLiteral("Database Microsoft Access (*.mdb)"));
     commSfoglia.setObjectName(QStringLiteral("commSfoglia"));
     commSfoglia.setFileMode(QFileDialog::ExistingFile);
     commSfoglia.setAcceptMode(QFileDialog::AcceptOpen);
-    commSfoglia.setOption(QFileDialog::DontUseNativeDialog, platform::Modal::hooked());
     if (platform::Modal::exec(commSfoglia) != QDialog::Accepted)
         return;
     const QStringList scelti = commSfoglia.selectedFiles();

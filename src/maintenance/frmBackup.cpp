@@ -11,6 +11,7 @@
 #include "platform/Busy.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
+#include "platform/FileDialog.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -20,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -286,10 +286,9 @@ void frmBackup::SSTab1_Click()
 
 bool frmBackup::sfoglia(bool salva, QString& scelto)
 {
-    QFileDialog cmnSfoglia(this, QStringLiteral("File di Archivio"), m_cartellaIniziale);
+    platform::FileDialog cmnSfoglia(this, QStringLiteral("File di Archivio"), m_cartellaIniziale);
     cmnSfoglia.setObjectName(QStringLiteral("cmnSfoglia"));
     cmnSfoglia.setNameFilters(filtriQt());
-    cmnSfoglia.setOption(QFileDialog::DontUseNativeDialog, true);
     if (salva) {
         cmnSfoglia.setAcceptMode(QFileDialog::AcceptSave);
         cmnSfoglia.setFileMode(QFileDialog::AnyFile);

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QProgressBar;

@@ -1,0 +1,84 @@
+#include "platform/FileDialog.h"
+
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QListView>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QScreen>
+#include <QTreeView>
+
+namespace platform {
+
+namespace {
+
+enum Column { Name, Size, Type, Modified };
+
+// The file system model's rows with the texts that it takes from the system's locale in the
+// default one instead.
+class LocalisedFiles : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == Name)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale locale;
+        switch (index.column()) {
+        case Size:
+            if (files->isDir(source))
+                return QIdentityProxyModel::data(index, role);
+            return locale.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
+        case Type:
+            if (files->isDir(source))
+                return folderType();
+            return QIdentityProxyModel::data(index, role);
+        case Modified:
+            return locale.toString(files->lastModified(source), QLocale::ShortFormat);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    // The shared MIME database names folders in the default locale's language.
+    static QString folderType()
+    {
+        static const QString type = QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        return type;
+    }
+};
+
+} // namespace
+
+FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+    : QFileDialog(parent, caption, directory, filter)
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setProxyModel(new LocalisedFiles(this));
+    if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        // The name takes what the other columns leave; they follow what they show.
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(Name, QHeaderView::Stretch);
+        for (int column : {Size, Type, Modified})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    // The places beside the list shown whole.
+    if (auto* places = findChild<QListView*>(QStringLiteral("sidebar")))
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 2 * places->spacing() + 8);
+    // Room for a name column beside the others, within the screen. Set before the dialog is shown,
+    // so that it is centred at this size.
+    const QFontMetrics metrics = fontMetrics();
+    QSize size = sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 120, metrics.height() * 32));
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
+}
+
+} // namespace platform
