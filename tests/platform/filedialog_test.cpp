@@ -9,10 +9,11 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+
+#include "support/ProcessTempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, processTempDir());
         Application::useLanguage(prima);
     }
 

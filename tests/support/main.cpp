@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -41,13 +42,16 @@ int main(int argc, char** argv)
 
     // Outside the fixtures nothing may block, exit or touch the user's own settings: a message box
     // or modal window that no ScriptedMessages / ModalScript expects fails the test and is closed,
-    // endProgram throws ProgramEnded, and per-user settings go to a throw-away file.
+    // endProgram throws ProgramEnded, and per-user settings, ours and Qt's, go to a throw-away folder.
     // In a second process started by a test, inside the first one's folder (see ProcessTempDir.h).
     const QString parentDir = qEnvironmentVariable(kParentDirVariable);
     QTemporaryDir settingsDir = parentDir.isEmpty() ? QTemporaryDir() : QTemporaryDir(parentDir + QStringLiteral("/child-XXXXXX"));
     tempDirPath() = settingsDir.path();
     qputenv(kParentDirVariable, settingsDir.path().toLocal8Bit());
     platform::UserSettings::setStoreFile(settingsDir.filePath(QStringLiteral("usersettings.ini")));
+    // Qt's own per-user settings too (the file dialog keeps its columns and places there).
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     platform::EndProgram::setTestMode(true);
     platform::MessageBox::setHandler([](const QString& text, int flags, const QString& title) {
         ADD_FAILURE() << "Message box shown with no ScriptedMessages in force: \"" << text.toStdString()
