@@ -51,19 +51,19 @@ QString plain(QString text)
     return text.simplified();
 }
 
-bool matches(const QWidget* w, const QString& spec)
+bool matches(const QWidget* w, const QString& selector)
 {
-    if (spec.startsWith(QLatin1Char('#')))
-        return w->objectName() == spec.mid(1);
-    return w->windowTitle().contains(spec, Qt::CaseInsensitive);
+    if (selector.startsWith(QLatin1Char('#')))
+        return w->objectName() == selector.mid(1);
+    return w->windowTitle().contains(selector, Qt::CaseInsensitive);
 }
 
-QWidget* findWindow(const QString& spec)
+QWidget* findWindow(const QString& selector)
 {
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && matches(modal, spec))
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && matches(modal, selector))
         return modal;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->isWindow() && matches(w, spec))
+        if (w->isVisible() && w->isWindow() && matches(w, selector))
             return w;
     }
     return nullptr;
