@@ -25,9 +25,6 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-constexpr qint64 ErroreOverflow = 6;
-constexpr qint64 ErroreUsoNull = 94;
-
 bool vuoto(const QVariant& valore)
 {
     return !valore.isValid() || valore.isNull();
@@ -69,7 +66,7 @@ template <typename Intero>
 auto arrotondato(const std::optional<Intero>& valore)
 {
     if (!valore)
-        throw Errore(ErroreOverflow, QStringLiteral("Overflow"));
+        throw Errore(Errore::Overflow, QStringLiteral("Overflow"));
     return *valore;
 }
 
@@ -132,13 +129,13 @@ qint16 contaDomandaCorrente(const QString& query)
 qint64 centesimi(const QVariant& valore)
 {
     if (vuoto(valore))
-        throw Errore(ErroreUsoNull, QStringLiteral("Utilizzo non valido di Null"));
+        throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null"));
     double numero = 0;
     if (!comeNumero(valore, numero))
-        throw Errore(13, QStringLiteral("Tipo non corrispondente"));
+        throw Errore(Errore::TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"));
     const auto cent = Numeri::CentesimiDa(numero);
     if (!cent)
-        throw Errore(ErroreOverflow, QStringLiteral("Overflow"));
+        throw Errore(Errore::Overflow, QStringLiteral("Overflow"));
     return *cent;
 }
 

@@ -15,6 +15,12 @@ public:
     static constexpr qint64 FileNonTrovato = 53;            // file not found
     static constexpr qint64 PermessoNegato = 70;            // permission denied
     static constexpr qint64 FormatoNonValido = 321;         // a file that is not of the expected format
+    static constexpr qint64 Overflow = 6;                   // a number too large for its type
+    static constexpr qint64 TipoNonCorrispondente = 13;     // a value that is not of the type asked for
+    static constexpr qint64 NomeFileNonValido = 52;         // a bad file name or number
+    static constexpr qint64 ErroreIO = 57;                  // a device failed to read or write
+    static constexpr qint64 AccessoPercorso = 75;           // a path or file that cannot be opened
+    static constexpr qint64 UsoNonValidoNull = 94;          // a missing value used where one is needed
 
     // codiceNativo: the database engine's own code of the failure (SQLite's extended result code),
     // 0 when the error does not come from the engine.

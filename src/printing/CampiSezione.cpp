@@ -103,7 +103,7 @@ bool CampiSezione::segnaposto(const QString& segnaposto)
 QString TestoDiretto(const QVariant& valore)
 {
     if (!valore.isValid() || valore.isNull())
-        throw Errore(94, QStringLiteral("Uso non valido di Null"));
+        throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Uso non valido di Null"));
     return Numeri::TestoColonna(valore);
 }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr qint64 TipoNonCorrispondente = 13;
-
 // The amount of a column in cents, as the sheet prints it.
 qint64 centesimi(const QVariant& valore)
 {
@@ -23,7 +21,7 @@ qint64 centesimi(const QVariant& valore)
     const std::optional<double> numero = Numeri::NumeroColonna(valore);
     const std::optional<qint64> cent = numero ? Numeri::CentesimiDa(*numero) : std::nullopt;
     if (!cent)
-        throw Errore(TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"));
+        throw Errore(Errore::TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"));
     return *cent;
 }
 
@@ -32,7 +30,7 @@ double quantita(const QVariant& valore)
 {
     const std::optional<double> numero = Numeri::NumeroColonna(valore);
     if (!numero)
-        throw Errore(TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"));
+        throw Errore(Errore::TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"));
     return *numero;
 }
 
@@ -41,7 +39,7 @@ template <typename T>
 T richiesto(const std::optional<T>& v)
 {
     if (!v)
-        throw Errore(TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"));
+        throw Errore(Errore::TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente"));
     return *v;
 }
 

@@ -39,9 +39,6 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-// A value used where there is none.
-constexpr qint64 UsoNonValidoDiNull = 94;
-
 const QString TitoloErroreSezione = QStringLiteral("Errore in fase di stampa");
 
 bool tipoDomanda(const QString& tipo)
@@ -356,7 +353,7 @@ void ViewStam::passo(const std::function<void()>& azione, bool saltaNull)
     try {
         ConRiconnessione(azione);
     } catch (const Errore& e) {
-        if (saltaNull && e.numero() == UsoNonValidoDiNull)
+        if (saltaNull && e.numero() == Errore::UsoNonValidoNull)
             return;
         platform::Busy::clear();
         MsgBox(e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical, TitoloErroreSezione);

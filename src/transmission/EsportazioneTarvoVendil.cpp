@@ -25,9 +25,6 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// The original's "Invalid use of Null": a course without its identifier cannot be sent.
-constexpr qint64 UsoNonValidoNull = 94;
-
 // A column's value as the database gives it as text: Null and the empty text give nothing.
 bool presente(const QVariant& valore)
 {
@@ -237,7 +234,7 @@ qint32 EsportaCorsi(const QString& proxy, const QString& porta, const std::funct
         const QList<QVariant> corsi = identificativiCorsi();
         for (qsizetype i = 0; i < corsi.size(); ++i) {
             if (corsi[i].isNull())
-                throw Errore(UsoNonValidoNull, QStringLiteral("Uso non valido di Null"));
+                throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Uso non valido di Null"));
             client.call(OperazioneVendil, {CreaXmlCorso(corsi[i].toString())});
             QApplication::processEvents();
             if (avanzamento)

@@ -22,17 +22,10 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-// Numbers and texts of the original platform's errors, for the boxes users know.
-constexpr qint64 ErroreOverflow = 6;
-constexpr qint64 ErroreTipo = 13;
-constexpr qint64 ErroreNomeFile = 52;
-constexpr qint64 ErroreIO = 57;
-constexpr qint64 ErroreAccessoFile = 75;
-constexpr qint64 ErroreUsoNull = 94;
-
-Errore overflow() { return Errore(ErroreOverflow, QStringLiteral("Overflow")); }
-Errore tipoNonCorrispondente() { return Errore(ErroreTipo, QStringLiteral("Tipo non corrispondente")); }
-Errore usoNull() { return Errore(ErroreUsoNull, QStringLiteral("Utilizzo non valido di Null")); }
+// The original platform's texts of its errors, for the boxes users know.
+Errore overflow() { return Errore(Errore::Overflow, QStringLiteral("Overflow")); }
+Errore tipoNonCorrispondente() { return Errore(Errore::TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente")); }
+Errore usoNull() { return Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null")); }
 
 // Under "DEBUG" a failing course line is shown and tried again; a step that keeps failing gives up
 // after this many tries instead of asking forever.
@@ -150,11 +143,11 @@ public:
     {
         QSaveFile* file = stato().file;
         if (!file)
-            throw Errore(ErroreNomeFile, QStringLiteral("Nome o numero di file non valido"));
+            throw Errore(Errore::NomeFileNonValido, QStringLiteral("Nome o numero di file non valido"));
         testo += QLatin1String("\r\n");
         const QByteArray byte = platform::Cp1252::encode(testo);
         if (file->write(byte) != byte.size())
-            throw Errore(ErroreIO, QStringLiteral("Errore di I/O della periferica"));
+            throw Errore(Errore::ErroreIO, QStringLiteral("Errore di I/O della periferica"));
     }
 
 private:
@@ -278,7 +271,7 @@ QString Nomina_e_Crea(qint32 numDoma)
     bool completo = false;
     try {
         if (!file.open(QIODevice::WriteOnly))
-            throw Errore(ErroreAccessoFile, QStringLiteral("Errore di accesso al percorso/file"));
+            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
         s.file = &file;
         completo = ScriviRec_Z(numDoma) && ScriviRec_A(numDoma) && ScriviRec_B(numDoma) && ScriviRec_C(numDoma)
                    && ScriviRec_E(numDoma) && ScriviRec_G(numDoma) && ScriviRec_P(numDoma) && ScriviRec_Q(numDoma)
@@ -286,7 +279,7 @@ QString Nomina_e_Crea(qint32 numDoma)
         if (completo) {
             Riga::scriviTesto(QStringLiteral("#Z#,#EOF#"));
             if (!file.commit())
-                throw Errore(ErroreAccessoFile, QStringLiteral("Errore di accesso al percorso/file"));
+                throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
         }
     } catch (const Errore& e) {
         completo = false;
@@ -324,7 +317,7 @@ QString NomeFile(qint32 numDoma)
 
         const QString sigProv = RecuperaSigProv(gProv);
         if (!parteDiNomeSicura(sigProv) || !parteDiNomeSicura(s.grupOpe))
-            throw Errore(ErroreNomeFile, QStringLiteral("Nome o numero di file non valido"));
+            throw Errore(Errore::NomeFileNonValido, QStringLiteral("Nome o numero di file non valido"));
         const QString nome = QStringLiteral("QUORVA_") + sigProv + QLatin1Char('_') + QString::number(numDoma)
                              + QLatin1Char('.') + s.grupOpe + QString::number(s.operatore);
         if (Switch::Debug()) {
