@@ -7,10 +7,7 @@
 #include "core/Globali.h"
 #include "courses/Corsi.h"
 #include "platform/Database.h"
-#include "platform/MessageBox.h"
-#include "platform/Modal.h"
 
-#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -19,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -28,11 +23,6 @@ namespace {
 constexpr int kCorsi = 200;
 constexpr int kAltreDomande = 20;   // other applications of the same size in the same file
 constexpr qint32 kDomanda = 5;
-
-void esegui(const QString& sql, const QVariantList& valori = {})
-{
-    DE().CorsiDB.exec(sql, valori);
-}
 
 void riferimenti()
 {
@@ -107,16 +97,8 @@ struct Ambiente {
     {
         apriBaseDatiVuota(dir, platform::Database::Mode::Shared);
         gPercorsoApp = dir.path() + QLatin1Char('/');
-        platform::MessageBox::setHandler([](const QString& text, int, const QString&) {
-            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
-            std::abort();
-            return 0;
-        });
-        platform::Modal::setHook([](QDialog& d) {
-            std::fprintf(stderr, "unexpected window: %s\n", qPrintable(d.objectName()));
-            std::abort();
-            return 0;
-        });
+        fermaSuMessaggio();
+        fermaSuFinestra();
         platform::Database::Transaction tx(DE().CorsiDB);
         riferimenti();
         domanda(kDomanda, 12);

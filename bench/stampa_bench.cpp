@@ -8,7 +8,6 @@
 #include "core/Globali.h"
 #include "core/Switch.h"
 #include "platform/Docx.h"
-#include "platform/MessageBox.h"
 #include "platform/Office.h"
 #include "printing/CorsaStampa.h"
 #include "printing/ViewStam.h"
@@ -22,19 +21,11 @@
 
 #include <sys/resource.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 constexpr int kCorsi = 200;
 constexpr int kSedi = 4;
 constexpr qint32 kDomanda = 812;
-
-void esegui(const QString& sql, const QVariantList& valori = {})
-{
-    DE().CorsiDB.exec(sql, valori);
-}
 
 struct Ambiente {
     QTemporaryDir dir;
@@ -47,11 +38,7 @@ struct Ambiente {
         const QDir modelli(QStringLiteral(QUORVA_TEMPLATES_DIR));
         for (const QString& nome : modelli.entryList({QStringLiteral("_LENTIX-*.dat")}, QDir::Files))
             QFile::copy(modelli.filePath(nome), dir.filePath(nome));
-        platform::MessageBox::setHandler([](const QString& text, int, const QString&) {
-            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
-            std::abort();
-            return 0;
-        });
+        fermaSuMessaggio();
         // A print system that takes every job at once: the run is measured, not a printer.
         QFile lp(stampante.filePath(QStringLiteral("lp")));
         lp.open(QIODevice::WriteOnly);

@@ -7,7 +7,6 @@
 #include "core/Globali.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
-#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "transmission/mdCreaFileTrasm.h"
 
@@ -18,20 +17,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
 constexpr int kCorsi = 200;
 constexpr int kSedi = 4;
 constexpr int kAltreDomande = 20;   // other applications of the same size in the same file
 constexpr qint32 kDomanda = 812;
-
-void esegui(const QString& sql, const QVariantList& valori = {})
-{
-    DE().CorsiDB.exec(sql, valori);
-}
 
 void domanda(qint32 numDoma, const QString& grupOpe, qint32 operatore)
 {
@@ -92,11 +83,7 @@ struct Ambiente {
     {
         apriBaseDatiVuota(dir, platform::Database::Mode::Shared);
         gPercorsoApp = dir.path() + QLatin1Char('/');
-        platform::MessageBox::setHandler([](const QString& text, int, const QString&) {
-            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
-            std::abort();
-            return 0;
-        });
+        fermaSuMessaggio();
         platform::Clock::setTodayForTests(QDate(2024, 3, 5));
 
         platform::Database::Transaction tx(DE().CorsiDB);
