@@ -39,7 +39,13 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-const QString TitoloErroreSezione = QStringLiteral("Errore in fase di stampa");
+// The box of a section's template or step that failed; the print run goes on after it.
+void boxErroreSezione(const Errore& e)
+{
+    platform::Busy::clear();
+    MsgBox(e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical,
+           QStringLiteral("Errore in fase di stampa"));
+}
 
 bool tipoDomanda(const QString& tipo)
 {
@@ -307,8 +313,7 @@ void ViewStam::stampaSezione(Sezione sezione, const QString& corso)
     try {
         documento = m_corsa->modello(QString::fromLatin1(s.modello));
     } catch (const Errore& e) {
-        platform::Busy::clear();
-        MsgBox(e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical, TitoloErroreSezione);
+        boxErroreSezione(e);
         return;
     }
     CompilaCampiComuni(documento, gTipoStampa);
@@ -355,8 +360,7 @@ void ViewStam::passo(const std::function<void()>& azione, bool saltaNull)
     } catch (const Errore& e) {
         if (saltaNull && e.numero() == Errore::UsoNonValidoNull)
             return;
-        platform::Busy::clear();
-        MsgBox(e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical, TitoloErroreSezione);
+        boxErroreSezione(e);
     }
 }
 
@@ -365,7 +369,6 @@ void ViewStam::passoCorso(const std::function<void()>& azione)
     try {
         azione();
     } catch (const Errore& e) {
-        platform::Busy::clear();
-        MsgBox(e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical, TitoloErroreSezione);
+        boxErroreSezione(e);
     }
 }
