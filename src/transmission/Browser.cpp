@@ -5,7 +5,6 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
-#include "core/SplashScreen.h"
 #include "maintenance/ArchivioBaseDati.h"
 #include "platform/Busy.h"
 #include "platform/Clock.h"
@@ -13,6 +12,7 @@
 #include "platform/Http.h"
 #include "platform/MessageBox.h"
 #include "platform/Zip.h"
+#include "transmission/ControlloVersione.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QVersionNumber>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -201,10 +200,9 @@ QList<std::pair<QString, QString>> Browser::ParametriAssistenza(const Campi& c)
 
 void Browser::PreparaParametriAssistenza()
 {
-    const QVersionNumber v = QVersionNumber::fromString(versioneProgramma());
     Campi c;
     c.email = Impostazioni::EMail.leggi(QStringLiteral("Indirizzo e-mail..."));
-    c.versione = QStringLiteral("QUORVA (ver. %1.%2.%3)").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+    c.versione = QStringLiteral("QUORVA (ver. ") + ControlloVersione::TestoVersione() + u')';
     c.gruppo = gGrupOpe;
     c.operatore = gOperatore;
     c.denominazione = gDenominazioneOp;
