@@ -13,6 +13,11 @@ QString Errore::numeroTesto() const
     return QString::number(m_numero);
 }
 
+QString Errore::testoBox() const
+{
+    return QStringLiteral("Errore ") + numeroTesto() + QStringLiteral("\r\n") + m_descrizione;
+}
+
 const char* Errore::what() const noexcept
 {
     return m_what.constData();

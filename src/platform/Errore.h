@@ -35,6 +35,8 @@ public:
     // The number as users see it in the boxes: negative HRESULT-style numbers are shown as the
     // original platform showed them (signed 32-bit).
     QString numeroTesto() const;
+    // The error as the boxes show it: "Errore " and the number, the description on the next line.
+    QString testoBox() const;
     const char* what() const noexcept override;
 
 private:

@@ -37,11 +37,6 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString Rientro = QStringLiteral("     ");
 const QString PercorsoModulo = QStringLiteral("/cgi-bin/kr/upload/form_allegato_bin_upload.cgi");
 
-QString testoErrore(const Errore& e)
-{
-    return QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione();
-}
-
 // Bytes to whole megabytes, halves to even, without going through a double.
 QString megabyte(qint64 byte)
 {
@@ -129,7 +124,7 @@ void Browser::Form_Load()
         WebBrowser1->setUrl(QUrl(QStringLiteral("about:blank")));
         Label1->setText(QStringLiteral("Verifica che la connessione a internet sia attiva e premi il pulsante LogIn"));
     } catch (const Errore& e) {
-        MsgBox(testoErrore(e), Msg::Critical, QStringLiteral("Errore durante l'invio della posta"));
+        MsgBox(e.testoBox(), Msg::Critical, QStringLiteral("Errore durante l'invio della posta"));
     }
 }
 
@@ -179,7 +174,7 @@ bool Browser::CreaZipBaseDati()
         return true;
     } catch (const Errore& e) {
         platform::Busy::clear();
-        MsgBox(testoErrore(e), Msg::Critical, QStringLiteral("Errore"));
+        MsgBox(e.testoBox(), Msg::Critical, QStringLiteral("Errore"));
         return false;
     }
 }

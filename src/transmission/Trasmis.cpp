@@ -36,11 +36,6 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QString testoErrore(const Errore& e)
-{
-    return QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione();
-}
-
 // Puts a copy of sorgente in place of destinazione in one step: the earlier copy stays whole
 // until the new one is complete.
 void copiaSostituendo(const QString& sorgente, const QString& destinazione)
@@ -136,7 +131,7 @@ bool Trasmis::TrasDoma()
         return stampata.isValid() && !stampata.isNull() && stampata.toLongLong() != 0;
     } catch (const Errore& e) {
         // Read as not printed: saving and sending stay closed rather than open on a guess.
-        MsgBox(testoErrore(e), Msg::Critical, QStringLiteral("Errore"));
+        MsgBox(e.testoBox(), Msg::Critical, QStringLiteral("Errore"));
         return false;
     }
 }
@@ -153,7 +148,7 @@ bool Trasmis::SegnaDomandaStampata()
                    + QStringLiteral(" non trovata nella base dati: la stampa definitiva non è stata registrata."),
                Msg::Critical, titolo);
     } catch (const Errore& e) {
-        MsgBox(testoErrore(e) + CrLf + CrLf + QStringLiteral("La stampa definitiva non è stata registrata."),
+        MsgBox(e.testoBox() + CrLf + CrLf + QStringLiteral("La stampa definitiva non è stata registrata."),
                Msg::Critical, titolo);
     }
     return false;
@@ -214,7 +209,7 @@ void Trasmis::cmdSalva_Click()
         salva();
     } catch (const Errore& e) {
         platform::Busy::clear();
-        MsgBox(testoErrore(e), Msg::Exclamation, QStringLiteral("Errore"));
+        MsgBox(e.testoBox(), Msg::Exclamation, QStringLiteral("Errore"));
         done(QDialog::Rejected);
         return;
     }

@@ -189,8 +189,7 @@ void frmInet::Cmd_Send_Click()
     } catch (const Errore& e) {
         // The application data are untouched; the file, if written, stays for the next press.
         platform::Busy::clear();
-        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione(), Msg::Critical,
-               QStringLiteral("Invio delle domande"));
+        MsgBox(e.testoBox(), Msg::Critical, QStringLiteral("Invio delle domande"));
     }
     m_inAttesa = false;
     if (m_esci)
@@ -264,8 +263,7 @@ void frmInet::CmdVENDIL_Click()
         }
     } catch (const Errore& e) {
         platform::Busy::clear();
-        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione(), Msg::Critical,
-               QStringLiteral("Invio delle domande"));
+        MsgBox(e.testoBox(), Msg::Critical, QStringLiteral("Invio delle domande"));
     }
     platform::Busy::clear();
     m_inAttesa = false;
