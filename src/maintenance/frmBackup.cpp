@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 #include "platform/Zip.h"
 
 #include <QCloseEvent>
@@ -30,10 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -79,23 +78,6 @@ QString databaseConfigurato()
 QString testoErrore(const Errore& e)
 {
     return QStringLiteral("Errore ") + e.numeroTesto() + QLatin1Char('\n') + e.descrizione();
-}
-
-// Replaces destinazione by rename, never deleting it first.
-void sostituisci(const QString& sorgente, const QString& destinazione)
-{
-    if (std::rename(QFile::encodeName(sorgente).constData(), QFile::encodeName(destinazione).constData()) != 0)
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire il file %1").arg(destinazione));
-}
-
-// A unique new file name in the folder, for a file that is renamed into place afterwards.
-QString fileTemporaneo(const QString& cartella)
-{
-    QTemporaryFile t(unisci(cartella, QStringLiteral(".ripristino-XXXXXX")));
-    t.setAutoRemove(false);
-    if (!t.open())
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile scrivere nella cartella %1").arg(cartella));
-    return t.fileName();
 }
 
 QPushButton* bottone(const QString& nome, const QString& testo, QWidget* genitore)
@@ -367,12 +349,10 @@ void frmBackup::cmdConfermaZip_Click()
         cmdSfogliaZip->setFocus();
         return;
     }
-    QString temporaneo;
     try {
         const QString archivio = txtFileZip->text();
         const QString database = databaseConfigurato();
         const QString nomeDatabase = QFileInfo(database).fileName();
-        const QString cartellaDatabase = QFileInfo(database).absolutePath();
 
         platform::Busy::set();
         inLavoro(true, false);
@@ -411,11 +391,11 @@ void frmBackup::cmdConfermaZip_Click()
         }
 
         // Extracted beside the database and proved whole before it takes its place.
-        temporaneo = fileTemporaneo(cartellaDatabase);
-        const QString perche = EstraiBaseDati(archivio, voci.first(), temporaneo);
+        platform::ReplacementFile nuovo(database, QStringLiteral(".ripristino-"));
+        if (!nuovo.isValid())
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile scrivere nella cartella %1").arg(nuovo.folder()));
+        const QString perche = EstraiBaseDati(archivio, voci.first(), nuovo.path());
         if (!perche.isEmpty()) {
-            QFile::remove(temporaneo);
-            temporaneo.clear();
             rifiuta(perche);
             return;
         }
@@ -437,17 +417,15 @@ void frmBackup::cmdConfermaZip_Click()
         // A journal left by a crash of the old file would be played into the new one at its
         // first opening.
         QFile::remove(database + QStringLiteral("-journal"));
-        // One rename puts the extracted file in place: the current database stays whole
-        // until the new one stands there.
-        sostituisci(temporaneo, database);
-        temporaneo.clear();
+        // One rename puts the extracted file in place (never deleting the database first): the
+        // current database stays whole until the new one stands there.
+        if (nuovo.commit() != platform::ReplacementFile::Failure::None)
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire il file %1").arg(database));
         esclusiva.release();
         inLavoro(false);
         platform::Busy::clear();
         MsgBox(QStringLiteral("Recupero eseguito con successo"), Msg::Information);
     } catch (const Errore& e) {
-        if (!temporaneo.isEmpty())
-            QFile::remove(temporaneo);
         inLavoro(false);
         platform::Busy::clear();
         MsgBox(testoErrore(e), Msg::Critical);

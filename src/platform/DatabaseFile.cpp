@@ -3,12 +3,11 @@
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/FileCopy.h"
-#include "platform/FilePermissions.h"
+#include "platform/ReplacementFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
-#include <QTemporaryFile>
 
 #include <sqlite3.h>
 
@@ -19,7 +18,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 
 namespace platform::DatabaseFile {
@@ -69,29 +67,29 @@ void run(sqlite3* h, const char* sql)
 // owner only.
 class Replacement {
 public:
-    explicit Replacement(const QString& target) : m_info(target), m_temp(m_info.absolutePath() + QStringLiteral("/.snapshot-XXXXXX"))
+    explicit Replacement(const QString& target) : m_target(target), m_file(target, QStringLiteral(".snapshot-"))
     {
-        // Beside the target, so that the rename that puts it in place stays on one file system.
-        if (!m_temp.open()) {
+        if (!m_file.isValid()) {
             throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot create a file in '%1': %2")
-                                                     .arg(m_info.absolutePath(), m_temp.errorString()));
+                                                     .arg(m_file.folder(), m_file.errorString()));
         }
-        m_temp.close();   // empty and the owner's alone (QTemporaryFile's mode)
     }
-    QString path() const { return m_temp.fileName(); }
+    QString path() const { return m_file.path(); }
     void commit()
     {
-        if (!setOwnerOnly(m_temp.fileName()))
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot restrict the permissions of '%1'").arg(m_temp.fileName()));
-        if (std::rename(QFile::encodeName(m_temp.fileName()).constData(),
-                        QFile::encodeName(m_info.absoluteFilePath()).constData()) != 0)
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot replace '%1'").arg(m_info.filePath()));
-        m_temp.setAutoRemove(false);   // renamed away
+        switch (m_file.commit()) {
+        case ReplacementFile::Failure::None:
+            return;
+        case ReplacementFile::Failure::Permissions:
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot restrict the permissions of '%1'").arg(path()));
+        case ReplacementFile::Failure::Rename:
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot replace '%1'").arg(m_target));
+        }
     }
 
 private:
-    QFileInfo m_info;
-    QTemporaryFile m_temp;
+    QString m_target;
+    ReplacementFile m_file;
 };
 
 // One read transaction over the whole copy: no writer can commit while it lasts, so every byte

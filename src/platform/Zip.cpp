@@ -1,17 +1,15 @@
 #include "platform/Zip.h"
 
-#include "platform/FilePermissions.h"
+#include "platform/ReplacementFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 
 #include <zip.h>
 
-#include <cstdio>
 #include <memory>
 
 namespace platform::Zip {
@@ -51,17 +49,12 @@ void reportProgress(zip_t*, double fraction, void* state)
 bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QString* error, const Progress& progress,
                   int level)
 {
-    const QFileInfo target(archivePath);
-    // The temporary file sits in the target's folder so that the final rename stays on one file
-    // system and replaces the old archive in one step.
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.zip-XXXXXX"));
-    temp.setAutoRemove(true);
-    if (!temp.open()) {
-        setError(error, QStringLiteral("cannot create a file in %1: %2").arg(target.absolutePath(), temp.errorString()));
+    ReplacementFile temp(archivePath, QStringLiteral(".zip-"));
+    if (!temp.isValid()) {
+        setError(error, QStringLiteral("cannot create a file in %1: %2").arg(temp.folder(), temp.errorString()));
         return false;
     }
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
-    temp.close();
+    const QByteArray tempName = QFile::encodeName(temp.path());
 
     int code = 0;
     zip_t* za = zip_open(tempName.constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -105,19 +98,20 @@ bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QStri
         return false;
     }
     // libzip writes nothing for an archive without entries; the caller asked for an archive all the same.
-    if (!QFileInfo::exists(temp.fileName())) {
+    if (!QFileInfo::exists(temp.path())) {
         setError(error, QStringLiteral("empty archive"));
         return false;
     }
-    if (!setOwnerOnly(temp.fileName())) {
-        setError(error, QStringLiteral("cannot restrict the permissions of %1").arg(temp.fileName()));
+    switch (temp.commit()) {
+    case ReplacementFile::Failure::None:
+        break;
+    case ReplacementFile::Failure::Permissions:
+        setError(error, QStringLiteral("cannot restrict the permissions of %1").arg(temp.path()));
         return false;
-    }
-    if (std::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    case ReplacementFile::Failure::Rename:
         setError(error, QStringLiteral("cannot replace %1").arg(archivePath));
         return false;
     }
-    temp.setAutoRemove(false);   // renamed away: nothing left to remove
     return true;
 }
 
