@@ -1,6 +1,7 @@
 #include "platform/DatabaseFile.h"
 
 #include "platform/Database.h"
+#include "platform/Descriptor.h"
 #include "platform/Errore.h"
 #include "platform/FileCopy.h"
 #include "platform/ReplacementFile.h"
@@ -124,25 +125,6 @@ QString journalMode(sqlite3* h)
     sqlite3_finalize(stmt);
     return mode.toLower();
 }
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    void reset()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 // What the copying child tells through its pipe: first the file it opened, then after each step
 // the bytes copied (a qint64).

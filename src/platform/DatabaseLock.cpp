@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <utility>
 
@@ -15,10 +14,10 @@ namespace platform {
 DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 {
     const QByteArray lockPath = QFile::encodeName(databasePath + QStringLiteral(".lck"));
-    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)   // a read-only folder may still hold a lock file we can lock
-        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    Descriptor fd(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.isOpen())   // a read-only folder may still hold a lock file we can lock
+        fd.reset(::open(lockPath.constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.isOpen()) {
         m_error = QStringLiteral("Could not create or open the lock file '%1': %2.")
                       .arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(errno)));
         return;
@@ -26,11 +25,10 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
     const int how = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     int rc;
     do {
-        rc = ::flock(fd, how);
+        rc = ::flock(fd.get(), how);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         const int err = errno;
-        ::close(fd);
         if (err == EWOULDBLOCK) {
             m_outcome = Outcome::InUse;
             m_error = mode == Mode::Exclusive
@@ -44,7 +42,7 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
                       .arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(err)));
         return;
     }
-    m_fd = fd;
+    m_fd = std::move(fd);
     m_outcome = Outcome::Held;
 }
 
@@ -54,7 +52,7 @@ DatabaseLock::~DatabaseLock()
 }
 
 DatabaseLock::DatabaseLock(DatabaseLock&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)),
+    : m_fd(std::move(other.m_fd)),
       m_outcome(std::exchange(other.m_outcome, Outcome::Failed)),
       m_error(std::move(other.m_error))
 {
@@ -64,7 +62,7 @@ DatabaseLock& DatabaseLock::operator=(DatabaseLock&& other) noexcept
 {
     if (this != &other) {
         release();
-        m_fd = std::exchange(other.m_fd, -1);
+        m_fd = std::move(other.m_fd);
         m_outcome = std::exchange(other.m_outcome, Outcome::Failed);
         m_error = std::move(other.m_error);
     }
@@ -73,10 +71,9 @@ DatabaseLock& DatabaseLock::operator=(DatabaseLock&& other) noexcept
 
 void DatabaseLock::release()
 {
-    if (m_fd >= 0) {
-        ::flock(m_fd, LOCK_UN);
-        ::close(m_fd);
-        m_fd = -1;
+    if (m_fd.isOpen()) {
+        ::flock(m_fd.get(), LOCK_UN);
+        m_fd.reset();
     }
     if (m_outcome == Outcome::Held)
         m_outcome = Outcome::Failed;

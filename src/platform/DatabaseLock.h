@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Descriptor.h"
+
 #include <QString>
 
 namespace platform {
@@ -32,7 +34,7 @@ public:
     void release();
 
 private:
-    int m_fd = -1;
+    Descriptor m_fd;
     Outcome m_outcome = Outcome::Failed;
     QString m_error;
 };

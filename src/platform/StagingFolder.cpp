@@ -1,5 +1,7 @@
 #include "platform/StagingFolder.h"
 
+#include "platform/Descriptor.h"
+
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -49,10 +52,9 @@ bool removeContents(int dir)
         bool removed = false;
         if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             if (S_ISDIR(info.st_mode)) {
-                const int inner = openFolder(dir, name.constData());
-                removed = inner >= 0 && removeContents(inner) && ::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0;
-                if (inner >= 0)
-                    ::close(inner);
+                const Descriptor inner(openFolder(dir, name.constData()));
+                removed = inner.isOpen() && removeContents(inner.get())
+                    && ::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0;
             } else {
                 removed = ::unlinkat(dir, name.constData(), 0) == 0;
             }
@@ -72,40 +74,36 @@ StagingFolder::StagingFolder(const QString& folder, const QString& prefix)
         return;
     }
     const QByteArray path = QFile::encodeName(m_dir.path());
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    Descriptor fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isOpen() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         m_error = qt_error_string(errno);
-        if (fd >= 0)
-            ::close(fd);
         return;
     }
     // Held, and still the folder just made: a cleanup at another start of the program may have
     // taken it in the moment between its making and its lock.
     struct stat held;
     struct stat named;
-    if (::fstat(fd, &held) != 0 || ::lstat(path.constData(), &named) != 0 || held.st_dev != named.st_dev
+    if (::fstat(fd.get(), &held) != 0 || ::lstat(path.constData(), &named) != 0 || held.st_dev != named.st_dev
         || held.st_ino != named.st_ino) {
         m_error = qt_error_string(ENOENT);
-        ::close(fd);
         return;
     }
-    m_lock = fd;
+    m_lock = std::move(fd);
 }
 
 StagingFolder::~StagingFolder()
 {
-    // Removed while still held, so that no cleanup works on it at the same time.
+    // Removed while still held (the lock goes after this body), so that no cleanup works on it
+    // at the same time.
     m_dir.remove();
-    if (m_lock >= 0)
-        ::close(m_lock);
 }
 
 int StagingFolder::removeAbandoned(const QString& folder, const QString& prefix)
 {
     const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{6}")));
-    const int parent = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0)
+    const Descriptor parent(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isOpen())
         return 0;
     int removed = 0;
     const QStringList names =
@@ -114,16 +112,14 @@ int StagingFolder::removeAbandoned(const QString& folder, const QString& prefix)
         if (!pattern.match(name).hasMatch())
             continue;
         const QByteArray bare = QFile::encodeName(name);
-        const int dir = openFolder(parent, bare.constData());
-        if (dir < 0)
+        const Descriptor dir(openFolder(parent.get(), bare.constData()));
+        if (!dir.isOpen())
             continue;   // a link put there since the listing, or no longer a folder
         // A folder whose lock cannot be taken belongs to a run that is still going.
-        if (::flock(dir, LOCK_EX | LOCK_NB) == 0 && removeContents(dir)
-            && ::unlinkat(parent, bare.constData(), AT_REMOVEDIR) == 0)
+        if (::flock(dir.get(), LOCK_EX | LOCK_NB) == 0 && removeContents(dir.get())
+            && ::unlinkat(parent.get(), bare.constData(), AT_REMOVEDIR) == 0)
             ++removed;
-        ::close(dir);
     }
-    ::close(parent);
     return removed;
 }
 

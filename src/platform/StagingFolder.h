@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Descriptor.h"
+
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,7 +20,7 @@ public:
     StagingFolder(const StagingFolder&) = delete;
     StagingFolder& operator=(const StagingFolder&) = delete;
 
-    bool isValid() const { return m_lock >= 0; }
+    bool isValid() const { return m_lock.isOpen(); }
     QString errorString() const { return m_error; }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
@@ -31,7 +33,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    int m_lock = -1;
+    Descriptor m_lock;
     QString m_error;
 };
 
