@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "support/ErrorNumber.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -31,16 +33,6 @@ QString makeDatabase(const QTemporaryDir& dir, const QString& name = QStringLite
     db.exec(QStringLiteral("INSERT INTO Genitori VALUES (1, 'Uno')"));
     db.close();
     return path;
-}
-
-qint64 errorNumberOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Errore& e) {
-        return e.numero();
-    }
-    return 0;
 }
 
 // A second process that holds the database in the given mode until its standard input closes.

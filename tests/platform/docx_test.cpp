@@ -1,6 +1,7 @@
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 
+#include "support/ErrorNumber.h"
 #include "support/WordPackage.h"
 
 #include <QTemporaryDir>
@@ -265,23 +266,15 @@ TEST(Docx, CopiesAreIndependent)
 // Catches a bad file read as a document (or a crash on it) and a missing file not reported as such.
 TEST(Docx, BadPackagesAreRefused)
 {
-    const auto numberOf = [](const std::function<void()>& f) -> qint64 {
-        try {
-            f();
-        } catch (const Errore& e) {
-            return e.numero();
-        }
-        return 0;
-    };
-    EXPECT_EQ(numberOf([] { Docx::open(QStringLiteral("/no/such/_LENTIX-01.dat")); }), Errore::FileNonTrovato);
-    EXPECT_EQ(numberOf([] { Docx::fromBytes("not a zip at all"); }), Errore::FormatoNonValido);
+    EXPECT_EQ(errorNumberOf([] { Docx::open(QStringLiteral("/no/such/_LENTIX-01.dat")); }), Errore::FileNonTrovato);
+    EXPECT_EQ(errorNumberOf([] { Docx::fromBytes("not a zip at all"); }), Errore::FormatoNonValido);
     QByteArray broken = WordPackage::make(p(r(QStringLiteral("x"))));
     broken.chop(40);
-    EXPECT_EQ(numberOf([&] { Docx::fromBytes(broken); }), Errore::FormatoNonValido);
+    EXPECT_EQ(errorNumberOf([&] { Docx::fromBytes(broken); }), Errore::FormatoNonValido);
 
     QTemporaryDir dir;
     Docx doc = Docx::fromBytes(WordPackage::make(p(r(QStringLiteral("x")))));
-    EXPECT_EQ(numberOf([&] { doc.save(dir.filePath(QStringLiteral("no/folder/x.doc"))); }), Errore::FileNonTrovato);
+    EXPECT_EQ(errorNumberOf([&] { doc.save(dir.filePath(QStringLiteral("no/folder/x.doc"))); }), Errore::FileNonTrovato);
     doc.save(dir.filePath(QStringLiteral("x.doc")));
     EXPECT_EQ(Docx::open(dir.filePath(QStringLiteral("x.doc"))).text(), QStringLiteral("x"));
 }

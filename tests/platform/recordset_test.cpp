@@ -1,6 +1,8 @@
 #include "platform/Database.h"
 #include "platform/Recordset.h"
 
+#include "support/ErrorNumber.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,16 +17,6 @@ using platform::SortKey;
 using Op = platform::Filter::Op;
 
 namespace {
-
-qint64 errorNumberOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Errore& e) {
-        return e.numero();
-    }
-    return 0;
-}
 
 // A database with a keyed table, a table with an autoincrement key and defaults, a table without
 // a key, and a saved query; two connections to it, as two workstations would have.

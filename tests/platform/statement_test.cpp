@@ -1,6 +1,8 @@
 #include "platform/Database.h"
 #include "platform/Statement.h"
 
+#include "support/ErrorNumber.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,16 +41,6 @@ int descrittoriAperti(const QString& path)
     for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
         n += QFile::symLinkTarget(fds.filePath(fd)) == canonico ? 1 : 0;
     return n;
-}
-
-qint64 numeroErrore(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Errore& e) {
-        return e.numero();
-    }
-    return 0;
 }
 
 // Catches values that change on the way in or out: text with non-Latin letters, an empty text
@@ -104,12 +96,12 @@ TEST_F(StatementTest, ErrorsAreNumbered)
 {
     Statement insert(db, QStringLiteral("INSERT INTO T (Codice, Numero) VALUES (?, ?)"));
     insert.exec({QStringLiteral("a"), 1});
-    EXPECT_EQ(numeroErrore([&] { insert.exec({QStringLiteral("A"), 2}); }), Errore::Fallimento);   // duplicate key
-    EXPECT_EQ(numeroErrore([&] { insert.exec({QStringLiteral("c"), 1.5}); }), Errore::Fallimento);   // check
+    EXPECT_EQ(errorNumberOf([&] { insert.exec({QStringLiteral("A"), 2}); }), Errore::Fallimento);   // duplicate key
+    EXPECT_EQ(errorNumberOf([&] { insert.exec({QStringLiteral("c"), 1.5}); }), Errore::Fallimento);   // check
     insert.exec({QStringLiteral("d"), 4});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
     Statement wrong(db, QStringLiteral("INSERT INTO Nessuna VALUES (?)"));
-    EXPECT_EQ(numeroErrore([&] { wrong.exec({1}); }), Errore::ErroreSql);
+    EXPECT_EQ(errorNumberOf([&] { wrong.exec({1}); }), Errore::ErroreSql);
 }
 
 // Catches a statement left unfinalized when the connection closes (the engine would refuse to
@@ -121,7 +113,7 @@ TEST_F(StatementTest, SurvivesCloseAndReopen)
     EXPECT_EQ(descrittoriAperti(path), 1);
     db.close();
     EXPECT_EQ(descrittoriAperti(path), 0);
-    EXPECT_EQ(numeroErrore([&] { insert.exec({QStringLiteral("b")}); }), Errore::ConnessioneChiusa);
+    EXPECT_EQ(errorNumberOf([&] { insert.exec({QStringLiteral("b")}); }), Errore::ConnessioneChiusa);
     db.open(path, Database::Mode::Exclusive);
     insert.exec({QStringLiteral("b")});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 2);
