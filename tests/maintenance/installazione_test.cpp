@@ -441,17 +441,24 @@ TEST_F(DownloadFallito, CertificatoNonRiconosciuto)
 
 namespace {
 
-// The sample registry that the stand-in serves and the installation package would ship loads whole:
-// every operator has exactly one legal seat and every use names a known site and component.
-TEST(RegistroDiEsempio, SiCaricaInteroECoerente)
+// Lays the registry files that the stand-in serves in the program folder, as the installation
+// package ships them.
+void copiaRegistroDiEsempio(const AmbienteCaricamento& amb)
 {
-    AmbienteCaricamento amb;
     const QDir registro(StandInServer::sampleRegistry());
     for (const QString& f : registro.entryList({QStringLiteral("*.tx1")}, QDir::Files)) {
         QFile in(registro.filePath(f));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         amb.folder.writeFile(f, in.readAll());
     }
+}
+
+// The sample registry that the stand-in serves and the installation package would ship loads whole:
+// every operator has exactly one legal seat and every use names a known site and component.
+TEST(RegistroDiEsempio, SiCaricaInteroECoerente)
+{
+    AmbienteCaricamento amb;
+    ASSERT_NO_FATAL_FAILURE(copiaRegistroDiEsempio(amb));
     ScriptedMessages boxes;
     CaricaRegistroInstallazione(amb.folder.path());
     EXPECT_GE(AmbienteCaricamento::conta(QStringLiteral("CorsiOper")), 24);
@@ -474,12 +481,7 @@ TEST(RegistroDiEsempio, SiCaricaInteroECoerente)
 TEST(RegistroDiEsempio, BastaPerLeSezioniUnoEDue)
 {
     AmbienteCaricamento amb;
-    const QDir registro(StandInServer::sampleRegistry());
-    for (const QString& f : registro.entryList({QStringLiteral("*.tx1")}, QDir::Files)) {
-        QFile in(registro.filePath(f));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        amb.folder.writeFile(f, in.readAll());
-    }
+    ASSERT_NO_FATAL_FAILURE(copiaRegistroDiEsempio(amb));
     ScriptedMessages boxes;
     CaricaRegistroInstallazione(amb.folder.path());
     InserisciSediComponenti(7, QStringLiteral("A"), 12);
