@@ -9,8 +9,6 @@
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -24,9 +22,7 @@ class CorsiStampaTest : public AmbienteCorsi {};
 // "BOZZA CORSO", or moves the card off its course.
 TEST_F(CorsiStampaTest, PrintsTheFourSheetsOfTheShownCourse)
 {
-    const QDir modelli(QStringLiteral(QUORVA_TEMPLATES_DIR));
-    for (const QString& nome : modelli.entryList({QStringLiteral("_LENTIX-*.dat")}, QDir::Files))
-        QFile::copy(modelli.filePath(nome), folder->file(nome));
+    folder->copyPrintTemplates();
     corsoValido(QStringLiteral("0001"), 1, QStringLiteral("PRIMO"));
     corsoValido(QStringLiteral("0002"), 1, QStringLiteral("SECONDO"));
     Corsi& c = apri(1);

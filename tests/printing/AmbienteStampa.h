@@ -18,8 +18,6 @@
 
 #include "support/ProgramWithDatabase.h"
 
-#include <QDir>
-#include <QFile>
 #include <QVariant>
 
 class AmbienteStampa : public ProgramWithDatabase {
@@ -27,9 +25,7 @@ public:
     AmbienteStampa()
         : ProgramWithDatabase(QStringLiteral("[BaseDati]\nNumDoma=70\n"))
     {
-        const QDir modelli(QStringLiteral(QUORVA_TEMPLATES_DIR));
-        for (const QString& nome : modelli.entryList({QStringLiteral("_LENTIX-*.dat")}, QDir::Files))
-            QFile::copy(modelli.filePath(nome), folder.file(nome));
+        folder.copyPrintTemplates();
         gNumDoma = 70;
         gGrupOpe = QStringLiteral("A");
         gOperatore = QStringLiteral("12");

@@ -18,16 +18,11 @@
 #include "core/Switch.h"
 #include "platform/Office.h"
 
-#include <QDir>
-#include <QFile>
-
 class DomandaStampa : public DomandaCampione {
 public:
     DomandaStampa()
     {
-        const QDir modelli(QStringLiteral(QUORVA_TEMPLATES_DIR));
-        for (const QString& nome : modelli.entryList({QStringLiteral("_LENTIX-*.dat")}, QDir::Files))
-            QFile::copy(modelli.filePath(nome), folder.file(nome));
+        folder.copyPrintTemplates();
         gFiltroOperatore = platform::Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("A"));
         gFiltroOperatore.andEq(QStringLiteral("Operatore"), 57).andEq(QStringLiteral("NumDoma"), 812);
         gSedeInteressata.clear();

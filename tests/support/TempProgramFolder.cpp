@@ -72,6 +72,16 @@ QString TempProgramFolder::writeFile(const QString& name, const QByteArray& byte
     return target;
 }
 
+void TempProgramFolder::copyPrintTemplates() const
+{
+    const QDir templates(QStringLiteral(QUORVA_TEMPLATES_DIR));
+    const QStringList names = templates.entryList({QStringLiteral("_LENTIX-*.dat")}, QDir::Files);
+    if (names.isEmpty())
+        ADD_FAILURE() << "No print templates in " << QUORVA_TEMPLATES_DIR;
+    for (const QString& name : names)
+        QFile::copy(templates.filePath(name), file(name));
+}
+
 QByteArray TempProgramFolder::readFile(const QString& name) const
 {
     QFile f(file(name));

@@ -35,6 +35,9 @@ public:
     // Writes a file of the folder with exactly these bytes (folders are created); returns its path.
     QString writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
+    // Copies the print templates the build packed into the folder, where the installed program
+    // keeps them.
+    void copyPrintTemplates() const;
 
 private:
     QTemporaryDir m_dir;
