@@ -75,20 +75,6 @@ void ChiudiComando(platform::Recordset& rs)
         rs.close();
 }
 
-void VaiASegnalibro(platform::Docx& documento, const QString& segnalibro)
-{
-    if (!documento.goToBookmark(segnalibro))
-        throw Errore(SegnalibroAssente, QStringLiteral("Il segnalibro \"") + segnalibro
-                                            + QStringLiteral("\" non esiste nel modello."));
-}
-
-void CelleADestra(platform::Docx& documento, const QString& segnalibro, int quante)
-{
-    if (!documento.moveRightCell(quante))
-        throw Errore(SegnalibroAssente, QStringLiteral("Il segnalibro \"") + segnalibro
-                                            + QStringLiteral("\" non sta in una tabella del modello."));
-}
-
 bool CampiSezione::segnaposto(const QString& segnaposto)
 {
     bool trovato = false;

@@ -74,12 +74,6 @@ void CampiCorsoSede(CampiSezione& campi, const QString& corso);
 void ApriComando(platform::Recordset& rs, const QString& comando, const platform::Filter& filtro);
 void ChiudiComando(platform::Recordset& rs);
 
-// The selection at the bookmark; Errore SegnalibroAssente when the template has none.
-void VaiASegnalibro(platform::Docx& documento, const QString& segnalibro);
-// The selection quante cells to the right (a table grows a row past its last cell); Errore
-// SegnalibroAssente when the selection, reached from the bookmark, is in no table.
-void CelleADestra(platform::Docx& documento, const QString& segnalibro, int quante);
-
 // A value converted to text directly: a text as it is, a number in its plain form (no grouping,
 // "," before the decimals); Null is a missing value (Errore 94).
 QString TestoDiretto(const QVariant& valore);

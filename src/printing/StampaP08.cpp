@@ -2,6 +2,7 @@
 
 #include "printing/CampiSezione.h"
 #include "printing/ViewStam.h"
+#include "printing/mdStampa_Word.h"
 
 #include "core/DataEnvironment.h"
 #include "courses/Numeri.h"

@@ -29,6 +29,12 @@ Docx::Area areaDocumento(qint32 area)
     return area == AreaIntestazione ? Docx::Area::Header : Docx::Area::Footer;
 }
 
+Errore fuoriTabella(const QString& segnalibro)
+{
+    return Errore(SegnalibroAssente, QStringLiteral("Il segnalibro \"") + segnalibro
+                                         + QStringLiteral("\" non sta in una tabella del modello."));
+}
+
 } // namespace
 
 void SostituisciSegnaposto(Docx& documento, const QString& valore, const QString& segnaposto, const QString& font,
@@ -80,12 +86,22 @@ void NumeraPagine(Docx& documento, qint32 area, qint16 primo, qint32 allineament
 
 void InserisciRigaTabella(Docx& documento, const QString& segnalibro)
 {
+    VaiASegnalibro(documento, segnalibro);
+    if (!documento.insertRowBelow())
+        throw fuoriTabella(segnalibro);
+}
+
+void VaiASegnalibro(Docx& documento, const QString& segnalibro)
+{
     if (!documento.goToBookmark(segnalibro))
         throw Errore(SegnalibroAssente, QStringLiteral("Il segnalibro \"") + segnalibro
                                             + QStringLiteral("\" non esiste nel modello."));
-    if (!documento.insertRowBelow())
-        throw Errore(SegnalibroAssente, QStringLiteral("Il segnalibro \"") + segnalibro
-                                            + QStringLiteral("\" non sta in una tabella del modello."));
+}
+
+void CelleADestra(Docx& documento, const QString& segnalibro, int quante)
+{
+    if (!documento.moveRightCell(quante))
+        throw fuoriTabella(segnalibro);
 }
 
 QString TestoContatore(qint16 pagina)

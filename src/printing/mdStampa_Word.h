@@ -1,8 +1,8 @@
 #pragma once
 
 // The operations with which the section printers fill a template: a placeholder replaced by a
-// value, a check box marked, a table row added at a bookmark, the page number written in the
-// footer. They work on the document of the section being filled.
+// value, a check box marked, the selection moved to a bookmark and along its table, a table row
+// added at a bookmark, the page number written in the footer. They work on the document of the section being filled.
 //
 // Placeholders are texts in angle brackets in the template ("<NumDoma>", "<ck1>"), found without
 // regard to case from the selection forward, going on from the beginning of the document; one
@@ -53,6 +53,12 @@ void NumeraPagine(platform::Docx& documento, qint32 area, qint16 primo, qint32 a
 
 // One empty row below the row of the bookmark, its first cell selected for typing.
 void InserisciRigaTabella(platform::Docx& documento, const QString& segnalibro);
+
+// The selection at the bookmark; Errore SegnalibroAssente when the template has none.
+void VaiASegnalibro(platform::Docx& documento, const QString& segnalibro);
+// The selection quante cells to the right (a table grows a row past its last cell); Errore
+// SegnalibroAssente when the selection, reached from the bookmark, is in no table.
+void CelleADestra(platform::Docx& documento, const QString& segnalibro, int quante);
 
 // The page counter as the footer shows it: the number, with one blank before it when it is not
 // negative.
