@@ -1184,9 +1184,7 @@ void Operator::ckATI_Click()
 
 void Operator::aggiornaPulsanteATS()
 {
-    const bool spuntata = ckATI->isChecked();
-    CmdATS->setEnabled(spuntata);
-    CmdATS->setIcon(Immagini::icona(spuntata ? QStringLiteral("ImgATS") : QStringLiteral("ImgATSD")));
+    Immagini::abilita(CmdATS, ckATI->isChecked(), QStringLiteral("ImgATS"));
 }
 
 void Operator::cmdAiuto_Click()

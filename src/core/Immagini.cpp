@@ -85,6 +85,12 @@ QPushButton* Immagini::pulsante(QWidget* genitore, const QString& nome, const QS
     return b;
 }
 
+void Immagini::abilita(QPushButton* pulsante, bool abilitato, const QString& figura)
+{
+    pulsante->setEnabled(abilitato);
+    pulsante->setIcon(icona(abilitato ? figura : figura + QLatin1Char('D')));
+}
+
 QCursor Immagini::puntatore(const QString& nome)
 {
     const QPixmap figura = immagine(nome);

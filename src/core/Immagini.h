@@ -36,4 +36,7 @@ public:
     // objectName nome; it never becomes the dialog's default button.
     static QPushButton* pulsante(QWidget* genitore, const QString& nome, const QString& suggerimento,
                                  const QString& figura);
+    // Enables or disables a picture button and gives it the matching face: the picture figura, or
+    // its dimmed form figura + "D" ("imgSalva", "imgSalvaD").
+    static void abilita(QPushButton* pulsante, bool abilitato, const QString& figura);
 };

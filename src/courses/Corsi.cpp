@@ -110,13 +110,6 @@ void sempreCalcolato(QLineEdit* casella)
     casella->setPalette(grigio);
 }
 
-// Enabled or disabled with the matching face of the picture holder ("imgNuovo", "imgNuovoD").
-void statoPulsante(QPushButton* pulsante, bool abilitato, const QString& immagine)
-{
-    pulsante->setEnabled(abilitato);
-    pulsante->setIcon(Immagini::icona(abilitato ? immagine : immagine + QLatin1Char('D')));
-}
-
 } // namespace
 
 Corsi::Corsi(QWidget* parent)
@@ -647,44 +640,44 @@ void Corsi::AbilitaControlli(bool abilita)
 
 void Corsi::PulsantiNessunCorso()
 {
-    statoPulsante(cmdInserisci, true, QStringLiteral("imgNuovo"));
-    statoPulsante(cmdDuplica, false, QStringLiteral("imgDuplica"));
-    statoPulsante(cmdStampa, false, QStringLiteral("imgStampa"));
-    statoPulsante(cmdElimina, false, QStringLiteral("imgCance"));
-    statoPulsante(cmdSalva, false, QStringLiteral("imgSalva"));
+    Immagini::abilita(cmdInserisci, true, QStringLiteral("imgNuovo"));
+    Immagini::abilita(cmdDuplica, false, QStringLiteral("imgDuplica"));
+    Immagini::abilita(cmdStampa, false, QStringLiteral("imgStampa"));
+    Immagini::abilita(cmdElimina, false, QStringLiteral("imgCance"));
+    Immagini::abilita(cmdSalva, false, QStringLiteral("imgSalva"));
     cmdAiuto->setEnabled(true);
     cmdEsci->setEnabled(true);
 }
 
 void Corsi::PulsantiCorso()
 {
-    statoPulsante(cmdInserisci, true, QStringLiteral("imgNuovo"));
-    statoPulsante(cmdDuplica, true, QStringLiteral("imgDuplica"));
-    statoPulsante(cmdStampa, true, QStringLiteral("imgStampa"));
-    statoPulsante(cmdElimina, true, QStringLiteral("imgCance"));
-    statoPulsante(cmdSalva, true, QStringLiteral("imgSalva"));
+    Immagini::abilita(cmdInserisci, true, QStringLiteral("imgNuovo"));
+    Immagini::abilita(cmdDuplica, true, QStringLiteral("imgDuplica"));
+    Immagini::abilita(cmdStampa, true, QStringLiteral("imgStampa"));
+    Immagini::abilita(cmdElimina, true, QStringLiteral("imgCance"));
+    Immagini::abilita(cmdSalva, true, QStringLiteral("imgSalva"));
     cmdAiuto->setEnabled(true);
     cmdEsci->setEnabled(true);
 }
 
 void Corsi::PulsantiInserimento()
 {
-    statoPulsante(cmdInserisci, false, QStringLiteral("imgNuovo"));
-    statoPulsante(cmdDuplica, false, QStringLiteral("imgDuplica"));
-    statoPulsante(cmdStampa, false, QStringLiteral("imgStampa"));
-    statoPulsante(cmdElimina, false, QStringLiteral("imgCance"));
-    statoPulsante(cmdSalva, true, QStringLiteral("imgSalva"));
+    Immagini::abilita(cmdInserisci, false, QStringLiteral("imgNuovo"));
+    Immagini::abilita(cmdDuplica, false, QStringLiteral("imgDuplica"));
+    Immagini::abilita(cmdStampa, false, QStringLiteral("imgStampa"));
+    Immagini::abilita(cmdElimina, false, QStringLiteral("imgCance"));
+    Immagini::abilita(cmdSalva, true, QStringLiteral("imgSalva"));
     cmdAiuto->setEnabled(true);
     cmdEsci->setEnabled(true);
 }
 
 void Corsi::PulsantiSolaLettura()
 {
-    statoPulsante(cmdInserisci, false, QStringLiteral("imgNuovo"));
-    statoPulsante(cmdDuplica, false, QStringLiteral("imgDuplica"));
-    statoPulsante(cmdStampa, !mNessunCorso, QStringLiteral("imgStampa"));
-    statoPulsante(cmdElimina, false, QStringLiteral("imgCance"));
-    statoPulsante(cmdSalva, false, QStringLiteral("imgSalva"));
+    Immagini::abilita(cmdInserisci, false, QStringLiteral("imgNuovo"));
+    Immagini::abilita(cmdDuplica, false, QStringLiteral("imgDuplica"));
+    Immagini::abilita(cmdStampa, !mNessunCorso, QStringLiteral("imgStampa"));
+    Immagini::abilita(cmdElimina, false, QStringLiteral("imgCance"));
+    Immagini::abilita(cmdSalva, false, QStringLiteral("imgSalva"));
     cmdAiuto->setEnabled(true);
     cmdEsci->setEnabled(true);
 }

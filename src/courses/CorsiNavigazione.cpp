@@ -25,12 +25,6 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-void stato(QPushButton* pulsante, bool abilitato, const QString& immagine)
-{
-    pulsante->setEnabled(abilitato);
-    pulsante->setIcon(Immagini::icona(abilitato ? immagine : immagine + QLatin1Char('D')));
-}
-
 template <typename Passo>
 void conClessidra(Passo&& passo)
 {
@@ -193,38 +187,38 @@ void Corsi::AggiornaNavigazione(const QString& corso)
 
 void Corsi::NavigazionePrimoCorso()
 {
-    stato(cmdFirst, false, QStringLiteral("imgPrimo"));
-    stato(cmdPrevious, false, QStringLiteral("imgDietro"));
-    stato(cmdNext, true, QStringLiteral("imgAvanti"));
-    stato(cmdLast, true, QStringLiteral("imgUltimo"));
-    stato(cmdVai, true, QStringLiteral("imgVai"));
+    Immagini::abilita(cmdFirst, false, QStringLiteral("imgPrimo"));
+    Immagini::abilita(cmdPrevious, false, QStringLiteral("imgDietro"));
+    Immagini::abilita(cmdNext, true, QStringLiteral("imgAvanti"));
+    Immagini::abilita(cmdLast, true, QStringLiteral("imgUltimo"));
+    Immagini::abilita(cmdVai, true, QStringLiteral("imgVai"));
 }
 
 void Corsi::NavigazioneUltimoCorso()
 {
-    stato(cmdFirst, true, QStringLiteral("imgPrimo"));
-    stato(cmdPrevious, true, QStringLiteral("imgDietro"));
-    stato(cmdNext, false, QStringLiteral("imgAvanti"));
-    stato(cmdLast, false, QStringLiteral("imgUltimo"));
-    stato(cmdVai, true, QStringLiteral("imgVai"));
+    Immagini::abilita(cmdFirst, true, QStringLiteral("imgPrimo"));
+    Immagini::abilita(cmdPrevious, true, QStringLiteral("imgDietro"));
+    Immagini::abilita(cmdNext, false, QStringLiteral("imgAvanti"));
+    Immagini::abilita(cmdLast, false, QStringLiteral("imgUltimo"));
+    Immagini::abilita(cmdVai, true, QStringLiteral("imgVai"));
 }
 
 void Corsi::NavigazioneAbilitata()
 {
-    stato(cmdFirst, true, QStringLiteral("imgPrimo"));
-    stato(cmdPrevious, true, QStringLiteral("imgDietro"));
-    stato(cmdNext, true, QStringLiteral("imgAvanti"));
-    stato(cmdLast, true, QStringLiteral("imgUltimo"));
-    stato(cmdVai, true, QStringLiteral("imgVai"));
+    Immagini::abilita(cmdFirst, true, QStringLiteral("imgPrimo"));
+    Immagini::abilita(cmdPrevious, true, QStringLiteral("imgDietro"));
+    Immagini::abilita(cmdNext, true, QStringLiteral("imgAvanti"));
+    Immagini::abilita(cmdLast, true, QStringLiteral("imgUltimo"));
+    Immagini::abilita(cmdVai, true, QStringLiteral("imgVai"));
 }
 
 void Corsi::NavigazioneDisabilitata()
 {
-    stato(cmdFirst, false, QStringLiteral("imgPrimo"));
-    stato(cmdPrevious, false, QStringLiteral("imgDietro"));
-    stato(cmdNext, false, QStringLiteral("imgAvanti"));
-    stato(cmdLast, false, QStringLiteral("imgUltimo"));
-    stato(cmdVai, false, QStringLiteral("imgVai"));
+    Immagini::abilita(cmdFirst, false, QStringLiteral("imgPrimo"));
+    Immagini::abilita(cmdPrevious, false, QStringLiteral("imgDietro"));
+    Immagini::abilita(cmdNext, false, QStringLiteral("imgAvanti"));
+    Immagini::abilita(cmdLast, false, QStringLiteral("imgUltimo"));
+    Immagini::abilita(cmdVai, false, QStringLiteral("imgVai"));
 }
 
 bool Corsi::CountCorsi()

@@ -133,8 +133,7 @@ void FrmPartner::AggControl()
 
 void FrmPartner::AbilitaPartner(bool abilita)
 {
-    cmdSalva->setEnabled(abilita);
-    cmdSalva->setIcon(Immagini::icona(abilita ? QStringLiteral("imgSalva") : QStringLiteral("imgSalvaD")));
+    Immagini::abilita(cmdSalva, abilita, QStringLiteral("imgSalva"));
     txtAttivitaSvolta->setEnabled(abilita);
     txtDenominazione->setEnabled(abilita);
     txtCodFiscale->setEnabled(abilita && nuovo());

@@ -65,13 +65,6 @@ void soloVisualizzazione(QWidget* w)
     w->setPalette(p);
 }
 
-// Enables or disables a picture button and gives it its normal or dimmed picture.
-void attiva(QPushButton* b, bool on, const QString& figura)
-{
-    b->setEnabled(on);
-    b->setIcon(Immagini::icona(on ? figura : figura + QLatin1Char('D')));
-}
-
 // Sets a box as the program does: its change rule runs even when the text stays the same.
 void imposta(QLineEdit* c, const QString& t, const std::function<void()>& regola)
 {
@@ -778,12 +771,12 @@ void Componen::ComandiAbilitati()
 {
     cmdAiuto->setEnabled(true);
     cmdEsci->setEnabled(true);
-    attiva(cmdSalva, true, QStringLiteral("imgSalva"));
+    Immagini::abilita(cmdSalva, true, QStringLiteral("imgSalva"));
 }
 
 void Componen::ComandiSolaLettura()
 {
-    attiva(cmdSalva, false, QStringLiteral("imgSalva"));
+    Immagini::abilita(cmdSalva, false, QStringLiteral("imgSalva"));
     cmdAiuto->setEnabled(true);
     cmdEsci->setEnabled(true);
 }
@@ -792,11 +785,11 @@ namespace {
 
 void navigazione(Componen& w, bool primo, bool precedente, bool successivo, bool ultimo, bool vai)
 {
-    attiva(w.cmdFirst, primo, QStringLiteral("imgPrimo"));
-    attiva(w.cmdPrevious, precedente, QStringLiteral("imgDietro"));
-    attiva(w.cmdNext, successivo, QStringLiteral("imgAvanti"));
-    attiva(w.cmdLast, ultimo, QStringLiteral("imgUltimo"));
-    attiva(w.cmdVai, vai, QStringLiteral("imgVai"));
+    Immagini::abilita(w.cmdFirst, primo, QStringLiteral("imgPrimo"));
+    Immagini::abilita(w.cmdPrevious, precedente, QStringLiteral("imgDietro"));
+    Immagini::abilita(w.cmdNext, successivo, QStringLiteral("imgAvanti"));
+    Immagini::abilita(w.cmdLast, ultimo, QStringLiteral("imgUltimo"));
+    Immagini::abilita(w.cmdVai, vai, QStringLiteral("imgVai"));
 }
 
 } // namespace
