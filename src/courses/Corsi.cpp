@@ -89,16 +89,6 @@ QGroupBox* cornice(const QString& titolo, QWidget* genitore, const QString& nome
     return g;
 }
 
-QPushButton* pulsanteBarra(const QString& nome, const QString& suggerimento, QWidget* genitore)
-{
-    auto* b = nominato(new QPushButton(genitore), nome);
-    b->setToolTip(suggerimento);
-    b->setIconSize(QSize(32, 32));
-    b->setFixedSize(48, 44);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // A box that only the computations write: locked and out of the focus chain, but drawn enabled so
 // that its figure stays readable.
 void sempreCalcolato(QLineEdit* casella)
@@ -488,26 +478,28 @@ QWidget* Corsi::costruisciSchedaDelega()
 QWidget* Corsi::costruisciBarra()
 {
     auto* barra = new QWidget(this);
-    cmdFirst = pulsanteBarra(QStringLiteral("cmdFirst"), QStringLiteral("Primo Corso"), barra);
-    cmdPrevious = pulsanteBarra(QStringLiteral("cmdPrevious"), QStringLiteral("Corso Precedente"), barra);
-    cmdNext = pulsanteBarra(QStringLiteral("cmdNext"), QStringLiteral("Corso Successivo"), barra);
-    cmdLast = pulsanteBarra(QStringLiteral("cmdLast"), QStringLiteral("Ultimo Corso"), barra);
-    cmdVai = pulsanteBarra(QStringLiteral("cmdVai"), QStringLiteral("Vai al Corso"), barra);
-    cmdAiuto = pulsanteBarra(QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"), barra);
-    cmdInserisci = pulsanteBarra(QStringLiteral("cmdInserisci"), QStringLiteral("Inserisci Corso"), barra);
-    cmdDuplica = pulsanteBarra(QStringLiteral("cmdDuplica"), QStringLiteral("Duplica Corso"), barra);
-    cmdStampa = pulsanteBarra(QStringLiteral("cmdStampa"), QStringLiteral("Stampa Corso"), barra);
-    cmdElimina = pulsanteBarra(QStringLiteral("cmdElimina"), QStringLiteral("Cancella Corso"), barra);
-    cmdSalva = pulsanteBarra(QStringLiteral("cmdSalva"), QStringLiteral("Salva Modifiche"), barra);
-    cmdEsci = pulsanteBarra(QStringLiteral("cmdEsci"), QStringLiteral("Esci"), barra);
+    auto pulsante = [barra](const char* nome, const char* suggerimento, const char* figura) {
+        return Immagini::pulsante(barra, QString::fromUtf8(nome), QString::fromUtf8(suggerimento),
+                                  QString::fromUtf8(figura));
+    };
+    cmdFirst = pulsante("cmdFirst", "Primo Corso", "imgPrimo");
+    cmdPrevious = pulsante("cmdPrevious", "Corso Precedente", "imgDietro");
+    cmdNext = pulsante("cmdNext", "Corso Successivo", "imgAvanti");
+    cmdLast = pulsante("cmdLast", "Ultimo Corso", "imgUltimo");
+    cmdVai = pulsante("cmdVai", "Vai al Corso", "imgVai");
+    cmdAiuto = pulsante("cmdAiuto", "Aiuto", "imgHelp");
+    cmdInserisci = pulsante("cmdInserisci", "Inserisci Corso", "imgNuovo");
+    cmdDuplica = pulsante("cmdDuplica", "Duplica Corso", "imgDuplica");
+    cmdStampa = pulsante("cmdStampa", "Stampa Corso", "imgStampa");
+    cmdElimina = pulsante("cmdElimina", "Cancella Corso", "imgCance");
+    cmdSalva = pulsante("cmdSalva", "Salva Modifiche", "imgSalva");
+    cmdEsci = pulsante("cmdEsci", "Esci", "imgExit");
     auto* h = new QHBoxLayout(barra);
     h->setContentsMargins(0, 0, 0, 0);
     for (QPushButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast, cmdVai, cmdAiuto, cmdInserisci, cmdDuplica, cmdStampa,
                            cmdElimina, cmdSalva, cmdEsci})
         h->addWidget(b);
     h->addStretch(1);
-    cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
-    cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
 
     connect(cmdFirst, &QPushButton::clicked, this, &Corsi::cmdFirst_Click);
     connect(cmdPrevious, &QPushButton::clicked, this, &Corsi::cmdPrevious_Click);
