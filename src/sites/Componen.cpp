@@ -98,9 +98,7 @@ Recordset& Componen::rs() const
 
 void Componen::costruisci()
 {
-    QPalette sfondo = palette();
-    sfondo.setBrush(QPalette::Window, QBrush(Immagini::immagine(QStringLiteral("imgSfondoForm"))));
-    setPalette(sfondo);
+    Immagini::sfondo(*this);
 
     auto* fraDomanda = new QGroupBox(QStringLiteral(" Domanda selezionata"), this);
     lblGrOpePres = NuovaEtichetta(fraDomanda, QStringLiteral("lblGrOpePres"));
