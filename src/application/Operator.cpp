@@ -6,6 +6,7 @@
 #include "application/frmComposizioneATS.h"
 #include "core/Contesto.h"
 #include "core/AccessoConcorrente.h"
+#include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
@@ -95,14 +96,6 @@ bool vuoto(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-QLineEdit* nuovaCasella(QWidget* genitore, const QString& nome, int lunghezza)
-{
-    auto* c = new QLineEdit(genitore);
-    c->setObjectName(nome);
-    LimitaDigitazione(c, lunghezza);
-    return c;
-}
-
 QComboBox* nuovaLista(QWidget* genitore, const QString& nome)
 {
     auto* c = new QComboBox(genitore);
@@ -184,19 +177,19 @@ void Operator::costruisci()
     // 1.2
     auto* fra12 = new QGroupBox(
         QStringLiteral(" 1.2 Legale rappresentante o procuratore firmatario della convenzione "), tab0);
-    txtLegNome = nuovaCasella(fra12, QStringLiteral("txtLegNome"), 35);
+    txtLegNome = NuovaCasella(fra12, QStringLiteral("txtLegNome"), 35);
     cmdComuNasc = nuovoPulsante(fra12, QStringLiteral("cmdComuNasc"), {}, QStringLiteral("Comune"));
     cmdStatoEstero = nuovoPulsante(fra12, QStringLiteral("cmdStatoEstero"), {}, QStringLiteral("Stato Estero"));
     // A click on a lookup leaves the focus in the birth-place box: it is the way to correct the
     // place, so leaving the box must not question the place first and swallow the click.
     for (QPushButton* b : {cmdComuNasc, cmdStatoEstero})
         b->setFocusPolicy(Qt::TabFocus);
-    txtcomleg = nuovaCasella(fra12, QStringLiteral("txtcomleg"), 30);
-    txtProvLeg = nuovaCasella(fra12, QStringLiteral("txtProvLeg"), 2);
+    txtcomleg = NuovaCasella(fra12, QStringLiteral("txtcomleg"), 30);
+    txtProvLeg = NuovaCasella(fra12, QStringLiteral("txtProvLeg"), 2);
     txtProvLeg->setReadOnly(true);
-    txtGGLeg = nuovaCasella(fra12, QStringLiteral("txtGGLeg"), 2);
-    txtMMLeg = nuovaCasella(fra12, QStringLiteral("txtMMLeg"), 2);
-    txtAAAALeg = nuovaCasella(fra12, QStringLiteral("txtAAAALeg"), 4);
+    txtGGLeg = NuovaCasella(fra12, QStringLiteral("txtGGLeg"), 2);
+    txtMMLeg = NuovaCasella(fra12, QStringLiteral("txtMMLeg"), 2);
+    txtAAAALeg = NuovaCasella(fra12, QStringLiteral("txtAAAALeg"), 4);
     auto* g12 = new QGridLayout(fra12);
     g12->addWidget(new QLabel(QStringLiteral("Cognome e nome"), fra12), 0, 0);
     g12->addWidget(txtLegNome, 0, 1, 1, 3);
@@ -227,15 +220,15 @@ void Operator::costruisci()
 
     // 1.3
     auto* fra13 = new QGroupBox(QStringLiteral(" 1.3 Estremi per il versamento dei contributi "), tab1);
-    txtIntCC = nuovaCasella(fra13, QStringLiteral("txtIntCC"), 30);
-    txtDesBanca = nuovaCasella(fra13, QStringLiteral("txtDesBanca"), 30);
-    txtContAge = nuovaCasella(fra13, QStringLiteral("txtContAge"), 5);
-    txtNumCC = nuovaCasella(fra13, QStringLiteral("txtNumCC"), 15);
-    txtIndirAge = nuovaCasella(fra13, QStringLiteral("txtIndirAge"), 30);
-    txtContIBAN = nuovaCasella(fra13, QStringLiteral("txtContIBAN"), 27);
-    txtContABI = nuovaCasella(fra13, QStringLiteral("txtContABI"), 6);
-    txtContCAB = nuovaCasella(fra13, QStringLiteral("txtContCAB"), 6);
-    txtContCIN = nuovaCasella(fra13, QStringLiteral("txtContCIN"), 1);
+    txtIntCC = NuovaCasella(fra13, QStringLiteral("txtIntCC"), 30);
+    txtDesBanca = NuovaCasella(fra13, QStringLiteral("txtDesBanca"), 30);
+    txtContAge = NuovaCasella(fra13, QStringLiteral("txtContAge"), 5);
+    txtNumCC = NuovaCasella(fra13, QStringLiteral("txtNumCC"), 15);
+    txtIndirAge = NuovaCasella(fra13, QStringLiteral("txtIndirAge"), 30);
+    txtContIBAN = NuovaCasella(fra13, QStringLiteral("txtContIBAN"), 27);
+    txtContABI = NuovaCasella(fra13, QStringLiteral("txtContABI"), 6);
+    txtContCAB = NuovaCasella(fra13, QStringLiteral("txtContCAB"), 6);
+    txtContCIN = NuovaCasella(fra13, QStringLiteral("txtContCIN"), 1);
     auto* g13 = new QGridLayout(fra13);
     g13->addWidget(new QLabel(QStringLiteral("Intest. conto"), fra13), 0, 0);
     g13->addWidget(txtIntCC, 0, 1, 1, 3);
@@ -260,10 +253,10 @@ void Operator::costruisci()
     }
 
     auto* fraSede = new QGroupBox(QStringLiteral(" Sede Legale "), tab1);
-    txtProvCC = nuovaCasella(fraSede, QStringLiteral("txtProvCC"), 2);
-    txtCodCC = nuovaCasella(fraSede, QStringLiteral("txtCodCC"), 7);
+    txtProvCC = NuovaCasella(fraSede, QStringLiteral("txtProvCC"), 2);
+    txtCodCC = NuovaCasella(fraSede, QStringLiteral("txtCodCC"), 7);
     txtCodCC->setAlignment(Qt::AlignRight);
-    txtAnnCC = nuovaCasella(fraSede, QStringLiteral("txtAnnCC"), 4);
+    txtAnnCC = NuovaCasella(fraSede, QStringLiteral("txtAnnCC"), 4);
     txtAnnCC->setAlignment(Qt::AlignRight);
     cmbAEco = nuovaLista(fraSede, QStringLiteral("cmbAEco"));
     auto* gS = new QGridLayout(fraSede);
@@ -279,13 +272,13 @@ void Operator::costruisci()
 
     fraPrecedente = new QGroupBox(QStringLiteral(" Eventuale domanda precedente "), tab1);
     fraPrecedente->setObjectName(QStringLiteral("fraPrecedente"));
-    txtDomPrece = nuovaCasella(fraPrecedente, QStringLiteral("txtDomPrece"), 20);
-    txtGGPrece = nuovaCasella(fraPrecedente, QStringLiteral("txtGGPrece"), 2);
-    txtMMPrece = nuovaCasella(fraPrecedente, QStringLiteral("txtMMPrece"), 2);
-    txtAAAAPrece = nuovaCasella(fraPrecedente, QStringLiteral("txtAAAAPrece"), 4);
+    txtDomPrece = NuovaCasella(fraPrecedente, QStringLiteral("txtDomPrece"), 20);
+    txtGGPrece = NuovaCasella(fraPrecedente, QStringLiteral("txtGGPrece"), 2);
+    txtMMPrece = NuovaCasella(fraPrecedente, QStringLiteral("txtMMPrece"), 2);
+    txtAAAAPrece = NuovaCasella(fraPrecedente, QStringLiteral("txtAAAAPrece"), 4);
     cmbDomProv = nuovaLista(fraPrecedente, QStringLiteral("cmbDomProv"));
-    txtDirettiva = nuovaCasella(fraPrecedente, QStringLiteral("txtDirettiva"), 80);
-    txtAnnoDirettiva = nuovaCasella(fraPrecedente, QStringLiteral("txtAnnoDirettiva"), 4);
+    txtDirettiva = NuovaCasella(fraPrecedente, QStringLiteral("txtDirettiva"), 80);
+    txtAnnoDirettiva = NuovaCasella(fraPrecedente, QStringLiteral("txtAnnoDirettiva"), 4);
     auto* gP = new QGridLayout(fraPrecedente);
     auto* spiega = new QLabel(
         QStringLiteral("Gli operatori che hanno già prodotto la documentazione in concomitanza con la presentazione di "

@@ -1,5 +1,6 @@
 #include "sites/Riass.h"
 
+#include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
@@ -55,32 +56,26 @@ Riass::Riass(QWidget* parent)
         c->setMinimumContentsLength(60);
         return c;
     };
-    auto etichetta = [this](const QString& nome, const QString& testo) {
-        auto* l = new QLabel(testo, this);
-        l->setObjectName(nome);
-        return l;
-    };
-    lblDescri = etichetta(QStringLiteral("lblDescri"), QStringLiteral("Selezionare la sede dalla quale spostare il/i corsi"));
+    lblDescri = NuovaEtichetta(this, QStringLiteral("lblDescri"),
+                               QStringLiteral("Selezionare la sede dalla quale spostare il/i corsi"));
     cmbSedeDa = lista(QStringLiteral("cmbSedeDa"));
-    Label1 = etichetta(QStringLiteral("Label1"), QStringLiteral("Selezionare il/i corsi da spostare"));
+    Label1 = NuovaEtichetta(this, QStringLiteral("Label1"), QStringLiteral("Selezionare il/i corsi da spostare"));
     OpzTuttiCorsi = new QRadioButton(QStringLiteral(" Tutti i corsi della sede selezionata"), this);
     OpzTuttiCorsi->setObjectName(QStringLiteral("OpzTuttiCorsi"));
     OpzCorso = new QRadioButton(QStringLiteral(" Corso"), this);
     OpzCorso->setObjectName(QStringLiteral("OpzCorso"));
     cmbCorso = lista(QStringLiteral("cmbCorso"));
     cmbCorso->setMinimumContentsLength(50);
-    Label2 = etichetta(QStringLiteral("Label2"), QStringLiteral("Selezionare la sede su cui spostare il/i corsi"));
+    Label2 = NuovaEtichetta(this, QStringLiteral("Label2"),
+                            QStringLiteral("Selezionare la sede su cui spostare il/i corsi"));
     cmbSedeA = lista(QStringLiteral("cmbSedeA"));
     cmdConfer = new QPushButton(QStringLiteral("Sposta"), this);
     cmdConfer->setObjectName(QStringLiteral("cmdConfer"));
     cmdAnnul = new QPushButton(QStringLiteral("Esci"), this);
     cmdAnnul->setObjectName(QStringLiteral("cmdAnnul"));
-    cmdAiuto = new QPushButton(this);
-    cmdAiuto->setObjectName(QStringLiteral("cmdAiuto"));
-    cmdAiuto->setToolTip(QStringLiteral("Aiuto"));
-    cmdAiuto->setIconSize(QSize(32, 32));
+    cmdAiuto = NuovoPulsanteFigura(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"));
     cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
-    for (QPushButton* b : {cmdConfer, cmdAnnul, cmdAiuto})
+    for (QPushButton* b : {cmdConfer, cmdAnnul})
         b->setAutoDefault(false);
 
     auto* corso = new QHBoxLayout;
