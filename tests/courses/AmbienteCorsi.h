@@ -14,6 +14,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QTabWidget>
 
 #include <QString>
@@ -147,6 +151,29 @@ protected:
         const char* quote[] = {"20", "50", "10", "10", "10"};
         for (int i = 0; i < 5; ++i)
             c.percentuali()[static_cast<size_t>(i)]->setText(QLatin1String(quote[i]));
+    }
+
+    // Every stored value of the application's courses, to show that a step wrote nothing.
+    static QString istantanea()
+    {
+        QStringList righe;
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp ORDER BY NumDoma, SedeInteressata, Corso"));
+        while (q.next()) {
+            QStringList v;
+            for (int i = 0; i < q.record().count(); ++i)
+                v << q.value(i).toString();
+            righe << v.join(QLatin1Char('|'));
+        }
+        return righe.join(QLatin1Char('\n'));
+    }
+
+    // The toolbar's commands Inserisci, Duplica, Stampa, Elimina, Salva: "1" enabled, "0" not.
+    static QString barra(const Corsi& c)
+    {
+        QString s;
+        for (const QPushButton* b : {c.cmdInserisci, c.cmdDuplica, c.cmdStampa, c.cmdElimina, c.cmdSalva})
+            s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
     }
 
     std::unique_ptr<Corsi> scheda;

@@ -37,20 +37,6 @@ const FormaRiga kForme[] = {
 
 class CorsiModificheTest : public AmbienteCorsi {
 protected:
-    // Every stored value of the application's courses, to show that a step wrote nothing.
-    static QString istantanea()
-    {
-        QStringList righe;
-        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp ORDER BY NumDoma, SedeInteressata, Corso"));
-        while (q.next()) {
-            QStringList v;
-            for (int i = 0; i < q.record().count(); ++i)
-                v << q.value(i).toString();
-            righe << v.join(QLatin1Char('|'));
-        }
-        return righe.join(QLatin1Char('\n'));
-    }
-
     void guardaELascia(const FormaRiga& forma, bool stampata, bool muovi);
 };
 

@@ -35,20 +35,6 @@ protected:
         Switch::ripristina();
         AmbienteCorsi::TearDown();
     }
-
-    // Every stored value of the site's courses, to show that a step wrote nothing.
-    QString istantanea()
-    {
-        QStringList righe;
-        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp ORDER BY NumDoma, SedeInteressata, Corso"));
-        while (q.next()) {
-            QStringList v;
-            for (int i = 0; i < q.record().count(); ++i)
-                v << q.value(i).toString();
-            righe << v.join(QLatin1Char('|'));
-        }
-        return righe.join(QLatin1Char('\n'));
-    }
 };
 
 QString navigazione(const Corsi& c)
@@ -71,15 +57,6 @@ QStringList voci(const QComboBox* lista)
     for (int i = 0; i < lista->count(); ++i)
         v << lista->itemText(i);
     return v;
-}
-
-// Inserisci, Duplica, Stampa, Elimina, Salva.
-QString barra(const Corsi& c)
-{
-    QString s;
-    for (const QPushButton* b : {c.cmdInserisci, c.cmdDuplica, c.cmdStampa, c.cmdElimina, c.cmdSalva})
-        s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-    return s;
 }
 
 // Catches a card that does not show the site's first course with its lists, totals and buttons,

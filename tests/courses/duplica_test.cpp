@@ -68,14 +68,6 @@ protected:
     }
 
     int corsi() { return valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(); }
-
-    static QString barra(const Corsi& c)
-    {
-        QString s;
-        for (const QPushButton* b : {c.cmdInserisci, c.cmdDuplica, c.cmdStampa, c.cmdElimina, c.cmdSalva})
-            s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return s;
-    }
 };
 
 // Catches a copy that differs from its source (a column, a partner, a sub-item or its selection),
