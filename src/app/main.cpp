@@ -66,8 +66,7 @@ int main(int argc, char** argv)
         } catch (const Errore& e) {
             // Every step of the start-up handles its own errors; one that still escapes must not
             // leave a half-started program behind.
-            platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(),
-                             platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
+            platform::MsgBox(e.testoBox(), platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
             platform::endProgram(1);
         }
         // An end requested inside an event of the start-up has stopped its loops already.

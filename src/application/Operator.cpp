@@ -401,9 +401,7 @@ void Operator::caricaFinestra()
                 continue;
             }
             platform::Busy::clear();
-            MsgBox(QStringLiteral("Errore in Operator.Form_Load - ") + e.numeroTesto() + QStringLiteral(" - ")
-                       + e.descrizione(),
-                   Msg::Critical);
+            ErroreProcedura(QStringLiteral("Operator"), QStringLiteral("Form_Load"), e);
             break;
         }
     }
@@ -1120,9 +1118,7 @@ void Operator::CmdATS_Click()
                 DE().rs(QStringLiteral("QryATSAtt")).setConnection(&DE().CorsiDB);
                 continue;
             }
-            MsgBox(QStringLiteral("Errore in Operator.CmdATS_Click - ") + e.numeroTesto() + QStringLiteral(" - ")
-                       + e.descrizione(),
-                   Msg::Critical);
+            ErroreProcedura(QStringLiteral("Operator"), QStringLiteral("CmdATS_Click"), e);
             return;
         }
     }

@@ -47,7 +47,7 @@ void cedi()
 
 QString erroreImprevisto(const Errore& e)
 {
-    return QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione() + CrLf + CrLf
+    return e.testoBox() + CrLf + CrLf
         + QStringLiteral("Si è verificato un errore imprevisto,scegliere riprova per ritentare l'operazione.");
 }
 
@@ -562,7 +562,7 @@ void Seldoma::cmdInserisci_Click()
     } catch (const Errore& e) {
         annulla();
         fallito();
-        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + CrLf + e.descrizione() + CrLf + CrLf
+        MsgBox(e.testoBox() + CrLf + CrLf
                    + QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato."),
                Msg::Critical);
         return;

@@ -185,9 +185,7 @@ void frmComposizioneATS::cmdAggiungiEnte_Click()
         } catch (const Errore& e) {
             if (att.isOpen() && att.editing())
                 att.cancelUpdate();
-            MsgBox(QStringLiteral("Errore in frmComposizioneATS.cmdAggiungiEnte_Click - ") + e.numeroTesto()
-                       + QStringLiteral(" - ") + e.descrizione(),
-                   Msg::Critical);
+            ErroreProcedura(QStringLiteral("frmComposizioneATS"), QStringLiteral("cmdAggiungiEnte_Click"), e);
         }
     } else {
         MsgBox(QStringLiteral("E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."), Msg::Critical);

@@ -735,13 +735,11 @@ void Corsi::AnomaliaCorso(const QString& titolo, const std::function<void()>& pa
                 try {
                     ArchivioCorsi::Elimina(DE().CorsiDB, sede(), corso);
                 } catch (const Errore& cancellazione) {
-                    MsgBox(QStringLiteral("Errore ") + cancellazione.numeroTesto() + QStringLiteral("\r\n")
-                               + cancellazione.descrizione(),
-                           Msg::Critical, titolo);
+                    MsgBox(cancellazione.testoBox(), Msg::Critical, titolo);
                 }
                 platform::endProgram();
             }
-            const int risposta = MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
+            const int risposta = MsgBox(e.testoBox()
                                             + QStringLiteral("\r\n\r\nSi è verificato un errore imprevisto,"
                                                              "scegliere riprova per ritentare l'operazione."),
                                         Msg::Exclamation + Msg::RetryCancel, titolo);

@@ -71,8 +71,7 @@ void Corsi::cmdDuplica_Click()
         codice = DuplicazioneCorso::Duplica(DE().CorsiDB, sede(), origine, NuovoGuid(), colonneScheda());
     } catch (const Errore& e) {
         platform::Busy::clear();
-        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
-                   + QStringLiteral("\r\n\r\ndurante la duplicazione del corso\r\n\r\n") + kNonDuplicato,
+        MsgBox(e.testoBox() + QStringLiteral("\r\n\r\ndurante la duplicazione del corso\r\n\r\n") + kNonDuplicato,
                Msg::Critical, QStringLiteral("cmdDuplica_Click - Duplicazione Corso"));
         accept();
         return;

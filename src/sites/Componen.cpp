@@ -250,9 +250,7 @@ void Componen::carica()
             return true;
         } catch (const Errore& e) {
             platform::Busy::clear();
-            MsgBox(QStringLiteral("Errore in Componen.Load - ") + e.numeroTesto() + QStringLiteral(" - ")
-                       + e.descrizione(),
-                   Msg::Critical);
+            ErroreProcedura(QStringLiteral("Componen"), QStringLiteral("Load"), e);
             return false;
         }
     };
