@@ -25,7 +25,7 @@ bool ChiediReinserimento()
         == Msg::Yes;
 }
 
-bool ChiediRiprova(const Errore& e)
+bool ChiediRiprova(const Errore& e, const QString& titolo)
 {
-    return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, kAccesso) == Msg::Retry;
+    return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, titolo) == Msg::Retry;
 }

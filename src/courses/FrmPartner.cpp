@@ -39,12 +39,10 @@ QLineEdit* casellaGrassetto(QWidget* genitore, const QString& nome, int massimo)
     return c;
 }
 
-// The program's Retry/Cancel box of a store that failed; true for Retry.
+// The Retry/Cancel box of a store that failed, titled with the step; true for Retry.
 bool riprova(const Errore& e)
 {
-    return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation,
-                  QStringLiteral("cmdModIter_Click - Accesso concorrente"))
-        == Msg::Retry;
+    return ChiediRiprova(e, QStringLiteral("cmdModIter_Click - Accesso concorrente"));
 }
 
 } // namespace
