@@ -68,7 +68,8 @@ public:
     ObjectInfo describe(const QString& anyCase) const;
 
     QSqlDatabase handle() const;
-    // The engine's own connection (sqlite3*), nullptr while closed; for platform::Statement.
+    // The engine's own connection (sqlite3*), nullptr while closed; for platform::Statement and
+    // DatabaseFile.
     void* nativeHandle() const;
 
     // Transactions nest: an inner begin is a savepoint, so an inner rollback undoes only the

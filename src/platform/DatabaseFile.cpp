@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -379,10 +378,7 @@ void snapshot(Database& db, const QString& target, const Progress& progress)
         throw Errore(Errore::ConnessioneChiusa, QStringLiteral("The connection is closed."));
     if (db.inTransaction())
         throw Errore(Errore::Fallimento, QStringLiteral("A copy cannot be taken inside a transaction."));
-    const QVariant native = db.handle().driver()->handle();
-    sqlite3* h = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
-        ? *static_cast<sqlite3* const*>(native.data())
-        : nullptr;
+    auto* h = static_cast<sqlite3*>(db.nativeHandle());
     if (!h)
         throw Errore(Errore::Fallimento, QStringLiteral("The connection is not an SQLite connection."));
     copy(h, target, progress);
