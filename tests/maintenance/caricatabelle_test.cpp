@@ -427,11 +427,7 @@ TEST_F(Job, ITabelleDiEsempioSiCaricanoESonoCoerenti)
     const QDir dati(QStringLiteral(QUORVA_SOURCE_DIR "/resources/data"));
     const QStringList files = dati.entryList({QStringLiteral("*.txt")}, QDir::Files);
     ASSERT_GE(files.size(), 25);
-    for (const QString& f : files) {
-        QFile in(dati.filePath(f));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        amb.folder.writeFile(f, in.readAll());
-    }
+    ASSERT_NO_FATAL_FAILURE(amb.folder.copyFiles(dati, files));
     amb.scrivi(QStringLiteral("installa.tab"), {});
     ScriptedMessages boxes;
     InstallaAggiornaTabelle(VarianteTabelle::Avvio);

@@ -8,6 +8,7 @@
 #include "platform/Zip.h"
 #include "core/SchemaBaseDati.h"
 #include "platform/DatabaseFile.h"
+#include "support/FileBytes.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/ZipFixtures.h"
@@ -32,13 +33,6 @@ namespace {
 const QString kIni = QStringLiteral("[BaseDati]\nDatabase=QUORVA.mdb\n");
 constexpr QFileDevice::Permissions kAltri = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
     | QFileDevice::WriteOther;
-
-QByteArray leggi(const QString& percorso)
-{
-    QFile f(percorso);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 // An archive written with libzip directly, entries named exactly as given.
 void archivioGrezzo(const QString& percorso, const QList<QPair<QByteArray, QByteArray>>& voci)
@@ -110,8 +104,8 @@ TEST_F(FrmBackupTest, SaveWritesArchiveUnderZipName)
     ASSERT_TRUE(platform::Zip::entryNames(file("Salva/Copia.zip"), voci));
     EXPECT_EQ(voci, QStringList{"QUORVA.mdb"});
     EXPECT_EQ(fileBackup(), file("Salva/Copia.zip"));
-    EXPECT_EQ(leggi(file("Salva/Copia.bak")), "old bak");
-    EXPECT_EQ(leggi(file("Salva/Copia.txt")), "old txt");
+    EXPECT_EQ(readBytes(file("Salva/Copia.bak")), "old bak");
+    EXPECT_EQ(readBytes(file("Salva/Copia.txt")), "old txt");
     EXPECT_EQ(QFile::permissions(file("Salva/Copia.zip")) & kAltri, QFileDevice::Permissions());
     EXPECT_TRUE(f.cmdConfermaBak->isEnabled());
     EXPECT_FALSE(main.isEnabled());
@@ -122,7 +116,7 @@ TEST_F(FrmBackupTest, FailedSaveKeepsOldArchive)
 {
     const QString vecchio = file("Copia.zip");
     platform::Zip::writeArchive(vecchio, {gDatabase});
-    const QByteArray prima = leggi(vecchio);
+    const QByteArray prima = readBytes(vecchio);
     Impostazioni::FileBackup.scrivi(vecchio);
     Impostazioni::Database.scrivi(file("manca.mdb"));
 
@@ -135,7 +129,7 @@ TEST_F(FrmBackupTest, FailedSaveKeepsOldArchive)
         boxes.expect("Backup fallito", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
         f.cmdConfermaBak_Click();
     }
-    EXPECT_EQ(leggi(vecchio), prima);
+    EXPECT_EQ(readBytes(vecchio), prima);
     EXPECT_EQ(fileBackup(), QString());
 }
 
@@ -153,7 +147,7 @@ TEST_F(FrmBackupTest, NameWithoutDotIsAnError)
         boxes.expect("Errore 5\n", Msg::Ok, QStringLiteral("Errore"), Msg::Critical);
         f.cmdConfermaBak_Click();
     }
-    EXPECT_EQ(leggi(file("Copia")), "keep");
+    EXPECT_EQ(readBytes(file("Copia")), "keep");
     EXPECT_EQ(fileBackup(), "prima");
     EXPECT_TRUE(main.isEnabled());
     EXPECT_TRUE(DE().CorsiDB.isOpen());
@@ -224,7 +218,7 @@ TEST_F(FrmBackupTest, RestoreOverADamagedDatabaseKeepsItsBytes)
         boxes.expect("Recupero eseguito con successo", Msg::Ok);
         f.cmdConfermaZip_Click();
     }
-    EXPECT_EQ(leggi(file("BackupDB/QUORVA.mdb")), guasto);
+    EXPECT_EQ(readBytes(file("BackupDB/QUORVA.mdb")), guasto);
     EXPECT_EQ(QFile::permissions(file("BackupDB/QUORVA.mdb")) & kAltri, QFileDevice::Permissions());
     f.cmdEsci_Click();
     EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
@@ -247,7 +241,7 @@ TEST_F(FrmBackupTest, HostileArchiveRefused)
     };
     frmBackup f(&main);
     ASSERT_TRUE(f.Form_Load());
-    const QByteArray prima = leggi(gDatabase);
+    const QByteArray prima = readBytes(gDatabase);
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         const QString archivio = file("ostile.zip");
@@ -257,7 +251,7 @@ TEST_F(FrmBackupTest, HostileArchiveRefused)
         ScriptedMessages boxes;
         boxes.expect("Recupero fallito", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
         f.cmdConfermaZip_Click();
-        EXPECT_EQ(leggi(gDatabase), prima);
+        EXPECT_EQ(readBytes(gDatabase), prima);
     }
     {
         SCOPED_TRACE("not an archive");
@@ -265,11 +259,11 @@ TEST_F(FrmBackupTest, HostileArchiveRefused)
         ScriptedMessages boxes;
         boxes.expect("Recupero fallito", Msg::Ok);
         f.cmdConfermaZip_Click();
-        EXPECT_EQ(leggi(gDatabase), prima);
+        EXPECT_EQ(readBytes(gDatabase), prima);
     }
     EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
     EXPECT_FALSE(QFileInfo::exists(amb.folder.path() + "/../QUORVA.mdb") &&
-                 leggi(amb.folder.path() + "/../QUORVA.mdb") == "x");
+                 readBytes(amb.folder.path() + "/../QUORVA.mdb") == "x");
     EXPECT_FALSE(QFileInfo::exists(file("sub/QUORVA.mdb")));
     EXPECT_FALSE(QFileInfo::exists(file("Altro.mdb")));
     EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
@@ -299,7 +293,7 @@ TEST_F(FrmBackupTest, EmptyBoxesAreRefused)
 TEST_F(FrmBackupTest, RestoreProvesTheDatabaseBeforeTheSwap)
 {
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "corrente"});
-    const QByteArray intero = leggi(gDatabase);
+    const QByteArray intero = readBytes(gDatabase);
     const QString altroProgramma = amb.folder.writeFile("altro/QUORVA.mdb", {});
     {
         platform::Database altro;
@@ -318,7 +312,7 @@ TEST_F(FrmBackupTest, RestoreProvesTheDatabaseBeforeTheSwap)
     } casi[] = {
         {"text file", "non sono una base dati", "non è una base dati."},
         {"empty file", "", "non è una base dati."},
-        {"another program's database", leggi(altroProgramma), "non è una base dati del programma (mancano: CorsiOper"},
+        {"another program's database", readBytes(altroProgramma), "non è una base dati del programma (mancano: CorsiOper"},
         {"half a database", intero.left(intero.size() / 2), "danneggiata o incompleta"},
     };
     const QString archivio = file("ripristino.zip");
@@ -330,7 +324,7 @@ TEST_F(FrmBackupTest, RestoreProvesTheDatabaseBeforeTheSwap)
         f.cmdConfermaZip_Click();
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_TRUE(boxes.shown().first().text.contains(QString::fromUtf8(motivo))) << boxes.shown().first().text.toStdString();
-        EXPECT_EQ(leggi(gDatabase), intero);
+        EXPECT_EQ(readBytes(gDatabase), intero);
         EXPECT_TRUE(f.cmdConfermaZip->isEnabled());
     };
     for (const auto& c : casi) {

@@ -446,11 +446,7 @@ namespace {
 void copiaRegistroDiEsempio(const AmbienteCaricamento& amb)
 {
     const QDir registro(StandInServer::sampleRegistry());
-    for (const QString& f : registro.entryList({QStringLiteral("*.tx1")}, QDir::Files)) {
-        QFile in(registro.filePath(f));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        amb.folder.writeFile(f, in.readAll());
-    }
+    amb.folder.copyFiles(registro, registro.entryList({QStringLiteral("*.tx1")}, QDir::Files));
 }
 
 // The sample registry that the stand-in serves and the installation package would ship loads whole:

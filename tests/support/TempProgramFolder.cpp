@@ -82,6 +82,15 @@ void TempProgramFolder::copyPrintTemplates() const
         QFile::copy(templates.filePath(name), file(name));
 }
 
+void TempProgramFolder::copyFiles(const QDir& from, const QStringList& names) const
+{
+    for (const QString& name : names) {
+        QFile in(from.filePath(name));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << in.fileName().toStdString();
+        writeFile(name, in.readAll());
+    }
+}
+
 QByteArray TempProgramFolder::readFile(const QString& name) const
 {
     QFile f(file(name));

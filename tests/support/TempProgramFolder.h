@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -38,6 +40,9 @@ public:
     // Copies the print templates the build packed into the folder, where the installed program
     // keeps them.
     void copyPrintTemplates() const;
+    // Copies the named files of another folder into this one, under the same names. A file that
+    // cannot be read fails the test fatally (call it inside ASSERT_NO_FATAL_FAILURE).
+    void copyFiles(const QDir& from, const QStringList& names) const;
 
 private:
     QTemporaryDir m_dir;
