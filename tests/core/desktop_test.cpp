@@ -130,8 +130,9 @@ TEST_F(HelpTest, UsableFromModalWindow)
         SCOPED_TRACE(apertaPrima ? "help already open" : "help opened from the modal window");
         QWidget principale;
         principale.show();
-        if (apertaPrima)
+        if (apertaPrima) {
             ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+        }
 
         QDialog modale(&principale);
         modale.setWindowModality(Qt::ApplicationModal);

@@ -257,8 +257,9 @@ TEST_F(ImpostazioniDialogTest, VersionDialogChoices)
         attesi.sort();
         EXPECT_EQ(dopo, attesi);
         // A renamed file is the same file: QUORVA.cli of the first case holds what QUORVA.mdb held.
-        if (caso.presenti.contains(QStringLiteral("compo.tx1")) && caso.versione == QLatin1String("CLIENT"))
+        if (caso.presenti.contains(QStringLiteral("compo.tx1")) && caso.versione == QLatin1String("CLIENT")) {
             EXPECT_EQ(cartella.readFile(QStringLiteral("compo.cli")), QByteArray("compo.tx1"));
+        }
         RilasciaFileINI();
     }
 }
