@@ -12,7 +12,7 @@ const QString kAccesso = QStringLiteral("Accesso concorrente");
 
 QString TestoErroreAggiornamento(const Errore& e)
 {
-    return QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
+    return e.testoBox()
            + QStringLiteral("\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
                             "Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare.");
 }

@@ -81,7 +81,7 @@ void ReimpostaConnessioneComandi()
 void CorsiDB_InfoMessage(const QList<Errore>& errori)
 {
     for (const Errore& e : errori)
-        platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + kCrLf + e.descrizione(),
+        platform::MsgBox(e.testoBox(),
                          platform::Msg::Critical, QStringLiteral("Errore di connessione"));
     platform::endProgram(0);
 }
@@ -118,7 +118,7 @@ bool ApriDBEsclusivo(bool mostraMsg)
             DE().CorsiDB.close();
         if (mostraMsg) {
             platform::MsgBox(
-                QStringLiteral("Errore ") + e.numeroTesto() + kCrLf + e.descrizione() + kCrLf + kCrLf
+                e.testoBox() + kCrLf + kCrLf
                     + QStringLiteral("Qualche client potrebbe ancora essere connesso alla base dati. ") + kCrLf + kCrLf
                     + QStringLiteral("Il programma uscira.") + kCrLf
                     + QStringLiteral("Chiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."),

@@ -83,7 +83,7 @@ void Inizializza()
     try {
         passi();
     } catch (const Errore& e) {
-        platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + kCrLf + e.descrizione(),
+        platform::MsgBox(e.testoBox(),
                          platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
         platform::endProgram(0);
     }

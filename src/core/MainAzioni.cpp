@@ -354,8 +354,7 @@ void conTrappola(const std::function<void()>& passo, const QString& titolo)
             return;
         } catch (const Errore& e) {
             puntatoreNormale();
-            const int risposta = MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n")
-                                            + e.descrizione() + QStringLiteral("\r\n\r\n")
+            const int risposta = MsgBox(e.testoBox() + QStringLiteral("\r\n\r\n")
                                             + QStringLiteral("Si è verificato un errore imprevisto,"
                                                              "scegliere riprova per ritentare l'operazione."),
                                         Msg::RetryCancel + Msg::Exclamation, titolo);

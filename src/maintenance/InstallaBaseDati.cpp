@@ -76,7 +76,7 @@ void InstallaBaseDati(platform::Progress& avanzamento)
         platform::Busy::clear();
     } catch (const Errore& e) {
         platform::Busy::clear();
-        platform::MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione()
+        platform::MsgBox(e.testoBox()
                              + QStringLiteral("\r\n\r\nSi è verificato un errore imprevisto.\r\nRiavviare l'applicativo. "
                                               "Se il problema dovesse persistere, contattare l'assistenza tecnica."),
                          platform::Msg::OkOnly | platform::Msg::Critical,

@@ -89,7 +89,7 @@ void RiapriDBEsclusivo()
         DE().CorsiDB.close();
         ApriConnessione(platform::Database::Mode::Exclusive);
     } catch (const Errore& e) {
-        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione() +
+        MsgBox(e.testoBox() +
                    QStringLiteral("\r\n\r\nQualche client potrebbe ancora essere connesso alla base dati.\r\nChiudere "
                                   "tutti i client e riavviare per completare l'aggiornamento."),
                Msg::Critical, QStringLiteral("Aggiornamento base dati"));

@@ -269,7 +269,7 @@ void frmFlagAgg::cmdOK_Click()
         }
         accept();
     } catch (const Errore& e) {
-        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical,
+        MsgBox(e.testoBox(), Msg::Critical,
                QStringLiteral("Errore imprevisto"));
         platform::Busy::clear();
     }
@@ -313,7 +313,7 @@ void cmdAggInst(Main& main)
         }
         main.pnlAttesa->hide();
     } catch (const Errore& e) {
-        MsgBox(QStringLiteral("Errore ") + e.numeroTesto() + QStringLiteral("\r\n") + e.descrizione(), Msg::Critical,
+        MsgBox(e.testoBox(), Msg::Critical,
                QStringLiteral("Errore imprevisto"));
         platform::Busy::clear();
     }
