@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -41,6 +42,18 @@ QPushButton* NuovoPulsanteFigura(QWidget* genitore, const QString& nome, const Q
     b->setAutoDefault(false);
     b->setIconSize(QSize(32, 32));
     return b;
+}
+
+void SoloVisualizzazione(QWidget* casella)
+{
+    if (auto* c = qobject_cast<QLineEdit*>(casella))
+        c->setReadOnly(true);
+    if (auto* c = qobject_cast<QPlainTextEdit*>(casella))
+        c->setReadOnly(true);
+    casella->setFocusPolicy(Qt::NoFocus);
+    QPalette grigio = casella->palette();
+    grigio.setColor(QPalette::Base, QColor(224, 224, 224));
+    casella->setPalette(grigio);
 }
 
 QString TestoMultiriga(const QPlainTextEdit* casella)

@@ -22,6 +22,9 @@ QLineEdit* NuovaCasella(QWidget* genitore, const QString& nome, int massimo);
 QLabel* NuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {});
 // A picture button with its tooltip that Enter does not press.
 QPushButton* NuovoPulsanteFigura(QWidget* genitore, const QString& nome, const QString& suggerimento);
+// Makes a text box one that only shows (the program alone writes it): locked, out of the tab
+// order, on a light grey background, and still readable (a disabled box would grey its text out).
+void SoloVisualizzazione(QWidget* casella);
 
 // Multi-line texts: the database and the callers hold line breaks as CR LF, a box holds "\n"
 // (setPlainText takes either). A box's text in the callers' form:

@@ -1,5 +1,6 @@
 #include "courses/Corsi.h"
 
+#include "core/Campi.h"
 #include "core/Griglia.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -87,17 +88,6 @@ QGroupBox* cornice(const QString& titolo, QWidget* genitore, const QString& nome
     if (!nome.isEmpty())
         g->setObjectName(nome);
     return g;
-}
-
-// A box that only the computations write: locked and out of the focus chain, but drawn enabled so
-// that its figure stays readable.
-void sempreCalcolato(QLineEdit* casella)
-{
-    casella->setReadOnly(true);
-    casella->setFocusPolicy(Qt::NoFocus);
-    QPalette grigio = casella->palette();
-    grigio.setColor(QPalette::Base, QColor(224, 224, 224));
-    casella->setPalette(grigio);
 }
 
 } // namespace
@@ -324,7 +314,8 @@ QWidget* Corsi::costruisciSchedaSpese()
         l->setMinimumWidth(130);
         l->setText(QStringLiteral("0"));
     }
-    sempreCalcolato(txtnOre);
+    // The computations alone write the hours and the split amounts.
+    SoloVisualizzazione(txtnOre);
 
     auto* g = new QGridLayout(frmAnno);
     int r = 0;
@@ -358,7 +349,7 @@ QWidget* Corsi::costruisciSchedaSpese()
         *pp[static_cast<size_t>(i)] = casella(QStringLiteral("txt7%1P").arg(i), frmAnno, 50);
         *ii[static_cast<size_t>(i)] = casella(QStringLiteral("txt7%1").arg(i), frmAnno);
         QLineEdit* importo = *ii[static_cast<size_t>(i)];
-        sempreCalcolato(importo);
+        SoloVisualizzazione(importo);
         importo->setAlignment(Qt::AlignRight);
         g->addWidget(etichetta(voci.at(i), frmAnno), r, 0, 1, 5, Qt::AlignRight);
         g->addWidget(*pp[static_cast<size_t>(i)], r, 6);

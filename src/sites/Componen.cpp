@@ -51,20 +51,6 @@ const QStringList kAccreditamento = {
     QStringLiteral("MFO_nCert"), QStringLiteral("MFO_Data"),
 };
 
-// A box that only shows: locked, out of the tab order, on a light grey background, and still
-// readable (a disabled box would grey its text out).
-void soloVisualizzazione(QWidget* w)
-{
-    if (auto* c = qobject_cast<QLineEdit*>(w))
-        c->setReadOnly(true);
-    if (auto* c = qobject_cast<QPlainTextEdit*>(w))
-        c->setReadOnly(true);
-    w->setFocusPolicy(Qt::NoFocus);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
-    w->setPalette(p);
-}
-
 // Sets a box as the program does: its change rule runs even when the text stays the same.
 void imposta(QLineEdit* c, const QString& t, const std::function<void()>& regola)
 {
@@ -162,7 +148,7 @@ void Componen::costruisci()
     txtRiferimento = NuovaCasella(fraSede, QStringLiteral("txtRiferimento"), 30);
     for (QWidget* w : std::initializer_list<QWidget*>{txtDenominazione, txtComDes, txtIndirizzo, txtStatoEstero,
                                                       txtCittaEstero})
-        soloVisualizzazione(w);
+        SoloVisualizzazione(w);
 
     auto* g = new QGridLayout(fraSede);
     int r = 0;
