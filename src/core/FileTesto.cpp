@@ -15,7 +15,7 @@ namespace {
 
 Errore usoNonValidoDiNull()
 {
-    return Errore(94, QStringLiteral("Uso non valido di Null"));
+    return Errore(Errore::UsoNonValidoNull, QStringLiteral("Uso non valido di Null"));
 }
 
 Errore argomentoNonValido()

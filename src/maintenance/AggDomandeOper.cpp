@@ -38,10 +38,10 @@ void accodaLog(const QString& fileLog, const QString& riga)
 {
     QFile f(fileLog);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
+        throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
     const QByteArray dati = platform::Cp1252::encode(riga + QStringLiteral("\r\n"));
     if (f.write(dati) != dati.size())
-        throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
+        throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
 }
 
 } // namespace

@@ -78,7 +78,7 @@ void perOgniRiga(const QString& percorso, const QString& tabella, platform::Prog
         SeparaCampiViste(TogliSpazi(QStringView(riga)), g_campi);
         perRiga();
         if (contatore == 32767)
-            throw Errore(6, QStringLiteral("Overflow"));
+            throw Errore(Errore::Overflow, QStringLiteral("Overflow"));
         ++contatore;
         progresso.count(contatore);
     }

@@ -121,7 +121,7 @@ QString cosaNonVa(const Errore& e)
         return QStringLiteral("manca un valore obbligatorio (%1)").arg(dopo(QStringLiteral("failed:")));
     if (d.contains(QLatin1String("CHECK constraint failed:")))
         return QStringLiteral("un valore non è del tipo che la colonna accetta (%1)").arg(dopo(QStringLiteral("failed:")));
-    if (e.numero() == 6)
+    if (e.numero() == Errore::Overflow)
         return QStringLiteral("il file ha più di 32.767 righe di dati");
     if (e.numero() == 9)
         return QStringLiteral("la riga ha più di 51 valori");
@@ -271,7 +271,7 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
 
             // The counter is a signed 16-bit number: the 32,768th record overflows it.
             if (contatore == 32767)
-                throw Errore(6, QStringLiteral("Overflow"));
+                throw Errore(Errore::Overflow, QStringLiteral("Overflow"));
             ++contatore;
             progresso.count(contatore);
         }

@@ -76,7 +76,7 @@ platform::SqlValue NumeroSql(QStringView campo)
     else if (virgole + punti <= 1)
         d = t.toDouble(&ok);
     if (!ok || !std::isfinite(d))
-        throw Errore(13, QStringLiteral("\"%1\" non è un numero").arg(campo));
+        throw Errore(Errore::TipoNonCorrispondente, QStringLiteral("\"%1\" non è un numero").arg(campo));
     if (std::abs(d) < 9.0e18 && d == static_cast<double>(static_cast<qint64>(d)))
         return static_cast<qint64>(d);
     return d;

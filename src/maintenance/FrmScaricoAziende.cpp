@@ -350,7 +350,7 @@ int ControllaScarico(const FrmScaricoAziende& finestra, const QString& fileAzien
         const QString percorso = platform::ProgramFolder::path() + QStringLiteral("/Scarico.log");
         QFile f(percorso);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
+            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
         f.write(platform::Cp1252::encode(log));
         f.close();
         MsgBox(QStringLiteral("E' stato creato un file di log con nome: ") + percorso +

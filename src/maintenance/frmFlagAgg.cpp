@@ -134,7 +134,7 @@ bool scaricoAziende(Main& main)
     {
         QFile f(temp);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
+            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
         f.write(platform::Cp1252::encode(main.mRisposta));
     }
     RispostaSeparata file = SeparaFileRisposta(nomeTemp, kFileAziende);
@@ -170,7 +170,7 @@ bool scaricoAziende(Main& main)
     {
         QFile flag(platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"));
         if (!flag.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Errore(75, QStringLiteral("Errore di accesso al percorso/file"));
+            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
         flag.write("Aggiornamento Aziende\r\n");
     }
     const bool registro = std::any_of(scaricati.begin(), scaricati.end(), [](const QString& n) {

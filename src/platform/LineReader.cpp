@@ -28,8 +28,8 @@ bool LineReader::fill()
     const qint64 got = m_file.read(m_buffer.data() + had, Chunk);
     if (got < 0) {
         m_buffer.resize(had);
-        throw Errore(57, QStringLiteral("Errore di I/O sul dispositivo durante la lettura di %1: %2")
-                             .arg(m_file.fileName(), m_file.errorString()));
+        throw Errore(Errore::ErroreIO, QStringLiteral("Errore di I/O sul dispositivo durante la lettura di %1: %2")
+                                           .arg(m_file.fileName(), m_file.errorString()));
     }
     m_buffer.resize(had + got);
     if (got == 0)
