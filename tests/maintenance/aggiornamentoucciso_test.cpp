@@ -12,10 +12,10 @@
 #include "core/Impostazioni.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "support/HelperProcess.h"
 #include "support/ProcessTempDir.h"
 #include "support/ScriptedMessages.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -90,13 +90,9 @@ struct Esito {
 Esito aggiornaInUnAltroProcesso(const QString& cartella, qint64 killAfterMs)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QUORVA_FIGLIO_CARTELLA"), cartella);
-    p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=AggiornamentoUcciso.DISABLED_Figlio"),
-             QStringLiteral("--gtest_also_run_disabled_tests")});
+    startHelperProcess(p, QStringLiteral("AggiornamentoUcciso.DISABLED_Figlio"),
+                       {{QStringLiteral("QUORVA_FIGLIO_CARTELLA"), cartella}});
     Esito e;
     // Generous waits: hang guards only, not measures of speed.
     while (!e.output.contains("PRONTO") && p.waitForReadyRead(60000))

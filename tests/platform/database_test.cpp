@@ -1,11 +1,10 @@
 #include "platform/Database.h"
 
 #include "support/ErrorNumber.h"
+#include "support/HelperProcess.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -40,14 +39,9 @@ class Holder {
 public:
     Holder(const QString& path, const QString& mode)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DB_HOLD_PATH"), path);
-        env.insert(QStringLiteral("DB_HOLD_MODE"), mode);
-        m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QCoreApplication::applicationFilePath(),
-                        {QStringLiteral("--gtest_filter=LockHolder.DISABLED_Hold"),
-                         QStringLiteral("--gtest_also_run_disabled_tests")});
+        startHelperProcess(m_process, QStringLiteral("LockHolder.DISABLED_Hold"),
+                           {{QStringLiteral("DB_HOLD_PATH"), path}, {QStringLiteral("DB_HOLD_MODE"), mode}});
         // Generous wait: a hang guard only, not a measure of speed.
         while (!m_output.contains("LOCK-HELD") && !m_output.contains("LOCK-FAILED")) {
             if (!m_process.waitForReadyRead(60000))

@@ -11,12 +11,11 @@
 #include "sites/CompoRes.h"
 #include "sites/Riass.h"
 
+#include "support/HelperProcess.h"
 #include "support/ModalScript.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -301,12 +300,7 @@ TEST(RiassAltroProcesso, DISABLED_Apre)
 QByteArray altroProcesso(const QString& percorso)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RIASS_DB"), percorso);
-    p.setProcessEnvironment(env);
-    p.start(QCoreApplication::applicationFilePath(),
-            {QStringLiteral("--gtest_filter=RiassAltroProcesso.DISABLED_Apre"),
-             QStringLiteral("--gtest_also_run_disabled_tests")});
+    startHelperProcess(p, QStringLiteral("RiassAltroProcesso.DISABLED_Apre"), {{QStringLiteral("RIASS_DB"), percorso}});
     p.waitForFinished(60000);
     const QByteArray out = p.readAllStandardOutput();
     return out.contains("APERTO") ? QByteArrayLiteral("APERTO")

@@ -1,11 +1,10 @@
 #include "ReloadingWriter.h"
 
 #include "platform/Database.h"
+#include "support/HelperProcess.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,15 +18,11 @@ ReloadingWriter::ReloadingWriter(const QString& databasePath, int rows)
     : m_stopFile(databasePath + QStringLiteral(".stop-writer"))
 {
     QFile::remove(m_stopFile);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("RELOAD_DB"), databasePath);
-    env.insert(QStringLiteral("RELOAD_ROWS"), QString::number(rows));
-    env.insert(QStringLiteral("RELOAD_STOP"), m_stopFile);
-    m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=ReloadingWriter.DISABLED_Run"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
+    startHelperProcess(m_process, QStringLiteral("ReloadingWriter.DISABLED_Run"),
+                       {{QStringLiteral("RELOAD_DB"), databasePath},
+                        {QStringLiteral("RELOAD_ROWS"), QString::number(rows)},
+                        {QStringLiteral("RELOAD_STOP"), m_stopFile}});
     // Generous wait: a hang guard only, not a measure of speed.
     while (!running() && m_process.waitForReadyRead(60000))
         m_output += m_process.readAll();
