@@ -33,7 +33,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-
 using platform::MsgBox;
 namespace Msg = platform::Msg;
 
