@@ -90,18 +90,6 @@ void coloreTesto(QLabel& l, const QColor& colore)
 const QStringList NeutriSenzaStato = {"Label3", "Label4", "Label5", "Label6", "SSPanel1", "SSPanel2", "SSPanel3",
                                       "calendario"};
 
-// Standard texts of the copy errors, as users know them.
-QString testoErroreFile(qint64 numero)
-{
-    switch (numero) {
-    case 53: return QStringLiteral("Impossibile trovare il file");
-    case 70: return QStringLiteral("Autorizzazione negata");
-    case 75: return QStringLiteral("Errore di accesso al percorso/file");
-    case 76: return QStringLiteral("Impossibile trovare il percorso");
-    default: return QStringLiteral("Errore di I/O su file");
-    }
-}
-
 // A consistent copy of the database over destinazione (replaced only by a whole copy); the error
 // number (0 when copied) follows the numbering that the copy's error box shows. Other workstations
 // may keep the database open and write meanwhile.
@@ -687,7 +675,8 @@ void Main::CopiaDiRiserva()
     }
     if (errore != 0 && errore != 70) {
         puntatoreNormale();
-        MsgBox(QStringLiteral("Errore ") + QString::number(errore) + QStringLiteral(" -> ") + testoErroreFile(errore),
+        MsgBox(QStringLiteral("Errore ") + QString::number(errore) + QStringLiteral(" -> ")
+                   + Errore::testoStandard(errore),
                Msg::Exclamation, QStringLiteral("Errore nella copia di riserva"));
     }
     puntatoreNormale();

@@ -13,8 +13,6 @@
 #include <optional>
 #include <span>
 
-// The platform's standard text for an error number (not the description the database attached).
-QString TestoErroreStandard(qint64 numero);
 // "Errore ", the number (one leading blank when it is not negative), " --> " and the standard text.
 QString TestoErrore(const Errore& e);
 

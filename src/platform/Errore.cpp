@@ -13,6 +13,37 @@ QString Errore::numeroTesto() const
     return QString::number(m_numero);
 }
 
+QString Errore::testoStandard(qint64 numero)
+{
+    switch (numero) {
+    case 5: return QStringLiteral("Chiamata di routine o argomento non validi");
+    case 6: return QStringLiteral("Overflow");
+    case 7: return QStringLiteral("Memoria esaurita");
+    case 9: return QStringLiteral("Indice non incluso nell'intervallo");
+    case 13: return QStringLiteral("Tipo non corrispondente");
+    case 53: return QStringLiteral("Impossibile trovare il file");
+    case 55: return QStringLiteral("File già aperto");
+    case 57: return QStringLiteral("Errore di I/O sul dispositivo");
+    case 62: return QStringLiteral("Input oltre la fine del file");
+    case 70: return QStringLiteral("Autorizzazione negata");
+    case 75: return QStringLiteral("Errore di accesso al percorso/file");
+    case 76: return QStringLiteral("Impossibile trovare il percorso");
+    case 94: return QStringLiteral("Utilizzo non valido di Null");
+    case 3001: return QStringLiteral("Argomenti di tipo errato, fuori dell'intervallo consentito o in conflitto.");
+    case 3021: return QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato. "
+                                     "L'operazione richiesta richiede un record corrente.");
+    case 3265: return QStringLiteral("Impossibile trovare l'elemento nell'insieme corrispondente al nome o al numero richiesto.");
+    case 3709: return QStringLiteral("Impossibile utilizzare la connessione per eseguire l'operazione. "
+                                     "La connessione è chiusa o non è valida in questo contesto.");
+    case Errore::Fallimento: return QStringLiteral("Errore non specificato");
+    case Errore::ErroreSql: return QStringLiteral("Il comando contiene uno o più errori.");
+    case Errore::RecordModificato:
+        return QStringLiteral("Impossibile trovare la riga per l'aggiornamento. Alcuni valori potrebbero "
+                              "essere stati modificati dall'ultima lettura.");
+    default: return QStringLiteral("Errore definito dall'applicazione o dall'oggetto");
+    }
+}
+
 QString Errore::testoBox() const
 {
     return QStringLiteral("Errore ") + numeroTesto() + QStringLiteral("\r\n") + m_descrizione;

@@ -37,6 +37,9 @@ public:
     QString numeroTesto() const;
     // The error as the boxes show it: "Errore " and the number, the description on the next line.
     QString testoBox() const;
+    // The original platform's own text for an error number, whatever description the error
+    // carries (the database's, a routine's).
+    static QString testoStandard(qint64 numero);
     const char* what() const noexcept override;
 
 private:
