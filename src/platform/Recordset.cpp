@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -1106,6 +1107,59 @@ void Recordset::remove()
         throw changedElsewhere();
     d->current().alive = false;
     d->view.erase(d->view.begin() + d->pos);
+}
+
+bool Recordset::resync()
+{
+    d->requireOpen();
+    d->cancelPending();
+    d->ensureRows();
+    d->requireCurrent();
+    d->requireConnection();
+    const QList<int> keyFields = d->requireTarget();
+    Impl::Row& row = d->current();
+    // The key is looked for in the source as the source names it: a saved query's "Table.Column".
+    QStringList where;
+    QVariantList bound;
+    for (int k : keyFields) {
+        where << quoted(d->fields[k]) + QStringLiteral(" IS ?");
+        bound << row.values[k];
+    }
+    const QString condition = QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND ")) + QStringLiteral(" LIMIT 1");
+    std::optional<QVariantList> found;
+    const auto take = [&](auto& q, int count) {
+        if (count != d->fields.size()) {
+            throw Errore(Errore::ErroreSql,
+                         QStringLiteral("The columns of '%1' changed while it was open.").arg(d->source));
+        }
+        if (!q.next())
+            return;
+        QVariantList values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(clean(q.value(i)));
+        found = std::move(values);
+        while (q.next()) {
+        }
+    };
+    if (d->kind == Impl::Kind::Sql) {
+        QVariantList all = d->sourceValues;
+        all << bound;
+        QSqlQuery q = d->connection->execForward(QStringLiteral("SELECT * FROM (") + d->source + QLatin1Char(')') + condition, all);
+        take(q, q.record().count());
+    } else {
+        Statement& q = d->prepared(QStringLiteral("SELECT ") + d->selectList + QStringLiteral(" FROM ") + quoted(d->source)
+                                   + condition);
+        q.exec(bound);
+        take(q, q.columnCount());
+    }
+    if (!found) {
+        row.alive = false;
+        d->view.erase(d->view.begin() + d->pos);
+        return false;
+    }
+    row.values = std::move(*found);
+    return true;
 }
 
 QVariantList Recordset::bookmark() const

@@ -108,6 +108,11 @@ public:
     // Deletes the current row from the database and from memory; the cursor stays where it was
     // (on the next row, or EOF).
     void remove();
+    // Reads the current row again from its source, found by its key (the update target's key, or
+    // a table's primary key), and drops its pending change: the row as stored now, also by another
+    // workstation, without reading the other rows again. False when the row is no longer stored:
+    // it then leaves the rows, and the cursor stays where it was (on the next row, or EOF).
+    bool resync();
 
     QVariantList bookmark() const;
     bool goToBookmark(const QVariantList& bookmark);

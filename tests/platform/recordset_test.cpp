@@ -223,6 +223,51 @@ TEST_F(RecordsetTest, KeyOnlyUpdateWhereOriginalValuesFail)
               QStringLiteral("Rieti"));
 }
 
+// resync reads one row as another workstation left it, through a table, a saved query named by
+// its base table and a SELECT, and drops the pending change; a row deleted elsewhere leaves the
+// rows. The other rows are not read again.
+TEST_F(RecordsetTest, ResyncReadsTheCurrentRowAgain)
+{
+    const auto cambiaAltrove = [&](const char* nome) {
+        other.exec(QStringLiteral("UPDATE Sedi SET Nome = ? WHERE GrupOpe = 'A' AND Sede = 2"), {QString::fromLatin1(nome)});
+        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Asti' WHERE GrupOpe = 'A' AND Sede = 3"));
+    };
+    Recordset tabella(&db);
+    Recordset vista(&db);
+    Recordset select(&db);
+    tabella.openTable(QStringLiteral("Sedi"));
+    vista.openTable(QStringLiteral("QrySedi"));
+    vista.setUpdateTarget(QStringLiteral("Sedi"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Sede")});
+    select.openSql(QStringLiteral("SELECT Sede, GrupOpe, Operatore, Nome FROM Sedi WHERE Operatore = ?"), {1});
+    select.setUpdateTarget(QStringLiteral("Sedi"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Sede")});
+    for (Recordset* rs : {&tabella, &vista, &select}) {
+        SCOPED_TRACE(rs->source().toStdString());
+        rs->moveNext();
+        ASSERT_EQ(rs->value(QStringLiteral("Sede")).toInt(), 2);
+        rs->setValue(QStringLiteral("Nome"), QStringLiteral("Lodi"));
+        cambiaAltrove("Pavia");
+        EXPECT_TRUE(rs->resync());
+        EXPECT_FALSE(rs->editing());
+        EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), QStringLiteral("Pavia"));
+        rs->moveNext();
+        EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), QStringLiteral("Napoli"));   // not read again
+        rs->movePrevious();
+        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'milano' WHERE GrupOpe = 'A' AND Sede = 2"));
+        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Napoli' WHERE GrupOpe = 'A' AND Sede = 3"));
+    }
+
+    const int righe = tabella.recordCount();
+    other.exec(QStringLiteral("DELETE FROM Sedi WHERE GrupOpe = 'A' AND Sede = 2"));
+    EXPECT_FALSE(tabella.resync());
+    EXPECT_EQ(tabella.recordCount(), righe - 1);
+    EXPECT_EQ(tabella.value(QStringLiteral("Sede")).toInt(), 3);   // on the next row
+
+    // A saved query without a base table has no key to find its row by.
+    Recordset senzaChiave(&db);
+    senzaChiave.openTable(QStringLiteral("QrySedi"));
+    EXPECT_EQ(errorNumberOf([&] { senzaChiave.resync(); }), Recordset::NonAggiornabile);
+}
+
 // A change of a key column finds the row by its original key; Null originals match (IS, not =).
 TEST_F(RecordsetTest, UpdateKeyAndNullOriginal)
 {
