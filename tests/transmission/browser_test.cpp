@@ -226,7 +226,11 @@ TEST(BrowserArchivio, ConsistentCopyWhileAnotherConnectionWrites)
 
     ASSERT_TRUE(b.CreaZipBaseDati());
     const int dopoArchivio = scrittore.scritte();
-    QThread::msleep(50);
+    // A loaded machine may give the writer's thread no turn for a while: wait for its next write
+    // rather than for a fixed time.
+    attesa.restart();
+    while (scrittore.scritte() == dopoArchivio && attesa.elapsed() < 10000)
+        QThread::msleep(5);
     EXPECT_GT(scrittore.scritte(), dopoArchivio) << "the other connection stopped writing";
     const int scritte = scrittore.ferma();
 
