@@ -7,10 +7,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 
 #include <QDialog>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -209,12 +209,14 @@ void MostraErroreServer(const QString& risposta, QWidget* genitore)
                              "e le informazioni visualizzate"),
         platform::Msg::Critical | platform::Msg::OkOnly, QStringLiteral("ERRORE"));
 
+    // The page may hold the user's data: kept whole and for the owner alone. When it cannot be
+    // saved it is still shown, and the earlier one stays as it was.
     const QString percorso = QDir(platform::ProgramFolder::path()).filePath(QStringLiteral("ErrServer.html"));
-    QFile::remove(percorso);
-    QFile file(percorso);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        file.write(platform::Cp1252::encode(risposta + CrLf));
-        file.close();
+    const platform::WriteResult salvata = platform::writeFileWhole(percorso, platform::Cp1252::encode(risposta + CrLf));
+    if (!salvata) {
+        platform::MsgBox(QStringLiteral("Impossibile salvare la pagina di errore del server (") + salvata.error
+                             + QStringLiteral("): viene mostrata senza salvarla."),
+                         platform::Msg::Exclamation | platform::Msg::OkOnly, QStringLiteral("ERRORE"));
     }
 
     VisualizzatoreRisposta viewer(QStringLiteral("ErrServer"), QFileInfo(percorso).fileName(),

@@ -20,6 +20,7 @@
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
+#include "platform/ReplacementFile.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <memory>
 
 using platform::MsgBox;
@@ -668,10 +670,10 @@ void Main::CopiaDiRiserva()
     if (errore == 0)
         errore = copiaFile(gDatabase, cartella.filePath(copia));
     if (errore == 0) {
-        QFile marcatore(cartella.filePath(nuovoMarcatore));
-        if (!marcatore.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || marcatore.write("\"ultimo backup\"\r\n") < 0)
-            errore = marcatore.error() == QFileDevice::PermissionsError ? 70 : 75;
+        const platform::WriteResult scritto =
+            platform::writeFileWhole(cartella.filePath(nuovoMarcatore), "\"ultimo backup\"\r\n");
+        if (!scritto)
+            errore = scritto.systemError == EACCES || scritto.systemError == EPERM ? 70 : 75;
     }
     if (errore != 0 && errore != 70) {
         puntatoreNormale();

@@ -11,8 +11,8 @@
 #include "platform/MessageBox.h"
 #include "platform/LineReader.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 
-#include <QFile>
 
 namespace {
 
@@ -34,14 +34,16 @@ bool bloccata(const QVariant& stampata)
     return stampata.isNull() || stampata.toLongLong() != 0;
 }
 
-void accodaLog(const QString& fileLog, const QString& riga)
+// The log is written whole once its lines are known, readable by the user alone: it names the
+// applications.
+void scriviLog(const QString& fileLog, const QString& righe)
 {
-    QFile f(fileLog);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
-    const QByteArray dati = platform::Cp1252::encode(riga + QStringLiteral("\r\n"));
-    if (f.write(dati) != dati.size())
-        throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
+    if (righe.isEmpty())
+        return;
+    const platform::WriteResult scritto = platform::writeFileWhole(fileLog, platform::Cp1252::encode(righe));
+    if (!scritto)
+        throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file (") + scritto.error
+                                                  + QLatin1Char(')'));
 }
 
 } // namespace
@@ -58,6 +60,7 @@ bool AggDomandeOper(const QString& fileLog)
             rs.openTable(QStringLiteral("Domande"));
         });
         QString grezza;
+        QString log;
         while (righe.next(grezza)) {
             SeparaCampi(grezza.trimmed());
             const auto& c = gCampiRiga;
@@ -66,9 +69,9 @@ bool AggDomandeOper(const QString& fileLog)
             rs.setFilter(platform::Filter::eq(QStringLiteral("GrupOpe"), gruppo).andEq(QStringLiteral("Operatore"), operatore));
             while (!rs.eof()) {
                 if (bloccata(rs.value(QStringLiteral("DomandaStampata")))) {
-                    accodaLog(fileLog, QStringLiteral("- Proposta N. ") + rs.value(QStringLiteral("NumDoma")).toString() +
-                                           QStringLiteral(" dell'Operatore ") + gruppo + QLatin1Char('-') + c[1] +
-                                           QStringLiteral(" non aggiornata perchè bloccata (sostituita o stampata in definitivo)"));
+                    log += QStringLiteral("- Proposta N. ") + rs.value(QStringLiteral("NumDoma")).toString() +
+                           QStringLiteral(" dell'Operatore ") + gruppo + QLatin1Char('-') + c[1] +
+                           QStringLiteral(" non aggiornata perchè bloccata (sostituita o stampata in definitivo)\r\n");
                 } else {
                     const QString nascita = c[8];
                     rs.setValue(QStringLiteral("GrupOpe"), testo(gruppo));
@@ -93,6 +96,7 @@ bool AggDomandeOper(const QString& fileLog)
             rs.clearFilter();
         }
         rs.close();
+        scriviLog(fileLog, log);
         tx.commit();
         return true;
     } catch (const Errore& e) {

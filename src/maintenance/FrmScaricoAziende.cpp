@@ -12,6 +12,7 @@
 #include "platform/LineReader.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -348,11 +349,9 @@ int ControllaScarico(const FrmScaricoAziende& finestra, const QString& fileAzien
         log += QStringLiteral("\r\nnon sono presenti nel DataBase centrale.\r\n"
                               "Verificare la correttezza dei dati ed effettuare un nuovo scarico da Internet.\r\n");
         const QString percorso = platform::ProgramFolder::path() + QStringLiteral("/Scarico.log");
-        QFile f(percorso);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
-        f.write(platform::Cp1252::encode(log));
-        f.close();
+        const platform::WriteResult scritto = platform::writeFileWhole(percorso, platform::Cp1252::encode(log));
+        if (!scritto)
+            throw Errore(Errore::AccessoPercorso, QStringLiteral(" ") + scritto.error);
         MsgBox(QStringLiteral("E' stato creato un file di log con nome: ") + percorso +
                    QStringLiteral(", contenente gli errori riscontrati in fase di scarico da Internet. E' possibile "
                                   "leggerlo usando il Blocco Note di Windows.\r\n\r\nPremendo OK il file verrà "

@@ -20,6 +20,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -131,12 +132,9 @@ bool scaricoAziende(Main& main)
     // The reply is saved exactly as it came: only what the server sent may end a file.
     const QString nomeTemp = QStringLiteral("$tmpFiles.tx1");
     const QString temp = platform::ProgramFolder::path() + QLatin1Char('/') + nomeTemp;
-    {
-        QFile f(temp);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
-        f.write(platform::Cp1252::encode(main.mRisposta));
-    }
+    if (const platform::WriteResult scritto = platform::writeFileWhole(temp, platform::Cp1252::encode(main.mRisposta));
+        !scritto)
+        throw Errore(Errore::AccessoPercorso, scritto.error);
     RispostaSeparata file = SeparaFileRisposta(nomeTemp, kFileAziende);
     QFile::remove(temp);
     // A reply that names files outside the expected list, or leaves one unfinished, is refused
@@ -167,12 +165,10 @@ bool scaricoAziende(Main& main)
     }
     const QStringList scaricati = file.creati;
     file.conferma();
-    {
-        QFile flag(platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"));
-        if (!flag.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
-        flag.write("Aggiornamento Aziende\r\n");
-    }
+    if (const platform::WriteResult scritto = platform::writeFileWhole(
+            platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"), "Aggiornamento Aziende\r\n");
+        !scritto)
+        throw Errore(Errore::AccessoPercorso, scritto.error);
     const bool registro = std::any_of(scaricati.begin(), scaricati.end(), [](const QString& n) {
         return n.endsWith(QLatin1String(".tx1"), Qt::CaseInsensitive);
     });

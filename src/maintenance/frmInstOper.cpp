@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -252,16 +253,14 @@ void frmInstOper::cmdConferma_Click()
         // The reply is saved exactly as it came: only what the server sent may end a file.
         const QString temporaneo = QStringLiteral("$tmpDenOp.tx1");
         const QString percorsoTemp = platform::ProgramFolder::file(temporaneo);
-        QFile f(percorsoTemp);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            f.write(platform::Cp1252::encode(risposta));
-            f.close();
-        }
+        const platform::WriteResult salvata = platform::writeFileWhole(percorsoTemp, platform::Cp1252::encode(risposta));
         risposta.clear();
         // Only the four registry files may come out of the reply, under bare names; the reply is
         // taken whole or not at all.
-        RispostaSeparata file = SeparaFileRisposta(temporaneo, kFileRegistro);
+        RispostaSeparata file = salvata ? SeparaFileRisposta(temporaneo, kFileRegistro) : RispostaSeparata();
         QFile::remove(percorsoTemp);
+        if (!salvata)
+            file.problemi << salvata.error;
         if (file.riuscito() && file.colloca()) {
             platform::Busy::clear();
             abilitaBottoni(true);

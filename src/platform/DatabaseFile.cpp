@@ -70,21 +70,14 @@ public:
     explicit Replacement(const QString& target) : m_target(target), m_file(target, QStringLiteral(".snapshot-"))
     {
         if (!m_file.isValid()) {
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot create a file in '%1': %2")
-                                                     .arg(m_file.folder(), m_file.errorString()));
+            throw Errore(Errore::PermessoNegato, m_file.errorString());
         }
     }
     QString path() const { return m_file.path(); }
     void commit()
     {
-        switch (m_file.commit()) {
-        case ReplacementFile::Failure::None:
-            return;
-        case ReplacementFile::Failure::Permissions:
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot restrict the permissions of '%1'").arg(path()));
-        case ReplacementFile::Failure::Rename:
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot replace '%1'").arg(m_target));
-        }
+        if (m_file.commit() != ReplacementFile::Failure::None)
+            throw Errore(Errore::PermessoNegato, m_file.errorString());
     }
 
 private:

@@ -1,10 +1,10 @@
 #include "platform/Docx.h"
 
 #include "platform/Errore.h"
+#include "platform/ReplacementFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -156,8 +156,9 @@ void parseXml(pugi::xml_document& doc, const QByteArray& raw, const QString& par
     // " "); the indentation between elements is not.
     const pugi::xml_parse_result ok = doc.load_buffer(raw.constData(), static_cast<size_t>(raw.size()),
                                                       pugi::parse_default | pugi::parse_ws_pcdata_single);
+    // pugixml's description is English: the place of the fault tells enough.
     if (!ok)
-        invalid(partName + QStringLiteral(": ") + qstr(ok.description()));
+        invalid(QStringLiteral("XML non valido nella parte %1 (posizione %2)").arg(partName).arg(ok.offset));
 }
 
 QString folderOf(const QString& part)
@@ -267,10 +268,9 @@ struct Docx::Impl {
         // though they are sound; every part is still checked against its CRC as it is read.
         zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &zerr);
         if (!za) {
-            const QString why = qstr(zip_error_strerror(&zerr));
             zip_source_free(src);
             zip_error_fini(&zerr);
-            invalid(QStringLiteral("non è un pacchetto zip (") + why + QLatin1Char(')'));
+            invalid(QStringLiteral("non è un pacchetto zip"));
         }
         zip_error_fini(&zerr);
         const std::unique_ptr<zip_t, decltype(&zip_discard)> archive(za, &zip_discard);
@@ -1186,11 +1186,9 @@ QByteArray Docx::toBytes() const
 
 void Docx::save(const QString& path) const
 {
-    const QByteArray bytes = toBytes();
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile scrivere ") + path + QStringLiteral(": ")
-                                                 + out.errorString());
+    const WriteResult written = writeFileWhole(path, toBytes());
+    if (!written)
+        throw Errore(Errore::FileNonTrovato, written.error);
 }
 
 bool Docx::find(const QString& text)

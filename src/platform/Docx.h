@@ -47,7 +47,8 @@ public:
 
     static Docx open(const QString& path);
     static Docx fromBytes(const QByteArray& package);
-    // Writes the package to path through a temporary file renamed over it.
+    // Writes the package whole in place of path, readable by its owner alone (writeFileWhole).
+    // Throws Errore (FileNonTrovato) with the reason in Italian; path is then as it was.
     void save(const QString& path) const;
     QByteArray toBytes() const;
 

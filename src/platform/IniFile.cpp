@@ -1,10 +1,10 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/ReplacementFile.h"
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -205,23 +205,12 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
         lines.append(newLine(key + QLatin1Char('=') + clean));
     }
 
-    QSaveFile out(file);
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     // The program's configuration holds its credential: readable by its owner alone, also while
     // it is being written.
-    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || out.write(text.mark) != text.mark.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    for (const QByteArray& l : lines) {
-        if (out.write(l) != l.size()) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    QByteArray whole = text.mark;
+    for (const QByteArray& l : lines)
+        whole += l;
+    return writeFileWhole(file, whole).ok;
 }
 
 } // namespace platform

@@ -1,33 +1,156 @@
 #include "platform/ReplacementFile.h"
 
-#include "platform/FilePermissions.h"
-
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
-ReplacementFile::ReplacementFile(const QString& target, const QString& prefix)
-    : m_target(QFileInfo(target).absoluteFilePath()),
-      m_folder(QFileInfo(target).absolutePath()),
-      m_temp(m_folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"))
+namespace {
+
+// The file a target names: a link is followed (as far as it leads), so that a link in the
+// program folder stays a link and the file it names is the one replaced.
+QString resolved(const QString& target)
 {
-    m_valid = m_temp.open();
-    if (m_valid)
-        m_temp.close();   // empty and the owner's alone (QTemporaryFile's mode), for writers by path
+    QFileInfo info(target);
+    for (int depth = 0; depth < 32 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    return info.isSymLink() ? QFileInfo(target).absoluteFilePath() : info.absoluteFilePath();
+}
+
+} // namespace
+
+QString systemErrorText(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("spazio esaurito sul disco");
+    case EDQUOT:
+        return QStringLiteral("quota del disco superata");
+    case EFBIG:
+        return QStringLiteral("file troppo grande per il disco o per i limiti del sistema");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case EROFS:
+        return QStringLiteral("il disco è di sola lettura");
+    case ENOENT:
+        return QStringLiteral("cartella o file inesistente");
+    case ENOTDIR:
+        return QStringLiteral("il percorso non è una cartella");
+    case EISDIR:
+        return QStringLiteral("il percorso è una cartella");
+    case EIO:
+        return QStringLiteral("errore di lettura o scrittura sul disco");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("file in uso");
+    case ENAMETOOLONG:
+        return QStringLiteral("nome troppo lungo");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("troppi file aperti");
+    default:
+        return QStringLiteral("errore di sistema %1").arg(error);
+    }
+}
+
+ReplacementFile::ReplacementFile(const QString& target, const QString& prefix)
+    : m_target(resolved(target))
+    , m_folder(QFileInfo(m_target).absolutePath())
+{
+    QByteArray name = QFile::encodeName(m_folder + QLatin1Char('/') + prefix) + "XXXXXX";
+    // mkostemp makes the file 0600 whatever the umask: never readable by others, also while it is
+    // being written.
+    m_fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        fail(QStringLiteral("Impossibile creare un file nella cartella ") + m_folder, errno);
+        return;
+    }
+    m_path = QFile::decodeName(name);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_committed && !m_path.isEmpty())
+        ::unlink(QFile::encodeName(m_path).constData());
+}
+
+void ReplacementFile::fail(const QString& what, int error)
+{
+    m_failed = true;
+    m_errno = error;
+    m_error = what + QStringLiteral(": ") + systemErrorText(error);
+}
+
+bool ReplacementFile::write(const char* data, qint64 size)
+{
+    if (m_failed || m_fd < 0 || m_committed)
+        return false;
+    m_written = true;
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            fail(QStringLiteral("Impossibile scrivere ") + m_target, n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
 }
 
 ReplacementFile::Failure ReplacementFile::commit()
 {
-    if (!setOwnerOnly(path()))
+    if (m_committed)
+        return Failure::None;
+    if (m_fd < 0)
+        return Failure::Create;
+    if (m_failed)
+        return Failure::Write;
+    // What was written here reaches the disk first: a failure reported late is seen now, while the
+    // previous file is still in place.
+    if (m_written && ::fdatasync(m_fd) != 0) {
+        fail(QStringLiteral("Impossibile scrivere ") + m_target, errno);
+        return Failure::Write;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && m_written) {
+        fail(QStringLiteral("Impossibile scrivere ") + m_target, errno);
+        return Failure::Write;
+    }
+    const QByteArray from = QFile::encodeName(m_path);
+    if (::chmod(from.constData(), S_IRUSR | S_IWUSR) != 0) {
+        fail(QStringLiteral("Impossibile riservare al proprietario ") + m_target, errno);
         return Failure::Permissions;
+    }
     // rename(2), not QFile::rename, which refuses to replace a file that exists.
-    if (std::rename(QFile::encodeName(path()).constData(), QFile::encodeName(m_target).constData()) != 0)
+    if (std::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0) {
+        fail(QStringLiteral("Impossibile sostituire ") + m_target, errno);
         return Failure::Rename;
-    m_temp.setAutoRemove(false);   // renamed away: nothing left to remove
+    }
+    m_committed = true;
     return Failure::None;
+}
+
+WriteResult writeFileWhole(const QString& target, const QByteArray& bytes)
+{
+    ReplacementFile file(target, QLatin1Char('.') + QFileInfo(target).fileName() + QLatin1Char('-'));
+    if (file.write(bytes) && file.commit() == ReplacementFile::Failure::None)
+        return {};
+    return {false, file.errorString(), file.systemError()};
 }
 
 } // namespace platform

@@ -1,40 +1,80 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QTemporaryFile>
 
 namespace platform {
 
-// A new file that takes the place of a target only when whole. It is created empty, hidden and
-// readable by its owner alone in the target's folder, so that the rename that puts it in place
-// stays on one file system and replaces the target in one step; whatever writes files by path
-// (libzip, SQLite, a copy) fills it; commit() renames it over the target. Until then the target
+// The one way the program writes a file of the user's data: a new file that takes the place of a
+// target only when whole. It is created empty, hidden and readable by its owner alone in the
+// target's folder (the folder of the file a link names, when the target is a link), so that the
+// rename that puts it in place stays on one file system and replaces the target in one step.
+// It is filled either through write(), which checks every write, or by path by whatever writes
+// files so (libzip, SQLite, a copy); commit() renames it over the target. Until then the target
 // is as it was, and the file goes with the object.
+//
+// Writes go straight to the system, unbuffered, and commit() waits for the data to reach the disk
+// before the rename: a failure that the system reports late (a full disk, a file-size limit, a
+// network folder) is seen before the previous file is given up, and a crash never leaves an
+// empty file in its place. (QSaveFile::commit() of Qt 6.4 can report success after a buffered
+// write failed.)
+//
+// The texts of errorString() are Italian, for the callers' messages: "spazio esaurito sul disco".
 class ReplacementFile {
 public:
-    enum class Failure { None, Permissions, Rename };
+    enum class Failure { None, Create, Write, Permissions, Rename };
 
     // The file is named prefix followed by six letters or digits.
     ReplacementFile(const QString& target, const QString& prefix);
+    ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     // False when the file could not be created; errorString() says why.
-    bool isValid() const { return m_valid; }
-    QString errorString() const { return m_temp.errorString(); }
-    QString path() const { return m_temp.fileName(); }
+    bool isValid() const { return m_fd >= 0 || m_committed; }
+    // Why the last step failed, in Italian; empty when nothing failed.
+    QString errorString() const { return m_error; }
+    // The system's error number of that failure (ENOSPC ...); 0 when nothing failed.
+    int systemError() const { return m_errno; }
+    QString path() const { return m_path; }
     // The target's folder, where the file lies.
     QString folder() const { return m_folder; }
 
-    // Gives the file to its owner alone (it may have been written anew by path since it was
-    // made) and renames it over the target. On a failure the file stays to go with the object.
+    // Appends the bytes to the file. False when they could not all be written; from then on
+    // every write and the commit fail too, so that a caller may check once at the end.
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+
+    // Puts what was written through write() on the disk, gives the file to its owner alone (it
+    // may have been written anew by path since it was made) and renames it over the target. On
+    // a failure the target is as it was and the file goes with the object.
     Failure commit();
 
 private:
+    void fail(const QString& what, int error);
+
     QString m_target;
     QString m_folder;
-    QTemporaryFile m_temp;
-    bool m_valid = false;
+    QString m_path;
+    QString m_error;
+    int m_errno = 0;
+    int m_fd = -1;
+    bool m_written = false;
+    bool m_failed = false;
+    bool m_committed = false;
 };
+
+// Writes bytes whole in place of target through a ReplacementFile (see above). On a failure
+// target is as it was and the text says why, in Italian, for the caller's message.
+struct WriteResult {
+    bool ok = true;
+    QString error;
+    int systemError = 0;
+    explicit operator bool() const { return ok; }
+};
+WriteResult writeFileWhole(const QString& target, const QByteArray& bytes);
+
+// The Italian text of a system error number, for messages ("spazio esaurito sul disco").
+QString systemErrorText(int error);
 
 } // namespace platform

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <zip.h>
@@ -25,16 +24,25 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// libzip's own texts are English: a failure of the system is told by its number, in Italian,
+// anything else by libzip's code.
+QString errorText(zip_error_t* e)
+{
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
+        return systemErrorText(zip_error_code_system(e));
+    return QStringLiteral("errore dell'archivio zip %1").arg(zip_error_code_zip(e));
+}
+
 QString archiveError(zip_t* za)
 {
-    return QString::fromLocal8Bit(zip_strerror(za));
+    return errorText(zip_get_error(za));
 }
 
 QString openError(int code)
 {
     zip_error_t e;
     zip_error_init_with_code(&e, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
+    const QString text = errorText(&e);
     zip_error_fini(&e);
     return text;
 }
@@ -51,7 +59,7 @@ bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QStri
 {
     ReplacementFile temp(archivePath, QStringLiteral(".zip-"));
     if (!temp.isValid()) {
-        setError(error, QStringLiteral("cannot create a file in %1: %2").arg(temp.folder(), temp.errorString()));
+        setError(error, temp.errorString());
         return false;
     }
     const QByteArray tempName = QFile::encodeName(temp.path());
@@ -102,14 +110,8 @@ bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QStri
         setError(error, QStringLiteral("empty archive"));
         return false;
     }
-    switch (temp.commit()) {
-    case ReplacementFile::Failure::None:
-        break;
-    case ReplacementFile::Failure::Permissions:
-        setError(error, QStringLiteral("cannot restrict the permissions of %1").arg(temp.path()));
-        return false;
-    case ReplacementFile::Failure::Rename:
-        setError(error, QStringLiteral("cannot replace %1").arg(archivePath));
+    if (temp.commit() != ReplacementFile::Failure::None) {
+        setError(error, temp.errorString());
         return false;
     }
     return true;
@@ -176,40 +178,27 @@ Extraction extractEntry(const QString& archivePath, const QString& entryName, co
         return fail(Failure::Damaged, archiveError(za));
     const std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entry(zf, &zip_fclose);
 
-    QSaveFile out(targetPath);
-    if (!out.open(QIODevice::WriteOnly))
+    // Owner-only from its creation: the entry is never readable by others on its way in.
+    ReplacementFile out(targetPath, QStringLiteral(".unzip-"));
+    if (!out.isValid())
         return fail(Failure::WriteError, out.errorString());
-    // Set on the temporary file, so that the entry is never readable by others on its way in.
-    if (!out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        out.cancelWriting();
-        return fail(Failure::WriteError, QStringLiteral("cannot restrict the permissions of %1").arg(targetPath));
-    }
     zip_uint64_t total = 0;
     char buffer[64 * 1024];
     for (;;) {
         const zip_int64_t got = zip_fread(zf, buffer, sizeof buffer);
-        if (got < 0) {   // also a CRC mismatch at the end of the entry
-            out.cancelWriting();
-            return fail(Failure::Damaged, QString::fromLocal8Bit(zip_file_strerror(zf)));
-        }
+        if (got < 0)   // also a CRC mismatch at the end of the entry
+            return fail(Failure::Damaged, errorText(zip_file_get_error(zf)));
         if (got == 0)
             break;
         total += static_cast<zip_uint64_t>(got);
-        if (total > st.size) {
-            out.cancelWriting();
+        if (total > st.size)
             return fail(Failure::Damaged, QStringLiteral("entry longer than it declares: %1").arg(entryName));
-        }
-        if (out.write(buffer, got) != got) {
-            const QString why = out.errorString();
-            out.cancelWriting();
-            return fail(Failure::WriteError, why);
-        }
+        if (!out.write(buffer, got))
+            return fail(Failure::WriteError, out.errorString());
     }
-    if (total != st.size) {
-        out.cancelWriting();
+    if (total != st.size)
         return fail(Failure::Damaged, QStringLiteral("entry shorter than it declares: %1").arg(entryName));
-    }
-    if (!out.commit())
+    if (out.commit() != ReplacementFile::Failure::None)
         return fail(Failure::WriteError, out.errorString());
     return {};
 }

@@ -9,7 +9,8 @@
 namespace platform {
 
 // Zip archives through libzip. Failures are reported by the return value and a message in *error
-// (when given), never by a half-written target file.
+// (when given; a failure of the system in Italian, for the callers' messages), never by a
+// half-written target file.
 namespace Zip {
 
 // Deflate level of the archives written: zip's own default, which gives an archive within a
@@ -48,7 +49,7 @@ struct Extraction {
         WriteError,   // the target cannot be written
     };
     Failure failure = Failure::None;
-    QString error;   // English, for logs and messages
+    QString error;   // why; the system's failures in Italian (a write failure reaches the user)
     bool ok() const { return failure == Failure::None; }
 };
 

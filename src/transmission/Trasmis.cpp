@@ -12,6 +12,7 @@
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "platform/ReplacementFile.h"
 #include "printing/SelBozza.h"
 #include "transmission/ControlloVersione.h"
 #include "transmission/frmInet.h"
@@ -25,7 +26,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -36,18 +36,17 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-// Puts a copy of sorgente in place of destinazione in one step: the earlier copy stays whole
-// until the new one is complete.
+// Puts a copy of sorgente in place of destinazione in one step, readable by the user alone: the
+// earlier copy stays whole until the new one is complete.
 void copiaSostituendo(const QString& sorgente, const QString& destinazione)
 {
     QFile in(sorgente);
     if (!in.open(QIODevice::ReadOnly))
         throw Errore(in.exists() ? Errore::PermessoNegato : Errore::FileNonTrovato,
-                     QStringLiteral("Impossibile leggere ") + sorgente + QStringLiteral(": ") + in.errorString());
-    QSaveFile out(destinazione);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
-        throw Errore(Errore::PermessoNegato,
-                     QStringLiteral("Impossibile scrivere ") + destinazione + QStringLiteral(": ") + out.errorString());
+                     QStringLiteral("Impossibile leggere ") + sorgente);
+    const platform::WriteResult scritto = platform::writeFileWhole(destinazione, in.readAll());
+    if (!scritto)
+        throw Errore(Errore::PermessoNegato, scritto.error);
 }
 
 } // namespace

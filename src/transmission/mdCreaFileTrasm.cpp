@@ -9,10 +9,10 @@
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
+#include "platform/ReplacementFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 
 #include <optional>
@@ -41,7 +41,7 @@ struct Stato {
     QString grupOpe;          // of the Domande row, for record Z
     qint32 operatore = 0;
     QString tipoRapporto;     // kept by record A for record E
-    QSaveFile* file = nullptr;
+    platform::ReplacementFile* file = nullptr;
 };
 
 Stato& stato()
@@ -141,13 +141,14 @@ public:
 
     static void scriviTesto(QString testo)
     {
-        QSaveFile* file = stato().file;
+        platform::ReplacementFile* file = stato().file;
         if (!file)
             throw Errore(Errore::NomeFileNonValido, QStringLiteral("Nome o numero di file non valido"));
         testo += QLatin1String("\r\n");
         const QByteArray byte = platform::Cp1252::encode(testo);
-        if (file->write(byte) != byte.size())
-            throw Errore(Errore::ErroreIO, QStringLiteral("Errore di I/O della periferica"));
+        if (!file->write(byte))
+            throw Errore(Errore::ErroreIO, QStringLiteral("Errore di I/O della periferica (") + file->errorString()
+                                               + QLatin1Char(')'));
     }
 
 private:
@@ -267,19 +268,22 @@ QString Nomina_e_Crea(qint32 numDoma)
     s.tipoRapporto.clear();
 
     const QString percorso = gPercorsoApp + nome;
-    QSaveFile file(percorso);
+    // Written beside its name and put in place only whole, readable by the user alone.
+    platform::ReplacementFile file(percorso, QLatin1Char('.') + nome + QLatin1Char('-'));
     bool completo = false;
     try {
-        if (!file.open(QIODevice::WriteOnly))
-            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
+        if (!file.isValid())
+            throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file (")
+                                                      + file.errorString() + QLatin1Char(')'));
         s.file = &file;
         completo = ScriviRec_Z(numDoma) && ScriviRec_A(numDoma) && ScriviRec_B(numDoma) && ScriviRec_C(numDoma)
                    && ScriviRec_E(numDoma) && ScriviRec_G(numDoma) && ScriviRec_P(numDoma) && ScriviRec_Q(numDoma)
                    && ScriviRec_T(numDoma);
         if (completo) {
             Riga::scriviTesto(QStringLiteral("#Z#,#EOF#"));
-            if (!file.commit())
-                throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file"));
+            if (file.commit() != platform::ReplacementFile::Failure::None)
+                throw Errore(Errore::AccessoPercorso, QStringLiteral("Errore di accesso al percorso/file (")
+                                                          + file.errorString() + QLatin1Char(')'));
         }
     } catch (const Errore& e) {
         completo = false;
@@ -289,9 +293,8 @@ QString Nomina_e_Crea(qint32 numDoma)
     if (completo)
         return nome;
 
-    // The temporary file goes with the QSaveFile; an older file under the real name goes too, so
+    // The temporary file goes with its object; an older file under the real name goes too, so
     // that no file of this name can be taken for the one that failed.
-    file.cancelWriting();
     if (QFileInfo(percorso).isFile())
         QFile::remove(percorso);
     return {};

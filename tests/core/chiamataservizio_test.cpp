@@ -2,6 +2,7 @@
 
 #include "core/ChiamataServizio.h"
 
+#include "support/FileLimits.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
@@ -289,10 +290,12 @@ TEST_F(ChiamataServizioTest, WindowOwnSlotsAreFilled)
     EXPECT_EQ(risposta, server.standIn().options().versionReply);
 }
 
-// Catches an error page run by a browser, not saved, or saved beside an older one: it replaces
-// ErrServer.html (reply and CR LF, Windows-1252) and shows in the program's own viewer.
+// Catches an error page run by a browser, not saved, saved beside an older one or readable by
+// others: it replaces ErrServer.html (reply and CR LF, Windows-1252, owner-only) and shows in the
+// program's own viewer.
 TEST_F(ChiamataServizioTest, HtmlPageIsSavedAndShownInTheViewer)
 {
+    ScopedUmask umask(022);
     folder.writeFile(QStringLiteral("ErrServer.html"), "vecchia pagina di errore che deve sparire");
     server.standIn().setMode(servizi::Mode::HtmlPage);
     ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
@@ -319,8 +322,32 @@ TEST_F(ChiamataServizioTest, HtmlPageIsSavedAndShownInTheViewer)
 
     EXPECT_EQ(folder.readFile(QStringLiteral("ErrServer.html")),
               platform::Cp1252::encode(Inet.mRisposta + QStringLiteral("\r\n")));
+    EXPECT_EQ(fileMode(folder.file(QStringLiteral("ErrServer.html"))), 0600);
     EXPECT_TRUE(shownText.contains(QStringLiteral("Si è verificato un errore durante l'elaborazione")));
     EXPECT_NE(title, QStringLiteral("script eseguito"));
+}
+
+// Catches an error page that cannot be saved (a full disk) passed in silence, left cut in place of
+// the previous one, or not shown.
+TEST_F(ChiamataServizioTest, PageThatCannotBeSavedIsStillShown)
+{
+    folder.writeFile(QStringLiteral("ErrServer.html"), "pagina precedente");
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore sul server"), platform::Msg::Ok, QStringLiteral("ERRORE"));
+    boxes.expect(QStringLiteral("Impossibile salvare la pagina di errore del server (Impossibile scrivere "),
+                 platform::Msg::Ok, QStringLiteral("ERRORE"), platform::Msg::Exclamation);
+    bool mostrata = false;
+    ModalScript modals;
+    modals.expect(QStringLiteral("ErrServer"), [&](QDialog&) {
+        mostrata = true;
+        return int(QDialog::Accepted);
+    });
+    {
+        FileSizeLimit limite(64);
+        MostraErroreServer(QStringLiteral("<html>") + QString(200, QLatin1Char('x')) + QStringLiteral("</html>"), nullptr);
+    }
+    EXPECT_TRUE(mostrata);
+    EXPECT_EQ(folder.readFile(QStringLiteral("ErrServer.html")), QByteArray("pagina precedente"));
 }
 
 // Catches a plain refusal text shown as markup instead of as it reads.

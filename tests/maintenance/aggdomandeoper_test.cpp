@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 
 #include "platform/MessageBox.h"
+#include "support/FileLimits.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,11 @@ const QStringList kRigaA12{"A", "012", "  Nuovo Nome  ", "TP", "CF123", "Mario",
 } // namespace
 
 // Catches printed applications being rewritten, unprinted ones missed, the Null guard applied to
-// empty texts, the VAT number overwritten, or the log line not naming the code as written.
+// empty texts, the VAT number overwritten, the log line not naming the code as written, or a log
+// (it names the applications) readable by others.
 TEST_F(AggDomandeOperTest, UnprintedRewrittenPrintedLogged)
 {
+    ScopedUmask umask(022);
     domanda(1, "A", 12, 0, QVariant(QMetaType(QMetaType::QString)), "");
     domanda(2, "A", 12, -1, "Anna", "Pisa");
     domanda(3, "B", 12, 0, "Luca", "Bari");
@@ -61,6 +64,7 @@ TEST_F(AggDomandeOperTest, UnprintedRewrittenPrintedLogged)
     EXPECT_EQ(amb.folder.readFile("AggiornaDB.LOG"),
               platform::Cp1252::encode("- Proposta N. 2 dell'Operatore A-012 non aggiornata perchè bloccata "
                                        "(sostituita o stampata in definitivo)\r\n"));
+    EXPECT_EQ(fileMode(amb.folder.file("AggiornaDB.LOG")), 0600);
 }
 
 // Catches a stored name being kept when the file's field is empty (only Null is guarded).

@@ -4,6 +4,7 @@
 
 #include "maintenance/frmInstOper.h"
 #include "platform/MessageBox.h"
+#include "support/FileLimits.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 
@@ -177,4 +178,5 @@ TEST(FrmScaricoAziende, ControllaScarico)
                   "Azienda: " + riga("A", 12) + "\r\nAzienda: " + riga("A", 20) +
                   "\r\n\r\nnon sono presenti nel DataBase centrale.\r\n"
                   "Verificare la correttezza dei dati ed effettuare un nuovo scarico da Internet.\r\n"));
+    EXPECT_EQ(fileMode(amb.folder.file("Scarico.log")), 0600);
 }

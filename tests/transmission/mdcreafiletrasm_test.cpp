@@ -9,6 +9,7 @@
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 
+#include "support/FileLimits.h"
 #include "support/ScriptedMessages.h"
 #include "transmission/DomandaCampione.h"
 
@@ -141,6 +142,28 @@ TEST_F(TrasmissioneTest, AFailureMidwayLeavesNoFileAndTheNextRunWritesNormally)
     DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET Param71 = 0.01 WHERE NumDoma = 812 AND Corso = '0002'"));
     ASSERT_TRUE(CreaFile(812));
     EXPECT_EQ(ambiente.folder.readFile(NomeAtteso), golden());
+}
+
+// Catches a full disk (here a limit on the size of files) passed in silence, with a cut file left
+// under the transmission file's name or beside it; and a file readable by others once written.
+TEST_F(TrasmissioneTest, AFullDiskIsReportedAndLeavesNoCutFile)
+{
+    ScopedUmask umask(022);
+    const QStringList nascosti = hiddenFiles(ambiente.folder.path());
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("file troppo grande"), Msg::Ok);
+        FileSizeLimit limite(1024);
+        EXPECT_FALSE(CreaFile(812));
+        EXPECT_EQ(boxes.shown().size(), 1);
+    }
+    EXPECT_TRUE(gNomeFileTrasm.isEmpty());
+    EXPECT_TRUE(fileTrasmissione().isEmpty());
+    EXPECT_EQ(hiddenFiles(ambiente.folder.path()), nascosti);
+
+    ASSERT_TRUE(CreaFile(812));
+    EXPECT_EQ(ambiente.folder.readFile(NomeAtteso), golden());
+    EXPECT_EQ(fileMode(ambiente.folder.file(NomeAtteso)), 0600);
 }
 
 // Catches a DEBUG run that asks forever about a course line that cannot be written, or that gives
