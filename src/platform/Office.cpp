@@ -49,6 +49,39 @@ QString lastLine(const QByteArray& output)
     return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
+// The print system's words after an Italian sentence, as plain text cut to a readable head.
+QString withReason(const QString& sentence, const QString& reason)
+{
+    const QString head = reason.simplified().left(200);
+    return head.isEmpty() ? sentence : sentence + QStringLiteral(" Il sistema di stampa risponde: ") + head;
+}
+
+// lpstat with the given arguments; false when it cannot be started.
+bool lpstat(const QStringList& args, Process::Result& result)
+{
+    Process::Options options;
+    options.captureOutput = true;
+    options.timeoutMs = 15000;
+    options.environment = CLocale;
+    try {
+        result = Process::run(QStringLiteral("lpstat"), args, options);
+    } catch (const Errore&) {
+        return false;
+    }
+    return true;
+}
+
+// The reason CUPS gives for a state, on the indented line after the state's line.
+QString stateReason(const QByteArray& output)
+{
+    const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).startsWith(QLatin1Char('\t')) || lines.at(i).startsWith(QLatin1Char(' ')))
+            return lines.at(i).trimmed();
+    }
+    return {};
+}
+
 // The folder of the converter's profile and the driver script, made (again) when it is not there.
 QDir workFolder()
 {
@@ -179,9 +212,12 @@ int Office::convertToPdf(const QStringList& documents, const QString& outputFold
         if (result.exitCode == AllConverted)
             return 1;
     }
-    const QString why = lastLine(result.output);
+    // Only the driver's own last line is shown (Italian, after "Errore: "): whatever else the office
+    // printed is its own, English text.
+    QString why = lastLine(result.output);
+    why = why.startsWith(QLatin1String("Errore: ")) ? why.mid(8).left(300) : QString();
     throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) si è interrotto")
-                                      + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why));
+                                      + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why + QLatin1Char('.')));
 }
 
 bool Office::cancelled()
@@ -216,47 +252,66 @@ void Office::print(const QString& pdf, const QString& printer, const QString& ti
         throw Errore(PrinterError, QStringLiteral("Il sistema di stampa (il programma \"lp\") non è installato."));
     }
     if (!result.ok())
-        throw Errore(PrinterError, lastLine(result.output));
+        throw Errore(PrinterError, withReason(QStringLiteral("Il documento non è stato accettato per la stampa."),
+                                              lastLine(result.output)));
+}
+
+void Office::checkPrinter(const QString& printer)
+{
+    if (!printer.isEmpty() && !isPrinterName(printer))
+        throw Errore(PrinterError, QStringLiteral("Nome di stampante non valido: ") + printer);
+    Process::Result r;
+    if (!lpstat({QStringLiteral("-r")}, r))
+        throw Errore(PrinterError, QStringLiteral("Il sistema di stampa (il programma \"lpstat\") non è installato."));
+    if (!r.ok() || !QString::fromLocal8Bit(r.output).contains(QLatin1String("scheduler is running"))) {
+        throw Errore(PrinterError, withReason(QStringLiteral("Il servizio di stampa (CUPS) non è attivo."),
+                                              lastLine(r.output)));
+    }
+    QString name = printer;
+    if (name.isEmpty()) {
+        name = defaultPrinter();
+        if (name.isEmpty()) {
+            throw Errore(PrinterError, QStringLiteral("Non è stata scelta una stampante e il sistema non ne ha una "
+                                                      "predefinita: sceglierla con il pulsante \"Imposta la stampante "
+                                                      "predefinita\"."));
+        }
+    }
+    if (!lpstat({QStringLiteral("-a"), name}, r) || !r.ok())
+        throw Errore(PrinterError, withReason(QStringLiteral("La stampante %1 non esiste.").arg(name), lastLine(r.output)));
+    if (QString::fromLocal8Bit(r.output).contains(QLatin1String("not accepting"))) {
+        throw Errore(PrinterError, withReason(QStringLiteral("La stampante %1 non accetta documenti da stampare.").arg(name),
+                                              stateReason(r.output)));
+    }
+    // A class of printers has no state of its own to ask (-p knows printers only).
+    if (lpstat({QStringLiteral("-p"), name}, r) && r.ok()
+        && QString::fromLocal8Bit(r.output).contains(QLatin1String(" disabled since"))) {
+        throw Errore(PrinterError, withReason(QStringLiteral("La stampante %1 è ferma.").arg(name), stateReason(r.output)));
+    }
 }
 
 QStringList Office::printers()
 {
-    Process::Options options;
-    options.captureOutput = true;
-    options.timeoutMs = 15000;
-    options.environment = CLocale;
-    QStringList out;
-    try {
-        const Process::Result r = Process::run(QStringLiteral("lpstat"), {QStringLiteral("-e")}, options);
-        if (!r.ok())
-            return {};
-        for (const QString& line : QString::fromLocal8Bit(r.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const QString name = line.trimmed();
-            if (isPrinterName(name) && !out.contains(name))
-                out << name;
-        }
-    } catch (const Errore&) {
+    Process::Result r;
+    if (!lpstat({QStringLiteral("-e")}, r) || !r.ok())
         return {};
+    QStringList out;
+    for (const QString& line : QString::fromLocal8Bit(r.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString name = line.trimmed();
+        if (isPrinterName(name) && !out.contains(name))
+            out << name;
     }
     return out;
 }
 
 QString Office::defaultPrinter()
 {
-    Process::Options options;
-    options.captureOutput = true;
-    options.timeoutMs = 15000;
-    options.environment = CLocale;
-    try {
-        const Process::Result r = Process::run(QStringLiteral("lpstat"), {QStringLiteral("-d")}, options);
-        // "system default destination: NAME", or "no system default destination".
-        static const QRegularExpression line(QStringLiteral("default destination:\\s*(\\S+)"));
-        const QRegularExpressionMatch m = line.match(QString::fromLocal8Bit(r.output));
-        if (r.ok() && m.hasMatch() && isPrinterName(m.captured(1)))
-            return m.captured(1);
-    } catch (const Errore&) {
-    }
-    return {};
+    // "system default destination: NAME", or "no system default destination".
+    static const QRegularExpression line(QStringLiteral("default destination:\\s*(\\S+)"));
+    Process::Result r;
+    if (!lpstat({QStringLiteral("-d")}, r) || !r.ok())
+        return {};
+    const QRegularExpressionMatch m = line.match(QString::fromLocal8Bit(r.output));
+    return m.hasMatch() && isPrinterName(m.captured(1)) ? m.captured(1) : QString();
 }
 
 bool Office::isPrinterName(const QString& name)

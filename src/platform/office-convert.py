@@ -10,8 +10,9 @@
 #
 # Exit status:
 #   0  every document converted;
-#   1  some documents not converted, each named on a line "Error: DOCUMENT: WHY";
-#   2  LibreOffice ended before the work was done, or another failure (the last line says why);
+#   1  some documents not converted, each named on a line "Errore: DOCUMENT: WHY";
+#   2  LibreOffice ended before the work was done, or another failure (the last line says why, in
+#      Italian: the program shows it to the user);
 #   3  the Python bridge of LibreOffice is not installed;
 #   4  the converter program could not be started.
 # LibreOffice ends with the conversion however it ends: this program asks it to when the work is done
@@ -29,7 +30,7 @@ try:
     from com.sun.star.beans import PropertyValue
     from com.sun.star.connection import NoConnectException
 except ImportError as e:
-    print("Error: the Python bridge of LibreOffice (python3-uno) is not installed: %s" % e, flush=True)
+    print("Errore: manca il collegamento tra LibreOffice e Python 3 (python3-uno): %s" % e, flush=True)
     sys.exit(3)
 
 
@@ -53,7 +54,7 @@ def read_pairs(list_file):
     if lines and lines[-1] == "":
         lines.pop()
     if len(lines) % 2 != 0:
-        raise Failure(2, "the list of documents does not pair each document with its PDF")
+        raise Failure(2, "l'elenco dei documenti non accoppia ogni documento al suo PDF")
     return list(zip(lines[0::2], lines[1::2]))
 
 
@@ -68,7 +69,7 @@ def connect(proc, pipe):
         except NoConnectException:
             code = proc.poll()
             if code is not None:
-                raise Failure(2, "LibreOffice ended (exit status %d) before taking the connection" % code)
+                raise Failure(2, "LibreOffice si è chiuso (codice %d) prima di accettare il collegamento" % code)
             time.sleep(0.05)
 
 
@@ -88,16 +89,16 @@ def convert(proc, desktop, pairs):
         except Exception as e:
             code = proc.poll()
             if code is not None:
-                raise Failure(2, "LibreOffice ended (exit status %d) while converting %s" % (code, document))
+                raise Failure(2, "LibreOffice si è chiuso (codice %d) durante la conversione di %s" % (code, document))
             why = getattr(e, "Message", "") or str(e) or type(e).__name__
-            print("Error: %s: %s" % (document, " ".join(why.split())), flush=True)
+            print("Errore: %s: %s" % (document, " ".join(why.split())), flush=True)
             failed += 1
     return failed
 
 
 def main():
     if len(sys.argv) != 4:
-        raise Failure(2, "usage: office-convert.py CONVERTER PROFILE_URL LIST")
+        raise Failure(2, "uso: office-convert.py CONVERTITORE PROFILO_URL ELENCO")
     converter, profile, list_file = sys.argv[1:4]
     pairs = read_pairs(list_file)
     pipe = "office-%d-%s" % (os.getpid(), secrets.token_hex(8))
@@ -107,7 +108,7 @@ def main():
              "-env:UserInstallation=" + profile, "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
             stdin=subprocess.DEVNULL)
     except OSError as e:
-        raise Failure(4, "cannot start %s: %s" % (converter, e))
+        raise Failure(4, "impossibile avviare %s: %s" % (converter, e))
     desktop = None
     try:
         context = connect(proc, pipe)
@@ -130,8 +131,9 @@ def main():
 try:
     sys.exit(main())
 except Failure as e:
-    print("Error: " + str(e), flush=True)
+    print("Errore: " + str(e), flush=True)
     sys.exit(e.code)
 except Exception as e:
-    print("Error: %s: %s" % (type(e).__name__, " ".join(str(e).split())), flush=True)
+    # Python's own text is English: the kind of failure is enough for the message.
+    print("Errore: errore imprevisto del convertitore (%s)" % type(e).__name__, flush=True)
     sys.exit(2)

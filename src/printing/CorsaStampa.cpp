@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QTime>
 
+#include <algorithm>
+#include <optional>
+
 using platform::Docx;
 using platform::Office;
 
@@ -26,8 +29,18 @@ CorsaStampa::~CorsaStampa() = default;
 Docx CorsaStampa::modello(const QString& file)
 {
     auto it = m_modelli.find(file);
-    if (it == m_modelli.end())
-        it = m_modelli.insert(file, Docx::open(platform::ProgramFolder::findInFolder(m_cartella, file)));
+    if (it == m_modelli.end()) {
+        const QString percorso = platform::ProgramFolder::findInFolder(m_cartella, file);
+        if (!QFileInfo(percorso).isFile()) {
+            throw Errore(Errore::FileNonTrovato, QStringLiteral("Il modello di stampa %1 non si trova nella cartella %2.")
+                                                     .arg(file, QDir::toNativeSeparators(m_cartella)));
+        }
+        try {
+            it = m_modelli.insert(file, Docx::open(percorso));
+        } catch (const Errore& e) {
+            throw Errore(e.numero(), QStringLiteral("Il modello di stampa %1 non è leggibile: %2").arg(file, e.descrizione()));
+        }
+    }
     return it.value();
 }
 
@@ -52,6 +65,61 @@ QList<int> CorsaStampa::pagine() const
     for (const Voce& v : m_documenti)
         out << v.pagine;
     return out;
+}
+
+int CorsaStampa::daStampare() const
+{
+    return static_cast<int>(std::count_if(m_documenti.begin(), m_documenti.end(),
+                                          [](const Voce& v) { return v.d.uscita == Uscita::Stampante; }));
+}
+
+int CorsaStampa::daSalvare() const
+{
+    return static_cast<int>(m_documenti.size()) - daStampare();
+}
+
+QString CorsaStampa::resoconto() const
+{
+    QStringList righe;
+    const int stampare = daStampare();
+    if (stampare > 0) {
+        const Voce* ultima = nullptr;
+        const Voce* prossima = nullptr;
+        int contati = 0;
+        for (const Voce& v : m_documenti) {
+            if (v.d.uscita != Uscita::Stampante)
+                continue;
+            if (++contati <= m_stampati)
+                ultima = &v;
+            else if (!prossima)
+                prossima = &v;
+        }
+        if (m_stampati == 0) {
+            righe << QStringLiteral("Nessuna sezione è stata inviata alla stampante.");
+        } else if (m_stampati == stampare) {
+            righe << QStringLiteral("Tutte le sezioni da stampare (%1) sono state inviate alla stampante.").arg(stampare);
+        } else {
+            righe << QStringLiteral("Sono state inviate alla stampante %1 sezioni su %2, fino alla pagina %3; la prima non "
+                                    "stampata è la sezione %4 di pagina %5.")
+                         .arg(m_stampati)
+                         .arg(stampare)
+                         .arg(ultima->d.inizio + ultima->pagine - 1)
+                         .arg(prossima->d.nome)
+                         .arg(prossima->d.inizio);
+        }
+    }
+    const int salvare = daSalvare();
+    const int salvati = static_cast<int>(m_salvati.size());
+    if (salvare > 0) {
+        if (salvati == 0)
+            righe << QStringLiteral("Nessun documento è stato salvato.");
+        else
+            righe << QStringLiteral("Sono stati salvati %1 documenti su %2 nella cartella %3.")
+                         .arg(salvati)
+                         .arg(salvare)
+                         .arg(QDir::toNativeSeparators(m_cartella));
+    }
+    return righe.join(QStringLiteral("\r\n"));
 }
 
 QStringList CorsaStampa::nomi() const
@@ -126,6 +194,18 @@ void CorsaStampa::concludi()
 {
     m_annullata = false;
     const int n = static_cast<int>(m_documenti.size());
+    // A printer that cannot print is told before the long conversion, not after it; the documents
+    // that go to files are saved all the same, and then the printer's failure is told.
+    std::optional<Errore> stampante;
+    if (daStampare() > 0) {
+        try {
+            Office::checkPrinter(Office::sessionPrinter());
+        } catch (const Errore& e) {
+            if (daSalvare() == 0)
+                throw;
+            stampante = e;
+        }
+    }
     int primoMulti = n;
     for (int i = 0; i < n && primoMulti == n; ++i)
         if (m_documenti[i].d.multiPagina)
@@ -135,7 +215,8 @@ void CorsaStampa::concludi()
     //    in the same start, their numbers being certain already.
     QList<int> prima;
     for (int i = 0; i < n; ++i)
-        if (m_documenti[i].d.multiPagina || (i < primoMulti && m_documenti[i].d.uscita == Uscita::Stampante))
+        if (m_documenti[i].d.multiPagina
+            || (!stampante && i < primoMulti && m_documenti[i].d.uscita == Uscita::Stampante))
             prima << i;
     if (!converti(prima))
         return;
@@ -159,7 +240,9 @@ void CorsaStampa::concludi()
         scarto += v.pagine - 1;
     }
 
-    // 3. Documents to files.
+    // 3. Documents to files: one time for the run and the order, so that they sort as printed.
+    const QString orario = QTime::currentTime().toString(QStringLiteral("HH-mm-ss"));
+    const int cifre = qMax(3, static_cast<int>(QString::number(daSalvare()).size()));
     for (Voce& v : m_documenti) {
         if (v.d.uscita != Uscita::File)
             continue;
@@ -167,13 +250,24 @@ void CorsaStampa::concludi()
             m_annullata = true;
             return;
         }
-        const QString nome = NomeLibero(m_cartella, QTime::currentTime().toString(QStringLiteral("HH-mm-ss")),
-                                        QStringLiteral("_") + v.d.nome + QStringLiteral(".doc"));
-        v.d.documento.save(nome);
+        const int ordine = static_cast<int>(m_salvati.size()) + 1;
+        const QString nome = NomeLibero(m_cartella, orario,
+                                        QStringLiteral("_%1_%2.docx").arg(ordine, cifre, 10, QLatin1Char('0')).arg(v.d.nome));
+        try {
+            v.d.documento.save(nome);
+        } catch (const Errore& e) {
+            throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile salvare il documento %1 (sezione %2, pagina "
+                                                                "%3): %4")
+                                                     .arg(QFileInfo(nome).fileName(), v.d.nome)
+                                                     .arg(v.d.inizio)
+                                                     .arg(e.descrizione()));
+        }
         m_salvati << nome;
     }
 
     // 4. Documents to the printer.
+    if (stampante)
+        throw *stampante;
     QList<int> dopo;
     for (int i = 0; i < n; ++i)
         if (m_documenti[i].d.uscita == Uscita::Stampante && m_documenti[i].pdf.isEmpty())
@@ -188,5 +282,6 @@ void CorsaStampa::concludi()
             return;
         }
         Office::print(v.pdf, Office::sessionPrinter(), m_titolo + QStringLiteral(" - ") + v.d.nome);
+        ++m_stampati;
     }
 }

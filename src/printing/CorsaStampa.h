@@ -2,12 +2,16 @@
 
 // The documents of one printout, from their filling to the printer or to files. The print run
 // adds each section's filled document in order; concludi() then:
+//   0. when a document goes to the printer, checks that the printer (the one chosen in the print
+//      setup, else the system's default) can take it, before any conversion;
 //   1. lays out the documents that number their own pages, to learn how many pages each has
 //      (together with the documents before the first of them, whose numbers are already certain);
 //   2. numbers every document on from there: a document starts on the page after the last page of
 //      the one before (numbers skipped while filling stay skipped);
-//   3. saves the documents that go to files, in the program folder, under the current time and
-//      their name ("14-05-09_P05.doc"; "_2", "_3" before ".doc" when that name is taken);
+//   3. saves the documents that go to files, in the program folder, under the time the saving
+//      started, their order in the run and their name ("14-05-09_001_P01.docx",
+//      "14-05-09_002_P02.docx" ...: they sort as printed; "_2", "_3" before ".docx" when a name is
+//      taken). They are OOXML documents, hence ".docx";
 //   4. lays out the documents still to be printed and hands them to the printer one by one, in
 //      order, to the printer chosen in the print setup (the system's default when none).
 // So the documents are laid out in two conversions at most, whatever their number: two starts of
@@ -44,21 +48,30 @@ public:
     CorsaStampa(const CorsaStampa&) = delete;
     CorsaStampa& operator=(const CorsaStampa&) = delete;
 
-    // A copy of the template file of the program folder (read once per printout). Throws Errore.
+    // A copy of the template file of the program folder (read once per printout). Throws Errore
+    // whose description names the template and says what is wrong with it.
     platform::Docx modello(const QString& file);
     void aggiungi(Documento documento);
     int documenti() const { return static_cast<int>(m_documenti.size()); }
 
     // Throws Errore: the converter's and the printer's failures with platform::Office's numbers,
-    // a file that cannot be written with FileNonTrovato. A cancel ends it quietly.
+    // a document that cannot be saved with FileNonTrovato (its description names the document and
+    // says why). What was printed and saved until then stays counted. A cancel ends it quietly.
     void concludi();
     bool annullata() const { return m_annullata; }
     // Whether the converter is running now (a cancel stops it).
     bool convertendo() const { return m_convertendo; }
 
-    // What the printout did: the converter's starts that ended well, the files saved.
+    // What the printout did: the converter's starts that ended well, the files saved, the
+    // documents handed to the printer (in order) and those that were to go to it.
     int avviiConvertitore() const { return m_avvii; }
     const QStringList& fileSalvati() const { return m_salvati; }
+    int stampati() const { return m_stampati; }
+    int daStampare() const;
+    int daSalvare() const;
+    // What the printout has done, for the message of one that did not end: the sections handed
+    // to the printer (up to which page, and the first one not printed) and the documents saved.
+    QString resoconto() const;
     // The documents' names, the page each starts on (as filled, then as numbered by concludi), the
     // pages each has, and the documents themselves.
     QStringList nomi() const;
@@ -66,8 +79,8 @@ public:
     QList<int> pagine() const;
     const platform::Docx& documento(int indice) const { return m_documenti.at(indice).d.documento; }
 
-    // The path of the name orario ("hh-mm-ss") + suffisso in the folder, with "_2", "_3" ... before
-    // its extension when a file of that name is already there.
+    // The path of the name orario ("hh-mm-ss") + suffisso ("_001_P05.docx") in the folder, with
+    // "_2", "_3" ... before its extension when a file of that name is already there.
     static QString NomeLibero(const QString& cartella, const QString& orario, const QString& suffisso);
 
 private:
@@ -90,4 +103,5 @@ private:
     bool m_annullata = false;
     bool m_convertendo = false;
     QStringList m_salvati;
+    int m_stampati = 0;
 };

@@ -34,7 +34,3 @@ const SezioneStampa& DatiSezione(Sezione sezione)
     return Tabella[0];
 }
 
-QString SuffissoFile(const SezioneStampa& sezione)
-{
-    return QStringLiteral("_") + QString::fromLatin1(sezione.nome) + QStringLiteral(".doc");
-}

@@ -21,12 +21,10 @@ using CompilaSezione = void (*)(ViewStam& vista, platform::Docx& documento, cons
 
 struct SezioneStampa {
     Sezione sezione;
-    const char* nome;       // "P05": saved as "hh-mm-ss_P05.doc"
+    const char* nome;       // "P05": saved as "hh-mm-ss_NNN_P05.docx"
     const char* modello;    // "_LENTIX-05.dat"
     bool multiPagina;       // numbers its own pages from the counter on
     CompilaSezione compila; // nullptr: the section prints its template with the common fields only
 };
 
 const SezioneStampa& DatiSezione(Sezione sezione);
-// "_" + nome + ".doc"
-QString SuffissoFile(const SezioneStampa& sezione);

@@ -84,11 +84,12 @@ bool StBozza::definitivo() const
     return gModoStampa == QLatin1String("Stampa Definitivo");
 }
 
-void StBozza::stampa(const QString& tipo)
+bool StBozza::stampa(const QString& tipo)
 {
     gTipoStampa = tipo;
     ViewStam corsa(this);
     platform::Modal::exec(corsa);
+    return corsa.completata();
 }
 
 void StBozza::cmdSt_Click()
@@ -105,7 +106,12 @@ void StBozza::cmdSt_Click()
     // from the same choice, so that it covers the same sites.
     const QString sede = gSedeInteressata;
     const platform::Filter filtro = gFiltroSede;
-    stampa(QStringLiteral("ORIGINALE"));
+    // Only an original that reached the paper (or its files) makes the application final; a copy
+    // of an original that did not would stand alone.
+    if (!stampa(QStringLiteral("ORIGINALE"))) {
+        accept();
+        return;
+    }
     if (copia) {
         gSedeInteressata = sede;
         gFiltroSede = filtro;

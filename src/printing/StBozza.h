@@ -3,7 +3,9 @@
 // The print dialog: the selected application and what is about to be printed. In the mode
 // "Stampa Bozza" Conferma prints the draft of the whole application; in "Stampa Definitivo" it asks
 // whether a copy is wanted, prints the original and, when asked, the copy over the same sites, and
-// then sets gStampaDefinitiva (whatever the runs did). Annulla prints nothing. The printer button
+// sets gStampaDefinitiva only when the original was printed whole (every section made and handed
+// to the printer, or saved); after an original that was not, no copy is printed. Annulla prints
+// nothing. The printer button
 // chooses the printer for this session; the system's default is left as it is.
 
 #include "platform/ExitOnlyDialog.h"
@@ -38,7 +40,8 @@ public:
     qint16 contestoAiuto() const { return m_contesto; }
 
 private:
-    void stampa(const QString& tipo);
+    // True when the run was made whole.
+    bool stampa(const QString& tipo);
     bool definitivo() const;
     qint16 m_contesto = ContestoBozza;
 };

@@ -174,24 +174,46 @@ void ViewStam::Form_Activate()
             StampaDomanda(gTipoStampa);
         else if (gTipoStampa == QLatin1String("BOZZA CORSO"))
             StampaBozzaCorso(gTipoStampa);
-        if (!m_annullata)
-            m_corsa->concludi();
     } catch (const Errore& e) {
         platform::Busy::clear();
-        if (e.numero() == Office::PrinterError) {
-            MsgBox(QStringLiteral("Controllare la stampante."), Msg::Exclamation, QStringLiteral("Errore di stampa"));
-        } else if (e.numero() == Office::ConverterMissing || e.numero() == Office::ConverterFailed) {
-            // The printout cannot be made here; the program goes on.
-            MsgBox(e.descrizione() + QStringLiteral("\r\n\r\nLa stampa non è stata completata."), Msg::Exclamation,
-                   QStringLiteral("Errore di stampa"));
-        } else {
-            MsgBox(QStringLiteral("Errore  ") + e.numeroTesto() + QStringLiteral(" --> ") + e.descrizione(),
-                   Msg::Exclamation, QStringLiteral("Errore generico"));
-            chiudi();
-            platform::endProgram();
-        }
+        MsgBox(QStringLiteral("Errore  ") + e.numeroTesto() + QStringLiteral(" --> ") + e.descrizione(),
+               Msg::Exclamation, QStringLiteral("Errore generico"));
+        chiudi();
+        platform::endProgram();
     }
+    if (!m_annullata)
+        concludi();
     chiudi();
+}
+
+// The printout's documents to the printer or to files. Whatever fails here fails the printout,
+// not the program: the message says what failed and what was printed, and the run does not count
+// as made.
+void ViewStam::concludi()
+{
+    try {
+        m_corsa->concludi();
+        if (m_corsa->annullata() || m_annullata)
+            return;
+        m_completata = !m_sezioneMancante && !mStampaInterrotta;
+        if (!m_completata && gTipoStampa == QLatin1String("ORIGINALE")) {
+            MsgBox(QStringLiteral("Alcune sezioni dell'originale non sono state stampate (vedere i messaggi precedenti)."
+                                  "\r\n\r\nLa stampa definitiva non è stata registrata: la domanda resta modificabile."),
+                   Msg::Exclamation, QStringLiteral("Errore di stampa"));
+        }
+        return;
+    } catch (const Errore& e) {
+        platform::Busy::clear();
+        QString testo = e.numero() == Office::PrinterError
+                            ? QStringLiteral("Controllare la stampante.\r\n\r\n") + e.descrizione()
+                            : e.descrizione() + QStringLiteral("\r\n\r\nLa stampa non è stata completata.");
+        const QString resoconto = m_corsa->resoconto();
+        if (!resoconto.isEmpty())
+            testo += QStringLiteral("\r\n") + resoconto;
+        if (gTipoStampa == QLatin1String("ORIGINALE"))
+            testo += QStringLiteral("\r\n\r\nLa stampa definitiva non è stata registrata: la domanda resta modificabile.");
+        MsgBox(testo, Msg::Exclamation, QStringLiteral("Errore di stampa"));
+    }
 }
 
 void ViewStam::StampaDomanda(const QString& tipo)
@@ -313,7 +335,13 @@ void ViewStam::stampaSezione(Sezione sezione, const QString& corso)
     try {
         documento = m_corsa->modello(QString::fromLatin1(s.modello));
     } catch (const Errore& e) {
-        boxErroreSezione(e);
+        // The printout goes on without the section, and is no whole printout any more.
+        m_sezioneMancante = true;
+        const QString modello = QString::fromLatin1(s.modello);
+        if (!m_modelliSegnalati.contains(modello)) {
+            m_modelliSegnalati << modello;
+            boxErroreSezione(e);
+        }
         return;
     }
     CompilaCampiComuni(documento, gTipoStampa);

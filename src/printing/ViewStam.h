@@ -7,7 +7,9 @@
 // "STAMPA_SU_FILE" (the association's sheet under "DEBUG"); then it closes itself.
 //
 // The run starts when the window is first shown (Form_Activate). Its "Annulla" stops it at the
-// next section or step: nothing more is printed or saved.
+// next section or step: nothing more is printed or saved. completata() tells afterwards whether
+// every section was made and printed (or saved): only such a run of the original marks an
+// application printed in final form.
 //
 //     gTipoStampa = "BOZZA";
 //     ViewStam run(parent);
@@ -55,6 +57,8 @@ public:
     void Form_Activate();
     void cmAnnStamp_Click();
     bool annullata() const { return m_annullata; }
+    // The run ended with every section made and handed to the printer or saved.
+    bool completata() const { return m_completata; }
 
     // The whole application; the course group of every course of rsQryCorsi as filtered; the
     // course group of rsQryCorsi's current course.
@@ -93,9 +97,14 @@ private:
     bool lasciaPassare(qint16 pagina);
     void mostraPagina(qint16 pagina);
     void chiudi();
+    void concludi();
 
     std::unique_ptr<CorsaStampa> m_corsa;
     QString m_sigProv;
+    // Templates already reported as missing or unreadable: one message per template and run.
+    QStringList m_modelliSegnalati;
     bool m_avviata = false;
     bool m_annullata = false;
+    bool m_sezioneMancante = false;
+    bool m_completata = false;
 };

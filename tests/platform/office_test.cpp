@@ -211,8 +211,8 @@ TEST(Office, ConverterFailuresAreReportedByNumber)
         const char* says;
     };
     const Case cases[] = {
-        {"ends with an error", "echo 'cannot open the display' >&2; exit 1", "", "exit status 1"},
-        {"ends well but never listens", "exit 0", "", "exit status 0"},
+        {"ends with an error", "echo 'cannot open the display' >&2; exit 1", "", "(codice 1) prima di accettare"},
+        {"ends well but never listens", "exit 0", "", "(codice 0) prima di accettare"},
         {"never listens", notePid + "exec sleep 30", "", "tempo previsto"},
         {"driver says done but writes nothing", "exit 0", "exit 0", "non ha composto doc.dat"},
     };

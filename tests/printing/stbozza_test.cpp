@@ -3,6 +3,7 @@
 #include "printing/ViewStam.h"
 
 #include "AmbienteStampa.h"
+#include "ConvertitoreFinto.h"
 
 #include "core/Globali.h"
 #include "platform/Help.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 namespace Msg = platform::Msg;
+using platform::Office;
 
 namespace {
 
@@ -30,16 +32,24 @@ struct Corsa {
     QString sede;
 };
 
-// The print run as the dialog shows it: the kind and the chosen site are noted; the run walks the
-// sites as a real one does (it leaves the last one chosen).
+// The print run as the dialog shows it: the kind and the chosen site are noted, then it runs (it
+// walks the sites and leaves the last one chosen).
 ModalScript::Action corsaNotata(QList<Corsa>& corse)
 {
     return [&corse](QDialog& d) {
         corse << Corsa{gTipoStampa, gSedeInteressata};
-        gSedeInteressata = QStringLiteral("1001");
+        static_cast<ViewStam&>(d).Form_Activate();
         return d.result();
     };
 }
+
+// The print runs of these tests go to a stand-in converter and printer.
+struct StampaFinta {
+    StampaFinta() { Office::setDriverInterpreter(convertitoreFinto(dir, false)); }
+    ConvertitoreReale rimetti;
+    QTemporaryDir dir;
+    RecordingPrinter stampante;
+};
 
 ModalScript::Action conferma(const std::function<void(StBozza&)>& controlla = {})
 {
@@ -77,6 +87,7 @@ TEST(StBozzaTest, NoCourseNoDialog)
 TEST(StBozzaTest, DraftPrintsTheWholeApplicationOnce)
 {
     AmbienteStampa ambiente;
+    StampaFinta finta;
     gModoStampa = QStringLiteral("Stampa Bozza");
     gSedeInteressata = QStringLiteral("2");
     QList<Corsa> corse;
@@ -100,30 +111,49 @@ TEST(StBozzaTest, DraftPrintsTheWholeApplicationOnce)
 }
 
 // Catches the copy question asked after printing, a copy that covers only the site the original
-// left chosen, a final print not marked as done (also when its run was cancelled), and one marked
-// when the dialog was cancelled.
+// left chosen, a final print not marked as done, and one marked when nothing whole reached the
+// printer: the dialog cancelled, the run cancelled, the converter or the printer failing (then no
+// copy is printed either). A copy that fails after a whole original leaves the mark.
 TEST(StBozzaTest, FinalPrintOriginalCopyAndMark)
 {
     AmbienteStampa ambiente;
+    ConvertitoreReale rimetti;
+    QTemporaryDir dir;
+    const QString convertitore = convertitoreFinto(dir, false);
     gModoStampa = QStringLiteral("Stampa Definitivo");
 
+    enum class Guasto { Nessuno, Convertitore, Stampante, StampanteDopoOriginale };
     struct Caso {
         const char* nome;
         int risposta;             // to the copy question; 0: Annulla instead of Conferma
         bool annullaLaCorsa;
+        Guasto guasto;
         QStringList tipi;
         bool segnata;
     };
+    const QStringList originale = {QStringLiteral("ORIGINALE")};
+    const QStringList entrambe = {QStringLiteral("ORIGINALE"), QStringLiteral("COPIA")};
     const Caso casi[] = {
-        {"original only", Msg::No, false, {QStringLiteral("ORIGINALE")}, true},
-        {"original and copy", Msg::Yes, false, {QStringLiteral("ORIGINALE"), QStringLiteral("COPIA")}, true},
-        {"run cancelled", Msg::No, true, {QStringLiteral("ORIGINALE")}, true},
-        {"dialog cancelled", 0, false, {}, false},
+        {"original only", Msg::No, false, Guasto::Nessuno, originale, true},
+        {"original and copy", Msg::Yes, false, Guasto::Nessuno, entrambe, true},
+        {"run cancelled", Msg::No, true, Guasto::Nessuno, originale, false},
+        {"dialog cancelled", 0, false, Guasto::Nessuno, {}, false},
+        {"converter fails", Msg::Yes, false, Guasto::Convertitore, originale, false},
+        {"printer refuses every job", Msg::Yes, false, Guasto::Stampante, originale, false},
+        {"printer refuses the copy", Msg::Yes, false, Guasto::StampanteDopoOriginale, entrambe, true},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         gStampaDefinitiva = false;
         QList<Corsa> corse;
+        RecordingPrinter stampante;
+        Office::setConverterProgram(caso.guasto == Guasto::Convertitore ? QStringLiteral("/no/such/soffice")
+                                                                        : QStringLiteral("soffice"));
+        Office::setDriverInterpreter(convertitore);
+        if (caso.guasto == Guasto::Stampante)
+            stampante.fail(true);
+        if (caso.guasto == Guasto::StampanteDopoOriginale)
+            stampante.failAfter(23);
         ScriptedMessages boxes;
         ModalScript modali;
         if (caso.risposta == 0) {
@@ -151,6 +181,12 @@ TEST(StBozzaTest, FinalPrintOriginalCopyAndMark)
                 }
             }
         }
+        if (caso.guasto == Guasto::Convertitore || caso.guasto == Guasto::Stampante)
+            boxes.expect(QStringLiteral("La stampa definitiva non è stata registrata: la domanda resta modificabile."),
+                         Msg::Ok, QStringLiteral("Errore di stampa"), Msg::Exclamation);
+        if (caso.guasto == Guasto::StampanteDopoOriginale)
+            boxes.expect(QStringLiteral("Controllare la stampante."), Msg::Ok, QStringLiteral("Errore di stampa"),
+                         Msg::Exclamation);
         SelBozza::mostra(nullptr);
         QStringList tipi;
         for (const Corsa& c : corse) {

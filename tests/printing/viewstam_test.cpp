@@ -12,6 +12,7 @@
 #include "platform/Office.h"
 #include "platform/Recordset.h"
 
+#include "support/FileLimits.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedMessages.h"
 #include "support/WordPackage.h"
@@ -120,7 +121,7 @@ TEST(ViewStamTest, DraftSectionsPagesAndPrinterUnderDebug)
     }
 
     ASSERT_EQ(fatta.fileSalvati().size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("/\\d\\d-\\d\\d-\\d\\d_P3_0(_\\d+)?\\.doc$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/\\d\\d-\\d\\d-\\d\\d_001_P3_0(_\\d+)?\\.docx$"))
                     .match(fatta.fileSalvati().first())
                     .hasMatch())
         << fatta.fileSalvati().first().toStdString();
@@ -139,10 +140,12 @@ TEST(ViewStamTest, DraftSectionsPagesAndPrinterUnderDebug)
 
 // Real conversion under "STAMPA_SU_FILE" (one converter start: the pages of the multi-page sheets).
 // Catches a section printed instead of saved, the association's sheet saved instead of printed,
-// two saves within one second overwriting each other, saved footers without their page numbers,
-// and a template changed by the run.
+// two saves within one second overwriting each other, names that do not sort as printed or whose
+// extension does not tell OOXML, saved documents readable by others, saved footers without their
+// page numbers, and a template changed by the run.
 TEST(ViewStamTest, PrintToFileSavesEverySectionButTheAssociation)
 {
+    ScopedUmask umask(022);
     AmbienteStampa ambiente;
     modelloDiPagine(ambiente, QStringLiteral("_LENTIX-03_0.dat"), 3);
     modelloDiPagine(ambiente, QStringLiteral("_LENTIX-06_1.dat"), 2);
@@ -173,9 +176,11 @@ TEST(ViewStamTest, PrintToFileSavesEverySectionButTheAssociation)
             continue;
         const QString file = salvati.at(k++);
         SCOPED_TRACE(file.toStdString());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("/\\d\\d-\\d\\d-\\d\\d_") + nome + QStringLiteral("(_\\d+)?\\.doc$"))
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("/\\d\\d-\\d\\d-\\d\\d_%1_").arg(k, 3, 10, QLatin1Char('0')) + nome
+                                       + QStringLiteral("(_\\d+)?\\.docx$"))
                         .match(file)
                         .hasMatch());
+        EXPECT_EQ(fileMode(file), 0600);
         const Docx salvato = Docx::open(file);
         EXPECT_FALSE(salvato.text().contains(QLatin1Char('<'))) << salvato.text().toStdString();
         if (nome == QLatin1String("P6_0") || nome == QLatin1String("P6_1")) {
@@ -185,24 +190,28 @@ TEST(ViewStamTest, PrintToFileSavesEverySectionButTheAssociation)
             EXPECT_EQ(salvato.headerFooterText(Docx::Area::Footer), QStringLiteral("( %1)").arg(fatta.inizi().at(i)));
         }
     }
+    QStringList ordinati = salvati;
+    ordinati.sort();
+    EXPECT_EQ(ordinati, salvati) << "a file manager sorts them as printed";
     EXPECT_EQ(fatta.inizi(), IniziAttesi);
     EXPECT_EQ(ambiente.folder.readFile(QStringLiteral("_LENTIX-01.dat")), modello01);
+    EXPECT_TRUE(corsa.completata());
 }
 
 // Catches a name that overwrites a file saved earlier in the same second.
 TEST(ViewStamTest, SavedNamesTakeANumberWhenTaken)
 {
     QTemporaryDir dir;
-    const QString primo = CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_P05.doc"));
-    EXPECT_EQ(QFileInfo(primo).fileName(), QStringLiteral("14-05-09_P05.doc"));
+    const QString primo = CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_005_P05.docx"));
+    EXPECT_EQ(QFileInfo(primo).fileName(), QStringLiteral("14-05-09_005_P05.docx"));
     QFile(primo).open(QIODevice::WriteOnly);
-    const QString secondo = CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_P05.doc"));
-    EXPECT_EQ(QFileInfo(secondo).fileName(), QStringLiteral("14-05-09_P05_2.doc"));
+    const QString secondo = CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_005_P05.docx"));
+    EXPECT_EQ(QFileInfo(secondo).fileName(), QStringLiteral("14-05-09_005_P05_2.docx"));
     QFile(secondo).open(QIODevice::WriteOnly);
-    EXPECT_EQ(QFileInfo(CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_P05.doc"))).fileName(),
-              QStringLiteral("14-05-09_P05_3.doc"));
-    EXPECT_EQ(QFileInfo(CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_P6_0.doc"))).fileName(),
-              QStringLiteral("14-05-09_P6_0.doc"));
+    EXPECT_EQ(QFileInfo(CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_005_P05.docx"))).fileName(),
+              QStringLiteral("14-05-09_005_P05_3.docx"));
+    EXPECT_EQ(QFileInfo(CorsaStampa::NomeLibero(dir.path(), QStringLiteral("14-05-09"), QStringLiteral("_006_P6_0.docx"))).fileName(),
+              QStringLiteral("14-05-09_006_P6_0.docx"));
 }
 
 // Fill only. Catches course groups printed for every site when one site is chosen (the site sheets
@@ -298,9 +307,10 @@ TEST(ViewStamTest, CancelStopsThePrintout)
     EXPECT_TRUE(stampante.jobs().isEmpty());
 }
 
-// The error table. Catches a missing converter or a refusing printer that ends the program or
-// passes in silence, an unexpected failure that does not, a missing template that stops the
-// printout, and an unknown print kind that prints something.
+// The error table. Catches a missing converter or a refusing printer that ends the program, passes
+// in silence or leaves the run counted as made, an unexpected failure that does not end it, a
+// missing template that stops the printout or is reported once per section instead of once, and an
+// unknown print kind that prints something.
 TEST(ViewStamTest, FailuresOfTheRun)
 {
     AmbienteStampa ambiente;
@@ -316,7 +326,10 @@ TEST(ViewStamTest, FailuresOfTheRun)
         ViewStam corsa(nullptr);
         corsa.Form_Activate();
         ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("La stampa non è stata completata.")));
+        EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("La stampa non è stata completata.\r\n"
+                                                                  "Nessuna sezione è stata inviata alla stampante.")))
+            << boxes.shown()[0].text.toStdString();
+        EXPECT_FALSE(corsa.completata());
     }
 
     Office::setConverterProgram(QStringLiteral("soffice"));
@@ -328,19 +341,34 @@ TEST(ViewStamTest, FailuresOfTheRun)
         ViewStam corsa(nullptr);
         corsa.Form_Activate();
         ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Controllare la stampante."));
+        EXPECT_EQ(boxes.shown()[0].text,
+                  QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa. Il "
+                                 "sistema di stampa risponde: lp: The printer or class does not exist.\r\nNessuna "
+                                 "sezione è stata inviata alla stampante."));
+        EXPECT_FALSE(corsa.completata());
     }
     stampante.fail(false);
 
+    // A template missing: one box for the run, though four courses use it.
     QFile::remove(ambiente.folder.file(QStringLiteral("_LENTIX-02.dat")));
+    QFile::remove(ambiente.folder.file(QStringLiteral("_LENTIX-05.dat")));
+    ambiente.folder.writeFile(QStringLiteral("_LENTIX-08.dat"), "non un documento");
     {
         ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("_LENTIX-02.dat"), Msg::Ok, QStringLiteral("Errore in fase di stampa"), Msg::Critical);
+        boxes.expect(QStringLiteral("Il modello di stampa _LENTIX-02.dat non si trova nella cartella "), Msg::Ok,
+                     QStringLiteral("Errore in fase di stampa"), Msg::Critical);
+        boxes.expect(QStringLiteral("Il modello di stampa _LENTIX-05.dat non si trova nella cartella "), Msg::Ok,
+                     QStringLiteral("Errore in fase di stampa"), Msg::Critical);
+        boxes.expect(QStringLiteral("Il modello di stampa _LENTIX-08.dat non è leggibile: Documento non valido: non è un "
+                                    "pacchetto zip"),
+                     Msg::Ok, QStringLiteral("Errore in fase di stampa"), Msg::Critical);
         ViewStam corsa(nullptr);
         corsa.Form_Activate();
+        EXPECT_EQ(boxes.shown().size(), 3);
         EXPECT_FALSE(corsa.corsa()->nomi().contains(QStringLiteral("P02")));
         EXPECT_EQ(corsa.corsa()->inizi().mid(0, 2), (QList<qint16>{1, 3})) << "the missing page keeps its number";
         EXPECT_EQ(stampante.jobs().size(), corsa.corsa()->documenti());
+        EXPECT_FALSE(corsa.completata()) << "sections are missing";
     }
 
     gTipoStampa = QStringLiteral("ALTRO");
@@ -406,4 +434,148 @@ TEST(ViewStamTest, SectionStepsUnderTheirErrorHandling)
         throw Errore(Errore::ConnessioneChiusa, QStringLiteral("chiusa"));
     });
     EXPECT_EQ(volte, 2);
+}
+
+// Catches a printer that cannot print found only after the whole conversion (about a minute for a
+// large application), and a message without the print system's own reason. Under
+// "STAMPA_SU_FILE" the documents are saved first all the same, and the printer is told after.
+TEST(ViewStamTest, PrinterCheckedBeforeConversion)
+{
+    AmbienteStampa ambiente;
+    ConvertitoreReale rimetti;
+    QTemporaryDir dir;
+    Office::setDriverInterpreter(convertitoreFinto(dir, false));
+    gTipoStampa = QStringLiteral("BOZZA");
+
+    struct Caso {
+        const char* nome;
+        std::function<void(RecordingPrinter&)> prepara;
+        QString scelta;   // the printer chosen in the print setup
+        QString testo;
+    };
+    const Caso casi[] = {
+        {"no print service", [](RecordingPrinter& p) { p.stopScheduler(); }, QString(),
+         QStringLiteral("Il servizio di stampa (CUPS) non è attivo. Il sistema di stampa risponde: scheduler is not running")},
+        {"no default", [](RecordingPrinter&) {}, QStringLiteral("-"),
+         QStringLiteral("Non è stata scelta una stampante e il sistema non ne ha una predefinita")},
+        {"unknown", [](RecordingPrinter&) {}, QStringLiteral("Cantina"),
+         QStringLiteral("La stampante Cantina non esiste. Il sistema di stampa risponde: lpstat: Invalid destination "
+                        "name in list \"Cantina\".")},
+        {"rejecting", [](RecordingPrinter& p) { p.reject(QStringLiteral("Ufficio"), QStringLiteral("Rejecting Jobs")); },
+         QStringLiteral("Ufficio"),
+         QStringLiteral("La stampante Ufficio non accetta documenti da stampare. Il sistema di stampa risponde: "
+                        "Rejecting Jobs")},
+        {"stopped", [](RecordingPrinter& p) { p.stop(QStringLiteral("Ufficio"), QStringLiteral("Unplugged or turned off")); },
+         QString(),
+         QStringLiteral("La stampante Ufficio è ferma. Il sistema di stampa risponde: Unplugged or turned off")},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const bool senzaPredefinita = caso.scelta == QLatin1String("-");
+        RecordingPrinter stampante({QStringLiteral("Ufficio")}, senzaPredefinita ? QString() : QStringLiteral("Ufficio"));
+        caso.prepara(stampante);
+        Office::setSessionPrinter(senzaPredefinita ? QString() : caso.scelta);
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Controllare la stampante.\r\n\r\n") + caso.testo, Msg::Ok,
+                     QStringLiteral("Errore di stampa"), Msg::Exclamation);
+        ViewStam corsa(nullptr);
+        corsa.Form_Activate();
+        EXPECT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(corsa.corsa()->avviiConvertitore(), 0) << "converted before the printer was known";
+        EXPECT_TRUE(stampante.jobs().isEmpty());
+        EXPECT_FALSE(corsa.completata());
+    }
+
+    // Saved first, then told.
+    Office::setSessionPrinter(QString());
+    Switch::impostaTestoArgomenti(QStringLiteral("STAMPA_SU_FILE"));
+    RecordingPrinter stampante;
+    stampante.stopScheduler();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Controllare la stampante.\r\n\r\nIl servizio di stampa (CUPS) non è attivo."), Msg::Ok,
+                 QStringLiteral("Errore di stampa"), Msg::Exclamation);
+    ViewStam corsa(nullptr);
+    corsa.Form_Activate();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(corsa.corsa()->fileSalvati().size(), corsa.corsa()->documenti() - 1);
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(
+        QStringLiteral("Nessuna sezione è stata inviata alla stampante.\r\nSono stati salvati %1 documenti su %1 nella "
+                       "cartella %2.")
+            .arg(corsa.corsa()->documenti() - 1)
+            .arg(QDir::toNativeSeparators(gPercorsoApp))))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(corsa.corsa()->avviiConvertitore(), 1) << "only the pages of the multi-page sheets";
+}
+
+// Catches an original whose printer stops taking jobs half-way reported without saying what was
+// already printed, or counted as made.
+TEST(ViewStamTest, PrinterThatStopsHalfWay)
+{
+    AmbienteStampa ambiente;
+    ConvertitoreReale rimetti;
+    QTemporaryDir dir;
+    Office::setDriverInterpreter(convertitoreFinto(dir, false));
+    RecordingPrinter stampante;
+    stampante.failAfter(3);
+    gTipoStampa = QStringLiteral("ORIGINALE");
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa. Il "
+                                "sistema di stampa risponde: lp: Unable to print file: client-error-not-possible\r\n"
+                                "Sono state inviate alla stampante 3 sezioni su 23, fino alla pagina 3; la prima non "
+                                "stampata è la sezione P3_0 di pagina 4.\r\n\r\nLa stampa definitiva non è stata "
+                                "registrata: la domanda resta modificabile."),
+                 Msg::Ok, QStringLiteral("Errore di stampa"), Msg::Exclamation);
+    ViewStam corsa(nullptr);
+    corsa.Form_Activate();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(stampante.jobs().size(), 3);
+    EXPECT_FALSE(corsa.completata());
+}
+
+// Catches a document that cannot be saved (a full disk) ending the program with "Errore generico",
+// or reported without its name and the reason; and a cut document left under its name.
+TEST(ViewStamTest, DocumentThatCannotBeSaved)
+{
+    AmbienteStampa ambiente;
+    ConvertitoreReale rimetti;
+    QTemporaryDir dir;
+    Office::setDriverInterpreter(convertitoreFinto(dir, false));
+    RecordingPrinter stampante;
+    Switch::impostaTestoArgomenti(QStringLiteral("STAMPA_SU_FILE"));
+    gTipoStampa = QStringLiteral("BOZZA");
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Impossibile salvare il documento "), Msg::Ok, QStringLiteral("Errore di stampa"),
+                 Msg::Exclamation);
+    const QStringList nascosti = hiddenFiles(gPercorsoApp);
+    ViewStam corsa(nullptr);
+    corsa.show();
+    // The disk fills as the saving starts: the counter is back on page 1 after the filling.
+    struct Filtro : QObject {
+        ViewStam* corsa;
+        int uno = 0;
+        std::unique_ptr<FileSizeLimit> limite;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && corsa->lblPag->text() == QLatin1String("1") && ++uno == 2)
+                limite = std::make_unique<FileSizeLimit>(2048);
+            return false;
+        }
+    } filtro;
+    filtro.corsa = &corsa;
+    corsa.lblPag->installEventFilter(&filtro);
+    EXPECT_NO_THROW(corsa.Form_Activate());
+    filtro.limite.reset();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString testo = boxes.shown()[0].text;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Impossibile salvare il documento \\d\\d-\\d\\d-\\d\\d_001_P01\\.docx "
+                                                  "\\(sezione P01, pagina 1\\): Impossibile scrivere .*: file troppo grande"))
+                    .match(testo)
+                    .hasMatch())
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("La stampa non è stata completata.\r\nNessuna sezione è stata inviata alla "
+                                              "stampante.\r\nNessun documento è stato salvato.")))
+        << testo.toStdString();
+    EXPECT_TRUE(QDir(gPercorsoApp).entryList({QStringLiteral("*.docx")}).isEmpty());
+    EXPECT_EQ(hiddenFiles(gPercorsoApp), nascosti);
+    EXPECT_FALSE(corsa.completata());
 }

@@ -5,6 +5,13 @@
 
 namespace {
 
+void writeFlag(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
+}
+
 void script(const QString& path, const QByteArray& text)
 {
     QFile f(path);
@@ -27,6 +34,8 @@ RecordingPrinter::RecordingPrinter(const QStringList& printers, const QString& d
            "dir=$(dirname \"$0\")\n"
            "if [ -f \"$dir/fail\" ]; then echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n"
            "n=$(( $(cat \"$dir/count\" 2>/dev/null || echo 0) + 1 ))\n"
+           "if [ -f \"$dir/failafter\" ] && [ $n -gt $(cat \"$dir/failafter\") ]; then\n"
+           "  echo 'lp: Unable to print file: client-error-not-possible' >&2; exit 1; fi\n"
            "echo $n > \"$dir/count\"\n"
            "line=''\n"
            "for a in \"$@\"; do line=\"$line$a\037\"; last=$a; done\n"
@@ -36,13 +45,31 @@ RecordingPrinter::RecordingPrinter(const QStringList& printers, const QString& d
     QByteArray list;
     for (const QString& p : printers)
         list += p.toUtf8() + '\n';
+    writeFlag(dir + QStringLiteral("/printers"), list);
+    // As CUPS's lpstat in the C locale: -r the scheduler, -a NAME whether it accepts jobs, -p NAME
+    // whether it is enabled, each state's reason on an indented line after it.
     script(dir + QStringLiteral("/lpstat"),
            "#!/bin/sh\n"
+           "dir=$(dirname \"$0\")\n"
+           "if [ -f \"$dir/noscheduler\" ]; then\n"
+           "  case \"$1\" in -r) echo 'scheduler is not running'; exit 0 ;; -d) echo 'no system default destination'; exit 0 ;; esac\n"
+           "  echo 'lpstat: Scheduler is not running.' >&2; exit 1\n"
+           "fi\n"
            "case \"$1\" in\n"
-           "  -e) printf '%s' '" + list + "' ;;\n"
+           "  -r) echo 'scheduler is running' ;;\n"
+           "  -e) cat \"$dir/printers\" ;;\n"
            "  -d) " + (defaultPrinter.isEmpty() ? QByteArray("echo 'no system default destination'")
                                                  : "echo 'system default destination: " + defaultPrinter.toUtf8() + "'")
                + " ;;\n"
+                 "  -a|-p)\n"
+                 "    if ! grep -qxF \"$2\" \"$dir/printers\"; then\n"
+                 "      echo \"lpstat: Invalid destination name in list \\\"$2\\\".\" >&2; exit 1; fi\n"
+                 "    if [ \"$1\" = -a ] && [ -f \"$dir/reject-$2\" ]; then\n"
+                 "      echo \"$2 not accepting requests since Mon 01 Jan 2024 09:00:00 AM UTC -\"; printf '\\t%s\\n' \"$(cat \"$dir/reject-$2\")\"\n"
+                 "    elif [ \"$1\" = -a ]; then echo \"$2 accepting requests since Mon 01 Jan 2024 09:00:00 AM UTC\"\n"
+                 "    elif [ -f \"$dir/stop-$2\" ]; then\n"
+                 "      echo \"printer $2 disabled since Mon 01 Jan 2024 09:00:00 AM UTC -\"; printf '\\t%s\\n' \"$(cat \"$dir/stop-$2\")\"\n"
+                 "    else echo \"printer $2 is idle.  enabled since Mon 01 Jan 2024 09:00:00 AM UTC\"; fi ;;\n"
                  "esac\n");
     qputenv("PATH", dir.toUtf8() + ':' + m_oldPath);
 }
@@ -61,6 +88,26 @@ void RecordingPrinter::fail(bool on)
     } else {
         QFile::remove(flag);
     }
+}
+
+void RecordingPrinter::failAfter(int jobs)
+{
+    writeFlag(m_dir.filePath(QStringLiteral("failafter")), QByteArray::number(jobs));
+}
+
+void RecordingPrinter::reject(const QString& printer, const QString& reason)
+{
+    writeFlag(m_dir.filePath(QStringLiteral("reject-") + printer), reason.toUtf8());
+}
+
+void RecordingPrinter::stop(const QString& printer, const QString& reason)
+{
+    writeFlag(m_dir.filePath(QStringLiteral("stop-") + printer), reason.toUtf8());
+}
+
+void RecordingPrinter::stopScheduler()
+{
+    writeFlag(m_dir.filePath(QStringLiteral("noscheduler")), {});
 }
 
 QList<RecordingPrinter::Job> RecordingPrinter::jobs() const

@@ -6,8 +6,11 @@
 
 // A recording print system in front of the real one for the life of the object: its own "lp" and
 // "lpstat" come first in PATH. lp keeps a copy of every file it is handed and its arguments;
-// lpstat lists the given printers and default. With fail(true) lp refuses every job as CUPS does
-// for an unknown printer.
+// lpstat lists the given printers and default (by default one printer, "Predefinita", the
+// default) and tells their states as CUPS does. With fail(true) lp refuses every job as CUPS does
+// for an unknown printer, with failAfter(n) every job after the first n; reject() and stop() put
+// a printer in CUPS's states that refuse or hold jobs, stopScheduler() makes the print system
+// answer as when it does not run.
 //
 //     RecordingPrinter printer({"Ufficio", "Sala"}, "Ufficio");
 //     ... print ...
@@ -22,12 +25,17 @@ public:
         QString file;      // the copy of the file handed over
     };
 
-    explicit RecordingPrinter(const QStringList& printers = {}, const QString& defaultPrinter = {});
+    explicit RecordingPrinter(const QStringList& printers = {QStringLiteral("Predefinita")},
+                              const QString& defaultPrinter = QStringLiteral("Predefinita"));
     ~RecordingPrinter();
     RecordingPrinter(const RecordingPrinter&) = delete;
     RecordingPrinter& operator=(const RecordingPrinter&) = delete;
 
     void fail(bool on);
+    void failAfter(int jobs);
+    void reject(const QString& printer, const QString& reason);
+    void stop(const QString& printer, const QString& reason);
+    void stopScheduler();
     QList<Job> jobs() const;
     QString folder() const { return m_dir.path(); }
 

@@ -14,10 +14,14 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "printing/StBozza.h"
+#include "printing/ViewStam.h"
 
 #include "DomandaCampione.h"
+#include "printing/ConvertitoreFinto.h"
 #include "support/EmailPrompt.h"
+#include "support/FileLimits.h"
 #include "support/ModalScript.h"
+#include "support/RecordingPrinter.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
 
@@ -47,11 +51,14 @@ protected:
         gDenominazioneOp = QStringLiteral("Società Formazione Città S.r.l.");
         platform::Clock::setTodayForTests(QDate(2024, 3, 5));
         segnaStampata(false);
+        amb.folder.copyPrintTemplates();
+        platform::Office::setSessionPrinter(QString());
+        platform::Office::setDriverInterpreter(convertitoreFinto(convertitore, false));
     }
     ~TrasmisTest() override { platform::Clock::setTodayForTests(QDate()); }
 
     // The final print through the print dialogs, confirmed (no copy) or cancelled; the print run
-    // itself is stood in for. Notes the preset the dialog finds.
+    // runs with a stand-in converter and printer. Notes the preset the dialog finds.
     void stampa(ModalScript& modals, ScriptedMessages& boxes, bool conferma)
     {
         modals.expect(QStringLiteral("StBozza"), [this, conferma](QDialog& d) {
@@ -65,6 +72,14 @@ protected:
             boxes.expect(QStringLiteral("Effettuare anche la stampa della COPIA?"), Msg::No, QStringLiteral("Info"));
             modals.expect(QStringLiteral("ViewStam"), [this](QDialog& d) {
                 tipiVisti << gTipoStampa;
+                // The sample's courses leave fields empty that the course sheets report as the
+                // steps' own errors: not what these tests are about.
+                const platform::MessageBox::Handler script = platform::MessageBox::handler();
+                platform::MessageBox::setHandler([script](const QString& testo, int tasti, const QString& titolo) {
+                    return titolo == QLatin1String("Errore in fase di stampa") ? int(Msg::Ok) : script(testo, tasti, titolo);
+                });
+                static_cast<ViewStam&>(d).Form_Activate();
+                platform::MessageBox::setHandler(script);
                 return d.result();
             });
         }
@@ -93,6 +108,9 @@ protected:
 
     StandInServer server;
     DomandaCampione amb;
+    ConvertitoreReale rimetti;
+    QTemporaryDir convertitore;
+    RecordingPrinter stampante;
     bool presetVisto = false;
     QString titoloVisto;
     QStringList tipiVisti;
@@ -159,6 +177,35 @@ TEST_F(TrasmisTest, ConfirmedFinalPrintMarksTheApplication)
     EXPECT_EQ(stato(t), QStringLiteral("11111 Esci"));
 }
 
+// Catches an application marked printed in final form (read-only from then on, sending open) after
+// a print that produced nothing: the converter missing, every job refused by the printer. The
+// message says so.
+TEST_F(TrasmisTest, FinalPrintThatFailsLeavesADraft)
+{
+    for (const bool convertitoreMancante : {true, false}) {
+        SCOPED_TRACE(convertitoreMancante ? "converter missing" : "printer refuses");
+        platform::Office::setConverterProgram(convertitoreMancante ? QStringLiteral("/no/such/soffice")
+                                                                   : QStringLiteral("soffice"));
+        stampante.fail(!convertitoreMancante);
+        Trasmis t(nullptr);
+        ModalScript modals;
+        ScriptedMessages boxes;
+        stampa(modals, boxes, true);
+        boxes.expect(convertitoreMancante ? QStringLiteral("libreoffice-writer-nogui") : QStringLiteral("Controllare la stampante."),
+                     Msg::Ok, QStringLiteral("Errore di stampa"), Msg::Exclamation);
+        t.cmdStampa->click();
+        ASSERT_EQ(boxes.shown().size(), 2);
+        EXPECT_TRUE(boxes.shown()[1].text.endsWith(
+            QStringLiteral("Nessuna sezione è stata inviata alla stampante.\r\n\r\nLa stampa definitiva non è stata "
+                           "registrata: la domanda resta modificabile.")))
+            << boxes.shown()[1].text.toStdString();
+        EXPECT_EQ(stampataNelDb(), 0);
+        EXPECT_FALSE(gDomandaStampata);
+        EXPECT_EQ(stato(t), QStringLiteral("01011 Annulla Invio Proposta"));
+        EXPECT_TRUE(stampante.jobs().isEmpty());
+    }
+}
+
 // Catches a mark reported as set when it was not stored (the row has gone meanwhile).
 TEST_F(TrasmisTest, MarkNotStoredIsNotReportedAsSet)
 {
@@ -178,6 +225,7 @@ TEST_F(TrasmisTest, MarkNotStoredIsNotReportedAsSet)
 // copy that differs from the transmission file, removes the file, or does not create the folder.
 TEST_F(TrasmisTest, SaveWithoutCheckCopiesTheFile)
 {
+    ScopedUmask umask(022);
     segnaStampata(true);
     Trasmis t(nullptr);
     ScriptedMessages boxes;
@@ -196,6 +244,9 @@ TEST_F(TrasmisTest, SaveWithoutCheckCopiesTheFile)
 
     EXPECT_EQ(amb.folder.readFile(copia()), DomandaCampione::FileAtteso());
     EXPECT_EQ(amb.folder.readFile(NomeFile), DomandaCampione::FileAtteso());
+    // The application's data are the user's alone.
+    EXPECT_EQ(fileMode(amb.folder.file(copia())), 0600);
+    EXPECT_EQ(fileMode(amb.folder.file(NomeFile)), 0600);
     EXPECT_TRUE(server.standIn().received().isEmpty());
     EXPECT_EQ(Impostazioni::EMail.leggi(), Indirizzo);
 }
