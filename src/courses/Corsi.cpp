@@ -9,6 +9,7 @@
 #include "core/MainImpostazioni.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
+#include "platform/CommandGuard.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -492,18 +493,19 @@ QWidget* Corsi::costruisciBarra()
         h->addWidget(b);
     h->addStretch(1);
 
-    connect(cmdFirst, &QPushButton::clicked, this, &Corsi::cmdFirst_Click);
-    connect(cmdPrevious, &QPushButton::clicked, this, &Corsi::cmdPrevious_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &Corsi::cmdNext_Click);
-    connect(cmdLast, &QPushButton::clicked, this, &Corsi::cmdLast_Click);
-    connect(cmdVai, &QPushButton::clicked, this, &Corsi::cmdVai_Click);
-    connect(cmdAiuto, &QPushButton::clicked, this, &Corsi::cmdAiuto_Click);
-    connect(cmdInserisci, &QPushButton::clicked, this, &Corsi::cmdInserisci_Click);
-    connect(cmdDuplica, &QPushButton::clicked, this, &Corsi::cmdDuplica_Click);
-    connect(cmdStampa, &QPushButton::clicked, this, &Corsi::cmdStampa_Click);
-    connect(cmdElimina, &QPushButton::clicked, this, &Corsi::cmdElimina_Click);
-    connect(cmdSalva, &QPushButton::clicked, this, &Corsi::cmdSalva_Click);
-    connect(cmdEsci, &QPushButton::clicked, this, &Corsi::cmdEsci_Click);
+    auto* comandi = new platform::CommandGuard(this);
+    comandi->add(cmdFirst, this, &Corsi::cmdFirst_Click);
+    comandi->add(cmdPrevious, this, &Corsi::cmdPrevious_Click);
+    comandi->add(cmdNext, this, &Corsi::cmdNext_Click);
+    comandi->add(cmdLast, this, &Corsi::cmdLast_Click);
+    comandi->add(cmdVai, this, &Corsi::cmdVai_Click);
+    comandi->add(cmdAiuto, this, &Corsi::cmdAiuto_Click);
+    comandi->add(cmdInserisci, this, &Corsi::cmdInserisci_Click);
+    comandi->add(cmdDuplica, this, &Corsi::cmdDuplica_Click);
+    comandi->add(cmdStampa, this, &Corsi::cmdStampa_Click);
+    comandi->add(cmdElimina, this, &Corsi::cmdElimina_Click);
+    comandi->add(cmdSalva, this, &Corsi::cmdSalva_Click);
+    comandi->add(cmdEsci, this, &Corsi::cmdEsci_Click);
     return barra;
 }
 

@@ -9,6 +9,7 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "courses/Corsi.h"
+#include "platform/CommandGuard.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 
@@ -91,9 +92,10 @@ FrmPartner::FrmPartner(QWidget* parent)
     v->addWidget(txtAttivitaSvolta, 1);
     v->addLayout(pulsanti);
 
-    connect(cmdAiuto, &QPushButton::clicked, this, &FrmPartner::cmdAiuto_Click);
-    connect(cmdSalva, &QPushButton::clicked, this, &FrmPartner::cmdSalva_Click);
-    connect(cmdEsci, &QPushButton::clicked, this, &FrmPartner::cmdEsci_Click);
+    auto* comandi = new platform::CommandGuard(this);
+    comandi->add(cmdAiuto, this, &FrmPartner::cmdAiuto_Click);
+    comandi->add(cmdSalva, this, &FrmPartner::cmdSalva_Click);
+    comandi->add(cmdEsci, this, &FrmPartner::cmdEsci_Click);
 
     Form_Load();
     setFixedSize(sizeHint());

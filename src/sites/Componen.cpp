@@ -11,6 +11,7 @@
 #include "core/Immagini.h"
 #include "core/MainAzioni.h"
 #include "platform/Busy.h"
+#include "platform/CommandGuard.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
@@ -217,14 +218,15 @@ void Componen::costruisci()
     connect(txtComDes, &QLineEdit::textChanged, this, &Componen::txtComDes_Change);
     connect(txtStatoEstero, &QLineEdit::textChanged, this, &Componen::txtEstero_Change);
     connect(txtCittaEstero, &QLineEdit::textChanged, this, &Componen::txtEstero_Change);
-    connect(cmdFirst, &QPushButton::clicked, this, &Componen::cmdFirst_Click);
-    connect(cmdPrevious, &QPushButton::clicked, this, &Componen::cmdPrevious_Click);
-    connect(cmdNext, &QPushButton::clicked, this, &Componen::cmdNext_Click);
-    connect(cmdLast, &QPushButton::clicked, this, &Componen::cmdLast_Click);
-    connect(cmdVai, &QPushButton::clicked, this, &Componen::cmdVai_Click);
-    connect(cmdAiuto, &QPushButton::clicked, this, &Componen::cmdAiuto_Click);
-    connect(cmdSalva, &QPushButton::clicked, this, &Componen::cmdSalva_Click);
-    connect(cmdEsci, &QPushButton::clicked, this, &Componen::cmdEsci_Click);
+    auto* comandi = new platform::CommandGuard(this);
+    comandi->add(cmdFirst, this, &Componen::cmdFirst_Click);
+    comandi->add(cmdPrevious, this, &Componen::cmdPrevious_Click);
+    comandi->add(cmdNext, this, &Componen::cmdNext_Click);
+    comandi->add(cmdLast, this, &Componen::cmdLast_Click);
+    comandi->add(cmdVai, this, &Componen::cmdVai_Click);
+    comandi->add(cmdAiuto, this, &Componen::cmdAiuto_Click);
+    comandi->add(cmdSalva, this, &Componen::cmdSalva_Click);
+    comandi->add(cmdEsci, this, &Componen::cmdEsci_Click);
 }
 
 void Componen::carica()

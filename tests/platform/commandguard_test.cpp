@@ -1,0 +1,88 @@
+#include "platform/CommandGuard.h"
+
+#include "support/QueuedClick.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using platform::CommandGuard;
+
+namespace {
+
+// A toolbar of two buttons under one guard.
+struct Toolbar {
+    QWidget window;
+    QPushButton* first = new QPushButton(QStringLiteral("1"), &window);
+    QPushButton* second = new QPushButton(QStringLiteral("2"), &window);
+    CommandGuard guard{&window};
+
+    Toolbar()
+    {
+        auto* h = new QHBoxLayout(&window);
+        h->addWidget(first);
+        h->addWidget(second);
+        window.show();
+    }
+};
+
+} // namespace
+
+// Catches a double click running a command twice: the second click waits in the queue while the
+// first click's handler yields to the event loop, as the toolbar commands do to draw the cursor.
+TEST(CommandGuard, AClickQueuedWhileACommandYieldsIsDropped)
+{
+    Toolbar t;
+    int firstRuns = 0;
+    int secondRuns = 0;
+    t.guard.add(t.first, [&] {
+        ++firstRuns;
+        postClick(t.first);
+        postClick(t.second);
+        QApplication::processEvents();
+        EXPECT_TRUE(t.guard.running());
+    });
+    t.guard.add(t.second, [&] { ++secondRuns; });
+    QTest::mouseClick(t.first, Qt::LeftButton);
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(secondRuns, 0);
+    EXPECT_FALSE(t.first->isDown());
+    EXPECT_FALSE(t.guard.running());
+
+    // Once the command is over the buttons answer again.
+    QTest::mouseClick(t.second, Qt::LeftButton);
+    EXPECT_EQ(secondRuns, 1);
+    QTest::keyClick(t.second, Qt::Key_Space);
+    EXPECT_EQ(secondRuns, 2);
+}
+
+// Catches the keyboard getting round the guard, and a command that starts another one on purpose
+// (a click made by the program) being stopped.
+TEST(CommandGuard, KeysAreDroppedAndTheProgramsClickRuns)
+{
+    Toolbar t;
+    int secondRuns = 0;
+    t.guard.add(t.first, [&] {
+        QTest::keyClick(t.second, Qt::Key_Space);
+        EXPECT_EQ(secondRuns, 0);
+        t.second->click();
+    });
+    t.guard.add(t.second, [&] { ++secondRuns; });
+    t.first->click();
+    EXPECT_EQ(secondRuns, 1);
+}
+
+// Catches a command that ends by an exception leaving the toolbar deaf.
+TEST(CommandGuard, ACommandThatThrowsReleasesTheGuard)
+{
+    Toolbar t;
+    t.guard.add(t.first, [] { throw std::runtime_error("end"); });
+    EXPECT_THROW(t.first->click(), std::runtime_error);
+    EXPECT_FALSE(t.guard.running());
+}
