@@ -321,7 +321,12 @@ private:
     void FormattaImporto(QLineEdit* casella);
     void SelezionaImporto(QLineEdit* casella);
     // CorsiScheda.cpp
-    void selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura);
+    // False when the list did not hold the code and shows it in an item of its own.
+    bool selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura);
+    void togliFuoriElenco(QComboBox* lista);
+    bool mostraFuoriElenco(const QComboBox* lista) const;
+    // The responsible component and the nine reference lists.
+    std::array<QComboBox*, 10> listeRiferimento() const;
     // The card's values as the columns of its row.
     QList<RigaCorso::Colonna> colonneScheda();
     static void nessunCodiceLibero();

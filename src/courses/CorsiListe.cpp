@@ -152,7 +152,9 @@ void Corsi::BloccaCombo(QComboBox* lista)
 {
     if (!lista->objectName().startsWith(QLatin1String("cmb"), Qt::CaseInsensitive))
         return;
-    const bool unaScelta = lista->count() == 2;
+    // A stored code the list no longer holds is no choice, and the list stays open to replace it.
+    const bool fuoriElenco = mostraFuoriElenco(lista);
+    const bool unaScelta = lista->count() - (fuoriElenco ? 1 : 0) == 2;
     if (mNuovoCorso) {
         if (unaScelta) {
             platform::selectIndex(lista, 1);
@@ -162,7 +164,7 @@ void Corsi::BloccaCombo(QComboBox* lista)
             platform::selectIndex(lista, 0);
         }
     } else {
-        lista->setEnabled(!unaScelta);
+        lista->setEnabled(!unaScelta || fuoriElenco);
     }
 }
 

@@ -54,12 +54,48 @@ platform::Filter Corsi::filtroNessunaRiga()
     return platform::Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("67w"));
 }
 
-void Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
+// Marks the item that VoceFuoriElenco made, so that the course check knows it for what it is.
+constexpr int RuoloFuoriElenco = Qt::UserRole + 1;
+
+std::array<QComboBox*, 10> Corsi::listeRiferimento() const
 {
-    const int indice = RigaCorso::IndiceVoce(vociDi(lista), codice, static_cast<Lettura>(lettura));
-    if (indice < 0)
-        throw Errore(380, QStringLiteral("Valore della proprietà non valido (") + lista->objectName() + QLatin1Char(')'));
+    return {cmbCompoResp, cmbAsse, cmbMisura, cmbAzione, cmbDest, cmbScol, cmbSetto, cmbCompa, cmbOra, cmbCert};
+}
+
+void Corsi::togliFuoriElenco(QComboBox* lista)
+{
+    for (int i = lista->count() - 1; i >= 0; --i) {
+        if (lista->itemData(i, RuoloFuoriElenco).toBool())
+            lista->removeItem(i);
+    }
+}
+
+bool Corsi::mostraFuoriElenco(const QComboBox* lista) const
+{
+    const int i = lista->currentIndex();
+    return i >= 0 && lista->itemData(i, RuoloFuoriElenco).toBool();
+}
+
+// Selects the item of the stored code, running the list's handler. A code that the list does not
+// hold (its reference row gone since the course was stored) is shown as it is, in an item of its
+// own, which the course check refuses: the course still opens and nothing of it changes unless
+// the user picks another item. A missing code selects the blank item.
+bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
+{
+    togliFuoriElenco(lista);
+    if (codice.isNull() || !codice.isValid()) {
+        platform::selectIndex(lista, 0);
+        return true;
+    }
+    int indice = RigaCorso::IndiceVoce(vociDi(lista), codice, static_cast<Lettura>(lettura));
+    const bool trovato = indice >= 0;
+    if (!trovato) {
+        lista->addItem(RigaCorso::VoceFuoriElenco(codice, static_cast<Lettura>(lettura)));
+        indice = lista->count() - 1;
+        lista->setItemData(indice, true, RuoloFuoriElenco);
+    }
     platform::selectIndex(lista, indice);
+    return trovato;
 }
 
 // Sets an option pair from the stored choice without running anything: "S" the first, "N" the
@@ -117,31 +153,29 @@ void Corsi::AggControl()
             gFiltroCorso.andEq(QStringLiteral("Corso"), gCorso);
             lblCorso->setText(gCorso);
 
+            // An occasional site's course without a component shows none (not the one of the course
+            // shown before), and its list stays open for the check to ask for one.
             const QVariant compo = col("CompoResp");
             const bool senzaCompo = compo.isNull() || !compo.isValid();
+            const bool occasionale = lblCompo->text().size() >= 4;
             if (!gDomandaStampata)
-                cmbCompoResp->setEnabled(!senzaCompo);
+                cmbCompoResp->setEnabled(!senzaCompo || occasionale);
+            togliFuoriElenco(cmbCompoResp);
             if (!senzaCompo) {
-                const QString voce = ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(),
-                                                                gNumDoma, compo.toInt());
-                if (voce.isEmpty()) {
+                if (!selezionaVoce(cmbCompoResp, compo, int(Lettura::Componente))
+                    && ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma,
+                                                  compo.toInt())
+                           .isEmpty())
                     MsgDebug(QStringLiteral("controllare..."));
-                } else {
-                    const int indice = RigaCorso::IndiceVoce(vociDi(cmbCompoResp), compo, Lettura::Componente);
-                    if (indice < 0)
-                        throw Errore(380, QStringLiteral("Valore della proprietà non valido (cmbCompoResp)"));
-                    cmbCompoResp->setCurrentIndex(indice);
-                }
+            } else if (occasionale) {
+                cmbCompoResp->setCurrentIndex(-1);
             }
 
             selezionaVoce(cmbAsse, col("CodAsse"), int(Lettura::Token));
             selezionaVoce(cmbMisura, col("CodMisura"), int(Lettura::Token));
             selezionaVoce(cmbAzione, col("CodAzione"), int(Lettura::Token));
             txtDesQualif->setText(RigaCorso::TestoRegola(col("DesQualif")));
-            if (col("CodDest").isNull())
-                platform::selectIndex(cmbDest, 0);
-            else
-                selezionaVoce(cmbDest, col("CodDest"), int(Lettura::DueCaratteri));
+            selezionaVoce(cmbDest, col("CodDest"), int(Lettura::DueCaratteri));
             selezionaVoce(cmbScol, col("CodScol"), int(Lettura::DueCaratteri));
             selezionaVoce(cmbSetto, col("CodSetto"), int(Lettura::DueCaratteri));
             selezionaVoce(cmbCompa, col("CodComp"), int(Lettura::DueCaratteri));
@@ -191,6 +225,8 @@ void Corsi::PulisciControlli()
 {
     lblCorso->setText(QStringLiteral(" ---- "));
     gCorso.clear();
+    for (QComboBox* lista : listeRiferimento())
+        togliFuoriElenco(lista);
     if (cmbCompoResp->count() > 0)
         cmbCompoResp->setCurrentIndex(0);
     frmAzione->setEnabled(true);
@@ -281,6 +317,10 @@ SchedaCorso Corsi::LeggiScheda() const
     s.txtDelegaMotivazioni = TestoMultiriga(txtDelegaMotivazioni);
     s.chkDelega1 = chkDelega1->isChecked();
     s.chkDelega2 = chkDelega2->isChecked();
+    for (const QComboBox* lista : listeRiferimento()) {
+        if (mostraFuoriElenco(lista))
+            s.fuoriElenco << lista->objectName();
+    }
     return s;
 }
 

@@ -104,12 +104,16 @@ ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& gru
     const QString elenco = QStringLiteral("SELECT Q.SedeInteressata, Q.\"CorsiSediInteressate.Denominazione\", "
                                           "Q.TipoCompo, Q.Indirizzo ")
                            + kComponentiSede;
+    // Several in the province: every component of the site is offered, whatever its province, so
+    // that a course keeps the one it names. One: that one alone. None: the lowest-coded alone.
     if (risultato.contati > 1)
         risultato.voci << QString();
-    QSqlQuery q = risultato.contati > 0
+    QSqlQuery q = risultato.contati == 1
                       ? db.execForward(elenco + provincia + QStringLiteral("ORDER BY Q.SedeInteressata"),
                                        QVariantList(valori) << sigProv)
-                      : db.execForward(elenco + QStringLiteral("ORDER BY Q.SedeInteressata LIMIT 1"), valori);
+                      : db.execForward(elenco + QStringLiteral("ORDER BY Q.SedeInteressata")
+                                           + (risultato.contati == 0 ? QStringLiteral(" LIMIT 1") : QString()),
+                                       valori);
     while (q.next())
         risultato.voci << voceComponente(q);
     return risultato;

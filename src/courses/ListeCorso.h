@@ -25,10 +25,10 @@ QStringList Certificazioni(platform::Database& db);
 
 // The application's components that use an occasional site, for the course's responsible
 // component. Each item: the component's code left-aligned in three characters, " - ", the first
-// 35 characters of its name, " - ", its type, " - ", its address. The components in the
-// application's province (sigProv) are the ones offered, with the blank item first when there
-// are several; when none of them is in the province, the lowest-coded component of any province
-// stands alone.
+// 35 characters of its name, " - ", its type, " - ", its address. When several of them lie in the
+// application's province (sigProv), the blank item comes first and every component of the site
+// follows, of any province; when one does, it stands alone; when none does, the lowest-coded
+// component of any province stands alone.
 struct ComponentiSede {
     int contati = 0;       // the components in the application's province
     QStringList voci;

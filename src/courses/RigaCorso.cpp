@@ -132,6 +132,15 @@ QString Voce(const QVariant& codice, const QVariant& descrizione)
            + (nullo(descrizione) ? QString() : descrizione.toString());
 }
 
+QString VoceFuoriElenco(const QVariant& codice, Lettura lettura)
+{
+    const QString testo = nullo(codice) ? QString() : testoValore(codice).trimmed();
+    const QString segno = QStringLiteral("(non presente nell'elenco)");
+    if (lettura == Lettura::Componente)
+        return testo.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + segno;
+    return testo + QStringLiteral("  ") + segno;
+}
+
 int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura)
 {
     if (nullo(codice))

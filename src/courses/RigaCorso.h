@@ -26,6 +26,12 @@ QString Codice(const QString& voce, Lettura lettura);
 // A reference list's item: the code, two blanks, the description (a missing one adds nothing).
 QString Voce(const QVariant& codice, const QVariant& descrizione);
 
+// The item that shows a stored code its list does not hold (a reference table updated since, a
+// component that does not use the site): the code as its list's items begin with it, then
+// "(non presente nell'elenco)". Read back by Codice like any item of its list, it gives the
+// stored code.
+QString VoceFuoriElenco(const QVariant& codice, Lettura lettura);
+
 // The item of the list whose code equals the stored code, compared as text without regard to case
 // for Token and as a number for the other readings; -1 when no item has it (the blank item never
 // matches). A changed description does not matter: only the code is compared.

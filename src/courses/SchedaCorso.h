@@ -6,6 +6,7 @@
 // course check (VerificaCorso) work on it, so all three can be tested without a window.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -47,4 +48,6 @@ struct SchedaCorso {
     QString txtDelegaMotivazioni;
     bool chkDelega1 = false;
     bool chkDelega2 = false;
+    // The lists (by objectName) that show a stored code they do not hold (RigaCorso::VoceFuoriElenco).
+    QStringList fuoriElenco;
 };

@@ -50,7 +50,16 @@ struct Obbligatorio {
     const char* nome;
     const char* messaggio;
     int scheda;
+    const char* dato;   // the field as the refusal of a code no longer in its list names it
 };
+
+// A list showing a stored code it no longer holds: the user is to pick a valid one.
+Esito codiceFuoriElenco(const QString& voce, const QString& dato, const QString& campo, int scheda)
+{
+    return fallisce(QStringLiteral("Il codice ") + Codice(voce, Lettura::Token) + QLatin1Char(' ') + dato
+                        + QStringLiteral(" non è più presente nell'elenco: selezionarne uno valido."),
+                    campo, scheda);
+}
 
 // Rule 8.2 and 9.1: a unit cost at most its ceiling, both in cents as the message shows them.
 std::optional<Esito> costoOrario(const QString& testo, const char* campo, const std::optional<double>& parA1,
@@ -164,25 +173,35 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
         return fallisce(QStringLiteral("Per i corsi svolti da una sede occasionale è obbligatorio specificare il componente "
                                        "responsabile"),
                         QStringLiteral("cmbCompoResp"), SchedaGenerale);
+    if (s.lblCompo.size() > 3 && s.fuoriElenco.contains(QLatin1String("cmbCompoResp")))
+        return fallisce(QStringLiteral("Il componente responsabile ") + Codice(s.cmbCompoResp, Lettura::Componente)
+                            + QStringLiteral(" non è tra quelli che utilizzano la sede occasionale: selezionarne uno "
+                                             "dall'elenco."),
+                        QStringLiteral("cmbCompoResp"), SchedaGenerale);
 
     // CampiObbligatori
     static const Obbligatorio obbligatori[] = {
-        {&SchedaCorso::cmbAsse, "cmbAsse", "Inserire una ASSE.OBIETTIVO SPECIFICO", SchedaGenerale},
-        {&SchedaCorso::cmbMisura, "cmbMisura", "Inserire un'ATTIVITÀ", SchedaGenerale},
-        {&SchedaCorso::cmbAzione, "cmbAzione", "Inserire un'AZIONE", SchedaGenerale},
-        {&SchedaCorso::txtDesQualif, "txtDesQualif", "Inserire una qualifica", SchedaGenerale},
-        {&SchedaCorso::cmbDest, "cmbDest", "Inserire il destinatario PREVALENTE", SchedaGenerale},
-        {&SchedaCorso::cmbScol, "cmbScol", "Inserire la SCOLARITA'", SchedaGenerale},
-        {&SchedaCorso::cmbSetto, "cmbSetto", "Inserire il SETTORE", SchedaGenerale},
-        {&SchedaCorso::cmbCompa, "cmbCompa", "Inserire il COMPARTO", SchedaGenerale},
-        {&SchedaCorso::cmbOra, "cmbOra", "Inserire l'ORARIO", SchedaDurata},
-        {&SchedaCorso::cmbCert, "cmbCert", "Inserire la CERTIFICAZIONE", SchedaDurata},
+        {&SchedaCorso::cmbAsse, "cmbAsse", "Inserire una ASSE.OBIETTIVO SPECIFICO", SchedaGenerale,
+         "dell'ASSE.OBIETTIVO SPECIFICO"},
+        {&SchedaCorso::cmbMisura, "cmbMisura", "Inserire un'ATTIVITÀ", SchedaGenerale, "dell'ATTIVITÀ"},
+        {&SchedaCorso::cmbAzione, "cmbAzione", "Inserire un'AZIONE", SchedaGenerale, "dell'AZIONE"},
+        {&SchedaCorso::txtDesQualif, "txtDesQualif", "Inserire una qualifica", SchedaGenerale, nullptr},
+        {&SchedaCorso::cmbDest, "cmbDest", "Inserire il destinatario PREVALENTE", SchedaGenerale,
+         "del destinatario PREVALENTE"},
+        {&SchedaCorso::cmbScol, "cmbScol", "Inserire la SCOLARITA'", SchedaGenerale, "della SCOLARITA'"},
+        {&SchedaCorso::cmbSetto, "cmbSetto", "Inserire il SETTORE", SchedaGenerale, "del SETTORE"},
+        {&SchedaCorso::cmbCompa, "cmbCompa", "Inserire il COMPARTO", SchedaGenerale, "del COMPARTO"},
+        {&SchedaCorso::cmbOra, "cmbOra", "Inserire l'ORARIO", SchedaDurata, "dell'ORARIO"},
+        {&SchedaCorso::cmbCert, "cmbCert", "Inserire la CERTIFICAZIONE", SchedaDurata, "della CERTIFICAZIONE"},
     };
     for (const Obbligatorio& o : obbligatori) {
+        const QString nome = QLatin1String(o.nome);
+        if (s.fuoriElenco.contains(nome))
+            return codiceFuoriElenco(s.*o.campo, QString::fromUtf8(o.dato), nome, o.scheda);
         if (o.campo == &SchedaCorso::cmbCert && !s.cmbCertAbilitato)
             continue;
         if ((s.*o.campo).isEmpty())
-            return fallisce(QString::fromUtf8(o.messaggio), QLatin1String(o.nome), o.scheda);
+            return fallisce(QString::fromUtf8(o.messaggio), nome, o.scheda);
     }
 
     // AllieviAttesi

@@ -1,7 +1,10 @@
 #include "sites/DatiRiass.h"
 
 #include "core/DataEnvironment.h"
+#include "core/Contesto.h"
 #include "courses/ArchivioCorsi.h"
+#include "courses/ListeCorso.h"
+#include "courses/RigaCorso.h"
 #include "core/Globali.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
@@ -112,6 +115,31 @@ void SpostaPartner(const Filter& filtro, qint32 nuovaSede, const QString& nuovoC
 void SpostaSottoVociSpesa(const Filter& filtro, qint32 nuovaSede, const QString& nuovoCorso)
 {
     aggiornaChiaviCorso(QStringLiteral("CorsiSottoVociSpesa"), filtro, nuovaSede, nuovoCorso);
+}
+
+QList<qint32> ComponentiAmmessi(qint32 sedeOcc)
+{
+    const ListeCorso::ComponentiSede componenti = ListeCorso::ComponentiResponsabili(
+        db(), gGrupOpe, gOperatore.toInt(), gNumDoma, RecuperaSigProv(gProv), sedeOcc);
+    QList<qint32> codici;
+    for (const QString& voce : componenti.voci) {
+        if (!voce.isEmpty())
+            codici << RigaCorso::Codice(voce, RigaCorso::Lettura::Componente).toInt();
+    }
+    return codici;
+}
+
+std::optional<qint32> ComponenteDelCorso(qint32 sede, const QString& corso)
+{
+    QVariantList valori;
+    const QString condizione = condizioneDomanda(valori);
+    valori << sede << corso;
+    const QVariant compo = db().scalar(QStringLiteral("SELECT CompoResp FROM CorsiProp WHERE ") + condizione
+                                           + QStringLiteral(" AND SedeInteressata = ? AND Corso = ?"),
+                                       valori);
+    if (!compo.isValid() || compo.isNull())
+        return std::nullopt;
+    return compo.toInt();
 }
 
 QString SpostaCorso(qint32 da, const QString& corso, qint32 a, const Responsabile& responsabile)

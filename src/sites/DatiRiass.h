@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace DatiRiass {
 
 // Codes below 1000 are the operator's own components, from 1000 up occasional sites.
@@ -50,6 +52,12 @@ QString NuovoCodiceCorso(qint32 sede);
 // Gives the rows that pass filtro (the old keys of a course) the new site and course code.
 void SpostaPartner(const platform::Filter& filtro, qint32 nuovaSede, const QString& nuovoCorso);
 void SpostaSottoVociSpesa(const platform::Filter& filtro, qint32 nuovaSede, const QString& nuovoCorso);
+
+// The components that the course card offers as responsible for a course of the occasional site
+// (ListeCorso::ComponentiResponsabili for the current application).
+QList<qint32> ComponentiAmmessi(qint32 sedeOcc);
+// The responsible component of a course of the current application; no value when it names none.
+std::optional<qint32> ComponenteDelCorso(qint32 sede, const QString& corso);
 
 // What a moved course's responsible component becomes.
 struct Responsabile {

@@ -14,6 +14,7 @@
 #include "sites/DatiRiass.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -37,6 +40,19 @@ void seleziona(QComboBox* lista, int indice, const std::function<void()>& gestor
     lista->setCurrentIndex(indice);
     if (gestore)
         gestore();
+}
+
+// Asks CompoRes for the component responsible for courses moving to the occasional site a; no
+// value when the user cancelled the move.
+std::optional<qint32> chiediComponente(QWidget* finestra, qint32 a)
+{
+    gCompoResp = QStringLiteral("0");
+    gCompoRespConfermato = false;
+    CompoRes picker(finestra, a);
+    platform::Modal::exec(picker);
+    if (!gCompoRespConfermato)
+        return std::nullopt;
+    return gCompoResp.toInt();
 }
 
 } // namespace
@@ -227,21 +243,6 @@ void Riass::RiassegnaCorsi(const QString& modo)
     const qint32 a = codiceSede(cmbSedeA);
     if (da < 0 || a < 0)
         return;
-    DatiRiass::Responsabile responsabile;
-    const bool daOccasionale = DatiRiass::SedeOccasionale(da);
-    const bool aOccasionale = DatiRiass::SedeOccasionale(a);
-    if (!daOccasionale && aOccasionale) {
-        gCompoResp = QStringLiteral("0");
-        gCompoRespConfermato = false;
-        CompoRes picker(this, a);
-        platform::Modal::exec(picker);
-        if (!gCompoRespConfermato)
-            return;
-        responsabile.modo = DatiRiass::Responsabile::Modo::Componente;
-        responsabile.componente = gCompoResp.toInt();
-    } else if (daOccasionale && !aOccasionale) {
-        responsabile.modo = DatiRiass::Responsabile::Modo::Vuoto;
-    }
 
     QStringList corsi;
     if (modo == QLatin1String("Uno")) {
@@ -251,11 +252,42 @@ void Riass::RiassegnaCorsi(const QString& modo)
             corsi << cmbCorso->itemData(i).toString();
     }
 
+    using Responsabile = DatiRiass::Responsabile;
+    QHash<QString, Responsabile> responsabili;   // by course; a course not named keeps its component
+    const bool daOccasionale = DatiRiass::SedeOccasionale(da);
+    const bool aOccasionale = DatiRiass::SedeOccasionale(a);
+    QStringList daAssegnare;
+    if (!daOccasionale && aOccasionale) {
+        daAssegnare = corsi;
+    } else if (daOccasionale && !aOccasionale) {
+        for (const QString& corso : corsi)
+            responsabili.insert(corso, {Responsabile::Modo::Vuoto, 0});
+    } else if (daOccasionale && aOccasionale) {
+        // A course keeps its component where that component uses the new site too; any other would
+        // name a component that the new site's list does not offer.
+        MainAzioni::conTrappola([&] {
+            daAssegnare.clear();
+            const QList<qint32> ammessi = DatiRiass::ComponentiAmmessi(a);
+            for (const QString& corso : corsi) {
+                const std::optional<qint32> componente = DatiRiass::ComponenteDelCorso(da, corso);
+                if (!componente || !ammessi.contains(*componente))
+                    daAssegnare << corso;
+            }
+        });
+    }
+    if (!daAssegnare.isEmpty()) {
+        const std::optional<qint32> componente = chiediComponente(this, a);
+        if (!componente)
+            return;
+        for (const QString& corso : daAssegnare)
+            responsabili.insert(corso, {Responsabile::Modo::Componente, *componente});
+    }
+
     platform::Busy::set();
     QStringList nonSpostati;
     for (const QString& corso : corsi) {
         try {
-            DatiRiass::SpostaCorso(da, corso, a, responsabile);
+            DatiRiass::SpostaCorso(da, corso, a, responsabili.value(corso));
         } catch (const Errore& e) {
             nonSpostati << corso + kSeparatore + e.descrizione();
         }

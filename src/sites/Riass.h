@@ -3,8 +3,9 @@
 // "Riassegnazione Corsi": moves one course, or every course, of one site of the current
 // application to another of its sites. A moved course takes the next free codes of its new site,
 // its partners and delegated expense sub-items follow it, and its responsible component is asked
-// (own component -> occasional site, through CompoRes) or cleared (occasional site -> own
-// component). Each course moves whole or not at all; the closing message names those that could
+// (own component -> occasional site, through CompoRes), cleared (occasional site -> own
+// component), or, between occasional sites, kept where it uses the new site too and asked
+// otherwise. Each course moves whole or not at all; the closing message names those that could
 // not be moved. The caller opens the database exclusively before and reopens it afterwards.
 
 #include <QDialog>

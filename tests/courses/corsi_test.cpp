@@ -236,17 +236,18 @@ TEST_F(CorsiTest, ChangedDescriptionStillLoads)
     EXPECT_TRUE(c.CorsoNonModificato());
 }
 
-// Catches a course whose code left the reference list being shown half-loaded, its deletion
-// offered elsewhere than while showing it, or deleting it without its child rows.
+// Catches a course whose row cannot be shown (a Null that its box cannot show) being shown
+// half-loaded, its deletion offered elsewhere than while showing it, or deleting it without its
+// child rows. (A code that left its reference list is no such anomaly: see corsi_visione_test.)
 TEST_F(CorsiTest, AnomalousCourseOffersItsDeletion)
 {
     corsoValido(QStringLiteral("0001"));
     corsoValido(QStringLiteral("0002"));
-    esegui(QStringLiteral("UPDATE CorsiProp SET CodAzione = '09' WHERE Corso = '0001'"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET DesQualif = NULL WHERE Corso = '0001'"));
     esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'CF1', 'P', 'A')"));
     boxes->expect(QStringLiteral("Il corso che si sta cercando di visualizzare presenta delle anomalie."), Msg::No,
                   QStringLiteral("Anomalia del Corso"), Msg::Critical + Msg::YesNo);
-    boxes->expect(QStringLiteral("Errore 380\r\nValore della proprietà non valido (cmbAzione)"), Msg::Retry,
+    boxes->expect(QStringLiteral("Errore 94\r\nUtilizzo non valido di Null"), Msg::Retry,
                   QStringLiteral("AggControl"), Msg::Exclamation + Msg::RetryCancel);
     boxes->expect(QStringLiteral("presenta delle anomalie"), Msg::Yes, QStringLiteral("Anomalia del Corso"));
     EXPECT_THROW(apri(), platform::ProgramEnded);

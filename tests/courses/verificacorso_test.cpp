@@ -108,6 +108,48 @@ TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
         {"certificazione", [](Ambiente& a) { a.scheda.cmbCert.clear(); }, "Inserire la CERTIFICAZIONE", "cmbCert", 1},
         {"certificazione bloccata", [](Ambiente& a) { a.scheda.cmbCert.clear(); a.scheda.cmbCertAbilitato = false; },
          nullptr, "", 0},
+        // A stored code that its list no longer holds is shown as it is and refused by its field.
+        {"componente fuori elenco",
+         [](Ambiente& a) {
+             a.scheda.lblCompo = QStringLiteral("1001");
+             a.scheda.cmbCompoResp = QStringLiteral("7   - (non presente nell'elenco)");
+             a.scheda.fuoriElenco << QStringLiteral("cmbCompoResp");
+         },
+         "Il componente responsabile 7 non è tra quelli che utilizzano la sede occasionale: selezionarne uno "
+         "dall'elenco.",
+         "cmbCompoResp", 0},
+        {"componente fuori elenco di una sede propria",
+         [](Ambiente& a) {
+             a.scheda.cmbCompoResp = QStringLiteral("7   - (non presente nell'elenco)");
+             a.scheda.fuoriElenco << QStringLiteral("cmbCompoResp");
+         },
+         nullptr, "", 0},
+        {"asse fuori elenco",
+         [](Ambiente& a) {
+             a.scheda.cmbAsse = QStringLiteral("Z  (non presente nell'elenco)");
+             a.scheda.fuoriElenco << QStringLiteral("cmbAsse");
+         },
+         "Il codice Z dell'ASSE.OBIETTIVO SPECIFICO non è più presente nell'elenco: selezionarne uno valido.", "cmbAsse", 0},
+        {"azione fuori elenco",
+         [](Ambiente& a) {
+             a.scheda.cmbAzione = QStringLiteral("01  (non presente nell'elenco)");
+             a.scheda.fuoriElenco << QStringLiteral("cmbAzione");
+         },
+         "Il codice 01 dell'AZIONE non è più presente nell'elenco: selezionarne uno valido.", "cmbAzione", 0},
+        {"destinatario fuori elenco prima della scolarità vuota",
+         [](Ambiente& a) {
+             a.scheda.cmbDest = QStringLiteral("3  (non presente nell'elenco)");
+             a.scheda.fuoriElenco << QStringLiteral("cmbDest");
+             a.scheda.cmbScol.clear();
+         },
+         "Il codice 3 del destinatario PREVALENTE non è più presente nell'elenco: selezionarne uno valido.", "cmbDest", 0},
+        {"certificazione bloccata fuori elenco",
+         [](Ambiente& a) {
+             a.scheda.cmbCert = QStringLiteral("2  (non presente nell'elenco)");
+             a.scheda.cmbCertAbilitato = false;
+             a.scheda.fuoriElenco << QStringLiteral("cmbCert");
+         },
+         "Il codice 2 della CERTIFICAZIONE non è più presente nell'elenco: selezionarne uno valido.", "cmbCert", 1},
         {"allievi meno dell'atteso", [](Ambiente& a) { a.scheda.txtNumAll = QStringLiteral("14"); },
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 15", "txtNumAll", 1},
         {"allievi atteso svuotato", [](Ambiente& a) { a.scheda.TxtNumAllC.clear(); },

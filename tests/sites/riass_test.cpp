@@ -245,6 +245,53 @@ TEST_F(RiassTest, OccasionalToOwnClearsTheResponsibleComponent)
     EXPECT_EQ(corsi().mid(3, 3), (QStringList{"2/0001/G21/-", "2/0002/G22/-", "2/0003/GO1/-"}));
 }
 
+// Catches a move between two occasional sites that keeps a responsible component which does not
+// use the new site (the course card could then not show it): such a course gets the component
+// asked for, one whose component uses the new site keeps it, a cancelled picker moves nothing, and
+// a move whose courses all fit asks nothing.
+TEST_F(RiassTest, OccasionalToOccasionalAsksOnlyForComponentsThatDoNotFit)
+{
+    esegui("INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, Denominazione, "
+           "CodComune, Indirizzo) VALUES (5, 1002, 'A', 12, 'UO', 'AULA DUE', '001002', 'VIA AULA DUE')");
+    esegui("INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 1, 1002), "
+           "('A', 12, 2, 1002)");
+    // Component 3 does not use site 1002.
+    esegui("INSERT INTO CorsiProp (Guid, GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, CompoResp, DesQualif) "
+           "VALUES ('GO2', 'A', 12, 1001, '0002', 5, 3, 'POTATORE')");
+    Riass w(nullptr);
+    w.show();
+    const QStringList prima = corsi();
+    {
+        ModalScript modali;
+        modali.expect("CompoRes", [](QDialog& d) {
+            d.close();
+            return d.result();
+        });
+        sposta(w, 1001, 1002);
+    }
+    EXPECT_EQ(corsi(), prima);
+    EXPECT_EQ(boxes->shown().size(), 0);
+
+    {
+        ModalScript modali;
+        modali.expect("CompoRes", [](QDialog& d) {
+            auto& p = static_cast<CompoRes&>(d);
+            EXPECT_EQ(p.cmbCompo->currentText(), "  1 - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1");
+            p.cmdConfer->click();
+            return d.result();
+        });
+        boxes->expect(QStringLiteral("RIASSEGNAZIONE EFFETTUATA."), Msg::Ok);
+        sposta(w, 1001, 1002);
+    }
+    EXPECT_EQ(corsi().mid(5), (QStringList{"1002/0001/GO1/2", "1002/0002/GO2/1"}));
+
+    // Both components use site 1001 too: nothing to ask on the way back.
+    ModalScript nessuna;
+    boxes->expect(QStringLiteral("RIASSEGNAZIONE EFFETTUATA."), Msg::Ok);
+    sposta(w, 1002, 1001);
+    EXPECT_EQ(corsi().mid(5), (QStringList{"1001/0001/GO1/2", "1001/0002/GO2/1"}));
+}
+
 // Catches a course half moved when a step fails (its row moved, its sub-items not), the other
 // courses not moved, and a closing message that claims success or does not name the course.
 TEST_F(RiassTest, AFailingCourseStaysWholeWhereItWas)
