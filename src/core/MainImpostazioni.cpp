@@ -57,3 +57,15 @@ QString indirizzoPortale()
     QSettings risorsa(QStringLiteral(":/main_testi.ini"), QSettings::IniFormat);
     return risorsa.value(QStringLiteral("Portale/Indirizzo")).toString();
 }
+
+QString notaComponentiResponsabili()
+{
+    return QStringLiteral(" Le sedi occasionali sono ora associate alle singole Componenti e non più all’Operatore in "
+                          "generale.\r\n"
+                          "Questa lista contiene quindi le sole Componenti Attive per la sede occasionale selezionata.\r\n"
+                          "\r\n"
+                          "Per gestire le sedi occasionali di una Componente (attivarle/disattivarle, associarne di nuove),\r\n"
+                          "si rimanda allo specifico applicativo web di Dravona, presente nell’elenco dei servizi\r\n"
+                          "nell’area tematica della Formazione Professionale, sul portale Sistema Alboria (")
+           + indirizzoPortale() + QLatin1Char(')');
+}

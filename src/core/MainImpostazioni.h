@@ -33,6 +33,9 @@ QString indirizzoCertificato();
 enum class FiguraPulsante { Conferma, Annulla };
 QPixmap figuraPulsante(FiguraPulsante figura, bool evidenziata);
 
-// The regional portal named by the course card's note on responsible components (resource
-// main_testi.ini).
+// The regional portal named by the note on responsible components (resource main_testi.ini).
 QString indirizzoPortale();
+
+// The note on responsible components that the course card and the reassignment's component picker
+// show: its six lines, CR LF between them, the last one naming the portal.
+QString notaComponentiResponsabili();

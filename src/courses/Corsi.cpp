@@ -669,19 +669,9 @@ void Corsi::PulsantiSolaLettura()
 
 void Corsi::Command1_Click()
 {
-    const QString indirizzo = indirizzoPortale();
-    MsgBox(QStringLiteral(" Le sedi occasionali sono ora associate alle singole Componenti e non più all’Operatore in "
-                          "generale.\r\n"
-                          "Questa lista contiene quindi le sole Componenti Attive per la sede occasionale selezionata.\r\n"
-                          "\r\n"
-                          "Per gestire le sedi occasionali di una Componente (attivarle/disattivarle, associarne di nuove),\r\n"
-                          "si rimanda allo specifico applicativo web di Dravona, presente nell’elenco dei servizi\r\n"
-                          "nell’area tematica della Formazione Professionale, sul portale Sistema Alboria (")
-               + indirizzo
-               + QStringLiteral(")\r\n"
-                                "\r\n"
-                                "Se alla sede occasionale è associata una sola componente il valore risulta preimpostato "
-                                "e non modificabile."),
+    MsgBox(notaComponentiResponsabili()
+               + QStringLiteral("\r\n\r\nSe alla sede occasionale è associata una sola componente il valore risulta "
+                                "preimpostato e non modificabile."),
            Msg::Information, QStringLiteral("Componenti Responsabili"));
 }
 

@@ -6,6 +6,7 @@
 #include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "core/MainAzioni.h"
+#include "core/MainImpostazioni.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -110,17 +111,6 @@ void CompoRes::cmdAnnul_Click()
 
 void CompoRes::Command1_Click()
 {
-    const QStringList righe = {
-        QStringLiteral(" Le sedi occasionali sono ora associate alle singole Componenti e non più all’Operatore in "
-                       "generale."),
-        QStringLiteral("Questa lista contiene quindi le sole Componenti Attive per la sede occasionale selezionata."),
-        QString(),
-        QStringLiteral("Per gestire le sedi occasionali di una Componente (attivarle/disattivarle, associarne di "
-                       "nuove),"),
-        QStringLiteral("si rimanda allo specifico applicativo web di Dravona, presente nell’elenco dei servizi"),
-        QStringLiteral("nell’area tematica della Formazione Professionale, sul portale Sistema Alboria "
-                       "(www.sistemaalboria.it)"),
-    };
-    MsgBox(righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n"), Msg::Information,
+    MsgBox(notaComponentiResponsabili() + QStringLiteral("\r\n\r\n"), Msg::Information,
            QStringLiteral("Componenti Responsabili"));
 }

@@ -2,6 +2,7 @@
 
 #include "AmbienteSedi.h"
 
+#include "core/MainImpostazioni.h"
 #include "platform/MessageBox.h"
 #include "sites/CompoRes.h"
 
@@ -69,7 +70,8 @@ TEST_F(CompoResTest, RefusalsAndCancellations)
     EXPECT_EQ(gCompoResp, "0");
 }
 
-// Catches the information box losing its lines or its typographic apostrophes.
+// Catches the information box losing its lines or its typographic apostrophes, and naming a portal
+// address of its own instead of the one the course card's box names.
 TEST_F(CompoResTest, InformationBox)
 {
     CompoRes w(nullptr, 1001);
@@ -78,7 +80,10 @@ TEST_F(CompoResTest, InformationBox)
                   Msg::Ok, QStringLiteral("Componenti Responsabili"), Msg::Information);
     w.Command1_Click();
     ASSERT_EQ(boxes->shown().size(), 1);
-    EXPECT_TRUE(boxes->shown().at(0).text.endsWith(QStringLiteral("Sistema Alboria (www.sistemaalboria.it)\r\n\r\n")));
+    const QString indirizzo = indirizzoPortale();
+    ASSERT_TRUE(indirizzo.startsWith(QLatin1String("https://")));
+    EXPECT_TRUE(boxes->shown().at(0).text.endsWith(QStringLiteral("sul portale Sistema Alboria (") + indirizzo
+                                                   + QStringLiteral(")\r\n\r\n")));
 }
 
 } // namespace
