@@ -205,7 +205,9 @@ public:
     void CalcolaTotaleCorso();
     void RipartisciSpese();
     void CalcolaTotaleRipartizione();
-    void IniSpese();
+    // allieviCambiati: the user changed the expected pupils, which the pupils of a stored course
+    // then follow.
+    void IniSpese(bool allieviCambiati = false);
     // A new course starts with its five amounts and its design costs at "0,00", once.
     void AzzeraSpeseNuovoCorso();
     qint64 RecuperaParametroA1(const QString& chiave, const QString& codiceSpesa);

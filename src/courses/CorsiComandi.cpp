@@ -9,6 +9,7 @@
 #include "core/Globali.h"
 #include "core/MainAzioni.h"
 #include "courses/ArchivioCorsi.h"
+#include "courses/ArchivioPartner.h"
 #include "courses/MassimaliAzione.h"
 #include "courses/RigaCorso.h"
 #include "courses/VerificaCorso.h"
@@ -240,21 +241,39 @@ void Corsi::cmdEsci_Click()
     }
     if (risposta != Msg::No)
         return;
-    // A printed application keeps its rows, whatever they are.
-    if (!mNessunCorso && !gDomandaStampata) {
-        const platform::Recordset& rs = rsQryCorsi();
-        const QVariant delega = rs.isOpen() && !rs.bof() && !rs.eof() ? rs.value(QStringLiteral("Delega")) : QVariant();
-        if (delega.isValid() && !delega.isNull() && delega.toString() != QLatin1String("S")
-            && ArchivioCorsi::EsistonoVoci(DE().CorsiDB, sede(), gCorso)) {
-            MostraScheda(4);
-            if (MsgBox(QStringLiteral("Per il corso selezionato non sono previste attività delegate. Tuttavia sono presenti "
-                                      "record di Voci di Spesa, verificare la scheda oppure confermare la cancellazone di "
-                                      "tali record."),
-                       Msg::YesNo, QStringLiteral("Anomalia nella sezione Delega"))
-                != Msg::Yes)
-                return;
-            MainAzioni::conTrappola([this] { ArchivioCorsi::EliminaVoci(DE().CorsiDB, sede(), gCorso); });
-        }
+    // The changes are dropped, but partner and sub-item rows are stored as they are made: rows
+    // that the stored choice of the course last shown (the row rsQryCorsi stands on, also while a
+    // new course was being typed) denies are offered for deletion. A printed application keeps
+    // its rows, whatever they are.
+    const platform::Recordset& rs = rsQryCorsi();
+    if (!mNessunCorso && !gDomandaStampata && rs.isOpen() && !rs.bof() && !rs.eof()) {
+        const QString corso = rs.value(QStringLiteral("Corso")).toString();
+        const auto righeNegate = [&](const QString& colonna, const std::function<bool()>& esistono, int scheda,
+                                     const QString& testo, const QString& titolo, const std::function<void()>& elimina) {
+            const QVariant scelta = rs.value(colonna);
+            if (!scelta.isValid() || scelta.isNull() || scelta.toString() == QLatin1String("S") || !esistono())
+                return true;
+            MostraScheda(scheda);
+            if (MsgBox(testo, Msg::YesNo, titolo) != Msg::Yes)
+                return false;
+            MainAzioni::conTrappola(elimina);
+            return true;
+        };
+        if (!righeNegate(
+                QStringLiteral("Partner"), [&] { return ArchivioCorsi::EsistonoPartner(DE().CorsiDB, sede(), corso); }, 3,
+                QStringLiteral("Per il corso selezionato non sono previsti soggetti partner. Tuttavia sono presenti record "
+                               "di Partner, verificare la scheda oppure confermare la cancellazione di tali record."),
+                QStringLiteral("Anomalia nella sezione Partner"),
+                [&] { ArchivioPartner::EliminaTutti(DE().CorsiDB, sede(), corso); }))
+            return;
+        if (!righeNegate(
+                QStringLiteral("Delega"), [&] { return ArchivioCorsi::EsistonoVoci(DE().CorsiDB, sede(), corso); }, 4,
+                QStringLiteral("Per il corso selezionato non sono previste attività delegate. Tuttavia sono presenti "
+                               "record di Voci di Spesa, verificare la scheda oppure confermare la cancellazone di "
+                               "tali record."),
+                QStringLiteral("Anomalia nella sezione Delega"),
+                [&] { ArchivioCorsi::EliminaVoci(DE().CorsiDB, sede(), corso); }))
+            return;
     }
     accept();
 }

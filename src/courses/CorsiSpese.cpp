@@ -90,7 +90,7 @@ void Corsi::collegaSpese()
         connect(p, &QLineEdit::textChanged, this, &Corsi::RipartisciSpese);
     for (QLineEdit* i : importi())
         connect(i, &QLineEdit::textChanged, this, &Corsi::CalcolaTotaleRipartizione);
-    connect(txtNumAll, &QLineEdit::textChanged, this, &Corsi::IniSpese);
+    connect(txtNumAll, &QLineEdit::textChanged, this, [this] { IniSpese(true); });
 }
 
 bool Corsi::eventFilter(QObject* watched, QEvent* e)
@@ -247,29 +247,41 @@ qint16 Corsi::IniNumAll(const QString& chiave, const QString& codiceSpesa)
     }
 }
 
-// The sheet's defaults from the ceilings of the chosen action. While a stored course is being
-// shown, and in an application printed in final form, only the training hours are copied: no
-// input changes. The pupils of each row are the expected pupils capped by that row's own ceiling,
-// which is the one the check holds them against.
-void Corsi::IniSpese()
+// The sheet's defaults from the ceilings of the chosen action. A new course takes every one of
+// them. A stored course keeps what it holds, so that looking at its cost sheet changes nothing:
+// only a box left empty takes its default, and the pupils of both rows follow the expected pupils
+// when the user changes those (allieviCambiati). While a stored course is being shown, and in an
+// application printed in final form, only the training hours are copied. The pupils of each row
+// are the expected pupils capped by that row's own ceiling, which is the one the check holds them
+// against.
+void Corsi::IniSpese(bool allieviCambiati)
 {
     if (mNessunCorso && !mNuovoCorso)
         return;
     const bool proponi = !mCaricamentoCorso && !gDomandaStampata;
+    const auto proponiIn = [&](const QLineEdit* casella, bool ancheScritta) {
+        return proponi && (mNuovoCorso || ancheScritta || casella->text().isEmpty());
+    };
     try {
-        if (proponi) {
+        if (proponiIn(txtA1, false))
             txtA1->setText(importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaFormazione)));
+        if (proponiIn(txtTA1, false))
             txtTA1->setText(importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaTutoring)));
-        }
         txtnOre->setText(txtOreFF->text());
-        if (proponi && !txtNumAll->text().isEmpty()) {
+        const bool formazione = proponiIn(TxtNumAllC, allieviCambiati);
+        const bool tutoring = proponiIn(TxtTC1, allieviCambiati);
+        if ((formazione || tutoring) && !txtNumAll->text().isEmpty()) {
             const auto previsti = Numeri::Intero16(txtNumAll->text());
             if (!previsti)
                 throw Errore(13, QStringLiteral("Tipo non corrispondente"));
-            const qint16 massimoFormazione = IniNumAll(mChiaveAzione, MassimaliAzione::SpesaFormazione);
-            TxtNumAllC->setText(*previsti <= massimoFormazione ? txtNumAll->text() : QString::number(massimoFormazione));
-            const qint16 massimoTutoring = IniNumAll(mChiaveAzione, MassimaliAzione::SpesaTutoring);
-            TxtTC1->setText(*previsti <= massimoTutoring ? txtNumAll->text() : QString::number(massimoTutoring));
+            const auto allievi = [&](const QString& codiceSpesa) {
+                const qint16 massimo = IniNumAll(mChiaveAzione, codiceSpesa);
+                return *previsti <= massimo ? txtNumAll->text() : QString::number(massimo);
+            };
+            if (formazione)
+                TxtNumAllC->setText(allievi(MassimaliAzione::SpesaFormazione));
+            if (tutoring)
+                TxtTC1->setText(allievi(MassimaliAzione::SpesaTutoring));
         }
     } catch (const Errore& e) {
         erroreProcedura(QStringLiteral("IniSpese"), e);

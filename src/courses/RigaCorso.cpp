@@ -285,6 +285,11 @@ bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& s)
         || s.txtTA1 != caricata.txtTA1 || s.txtTOre != caricata.txtTOre || s.TxtTC1 != caricata.TxtTC1
         || s.txtProgettazione != caricata.txtProgettazione)
         return false;
+    // A percentage stored as typed: over a total of 0,00 its split amounts stay 0,00 whatever it is.
+    for (size_t i = 0; i < s.percentuali.size(); ++i) {
+        if (Preventivo::PercentualeLetta(s.percentuali[i]) != Preventivo::PercentualeLetta(caricata.percentuali[i]))
+            return false;
+    }
     if (s.partner != caricata.partner || s.delega != caricata.delega)
         return false;
     if (s.txtDelegaDescrizione != caricata.txtDelegaDescrizione || s.txtDelegaMotivazioni != caricata.txtDelegaMotivazioni)

@@ -64,8 +64,8 @@ int CodiceComparto(const SchedaCorso& scheda);
 // (caricata). Both sides are read alike (a list by its code, a pupils or hours box as its number),
 // so a stored value that the card cannot show exactly as stored (a code in lower case, split
 // amounts the percentages recompute, a Null) never counts as a change. Choosing the blank item of
-// the schooling, timetable or certification list does not count either. The split percentages,
-// the training hours box, the start years and the key are not compared.
+// the schooling, timetable or certification list does not count either. The training hours box,
+// the start years and the key are not compared.
 bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& scheda);
 
 } // namespace RigaCorso

@@ -1,11 +1,19 @@
 // A stored course always opens and looking at it changes nothing: codes that left their reference
-// lists, a responsible component that does not use the site.
+// lists, a responsible component that does not use the site, the cost sheet's defaults, the split
+// percentages, rows that the stored choices deny, and a toolbar command clicked twice.
 
 #include "courses/AmbienteCorsi.h"
 
+#include "courses/FrmPartner.h"
 #include "platform/MessageBox.h"
+#include "support/ModalScript.h"
+#include "support/QueuedClick.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace Msg = platform::Msg;
 
@@ -132,6 +140,134 @@ TEST_F(CorsiVisioneTest, ComponentOfAnotherProvinceIsListed)
                                  "3   - SEDE TRE - UL - VIA TRE"}));
     EXPECT_EQ(c.cmbCompoResp->currentIndex(), 3);
     EXPECT_TRUE(c.VerifCorso());
+}
+
+// Catches opening the cost sheet of a stored course putting the action's ceilings over the stored
+// unit costs (the total then changes while the split does not, and the next store writes the
+// ceiling), and storing the untouched course writing anything else than its row.
+TEST_F(CorsiVisioneTest, CostSheetOfAStoredCourseChangesNothing)
+{
+    // Training 10,00 × 300 × 15, tutoring 35,00 × 10 × 4, design 1.000,00: 47.400,00 split 20/50/10/10/10.
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET ParamA1 = 10, Param70 = 9480, Param71 = 23700, Param72 = 4740, "
+                          "Param73 = 4740, Param74 = 4740"));
+    const QString prima = istantanea();
+    Corsi& c = apri();
+    const SchedaCorso mostrata = c.LeggiScheda();
+    c.SSTab1->setCurrentIndex(2);   // the user opens the cost sheet
+    const SchedaCorso vista = c.LeggiScheda();
+    EXPECT_EQ(vista.txtA1, "10,00");
+    for (QString SchedaCorso::*campo : {&SchedaCorso::txtA1, &SchedaCorso::txtTA1, &SchedaCorso::TxtNumAllC,
+                                        &SchedaCorso::TxtTC1, &SchedaCorso::txtnOre, &SchedaCorso::txtProgettazione,
+                                        &SchedaCorso::lblTot, &SchedaCorso::lblTotAnno})
+        EXPECT_EQ(vista.*campo, mostrata.*campo);
+    EXPECT_EQ(vista.importi, mostrata.importi);
+    EXPECT_TRUE(c.CorsoNonModificato());
+    c.cmdSalva_Click();
+    EXPECT_EQ(istantanea(), prima);
+
+    // A box the user emptied takes its default; the expected pupils, when changed, carry the pupils
+    // of both rows with them (each capped by its ceiling); the unit cost stays.
+    c.txtTA1->clear();
+    c.SSTab1->setCurrentIndex(0);
+    c.SSTab1->setCurrentIndex(2);
+    EXPECT_EQ(c.txtTA1->text(), "35,00");
+    c.txtNumAll->setText(QStringLiteral("12"));
+    EXPECT_EQ(c.TxtNumAllC->text(), "12");
+    EXPECT_EQ(c.TxtTC1->text(), "4");
+    EXPECT_EQ(c.txtA1->text(), "10,00");
+}
+
+// Catches a changed split percentage not counted as a change when the total is 0,00 (the split
+// amounts stay 0,00): the exit closed without a question and the percentage was lost.
+TEST_F(CorsiVisioneTest, ChangedPercentageAsksAtTheExit)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET ParamA1 = 0, ParamTA1 = 0, ParamProgettazione = 0, Param70 = 0, "
+                          "Param71 = 0, Param72 = 0, Param73 = 0, Param74 = 0"));
+    Corsi& c = apri();
+    ASSERT_EQ(c.lblTot->text(), "0,00");
+    c.txt70P->setText(QStringLiteral("30"));
+    c.txt71P->setText(QStringLiteral("40"));
+    EXPECT_FALSE(c.CorsoNonModificato());
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Corsi proposti"));
+    c.cmdEsci_Click();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(riga(QStringLiteral("SELECT Param70P, Param71P FROM CorsiProp")), "Param70P=30|Param71P=40");
+}
+
+// Catches partner rows left on a course stored with partners "No": the user chose "Si", added a
+// partner and left without storing. The exit offers their deletion as it does for sub-items; kept,
+// the window stays open.
+TEST_F(CorsiVisioneTest, PartnersOfANoCourseAreOfferedForDeletionAtTheExit)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    c.OptPartner[0]->click();
+    {
+        ModalScript modali;
+        modali.expect(QStringLiteral("FrmPartner"), [](QDialog& d) {
+            auto& f = static_cast<FrmPartner&>(d);
+            f.txtDenominazione->setText(QStringLiteral("PARTNER"));
+            f.txtCodFiscale->setText(QStringLiteral("CF1"));
+            f.txtAttivitaSvolta->setPlainText(QStringLiteral("DOCENZA"));
+            f.cmdSalva->click();
+            return d.result();
+        });
+        c.CmdInsPartner->click();
+    }
+    ASSERT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 1);
+
+    const QString domanda = QStringLiteral("Per il corso selezionato non sono previsti soggetti partner. Tuttavia sono "
+                                           "presenti record di Partner, verificare la scheda oppure confermare la "
+                                           "cancellazione di tali record.");
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);
+    boxes->expect(domanda, Msg::No, QStringLiteral("Anomalia nella sezione Partner"), Msg::YesNo);
+    c.cmdEsci_Click();
+    EXPECT_NE(c.result(), QDialog::Accepted);
+    EXPECT_EQ(c.SSTab1->currentIndex(), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 1);
+
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);
+    boxes->expect(domanda, Msg::Yes);
+    c.cmdEsci_Click();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Partner FROM CorsiProp")).toString(), "N");
+}
+
+// Catches the exit looking for leftover sub-items under the empty code of the new course being
+// typed instead of the course last shown, whose rows then stayed.
+TEST_F(CorsiVisioneTest, ExitFromANewCourseLooksAtTheCourseLastShown)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 0)"));
+    Corsi& c = apri();
+    c.cmdInserisci_Click();
+    ASSERT_TRUE(c.mNuovoCorso);
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);
+    boxes->expect(QStringLiteral("Per il corso selezionato non sono previste attività delegate."), Msg::Yes,
+                  QStringLiteral("Anomalia nella sezione Delega"));
+    c.cmdEsci_Click();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSottoVociSpesa")).toInt(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
+}
+
+// Catches a double click on "Duplica Corso" making two copies: the second click waits while the
+// first one's handler yields to the event loop.
+TEST_F(CorsiVisioneTest, DoubleClickDuplicatesOnce)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    c.show();
+    postClick(c.cmdDuplica);
+    boxes->expect(QStringLiteral("Verifiche OK.\r\nCorso duplicato"), Msg::Ok, QStringLiteral("Duplica Corso"));
+    c.cmdDuplica->click();
+    QApplication::processEvents();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 2);
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    c.hide();
 }
 
 } // namespace
