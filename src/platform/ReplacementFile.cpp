@@ -111,7 +111,7 @@ bool ReplacementFile::write(const char* data, qint64 size)
     return true;
 }
 
-ReplacementFile::Failure ReplacementFile::commit()
+ReplacementFile::Failure ReplacementFile::commit(bool waitForDisk)
 {
     if (m_committed)
         return Failure::None;
@@ -121,7 +121,7 @@ ReplacementFile::Failure ReplacementFile::commit()
         return Failure::Write;
     // What was written here reaches the disk first: a failure reported late is seen now, while the
     // previous file is still in place.
-    if (m_written && ::fdatasync(m_fd) != 0) {
+    if (m_written && waitForDisk && ::fdatasync(m_fd) != 0) {
         fail(QStringLiteral("Impossibile scrivere ") + m_target, errno);
         return Failure::Write;
     }
@@ -145,10 +145,10 @@ ReplacementFile::Failure ReplacementFile::commit()
     return Failure::None;
 }
 
-WriteResult writeFileWhole(const QString& target, const QByteArray& bytes)
+WriteResult writeFileWhole(const QString& target, const QByteArray& bytes, bool waitForDisk)
 {
     ReplacementFile file(target, QLatin1Char('.') + QFileInfo(target).fileName() + QLatin1Char('-'));
-    if (file.write(bytes) && file.commit() == ReplacementFile::Failure::None)
+    if (file.write(bytes) && file.commit(waitForDisk) == ReplacementFile::Failure::None)
         return {};
     return {false, file.errorString(), file.systemError()};
 }

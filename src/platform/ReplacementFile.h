@@ -45,10 +45,12 @@ public:
     bool write(const char* data, qint64 size);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
 
-    // Puts what was written through write() on the disk, gives the file to its owner alone (it
-    // may have been written anew by path since it was made) and renames it over the target. On
-    // a failure the target is as it was and the file goes with the object.
-    Failure commit();
+    // Puts what was written through write() on the disk (unless waitForDisk is false: a working
+    // copy in a private folder that goes away with it, where a crash loses nothing), gives the
+    // file to its owner alone (it may have been written anew by path since it was made) and
+    // renames it over the target. On a failure the target is as it was and the file goes with
+    // the object.
+    Failure commit(bool waitForDisk = true);
 
 private:
     void fail(const QString& what, int error);
@@ -72,7 +74,7 @@ struct WriteResult {
     int systemError = 0;
     explicit operator bool() const { return ok; }
 };
-WriteResult writeFileWhole(const QString& target, const QByteArray& bytes);
+WriteResult writeFileWhole(const QString& target, const QByteArray& bytes, bool waitForDisk = true);
 
 // The Italian text of a system error number, for messages ("spazio esaurito sul disco").
 QString systemErrorText(int error);

@@ -5,6 +5,7 @@
 #include "platform/Errore.h"
 #include "platform/Office.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -158,7 +159,9 @@ bool CorsaStampa::converti(const QList<int>& quali)
     for (int i : quali) {
         Voce& v = m_documenti[i];
         const QString nome = m_temp->filePath(QStringLiteral("%1-%2.docx").arg(i, 5, 10, QLatin1Char('0')).arg(v.d.nome));
-        v.d.documento.save(nome);
+        // A working copy for the converter, gone with its folder: no wait for the disk.
+        if (const platform::WriteResult scritto = platform::writeFileWhole(nome, v.d.documento.toBytes(), false); !scritto)
+            throw Errore(Errore::FileNonTrovato, scritto.error);
         file << nome;
     }
     try {

@@ -209,7 +209,7 @@ void ViewStam::concludi()
                             : e.descrizione() + QStringLiteral("\r\n\r\nLa stampa non è stata completata.");
         const QString resoconto = m_corsa->resoconto();
         if (!resoconto.isEmpty())
-            testo += QStringLiteral("\r\n") + resoconto;
+            testo += QStringLiteral("\r\n\r\n") + resoconto;
         if (gTipoStampa == QLatin1String("ORIGINALE"))
             testo += QStringLiteral("\r\n\r\nLa stampa definitiva non è stata registrata: la domanda resta modificabile.");
         MsgBox(testo, Msg::Exclamation, QStringLiteral("Errore di stampa"));

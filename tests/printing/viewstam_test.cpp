@@ -326,7 +326,7 @@ TEST(ViewStamTest, FailuresOfTheRun)
         ViewStam corsa(nullptr);
         corsa.Form_Activate();
         ASSERT_EQ(boxes.shown().size(), 1);
-        EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("La stampa non è stata completata.\r\n"
+        EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("La stampa non è stata completata.\r\n\r\n"
                                                                   "Nessuna sezione è stata inviata alla stampante.")))
             << boxes.shown()[0].text.toStdString();
         EXPECT_FALSE(corsa.completata());
@@ -343,7 +343,7 @@ TEST(ViewStamTest, FailuresOfTheRun)
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(boxes.shown()[0].text,
                   QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa. Il "
-                                 "sistema di stampa risponde: lp: The printer or class does not exist.\r\nNessuna "
+                                 "sistema di stampa risponde: lp: The printer or class does not exist.\r\n\r\nNessuna "
                                  "sezione è stata inviata alla stampante."));
         EXPECT_FALSE(corsa.completata());
     }
@@ -520,7 +520,7 @@ TEST(ViewStamTest, PrinterThatStopsHalfWay)
     gTipoStampa = QStringLiteral("ORIGINALE");
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa. Il "
-                                "sistema di stampa risponde: lp: Unable to print file: client-error-not-possible\r\n"
+                                "sistema di stampa risponde: lp: Unable to print file: client-error-not-possible\r\n\r\n"
                                 "Sono state inviate alla stampante 3 sezioni su 23, fino alla pagina 3; la prima non "
                                 "stampata è la sezione P3_0 di pagina 4.\r\n\r\nLa stampa definitiva non è stata "
                                 "registrata: la domanda resta modificabile."),
@@ -572,7 +572,7 @@ TEST(ViewStamTest, DocumentThatCannotBeSaved)
                     .match(testo)
                     .hasMatch())
         << testo.toStdString();
-    EXPECT_TRUE(testo.contains(QStringLiteral("La stampa non è stata completata.\r\nNessuna sezione è stata inviata alla "
+    EXPECT_TRUE(testo.contains(QStringLiteral("La stampa non è stata completata.\r\n\r\nNessuna sezione è stata inviata alla "
                                               "stampante.\r\nNessun documento è stato salvato.")))
         << testo.toStdString();
     EXPECT_TRUE(QDir(gPercorsoApp).entryList({QStringLiteral("*.docx")}).isEmpty());
