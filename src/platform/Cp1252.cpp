@@ -17,18 +17,30 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-char encodeOne(char32_t c)
+// The byte of a character, or -1 when the code page has none.
+int byteOf(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
+        return static_cast<int>(c);
     for (size_t i = 0; i < kHigh.size(); ++i) {
         if (kHigh[i] == c)
-            return static_cast<char>(0x80 + i);
+            return static_cast<int>(0x80 + i);
     }
-    return '?';
+    return -1;
+}
+
+char encodeOne(char32_t c)
+{
+    const int b = byteOf(c);
+    return b < 0 ? '?' : static_cast<char>(b);
 }
 
 } // namespace
+
+bool encodable(char32_t character)
+{
+    return byteOf(character) >= 0;
+}
 
 QByteArray encode(const QString& text)
 {

@@ -9,6 +9,9 @@ namespace platform {
 // cannot hold are written as '?'.
 namespace Cp1252 {
 QByteArray encode(const QString& text);
+// True when the code page has a byte for the character (the five bytes that it leaves undefined
+// count as the C1 controls they decode to).
+bool encodable(char32_t character);
 QString decode(const QByteArray& bytes);
 QString decode(const char* data, qsizetype size);
 // Decodes into out, reusing its memory when it can.
