@@ -24,6 +24,7 @@ QLineEdit* NuovaCasella(QWidget* genitore, const QString& nome, int massimo)
     auto* c = new QLineEdit(genitore);
     c->setObjectName(nome);
     LimitaDigitazione(c, massimo);
+    MettiTestoTrasmissibile(c);
     return c;
 }
 

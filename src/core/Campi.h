@@ -16,7 +16,8 @@ class QWidget;
 QString TestoCampo(const QVariant& valore);
 QString TestoCampo(const QLineEdit* casella);
 
-// A text box named after its control whose typing stops at massimo characters.
+// A text box of the application's data named after its control, whose typing stops at massimo
+// characters and which takes only what the transmission file can carry.
 QLineEdit* NuovaCasella(QWidget* genitore, const QString& nome, int massimo);
 // A label named after its control.
 QLabel* NuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {});

@@ -1,5 +1,6 @@
 #include "core/FiltriInput.h"
 
+#include "core/TestoTrasmissibile.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 
@@ -56,6 +57,43 @@ void rifiutoNumerico()
     platform::Beep();
     platform::MsgBox(QStringLiteral("Carattere non numerico"), platform::Msg::Information,
                      QStringLiteral("Campo Numerico"));
+}
+
+void rifiutoSenzaCodice(char32_t c)
+{
+    platform::Beep();
+    const QString testo = QChar::isPrint(c)
+                              ? QStringLiteral("Il carattere \"") + QString::fromUcs4(&c, 1)
+                                    + QStringLiteral("\" non è ammesso nei dati della domanda.")
+                              : QStringLiteral("Il testo contiene un carattere invisibile che non è ammesso nei dati "
+                                               "della domanda.");
+    platform::MsgBox(testo, platform::Msg::Information, QStringLiteral("Carattere non ammesso"));
+}
+
+bool unaRiga(const QWidget* campo)
+{
+    return qobject_cast<const QLineEdit*>(campo) != nullptr;
+}
+
+// A text that arrives whole, rid of its control characters: a one-line box takes it up to its
+// first line break; a tab becomes a blank; the other control characters go.
+QString senzaControlli(const QString& testo, bool soloUnaRiga)
+{
+    QString pulito;
+    pulito.reserve(testo.size());
+    for (const QChar c : testo) {
+        const char16_t u = c.unicode();
+        if (u == u'\r' || u == u'\n') {
+            if (soloUnaRiga)
+                break;
+            pulito += c;
+        } else if (u == u'\t') {
+            pulito += QLatin1Char(' ');
+        } else if (!CarattereDiControllo(u)) {
+            pulito += c;
+        }
+    }
+    return pulito;
 }
 
 // The key code a key press hands to the filter, or -1 for keys that the filters leave alone
@@ -150,8 +188,20 @@ qsizetype FiltroCampo::lunghezzaDopo(qsizetype aggiunti) const
     return testo.size() - selezionati + aggiunti;
 }
 
-std::optional<QString> FiltroCampo::filtraTesto(const QString& testo) const
+void FiltroCampo::trasmissibile()
 {
+    m_trasmissibile = true;
+    if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo))
+        p->setTabChangesFocus(true);
+    else if (auto* t = qobject_cast<QTextEdit*>(m_campo))
+        t->setTabChangesFocus(true);
+}
+
+std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
+{
+    const QString testo = m_trasmissibile ? senzaControlli(arrivato, unaRiga(m_campo)) : arrivato;
+    if (testo.isEmpty() && !arrivato.isEmpty())
+        return std::nullopt;
     QString risultato;
     risultato.reserve(testo.size());
     for (const QChar c : testo) {
@@ -168,6 +218,12 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& testo) const
             inserito = Maiuscolo(inserito);
         risultato += inserito;
     }
+    if (m_trasmissibile) {
+        if (const char32_t c = PrimoSenzaCodice(risultato)) {
+            rifiutoSenzaCodice(c);
+            return std::nullopt;
+        }
+    }
     if (m_limite && lunghezzaDopo(risultato.size()) > *m_limite)
         return std::nullopt;
     return risultato;
@@ -178,6 +234,14 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
     if (ev->matches(QKeySequence::Paste)) {
         if (!solaLettura(m_campo))
             incolla(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        return true;
+    }
+    // A key whose text is more than one unit (a character beyond the BMP, a composed sequence)
+    // goes through the rules as a text.
+    if (m_trasmissibile && ev->text().size() > 1
+        && !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (!solaLettura(m_campo))
+            incolla(ev->text());
         return true;
     }
     int codice = codiceTasto(ev);
@@ -193,6 +257,10 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
         return false;
     if (m_maiuscolo)
         codice = Maiuscolo(QChar(codice)).unicode();
+    if (m_trasmissibile && !platform::Cp1252::encodable(char32_t(codice))) {
+        rifiutoSenzaCodice(char32_t(codice));
+        return true;
+    }
     if (m_limite && lunghezzaDopo(1) > *m_limite)
         return true;
     if (codice == tipizzato)
@@ -322,4 +390,9 @@ void MettiSoloNumeri(QWidget* campo, bool soloInteri)
 void LimitaDigitazione(QWidget* campo, int massimo)
 {
     FiltroCampo::di(campo).limite(massimo);
+}
+
+void MettiTestoTrasmissibile(QWidget* campo)
+{
+    FiltroCampo::di(campo).trasmissibile();
 }

@@ -12,6 +12,7 @@
 //     MettiMaiuscolo(txtProvLeg);
 //     LimitaDigitazione(txtProvLeg, 2);
 //     MettiSoloNumeri(txtAnnCC, true);
+//     MettiTestoTrasmissibile(txtTesto);
 
 #include <QObject>
 
@@ -35,6 +36,12 @@ void MettiSoloNumeri(QWidget* campo, bool soloInteri);
 // A typing limit: what would make the field longer than massimo characters is refused. Unlike
 // QLineEdit::setMaxLength it never cuts a text that the program sets.
 void LimitaDigitazione(QWidget* campo, int massimo);
+// Only what the transmission file can carry: a one-line box takes no line break (a text that
+// arrives whole is taken up to its first one, as the platform's one-line boxes did), no box takes
+// a control character (a tab becomes a blank, Tab moves the focus out of a text field, the others
+// are dropped), and a character without a Windows-1252 code is refused with a beep and "Il
+// carattere ... non è ammesso nei dati della domanda." (title "Carattere non ammesso").
+void MettiTestoTrasmissibile(QWidget* campo);
 
 // The one filter of a field (a child of the field), created by the first rule installed.
 class FiltroCampo : public QObject {
@@ -45,9 +52,10 @@ public:
     void maiuscolo() { m_maiuscolo = true; }
     void soloNumeri(bool soloInteri) { m_numerico = soloInteri ? Numerico::Interi : Numerico::Decimali; }
     void limite(int massimo) { m_limite = massimo; }
+    void trasmissibile();
 
     // The text to insert in place of testo, after every rule; nullopt when a rule refuses it (the
-    // numeric rule has then beeped and shown its box, as for a typed key).
+    // numeric and code-page rules have then beeped and shown their box, as for a typed key).
     std::optional<QString> filtraTesto(const QString& testo) const;
 
 protected:
@@ -66,5 +74,6 @@ private:
     bool m_maiuscolo = false;
     Numerico m_numerico = Numerico::No;
     std::optional<int> m_limite;
+    bool m_trasmissibile = false;
     bool m_inoltro = false;
 };

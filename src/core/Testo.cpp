@@ -2,6 +2,7 @@
 
 #include "core/Campi.h"
 #include "core/FileTesto.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "platform/MessageBox.h"
 
@@ -48,6 +49,7 @@ Testo::Testo(QWidget* parent)
     txtTesto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtTesto->setMinimumSize(640, 360);
     txtTesto->installEventFilter(this);
+    MettiTestoTrasmissibile(txtTesto);
 
     lblMaxRighe = new QLabel(this);
     lblMaxRighe->setObjectName(QStringLiteral("lblMaxRighe"));

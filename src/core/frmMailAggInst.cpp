@@ -1,6 +1,7 @@
 #include "core/frmMailAggInst.h"
 
 #include "core/Controlli.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
@@ -42,6 +43,8 @@ frmMailAggInst::frmMailAggInst(QWidget* parent)
     grassetto.setBold(true);
     txtEMail->setFont(grassetto);
     txtEMail->installEventFilter(this);
+    // The address goes into the transmission file.
+    MettiTestoTrasmissibile(txtEMail);
 
     imgConferma = new QToolButton(this);
     imgConferma->setObjectName(QStringLiteral("imgConferma"));

@@ -10,6 +10,7 @@
 #include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Griglia.h"
 #include "core/Testo.h"
@@ -69,6 +70,7 @@ void Corsi::collegaDelega()
         // what would change a box without a key (a paste from the menu, a drop) is not offered.
         casella->setContextMenuPolicy(Qt::NoContextMenu);
         casella->setTabChangesFocus(true);
+        MettiTestoTrasmissibile(casella);
         casella->setAcceptDrops(false);
         casella->viewport()->setAcceptDrops(false);
         casella->installEventFilter(this);

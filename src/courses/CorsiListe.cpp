@@ -35,6 +35,7 @@ void Corsi::collegaListe()
     connect(cmbSetto, &QComboBox::activated, this, &Corsi::cmbSetto_Click);
     connect(txtDesQualif, &QLineEdit::textChanged, lblQuali, &QLabel::setText);
     MettiMaiuscolo(txtDesQualif);
+    MettiTestoTrasmissibile(txtDesQualif);
 }
 
 // Refills a list without selecting anything and without running its handlers.

@@ -64,6 +64,7 @@ FrmPartner::FrmPartner(QWidget* parent)
     txtAttivitaSvolta->setMinimumSize(600, 200);
     txtAttivitaSvolta->setTabChangesFocus(true);
     LimitaDigitazione(txtAttivitaSvolta, 4000);
+    MettiTestoTrasmissibile(txtAttivitaSvolta);
     for (QWidget* casella : std::initializer_list<QWidget*>{txtDenominazione, txtCodFiscale, txtAttivitaSvolta})
         casella->installEventFilter(this);
 

@@ -4,6 +4,7 @@
 #include "core/ClientServizio.h"
 #include "core/Controlli.h"
 #include "core/FileTesto.h"
+#include "core/FiltriInput.h"
 #include "core/FrmProxy.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
@@ -62,6 +63,8 @@ frmInet::frmInet(QWidget* parent)
                                       "conferma della ricezione dei questionari compilati."));
     txFrom->setMinimumWidth(320);
     txFrom->installEventFilter(this);
+    // The address goes into the transmission file.
+    MettiTestoTrasmissibile(txFrom);
     lblMittente->setBuddy(txFrom);
 
     Cmd_Send = Immagini::pulsante(this, QStringLiteral("Cmd_Send"), QStringLiteral("Invia"), QStringLiteral("imgSend"));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -123,7 +124,8 @@ struct CasoIncolla {
     QString incollato;
     Via via;
     QString atteso;
-    int messaggi;            // "Carattere non numerico" boxes expected
+    int messaggi;            // boxes expected: "Carattere non numerico", or senzaCodice's
+    const char* senzaCodice = nullptr;   // the box of a character without a Windows-1252 code
 };
 
 void PrintTo(const CasoIncolla& c, std::ostream* os)
@@ -216,10 +218,15 @@ TEST_P(IncollaTest, PastedAndDroppedTextFollowsTheRules)
     campo->setFocus();
     portaInFondo(campo.get());
     ScriptedMessages boxes;
-    for (int i = 0; i < c.messaggi; ++i)
-        boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
+    for (int i = 0; i < c.messaggi; ++i) {
+        if (c.senzaCodice)
+            boxes.expect(QString::fromUtf8(c.senzaCodice), Ok, QStringLiteral("Carattere non ammesso"), Information);
+        else
+            boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
+    }
     inserisci(campo.get(), c.incollato, c.via);
     EXPECT_EQ(testoDi(campo.get()), c.atteso);
+    EXPECT_EQ(boxes.shown().size(), c.messaggi);
 }
 
 const auto numerico = [](QWidget* w) { MettiSoloNumeri(w, true); };
@@ -234,6 +241,18 @@ const auto provincia = [](QWidget* w) {
     MettiMaiuscolo(w);
 };
 const auto maiuscolo = [](QWidget* w) { MettiMaiuscolo(w); };
+const auto trasmissibile = [](QWidget* w) { MettiTestoTrasmissibile(w); };
+const auto indirizzo = [](QWidget* w) {
+    LimitaDigitazione(w, 50);
+    MettiMaiuscolo(w);
+    MettiTestoTrasmissibile(w);
+};
+const auto cap = [](QWidget* w) {
+    LimitaDigitazione(w, 5);
+    MettiSoloNumeri(w, false);
+    MettiTestoTrasmissibile(w);
+};
+const char* const LetteraL = "Il carattere \"\u0141\" non è ammesso nei dati della domanda.";
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, IncollaTest,
@@ -253,8 +272,73 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIncolla{"ProvinceOverItsLimitRefused", provincia, false, "", "tor", Via::ContextMenu, "", 0},
         CasoIncolla{"TextFieldInCapitals", maiuscolo, true, "ENTE ", "alfa", Via::CtrlV, "ENTE ALFA", 0},
         CasoIncolla{"TextFieldByMenuInCapitals", maiuscolo, true, "", "beta", Via::ContextMenu, "BETA", 0},
-        CasoIncolla{"TextFieldDropInCapitals", maiuscolo, true, "", "gamma", Via::Drop, "GAMMA", 0}),
+        CasoIncolla{"TextFieldDropInCapitals", maiuscolo, true, "", "gamma", Via::Drop, "GAMMA", 0},
+        // What the transmission file cannot carry: one-line boxes take text up to its first line
+        // break, a tab becomes a blank, other control characters go, a character without a
+        // Windows-1252 code refuses the whole text with its box; a lone "#" stays.
+        CasoIncolla{"OneLineTakesTheFirstLine", indirizzo, false, "", "via roma 1\r\n10100 torino", Via::CtrlV,
+                    "VIA ROMA 1", 0},
+        CasoIncolla{"OneLineDropTakesTheFirstLine", indirizzo, false, "", "via po 2\nint. 3", Via::Drop, "VIA PO 2", 0},
+        CasoIncolla{"OneLineLoneCarriageReturn", trasmissibile, false, "", "a\rb", Via::ContextMenu, "a", 0},
+        CasoIncolla{"OneLineLeadingBreakLeavesNothing", trasmissibile, false, "X", "\nY", Via::CtrlV, "X", 0},
+        CasoIncolla{"TabBecomesABlank", indirizzo, false, "", "via\troma # 4", Via::CtrlV, "VIA ROMA # 4", 0},
+        CasoIncolla{"NulAndControlsGo", trasmissibile, false, "", QString::fromUtf16(u"a\0b\x01" u"c\x7F", 6), Via::Drop, "abc", 0},
+        CasoIncolla{"PostcodePastedWithItsLineEnd", cap, false, "", "10100\r\n", Via::CtrlV, "10100", 0},
+        CasoIncolla{"LetterWithoutCodeRefused", indirizzo, false, "VIA ", "\u0141odz", Via::CtrlV, "VIA ", 1, LetteraL},
+        CasoIncolla{"LetterWithoutCodeDropRefused", trasmissibile, false, "", "\u0141", Via::Drop, "", 1, LetteraL},
+        CasoIncolla{"ArrowInALongTextRefused", trasmissibile, true, "", "B1 \u2192 B2", Via::CtrlV, "", 1,
+                    "Il carattere \"\u2192\" non è ammesso nei dati della domanda."},
+        CasoIncolla{"InvisibleCharacterRefused", trasmissibile, false, "", "a\u200Bb", Via::CtrlV, "", 1,
+                    "Il testo contiene un carattere invisibile che non è ammesso nei dati della domanda."},
+        CasoIncolla{"LongTextKeepsLinesLosesTabs", trasmissibile, true, "", "uno\r\ndue\tre\nquattro", Via::CtrlV,
+                    "uno\ndue re\nquattro", 0},
+        CasoIncolla{"CodePageCharactersPass", trasmissibile, false, "", "Citt\u00E0 \u20AC \u0160", Via::CtrlV,
+                    "Citt\u00E0 \u20AC \u0160", 0}),
     [](const auto& info) { return std::string(info.param.caso); });
+
+// Catches typed keys that put into a data box what the transmission file cannot carry: a letter
+// without a Windows-1252 code (also one that the capitals rule keeps in lower case, also one
+// beyond the BMP), a tab in a text field, a line break committed by an input method into a
+// one-line box; and a rule that gets in the way of what it can carry.
+TEST(FiltroTrasmissibile, TypedKeys)
+{
+    QLineEdit riga;
+    MettiMaiuscolo(&riga);
+    MettiTestoTrasmissibile(&riga);
+    riga.show();
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."), Ok,
+                     QStringLiteral("Carattere non ammesso"), Information);
+        boxes.expect(QString::fromUcs4(U"Il carattere \"\U0001F600\" non è ammesso nei dati della domanda."), Ok,
+                     QStringLiteral("Carattere non ammesso"), Information);
+        QTest::keyClicks(&riga, QStringLiteral("via "));
+        QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_unknown, QString::fromUcs4(U"\U0001F600"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_Agrave, QStringLiteral("\u00E0"), Qt::NoModifier);
+        QTest::keyClicks(&riga, QStringLiteral("#1"));
+        EXPECT_EQ(boxes.shown().size(), 2);
+    }
+    EXPECT_EQ(riga.text(), QStringLiteral("VIA \u00C0#1"));
+
+    ScriptedMessages nessuno;
+    QInputMethodEvent composto;
+    composto.setCommitString(QStringLiteral("b\nc"));
+    QCoreApplication::sendEvent(&riga, &composto);
+    EXPECT_EQ(riga.text(), QStringLiteral("VIA \u00C0#1B"));
+
+    QWidget finestra;
+    auto* testo = new QPlainTextEdit(&finestra);
+    new QLineEdit(&finestra);
+    MettiTestoTrasmissibile(testo);
+    finestra.show();
+    testo->setFocus();
+    QTest::keyClicks(testo, QStringLiteral("uno"));
+    QTest::keyClick(testo, Qt::Key_Return);
+    QTest::keyClicks(testo, QStringLiteral("due"));
+    QTest::keyClick(testo, Qt::Key_Tab);
+    EXPECT_EQ(testo->toPlainText(), QStringLiteral("uno\ndue"));
+}
 
 // Catches a typing limit that cuts text set by the program, or a limit that typing gets past.
 TEST(LimitaDigitazione, LimitsTypingOnly)
