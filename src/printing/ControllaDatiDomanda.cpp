@@ -11,6 +11,7 @@
 #include "platform/Busy.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
+#include "transmission/mdCreaFileTrasm.h"
 
 #include <QApplication>
 #include <QDate>
@@ -204,6 +205,16 @@ QString regoleSedi()
     return esito;
 }
 
+// Last, every value that the transmission file would carry: an application that is printed, and
+// so no longer editable, must be sendable as it was typed, with no record broken and no '?' in
+// place of a character.
+QString regolaFileTrasmissione()
+{
+    std::optional<ValoreNonTrasmissibile> valore;
+    passo([&] { valore = VerificaContenutoFile(gNumDoma); });
+    return valore ? valore->descrizione() + Fine : QString();
+}
+
 } // namespace
 
 bool ControllaDatiDomanda(PannelloAttesa& attesa)
@@ -241,6 +252,8 @@ bool ControllaDatiDomanda(PannelloAttesa& attesa)
         if (messaggio.isEmpty()) {
             barra.setValue(barra.value() + 1);
             messaggio = regoleSedi();
+            if (messaggio.isEmpty())
+                messaggio = regolaFileTrasmissione();
         }
     }
     if (!messaggio.isEmpty()) {

@@ -1,9 +1,10 @@
 #pragma once
 
 // The completeness check of the current application before it is printed or sent: the operator's
-// data, the legal seat and the application's own sites with courses, rule after rule; the first
-// rule that fails is shown under "Stampa non disponibile" (for the sites, every site that breaks
-// it) and the answer is false. An application printed in final form passes at once. The wait
+// data, the legal seat and the application's own sites with courses, rule after rule, and last
+// every value that the transmission file would carry (see VerificaContenutoFile); the first rule
+// that fails is shown under "Stampa non disponibile" (for the sites, every site that breaks it)
+// and the answer is false. An application printed in final form passes at once. The wait
 // panel shows a progress bar while the check runs. Database failures show the program's
 // Retry/Cancel box titled "ControllaDatiDomanda".
 

@@ -13,7 +13,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <optional>
 
@@ -26,6 +28,14 @@ namespace {
 Errore overflow() { return Errore(Errore::Overflow, QStringLiteral("Overflow")); }
 Errore tipoNonCorrispondente() { return Errore(Errore::TipoNonCorrispondente, QStringLiteral("Tipo non corrispondente")); }
 Errore usoNull() { return Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null")); }
+
+const QString SchedaOperatore = QStringLiteral("Scheda Operatore");
+const QString SchedaSedeLegale = QStringLiteral("Scheda Sede Legale");
+const QString SchedaSedeInteressata = QStringLiteral("Scheda Sede Interessata");
+const QString SchedaCorso = QStringLiteral("Scheda Corso");
+const QString SchedaPartner = QStringLiteral("Scheda Partner");
+const QString ComposizioneATS = QStringLiteral("Composizione ATS/Accordo");
+const QString Mittente = QStringLiteral("INDIRIZZO E-MAIL DEL MITTENTE");
 
 // Under "DEBUG" a failing course line is shown and tried again; a step that keeps failing gives up
 // after this many tries instead of asking forever.
@@ -42,6 +52,9 @@ struct Stato {
     qint32 operatore = 0;
     QString tipoRapporto;     // kept by record A for record E
     platform::ReplacementFile* file = nullptr;
+    // The writers read and check every value but write nothing and show nothing: the
+    // completeness check's run.
+    bool verifica = false;
 };
 
 Stato& stato()
@@ -63,20 +76,128 @@ void boxErrore(const QString& routine, const Errore& e)
 
 void anomalia(const QString& routine, const QString& testo)
 {
-    MsgBox(testo, Msg::Critical, Titolo + routine);
+    if (!stato().verifica)
+        MsgBox(testo, Msg::Critical, Titolo + routine);
+}
+
+void anomalia(const QString& routine, const ValoreNonTrasmissibile& valore)
+{
+    anomalia(routine, QStringLiteral("ANOMALIA: ") + valore.descrizione() + QStringLiteral(" Impossibile continuare"));
 }
 
 // Runs one routine of the module: an unexpected error shows the module's box titled with the
-// routine's name and gives false.
+// routine's name and gives false; so does a value that would break its record, in its own box.
+// The completeness check's run shows nothing and hands such a value on.
 template <typename Corpo>
 bool protetto(const char* routine, Corpo corpo)
 {
     try {
         return corpo();
     } catch (const Errore& e) {
-        boxErrore(QLatin1String(routine), e);
+        if (!stato().verifica)
+            boxErrore(QLatin1String(routine), e);
+        return false;
+    } catch (const ValoreNonTrasmissibile& valore) {
+        if (stato().verifica)
+            throw;
+        anomalia(QLatin1String(routine), valore);
         return false;
     }
+}
+
+// Where the values of a line come from: the window where they are corrected and the record.
+struct Origine {
+    QString scheda;
+    QString record;
+};
+
+// What the writer refuses: a value that would break its record; what the completeness check
+// refuses besides: a character that would reach the file as '?'.
+void controlla(const QString& valore, const Origine& origine, const QString& campo, bool testoLungo = false)
+{
+    const DifettoTesto difetto = DifettoTrasmissione(valore, testoLungo);
+    if (difetto && (stato().verifica || difetto.rompeRecord()))
+        throw ValoreNonTrasmissibile{origine.scheda, origine.record, campo, difetto};
+}
+
+// The field of a column as its window shows it, for the messages.
+QString etichetta(const QString& colonna)
+{
+    static const QHash<QString, QString> etichette = [] {
+        const std::pair<const char*, const char*> coppie[] = {
+            {"GrupOpe", "GRUPPO OPERATORE"},
+            {"Operatore", "CODICE OPERATORE"},
+            {"TipoOper", "TIPO OPERATORE"},
+            {"CodFisc", "CODICE FISCALE"},
+            {"LegNome", "LEGALE RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE"},
+            {"LegComNasc", "LUOGO DI NASCITA DEL LEGALE RAPPRESENTANTE"},
+            {"LegProvNasc", "PROVINCIA DI NASCITA DEL LEGALE RAPPRESENTANTE"},
+            {"ContDesBanca", "BANCA"},
+            {"ContIban", "CODICE IBAN"},
+            {"ContAge", "AGENZIA"},
+            {"ContIndirAge", "INDIRIZZO DELL'AGENZIA"},
+            {"ContNumCC", "NUMERO DI CONTO CORRENTE"},
+            {"ContIntCC", "INTESTATARIO DEL CONTO"},
+            {"DenominazioneOP", "DENOMINAZIONE DELL'OPERATORE"},
+            {"ProvCCIAA", "PROVINCIA CCIAA"},
+            {"CodCCIAA", "NUMERO CCIAA"},
+            {"AnnoCCIAA", "ANNO DI ISCRIZIONE CCIAA"},
+            {"SedeInteressata", "CODICE DELLA SEDE"},
+            {"TipoCompo", "TIPO DI SEDE"},
+            {"CorsiSediInteressate.Denominazione", "DENOMINAZIONE"},
+            {"CodComune", "COMUNE"},
+            {"Cap", "CAP"},
+            {"CorsiSediInteressate.Cap", "CAP"},
+            {"CodBacino", "BACINO FORMATIVO"},
+            {"Indirizzo", "INDIRIZZO"},
+            {"StatoEstero", "STATO ESTERO"},
+            {"CittaEstero", "CITTÀ ESTERA"},
+            {"Tel", "NUMERO DI TELEFONO"},
+            {"Fax", "FAX"},
+            {"Email", "INDIRIZZO DI POSTA ELETTRONICA"},
+            {"Riferimento", "PERSONA DI RIFERIMENTO"},
+            {"CompoResp", "COMPONENTE RESPONSABILE"},
+            {"DesQualif", "DENOMINAZIONE DEL CORSO"},
+            {"Corso", "CODICE DEL CORSO"},
+            {"CodAsse", "ASSE"},
+            {"CodMisura", "ATTIVITÀ"},
+            {"CodAzione", "AZIONE"},
+            {"CodDest", "DESTINATARI"},
+            {"CodScol", "SCOLARITÀ"},
+            {"CodSetto", "SETTORE"},
+            {"CodComp", "COMPARTO"},
+            {"CodOra", "ORARIO"},
+            {"CodCert", "CERTIFICAZIONE"},
+            {"NumAll", "NUMERO DI ALLIEVI PREVISTI"},
+            {"OreStage", "ORE DI PROJECT WORK E FORMAZIONE D'IMPRESA"},
+            {"OreFI", "ORE DI AUTO APPRENDIMENTO"},
+            {"CodFiscale", "CODICE FISCALE"},
+            {"Denominazione", "DENOMINAZIONE"},
+            {"VoceSpesa", "VOCE DI SPESA"},
+            {"SottoVoceSpesa", "SOTTO VOCE DI SPESA"},
+            {"Componente", "COMPONENTE"},
+        };
+        QHash<QString, QString> h;
+        for (const auto& [nome, testo] : coppie)
+            h.insert(QString::fromLatin1(nome).toLower(), QString::fromUtf8(testo));
+        return h;
+    }();
+    return etichette.value(colonna.toLower(), colonna.toUpper());
+}
+
+// "A 57 - 2": a site as the completeness check's lists name it, from the first three columns of
+// its row (group, operator, site).
+QString nomeSede(const QSqlQuery& q)
+{
+    return TestoVisibile(FormaComeMemorizzato(q.value(0))) + QLatin1Char(' ') + FormaComeMemorizzato(q.value(1))
+           + QStringLiteral(" - ") + FormaComeMemorizzato(q.value(2));
+}
+
+// "corso 0001 della sede A 57 - 1", from the first three columns of its row and the course's.
+QString nomeCorso(const QSqlQuery& q, int colonnaCorso = 3)
+{
+    return QStringLiteral("corso ") + TestoVisibile(FormaComeMemorizzato(q.value(colonnaCorso)))
+           + QStringLiteral(" della sede ") + nomeSede(q);
 }
 
 // The shared command of a source is left closed with its filter cleared, whatever it held: the
@@ -97,23 +218,26 @@ QSqlQuery righe(const QString& select, qint32 numDoma, const QVariantList& altri
     return DE().CorsiDB.execForward(select, valori);
 }
 
-// One record line: every value between '#', values separated by ','.
+// One record line: every value between '#', values separated by ','. The values that come from
+// the data are checked as they are added, and named after their field if the file cannot carry
+// them.
 class Riga {
 public:
-    explicit Riga(QLatin1String tipo)
+    Riga(QLatin1String tipo, Origine origine) : m_origine(std::move(origine))
     {
         m_testo.reserve(400);
         *this << QString(tipo);
     }
     // The common head of every record but Z: type, application, the two fixed values, the group
-    // and operator code of the row the line comes from.
-    Riga(QLatin1String tipo, qint32 numDoma, const QVariant& grupOpe, const QVariant& operatore)
-        : Riga(tipo)
+    // and operator code of the row the line comes from (its first two columns).
+    Riga(QLatin1String tipo, qint32 numDoma, const QSqlQuery& q, Origine origine) : Riga(tipo, std::move(origine))
     {
-        *this << QString::number(numDoma) << stato().fisso46 << stato().fisso2010
-              << FormaComeMemorizzato(grupOpe) << FormaComeMemorizzato(operatore);
+        *this << QString::number(numDoma) << stato().fisso46 << stato().fisso2010;
+        colonne(q, 0, 1);
     }
 
+    // A value of the program's own making: a letter, a flag, a number or amount it formatted, the
+    // date.
     Riga& operator<<(const QString& valore)
     {
         if (!m_testo.isEmpty())
@@ -124,12 +248,37 @@ public:
         return *this;
     }
 
+    // A value from the data, shown in its window as campo.
+    Riga& valore(const QString& testo, const QString& campo, bool testoLungo = false)
+    {
+        controlla(testo, m_origine, campo, testoLungo);
+        return *this << testo;
+    }
+
     // The columns da..a of the query's row, each as stored.
     Riga& colonne(const QSqlQuery& q, int da, int a)
     {
+        const QSqlRecord campi = q.record();
         for (int i = da; i <= a; ++i)
-            *this << FormaComeMemorizzato(q.value(i));
+            valore(FormaComeMemorizzato(q.value(i)), etichetta(campi.fieldName(i)));
         return *this;
+    }
+
+    // The values added next come from another window.
+    Riga& da(Origine origine)
+    {
+        m_origine = std::move(origine);
+        return *this;
+    }
+
+    // The sender's address: typed when the file is written, so the completeness check's run
+    // leaves it out.
+    Riga& mittente()
+    {
+        if (stato().verifica)
+            return *this << QString();
+        controlla(gEmailMittente, {}, Mittente);
+        return *this << gEmailMittente;
     }
 
     // Ends the line with the creation date and appends it to the file.
@@ -141,6 +290,8 @@ public:
 
     static void scriviTesto(QString testo)
     {
+        if (stato().verifica)
+            return;
         platform::ReplacementFile* file = stato().file;
         if (!file)
             throw Errore(Errore::NomeFileNonValido, QStringLiteral("Nome o numero di file non valido"));
@@ -153,45 +304,45 @@ public:
 
 private:
     QString m_testo;
+    Origine m_origine;
 };
 
 // One line per row of the query, headed by the row's own group and operator code (its first two
 // columns), with what resto adds after them; the number of lines written.
-template <typename Resto>
-int unaRigaPerRiga(const char* tipo, qint32 numDoma, QSqlQuery& q, Resto resto)
+template <typename Da, typename Resto>
+int unaRigaPerRiga(const char* tipo, qint32 numDoma, QSqlQuery& q, Da origine, Resto resto)
 {
     int scritte = 0;
     for (; q.next(); ++scritte) {
-        Riga riga(QLatin1String(tipo), numDoma, q.value(0), q.value(1));
+        Riga riga(QLatin1String(tipo), numDoma, q, origine(q));
         resto(riga, q);
         riga.scrivi();
     }
     return scritte;
 }
 
-// The three long texts: their CR LF pairs become one blank; a lone CR or LF stays.
+// The three long texts: their line breaks become one blank each, a CR LF pair one blank. A lone
+// CR stays, inside its line (the file's lines end with CR LF, and the upload reads them so); a
+// lone LF would end the line in the upload's body and cut the record in two.
 QString testoLungo(const QVariant& valore)
 {
-    return FormaComeMemorizzato(valore).replace(QLatin1String("\r\n"), QLatin1String(" "));
+    return FormaComeMemorizzato(valore)
+        .replace(QLatin1String("\r\n"), QLatin1String(" "))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
-double comeDouble(const QVariant& valore)
+// An amount in whole cents, rounded half away from zero on its decimal digits; nothing for Null.
+std::optional<qint64> centesimiImporto(const QVariant& valore)
 {
     if (!valore.isValid() || valore.isNull())
-        throw usoNull();
+        return std::nullopt;
     const std::optional<double> numero = Numeri::NumeroColonna(valore);
     if (!numero)
         throw tipoNonCorrispondente();
-    return *numero;
-}
-
-// An amount in whole cents, rounded half away from zero on its decimal digits.
-qint64 centesimiImporto(const QVariant& valore)
-{
-    const std::optional<qint64> centesimi = Numeri::CentesimiDa(comeDouble(valore));
+    const std::optional<qint64> centesimi = Numeri::CentesimiDa(*numero);
     if (!centesimi)
         throw overflow();
-    return *centesimi;
+    return centesimi;
 }
 
 // The amount form: the mask gives two decimals after the Italian ",", which then becomes "." as
@@ -212,26 +363,26 @@ qint16 intero16(const QVariant& valore)
 // The course line of one QryCorsi row (the columns in the order of the SELECT below).
 void rigaCorso(const QSqlQuery& q, qint32 numDoma)
 {
-    Riga riga(QLatin1String("E"), numDoma, q.value(0), q.value(1));
+    Riga riga(QLatin1String("E"), numDoma, q, {SchedaCorso, QStringLiteral("per il ") + nomeCorso(q, 5)});
     riga.colonne(q, 2, 15);   // site, responsible component, title, course, the codes, NumAll
     riga << QString::number(NonNull_Num(q.value(16)));   // TotOreIter
     riga << QString::number(NonNull_Num(q.value(17)));   // OreFF
-    riga << FormaComeMemorizzato(q.value(18))            // OreStage
-         << FormaComeMemorizzato(q.value(19))            // OreFI
-         << FormaImporto(q.value(20))                    // ParamA1
-         << FormaComeMemorizzato(q.value(21))            // ParamC1
-         << FormaImporto(q.value(22))                    // ParamTA1
-         << FormaComeMemorizzato(q.value(23))            // ParamTOre
-         << FormaComeMemorizzato(q.value(24))            // ParamTC1
-         << FormaImporto(q.value(25));                   // ParamProgettazione
+    riga.colonne(q, 18, 19);                             // OreStage, OreFI
+    riga << FormaImporto(q.value(20));                   // ParamA1
+    riga.colonne(q, 21, 21);                             // ParamC1
+    riga << FormaImporto(q.value(22));                   // ParamTA1
+    riga.colonne(q, 23, 24);                             // ParamTOre, ParamTC1
+    riga << FormaImporto(q.value(25));                   // ParamProgettazione
     // The split amounts, each with its percentage, and their sum: added in cents, so that the
-    // sum always equals the written parts.
+    // sum always equals the written parts (a Null part, written empty, adds nothing).
     qint64 somma = 0;
     for (int i = 26; i <= 34; i += 2) {
-        const qint64 parte = centesimiImporto(q.value(i));
-        somma += parte;
-        riga << importo(parte) << FormaComeMemorizzato(q.value(i + 1));
+        const std::optional<qint64> parte = centesimiImporto(q.value(i));
+        somma += parte.value_or(0);
+        riga << (parte ? importo(*parte) : QString());
+        riga.colonne(q, i + 1, i + 1);
     }
+    // The relationship was checked when record A read it.
     riga << importo(somma) << stato().tipoRapporto;
     riga.scrivi();
 }
@@ -317,6 +468,7 @@ QString NomeFile(qint32 numDoma)
             throw usoNull();
         s.grupOpe = q.value(0).toString();
         s.operatore = NonNull_Lng(q.value(1));
+        controlla(s.grupOpe, {SchedaOperatore, {}}, etichetta(QStringLiteral("GrupOpe")));
 
         const QString sigProv = RecuperaSigProv(gProv);
         if (!parteDiNomeSicura(sigProv) || !parteDiNomeSicura(s.grupOpe))
@@ -331,6 +483,9 @@ QString NomeFile(qint32 numDoma)
     } catch (const Errore& e) {
         boxErrore(QStringLiteral("NomeFile"), e);
         return {};
+    } catch (const ValoreNonTrasmissibile& valore) {
+        anomalia(QStringLiteral("NomeFile"), valore);
+        return {};
     }
 }
 
@@ -338,9 +493,10 @@ bool ScriviRec_Z(qint32 numDoma)
 {
     return protetto("ScriviRec_Z", [&] {
         const Stato& s = stato();
-        Riga riga(QLatin1String("Z"));
-        riga << QStringLiteral("ZET_ALLEGATO_VELMORA_ARDENTIA_2010_50") << s.fisso46 << s.fisso2010 << s.grupOpe
-             << QString::number(s.operatore) << gEmailMittente << QString::number(numDoma);
+        Riga riga(QLatin1String("Z"), {SchedaOperatore, {}});
+        riga << QStringLiteral("ZET_ALLEGATO_VELMORA_ARDENTIA_2010_50") << s.fisso46 << s.fisso2010;
+        riga.valore(s.grupOpe, etichetta(QStringLiteral("GrupOpe"))) << QString::number(s.operatore);
+        riga.mittente() << QString::number(numDoma);
         riga.scrivi();
         return true;
     });
@@ -361,6 +517,7 @@ bool ScriviRec_A(qint32 numDoma)
             return false;
         }
         stato().tipoRapporto = NonNull_Str(q.value(17));
+        controlla(stato().tipoRapporto, {SchedaOperatore, {}}, QStringLiteral("TIPO DI RAPPORTO"));
 
         // The birth date keeps the parts as stored; all three empty give "", never "--".
         const QString gg = FormaComeMemorizzato(q.value(8));
@@ -370,9 +527,9 @@ bool ScriviRec_A(qint32 numDoma)
                                     ? QString()
                                     : gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa;
 
-        Riga riga(QLatin1String("A"), numDoma, q.value(0), q.value(1));
-        riga.colonne(q, 2, 3) << gEmailMittente << QString::number(intero16(q.value(4)));
-        riga.colonne(q, 5, 7) << nascita;
+        Riga riga(QLatin1String("A"), numDoma, q, {SchedaOperatore, {}});
+        riga.colonne(q, 2, 3).mittente() << QString::number(intero16(q.value(4)));
+        riga.colonne(q, 5, 7).valore(nascita, QStringLiteral("DATA DI NASCITA DEL LEGALE RAPPRESENTANTE"));
         riga.colonne(q, 11, 16).scrivi();   // the bank details
         return true;
     });
@@ -400,13 +557,16 @@ bool ScriviRec_B(qint32 numDoma)
             throw Errore(Errore::NessunRecordCorrente,
                          QStringLiteral("BOF o EOF è True oppure il record corrente è stato eliminato."));
 
-        Riga riga(QLatin1String("B"), numDoma, sede.value(0), sede.value(1));
-        riga.colonne(sede, 2, 2).colonne(domanda, 0, 0);
-        riga.colonne(sede, 3, 7).colonne(domanda, 1, 3);   // the place, then the chamber of commerce
+        const Origine sedeLegale{SchedaSedeLegale, {}};
+        const Origine operatore{SchedaOperatore, {}};
+        Riga riga(QLatin1String("B"), numDoma, sede, sedeLegale);
+        riga.colonne(sede, 2, 2).da(operatore).colonne(domanda, 0, 0);
+        // The place, then the chamber of commerce.
+        riga.da(sedeLegale).colonne(sede, 3, 7).da(operatore).colonne(domanda, 1, 3);
         // A Null activity is written as 0, its value for none: a printed application, which can no
         // longer be edited, must stay sendable.
         riga << QString::number(NonNull_Lng(domanda.value(4)));
-        riga.colonne(sede, 8, 11).scrivi();                 // the contacts
+        riga.da(sedeLegale).colonne(sede, 8, 11).scrivi();   // the contacts
         return true;
     });
 }
@@ -421,7 +581,10 @@ bool ScriviRec_C(qint32 numDoma)
                                 "\"CorsiSediInteressate.Denominazione\", CodComune, Cap, CodBacino, Indirizzo, Tel, Fax, "
                                 "Email, Riferimento FROM QrySediIntCorsi WHERE NumDoma = ? ORDER BY SedeInteressata"),
                             numDoma);
-        const int scritte = unaRigaPerRiga("C", numDoma, q, [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 12); });
+        const int scritte = unaRigaPerRiga(
+            "C", numDoma, q,
+            [](const QSqlQuery& r) { return Origine{SchedaSedeInteressata, QStringLiteral("per la sede ") + nomeSede(r)}; },
+            [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 12); });
         if (scritte == 0) {
             anomalia(QStringLiteral("ScriviRec_C"),
                      QStringLiteral("ANOMALIA: nessuna sede interessata trovata. Impossibile continuare"));
@@ -451,7 +614,7 @@ bool ScriviRec_E(qint32 numDoma)
                     rigaCorso(q, numDoma);
                     break;
                 } catch (const Errore& e) {
-                    if (!Switch::Debug() || tentativo >= TentativiDebug)
+                    if (stato().verifica || !Switch::Debug() || tentativo >= TentativiDebug)
                         throw;
                     MsgBox(e.descrizione(), Msg::OkOnly);
                 }
@@ -473,9 +636,13 @@ bool ScriviRec_G(qint32 numDoma)
                                 "FROM QryCorsi WHERE NumDoma = ? AND Delega = ? "
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
                             numDoma, {QStringLiteral("S")});
-        unaRigaPerRiga("G", numDoma, q, [](Riga& riga, const QSqlQuery& r) {
-            riga.colonne(r, 2, 3) << testoLungo(r.value(4)) << testoLungo(r.value(5));
-        });
+        unaRigaPerRiga(
+            "G", numDoma, q, [](const QSqlQuery& r) { return Origine{SchedaCorso, QStringLiteral("per il ") + nomeCorso(r)}; },
+            [](Riga& riga, const QSqlQuery& r) {
+                riga.colonne(r, 2, 3)
+                    .valore(testoLungo(r.value(4)), QStringLiteral("DESCRIZIONE DETTAGLIATA DELL'ATTIVITÀ DELEGATA"), true)
+                    .valore(testoLungo(r.value(5)), QStringLiteral("MOTIVAZIONI DELLA DELEGA"), true);
+            });
         return true;
     });
 }
@@ -488,9 +655,16 @@ bool ScriviRec_P(qint32 numDoma)
                                 "AttivitaSvolta FROM CorsiPartner WHERE NumDoma = ? "
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale"),
                             numDoma);
-        unaRigaPerRiga("P", numDoma, q, [](Riga& riga, const QSqlQuery& r) {
-            riga.colonne(r, 2, 5) << testoLungo(r.value(6));
-        });
+        unaRigaPerRiga(
+            "P", numDoma, q,
+            [](const QSqlQuery& r) {
+                return Origine{SchedaPartner, QStringLiteral("per il partner ")
+                                                  + TestoVisibile(FormaComeMemorizzato(r.value(4)))
+                                                  + QStringLiteral(" del ") + nomeCorso(r)};
+            },
+            [](Riga& riga, const QSqlQuery& r) {
+                riga.colonne(r, 2, 5).valore(testoLungo(r.value(6)), QStringLiteral("ATTIVITÀ SVOLTA"), true);
+            });
         return true;
     });
 }
@@ -503,7 +677,9 @@ bool ScriviRec_Q(qint32 numDoma)
                                 "FROM QryCorsiSottoVociSpesa WHERE NumDoma = ? AND Selezionato <> 0 "
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa"),
                             numDoma);
-        unaRigaPerRiga("Q", numDoma, q, [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 5); });
+        unaRigaPerRiga(
+            "Q", numDoma, q, [](const QSqlQuery& r) { return Origine{SchedaCorso, QStringLiteral("per il ") + nomeCorso(r)}; },
+            [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 5); });
         return true;
     });
 }
@@ -514,13 +690,20 @@ bool ScriviRec_T(qint32 numDoma)
         QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore, Capofila, Componente FROM CorsiOperAtt "
                                            "WHERE NumDoma = ? ORDER BY GrupOpe, Operatore, Componente"),
                             numDoma);
-        unaRigaPerRiga("T", numDoma, q, [](Riga& riga, const QSqlQuery& r) {
-            QString componente = FormaComeMemorizzato(r.value(3));
-            if (componente == QLatin1String("0"))
-                componente.clear();
-            const bool capofila = !r.value(2).isNull() && r.value(2).toLongLong() != 0;
-            riga << BoolSN(capofila ? -1 : 0) << BoolSN(componente.isEmpty() ? 0 : -1) << componente;
-        });
+        unaRigaPerRiga(
+            "T", numDoma, q,
+            [](const QSqlQuery& r) {
+                return Origine{ComposizioneATS, QStringLiteral("per l'ente ") + TestoVisibile(FormaComeMemorizzato(r.value(0)))
+                                                     + QLatin1Char(' ') + FormaComeMemorizzato(r.value(1))};
+            },
+            [](Riga& riga, const QSqlQuery& r) {
+                QString componente = FormaComeMemorizzato(r.value(3));
+                if (componente == QLatin1String("0"))
+                    componente.clear();
+                const bool capofila = !r.value(2).isNull() && r.value(2).toLongLong() != 0;
+                riga << BoolSN(capofila ? -1 : 0) << BoolSN(componente.isEmpty() ? 0 : -1);
+                riga.valore(componente, etichetta(QStringLiteral("Componente")));
+            });
         return true;
     });
 }
@@ -547,7 +730,43 @@ QString FormaComeMemorizzato(const QVariant& valore)
 
 QString FormaImporto(const QVariant& valore)
 {
-    return importo(centesimiImporto(valore));
+    const std::optional<qint64> centesimi = centesimiImporto(valore);
+    return centesimi ? importo(*centesimi) : QString();
+}
+
+QString ValoreNonTrasmissibile::descrizione() const
+{
+    QString dove;
+    if (scheda.isEmpty())
+        dove = QStringLiteral("Il campo ") + campo;
+    else
+        dove = QStringLiteral("Nella ") + scheda + (record.isEmpty() ? QString() : QStringLiteral(", ") + record)
+               + QStringLiteral(", il campo ") + campo;
+    return dove + QLatin1Char(' ') + difetto.descrizione();
+}
+
+std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma)
+{
+    Stato& s = stato();
+    s.fisso46 = QStringLiteral("46");
+    s.fisso2010 = QStringLiteral("2010");
+    s.data = FormaData(platform::Clock::today());
+    s.tipoRapporto.clear();
+    s.file = nullptr;
+    s.verifica = true;
+    struct Fine {
+        ~Fine() { stato().verifica = false; }
+    } fine;
+    // Every writer, whatever the one before it found: a missing row ends only its own part.
+    // Record Z holds nothing of the data that record A does not.
+    try {
+        for (bool (*scrivi)(qint32) : {ScriviRec_A, ScriviRec_B, ScriviRec_C, ScriviRec_E, ScriviRec_G, ScriviRec_P,
+                                       ScriviRec_Q, ScriviRec_T})
+            scrivi(numDoma);
+    } catch (const ValoreNonTrasmissibile& valore) {
+        return valore;
+    }
+    return std::nullopt;
 }
 
 QString FormaData(const QDate& data)

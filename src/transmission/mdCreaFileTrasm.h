@@ -22,10 +22,35 @@
 // failure nothing lies under the real name (an earlier file of that name is removed too, so that
 // nothing stale can be taken for it), gNomeFileTrasm is empty and the reason has been shown in a
 // box titled "Creazione file di trasmissione - " and the routine's name.
+//
+// A value that would break its record (see core/TestoTrasmissibile) stops the writer with a box
+// that names the window, the record and the field ("ANOMALIA: Nella Scheda Sede Interessata, per
+// la sede A 57 - 2, il campo INDIRIZZO contiene ... Impossibile continuare"); a character without
+// a Windows-1252 code is written as '?'. The completeness check before any print asks
+// VerificaContenutoFile, which refuses both.
+
+#include "core/TestoTrasmissibile.h"
 
 #include <QDate>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
+
+// A value of the application that the transmission file cannot carry as it stands.
+struct ValoreNonTrasmissibile {
+    QString scheda;   // the window where it is corrected ("Scheda Operatore"); "" for the sender's address
+    QString record;   // which site, course, partner or member ("per la sede A 57 - 2"); "" when the window holds one
+    QString campo;    // "INDIRIZZO"
+    DifettoTesto difetto;
+    // "Nella Scheda Sede Interessata, per la sede A 57 - 2, il campo INDIRIZZO contiene ...".
+    QString descrizione() const;
+};
+
+// Every value that the file of application numDoma would carry, read as the writer reads it,
+// against everything the file cannot carry; the first that fails, or nullopt. Shows nothing and
+// writes nothing; the sender's address, not known yet, is left out.
+std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma);
 
 // Writes the file of application numDoma; true when it is complete under its name. Sets
 // gNomeFileTrasm to the name (without folder) on success and leaves it empty otherwise.
@@ -64,8 +89,8 @@ QString BoolSN(qint16 flag);
 // whatever this machine's locale, as the authority's systems have always received it.
 QString FormaComeMemorizzato(const QVariant& valore);
 // An amount: at least one integer digit, exactly two decimals, "." as the separator, "-" when
-// negative; rounded half away from zero on the value's decimal digits. Null throws Errore 94, a
-// value that is no number Errore 13, one too large Errore 6.
+// negative; rounded half away from zero on the value's decimal digits. Null gives "", as every
+// other Null value of the file; a value that is no number throws Errore 13, one too large Errore 6.
 QString FormaImporto(const QVariant& valore);
 // The creation date: "yyyymmdd".
 QString FormaData(const QDate& data);

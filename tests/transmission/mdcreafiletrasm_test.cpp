@@ -128,10 +128,10 @@ TEST_F(TrasmissioneTest, AFailureMidwayLeavesNoFileAndTheNextRunWritesNormally)
 {
     ASSERT_TRUE(CreaFile(812));   // an earlier complete file of the same name
     gNomeFileTrasm = QStringLiteral("stale");
-    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET Param71 = NULL WHERE NumDoma = 812 AND Corso = '0002'"));
+    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET Param71 = 9e999 WHERE NumDoma = 812 AND Corso = '0002'"));
     {
         ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("Errore  94 --> Utilizzo non valido di Null") + CodaErrore, Msg::Ok,
+        boxes.expect(QStringLiteral("Errore  6 --> Overflow") + CodaErrore, Msg::Ok,
                      TitoloBox + QStringLiteral("ScriviRec_E"), Msg::Critical);
         EXPECT_FALSE(CreaFile(812));
         EXPECT_EQ(boxes.shown().size(), 1) << "one box: the writer's; the caller shows its own";
@@ -171,12 +171,12 @@ TEST_F(TrasmissioneTest, AFullDiskIsReportedAndLeavesNoCutFile)
 TEST_F(TrasmissioneTest, UnderDebugAFailingCourseLineIsTriedAgainAndThenGivenUp)
 {
     Switch::impostaTestoArgomenti(QStringLiteral("DEBUG"));
-    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET Param74 = NULL WHERE NumDoma = 812 AND Corso = '0002'"));
+    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET Param74 = 9e999 WHERE NumDoma = 812 AND Corso = '0002'"));
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Il nome dell'allegato"), Msg::Ok);
-    boxes.expect(QStringLiteral("Utilizzo non valido di Null"), Msg::Ok, platform::MessageBox::programTitle(), Msg::OkOnly);
-    boxes.expect(QStringLiteral("Utilizzo non valido di Null"), Msg::Ok, platform::MessageBox::programTitle(), Msg::OkOnly);
-    boxes.expect(QStringLiteral("Errore  94 --> Utilizzo non valido di Null") + CodaErrore, Msg::Ok,
+    boxes.expect(QStringLiteral("Overflow"), Msg::Ok, platform::MessageBox::programTitle(), Msg::OkOnly);
+    boxes.expect(QStringLiteral("Overflow"), Msg::Ok, platform::MessageBox::programTitle(), Msg::OkOnly);
+    boxes.expect(QStringLiteral("Errore  6 --> Overflow") + CodaErrore, Msg::Ok,
                  TitoloBox + QStringLiteral("ScriviRec_E"), Msg::Critical);
     EXPECT_FALSE(CreaFile(812));
     EXPECT_TRUE(fileTrasmissione().isEmpty());
@@ -265,6 +265,25 @@ TEST(TrasmissioneAnomalie, MissingRowsStopTheRunWithTheirAnomaly)
     platform::Clock::setTodayForTests(QDate());
 }
 
+// Catches a Null amount that stops the writer (after the print the application can no longer be
+// corrected, so it could never be sent) instead of being written empty as every Null value is; a
+// Null split amount that changes the sum by more than its absence; any other byte changed.
+TEST_F(TrasmissioneTest, NullAmountsAreWrittenEmpty)
+{
+    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET ParamA1 = NULL, ParamProgettazione = NULL, "
+                                           "Param71 = NULL WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'"));
+    ScriptedMessages nessuno;
+    ASSERT_TRUE(CreaFile(812));
+    const QByteArray prima = "#0#,#300#,##,##,#7.25#,#15#,#0.10#,#300#,#15#,#-3.00#,#999.99#,#90#,#0.01#,#0#,#100.00#,"
+                             "#10#,#0.00#,#0#,#0.00#,#0#,#1100.00#,#NO#";
+    const QByteArray dopo = "#0#,#300#,##,##,##,#15#,#0.10#,#300#,#15#,##,#999.99#,#90#,##,#0#,#100.00#,"
+                            "#10#,#0.00#,#0#,#0.00#,#0#,#1099.99#,#NO#";
+    QByteArray atteso = golden();
+    ASSERT_EQ(atteso.count(prima), 1);
+    atteso.replace(prima, dopo);
+    EXPECT_EQ(ambiente.folder.readFile(NomeAtteso), atteso);
+}
+
 // Catches values the writer cannot convert being written anyway, or failing under the wrong routine:
 // a correspondence component must be chosen; a Null activity is "none" and written as 0.
 TEST_F(TrasmissioneTest, NullCorrespondenceFailsRecordA)
@@ -292,6 +311,7 @@ TEST(FormeTrasmissione, ValueForms)
         {"amount zero", [] { return FormaImporto(0.0); }, "0.00"},
         {"amount negative whole", [] { return FormaImporto(-3); }, "-3.00"},
         {"amount from a whole-number column", [] { return FormaImporto(qlonglong(1000)); }, "1000.00"},
+        {"amount Null", [] { return FormaImporto(QVariant()); }, ""},
         {"amount held just below a half cent", [] { return FormaImporto(0.285); }, "0.29"},
         {"amount half cent away from zero", [] { return FormaImporto(0.125); }, "0.13"},
         {"negative amount half cent away from zero", [] { return FormaImporto(-0.125); }, "-0.13"},
@@ -325,7 +345,6 @@ TEST(FormeTrasmissione, ValueForms)
 TEST(FormeTrasmissione, AmountsThatAreNoNumberThrow)
 {
     const std::pair<QVariant, qint64> casi[] = {
-        {QVariant(), 94},
         {QVariant(QStringLiteral("abc")), 13},
         {QVariant(std::numeric_limits<double>::infinity()), 6},
     };

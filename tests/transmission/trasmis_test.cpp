@@ -10,9 +10,12 @@
 #include "core/DomandaSelezionata.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
+#include "core/PannelliAttesa.h"
 #include "core/frmMailAggInst.h"
 #include "platform/Clock.h"
+#include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
+#include "printing/ControllaDatiDomanda.h"
 #include "printing/StBozza.h"
 #include "printing/ViewStam.h"
 
@@ -405,6 +408,56 @@ TEST_F(TrasmisTest, SendAsksForTheConnectionFirst)
     QSignalSpy chiusa(&t, &QDialog::finished);
     t.cmdSend->click();
     EXPECT_EQ(chiusa.count(), 0);   // it stays behind and after the upload window
+}
+
+// Catches a course with a Null amount that, once the application is printed and so no longer
+// editable, can never be sent: it passes the check, is printed, and the file that reaches the
+// stand-in holds an empty value in its place.
+TEST_F(TrasmisTest, ACourseWithANullAmountIsPrintedAndSent)
+{
+    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET ParamProgettazione = NULL WHERE NumDoma = 812 AND "
+                                           "SedeInteressata = 1 AND Corso = '0002'"));
+    // The sample's one character without a Windows-1252 code, which the check refuses.
+    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET DesQualif = 'Corso di lingua tedesca' WHERE "
+                                           "NumDoma = 812 AND SedeInteressata = 1001"));
+    Impostazioni::EMail.scrivi(Indirizzo);
+    {
+        PannelloAttesa attesa(nullptr);
+        ScriptedMessages nessuno;
+        ASSERT_TRUE(ControllaDatiDomanda(attesa));
+    }
+    Trasmis t(nullptr);
+    {
+        ModalScript modals;
+        ScriptedMessages boxes;
+        stampa(modals, boxes, true);
+        t.cmdStampa->click();
+    }
+    ASSERT_TRUE(gDomandaStampata);
+    ASSERT_EQ(stato(t), QStringLiteral("11111 Esci"));
+
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Attivazione collegamento con Internet"), Msg::Ok);
+    boxes.expect(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Ok,
+                 QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmInet"), [](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("Cmd_Send"))->click();
+        return d.result();
+    });
+    t.cmdSend->click();
+
+    const auto ricevuti = server.standIn().uploads();
+    ASSERT_EQ(ricevuti.size(), 1);
+    QStringList corso;
+    for (const QByteArray& riga : ricevuti.first().lines.split('\n'))
+        if (riga.startsWith("#E#") && riga.contains("#,#1#,##,#Addetto"))
+            corso = platform::Cp1252::decode(riga.mid(1, riga.size() - 2)).split(QStringLiteral("#,#"));
+    ASSERT_EQ(corso.size(), 43);
+    EXPECT_EQ(corso.at(9), QStringLiteral("0002"));
+    EXPECT_EQ(corso.at(29), QString()) << "the Null design amount";
+    EXPECT_EQ(corso.at(30), QStringLiteral("999.99")) << "the amount after it";
+    EXPECT_FALSE(ricevuti.first().lines.contains("#-3.00#"));
 }
 
 // Catches "Invio domanda" closing without the final steps, or opening them on Annulla.

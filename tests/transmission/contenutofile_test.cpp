@@ -1,0 +1,350 @@
+// What the transmission file can carry, through the completeness check and the writer: every
+// text column of the small application of DomandaCampione that reaches the file, with each value
+// that a '#' record cannot carry; and every file written read back record by record.
+
+#include "transmission/mdCreaFileTrasm.h"
+
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/PannelliAttesa.h"
+#include "platform/Clock.h"
+#include "platform/Cp1252.h"
+#include "platform/MessageBox.h"
+#include "printing/ControllaDatiDomanda.h"
+
+#include "DomandaCampione.h"
+#include "support/ScriptedMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString Fine = QStringLiteral(" Correggere la situazione, e ritentare la stampa.");
+const QString TitoloScrittore = QStringLiteral("Creazione file di trasmissione - ");
+
+// The number of values of each record (the closing line "#Z#,#EOF#" apart).
+const QHash<QString, int> ValoriPerRecord = {
+    {QStringLiteral("Z"), 9},  {QStringLiteral("A"), 21}, {QStringLiteral("B"), 22},
+    {QStringLiteral("C"), 18}, {QStringLiteral("E"), 43}, {QStringLiteral("G"), 11},
+    {QStringLiteral("P"), 12}, {QStringLiteral("Q"), 11}, {QStringLiteral("T"), 10},
+};
+
+// The lines of a written file as the upload reads them (cut at each LF, a CR before it dropped),
+// each cut into its values at every "#,#"; the number of records. A record with the wrong number
+// of values, a line that is no record, or a file that does not end with the closing line fails.
+int rileggi(const QByteArray& file)
+{
+    QList<QByteArray> righe = file.split('\n');
+    EXPECT_TRUE(righe.last().isEmpty()) << "the last line ends with its line end";
+    righe.removeLast();
+    EXPECT_EQ(righe.isEmpty() ? QByteArray() : righe.last(), QByteArray("#Z#,#EOF#\r"));
+    int record = 0;
+    for (int i = 0; i + 1 < righe.size(); ++i) {
+        QByteArray riga = righe.at(i);
+        EXPECT_TRUE(riga.endsWith('\r')) << "line " << i << " ends with CR LF";
+        riga.chop(1);
+        const QString testo = platform::Cp1252::decode(riga);
+        if (testo.size() < 3 || !testo.startsWith(QLatin1Char('#')) || !testo.endsWith(QLatin1Char('#'))) {
+            ADD_FAILURE() << "line " << i << " is no record: " << testo.toStdString();
+            continue;
+        }
+        const QStringList valori = testo.mid(1, testo.size() - 2).split(QStringLiteral("#,#"));
+        EXPECT_EQ(valori.size(), ValoriPerRecord.value(valori.first(), -1))
+            << "line " << i << ": " << testo.toStdString();
+        ++record;
+    }
+    return record;
+}
+
+class ContenutoFileTest : public ::testing::Test {
+protected:
+    ContenutoFileTest()
+    {
+        platform::Clock::setTodayForTests(QDate(2024, 3, 5));
+        gDomandaStampata = false;
+    }
+    ~ContenutoFileTest() override { platform::Clock::setTodayForTests(QDate()); }
+
+    // The file written under gNomeFileTrasm, removed after it is read.
+    QByteArray prendiFile()
+    {
+        const QByteArray byte = amb.folder.readFile(gNomeFileTrasm);
+        QFile::remove(amb.folder.file(gNomeFileTrasm));
+        return byte;
+    }
+    QStringList fileTrasmissione() const
+    {
+        QStringList nomi;
+        for (const QString& nome : QDir(amb.folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot))
+            if (nome.startsWith(QLatin1String("QUORVA_")))
+                nomi << nome;
+        return nomi;
+    }
+    // The arrow of one course title has no Windows-1252 code: the sample as it would pass the check.
+    static void senzaFreccia()
+    {
+        DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET DesQualif = ? WHERE NumDoma = 812 AND "
+                                               "SedeInteressata = 1001"),
+                                {QStringLiteral("Corso di lingua tedesca \u2013 livello B1 - B2")});
+    }
+
+    DomandaCampione amb;
+};
+
+// Catches a character without a Windows-1252 code that the check lets into a print (the file
+// would carry '?' where the printed form shows it), a message that does not name the course and
+// the field, and the writer refusing what it can write as '?'.
+TEST_F(ContenutoFileTest, TheCheckRefusesACharacterThatTheWriterWritesAsAQuestionMark)
+{
+    {
+        PannelloAttesa attesa(nullptr);
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Nella Scheda Corso, per il corso 0001 della sede A 57 - 1001, il campo DENOMINAZIONE "
+                                    "DEL CORSO contiene il carattere \"\u2192\", che il file di trasmissione non può "
+                                    "contenere.")
+                         + Fine,
+                     Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
+        EXPECT_FALSE(ControllaDatiDomanda(attesa));
+        EXPECT_EQ(boxes.shown().size(), 1);
+    }
+    {
+        ScriptedMessages nessuno;
+        ASSERT_TRUE(CreaFile(812));
+        EXPECT_EQ(prendiFile(), DomandaCampione::FileAtteso());
+    }
+    senzaFreccia();
+    PannelloAttesa attesa(nullptr);
+    ScriptedMessages nessuno;
+    EXPECT_TRUE(ControllaDatiDomanda(attesa));
+    EXPECT_FALSE(VerificaContenutoFile(812).has_value());
+}
+
+// Catches the check reporting the sender's address, which it does not know yet, and the writer
+// letting a line break in it split records Z and A.
+TEST_F(ContenutoFileTest, TheSendersAddressIsTheWritersAlone)
+{
+    senzaFreccia();
+    gEmailMittente = QStringLiteral("mario.rossi@formazione.example\r\n");
+    EXPECT_FALSE(VerificaContenutoFile(812).has_value());
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("ANOMALIA: Il campo INDIRIZZO E-MAIL DEL MITTENTE contiene un ritorno a capo, che nel "
+                                "file di trasmissione spezzerebbe la riga dei dati. Impossibile continuare"),
+                 Msg::Ok, TitoloScrittore + QStringLiteral("ScriviRec_Z"), Msg::Critical);
+    EXPECT_FALSE(CreaFile(812));
+    EXPECT_TRUE(fileTrasmissione().isEmpty());
+}
+
+struct Colonna {
+    const char* tabella;
+    const char* colonna;
+    const char* riga;          // the WHERE of the row changed
+    const char* scheda;        // the window the messages name
+    const char* record;        // the record they name; nullptr when it shows the changed value itself
+    const char* campo;
+    const char* scrittore;     // the writer that refuses the value
+    bool lungo = false;        // one of the three long texts
+    const char* primaRegola = nullptr;   // an earlier rule of the check that refuses such a value first
+    const char* scrittoCome = "A?B";     // how the file carries "A\u0141B"
+};
+
+struct Ostile {
+    const char* nome;
+    QString valore;
+    const char* nelMessaggio;
+    bool rompeRecord;
+    const char* scrittoNelTestoLungo;   // how a long text carries it, when it does
+};
+
+const char* const Operatore = "NumDoma = 812";
+const char* const SedeLegale = "NumDoma = 812 AND SedeInteressata = 1";
+const char* const SedeOccasionale = "NumDoma = 812 AND SedeInteressata = 1001";
+const char* const Corso = "NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0001'";
+const char* const Partner = "NumDoma = 812 AND CodFiscale = 'BNCLRA80A41H501X'";
+const char* const SottoVoce = "NumDoma = 812 AND Corso = '0001' AND VoceSpesa = 'B4'";
+const char* const DataNascita = "DATA DI NASCITA DEL LEGALE RAPPRESENTANTE";
+const char* const PerSedeOccasionale = "per la sede A 57 - 1001";
+const char* const PerCorso = "per il corso 0001 della sede A 57 - 1";
+
+// Every text column that reaches the file. The legal seat's type is its key to record B and
+// stays out; its postcode and e-mail address meet their own rules first, so they are taken at
+// the occasional site, where only this check looks.
+const Colonna Colonne[] = {
+    {"Domande", "GrupOpe", Operatore, "Scheda Operatore", "", "GRUPPO OPERATORE", "NomeFile"},
+    {"Domande", "TipoOper", Operatore, "Scheda Operatore", "", "TIPO OPERATORE", "ScriviRec_A"},
+    {"Domande", "CodFisc", Operatore, "Scheda Operatore", "", "CODICE FISCALE", "ScriviRec_A"},
+    {"Domande", "LegNome", Operatore, "Scheda Operatore", "",
+     "LEGALE RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE", "ScriviRec_A"},
+    {"Domande", "LegComNasc", Operatore, "Scheda Operatore", "", "LUOGO DI NASCITA DEL LEGALE RAPPRESENTANTE",
+     "ScriviRec_A"},
+    {"Domande", "LegProvNasc", Operatore, "Scheda Operatore", "", "PROVINCIA DI NASCITA DEL LEGALE RAPPRESENTANTE",
+     "ScriviRec_A"},
+    {"Domande", "LegGGNasc", Operatore, "Scheda Operatore", "", DataNascita, "ScriviRec_A", false,
+     "deve essere inserita una data valida come DATA DI NASCITA", "A?B-3-1960"},
+    {"Domande", "LegMMNasc", Operatore, "Scheda Operatore", "", DataNascita, "ScriviRec_A", false,
+     "deve essere inserita una data valida come DATA DI NASCITA", "5-A?B-1960"},
+    {"Domande", "LegAAAANasc", Operatore, "Scheda Operatore", "", DataNascita, "ScriviRec_A", false,
+     "deve essere inserita una data valida come DATA DI NASCITA", "5-3-A?B"},
+    {"Domande", "ContDesBanca", Operatore, "Scheda Operatore", "", "BANCA", "ScriviRec_A"},
+    {"Domande", "ContIBAN", Operatore, "Scheda Operatore", "", "CODICE IBAN", "ScriviRec_A"},
+    {"Domande", "ContAge", Operatore, "Scheda Operatore", "", "AGENZIA", "ScriviRec_A"},
+    {"Domande", "ContIndirAge", Operatore, "Scheda Operatore", "", "INDIRIZZO DELL'AGENZIA", "ScriviRec_A"},
+    {"Domande", "ContNumCC", Operatore, "Scheda Operatore", "", "NUMERO DI CONTO CORRENTE", "ScriviRec_A"},
+    {"Domande", "ContIntCC", Operatore, "Scheda Operatore", "", "INTESTATARIO DEL CONTO", "ScriviRec_A"},
+    {"Domande", "TipoRapporto", Operatore, "Scheda Operatore", "", "TIPO DI RAPPORTO", "ScriviRec_A"},
+    {"Domande", "DenominazioneOp", Operatore, "Scheda Operatore", "", "DENOMINAZIONE DELL'OPERATORE", "ScriviRec_B"},
+    {"Domande", "ProvCCIAA", Operatore, "Scheda Operatore", "", "PROVINCIA CCIAA", "ScriviRec_B"},
+    {"Domande", "CodCCIAA", Operatore, "Scheda Operatore", "", "NUMERO CCIAA", "ScriviRec_B"},
+    {"Domande", "AnnoCCIAA", Operatore, "Scheda Operatore", "", "ANNO DI ISCRIZIONE CCIAA", "ScriviRec_B"},
+
+    {"CorsiSediInteressate", "CodComune", SedeLegale, "Scheda Sede Legale", "", "COMUNE", "ScriviRec_B"},
+    {"CorsiSediInteressate", "Indirizzo", SedeLegale, "Scheda Sede Legale", "", "INDIRIZZO", "ScriviRec_B"},
+    {"CorsiSediInteressate", "StatoEstero", SedeLegale, "Scheda Sede Legale", "", "STATO ESTERO", "ScriviRec_B"},
+    {"CorsiSediInteressate", "CittaEstero", SedeLegale, "Scheda Sede Legale", "", "CITTÀ ESTERA", "ScriviRec_B"},
+    {"CorsiSediInteressate", "Tel", SedeLegale, "Scheda Sede Legale", "", "NUMERO DI TELEFONO", "ScriviRec_B"},
+    {"CorsiSediInteressate", "Fax", SedeLegale, "Scheda Sede Legale", "", "FAX", "ScriviRec_B"},
+    {"CorsiSediInteressate", "Riferimento", SedeLegale, "Scheda Sede Legale", "", "PERSONA DI RIFERIMENTO",
+     "ScriviRec_B"},
+    {"CorsiSediInteressate", "Denominazione", SedeLegale, "Scheda Sede Interessata", "per la sede A 57 - 1",
+     "DENOMINAZIONE", "ScriviRec_C"},
+
+    {"CorsiSediInteressate", "TipoCompo", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale,
+     "TIPO DI SEDE", "ScriviRec_C"},
+    {"CorsiSediInteressate", "Denominazione", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale,
+     "DENOMINAZIONE", "ScriviRec_C"},
+    {"CorsiSediInteressate", "CodComune", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale, "COMUNE",
+     "ScriviRec_C"},
+    {"CorsiSediInteressate", "Cap", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale, "CAP",
+     "ScriviRec_C"},
+    {"CorsiSediInteressate", "Indirizzo", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale, "INDIRIZZO",
+     "ScriviRec_C"},
+    {"CorsiSediInteressate", "Tel", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale,
+     "NUMERO DI TELEFONO", "ScriviRec_C"},
+    {"CorsiSediInteressate", "Fax", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale, "FAX",
+     "ScriviRec_C"},
+    {"CorsiSediInteressate", "Email", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale,
+     "INDIRIZZO DI POSTA ELETTRONICA", "ScriviRec_C"},
+    {"CorsiSediInteressate", "Riferimento", SedeOccasionale, "Scheda Sede Interessata", PerSedeOccasionale,
+     "PERSONA DI RIFERIMENTO", "ScriviRec_C"},
+
+    {"CorsiProp", "GrupOpe", Corso, "Scheda Corso", nullptr, "GRUPPO OPERATORE", "ScriviRec_E"},
+    {"CorsiProp", "Corso", Corso, "Scheda Corso", nullptr, "CODICE DEL CORSO", "ScriviRec_E"},
+    {"CorsiProp", "DesQualif", Corso, "Scheda Corso", PerCorso, "DENOMINAZIONE DEL CORSO", "ScriviRec_E"},
+    {"CorsiProp", "CodAsse", Corso, "Scheda Corso", PerCorso, "ASSE", "ScriviRec_E"},
+    {"CorsiProp", "CodMisura", Corso, "Scheda Corso", PerCorso, "ATTIVITÀ", "ScriviRec_E"},
+    {"CorsiProp", "CodAzione", Corso, "Scheda Corso", PerCorso, "AZIONE", "ScriviRec_E"},
+    {"CorsiProp", "CodCert", Corso, "Scheda Corso", PerCorso, "CERTIFICAZIONE", "ScriviRec_E"},
+    {"CorsiProp", "DelegaDescrizione", Corso, "Scheda Corso", PerCorso,
+     "DESCRIZIONE DETTAGLIATA DELL'ATTIVITÀ DELEGATA", "ScriviRec_G", true},
+    {"CorsiProp", "DelegaMotivazioni", Corso, "Scheda Corso", PerCorso, "MOTIVAZIONI DELLA DELEGA", "ScriviRec_G",
+     true},
+
+    {"CorsiPartner", "Corso", Partner, "Scheda Partner", nullptr, "CODICE DEL CORSO", "ScriviRec_P"},
+    {"CorsiPartner", "CodFiscale", Partner, "Scheda Partner", nullptr, "CODICE FISCALE", "ScriviRec_P"},
+    {"CorsiPartner", "Denominazione", Partner, "Scheda Partner",
+     "per il partner BNCLRA80A41H501X del corso 0001 della sede A 57 - 1", "DENOMINAZIONE", "ScriviRec_P"},
+    {"CorsiPartner", "AttivitaSvolta", Partner, "Scheda Partner",
+     "per il partner BNCLRA80A41H501X del corso 0001 della sede A 57 - 1", "ATTIVITÀ SVOLTA", "ScriviRec_P", true},
+
+    {"CorsiSottoVociSpesa", "VoceSpesa", SottoVoce, "Scheda Corso", PerCorso, "VOCE DI SPESA", "ScriviRec_Q"},
+    {"CorsiSottoVociSpesa", "SottoVoceSpesa", SottoVoce, "Scheda Corso", PerCorso, "SOTTO VOCE DI SPESA",
+     "ScriviRec_Q"},
+
+    {"CorsiOperAtt", "GrupOpe", "NumDoma = 812 AND Operatore = 9", "Composizione ATS/Accordo", nullptr,
+     "GRUPPO OPERATORE", "ScriviRec_T"},
+};
+
+const Ostile Ostili[] = {
+    {"separator", QStringLiteral("A#,#B"), "la sequenza \"#,#\"", true, nullptr},
+    {"CR LF", QStringLiteral("A\r\nB"), "un ritorno a capo", true, "A B"},
+    {"lone CR", QStringLiteral("A\rB"), "un ritorno a capo", true, "A\rB"},
+    {"lone LF", QStringLiteral("A\nB"), "un ritorno a capo", true, "A B"},
+    {"NUL", QString::fromUtf16(u"A\0B", 3), "(codice 0)", true, nullptr},
+    {"TAB", QStringLiteral("A\tB"), "(codice 9)", true, nullptr},
+    {"letter without a code", QStringLiteral("A\u0141B"), "il carattere \"\u0141\"", false, nullptr},
+};
+
+// Each case catches a value that the check lets into a print though the file cannot carry it as
+// typed, a message that does not name the window, the record and the field, a writer that writes
+// a broken record (or anything at all) instead of stopping, or one that refuses what it carries
+// as '?'. Every file written is read back record by record.
+TEST_F(ContenutoFileTest, EveryTextColumnWithEveryValueTheFileCannotCarry)
+{
+    senzaFreccia();
+    ASSERT_TRUE(CreaFile(812));
+    const int recordCampione = rileggi(prendiFile());
+    ASSERT_EQ(recordCampione, 18);   // Z, A, B, two C, three E, G, three P, three Q, three T
+
+    for (const Colonna& colonna : Colonne) {
+        for (const Ostile& ostile : Ostili) {
+            SCOPED_TRACE(std::string(colonna.tabella) + "." + colonna.colonna + " (" + colonna.riga + ") with "
+                         + ostile.nome);
+            platform::Database::Transaction modifica(DE().CorsiDB);
+            DE().CorsiDB.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
+                                  .arg(QLatin1String(colonna.tabella), QLatin1String(colonna.colonna),
+                                       QLatin1String(colonna.riga)),
+                              {ostile.valore});
+            ASSERT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT changes()")).toInt(), 1);
+
+            const bool portatoNelTestoLungo = colonna.lungo && ostile.scrittoNelTestoLungo;
+            const QString campo = QStringLiteral("il campo ") + QString::fromUtf8(colonna.campo) + QLatin1Char(' ');
+            // "Nella <window>, <record>, il campo": the record is named when the window holds several.
+            QString dove = QStringLiteral("Nella ") + QString::fromUtf8(colonna.scheda) + QStringLiteral(", ");
+            if (!colonna.record)
+                dove += QStringLiteral("per ");
+            else if (*colonna.record)
+                dove += QString::fromUtf8(colonna.record) + QStringLiteral(", ");
+
+            // The check before any print.
+            {
+                PannelloAttesa attesa(nullptr);
+                ScriptedMessages boxes;
+                if (!portatoNelTestoLungo)
+                    boxes.expect(QString(), Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
+                EXPECT_EQ(ControllaDatiDomanda(attesa), portatoNelTestoLungo);
+                if (!portatoNelTestoLungo && !boxes.shown().isEmpty()) {
+                    const QString testo = boxes.shown().first().text;
+                    if (colonna.primaRegola) {
+                        EXPECT_TRUE(testo.contains(QString::fromUtf8(colonna.primaRegola))) << testo.toStdString();
+                    } else {
+                        EXPECT_TRUE(testo.startsWith(dove)) << testo.toStdString();
+                        EXPECT_TRUE(testo.contains(campo)) << testo.toStdString();
+                        EXPECT_TRUE(testo.contains(QString::fromUtf8(ostile.nelMessaggio))) << testo.toStdString();
+                        EXPECT_TRUE(testo.endsWith(Fine)) << testo.toStdString();
+                    }
+                }
+            }
+
+            // The writer.
+            ScriptedMessages boxes;
+            const bool rifiutato = ostile.rompeRecord && !portatoNelTestoLungo;
+            if (rifiutato)
+                boxes.expect(QStringLiteral("ANOMALIA: ") + dove, Msg::Ok,
+                             TitoloScrittore + QLatin1String(colonna.scrittore), Msg::Critical);
+            EXPECT_EQ(CreaFile(812), !rifiutato);
+            if (rifiutato) {
+                if (!boxes.shown().isEmpty()) {
+                    const QString testo = boxes.shown().first().text;
+                    EXPECT_TRUE(testo.contains(campo)) << testo.toStdString();
+                    EXPECT_TRUE(testo.contains(QString::fromUtf8(ostile.nelMessaggio))) << testo.toStdString();
+                    EXPECT_TRUE(testo.endsWith(QStringLiteral(" Impossibile continuare"))) << testo.toStdString();
+                }
+                EXPECT_TRUE(gNomeFileTrasm.isEmpty());
+                EXPECT_TRUE(fileTrasmissione().isEmpty()) << "nothing is written";
+                continue;
+            }
+            const QByteArray file = prendiFile();
+            EXPECT_EQ(rileggi(file), recordCampione);
+            const QString scritto = QString::fromUtf8(portatoNelTestoLungo ? ostile.scrittoNelTestoLungo
+                                                                           : colonna.scrittoCome);
+            EXPECT_TRUE(file.contains(QByteArray("#") + platform::Cp1252::encode(scritto) + "#"));
+        }
+    }
+}
+
+} // namespace
