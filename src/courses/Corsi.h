@@ -317,6 +317,7 @@ private:
     // CorsiListe.cpp
     void collegaListe();
     void riempi(QComboBox* lista, const QStringList& voci);
+    void riapri(QComboBox* lista);
     // CorsiSpese.cpp
     void collegaSpese();
     bool filtroCampo(QObject* campo, QEvent* e);

@@ -116,15 +116,26 @@ void Corsi::IniCert()
     AnomaliaCorso(QStringLiteral("IniCert"), [this] { riempi(cmbCert, ListeCorso::Certificazioni(db())); });
 }
 
+// A list refilled by the user's choice in its parent offers a new choice: the single-choice lock
+// of the course shown before no longer holds for it. While a course is shown, or on the read-only
+// card, the lock that follows (BloccaComboCorso) or the card's state decides.
+void Corsi::riapri(QComboBox* lista)
+{
+    if (!mCaricamentoCorso && !gDomandaStampata)
+        lista->setEnabled(true);
+}
+
 void Corsi::cmbAsse_Click()
 {
     IniMisura();
+    riapri(cmbMisura);
     platform::selectIndex(cmbMisura, 0);
 }
 
 void Corsi::cmbMisura_Click()
 {
     IniAzione();
+    riapri(cmbAzione);
     platform::selectIndex(cmbAzione, 0);
 }
 
@@ -136,9 +147,11 @@ void Corsi::cmbAzione_Click()
                               + Codice(cmbMisura->currentText(), Lettura::Token) + QLatin1Char('.')
                               + Codice(cmbAzione->currentText(), Lettura::Token);
     IniDesta();
+    riapri(cmbDest);
     platform::selectIndex(cmbDest, 0);
     if (!cmbAzione->currentText().trimmed().isEmpty()) {
         IniScol();
+        riapri(cmbScol);
         platform::selectIndex(cmbScol, 0);
     }
 }
@@ -146,6 +159,7 @@ void Corsi::cmbAzione_Click()
 void Corsi::cmbSetto_Click()
 {
     IniComp();
+    riapri(cmbCompa);
     platform::selectIndex(cmbCompa, 0);
 }
 

@@ -122,6 +122,22 @@ TEST_F(CorsiVisioneTest, ComponentNotUsingTheSiteOpensAndIsAskedFor)
     EXPECT_FALSE(c.VerifCorso());
 }
 
+// Catches a list locked because it offered a single choice for the stored action staying locked
+// once the user chooses another action and the list offers new choices (the check then asks for
+// a recipient that cannot be chosen).
+TEST_F(CorsiVisioneTest, ListRefilledByTheUsersChoiceIsOpen)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET CodAzione = '02', CodDest = 12"));
+    Corsi& c = apri();
+    ASSERT_EQ(c.cmbDest->currentText(), "12  DODICI");
+    EXPECT_FALSE(c.cmbDest->isEnabled());
+    scegli(c.cmbAzione, QStringLiteral("01"));
+    EXPECT_EQ(c.cmbDest->count(), 3);
+    EXPECT_TRUE(c.cmbDest->isEnabled());
+    EXPECT_TRUE(c.cmbScol->isEnabled());
+}
+
 // Catches the list of an occasional site that several components of the application's province
 // use leaving out those of other provinces (a course naming one of them could not be shown).
 TEST_F(CorsiVisioneTest, ComponentOfAnotherProvinceIsListed)
