@@ -85,6 +85,9 @@ Riass::Riass(QWidget* parent)
     Label2 = NuovaEtichetta(this, QStringLiteral("Label2"),
                             QStringLiteral("Selezionare la sede su cui spostare il/i corsi"));
     cmbSedeA = lista(QStringLiteral("cmbSedeA"));
+    // A site's item runs to its address: the site lists grow with their items, so that none is cut.
+    for (QComboBox* sedi : {cmbSedeDa, cmbSedeA})
+        sedi->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmdConfer = new QPushButton(QStringLiteral("Sposta"), this);
     cmdConfer->setObjectName(QStringLiteral("cmdConfer"));
     cmdAnnul = new QPushButton(QStringLiteral("Esci"), this);
