@@ -1,10 +1,13 @@
 #include "platform/MessageBox.h"
 
 #include "platform/Modal.h"
+#include "platform/OutsideText.h"
+#include "platform/TextViewer.h"
 #include "platform/TitleBar.h"
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -96,7 +99,16 @@ int MsgBox(const QString& text, int flags, const QString& title)
     if (handlerStore())
         return handlerStore()(text, flags, shownTitle);
 
-    QMessageBox box(iconOf(flags), shownTitle, text, QMessageBox::NoButton, parentStore().data());
+    QMessageBox box(iconOf(flags), shownTitle, QString(), QMessageBox::NoButton, parentStore().data());
+    // Set before the text: Qt's automatic format would read a text that looks like markup (a
+    // server's message, say) as rich text, with live links.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setOpenExternalLinks(false);
+        label->setTextInteractionFlags(label->textInteractionFlags()
+                                       & ~(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+    }
     const QList<ButtonDef> defs = buttonsOf(flags);
     QList<QAbstractButton*> buttons;
     for (const ButtonDef& d : defs)
@@ -122,6 +134,18 @@ int MsgBox(const QString& text, int flags, const QString& title)
             return defs[i].answer;
     }
     return closedAnswer(flags);
+}
+
+int MsgBoxQuoting(const QString& before, const QString& quoted, const QString& after, int flags, const QString& title)
+{
+    const bool cut = outsideHeadCuts(quoted);
+    QString text = before + outsideHead(quoted) + after;
+    if (cut)
+        text += QStringLiteral("\r\n\r\n(Il testo completo è mostrato nella finestra che segue.)");
+    const int answer = MsgBox(text, flags, title);
+    if (cut)
+        TextViewer::showText(quoted, title.isEmpty() ? MessageBox::programTitle() : title, parentStore().data());
+    return answer;
 }
 
 void MessageBox::setProgramTitle(const QString& title)

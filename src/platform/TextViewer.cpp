@@ -14,6 +14,35 @@
 
 namespace platform {
 
+namespace {
+
+// The text as the window shows it (see the class).
+QString shownText(const QString& text)
+{
+    const QStringView head = QStringView(text).left(TextViewer::MaxShown);
+    QString out;
+    out.reserve(head.size() + head.size() / TextViewer::MaxLine + 128);
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        const QChar c = head.at(i);
+        if (c == u'\n') {
+            lineStart = out.size() + 1;
+        } else if (out.size() - lineStart >= TextViewer::MaxLine) {
+            out += u'\n';
+            lineStart = out.size();
+        }
+        out += c;
+    }
+    if (text.size() > head.size()) {
+        out += QStringLiteral("\n\n[...] Testo troncato: sono mostrati i primi %1 caratteri di %2.")
+                   .arg(head.size())
+                   .arg(text.size());
+    }
+    return out;
+}
+
+} // namespace
+
 TextViewer::TextViewer(const QString& text, const QString& title, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TextViewer"));
@@ -23,9 +52,11 @@ TextViewer::TextViewer(const QString& text, const QString& title, QWidget* paren
     m_text = new QPlainTextEdit(this);
     m_text->setObjectName(QStringLiteral("text"));
     m_text->setReadOnly(true);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Lines wrap at the window's width: a server's message is one long line.
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_text->setPlainText(text);
+    m_text->setPlainText(shownText(text));
 
     m_close = new QPushButton(tr("Chiudi"), this);
     m_close->setObjectName(QStringLiteral("close"));

@@ -2,10 +2,14 @@
 #include "support/ScriptedMessages.h"
 
 #include "platform/MessageBox.h"
+#include "platform/OutsideText.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -165,4 +169,103 @@ TEST(ScriptedMessagesTest, NestedScriptRestoresOuter)
         EXPECT_EQ(MsgBox(QStringLiteral("interno"), Msg::YesNo), Msg::No);
     }
     EXPECT_EQ(MsgBox(QStringLiteral("esterno"), Msg::YesNo), Msg::Yes);
+}
+
+// Catches a box that reads a text as markup: a server's message holding a link or tags was shown as
+// rich text with a live link. Every box shows its text as the characters it holds.
+TEST(MessageBoxTest, TextIsPlainWhateverItHolds)
+{
+    const QString ostile = QStringLiteral("<a href=\"http://truffa.example/\">Clicca qui</a> <b>grassetto</b>");
+    RealBoxes real;
+    ModalScript modals;
+    modals.expect(QStringLiteral("QMessageBox"), [&](QDialog& d) {
+        auto& box = static_cast<QMessageBox&>(d);
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        EXPECT_NE(label, nullptr);
+        if (label) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            EXPECT_EQ(label->text(), ostile);
+            EXPECT_FALSE(label->openExternalLinks());
+            EXPECT_FALSE(label->textInteractionFlags() & (Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard));
+        }
+        return int(QMessageBox::Ok);
+    });
+    MsgBox(ostile, Msg::Critical);
+}
+
+namespace {
+struct CasoTesta {
+    const char* name;
+    QString text;
+    QString head;   // empty: the head is the text's first part followed by " [...]" (checked by size)
+    bool cut;
+};
+void PrintTo(const CasoTesta& c, std::ostream* os) { *os << c.name; }
+class OutsideHeadTest : public ::testing::TestWithParam<CasoTesta> {};
+} // namespace
+
+// Catches a quoted outside text that makes a box too large to show or to read: by characters
+// (a reply of megabytes) or by lines (thousands of short lines), while a short text stands whole.
+TEST_P(OutsideHeadTest, CutsToAReadableHead)
+{
+    const CasoTesta& c = GetParam();
+    const QString head = outsideHead(c.text);
+    EXPECT_EQ(outsideHeadCuts(c.text), c.cut);
+    if (!c.head.isEmpty())
+        EXPECT_EQ(head, c.head);
+    EXPECT_LE(head.size(), OutsideHeadChars + 6);
+    EXPECT_LE(head.count(u'\n'), OutsideHeadLines - 1);
+    if (c.cut) {
+        EXPECT_TRUE(head.endsWith(QStringLiteral(" [...]")));
+        EXPECT_TRUE(c.text.startsWith(head.chopped(6)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Testi, OutsideHeadTest,
+    ::testing::Values(
+        CasoTesta{"short", QStringLiteral("ERRORE: operatore sconosciuto"), QStringLiteral("ERRORE: operatore sconosciuto"),
+                  false},
+        CasoTesta{"exactly the limit", QString(OutsideHeadChars, u'x'), QString(OutsideHeadChars, u'x'), false},
+        CasoTesta{"one past the limit", QString(OutsideHeadChars + 1, u'x'),
+                  QString(OutsideHeadChars, u'x') + QStringLiteral(" [...]"), true},
+        CasoTesta{"megabytes", QStringLiteral("ERRORE ") + QString(4 * 1024 * 1024, u'x'), {}, true},
+        CasoTesta{"many short lines", QStringLiteral("riga\r\n").repeated(5000),
+                  QStringLiteral("riga\r\n").repeated(OutsideHeadLines - 1) + QStringLiteral("riga [...]"), true},
+        CasoTesta{"twelve lines stand whole", QStringLiteral("riga\n").repeated(OutsideHeadLines - 1) + QStringLiteral("fine"),
+                  QStringLiteral("riga\n").repeated(OutsideHeadLines - 1) + QStringLiteral("fine"), false},
+        CasoTesta{"empty", QString(), QString(), false}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        std::replace(n.begin(), n.end(), ' ', '_');
+        return n;
+    });
+
+// Catches a long outside text put whole into a box, or lost: the box quotes its head and says that
+// the rest follows; the viewer then shows it whole under the box's title. A short one needs no viewer.
+TEST(MessageBoxTest, QuotedLongTextGoesToTheViewer)
+{
+    const QString lungo = QStringLiteral("Le trasmissioni sono sospese. ").repeated(3000);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Prima: Le trasmissioni sono sospese."), Msg::Ok, QStringLiteral("Trasmissione"),
+                 Msg::Critical);
+    QString mostrato, titolo;
+    ModalScript modals;
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrato, &titolo));
+    EXPECT_EQ(MsgBoxQuoting(QStringLiteral("Prima: "), lungo, QStringLiteral(" Dopo."), Msg::Critical,
+                            QStringLiteral("Trasmissione")),
+              Msg::Ok);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString box = boxes.shown().first().text;
+    EXPECT_LE(box.size(), 600);
+    EXPECT_TRUE(box.contains(QStringLiteral(" [...] Dopo.")));
+    EXPECT_TRUE(box.contains(QStringLiteral("Il testo completo è mostrato nella finestra che segue.")));
+    EXPECT_EQ(mostrato.remove(u'\n'), lungo);
+    EXPECT_EQ(titolo, QStringLiteral("Trasmissione"));
+
+    ScriptedMessages corto;
+    corto.expect(QStringLiteral("Prima: breve Dopo."), Msg::Ok);
+    MsgBoxQuoting(QStringLiteral("Prima: "), QStringLiteral("breve"), QStringLiteral(" Dopo."));
+    EXPECT_EQ(corto.shown().first().text, QStringLiteral("Prima: breve Dopo."));
 }

@@ -47,6 +47,27 @@ TEST(TextViewerTest, ShowsFileAsPlainWindows1252Text)
     EXPECT_EQ(modals.pending(), 0);
 }
 
+// Catches a text that keeps the viewer from opening: a line of megabytes (a server's fault) took
+// seconds to lay out, a reply of tens of megabytes minutes. Long lines go on over several lines,
+// losing nothing; past MaxShown the window says how much it leaves out.
+TEST(TextViewerTest, AnyTextOpensAtOnce)
+{
+    const QString riga = QStringLiteral("Errore del servizio. ").repeated(30000);
+    TextViewer lunga(riga, QStringLiteral("Guasto"), nullptr);
+    const QStringList righe = lunga.text().split(u'\n');
+    EXPECT_GT(righe.size(), 1);
+    for (const QString& r : righe)
+        EXPECT_LE(r.size(), TextViewer::MaxLine);
+    EXPECT_EQ(QString(lunga.text()).remove(u'\n'), riga);
+
+    const QString enorme = QStringLiteral("riga di registro\n").repeated(300000);
+    TextViewer tagliata(enorme, QStringLiteral("Registro"), nullptr);
+    EXPECT_TRUE(tagliata.text().startsWith(enorme.left(1000)));
+    EXPECT_TRUE(tagliata.text().endsWith(
+        QStringLiteral("[...] Testo troncato: sono mostrati i primi %1 caratteri di %2.").arg(TextViewer::MaxShown).arg(enorme.size())));
+    EXPECT_LE(tagliata.text().size(), TextViewer::MaxShown + 200);
+}
+
 // Catches a missing log shown as an empty window instead of an error the caller can report.
 TEST(TextViewerTest, MissingFileThrows)
 {

@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 
 #include <QDialog>
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,20 @@ ModalScript& ModalScript::expect(const QString& nameOrClass, Action action)
 {
     m_expected.append({nameOrClass, std::move(action)});
     return *this;
+}
+
+ModalScript::Action ModalScript::keepViewerText(QString& text, QString* title)
+{
+    return [&text, title](QDialog& dialog) {
+        if (title)
+            *title = dialog.windowTitle();
+        auto* box = dialog.findChild<QPlainTextEdit*>(QStringLiteral("text"));
+        if (!box)
+            ADD_FAILURE() << "not the text viewer: " << dialog.objectName().toStdString();
+        else
+            text = box->toPlainText();
+        return int(QDialog::Accepted);
+    };
 }
 
 int ModalScript::reject(QDialog& dialog)

@@ -43,6 +43,9 @@ public:
 
     // An action that rejects the dialog at once (closing it as the user would with Escape).
     static int reject(QDialog& dialog);
+    // An action for the program's text viewer (platform::TextViewer): keeps the text it shows and
+    // its title, and closes it.
+    static Action keepViewerText(QString& text, QString* title = nullptr);
 
 private:
     int onDialog(QDialog& dialog);
