@@ -64,9 +64,9 @@ bool vuoto(const QVariant& v)
 }
 
 // Reads the file one line at a time: each line stripped of blanks and cut into g_campi, then
-// handed to perRiga. The record counter is a signed 16-bit number: the 32,768th record overflows
-// it. The counter goes to avanzamento when there is one.
-void perOgniRiga(const QString& percorso, const QString& tabella, platform::Progress* avanzamento, int& contatore,
+// handed to perRiga. The counter of records goes to avanzamento when there is one; it has room for
+// the registry of any region.
+void perOgniRiga(const QString& percorso, const QString& tabella, platform::Progress* avanzamento, qint64& contatore,
                  const std::function<void()>& perRiga)
 {
     platform::LineReader lettore(percorso);
@@ -77,8 +77,6 @@ void perOgniRiga(const QString& percorso, const QString& tabella, platform::Prog
     while (lettore.next(riga)) {
         SeparaCampiViste(TogliSpazi(QStringView(riga)), g_campi);
         perRiga();
-        if (contatore == 32767)
-            throw Errore(Errore::Overflow, QStringLiteral("Overflow"));
         ++contatore;
         progresso.count(contatore);
     }
@@ -158,7 +156,7 @@ namespace installazione {
 
 void operatori(const QString& percorso, const QString& tabella, platform::Progress* avanzamento)
 {
-    int contatore = 0;
+    qint64 contatore = 0;
     try {
         ComandoSql oper(sql(QStringLiteral(
             "INSERT INTO $T (GrupOpe, Operatore, Denominazione, TipoOper, CodFisc, LegNome, LegComNasc, LegProvNasc, "
@@ -196,7 +194,7 @@ void operatori(const QString& percorso, const QString& tabella, platform::Progre
 
 void componenti(const QString& percorso, const QString& tabella, platform::Progress* avanzamento)
 {
-    int contatore = 0;
+    qint64 contatore = 0;
     try {
         ComandoSql compo(sql(QStringLiteral(
             "INSERT INTO $T (GrupOpe, Operatore, Componente, TipoCompo, Denominazione, CodComune, Cap, Indirizzo, "
@@ -262,7 +260,7 @@ void sediOccasionali(const QString& percorso, const QString& tabella, const QStr
 {
     if (!QFileInfo(percorso).isFile())
         return;
-    int contatore = 0;
+    qint64 contatore = 0;
     bool usiConRighe = false;
     try {
         ComandoSql sedi(sql(QStringLiteral(
@@ -303,7 +301,7 @@ void usiSediOccasionali(const QString& percorso, const QString& tabella, platfor
 {
     if (!QFileInfo(percorso).isFile())
         return;
-    int contatore = 0;
+    qint64 contatore = 0;
     try {
         ComandoSql usi(sql(QStringLiteral(
             "INSERT INTO $T (GrupOpe, Operatore, Componente, SedeOcc, Email, Riferimento) VALUES (?,?,?,?,'','')"),
@@ -383,7 +381,7 @@ void AggCorsiSediOccUtil(const QString& percorso, const QString& tabella)
 bool AggCorsiOper(const QString& percorso, const QString& tabella, const QString& fileLog)
 {
     Q_UNUSED(fileLog);
-    int contatore = 0;
+    qint64 contatore = 0;
     const bool riuscito = inAggiornamento(kTitoloAggiornamento + QStringLiteral(" - AggCorsiOper"), kCtxOper, [&] {
         ComandoSql cerca(sql(QStringLiteral(
             "SELECT LegNome, LegComNasc, LegProvNasc, LegGGNasc, LegMMNasc, LegAAAANasc, ProvCCIAA, CodCCIAA, AnnoCCIAA "
@@ -449,7 +447,7 @@ bool AggCorsiOper(const QString& percorso, const QString& tabella, const QString
 bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QString& fileLog)
 {
     Q_UNUSED(fileLog);
-    int contatore = 0;
+    qint64 contatore = 0;
     return inAggiornamento(kTitoloAggiornamento + QStringLiteral(" - AggCorsiCompo"), kCtxCompoAgg, [&] {
         ComandoSql cerca(sql(QStringLiteral(
             "SELECT Cap, Pref, Tel, PrefFax, Fax, StatoEstero, CittaEstero FROM $T "
@@ -515,7 +513,7 @@ bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QStrin
 bool AggCorsiOperCorrisp(const QString& percorso, const QString& tabella, const QString& fileLog)
 {
     Q_UNUSED(fileLog);
-    int contatore = 0;
+    qint64 contatore = 0;
     return inAggiornamento(kTitoloAggiornamento + QStringLiteral(" - AggCorsiOperCorrisp"), kCtxOper, [&] {
         ComandoSql cerca(sql(QStringLiteral("SELECT Corrispondenza FROM $T WHERE GrupOpe = ? AND Operatore = ? LIMIT 1"),
                              tabella));
@@ -550,7 +548,7 @@ bool AggCorsiSediOcc(const QString& percorso, const QString& tabella, const QStr
     Q_UNUSED(fileLog);
     if (!QFileInfo(percorso).isFile())
         return true;
-    int contatore = 0;
+    qint64 contatore = 0;
     const QString titolo = kTitoloAggiornamento + QStringLiteral(" - AggCorsiSediOcc");
     return inAggiornamento(titolo, kCtxSediOcc, [&] {
         const bool sediConRighe = FileConRighe(percorso);
@@ -614,7 +612,7 @@ bool AggCorsiSediOccUtil(const QString& percorso, const QString& tabella, const 
     Q_UNUSED(fileLog);
     if (!QFileInfo(percorso).isFile())
         return true;
-    int contatore = 0;
+    qint64 contatore = 0;
     return inAggiornamento(kTitoloAggiornamento + QStringLiteral(" - AggCorsiSediOccUtil"), kCtxSediUtil, [&] {
         ComandoSql cerca(sql(QStringLiteral(
             "SELECT 1 FROM $T WHERE GrupOpe = ? AND Operatore = ? AND Componente = ? AND SedeOcc = ? LIMIT 1"), tabella));

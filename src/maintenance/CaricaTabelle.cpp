@@ -10,6 +10,7 @@
 #include "platform/EndProgram.h"
 #include "platform/LineReader.h"
 #include "platform/MessageBox.h"
+#include "platform/OutsideText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Progress.h"
 
@@ -121,8 +122,6 @@ QString cosaNonVa(const Errore& e)
         return QStringLiteral("manca un valore obbligatorio (%1)").arg(dopo(QStringLiteral("failed:")));
     if (d.contains(QLatin1String("CHECK constraint failed:")))
         return QStringLiteral("un valore non è del tipo che la colonna accetta (%1)").arg(dopo(QStringLiteral("failed:")));
-    if (e.numero() == Errore::Overflow)
-        return QStringLiteral("il file ha più di 32.767 righe di dati");
     if (e.numero() == 9)
         return QStringLiteral("la riga ha più di 51 valori");
     return d;
@@ -136,7 +135,7 @@ struct ErroreRiga {
 
 // The load itself; every failure is thrown as ErroreRiga. contatore is the number of records stored.
 void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi, const ChiaviTabella& chiavi,
-                VarianteTabelle variante, platform::Progress* avanzamento, int& contatore)
+                VarianteTabelle variante, platform::Progress* avanzamento, qint64& contatore)
 {
     qint64 numeroRiga = 0;
     try {
@@ -246,7 +245,8 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
                         try {
                             chiaveRiga[static_cast<size_t>(i)] = NumeroSql(v);
                         } catch (const Errore&) {
-                            throw Errore(3001, QStringLiteral("chiave %1: \"%2\" non è un numero").arg(chiave[i].colonna, v));
+                            throw Errore(3001, QStringLiteral("chiave %1: \"%2\" non è un numero")
+                                                   .arg(chiave[i].colonna, platform::outsideHead(v.toString())));
                         }
                     }
                 }
@@ -269,9 +269,6 @@ void caricaFile(const QString& percorso, const QString& tabella, qint16 numCampi
             if (nuova)
                 inserisci.esegui(valori);
 
-            // The counter is a signed 16-bit number: the 32,768th record overflows it.
-            if (contatore == 32767)
-                throw Errore(Errore::Overflow, QStringLiteral("Overflow"));
             ++contatore;
             progresso.count(contatore);
         }
@@ -306,7 +303,7 @@ bool CaricaTabellaDecodifica(const QString& percorso, const QString& tabella, qi
         const int risposta = platform::MsgBox(
             QStringLiteral("ATTENZIONE: il file ") + percorso
                 + QStringLiteral(" è vuoto. Continuare l'operazione di aggiornamento sulle altre tabelle "
-                                 "(scegliendo No il programma uscirà a Windows) ?"),
+                                 "(scegliendo No il programma terminerà) ?"),
             platform::Msg::YesNo, kTitoloCaricamento);
         if (risposta == platform::Msg::Yes)
             return true;
@@ -314,15 +311,20 @@ bool CaricaTabellaDecodifica(const QString& percorso, const QString& tabella, qi
         platform::endProgram();
     }
 
-    int contatore = 0;
+    qint64 contatore = 0;
     try {
         caricaFile(percorso, tabella, numCampi, chiavi, variante, avanzamento, contatore);
         return true;
     } catch (const ErroreRiga& f) {
-        // The transaction has been rolled back: the table is as it was before this file.
+        // The transaction has been rolled back: the table is as it was before this file. The job
+        // stops, and what called it goes on: the box says so.
+        const QString prosegue = variante == VarianteTabelle::Avvio
+            ? QStringLiteral("Il caricamento delle tabelle di decodifica si interrompe qui; il programma prosegue.")
+            : QStringLiteral("Il caricamento delle tabelle di decodifica si interrompe qui; l'aggiornamento della base "
+                             "dati prosegue.");
         platform::MsgBox(TestoErrore(f.errore) + QStringLiteral("\r\ndurante l'aggiornamento della tabella ") + tabella
-                             + QStringLiteral(", record ") + QString::number(contatore + 1)
-                             + QStringLiteral(".\n\rImpossibile continuare.\r\n\r\nFile: ") + percorso
+                             + QStringLiteral(", record ") + QString::number(contatore + 1) + QStringLiteral(".\n\r")
+                             + prosegue + QStringLiteral("\r\n\r\nFile: ") + percorso
                              + QStringLiteral("\r\nRiga ") + QString::number(f.riga) + QStringLiteral(": ")
                              + cosaNonVa(f.errore) + QStringLiteral("\r\n\r\nLa tabella ") + tabella
                              + QStringLiteral(" è rimasta com'era prima del caricamento. Il file resta nella cartella del "

@@ -1,6 +1,7 @@
 #include "maintenance/CaricamentoComune.h"
 
 #include "core/DataEnvironment.h"
+#include "platform/OutsideText.h"
 
 #include <cmath>
 #include <string>
@@ -45,7 +46,8 @@ platform::SqlValue NumeroSql(QStringView campo)
     else if (virgole + punti <= 1)
         d = t.toDouble(&ok);
     if (!ok || !std::isfinite(d))
-        throw Errore(Errore::TipoNonCorrispondente, QStringLiteral("\"%1\" non è un numero").arg(campo));
+        throw Errore(Errore::TipoNonCorrispondente,
+                     QStringLiteral("\"%1\" non è un numero").arg(platform::outsideHead(campo.toString())));
     if (std::abs(d) < 9.0e18 && d == static_cast<double>(static_cast<qint64>(d)))
         return static_cast<qint64>(d);
     return d;

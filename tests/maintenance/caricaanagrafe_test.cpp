@@ -109,6 +109,21 @@ TEST_F(Anagrafe, ComponentiInInstallazione)
               (QStringList{QStringLiteral("1|12"), QStringLiteral("2|0")}));
 }
 
+// Catches a record counter of 16 bits in the registry loaders: the components of a large region
+// are more than 32,767, and the 32,768th stopped the installation.
+TEST_F(Anagrafe, PiuDi32767ComponentiSiCaricano)
+{
+    QStringList linee;
+    for (int i = 1; i <= 40000; ++i)
+        linee << componente(QStringLiteral("A"), QString::number(1 + i / 100), QString::number(i % 100),
+                            i % 100 == 0 ? QStringLiteral("SL") : QStringLiteral("UL"), QStringLiteral("SEDE"));
+    const QString p = compo(linee);
+    ScriptedMessages boxes;
+    AggCorsiCompo(p, QStringLiteral("CorsiCompo"));
+    EXPECT_EQ(righe("SELECT COUNT(*) FROM CorsiCompo"), QStringList{QStringLiteral("40000")});
+    EXPECT_EQ(righe("SELECT COUNT(*) FROM Componenti"), QStringList{QStringLiteral("40000")});
+}
+
 struct CasoArresto {
     const char* nome;
     QStringList oper, compo;

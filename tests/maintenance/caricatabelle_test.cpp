@@ -102,7 +102,7 @@ std::vector<CasoFile> casiFile()
          QStringLiteral("Asse"), {QStringLiteral("'Q','resta'")}, true, VarianteTabelle::Avvio,
          {riga({"A", "uno"}), riga({"A", "due"})}, {QStringLiteral("Q|resta")}, true,
          QStringLiteral("Errore -2147467259 --> Errore non specificato\r\ndurante l'aggiornamento della tabella Asse, "
-                        "record 2.\n\rImpossibile continuare."),
+                        "record 2.\n\rIl caricamento delle tabelle di decodifica si interrompe qui; il programma prosegue."),
          QStringLiteral("Asse.txt\r\nRiga 2: la chiave è già presente in un'altra riga (Asse.CodAsse)")},
         {"empty text in a numeric column fails (it is no number)", QStringLiteral("Certif"), {}, true,
          VarianteTabelle::Avvio, {riga({"1", "uno"}), riga({"", "due"})}, {}, true,
@@ -190,7 +190,7 @@ TEST_F(CaricaTabella, FileVuotoConNoChiudeEFinisce)
 {
     const QString percorso = amb.folder.writeFile(QStringLiteral("Asse.txt"), QByteArray());
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("(scegliendo No il programma uscirà a Windows) ?"), Msg::No, TitoloCarico);
+    boxes.expect(QStringLiteral("(scegliendo No il programma terminerà) ?"), Msg::No, TitoloCarico);
     EXPECT_THROW(carica(percorso, QStringLiteral("Asse")), platform::ProgramEnded);
     EXPECT_FALSE(DE().CorsiDB.isOpen());
 }
@@ -214,23 +214,40 @@ TEST_F(CaricaTabella, LeggeWindows1252)
               QStringList{QStringLiteral("ATTIVITÀ è")});
 }
 
-// The record counter is a signed 16-bit number: 32,767 records load, the 32,768th fails the file.
-TEST_F(CaricaTabella, IlContatoreTraboccaAl32768)
+// Catches a record counter of 16 bits: a file of more than 32,767 lines could not be loaded. A
+// file of 100,000 lines loads whole, and a failure past the old limit names its true record.
+TEST_F(CaricaTabella, CentomilaRigheSiCaricano)
 {
     QStringList righe;
-    for (int i = 0; i < 32768; ++i)
+    for (int i = 0; i < 100000; ++i)
         righe << riga({QString::number(i), QStringLiteral("d")});
     gModoInstallaTabelle = true;
-    const QString tutte = amb.scrivi(QStringLiteral("Destin.txt"), righe);
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Errore  6 --> Overflow\r\ndurante l'aggiornamento della tabella Destin, record 32768."),
-                 Msg::Ok, TitoloCarico);
-    EXPECT_FALSE(carica(tutte, QStringLiteral("Destin")));
-    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 0);
+    EXPECT_TRUE(carica(amb.scrivi(QStringLiteral("Destin.txt"), righe), QStringLiteral("Destin")));
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 100000);
 
-    righe.removeLast();
-    carica(amb.scrivi(QStringLiteral("Destin.txt"), righe), QStringLiteral("Destin"));
-    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 32767);
+    righe[70000] = riga({QStringLiteral("settantamila"), QStringLiteral("d")});
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Errore  13 --> Tipo non corrispondente\r\ndurante l'aggiornamento della tabella Destin, "
+                                "record 70001."),
+                 Msg::Ok, TitoloCarico);
+    EXPECT_FALSE(carica(amb.scrivi(QStringLiteral("Destin.txt"), righe), QStringLiteral("Destin")));
+    EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("Destin")), 100000);
+}
+
+// Catches a file's value quoted whole in the box: a key value of a hundred thousand characters made
+// a box that could not be shown. The box names the line and quotes the value's head.
+TEST_F(CaricaTabella, UnValoreEnormeNonRiempieIlBox)
+{
+    gModoInstallaTabelle = false;
+    const QString percorso =
+        amb.scrivi(QStringLiteral("Destin.txt"), {riga({QStringLiteral("x").repeated(100000), QStringLiteral("d")})});
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("durante l'aggiornamento della tabella Destin, record 1."), Msg::Ok, TitoloCarico);
+    EXPECT_FALSE(carica(percorso, QStringLiteral("Destin")));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString testo = boxes.shown().first().text;
+    EXPECT_LT(testo.size(), 2000);
+    EXPECT_TRUE(testo.contains(QStringLiteral("Riga 1: chiave CodDest: \"xxxx"))) << testo.toStdString();
 }
 
 // Resident memory of this process in kB ("VmRSS:"), or its peak since the last reset ("VmHWM:").
