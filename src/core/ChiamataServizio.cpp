@@ -5,17 +5,13 @@
 #include "core/clsFileINI.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
-#include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacementFile.h"
+#include "platform/TextViewer.h"
 
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QTextBrowser>
 #include <QUrl>
-#include <QVBoxLayout>
 
 QString gUrlServizio;
 QString gPercorsoServizio;
@@ -23,10 +19,6 @@ QString gPercorsoServizio;
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-constexpr qsizetype kTestaRisposta = 400;
-// The viewer lays a page out whole before it shows it: a page of megabytes would freeze the program.
-constexpr qsizetype kPaginaVisibile = 256 * 1024;
 
 // What a service can need: a number or a version line, or the registry and company files of a
 // whole region. Past these a reply is no answer of the service, and waiting on is pointless.
@@ -45,41 +37,6 @@ qsizetype fineHost(const QString& url)
     const qsizetype inizio = schema < 0 ? 0 : schema + 2;
     return url.indexOf(u'/', inizio);
 }
-
-// A browser that shows the page as text and markup only: no script runs (Qt's rich text has no
-// script engine), no link is followed and no resource (image, style sheet, file) is fetched.
-class BrowserSenzaRisorse : public QTextBrowser {
-public:
-    using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
-};
-
-class VisualizzatoreRisposta : public QDialog {
-public:
-    VisualizzatoreRisposta(const QString& nome, const QString& titolo, const QString& contenuto,
-                            QWidget* genitore)
-        : QDialog(genitore)
-    {
-        setObjectName(nome);
-        setWindowTitle(titolo);
-        resize(700, 500);
-        auto* layout = new QVBoxLayout(this);
-        testo = new BrowserSenzaRisorse(this);
-        testo->setObjectName(QStringLiteral("testo"));
-        testo->setOpenLinks(false);
-        testo->setOpenExternalLinks(false);
-        if (Qt::mightBeRichText(contenuto))
-            testo->setHtml(contenuto);
-        else
-            testo->setPlainText(contenuto);
-        layout->addWidget(testo);
-        auto* chiudi = new QPushButton(QStringLiteral("OK"), this);
-        chiudi->setObjectName(QStringLiteral("cmdChiudi"));
-        connect(chiudi, &QPushButton::clicked, this, &QDialog::accept);
-        layout->addWidget(chiudi);
-    }
-    QTextBrowser* testo = nullptr;
-};
 
 } // namespace
 
@@ -121,11 +78,21 @@ QString MessaggioErroreTrasmissione(int codice, const QString& testo)
     return m;
 }
 
-QString TestaRisposta(const QString& risposta)
+QString MessaggioCredenzialeRifiutata(std::initializer_list<const Impostazioni::VoceIni*> chiavi)
 {
-    if (risposta.size() <= kTestaRisposta)
-        return risposta;
-    return risposta.left(kTestaRisposta) + QStringLiteral(" [...]");
+    QStringList nomi;
+    QString sezione;
+    for (const Impostazioni::VoceIni* voce : chiavi) {
+        nomi << QString::fromLatin1(voce->chiave);
+        sezione = QString::fromLatin1(voce->sezione);
+    }
+    const QString dove = nomi.size() == 1 ? QStringLiteral("nella chiave ") + nomi.first()
+                                          : QStringLiteral("nelle chiavi ") + nomi.mid(0, nomi.size() - 1).join(QStringLiteral(", "))
+                                                + QStringLiteral(" e ") + nomi.last();
+    return QStringLiteral("Il server ha rifiutato le credenziali di accesso: riprovare non serve finché non sono "
+                          "corrette. Le credenziali sono impostate ")
+        + dove + QStringLiteral(" della sezione [") + sezione
+        + QStringLiteral("] del file QUORVA.INI: correggerle, oppure contattare il servizio di assistenza ZET.");
 }
 
 bool RispostaRifiutata(const QString& risposta)
@@ -219,13 +186,5 @@ void MostraErroreServer(const QString& risposta, QWidget* genitore)
                          platform::Msg::Exclamation | platform::Msg::OkOnly, QStringLiteral("ERRORE"));
     }
 
-    VisualizzatoreRisposta viewer(QStringLiteral("ErrServer"), QFileInfo(percorso).fileName(),
-                                  risposta.left(kPaginaVisibile), genitore);
-    platform::Modal::exec(viewer);
-}
-
-void MostraRispostaServer(const QString& risposta, const QString& titolo, QWidget* genitore)
-{
-    VisualizzatoreRisposta viewer(QStringLiteral("RispostaServer"), titolo, risposta.left(kPaginaVisibile), genitore);
-    platform::Modal::exec(viewer);
+    platform::TextViewer::showText(risposta, QFileInfo(percorso).fileName(), genitore);
 }

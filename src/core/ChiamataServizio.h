@@ -15,10 +15,12 @@
 // errors are never ignored.
 
 #include "core/ClientServizio.h"
+#include "core/Impostazioni.h"
 
 #include <QList>
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -65,9 +67,9 @@ QString PercorsoServizio(const QString& url);
 // on the certificate, naming the host of the latest service URL in capitals.
 QString MessaggioErroreTrasmissione(int codice, const QString& testo);
 
-// The head of a reply that a message quotes: at most a few hundred characters, followed by " [...]"
-// when the reply goes on. A box holding a whole reply of megabytes would never show.
-QString TestaRisposta(const QString& risposta);
+// The message for a server that refused the credential (HTTP 401): trying again later cannot
+// help, the credential is a setting. chiavi: the keys of QUORVA.INI that hold it.
+QString MessaggioCredenzialeRifiutata(std::initializer_list<const Impostazioni::VoceIni*> chiavi);
 
 // The refusal test: the reply holds "ERRORE" (exact capitals).
 bool RispostaRifiutata(const QString& risposta);
@@ -78,13 +80,10 @@ bool PaginaHtml(const QString& risposta);
 std::optional<qint32> NumeroConcesso(const QString& risposta);
 
 // Shows a server error page: the message titled "ERRORE", then the reply written to
-// "ErrServer.html" in the program folder (replacing an earlier one) and shown in the program's
-// own viewer, which runs no script and fetches nothing; the viewer shows the page's head when it
-// is too long to lay out at once (the file holds it whole).
+// "ErrServer.html" in the program folder (replacing an earlier one) and shown as plain text in the
+// program's own viewer (platform::TextViewer): no markup is read, no script runs, nothing is
+// fetched and no link opens.
 void MostraErroreServer(const QString& risposta, QWidget* genitore);
-
-// Shows a server's reply in the same viewer (objectName "RispostaServer"), without saving it.
-void MostraRispostaServer(const QString& risposta, const QString& titolo, QWidget* genitore);
 
 // The credential gCredenziali split for Basic authentication (the closing "@" dropped).
 std::pair<QString, QString> CredenzialeBasic(const QString& credenziali);

@@ -69,9 +69,11 @@ inline constexpr VoceIni VERSIONE{"CONNESSIONE", "VERSIONE", "", "URL of the ver
 inline constexpr VoceIni CERTIFICATO{"CONNESSIONE", "CERTIFICATO", "", "extra certificate authority file for the server services"};
 
 // The upload of the transmission file: its own address and credential, apart from the service
-// keys. The password is stored scrambled with CHIAVE, as PWD is; it is sent only as HTTP Basic
-// authentication over https.
-inline constexpr VoceIni UPLOAD{"CONNESSIONE", "UPLOAD", "", "URL of the upload of the transmission file"};
+// keys. The address is the upload's own on the operator-services server unless the key says
+// otherwise. The password is stored scrambled with CHIAVE, as PWD is; it is sent only as HTTP
+// Basic authentication over https.
+inline constexpr VoceIni UPLOAD{"CONNESSIONE", "UPLOAD", "https://servizi.zet.example/cgi-bin/kr/upload/allegati_kr_upload",
+    "URL of the upload of the transmission file (https)"};
 inline constexpr VoceIni UTENTEUPLOAD{"CONNESSIONE", "UTENTEUPLOAD", "", "user name of the upload"};
 inline constexpr VoceIni PWDUPLOAD{"CONNESSIONE", "PWDUPLOAD", "", "password of the upload, scrambled with CHIAVE"};
 

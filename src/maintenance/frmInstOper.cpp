@@ -281,12 +281,12 @@ void frmInstOper::cmdConferma_Click()
     if (problemi.isEmpty() && PaginaHtml(risposta)) {
         MostraErroreServer(risposta, this);
     } else {
-        platform::MsgBox(QStringLiteral("Operazione non riuscita (servizio: ") + gPercorsoServizio
-                             + QStringLiteral("). Il server ha restituito il seguente messaggio di errore: \r\n\r\n")
-                             + TestaRisposta(problemi.isEmpty() ? risposta : problemi)
-                             + QStringLiteral("\r\n\r\nControllare i dati immessi e ritentare l'operazione, oppure "
-                                              "contattare il servizio di assistenza ZET riportando questo messaggio."),
-                         platform::Msg::OkOnly | platform::Msg::Critical, QStringLiteral("Errore restituito dal Server"));
+        platform::MsgBoxQuoting(QStringLiteral("Operazione non riuscita (servizio: ") + gPercorsoServizio
+                                    + QStringLiteral("). Il server ha restituito il seguente messaggio di errore: \r\n\r\n"),
+                                problemi.isEmpty() ? risposta : problemi,
+                                QStringLiteral("\r\n\r\nControllare i dati immessi e ritentare l'operazione, oppure "
+                                               "contattare il servizio di assistenza ZET riportando questo messaggio."),
+                                platform::Msg::OkOnly | platform::Msg::Critical, QStringLiteral("Errore restituito dal Server"));
     }
     platform::Busy::clear();
     QApplication::processEvents();

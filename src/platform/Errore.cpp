@@ -35,6 +35,22 @@ QString Errore::testoStandard(qint64 numero)
     case 3265: return QStringLiteral("Impossibile trovare l'elemento nell'insieme corrispondente al nome o al numero richiesto.");
     case 3709: return QStringLiteral("Impossibile utilizzare la connessione per eseguire l'operazione. "
                                      "La connessione è chiusa o non è valida in questo contesto.");
+    // The Internet functions' numbers, which the requests report (Http), and the HTTP client
+    // control's own run-time errors.
+    case 12002: return QStringLiteral("Timeout dell'operazione");
+    case 12007: return QStringLiteral("Impossibile risolvere il nome o l'indirizzo del server");
+    case 12017: return QStringLiteral("L'operazione è stata annullata");
+    case 12029: return QStringLiteral("Impossibile stabilire una connessione con il server");
+    case 12030: return QStringLiteral("La connessione con il server è stata interrotta in modo anomalo");
+    case 12037: return QStringLiteral("La data del certificato SSL ricevuto dal server non è valida. Il certificato è "
+                                      "scaduto o non ancora valido");
+    case 12038: return QStringLiteral("Il nome comune del certificato SSL (campo del nome host) non è corretto");
+    case 12045: return QStringLiteral("L'Autorità di certificazione non è valida o non è corretta");
+    case 12152: return QStringLiteral("Il server ha restituito una risposta non valida o non riconosciuta");
+    case 12157: return QStringLiteral("Errore nel supporto del canale protetto");
+    case 12170: return QStringLiteral("Il certificato SSL è stato revocato");
+    case 35752: return QStringLiteral("URL non valido");
+    case 35764: return QStringLiteral("Esecuzione dell'ultima richiesta ancora in corso");
     case Errore::Fallimento: return QStringLiteral("Errore non specificato");
     case Errore::ErroreSql: return QStringLiteral("Il comando contiene uno o più errori.");
     case Errore::RecordModificato:

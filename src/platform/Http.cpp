@@ -20,11 +20,6 @@ namespace platform {
 
 namespace {
 
-struct Mapped {
-    int code;
-    const char* text;
-};
-
 // The certificate problems that mean "the server's authority is not one we trust".
 bool isUnknownAuthority(int sslError)
 {
@@ -45,42 +40,42 @@ bool isUnknownAuthority(int sslError)
     }
 }
 
-Mapped mapSslErrors(const QList<int>& errors)
+int mapSslErrors(const QList<int>& errors)
 {
     for (int e : errors)
         if (isUnknownAuthority(e))
-            return {Http::InvalidCertificateAuthority, "The certificate authority is invalid or incorrect"};
+            return Http::InvalidCertificateAuthority;
     for (int e : errors)
         if (e == QSslError::CertificateExpired || e == QSslError::CertificateNotYetValid)
-            return {Http::CertificateDateInvalid, "The SSL certificate date that was received from the server is bad"};
+            return Http::CertificateDateInvalid;
     for (int e : errors)
         if (e == QSslError::HostNameMismatch)
-            return {Http::CertificateNameInvalid, "The SSL certificate common name (host name field) is incorrect"};
+            return Http::CertificateNameInvalid;
     for (int e : errors)
         if (e == QSslError::CertificateRevoked)
-            return {Http::CertificateRevoked, "The SSL certificate was revoked"};
-    return {Http::SecureChannelError, "An error occurred in the secure channel support"};
+            return Http::CertificateRevoked;
+    return Http::SecureChannelError;
 }
 
-Mapped mapNetworkError(QNetworkReply::NetworkError error)
+int mapNetworkError(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::ProxyNotFoundError:
-        return {Http::NameNotResolved, "The server name or address could not be resolved"};
+        return Http::NameNotResolved;
     case QNetworkReply::TimeoutError:
     case QNetworkReply::ProxyTimeoutError:
-        return {Http::Timeout, "The operation timed out"};
+        return Http::Timeout;
     case QNetworkReply::RemoteHostClosedError:
-        return {Http::ConnectionAborted, "The connection with the server was terminated abnormally"};
+        return Http::ConnectionAborted;
     case QNetworkReply::ProtocolFailure:
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError:
-        return {Http::InvalidServerResponse, "The server returned an invalid or unrecognized response"};
+        return Http::InvalidServerResponse;
     case QNetworkReply::SslHandshakeFailedError:
-        return {Http::SecureChannelError, "An error occurred in the secure channel support"};
+        return Http::SecureChannelError;
     default:
-        return {Http::CannotConnect, "A connection with the server could not be established"};
+        return Http::CannotConnect;
     }
 }
 
@@ -95,11 +90,6 @@ QList<QSslCertificate> certificatesIn(const QString& path)
     if (certificates.isEmpty())
         certificates = QSslCertificate::fromData(data, QSsl::Der);
     return certificates;
-}
-
-QString tooLargeText()
-{
-    return QStringLiteral("The server returned a reply larger than the service sends");
 }
 
 } // namespace
@@ -156,16 +146,16 @@ void Http::setState(State s)
 Http::State Http::execute(const Request& request)
 {
     if (m_executing)
-        throw Errore(StillExecutingError, QStringLiteral("Still executing last request"));
+        throw Errore(StillExecutingError, Errore::testoStandard(StillExecutingError));
 
     QUrl url = request.url;
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"https" && scheme != u"http"))
-        throw Errore(MalformedUrlError, QStringLiteral("URL is malformed"));
+        throw Errore(MalformedUrlError, Errore::testoStandard(MalformedUrlError));
     const bool withCredential = !request.user.isEmpty() || !request.password.isEmpty();
     if (withCredential && scheme != u"https")
         throw Errore(MalformedUrlError,
-                     QStringLiteral("A credential is sent only over a secure (https) connection"));
+                     QStringLiteral("Le credenziali si inviano solo su una connessione protetta (https)"));
     // The credential travels in the Authorization header alone.
     url.setUserInfo(QString());
 
@@ -296,55 +286,81 @@ void Http::finish(QNetworkReply* reply)
 {
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
 
-    auto fail = [this](int code, const QString& text) {
+    auto fail = [this](int code) {
         m_responseCode = code;
-        m_responseInfo = text;
+        m_responseInfo = errorText(code);
         m_body.clear();
         m_state = Error;
     };
 
     if (m_cancelled) {
-        fail(OperationCancelled, QStringLiteral("The operation was canceled"));
+        fail(OperationCancelled);
         return;
     }
     if (m_timedOut) {
-        fail(Timeout, QStringLiteral("The operation timed out"));
+        fail(Timeout);
         return;
     }
     if (m_tooLarge) {
-        fail(InvalidServerResponse, tooLargeText());
+        fail(InvalidServerResponse);
         return;
     }
     if (status.isValid()) {
         const int http = status.toInt();
         if (http < 200 || http > 299) {
             QByteArray body = m_body + reply->read(qMax<qint64>(0, m_maxBodySize - m_body.size()));
-            fail(http, reason.isEmpty() ? QStringLiteral("HTTP status %1").arg(http) : reason);
+            fail(http);
             m_errorBody = std::move(body);
             return;
         }
         if (error == QNetworkReply::NoError) {
             if (m_body.size() + reply->bytesAvailable() > m_maxBodySize) {
-                fail(InvalidServerResponse, tooLargeText());
+                fail(InvalidServerResponse);
                 return;
             }
             m_body += reply->readAll();
             m_responseCode = http;
-            m_responseInfo = reason;
             setState(Disconnected);
             m_state = ResponseCompleted;
             return;
         }
     }
     if (error == QNetworkReply::SslHandshakeFailedError || !m_sslErrors.isEmpty()) {
-        const Mapped m = mapSslErrors(m_sslErrors);
-        fail(m.code, QString::fromLatin1(m.text));
+        fail(mapSslErrors(m_sslErrors));
         return;
     }
-    const Mapped m = mapNetworkError(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error);
-    fail(m.code, QString::fromLatin1(m.text));
+    fail(mapNetworkError(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error));
+}
+
+QString Http::errorText(int code)
+{
+    if (code < 100 || code > 599)
+        return Errore::testoStandard(code);
+    // The server's own reason phrase is never shown: it is the server's text, in any language and
+    // of any length, and the status says all the program needs.
+    switch (code) {
+    case 400: return QStringLiteral("Richiesta non valida");
+    case 401: return QStringLiteral("Accesso negato: credenziali mancanti o non valide");
+    case 403: return QStringLiteral("Accesso vietato");
+    case 404: return QStringLiteral("Risorsa non trovata sul server");
+    case 405: return QStringLiteral("Metodo non consentito");
+    case 407: return QStringLiteral("Il server proxy richiede l'autenticazione");
+    case 408: return QStringLiteral("Timeout della richiesta");
+    case 500: return QStringLiteral("Errore interno del server");
+    case 501: return QStringLiteral("Funzione non supportata dal server");
+    case 502: return QStringLiteral("Risposta non valida dal gateway");
+    case 503: return QStringLiteral("Servizio non disponibile");
+    case 504: return QStringLiteral("Timeout del gateway");
+    default: break;
+    }
+    if (code >= 300 && code <= 399)
+        return QStringLiteral("Il server rimanda a un altro indirizzo, che non viene seguito");
+    if (code >= 400 && code <= 499)
+        return QStringLiteral("Richiesta rifiutata dal server");
+    if (code >= 500)
+        return QStringLiteral("Errore del server");
+    return QStringLiteral("Risposta del server non valida");
 }
 
 void Http::cancel()

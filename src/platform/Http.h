@@ -21,9 +21,9 @@ namespace platform {
 // Certificates are always checked against the system's authorities plus, optionally, one extra
 // authority from a file; a certificate error is an Error state, never ignored. The credential
 // goes only as an HTTP Basic Authorization header, only over https, and is never logged.
-// A response whose HTTP status is not 2xx is an Error state with the status as the code and the
-// reason phrase as the text, and its body is not offered: a server failure must never read as a
-// successful reply. Redirects are not followed (they would carry the credential elsewhere);
+// A response whose HTTP status is not 2xx is an Error state with the status as the code, and its
+// body is not offered: a server failure must never read as a successful reply. The text of every
+// Error state is the program's own, in Italian (errorText): never the server's reason phrase. Redirects are not followed (they would carry the credential elsewhere);
 // they end in the Error state too.
 class Http : public QObject {
     Q_OBJECT
@@ -107,9 +107,15 @@ public:
     bool cancelled() const { return m_cancelled; }
 
     State state() const { return m_state; }
-    // After Error: the WinINet number or the HTTP status. After ResponseCompleted: the HTTP status.
+    // After Error: the WinINet number or the HTTP status, and its text (errorText). After
+    // ResponseCompleted: the HTTP status, and no text.
     int responseCode() const { return m_responseCode; }
     QString responseInfo() const { return m_responseInfo; }
+
+    // The text the program shows for the number of an Error state: the Internet functions' own
+    // text of a WinINet number (Errore::testoStandard), or a text of the program's own for an
+    // HTTP status.
+    static QString errorText(int code);
 
     // The next size characters of the body, decoded from Windows-1252; empty at the end.
     QString getChunk(int size);

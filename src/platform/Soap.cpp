@@ -2,6 +2,7 @@
 
 #include "platform/Errore.h"
 #include "platform/Http.h"
+#include "platform/OutsideText.h"
 
 #include <pugixml.hpp>
 
@@ -94,6 +95,17 @@ QString text(const std::string& s)
     return QString::fromStdString(s);
 }
 
+// An address named by the service or its description, as a message quotes it.
+QString quoted(const QUrl& url)
+{
+    return outsideHead(url.toString());
+}
+
+QString quoted(const std::string& s)
+{
+    return outsideHead(text(s));
+}
+
 // The text of an element and of its descendants.
 QString allText(pugi::xml_node node)
 {
@@ -122,8 +134,8 @@ QStringList parametersOf(pugi::xml_node schema, pugi::xml_node element)
         type = named(schema, kXsd, "complexType", t.local);
     }
     if (!type)
-        fail(QStringLiteral("The service description gives no type to the element %1")
-                 .arg(text(element.attribute("name").value())));
+        fail(QStringLiteral("La descrizione del servizio non dà un tipo all'elemento %1")
+                 .arg(quoted(element.attribute("name").value())));
     QStringList out;
     const pugi::xml_node sequence = child(type, kXsd, "sequence");
     for (pugi::xml_node e = sequence.first_child(); e; e = e.next_sibling()) {
@@ -145,7 +157,8 @@ QByteArray escaped(const QString& value)
     for (const QChar c : value) {
         const char16_t u = c.unicode();
         if (u < 0x20 && u != '\t' && u != '\n' && u != '\r')
-            fail(QStringLiteral("A value holds the character %1, which XML cannot carry").arg(int(u)));
+            fail(QStringLiteral("Un valore contiene il carattere di codice %1, che un documento XML non può "
+                                "contenere").arg(int(u)));
         switch (u) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -181,7 +194,7 @@ bool faultIn(const QByteArray& body, QString* faultString)
     for (pugi::xml_node c = fault.first_child(); c; c = c.next_sibling())
         if (c.type() == pugi::node_element && localName(c.name()) == "faultstring")
             s = allText(c).trimmed();
-    *faultString = s.isEmpty() ? QStringLiteral("The service answered with a SOAP fault") : s;
+    *faultString = s.isEmpty() ? QStringLiteral("Il servizio ha risposto con un errore (SOAP fault) senza descrizione") : s;
     return true;
 }
 
@@ -208,10 +221,10 @@ Soap::Description Soap::parseDescription(const QByteArray& wsdl, const QUrl& add
 {
     pugi::xml_document doc;
     if (!load(doc, wsdl))
-        fail(QStringLiteral("The service description at %1 is not an XML document").arg(address.toString()));
+        fail(QStringLiteral("La descrizione del servizio all'indirizzo %1 non è un documento XML").arg(quoted(address)));
     const pugi::xml_node root = doc.document_element();
     if (!is(root, kWsdl, "definitions"))
-        fail(QStringLiteral("The document at %1 is not a service description (WSDL)").arg(address.toString()));
+        fail(QStringLiteral("Il documento all'indirizzo %1 non è una descrizione di servizio (WSDL)").arg(quoted(address)));
 
     Description d;
     d.targetNamespace = text(root.attribute("targetNamespace").value());
@@ -230,18 +243,25 @@ Soap::Description Soap::parseDescription(const QByteArray& wsdl, const QUrl& add
         }
     }
     if (!port)
-        fail(QStringLiteral("The service description at %1 has no SOAP 1.1 port").arg(address.toString()));
+        fail(QStringLiteral("La descrizione del servizio all'indirizzo %1 non ha una porta SOAP 1.1").arg(quoted(address)));
     const QUrl location(text(child(port, kWsdlSoap, "address").attribute("location").value()));
     d.endpoint = address.resolved(location);
     const QString scheme = d.endpoint.scheme().toLower();
     if (!d.endpoint.isValid() || d.endpoint.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
-        fail(QStringLiteral("The service description gives no usable address (%1)").arg(location.toString()));
+        fail(QStringLiteral("La descrizione del servizio non indica un indirizzo utilizzabile (%1)").arg(quoted(location)));
+    // The documents go only where the description came from, in the same way: a description read
+    // over https that names an http address would have them sent in the clear, and one that names
+    // another host would send them to a server nobody configured.
+    if (scheme != address.scheme().toLower() || d.endpoint.host().compare(address.host(), Qt::CaseInsensitive) != 0)
+        fail(QStringLiteral("La descrizione del servizio letta all'indirizzo %1 indica per il servizio l'indirizzo %2, "
+                            "su un altro server o con un altro protocollo: nessun documento è stato inviato.")
+                 .arg(quoted(address), quoted(d.endpoint)));
 
     const QName bindingName = resolve(port, port.attribute("binding").value());
     const pugi::xml_node binding = named(root, kWsdl, "binding", bindingName.local);
     const pugi::xml_node soapBinding = child(binding, kWsdlSoap, "binding");
     if (!soapBinding)
-        fail(QStringLiteral("The service description's port has no SOAP 1.1 binding"));
+        fail(QStringLiteral("La porta della descrizione del servizio non ha un binding SOAP 1.1"));
     const std::string bindingStyle =
         soapBinding.attribute("style") ? soapBinding.attribute("style").value() : "document";
     const pugi::xml_node portType =
@@ -268,7 +288,8 @@ Soap::Description Soap::parseDescription(const QByteArray& wsdl, const QUrl& add
             named(root, kWsdl, "message", resolve(input, input.attribute("message").value()).local);
         const pugi::xml_node part = child(message, kWsdl, "part");
         if (!part || !part.attribute("element"))
-            fail(QStringLiteral("The operation %1 of the service description has no request element").arg(o.name));
+            fail(QStringLiteral("L'operazione %1 della descrizione del servizio non ha un elemento di richiesta")
+                     .arg(outsideHead(o.name)));
         const QName element = resolve(part, part.attribute("element").value());
         o.elementNamespace = text(element.ns);
         o.element = text(element.local);
@@ -283,7 +304,7 @@ Soap::Description Soap::parseDescription(const QByteArray& wsdl, const QUrl& add
             declaration = named(s, kXsd, "element", element.local);
         }
         if (!declaration)
-            fail(QStringLiteral("The service description does not declare the element %1").arg(o.element));
+            fail(QStringLiteral("La descrizione del servizio non dichiara l'elemento %1").arg(outsideHead(o.element)));
         o.qualified = std::string(schema.attribute("elementFormDefault").value()) == "qualified";
         o.parameters = parametersOf(schema, declaration);
         d.operations.append(o);
@@ -306,7 +327,7 @@ void Soap::initialize(const QUrl& description)
 QByteArray Soap::envelope(const Operation& operation, const QStringList& arguments)
 {
     if (arguments.size() > operation.parameters.size())
-        fail(QStringLiteral("The operation %1 takes %2 arguments, not %3")
+        fail(QStringLiteral("L'operazione %1 vuole %2 argomenti, non %3")
                  .arg(operation.name)
                  .arg(operation.parameters.size())
                  .arg(arguments.size()));
@@ -328,27 +349,27 @@ QByteArray Soap::envelope(const Operation& operation, const QStringList& argumen
 QString Soap::call(const QString& operation, const QStringList& arguments)
 {
     if (!initialized())
-        fail(QStringLiteral("The SOAP client has not read a service description"));
+        fail(QStringLiteral("Il client SOAP non ha letto la descrizione del servizio"));
     const Operation* found = nullptr;
     for (const Operation& o : m_operations)
         if (o.name == operation)
             found = &o;
     if (!found)
-        fail(QStringLiteral("The service has no operation %1").arg(operation));
+        fail(QStringLiteral("Il servizio non ha l'operazione %1").arg(operation));
 
     const QByteArray reply = exchange(m_endpoint, "POST", envelope(*found, arguments), found->action);
     pugi::xml_document doc;
     if (!load(doc, reply))
-        fail(QStringLiteral("The reply of the service is not an XML document"));
+        fail(QStringLiteral("La risposta del servizio non è un documento XML"));
     const pugi::xml_node envelopeNode = doc.document_element();
     if (!is(envelopeNode, kEnvelope, "Envelope"))
-        fail(QStringLiteral("The reply of the service is not a SOAP 1.1 envelope"));
+        fail(QStringLiteral("La risposta del servizio non è una busta SOAP 1.1"));
     QString faultString;
     if (faultIn(reply, &faultString))
         throw Errore(Fault, faultString);
     const pugi::xml_node response = firstElement(child(envelopeNode, kEnvelope, "Body"));
     if (!response)
-        fail(QStringLiteral("The reply of the service has an empty body"));
+        fail(QStringLiteral("La risposta del servizio ha il corpo vuoto"));
     return allText(firstElement(response));
 }
 
@@ -366,12 +387,13 @@ QByteArray Soap::exchange(const QUrl& url, const QByteArray& method, const QByte
         return m_http->bodyBytes();
     const int code = m_http->responseCode();
     const QString info = m_http->responseInfo();
+    const QString host = outsideHead(url.host());
     switch (code) {
     case Http::NameNotResolved:
     case Http::CannotConnect:
     case Http::Timeout:
     case 407:   // the proxy wants a credential the program does not have
-        throw Errore(Unreachable, QStringLiteral("The server of %1 could not be reached: %2").arg(url.host(), info));
+        throw Errore(Unreachable, QStringLiteral("Impossibile raggiungere il server %1: %2").arg(host, info));
     default:
         break;
     }
@@ -379,8 +401,8 @@ QByteArray Soap::exchange(const QUrl& url, const QByteArray& method, const QByte
     if (code >= 400 && code <= 599 && faultIn(m_http->errorBody(), &faultString))
         throw Errore(Fault, faultString);
     if (code >= 100 && code <= 599)
-        fail(QStringLiteral("The server of %1 answered HTTP %2 %3").arg(url.host()).arg(code).arg(info));
-    fail(QStringLiteral("The exchange with %1 failed: %2").arg(url.host(), info));
+        fail(QStringLiteral("Il server %1 ha risposto con lo stato HTTP %2: %3").arg(host, QString::number(code), info));
+    fail(QStringLiteral("Lo scambio con il server %1 non è riuscito: %2 (errore %3)").arg(host, info, QString::number(code)));
 }
 
 } // namespace platform

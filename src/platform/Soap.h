@@ -20,7 +20,11 @@ class Http;
 //                 refused, no answer in time, or the proxy asks for a credential;
 //   Fault         the service answered with a SOAP fault (its faultstring is the description);
 //   Errore::Fallimento  anything else: an HTTP error without a fault, a description or a reply
-//                 that is not what SOAP 1.1 document/literal makes, a certificate error.
+//                 that is not what SOAP 1.1 document/literal makes, a certificate error, a
+//                 description that names its service on another host or scheme than its own.
+//
+// Descriptions are in Italian; what they quote of the service (addresses, names) is cut to its
+// head (outsideHead), except a fault's own text, which a box quotes through MsgBoxQuoting.
 //
 // Requests go through Http (one at a time, waited for while windows paint), so certificates are
 // checked and replies limited as every request of the program is.

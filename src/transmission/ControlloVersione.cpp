@@ -3,6 +3,7 @@
 #include "core/ChiamataServizio.h"
 #include "core/ClientServizio.h"
 #include "core/Globali.h"
+#include "core/Impostazioni.h"
 #include "core/MainImpostazioni.h"
 #include "core/SplashScreen.h"
 #include "platform/Busy.h"
@@ -46,6 +47,10 @@ void rifiuto(const ClientServizio& Inet, Modo modo, QWidget* genitore)
 {
     if (Inet.mCodiceErrore == platform::Http::InvalidCertificateAuthority)
         return;   // the transmission error has already said which certificate is missing
+    if (Inet.mCodiceErrore == 401) {
+        MsgBox(MessaggioCredenzialeRifiutata({&Impostazioni::PWD}), Msg::Critical, QStringLiteral("Errore di connessione"));
+        return;
+    }
     if (modo == Modo::frmInet) {
         MessaggioConnessione();
         return;
@@ -59,12 +64,14 @@ void rifiuto(const ClientServizio& Inet, Modo modo, QWidget* genitore)
     } else if (PaginaHtml(Inet.mRisposta)) {
         MostraErroreServer(Inet.mRisposta, genitore);
     } else {
-        MsgBox(QStringLiteral("Operazione non riuscita (servizio: ") + gPercorsoServizio
-                   + QStringLiteral("). Il server ha restituito il seguente messaggio di errore: ") + CrLf + CrLf
-                   + TestaRisposta(Inet.mRisposta) + CrLf + CrLf
-                   + QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure contattare il "
-                                    "servizio di assistenza ZET riportando questo messaggio."),
-               Msg::Critical, QStringLiteral("Errore restituito dal Server"));
+        platform::MsgBoxQuoting(QStringLiteral("Operazione non riuscita (servizio: ") + gPercorsoServizio
+                                    + QStringLiteral("). Il server ha restituito il seguente messaggio di errore: ") + CrLf
+                                    + CrLf,
+                                Inet.mRisposta,
+                                CrLf + CrLf
+                                    + QStringLiteral("Controllare i dati immessi e ritentare l'operazione, oppure "
+                                                     "contattare il servizio di assistenza ZET riportando questo messaggio."),
+                                Msg::Critical, QStringLiteral("Errore restituito dal Server"));
     }
 }
 
@@ -122,11 +129,13 @@ bool GiudicaRisposta(const QString& risposta, const QString& versione)
     }
     if (flag == u"A") {
         platform::Busy::clear();
-        MsgBox(EstraiCampo(risposta, u'#', 4), Msg::Critical, QStringLiteral("Trasmissione"));
+        platform::MsgBoxQuoting(QString(), EstraiCampo(risposta, u'#', 4), QString(), Msg::Critical,
+                                QStringLiteral("Trasmissione"));
         return false;
     }
     if (flag == u"M") {
-        MsgBox(EstraiCampo(risposta, u'#', 4), Msg::Information, QStringLiteral("Trasmissione"));
+        platform::MsgBoxQuoting(QString(), EstraiCampo(risposta, u'#', 4), QString(), Msg::Information,
+                                QStringLiteral("Trasmissione"));
         platform::Busy::clear();
     }
     if (ConfrontaVersioni(versione, minima) < 0) {

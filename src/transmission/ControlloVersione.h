@@ -32,6 +32,9 @@ enum class Modo {
     // error names the server's host and the certificate file.
     frmInet,
 };
+// In both windows a refused credential (HTTP 401) is told as such, with the key that holds it:
+// trying again later cannot help. The server's stop and notice messages (flags A and M) are
+// quoted by their head, the rest following in the text viewer.
 
 // Gives the client the window's transmission-error text (state 11).
 void PreparaClient(ClientServizio& Inet, Modo modo);

@@ -242,7 +242,11 @@ qint32 EsportaCorsi(const QString& proxy, const QString& porta, const std::funct
         }
     } catch (const Errore& e) {
         numero = e.numero();
-        MsgBox(e.descrizione(), Msg::Critical);
+        // A fault's text is the service's own, of any length.
+        if (numero == platform::Soap::Fault)
+            platform::MsgBoxQuoting(QString(), e.descrizione(), QString(), Msg::Critical);
+        else
+            MsgBox(e.descrizione(), Msg::Critical);
     }
     if (numero == 0)
         MsgBox(QStringLiteral("Operazione eseguita correttamente."), Msg::Information);

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Soap.h"
+#include "platform/TextViewer.h"
 #include "transmission/ControlloVersione.h"
 #include "transmission/EsportazioneTarvoVendil.h"
 #include "transmission/mdCreaFileTrasm.h"
@@ -166,12 +167,14 @@ bool frmInet::ControllaVersione()
     return ControlloVersione::ControllaVersione(*Inet, ControlloVersione::Modo::frmInet, this);
 }
 
-platform::Http::Request frmInet::InvioAllegato(const QString& corpo)
+std::optional<platform::Http::Request> frmInet::InvioAllegato()
 {
     platform::Http::Request richiesta;
     richiesta.url = QUrl(Impostazioni::UPLOAD.leggi().trimmed(), QUrl::StrictMode);
+    if (!richiesta.url.isValid() || richiesta.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0
+        || richiesta.url.host().isEmpty())
+        return std::nullopt;
     richiesta.method = "POST";
-    richiesta.body = platform::Cp1252::encode(corpo);
     richiesta.user = Impostazioni::UTENTEUPLOAD.leggi();
     richiesta.password = Impostazioni::leggiSegreto(Impostazioni::PWDUPLOAD);
     return richiesta;
@@ -202,6 +205,20 @@ void frmInet::Cmd_Send_Click()
 void frmInet::invia()
 {
     platform::Busy::set();
+    // The address is checked before the server is asked anything or the file written: a setting
+    // that cannot serve must not cost the user a version check and a new file each time.
+    std::optional<platform::Http::Request> richiesta = InvioAllegato();
+    if (!richiesta) {
+        platform::Busy::clear();
+        MsgBox(QStringLiteral("L'indirizzo per l'invio delle domande è vuoto o non valido: la chiave ")
+                   + QLatin1String(Impostazioni::UPLOAD.chiave) + QStringLiteral(" della sezione [")
+                   + QLatin1String(Impostazioni::UPLOAD.sezione)
+                   + QStringLiteral("] del file QUORVA.INI deve contenere un indirizzo https (senza la chiave si usa "
+                                    "l'indirizzo predefinito del programma).")
+                   + CrLf + QStringLiteral("Nessun file è stato scritto né inviato."),
+               Msg::Critical, QStringLiteral("Invio delle domande"));
+        return;
+    }
     if (!ControllaVersione())
         return;
 
@@ -213,7 +230,8 @@ void frmInet::invia()
         return;
     }
     gCorpoInvio = LeggiFileTesto(gNomeFileTrasm);
-    EseguiRichiesta(*Inet, InvioAllegato(gCorpoInvio), LimitiInvio);
+    richiesta->body = platform::Cp1252::encode(gCorpoInvio);
+    EseguiRichiesta(*Inet, *richiesta, LimitiInvio);
     esitoInvio();
 }
 
@@ -242,7 +260,12 @@ void frmInet::esitoInvio()
                    + QStringLiteral("Il file di trasmissione ") + gNomeFileTrasm
                    + QStringLiteral(" resta nella cartella del programma. Di seguito la risposta del server."),
                Msg::Critical, QStringLiteral("Trasmissione non riuscita"));
-        MostraRispostaServer(Inet->mRisposta, QStringLiteral("Risposta del server"), this);
+        platform::TextViewer::showText(Inet->mRisposta, QStringLiteral("Risposta del server"), this);
+        return;
+    }
+    if (Inet->mCodiceErrore == 401) {
+        MsgBox(MessaggioCredenzialeRifiutata({&Impostazioni::UTENTEUPLOAD, &Impostazioni::PWDUPLOAD}), Msg::Critical,
+               QStringLiteral("Errore di connessione"));
         return;
     }
     ControlloVersione::MessaggioConnessione();

@@ -9,13 +9,17 @@
 // out; while a request waits it stops the request first.
 //
 // The upload's address and credential are settings ([CONNESSIONE] UPLOAD, UTENTEUPLOAD and the
-// scrambled PWDUPLOAD); the credential goes only as HTTP Basic authentication over https.
+// scrambled PWDUPLOAD); the credential goes only as HTTP Basic authentication over https. An
+// unusable address is reported before anything is asked or written; a refused credential (HTTP
+// 401) is reported with the keys that hold it.
 //
 // CmdVENDIL would start the export of the application's courses to the outside training system
 // (EsportazioneTarvoVendil.h): the window keeps it hidden, with its label, and nothing shows them.
 
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Http.h"
+
+#include <optional>
 
 class ClientServizio;
 class QLabel;
@@ -56,9 +60,10 @@ public:
     void Cmd_Esci_Click();
     bool ControllaVersione();
 
-    // The upload request of the body (the name line and the file's lines), from the settings.
-    // Throws Errore when the stored password cannot be read.
-    static platform::Http::Request InvioAllegato(const QString& corpo);
+    // The upload request from the settings, its body (the name line and the file's lines) still
+    // to be set; none when [CONNESSIONE] UPLOAD is empty or no https address. Throws Errore when
+    // the stored password cannot be read.
+    static std::optional<platform::Http::Request> InvioAllegato();
 
 protected:
     bool event(QEvent* e) override;

@@ -105,7 +105,7 @@ TEST_P(PaginaErroreTest, NoNumberAndTheReplyIsShown)
     FrmnReg f(nullptr);
     ModalScript modals;
     modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
-    modals.expect(QStringLiteral("ErrServer"), ModalScript::reject);
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::reject);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Si è verificato un errore sul server ") + server.urlBase(), Msg::Ok,
                  QStringLiteral("ERRORE"));

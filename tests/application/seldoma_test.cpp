@@ -199,7 +199,7 @@ TEST_F(SeldomaTest, RefusedNumberRestoresTheContext)
     server.standIn().setMode(servizi::Mode::Refusal);
     ModalScript modals;
     numeroDalServer(modals);
-    modals.expect(QStringLiteral("ErrServer"), ModalScript::reject);
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::reject);
     ScriptedMessages boxes;
     Seldoma s(nullptr);
     s.cmbOpe->setCurrentIndex(1);   // A 20

@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDialog>
-#include <QTextBrowser>
 #include <QTimer>
 
 using platform::Http;
@@ -183,21 +181,29 @@ TEST(ChiamataServizioCertificate, UnknownAuthorityShowsTheCertificateMessage)
     AzzeraGlobali();
 }
 
-// Catches an HTTP error status read as a reply, and the one-line message given certificate lines;
-// the download windows' handling also puts the message into the reply.
+// Catches an HTTP error status read as a reply, the one-line message given certificate lines, and
+// the server's reason phrase reaching the box (a hostile one carried a live link, or megabytes):
+// the message is the program's own Italian words for the status, whatever the server wrote. The
+// download windows' handling also puts the message into the reply.
 TEST_F(ChiamataServizioTest, HttpErrorStatusTakesTheErrorState)
 {
-    server.standIn().setMode(servizi::Mode::HttpError);
-    Inet.StateChanged = [this](int stato) { Inet.GestioneStandard(stato, true); };
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 500 : Internal Server Error"),
-                 platform::Msg::Ok, QStringLiteral("Errore di trasmissione"));
-    ChiamataServizio(Inet, QStringLiteral("VERSIONE"), {{"applicativo", "QUORVA"}, {"anno", "2010"}});
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown().first().text, QStringLiteral("Si è verificato un errore in trasmissione, 500 : Internal Server Error"));
-    EXPECT_EQ(Inet.mRispostaCompleta, false);
-    EXPECT_EQ(Inet.mCodiceErrore, 500);
-    EXPECT_EQ(Inet.mRisposta, boxes.shown().first().text);
+    const QByteArray ostile = "<a href=\"http://truffa.example/\">Clicca qui</a> " + QByteArray(2000, 'x');
+    for (const QByteArray& frase : {QByteArray(), ostile}) {
+        SCOPED_TRACE(frase.left(20).toStdString());
+        server.standIn().setMode(servizi::Mode::HttpError);
+        server.standIn().setReasonPhrase(frase);
+        Inet.StateChanged = [this](int stato) { Inet.GestioneStandard(stato, true); };
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 500 : "), platform::Msg::Ok,
+                     QStringLiteral("Errore di trasmissione"));
+        ChiamataServizio(Inet, QStringLiteral("VERSIONE"), {{"applicativo", "QUORVA"}, {"anno", "2010"}});
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().first().text,
+                  QStringLiteral("Si è verificato un errore in trasmissione, 500 : Errore interno del server"));
+        EXPECT_EQ(Inet.mRispostaCompleta, false);
+        EXPECT_EQ(Inet.mCodiceErrore, 500);
+        EXPECT_EQ(Inet.mRisposta, boxes.shown().first().text);
+    }
 }
 
 // Catches a wrong credential answered as a reply: the server's 401 is an error state.
@@ -309,22 +315,16 @@ TEST_F(ChiamataServizioTest, HtmlPageIsSavedAndShownInTheViewer)
                  platform::Msg::Ok, QStringLiteral("ERRORE"), platform::Msg::Critical);
     QString shownText, title;
     ModalScript modals;
-    modals.expect(QStringLiteral("ErrServer"), [&](QDialog& d) {
-        auto* browser = d.findChild<QTextBrowser*>(QStringLiteral("testo"));
-        if (browser) {
-            shownText = browser->toPlainText();
-            title = browser->documentTitle();
-        }
-        d.accept();
-        return int(QDialog::Accepted);
-    });
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(shownText, &title));
     MostraErroreServer(Inet.mRisposta, nullptr);
 
     EXPECT_EQ(folder.readFile(QStringLiteral("ErrServer.html")),
               platform::Cp1252::encode(Inet.mRisposta + QStringLiteral("\r\n")));
     EXPECT_EQ(fileMode(folder.file(QStringLiteral("ErrServer.html"))), 0600);
+    EXPECT_EQ(title, QStringLiteral("ErrServer.html"));
+    // The page as the server wrote it, markup and script as text: nothing of it is read or run.
     EXPECT_TRUE(shownText.contains(QStringLiteral("Si è verificato un errore durante l'elaborazione")));
-    EXPECT_NE(title, QStringLiteral("script eseguito"));
+    EXPECT_TRUE(shownText.contains(QStringLiteral("<script>document.title = 'script eseguito';</script>")));
 }
 
 // Catches an error page that cannot be saved (a full disk) passed in silence, left cut in place of
@@ -338,7 +338,7 @@ TEST_F(ChiamataServizioTest, PageThatCannotBeSavedIsStillShown)
                  platform::Msg::Ok, QStringLiteral("ERRORE"), platform::Msg::Exclamation);
     bool mostrata = false;
     ModalScript modals;
-    modals.expect(QStringLiteral("ErrServer"), [&](QDialog&) {
+    modals.expect(QStringLiteral("TextViewer"), [&](QDialog&) {
         mostrata = true;
         return int(QDialog::Accepted);
     });
@@ -357,11 +357,7 @@ TEST_F(ChiamataServizioTest, PlainReplyIsShownAsText)
     boxes.expect(QStringLiteral("Si è verificato un errore sul server"), platform::Msg::Ok, QStringLiteral("ERRORE"));
     QString shownText;
     ModalScript modals;
-    modals.expect(QStringLiteral("ErrServer"), [&](QDialog& d) {
-        if (auto* browser = d.findChild<QTextBrowser*>(QStringLiteral("testo")))
-            shownText = browser->toPlainText();
-        return int(QDialog::Accepted);
-    });
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(shownText));
     MostraErroreServer(QStringLiteral("ERRORE: operatore <sconosciuto> & altro"), nullptr);
     EXPECT_EQ(shownText, QStringLiteral("ERRORE: operatore <sconosciuto> & altro"));
 }
@@ -385,14 +381,3 @@ TEST_F(ChiamataServizioTest, EndlessReplyTakesTheTransmissionErrorPath)
     }
 }
 
-// Catches a message that quotes a whole reply (a box of megabytes never shows): only its head,
-// marked as cut; a short reply stands whole.
-TEST(ChiamataServizioReply, MessagesQuoteOnlyTheHead)
-{
-    const QString lunga = QStringLiteral("ERRORE ") + QString(100 * 1024 * 1024, u'x');
-    const QString testa = TestaRisposta(lunga);
-    EXPECT_TRUE(testa.startsWith(QStringLiteral("ERRORE xxx")));
-    EXPECT_TRUE(testa.endsWith(QStringLiteral(" [...]")));
-    EXPECT_LE(testa.size(), 500);
-    EXPECT_EQ(TestaRisposta(QStringLiteral("ERRORE: operatore sconosciuto")), QStringLiteral("ERRORE: operatore sconosciuto"));
-}

@@ -515,7 +515,7 @@ namespace {
 
 // Catches the refusal box quoting a whole long reply (a box of megabytes never shows and the
 // program hangs): it quotes the reply's head (in capitals, as the count of its files left it),
-// marked as cut.
+// marked as cut; the whole reply follows in the viewer.
 TEST(RispostaLunga, IlMessaggioNeCitaSoloLaTesta)
 {
     StandInServer server;
@@ -530,11 +530,14 @@ TEST(RispostaLunga, IlMessaggioNeCitaSoloLaTesta)
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Il server ha restituito il seguente messaggio di errore: \r\n\r\nERRORE: XXX"), Msg::Ok,
                  QStringLiteral("Errore restituito dal Server"), Critico);
+    QString mostrato;
     ModalScript modals;
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrato));
     f.cmdConferma_Click();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_LT(boxes.shown().first().text.size(), 1000);
     EXPECT_TRUE(boxes.shown().first().text.contains(QStringLiteral("XXX [...]")));
+    EXPECT_EQ(mostrato.remove(u'\n').size(), 8 + 2 * 1024 * 1024);
 }
 
 } // namespace

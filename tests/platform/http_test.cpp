@@ -172,7 +172,7 @@ TEST_F(HttpTest, HttpErrorStatusIsAnErrorWithoutBody)
     server.standIn().setMode(servizi::Mode::HttpError);
     EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
     EXPECT_EQ(http.responseCode(), 500);
-    EXPECT_EQ(http.responseInfo(), QStringLiteral("Internal Server Error"));
+    EXPECT_EQ(http.responseInfo(), QStringLiteral("Errore interno del server"));
     EXPECT_TRUE(http.getChunk(1024).isEmpty());
     EXPECT_TRUE(http.bodyBytes().isEmpty());
     EXPECT_TRUE(http.errorBody().contains("Errore interno del server"));
@@ -331,4 +331,81 @@ TEST(HttpCertificates, ChainTrustedLikeARequest)
     EXPECT_FALSE(Http::chainTrusted(altro, QStringLiteral("127.0.0.1"), ca));
     EXPECT_FALSE(Http::chainTrusted({}, QStringLiteral("127.0.0.1"), ca));
     EXPECT_FALSE(QSslConfiguration::defaultConfiguration().caCertificates().contains(QSslCertificate::fromPath(ca).value(0)));
+}
+
+// Catches a network failure told in English (the library's words) inside an Italian box, or a
+// number without a text of its own: every number a request can end with, or raise, has the
+// Italian words the program uses for it. The server's own reason phrase never stands in for them.
+TEST(HttpErrorText, EveryNumberHasItsItalianText)
+{
+    const struct {
+        int code;
+        const char* text;
+    } table[] = {
+        {Http::Timeout, "Timeout dell'operazione"},
+        {Http::NameNotResolved, "Impossibile risolvere il nome o l'indirizzo del server"},
+        {Http::OperationCancelled, "L'operazione è stata annullata"},
+        {Http::CannotConnect, "Impossibile stabilire una connessione con il server"},
+        {Http::ConnectionAborted, "La connessione con il server è stata interrotta in modo anomalo"},
+        {Http::CertificateDateInvalid,
+         "La data del certificato SSL ricevuto dal server non è valida. Il certificato è scaduto o non ancora valido"},
+        {Http::CertificateNameInvalid, "Il nome comune del certificato SSL (campo del nome host) non è corretto"},
+        {Http::InvalidCertificateAuthority, "L'Autorità di certificazione non è valida o non è corretta"},
+        {Http::InvalidServerResponse, "Il server ha restituito una risposta non valida o non riconosciuta"},
+        {Http::SecureChannelError, "Errore nel supporto del canale protetto"},
+        {Http::CertificateRevoked, "Il certificato SSL è stato revocato"},
+        {int(Http::MalformedUrlError), "URL non valido"},
+        {int(Http::StillExecutingError), "Esecuzione dell'ultima richiesta ancora in corso"},
+        {400, "Richiesta non valida"},
+        {401, "Accesso negato: credenziali mancanti o non valide"},
+        {403, "Accesso vietato"},
+        {404, "Risorsa non trovata sul server"},
+        {405, "Metodo non consentito"},
+        {407, "Il server proxy richiede l'autenticazione"},
+        {408, "Timeout della richiesta"},
+        {500, "Errore interno del server"},
+        {501, "Funzione non supportata dal server"},
+        {502, "Risposta non valida dal gateway"},
+        {503, "Servizio non disponibile"},
+        {504, "Timeout del gateway"},
+        {302, "Il server rimanda a un altro indirizzo, che non viene seguito"},
+        {418, "Richiesta rifiutata dal server"},
+        {599, "Errore del server"},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(Http::errorText(row.code), QString::fromUtf8(row.text)) << row.code;
+
+    // What the requests really end with carries those texts.
+    StandInServer server;
+    Http http(nullptr);
+    http.setExtraCaFile(StandInServer::caFile());
+    server.standIn().setMode(servizi::Mode::HttpError);
+    server.standIn().setReasonPhrase("Internal Server Error <a href=\"http://truffa.example/\">qui</a>");
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(http.responseInfo(), QStringLiteral("Errore interno del server"));
+
+    Http noCa(nullptr);
+    EXPECT_EQ(noCa.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(noCa.responseInfo(), QStringLiteral("L'Autorità di certificazione non è valida o non è corretta"));
+
+    server.standIn().setMode(servizi::Mode::Normal);
+    Http::Request wrong = versionRequest(server);
+    wrong.password = QStringLiteral("sbagliata");
+    EXPECT_EQ(http.execute(wrong), Http::Error);
+    EXPECT_EQ(http.responseCode(), 401);
+    EXPECT_EQ(http.responseInfo(), QStringLiteral("Accesso negato: credenziali mancanti o non valide"));
+
+    server.standIn().setVersionReply(QString(2000, u'7'));
+    http.setMaxBodySize(1000);
+    EXPECT_EQ(http.execute(versionRequest(server)), Http::Error);
+    EXPECT_EQ(http.responseInfo(), QStringLiteral("Il server ha restituito una risposta non valida o non riconosciuta"));
+
+    Http::Request ftp;
+    ftp.url = QUrl(QStringLiteral("ftp://127.0.0.1/x"));
+    try {
+        http.execute(ftp);
+        ADD_FAILURE() << "ftp accepted";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.testoBox(), QStringLiteral("Errore 35752\r\nURL non valido"));
+    }
 }

@@ -97,6 +97,9 @@ TEST_F(SoapTest, UnreachableServerIsItsOwnError)
         soap.initialize(QUrl(QStringLiteral("http://127.0.0.1:%1/webservicetarvo/percorsidirittodovere.asmx?WSDL").arg(closed)));
     });
     EXPECT_EQ(e.numero(), Soap::Unreachable);
+    // Told in Italian: the user reads it in a box.
+    EXPECT_EQ(e.descrizione(),
+              QStringLiteral("Impossibile raggiungere il server 127.0.0.1: Impossibile stabilire una connessione con il server"));
     EXPECT_FALSE(soap.initialized());
 }
 
@@ -125,6 +128,8 @@ TEST_F(SoapTest, OtherFailuresAreGenericErrors)
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf(c.step).numero(), Errore::Fallimento) << c.name;
+    EXPECT_EQ(errorOf(cases[0].step).descrizione(),
+              QStringLiteral("Il server 127.0.0.1 ha risposto con lo stato HTTP 404: Risorsa non trovata sul server"));
 }
 
 // Catches a proxy setting that is not used, for the description as well as for the calls: the
@@ -175,4 +180,40 @@ TEST(SoapDescription, RefusesWhatItCannotCallAndHonoursTheElementForm)
         << unqualified.constData();
     op.qualified = true;
     EXPECT_TRUE(Soap::envelope(op, {}).contains("<m:a></m:a>"));
+}
+
+// Catches the documents sent wherever the description points: a description read over https that
+// named an http address had three course documents sent in the clear and reported as success.
+// An address on another scheme or host than the description's own is refused, in Italian, before
+// anything is sent; the service's own address over the description's scheme serves.
+TEST_F(SoapTest, EndpointOnlyWhereTheDescriptionCameFrom)
+{
+    const QString https = QStringLiteral("https://127.0.0.1:%1%2?WSDL").arg(server.port()).arg(QLatin1String(servizi::CourseServicePath));
+    const QByteArray inChiaro = QStringLiteral("http://127.0.0.1:%1%2").arg(server.plainPort()).arg(QLatin1String(servizi::CourseServicePath)).toUtf8();
+    const struct {
+        const char* name;
+        QString description;
+        QByteArray endpoint;
+    } refused[] = {
+        {"https description, http endpoint", https, inChiaro},
+        {"http description, another host", server.courseServiceUrl(), "http://altro.example/webservicetarvo/percorsidirittodovere.asmx"},
+        {"https description, another host over https", https, "https://altro.example/webservicetarvo/percorsidirittodovere.asmx"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        server.standIn().setSoapEndpoint(c.endpoint);
+        const Errore e = errorOf([&] { soap.initialize(QUrl(c.description)); });
+        EXPECT_EQ(e.numero(), Errore::Fallimento);
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("nessun documento è stato inviato"))) << e.descrizione().toStdString();
+        EXPECT_FALSE(soap.initialized());
+        EXPECT_THROW(soap.call(Operation, {QStringLiteral("<dsTarvo xmlns=\"http://vendil.example/dsTarvo.xsd\"/>")}), Errore);
+    }
+    EXPECT_EQ(server.standIn().soapCalls(), 0);
+
+    server.standIn().setSoapEndpoint({});
+    soap.initialize(QUrl(https));
+    EXPECT_EQ(soap.endpoint().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(soap.call(Operation, {QStringLiteral("<dsTarvo xmlns=\"http://vendil.example/dsTarvo.xsd\"/>")}),
+              QStringLiteral("OK"));
+    EXPECT_TRUE(server.standIn().received().last().secure);
 }

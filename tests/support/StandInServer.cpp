@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,9 @@ void openssl(const QString& folder, const QStringList& arguments)
                                  + p.readAll().toStdString());
 }
 
-// An authority (name.ca.pem / name.ca.key) and a server certificate for 127.0.0.1 and localhost
-// signed by it (name.server.pem / name.server.key), elliptic-curve keys for speed.
+// An authority (name.ca.pem / name.ca.key) and a server certificate for 127.0.0.1, localhost and
+// the host of the program's default upload address signed by it (name.server.pem /
+// name.server.key), elliptic-curve keys for speed.
 void makeAuthority(const QString& folder, const QString& name)
 {
     const QString ecKey = QStringLiteral("ec");
@@ -48,7 +50,7 @@ void makeAuthority(const QString& folder, const QString& name)
     QFile ext(QDir(folder).filePath(name + ".ext"));
     if (!ext.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write the certificate extensions");
-    ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n"
+    ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1,DNS:" + StandInServer::defaultUploadHost().toUtf8() + "\n"
               "basicConstraints=CA:FALSE\n"
               "keyUsage=critical,digitalSignature,keyEncipherment\n"
               "extendedKeyUsage=serverAuth\n");
@@ -66,7 +68,9 @@ Certificates& certificates()
     static Certificates* made = [] {
         auto* c = new Certificates;
         const QDir build(QStringLiteral(QUORVA_BUILD_DIR));
-        const QString final = build.filePath(QStringLiteral("test-certificates"));
+        // Named for what the certificates hold: a set made before they named the default upload
+        // host is not taken.
+        const QString final = build.filePath(QStringLiteral("test-certificates-2"));
         const QStringList names = {"trusted.ca.pem", "trusted.server.pem", "trusted.server.key",
                                    "other.ca.pem", "other.server.pem", "other.server.key"};
         const auto complete = [&names](const QString& folder) {
@@ -150,6 +154,11 @@ QString StandInServer::uploadUrl() const
 QString StandInServer::courseServiceUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1%2?WSDL").arg(m_plainPort).arg(QLatin1String(servizi::CourseServicePath));
+}
+
+QString StandInServer::defaultUploadHost()
+{
+    return QUrl(QString::fromUtf8(Impostazioni::UPLOAD.predefinito)).host();
 }
 
 QString StandInServer::supportFormUrl() const

@@ -45,6 +45,9 @@ public:
     QString courseServiceUrl() const;
     // The support form's address on this server (the upload's host).
     QString supportFormUrl() const;
+    // The host of the program's default upload address, which the server's certificate names too:
+    // through the stand-in as a proxy (its CONNECT tunnel), a test reaches "that" server.
+    static QString defaultUploadHost();
 
     // A QUORVA.INI section [CONNESSIONE] with the four service URLs, CERTIFICATO = caFile(), and
     // the upload: UPLOAD = uploadUrl(), UTENTEUPLOAD and PWDUPLOAD (scrambled with CHIAVE = 31),

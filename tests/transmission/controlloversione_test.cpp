@@ -243,7 +243,7 @@ TEST_P(ScambioFallitoTest, EachWindowReportsItsWay)
             boxes.expect(QString::fromUtf8(b.testo), Msg::Ok, QString::fromUtf8(b.titolo), b.flags);
         ModalScript modals;
         if (modo == Modo::Trasmis && caso.paginaTrasmis)
-            modals.expect(QStringLiteral("ErrServer"), ModalScript::reject);
+            modals.expect(QStringLiteral("TextViewer"), ModalScript::reject);
         platform::Busy::set();
         EXPECT_FALSE(ControlloVersione::ControllaVersione(Inet, modo, nullptr)) << nomeModo(modo);
         EXPECT_FALSE(platform::Busy::isSet()) << nomeModo(modo);
@@ -288,12 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoFallito{"HTTP error",
                     servizi::Mode::HttpError,
                     nullptr,
-                    {{"Si è verificato un errore in trasmissione, 500 : Internal Server Error (servizio: servizi/versione)",
+                    {{"Si è verificato un errore in trasmissione, 500 : Errore interno del server (servizio: servizi/versione)",
                       Msg::Critical, "Errore di trasmissione"},
                      {"Errore di connessione al server (server: https://127.0.0.1:", Msg::Critical,
                       "Errore di connessione"}},
                     false,
-                    {{"Si è verificato un errore in trasmissione, 500 : Internal Server Error", Msg::Critical,
+                    {{"Si è verificato un errore in trasmissione, 500 : Errore interno del server", Msg::Critical,
                       "Errore di trasmissione"},
                      {"Errore di connessione al server. Si consiglia", Msg::Critical, "Errore di connessione"}}}));
 
@@ -320,5 +320,51 @@ TEST(ControlloVersioneCertificato, OneMessageNamingTheCertificate)
             EXPECT_TRUE(testo.contains(QStringLiteral("CA_ROOT.DER")));
         }
         EXPECT_TRUE(amb.server.standIn().received().isEmpty());
+    }
+}
+
+// Catches a refused credential answered with "riprovare in un secondo momento", which can never
+// help: both windows say that the server refused it and which setting holds it.
+TEST(ControlloVersioneCredenziale, RefusedCredentialNamesItsSetting)
+{
+    for (const Modo modo : {Modo::Trasmis, Modo::frmInet}) {
+        Ambiente amb;
+        gCredenziali = QStringLiteral("prova:sbagliata@");
+        ClientServizio Inet(nullptr);
+        ControlloVersione::PreparaClient(Inet, modo);
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 401 : Accesso negato"), Msg::Ok,
+                     QStringLiteral("Errore di trasmissione"), Msg::Critical);
+        boxes.expect(QStringLiteral("Il server ha rifiutato le credenziali di accesso"), Msg::Ok,
+                     QStringLiteral("Errore di connessione"), Msg::Critical);
+        EXPECT_FALSE(ControlloVersione::ControllaVersione(Inet, modo, nullptr)) << nomeModo(modo);
+        ASSERT_EQ(boxes.shown().size(), 2) << nomeModo(modo);
+        const QString testo = boxes.shown()[1].text;
+        EXPECT_TRUE(testo.contains(QStringLiteral("nella chiave PWD della sezione [CONNESSIONE] del file QUORVA.INI")))
+            << testo.toStdString();
+        EXPECT_FALSE(testo.contains(QStringLiteral("secondo momento")));
+    }
+}
+
+// Catches the server's stop message put whole into a box (65,000 characters made a box far taller
+// than the screen): the box quotes its head, and the whole message follows in the viewer.
+TEST(ControlloVersioneMessaggio, LongMessageGoesToTheViewer)
+{
+    const QString messaggio = QStringLiteral("Le trasmissioni sono sospese fino a nuova comunicazione. ").repeated(1100);
+    for (const Modo modo : {Modo::Trasmis, Modo::frmInet}) {
+        Ambiente amb;
+        VersioneProgramma versione(QStringLiteral("1.0.0"));
+        amb.server.standIn().setVersionReply(QStringLiteral("1.0.0#1.0.0#A#") + messaggio + u'#');
+        ClientServizio Inet(nullptr);
+        ControlloVersione::PreparaClient(Inet, modo);
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Le trasmissioni sono sospese"), Msg::Ok, QStringLiteral("Trasmissione"), Msg::Critical);
+        QString mostrato;
+        ModalScript modals;
+        modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrato));
+        EXPECT_FALSE(ControlloVersione::ControllaVersione(Inet, modo, nullptr)) << nomeModo(modo);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_LE(boxes.shown().first().text.size(), 500);
+        EXPECT_EQ(mostrato.remove(u'\n'), messaggio);
     }
 }

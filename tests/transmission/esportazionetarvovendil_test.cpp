@@ -11,6 +11,7 @@
 #include "transmission/frmInet.h"
 
 #include "DomandaCampione.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
 
@@ -200,6 +201,38 @@ TEST_F(EsportazioneServizioTest, FaultStopsAtThatCourse)
     EXPECT_EQ(chiamate().size(), 2);
 }
 
+// Catches a fault of megabytes put whole into a box (it took half a minute to appear, far taller
+// than the screen): the box quotes its head, the viewer shows it whole.
+TEST_F(EsportazioneServizioTest, LongFaultGoesToTheViewer)
+{
+    const QString guasto = QStringLiteral("Errore del servizio: il percorso non è stato aggiornato. ").repeated(55000);
+    server.standIn().setSoapFaultFrom(1);
+    server.standIn().setSoapFaultText(guasto);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Errore del servizio: il percorso non è stato aggiornato."), Msg::Ok, std::nullopt,
+                 Msg::Critical);
+    QString mostrato;
+    ModalScript modals;
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrato));
+    EXPECT_EQ(EsportaCorsi(QString(), QString(), {}), static_cast<qint32>(platform::Soap::Fault));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_LE(boxes.shown().first().text.size(), 500);
+    EXPECT_EQ(mostrato.remove(u'\n'), guasto.trimmed());
+}
+
+// Catches a description over https that names its service on plain http sending the courses in
+// the clear and reporting success: nothing is sent, and the user is told why.
+TEST_F(EsportazioneServizioTest, EndpointInTheClearSendsNothing)
+{
+    Impostazioni::VENDIL.scrivi(QStringLiteral("https://127.0.0.1:%1%2?WSDL").arg(server.port()).arg(QLatin1String(servizi::CourseServicePath)));
+    server.standIn().setSoapEndpoint(QStringLiteral("http://127.0.0.1:%1%2").arg(server.plainPort()).arg(QLatin1String(servizi::CourseServicePath)).toUtf8());
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("nessun documento è stato inviato"), Msg::Ok, std::nullopt, Msg::Critical);
+    EXPECT_EQ(EsportaCorsi(QString(), QString(), {}), static_cast<qint32>(Errore::Fallimento));
+    EXPECT_TRUE(chiamate().isEmpty());
+    EXPECT_EQ(server.standIn().soapCalls(), 0);
+}
+
 // Catches the proxy setting ignored (the service's host does not resolve: only the proxy can
 // answer), and a port without a proxy taken as a proxy.
 TEST_F(EsportazioneServizioTest, ProxySettingIsUsedOnlyWithAHost)
@@ -285,7 +318,7 @@ TEST_F(EsportazioneServizioTest, UploadWindowExportAndItsBoxes)
     Impostazioni::VENDIL.scrivi(QStringLiteral("http://127.0.0.1:%1/webservicetarvo/percorsidirittodovere.asmx?WSDL").arg(chiusa));
     {
         ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("could not be reached"), Msg::Ok);
+        boxes.expect(QStringLiteral("Impossibile raggiungere il server 127.0.0.1"), Msg::Ok);
         boxes.expect(QStringLiteral("E' probabile che la connessione ad internet avvenga tramite un server proxy."),
                      Msg::Ok, QStringLiteral("TRASMISSIONE VENDIL FALLITA"), Msg::Information);
         f.TrasmettiVendil();

@@ -20,9 +20,9 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -34,10 +34,24 @@ namespace {
 const QString NomeFile = DomandaCampione::NomeFileAtteso();
 const QString Indirizzo = QStringLiteral("mario.rossi@formazione.example");
 
+// The stand-in's QUORVA.INI text without the lines of these keys.
+QString senzaChiavi(const QString& ini, const QStringList& chiavi)
+{
+    QStringList righe = ini.split(u'\n');
+    righe.removeIf([&chiavi](const QString& riga) {
+        for (const QString& chiave : chiavi)
+            if (riga.startsWith(chiave + u'='))
+                return true;
+        return false;
+    });
+    return righe.join(u'\n');
+}
+
 class FrmInetTest : public ::testing::Test {
 protected:
-    explicit FrmInetTest(StandInServer::Certificate certificato = StandInServer::Certificate::Trusted)
-        : server(certificato), amb(server.iniText())
+    explicit FrmInetTest(StandInServer::Certificate certificato = StandInServer::Certificate::Trusted,
+                         const QStringList& chiaviAssenti = {})
+        : server(certificato), amb(senzaChiavi(server.iniText(), chiaviAssenti))
     {
         gCredenziali = StandInServer::credential();
         gServerBase = server.urlBase();
@@ -167,11 +181,7 @@ TEST_P(SenzaFraseTest, NotSentAndTheReplyIsShown)
                  Msg::Critical);
     QString mostrata;
     ModalScript modals;
-    modals.expect(QStringLiteral("RispostaServer"), [&mostrata](QDialog& d) {
-        if (auto* testo = d.findChild<QTextBrowser*>(QStringLiteral("testo")))
-            mostrata = testo->toPlainText();
-        return int(QDialog::Accepted);
-    });
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrata));
     f.Cmd_Send->click();
     EXPECT_TRUE(mostrata.contains(QString::fromLatin1(GetParam().nellaRisposta))) << mostrata.toStdString();
     EXPECT_EQ(chiusa.count(), 0);
@@ -191,7 +201,7 @@ TEST_F(FrmInetTest, HttpErrorKeepsTheFile)
     f.txFrom->setText(Indirizzo);
     QSignalSpy chiusa(&f, &QDialog::finished);
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 500 : Internal Server Error"), Msg::Ok,
+    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 500 : Errore interno del server"), Msg::Ok,
                  QStringLiteral("Errore di trasmissione"), Msg::Critical);
     boxes.expect(QStringLiteral("Errore di connessione al server. Si consiglia di riprovare in un secondo momento."),
                  Msg::Ok, QStringLiteral("Errore di connessione"), Msg::Critical);
@@ -252,22 +262,82 @@ TEST_F(FrmInetTest, SlowServerRunsIntoTheTimeLimit)
     EXPECT_TRUE(fileLocale());
 }
 
-// Catches an upload address that is missing, or that would carry the credential over plain http,
-// sent anyway or swallowed: the error is shown, nothing reaches the server, the file stays.
+// Catches an upload address that is empty or unusable (plain http would carry the credential and
+// the application in the clear) found out only after the version check and the file's writing,
+// with an English library text: an Italian message names the key, before anything is asked or
+// written.
 TEST_F(FrmInetTest, UnusableUploadAddressIsReported)
 {
     QString inChiaro = server.uploadUrl();
     inChiaro.replace(QStringLiteral("https://"), QStringLiteral("http://"));
-    for (const QString& indirizzo : {QString(), inChiaro}) {
+    for (const QString& indirizzo : {QString(), inChiaro, QStringLiteral("https://"), QStringLiteral("non un indirizzo")}) {
+        SCOPED_TRACE(indirizzo.toStdString());
         Impostazioni::UPLOAD.scrivi(indirizzo);
         frmInet f(nullptr);
         f.txFrom->setText(Indirizzo);
         ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("Errore 35752"), Msg::Ok, QStringLiteral("Invio delle domande"), Msg::Critical);
+        boxes.expect(QStringLiteral("L'indirizzo per l'invio delle domande è vuoto o non valido: la chiave UPLOAD della "
+                                    "sezione [CONNESSIONE] del file QUORVA.INI deve contenere un indirizzo https"),
+                     Msg::Ok, QStringLiteral("Invio delle domande"), Msg::Critical);
         f.Cmd_Send->click();
-        EXPECT_TRUE(invii().isEmpty()) << indirizzo.toStdString();
-        EXPECT_TRUE(fileLocale());
+        EXPECT_TRUE(server.standIn().received().isEmpty());
+        EXPECT_FALSE(fileLocale());
     }
+}
+
+// Catches a refused upload credential answered with "riprovare in un secondo momento", which can
+// never help: the message names the keys that hold the credential; the file stays.
+TEST_F(FrmInetTest, RefusedCredentialNamesItsSettings)
+{
+    Impostazioni::UTENTEUPLOAD.scrivi(QStringLiteral("intruso"));
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 401 : Accesso negato"), Msg::Ok,
+                 QStringLiteral("Errore di trasmissione"), Msg::Critical);
+    boxes.expect(QStringLiteral("Il server ha rifiutato le credenziali di accesso"), Msg::Ok,
+                 QStringLiteral("Errore di connessione"), Msg::Critical);
+    f.Cmd_Send->click();
+    ASSERT_EQ(boxes.shown().size(), 2);
+    EXPECT_TRUE(boxes.shown()[1].text.contains(
+        QStringLiteral("nelle chiavi UTENTEUPLOAD e PWDUPLOAD della sezione [CONNESSIONE] del file QUORVA.INI")));
+    EXPECT_FALSE(boxes.shown()[1].text.contains(QStringLiteral("secondo momento")));
+    EXPECT_EQ(invii().size(), 1);
+    EXPECT_TRUE(fileLocale());
+}
+
+class FrmInetSenzaIndirizzoTest : public FrmInetTest {
+protected:
+    FrmInetSenzaIndirizzoTest() : FrmInetTest(StandInServer::Certificate::Trusted, {QStringLiteral("UPLOAD")}) {}
+};
+
+// Catches a folder whose QUORVA.INI lacks the upload's address (any folder not laid out by
+// scripts/run) failing with "URL is malformed" after the version check and the file's writing: the
+// upload goes to the program's own address. The stand-in plays that server: it is the proxy of
+// the test, and it tunnels there whatever host is asked for.
+TEST_F(FrmInetSenzaIndirizzoTest, SendsToTheDefaultAddress)
+{
+    const QNetworkProxy prima = QNetworkProxy::applicationProxy();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.plainPort()));
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Ok,
+                 QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+    f.Cmd_Send->click();
+    QNetworkProxy::setApplicationProxy(prima);
+
+    const QUrl predefinito(QString::fromUtf8(Impostazioni::UPLOAD.predefinito));
+    EXPECT_EQ(predefinito.scheme(), QStringLiteral("https"));
+    bool tunnel = false;
+    for (const auto& r : server.standIn().received())
+        tunnel = tunnel || (r.method == "CONNECT" && r.target == predefinito.host().toUtf8() + ":443");
+    EXPECT_TRUE(tunnel);
+    const auto richieste = invii();
+    ASSERT_EQ(richieste.size(), 1);
+    EXPECT_EQ(richieste.first().header("Host"), predefinito.host().toUtf8());
+    EXPECT_EQ(server.standIn().uploads().size(), 1);
+    EXPECT_FALSE(fileLocale());
 }
 
 // Catches the proxy button not opening the proxy window.

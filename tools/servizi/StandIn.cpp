@@ -125,12 +125,11 @@ StandIn::Reply soapFault(const QString& code, const QString& text)
 }
 
 // The description of the course service as its server gives it: a SOAP 1.2 port before the
-// SOAP 1.1 one, the address of the service on the host the client asked for.
-QByteArray courseServiceDescription(const QByteArray& host)
+// SOAP 1.1 one, the service at address.
+QByteArray courseServiceDescription(const QByteArray& address)
 {
     const QByteArray ns = CourseServiceNamespace;
     const QByteArray op = CourseOperation;
-    const QByteArray address = "http://" + host + CourseServicePath;
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
            "<wsdl:definitions xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\" "
            "xmlns:soap12=\"http://schemas.xmlsoap.org/wsdl/soap12/\" "
@@ -471,6 +470,7 @@ void StandIn::onReadable(QTcpSocket* socket)
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     request.method = first.value(0);
     request.target = first.value(1);
+    request.secure = qobject_cast<QSslSocket*>(socket) != nullptr;
     qsizetype length = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QByteArray line = lines[i];
@@ -494,10 +494,15 @@ void StandIn::onReadable(QTcpSocket* socket)
     if (buffer.size() - (headerEnd + 4) < length)
         return;   // the body is still arriving
     request.body = buffer.mid(headerEnd + 4, length);
+    const QByteArray early = buffer.mid(headerEnd + 4 + length);
     m_buffers.remove(socket);
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
 
     m_received.append(request);
+    if (request.method == "CONNECT") {
+        tunnel(socket, early);
+        return;
+    }
     const Mode mode = modeFor(request.target);
     if (mode == Mode::Endless || mode == Mode::Drip) {
         sendForever(socket, mode == Mode::Drip);
@@ -515,10 +520,29 @@ void StandIn::onReadable(QTcpSocket* socket)
     }
 }
 
+void StandIn::tunnel(QTcpSocket* client, const QByteArray& early)
+{
+    // Owned by the client's socket: both go when the client does.
+    auto* server = new QTcpSocket(client);
+    connect(server, &QTcpSocket::connected, client, [client, server, early] {
+        client->write("HTTP/1.1 200 Connection established" + Crlf + Crlf);
+        if (!early.isEmpty())
+            server->write(early);
+    });
+    connect(client, &QTcpSocket::readyRead, server, [client, server] { server->write(client->readAll()); });
+    connect(server, &QTcpSocket::readyRead, client, [client, server] { client->write(server->readAll()); });
+    connect(server, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+    connect(client, &QTcpSocket::disconnected, server, &QTcpSocket::disconnectFromHost);
+    connect(server, &QTcpSocket::errorOccurred, client, [client] { client->abort(); });
+    server->connectToHost(QHostAddress::LocalHost, port());
+}
+
 void StandIn::send(QTcpSocket* socket, const Reply& reply)
 {
     QByteArray reason = "OK";
-    if (reply.status == 401)
+    if (reply.status != 200 && !m_reasonPhrase.isEmpty())
+        reason = m_reasonPhrase;
+    else if (reply.status == 401)
         reason = "Unauthorized";
     else if (reply.status == 404)
         reason = "Not Found";
@@ -659,10 +683,14 @@ StandIn::Reply StandIn::courseService(const ReceivedRequest& request)
                               QStringLiteral("Chiedere la descrizione del servizio con ?WSDL."));
             return r;
         }
-        QByteArray host = request.header("Host").trimmed();
-        if (host.isEmpty())
-            host = "127.0.0.1";
-        return xmlReply(200, courseServiceDescription(host));
+        QByteArray address = m_soapEndpoint;
+        if (address.isEmpty()) {
+            QByteArray host = request.header("Host").trimmed();
+            if (host.isEmpty())
+                host = "127.0.0.1";
+            address = (request.secure ? "https://" : "http://") + host + CourseServicePath;
+        }
+        return xmlReply(200, courseServiceDescription(address));
     }
     if (request.method != "POST")
         return soapFault(QStringLiteral("Client"), QStringLiteral("Metodo non ammesso."));
@@ -680,8 +708,10 @@ StandIn::Reply StandIn::courseService(const ReceivedRequest& request)
         return soapFault(QStringLiteral("Client"), problem);
     if (m_soapFaultFrom > 0 && m_soapCalls >= m_soapFaultFrom)
         return soapFault(QStringLiteral("Server"),
-                         QStringLiteral("Errore del servizio: il percorso non è stato aggiornato (chiamata %1).")
-                             .arg(m_soapCalls));
+                         !m_soapFaultText.isEmpty()
+                             ? m_soapFaultText
+                             : QStringLiteral("Errore del servizio: il percorso non è stato aggiornato (chiamata %1).")
+                                   .arg(m_soapCalls));
     m_soapDocuments.append(document);
     if (!m_options.receivedFolder.isEmpty() && QDir().mkpath(m_options.receivedFolder)) {
         QFile out(QDir(m_options.receivedFolder).filePath(QStringLiteral("dsTarvo_%1.xml").arg(m_soapDocuments.size())));

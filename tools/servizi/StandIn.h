@@ -25,9 +25,14 @@
 //        fields filled from the query; a POST of the form    -> a page of thanks
 //
 // The course service keeps each document it accepts (soapDocuments()); from a given call on it
-// answers with a fault (setSoapFaultFrom). A request whose target is a whole address
-// ("http://host/path"), as clients send to a proxy, is answered as if the stand-in were that
-// host: tests use that to see that a proxy was used.
+// answers with a fault (setSoapFaultFrom), whose text can be set (setSoapFaultText). Its
+// description names the service on the host the client asked for, over the listener's own
+// scheme, unless a test makes it name another address (setSoapEndpoint). A request whose target
+// is a whole address ("http://host/path"), as clients send to a proxy, is answered as if the
+// stand-in were that host: tests use that to see that a proxy was used. A CONNECT request, as
+// clients send to a proxy for https, is tunnelled to the stand-in's own TLS listener whatever
+// host it names: a test can so stand in for a server at another name (its certificate must
+// name it).
 //
 // The multi-file replies are lines: a file name, its '#' records, "EOF"; then the next file. The
 // registry records come from the files oper.tx1, compo.tx1, sediocc.tx1 and sediutil.tx1 of the
@@ -44,6 +49,8 @@
 // Modes switch every reply of the four services, or of the upload alone, to one of the server's
 // error forms. The wrong-certificate case needs
 // no mode: start the server with a certificate from an authority the client does not trust.
+// A hostile server's reason phrase (any text, of any length) can be put on every reply that is
+// not 200 (setReasonPhrase).
 //
 // It listens on 127.0.0.1 only.
 
@@ -128,6 +135,7 @@ struct ReceivedRequest {
                                               // a whole address when sent to a proxy)
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    bool secure = false;                      // arrived over TLS
     QByteArray header(const QByteArray& name) const;   // first header of that name, any case
 };
 
@@ -165,7 +173,14 @@ public:
     // From the call numbered call (1 = the first after start) on, the course service answers with
     // a fault; 0 never.
     void setSoapFaultFrom(int call) { m_soapFaultFrom = call; }
+    // The text of those faults; empty: a sentence naming the call.
+    void setSoapFaultText(const QString& text) { m_soapFaultText = text; }
     int soapCalls() const { return m_soapCalls; }
+    // The address the course service's description names for the service; empty: the service on
+    // the host and scheme the description was asked on.
+    void setSoapEndpoint(const QByteArray& address) { m_soapEndpoint = address; }
+    // The reason phrase of every reply that is not 200; empty: the standard one.
+    void setReasonPhrase(const QByteArray& phrase) { m_reasonPhrase = phrase; }
 
     // The reply the server gives for one request (status, content type, body), before any delay.
     struct Reply {
@@ -182,6 +197,8 @@ private:
     void send(QTcpSocket* socket, const Reply& reply);
     // Drip: one byte every delayMs; otherwise as fast as the client reads.
     void sendForever(QTcpSocket* socket, bool drip);
+    // Joins a client that asked CONNECT to the TLS listener; early holds what followed the request.
+    void tunnel(QTcpSocket* client, const QByteArray& early);
 
     Reply courseService(const ReceivedRequest& request);
     Reply supportForm(const ReceivedRequest& request);
@@ -214,6 +231,9 @@ private:
     QStringList m_soapDocuments;
     int m_soapCalls = 0;
     int m_soapFaultFrom = 0;
+    QString m_soapFaultText;
+    QByteArray m_soapEndpoint;
+    QByteArray m_reasonPhrase;
     QHash<QTcpSocket*, QByteArray> m_buffers;
 };
 

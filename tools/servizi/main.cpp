@@ -4,7 +4,7 @@
 //           [--port 8443] [--mode normal|errore|html|http500|slow|certificato] [--delay 3000]
 //           [--first-number 1001] [--version-reply "0.1.0#0.1.0###" | --verdict ok|S|A|M|vecchia|superata]
 //           [--upload-mode normal|errore|html|http500|slow|senzafrase] [--received folder]
-//           [--http-port 8080] [--soap-fault-from 2]
+//           [--http-port 8080] [--soap-fault-from 2] [--soap-fault-size 3000000]
 //
 // The mode "certificato" answers normally but presents a self-signed certificate made at start
 // (with the openssl command) in place of --cert/--key: the client does not trust it, which is
@@ -16,7 +16,8 @@
 // the upload accepts are written into the --received folder when one is named, and so are the
 // documents the course service accepts. With --http-port it also listens without TLS, where the
 // outside training system's course service is asked for; --soap-fault-from makes that service
-// answer with a fault from the call of that number on. It listens on 127.0.0.1 only.
+// answer with a fault from the call of that number on, --soap-fault-size makes the fault's text
+// that many characters long (a hostile service). It listens on 127.0.0.1 only.
 
 #include "StandIn.h"
 
@@ -91,8 +92,11 @@ int main(int argc, char** argv)
     const QCommandLineOption soapFault({QStringLiteral("soap-fault-from")},
                                        QStringLiteral("The course service faults from the call of this number on."),
                                        QStringLiteral("call"), QStringLiteral("0"));
+    const QCommandLineOption soapFaultSize({QStringLiteral("soap-fault-size")},
+                                           QStringLiteral("Length of the course service's fault text, in characters."),
+                                           QStringLiteral("characters"), QStringLiteral("0"));
     parser.addOptions({port, cert, key, data, mode, delay, first, version, verdict, uploadMode, received, httpPort,
-                       soapFault});
+                       soapFault, soapFaultSize});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -159,6 +163,11 @@ int main(int argc, char** argv)
         return 1;
     }
     server.setSoapFaultFrom(parser.value(soapFault).toInt());
+    const int faultSize = parser.value(soapFaultSize).toInt();
+    if (faultSize > 0) {
+        const QString sentence = QStringLiteral("Errore del servizio: il percorso non è stato aggiornato. ");
+        server.setSoapFaultText(sentence.repeated(faultSize / sentence.size() + 1).left(faultSize));
+    }
     if (parser.isSet(httpPort)) {
         const int wanted = parser.value(httpPort).toInt(&ok);
         if (!ok || wanted < 0 || wanted > 65535) {
