@@ -119,15 +119,18 @@ bool scaricoAziende(Main& main)
         fine(main);
         return false;
     }
-    const auto erroreTrasmissione = [&main](const QString& altro) {
-        MsgBox(QStringLiteral("Si sono verificati degli errori in fase di trasmissione.\r\nSi consiglia di riprovare in "
-                              "un secondo momento.") + altro,
-               Msg::Critical, QStringLiteral("Errore di trasmissione"));
+    // What went wrong with the reply names what the server sent: quoted by its head.
+    const auto erroreTrasmissione = [&main](const QStringList& problemi) {
+        platform::MsgBoxQuoting(QStringLiteral("Si sono verificati degli errori in fase di trasmissione.\r\nSi consiglia "
+                                               "di riprovare in un secondo momento.")
+                                    + (problemi.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")),
+                                problemi.join(QStringLiteral("\r\n")), QString(), Msg::Critical,
+                                QStringLiteral("Errore di trasmissione"));
         fine(main);
         return false;
     };
     if (ContaOccorrenze(main.mRisposta, QStringLiteral("EOF"), false) == 0)
-        return erroreTrasmissione(QString());
+        return erroreTrasmissione({});
 
     // The reply is saved exactly as it came: only what the server sent may end a file.
     const QString nomeTemp = QStringLiteral("$tmpFiles.tx1");
@@ -140,7 +143,7 @@ bool scaricoAziende(Main& main)
     // A reply that names files outside the expected list, or leaves one unfinished, is refused
     // whole: the program folder keeps what it had (a companies file waiting to be loaded too).
     if (!file.riuscito())
-        return erroreTrasmissione(QStringLiteral("\r\n\r\n") + file.problemi.join(QStringLiteral("\r\n")));
+        return erroreTrasmissione(file.problemi);
 
     FrmScaricoAziende& aziende = FinestraAziende(&main);
     const QString operatori = file.percorso(QStringLiteral("Operatori.txt"));
@@ -158,9 +161,10 @@ bool scaricoAziende(Main& main)
     }
     if (!file.colloca()) {
         fine(main);
-        MsgBox(QStringLiteral("Scarico aziende non riuscito: i file scaricati non possono essere scritti nella cartella "
-                              "del programma.\r\n\r\n") + file.problemi.join(QStringLiteral("\r\n")),
-               Msg::Critical, QStringLiteral("Scarico Aziende"));
+        platform::MsgBoxQuoting(QStringLiteral("Scarico aziende non riuscito: i file scaricati non possono essere scritti "
+                                               "nella cartella del programma.\r\n\r\n"),
+                                file.problemi.join(QStringLiteral("\r\n")), QString(), Msg::Critical,
+                                QStringLiteral("Scarico Aziende"));
         return false;
     }
     const QStringList scaricati = file.creati;

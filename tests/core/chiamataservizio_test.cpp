@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QTimer>
 
 using platform::Http;

@@ -120,14 +120,19 @@ TEST_F(ComandoAggiornamentoTest, CompanyDownloadEndToEnd)
 
 // A companies reply that is cut short after a whole record before its last "EOF" (only the server
 // may end a file), or that names a file outside the expected list, is refused whole: no table
-// changes, and a companies file already waiting in the program folder stays as it was.
+// changes, and a companies file already waiting in the program folder stays as it was. A reply
+// naming thousands of files gives a box of normal size, the whole list following in the viewer.
 TEST_F(ComandoAggiornamentoTest, CompanyReplyRefusedWhole)
 {
+    QByteArray migliaia = "Operatori.txt\r\n#AGGIORNAMENTO#\r\n#A#,#12#,#ENTE#,#03#,#CF#,#PI#,#1#\r\nEOF\r\n";
+    for (int i = 0; i < 5000; ++i)
+        migliaia += "ALTRO" + QByteArray::number(i) + ".TXT\r\n#X#\r\nEOF\r\n";
     const std::pair<const char*, QByteArray> casi[] = {
         {"cut before the last EOF", "Componenti.txt\r\n#AGGIORNAMENTO#\r\n#A#,#12#,#1#,#SEDE#,#001272#,#0#,#VIA#\r\n"
                                     "EOF\r\nOperatori.txt\r\n#AGGIORNAMENTO#\r\n#A#,#12#,#ENTE#,#03#,#CF#,#PI#,#1#\r\n"},
         {"unexpected name", "Operatori.txt\r\n#AGGIORNAMENTO#\r\n#A#,#12#,#ENTE#,#03#,#CF#,#PI#,#1#\r\nEOF\r\n"
                             "QUORVA.INI\r\n#X#\r\nEOF\r\n"},
+        {"thousands of unexpected names", migliaia},
     };
     const QByteArray inAttesa = "#AGGIORNAMENTO#\r\n#C#,#9#,#IN ATTESA#,#01#,#CF#,#PI#,#0#\r\n";
     amb.folder.writeFile("Operatori.txt", inAttesa);
@@ -153,8 +158,16 @@ TEST_F(ComandoAggiornamentoTest, CompanyReplyRefusedWhole)
             f.CmdOk_Click();
             return d.result();
         });
+        const bool lunga = corpo.size() > 10000;
+        QString elenco;
+        if (lunga)
+            modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(elenco));
         cmdAggInst(main);
         ChiudiFinestraAziende();
+        if (lunga) {
+            EXPECT_LT(boxes.shown().last().text.size(), 1000);
+            EXPECT_TRUE(elenco.contains(QStringLiteral("Nome di file non atteso nella risposta: ALTRO4999.TXT")));
+        }
         EXPECT_EQ(risposta.requests(), 1);
         EXPECT_EQ(amb.folder.readFile("Operatori.txt"), inAttesa);
         EXPECT_EQ(AmbienteCaricamento::conta("Operatori"), 0);
