@@ -1,5 +1,7 @@
 #include "platform/Filter.h"
 
+#include "platform/NumberKind.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -14,32 +16,6 @@ namespace {
 bool isNullValue(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
-}
-
-bool isIntegral(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isNumeric(const QVariant& v)
-{
-    return isIntegral(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
 // Dates travel as ISO text, the way the SQLite driver binds them, so that a value compares the
@@ -75,13 +51,13 @@ struct Number {
 std::optional<Number> asNumber(const QVariant& v)
 {
     Number n;
-    if (isIntegral(v)) {
+    if (isWholeNumber(v)) {
         n.integral = true;
         n.i = v.toLongLong();
         n.d = static_cast<double>(n.i);
         return n;
     }
-    if (isNumeric(v)) {
+    if (isNumber(v)) {
         n.d = v.toDouble();
         return n;
     }
@@ -119,7 +95,7 @@ int compareValues(const QVariant& rawA, const QVariant& rawB)
 {
     const QVariant a = normalised(rawA);
     const QVariant b = normalised(rawB);
-    if (isNumeric(a) || isNumeric(b)) {
+    if (isNumber(a) || isNumber(b)) {
         const auto na = asNumber(a);
         const auto nb = asNumber(b);
         if (na && nb)
@@ -368,11 +344,11 @@ QString Filter::exactSql(const Condition& c, const QString& declaredType, QVaria
         // number), so only equality is pushed.
         if (ordering)
             return {};
-        if (isIntegral(v)) {
+        if (isWholeNumber(v)) {
             values << v.toLongLong();
             return col + QLatin1Char(' ') + op + QLatin1String(" ?");
         }
-        if (isNumeric(v)) {
+        if (isNumber(v)) {
             const double d = v.toDouble();
             if (!std::isfinite(d))
                 return {};
@@ -437,7 +413,7 @@ QString Filter::text() const
         const QVariant v = normalised(c.value);
         if (isNullValue(v)) {
             part += QLatin1String("Null");
-        } else if (isNumeric(v)) {
+        } else if (isNumber(v)) {
             part += v.toString();
         } else {
             QString t = v.toString();

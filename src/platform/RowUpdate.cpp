@@ -1,0 +1,227 @@
+#include "platform/RowUpdate.h"
+
+#include "platform/Errore.h"
+#include "platform/NumberKind.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+
+// The engine's rules, in their order, for the affinity of a declared type.
+Affinity affinityOf(const QString& declaredType)
+{
+    const QString t = declaredType.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return Affinity::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return Affinity::Text;
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
+        return Affinity::Blob;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+bool isNull(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    if (v.typeId() == QMetaType::QString)
+        return static_cast<const QString*>(v.constData())->isNull();
+    if (v.typeId() == QMetaType::QByteArray)
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    return false;
+}
+
+// A double that a whole number holds without loss, as the engine keeps it in a numeric column.
+QVariant wholeIfExact(double d)
+{
+    constexpr double limit = 9223372036854775808.0;   // 2^63
+    if (std::isfinite(d) && d == std::floor(d) && d >= -limit && d < limit)
+        return QVariant(static_cast<qlonglong>(d));
+    return QVariant(d);
+}
+
+// A text that the engine reads as a number: blanks around it allowed, no hexadecimal, no words.
+QVariant numberIn(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QChar first = t.front();
+    if (!first.isDigit() && first != QLatin1Char('-') && first != QLatin1Char('+') && first != QLatin1Char('.'))
+        return {};
+    bool ok = false;
+    const qlonglong whole = t.toLongLong(&ok, 10);
+    if (ok)
+        return QVariant(whole);
+    const double d = QLocale::c().toDouble(t, &ok);
+    if (ok && std::isfinite(d))
+        return QVariant(d);
+    return {};
+}
+
+// The engine's text for a real: fifteen significant digits, ".0" for a whole one.
+QString realText(double d)
+{
+    QString s = QString::number(d, 'g', 15);
+    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && std::isfinite(d))
+        s += QLatin1String(".0");
+    return s;
+}
+
+// The value as a column of that affinity keeps it: a whole number (qlonglong), a real (double),
+// a text, bytes, or invalid for Null.
+QVariant stored(Affinity affinity, const QVariant& v)
+{
+    if (isNull(v))
+        return {};
+    if (v.typeId() == QMetaType::QByteArray)
+        return v;
+    const bool whole = isWholeNumber(v);
+    const bool real = isNumber(v) && !whole;
+    switch (affinity) {
+    case Affinity::Text:
+        if (whole)
+            return QString::number(v.toLongLong());
+        if (real)
+            return realText(v.toDouble());
+        return v.toString();
+    case Affinity::Integer:
+    case Affinity::Numeric:
+    case Affinity::Real: {
+        QVariant n = whole ? QVariant(v.toLongLong()) : real ? QVariant(v.toDouble()) : numberIn(v.toString());
+        if (!n.isValid())
+            return v.toString();
+        if (affinity == Affinity::Real)
+            return QVariant(n.toDouble());
+        return n.typeId() == QMetaType::Double ? wholeIfExact(n.toDouble()) : n;
+    }
+    case Affinity::Blob:
+        break;
+    }
+    if (whole)
+        return QVariant(v.toLongLong());
+    if (real)
+        return QVariant(v.toDouble());
+    return v.toString();
+}
+
+QString quoted(const QString& identifier)
+{
+    QString q = identifier;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString whereKey(const QStringList& keyColumns, const QVariantList& keyValues, QVariantList& bound)
+{
+    if (keyColumns.isEmpty() || keyColumns.size() != keyValues.size())
+        throw Errore(Errore::Fallimento, QStringLiteral("Insufficient key column information for updating or refreshing."));
+    QStringList parts;
+    for (qsizetype i = 0; i < keyColumns.size(); ++i) {
+        parts << quoted(keyColumns[i]) + QStringLiteral(" IS ?");
+        bound << keyValues[i];
+    }
+    return QStringLiteral(" WHERE ") + parts.join(QLatin1String(" AND "));
+}
+
+} // namespace
+
+bool sameStoredValue(const QString& declaredType, const QVariant& a, const QVariant& b)
+{
+    const Affinity affinity = affinityOf(declaredType);
+    const QVariant x = stored(affinity, a);
+    const QVariant y = stored(affinity, b);
+    if (!x.isValid() || !y.isValid())
+        return x.isValid() == y.isValid();
+    const bool xNumber = x.typeId() == QMetaType::LongLong || x.typeId() == QMetaType::Double;
+    const bool yNumber = y.typeId() == QMetaType::LongLong || y.typeId() == QMetaType::Double;
+    if (xNumber != yNumber)
+        return false;
+    if (xNumber) {
+        // A long double holds every whole number of 64 bits exactly, and every double.
+        const auto exact = [](const QVariant& n) {
+            return n.typeId() == QMetaType::LongLong ? static_cast<long double>(n.toLongLong())
+                                                     : static_cast<long double>(n.toDouble());
+        };
+        return exact(x) == exact(y);
+    }
+    if (x.typeId() == QMetaType::QByteArray || y.typeId() == QMetaType::QByteArray)
+        return x.typeId() == y.typeId() && x.toByteArray() == y.toByteArray();
+    return x.toString() == y.toString();
+}
+
+bool rowExists(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues)
+{
+    QVariantList bound;
+    const QString where = whereKey(keyColumns, keyValues, bound);
+    return db.scalar(QStringLiteral("SELECT 1 FROM ") + quoted(table) + where + QStringLiteral(" LIMIT 1"), bound).isValid();
+}
+
+UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
+                        const QList<ColumnEdit>& columns, bool overwrite)
+{
+    const Database::ObjectInfo info = db.describe(table);
+    if (info.name.isEmpty() || info.view)
+        throw Errore(Errore::ErroreSql, QStringLiteral("The database engine cannot find the table '%1'.").arg(table));
+    QStringList sets;
+    QVariantList setValues;
+    QStringList conditions;
+    QVariantList conditionValues;
+    QStringList changedColumns;
+    QStringList changedTypes;
+    for (const ColumnEdit& c : columns) {
+        qsizetype i = 0;
+        while (i < info.columns.size() && info.columns[i].compare(c.column, Qt::CaseInsensitive) != 0)
+            ++i;
+        if (i == info.columns.size())
+            throw Errore(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                              "name or ordinal. (%1)")
+                                   .arg(c.column));
+        if (sameStoredValue(info.types[i], c.read, c.value))
+            continue;
+        sets << quoted(info.columns[i]) + QStringLiteral(" = ?");
+        setValues << c.value;
+        changedColumns << quoted(info.columns[i]);
+        changedTypes << info.types[i];
+        if (!overwrite) {
+            conditions << QStringLiteral(" AND ") + quoted(info.columns[i]) + QStringLiteral(" IS ?");
+            conditionValues << c.read;
+        }
+    }
+    if (sets.isEmpty())
+        return rowExists(db, info.name, keyColumns, keyValues) ? UpdateOutcome::Unchanged : UpdateOutcome::Missing;
+    QVariantList bound = setValues;
+    const QString where = whereKey(keyColumns, keyValues, bound);
+    bound << conditionValues;
+    const QSqlQuery q = db.exec(QStringLiteral("UPDATE ") + quoted(info.name) + QStringLiteral(" SET ")
+                                    + sets.join(QLatin1String(", ")) + where + conditions.join(QString()),
+                                bound);
+    if (q.numRowsAffected() > 0)
+        return UpdateOutcome::Stored;
+    // Not found as read: deleted, or changed elsewhere. Changed to what this store writes, it is
+    // no conflict: both workstations meant the same.
+    QVariantList keyBound;
+    const QString keyWhere = whereKey(keyColumns, keyValues, keyBound);
+    QSqlQuery now = db.execForward(QStringLiteral("SELECT ") + changedColumns.join(QLatin1String(", ")) + QStringLiteral(" FROM ")
+                                       + quoted(info.name) + keyWhere + QStringLiteral(" LIMIT 1"),
+                                   keyBound);
+    if (!now.next())
+        return UpdateOutcome::Missing;
+    for (qsizetype i = 0; i < changedColumns.size(); ++i) {
+        if (!sameStoredValue(changedTypes[i], now.value(static_cast<int>(i)), setValues[i]))
+            return UpdateOutcome::ChangedElsewhere;
+    }
+    return UpdateOutcome::Stored;
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+namespace platform {
+
+// Whether two values are one value once stored in a column of that declared type: the engine
+// turns a number-like text into a number in a numeric column and a number into text in a text
+// column, so 12 and "12" are one value in an INTEGER column and two in a BLOB one. Texts are
+// compared exactly (letter case counts: a change of case is a change); Null is only Null.
+bool sameStoredValue(const QString& declaredType, const QVariant& a, const QVariant& b);
+
+// One column of a row that a window stores: the value it read with the row and the value it
+// stores now.
+struct ColumnEdit {
+    QString column;
+    QVariant read;
+    QVariant value;
+};
+
+enum class UpdateOutcome {
+    Stored,             // the changed columns were written
+    Unchanged,          // no column differs from the value read; the row is there
+    ChangedElsewhere,   // another workstation changed one of the same columns: nothing written
+    Missing,            // no row has the key (deleted at another workstation): nothing written
+};
+
+// Writes into the row of the table whose key columns hold the key values only the columns whose
+// value differs from the value read, finding the row by its key and by the values read of those
+// columns: a change that another workstation made meanwhile to other columns stays, one made to
+// the same columns is never overwritten (ChangedElsewhere), unless it stored the very values this
+// store writes (then Stored: both meant the same). With overwrite the row is found by its key
+// alone, for a user who chose to keep their own values over the other workstation's.
+UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
+                        const QList<ColumnEdit>& columns, bool overwrite = false);
+
+// Whether the table holds a row whose key columns hold the key values.
+bool rowExists(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues);
+
+} // namespace platform
