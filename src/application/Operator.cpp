@@ -381,9 +381,8 @@ void Operator::caricaFinestra()
             rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
             if (!rs.isOpen())
                 rs.openTable(QStringLiteral("QryDomande"));
-            // The row is found again by its key alone when it is stored.
+            // The row is found again by its key and by what the window read of the columns it stores.
             rs.setUpdateTarget(QStringLiteral("Domande"), {QStringLiteral("NumDoma")});
-            rs.setKeyOnlyUpdates(true);
             if (rs.recordCount() == 0) {
                 platform::Busy::clear();
                 MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);

@@ -331,7 +331,6 @@ void Seldoma::AggiornaGrigliaDomande()
     trappola([&] {
         righe.clear();
         Recordset& rs = DE().rs(QStringLiteral("QryDomande"));
-        rs.setKeyOnlyUpdates(true);
         Filter filtro = m_filtroOperatore;
         filtro.andEq(QStringLiteral("PROV"), m_codiceProv);
         rs.setFilter(filtro);

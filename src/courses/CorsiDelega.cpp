@@ -163,7 +163,6 @@ void Corsi::RileggiVoci()
     if (rs.isOpen())
         rs.close();
     rs.openTable(QStringLiteral("QryCorsiSottoVociSpesa"));
-    rs.setKeyOnlyUpdates(true);
     RiempiGriglia(GrdSottoVociSpesa, rs,
                   {QStringLiteral("VoceSpesa"), QStringLiteral("SottoVoceSpesa"), QStringLiteral("Descrizione"),
                    QStringLiteral("Selezionato")},

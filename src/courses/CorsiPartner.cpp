@@ -69,7 +69,6 @@ void Corsi::RileggiPartner()
     if (rs.isOpen())
         rs.close();
     rs.openTable(QStringLiteral("CorsiPartner"));
-    rs.setKeyOnlyUpdates(true);
     RiempiGriglia(GrdPartner, rs, {QStringLiteral("Denominazione"), QStringLiteral("CodFiscale"), QStringLiteral("AttivitaSvolta")},
                   {nullptr, nullptr, &rigaUnica});
 }

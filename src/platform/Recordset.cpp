@@ -1,5 +1,6 @@
 #include "platform/Recordset.h"
 
+#include "platform/RowUpdate.h"
 #include "platform/Statement.h"
 
 #include <QHash>
@@ -121,10 +122,10 @@ struct Recordset::Impl {
     // target column, quoted, and the list of target columns that a store returns.
     mutable QString sqlFor;
     mutable QStringList targetSql;
+    mutable QStringList targetTypes;   // each field's declared type in the target ("" when it has none)
     QString readBackSql;
     QList<int> readBackInto;
     bool allColumnsKey = false;  // a table without a primary key: the row is all its values
-    bool keyOnly = false;
 
     Filter filter;
     QList<SortKey> sort;
@@ -235,6 +236,27 @@ struct Recordset::Impl {
         return targetSql[i];
     }
 
+    // The declared type of field i's column in the target, which decides how a value is stored.
+    const QString& targetType(int i) const
+    {
+        checkTargetSql();
+        if (targetTypes.isEmpty()) {
+            const Database::ObjectInfo info = connection->describe(target);
+            for (int f = 0; f < fields.size(); ++f) {
+                const QString column = targetColumn(f);
+                QString type;
+                for (qsizetype c = 0; c < info.columns.size(); ++c) {
+                    if (info.columns[c].compare(column, Qt::CaseInsensitive) == 0) {
+                        type = info.types.value(c);
+                        break;
+                    }
+                }
+                targetTypes << type;
+            }
+        }
+        return targetTypes[i];
+    }
+
     QString targetColumn(int i) const
     {
         const QString& name = fields[i];
@@ -276,6 +298,7 @@ struct Recordset::Impl {
     {
         sqlFor.clear();
         targetSql.clear();
+        targetTypes.clear();
         const_cast<Impl*>(this)->readBackSql.clear();
         const_cast<Impl*>(this)->readBackInto.clear();
     }
@@ -622,7 +645,13 @@ struct Recordset::Impl {
         return true;
     }
 
-    void storeChange()
+    // Stores the pending change: only the columns whose value differs from the row as read (as
+    // the target stores them) are written, and the row is found by its key and, unless
+    // overwrite, by the values read of those columns, so that another workstation's change to
+    // other columns stays and one to the same columns is refused (RecordModificato). A change
+    // that writes nothing still requires the row to be there. The columns not written keep the
+    // values read: the row stays what the window read, where the window did not change it.
+    void storeChange(bool overwrite = false)
     {
         const QList<int> keyFields = requireTarget();
         Row& row = current();
@@ -632,22 +661,24 @@ struct Recordset::Impl {
         QVariantList bound;
         QList<int> changedFields;
         for (int i = 0; i < fields.size(); ++i) {
-            if (changed[static_cast<size_t>(i)]) {
-                if (!changedFields.isEmpty())
-                    sql += QLatin1String(", ");
-                sql += targetSqlColumn(i);
-                sql += QLatin1String(" = ?");
-                bound << pending[i];
-                changedFields << i;
-            }
+            if (!changed[static_cast<size_t>(i)] || sameStoredValue(targetType(i), pending[i], row.values[i]))
+                continue;
+            if (!changedFields.isEmpty())
+                sql += QLatin1String(", ");
+            sql += targetSqlColumn(i);
+            sql += QLatin1String(" = ?");
+            bound << pending[i];
+            changedFields << i;
         }
         if (changedFields.isEmpty()) {
+            if (!stored(keyFields))
+                throw changedElsewhere();
             edit = Edit::None;
             pending.clear();
             return;
         }
         sql += whereKey(keyFields, row.values, bound);
-        if (!keyOnly && !allColumnsKey) {
+        if (!overwrite && !allColumnsKey) {
             for (int i : changedFields) {
                 if (keyFields.contains(i))
                     continue;
@@ -659,12 +690,52 @@ struct Recordset::Impl {
         }
         sql += QLatin1String(" RETURNING ");
         sql += returning();
-        QVariantList stored = pending;
-        if (!store(sql, bound, stored))
-            throw changedElsewhere();
-        row.values = stored;
+        QVariantList back = row.values;
+        if (!store(sql, bound, back)) {
+            if (overwrite || !storedAlready(keyFields, changedFields))
+                throw changedElsewhere();
+            for (int i : changedFields)
+                back[i] = pending[i];
+        }
+        for (int i : changedFields)
+            row.values[i] = back[i];
         edit = Edit::None;
         pending.clear();
+    }
+
+    // Whether the row, changed elsewhere since it was read, holds what the pending change writes
+    // in those fields: both workstations meant the same, which is no conflict.
+    bool storedAlready(const QList<int>& keyFields, const QList<int>& changedFields)
+    {
+        QStringList columns;
+        for (int i : changedFields)
+            columns << targetSqlColumn(i);
+        QVariantList bound;
+        QString sql = QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")) + QStringLiteral(" FROM ") + quoted(target)
+                      + whereKey(keyFields, current().values, bound);
+        if (!allColumnsKey)
+            sql += QStringLiteral(" LIMIT 1");
+        Statement& q = prepared(sql);
+        q.exec(bound);
+        bool same = q.next();
+        for (int c = 0; same && c < changedFields.size(); ++c)
+            same = sameStoredValue(targetType(changedFields[c]), q.value(c), pending[changedFields[c]]);
+        q.finish();
+        return same;
+    }
+
+    // Whether the target holds a row with the key of the current row.
+    bool stored(const QList<int>& keyFields)
+    {
+        QVariantList bound;
+        QString sql = QStringLiteral("SELECT 1 FROM ") + quoted(target) + whereKey(keyFields, current().values, bound);
+        if (!allColumnsKey)
+            sql += QStringLiteral(" LIMIT 1");
+        Statement& q = prepared(sql);
+        q.exec(bound);
+        const bool found = q.next();
+        q.finish();
+        return found;
     }
 
     void storeNew()
@@ -869,15 +940,6 @@ void Recordset::setUpdateTarget(const QString& table, const QStringList& keyColu
     d->allColumnsKey = false;
 }
 
-void Recordset::setKeyOnlyUpdates(bool on)
-{
-    d->keyOnly = on;
-}
-
-bool Recordset::keyOnlyUpdates() const
-{
-    return d->keyOnly;
-}
 
 // A filter that may need rows the last read left out drops the rows; they are read again, with
 // the new filter, when they are next needed, so a filter set and cleared again costs nothing.
@@ -1065,6 +1127,11 @@ bool Recordset::editing() const
     return d->edit != Impl::Edit::None;
 }
 
+bool Recordset::addingNew() const
+{
+    return d->edit == Impl::Edit::New;
+}
+
 void Recordset::addNew()
 {
     d->requireOpen();
@@ -1081,6 +1148,39 @@ void Recordset::update()
 {
     d->requireOpen();
     d->storePending();
+}
+
+void Recordset::updateOverwriting()
+{
+    d->requireOpen();
+    if (d->edit != Impl::Edit::Change) {
+        d->storePending();
+        return;
+    }
+    d->requireConnection();
+    d->storeChange(true);
+}
+
+bool Recordset::currentRowStored()
+{
+    d->requireOpen();
+    d->ensureRows();
+    if (d->edit == Impl::Edit::New)
+        return false;
+    d->requireCurrent();
+    d->requireConnection();
+    return d->stored(d->requireTarget());
+}
+
+QVariant Recordset::originalValue(const QString& field) const
+{
+    d->requireOpen();
+    d->ensureRows();
+    const int i = d->requireField(field);
+    if (d->edit == Impl::Edit::New)
+        return {};
+    d->requireCurrent();
+    return d->current().values[i];
 }
 
 void Recordset::cancelUpdate()

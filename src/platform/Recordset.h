@@ -25,10 +25,12 @@ namespace platform {
 // memory when they include every row it can pass; otherwise the rows are read again, with it,
 // when they are next needed.
 //
-// Updates address the row by its key and, unless keyOnlyUpdates() is set, by the original values
-// of the changed columns: when no row matches, Errore(RecordModificato) is thrown (the row was
-// changed or deleted by another workstation). A view is updatable only once its base table and
-// key are named with setUpdateTarget(). A bookmark is the row's key.
+// An update writes only the columns whose value differs from the row as read (compared as the
+// table stores them) and addresses the row by its key and by the values read of those columns:
+// a change that another workstation made meanwhile to other columns stays, and when no row
+// matches (one of the same columns changed, or the row deleted, by another workstation)
+// Errore(RecordModificato) is thrown and nothing is written. A view is updatable only once its
+// base table and key are named with setUpdateTarget(). A bookmark is the row's key.
 //
 // Errors are thrown as Errore: ConnessioneChiusa when there is no open connection or the
 // recordset is not open, NessunRecordCorrente when BOF or EOF is true and a field is used.
@@ -49,7 +51,7 @@ public:
     Database* connection() const;
 
     // Opening a recordset that is open throws Errore(OggettoAperto): close it first.
-    // Filter, sort and keyOnlyUpdates outlive close(); the update target does not.
+    // Filter and sort outlive close(); the update target does not.
     // Opens every row and column of a table or view (name matched without regard to case).
     void openTable(const QString& name);
     // Opens the rows of a SELECT with bound values (read-only unless setUpdateTarget is called).
@@ -67,8 +69,6 @@ public:
     void setColumns(const QStringList& fields);
 
     void setUpdateTarget(const QString& table, const QStringList& keyColumns);
-    void setKeyOnlyUpdates(bool on);   // "Update Criteria" = key only
-    bool keyOnlyUpdates() const;
 
     // Setting the filter or the sort goes to the first row. Set on a closed recordset, they apply
     // from the next open (and shape its SELECT). Moving off a row (move, find, bookmark, filter,
@@ -100,11 +100,22 @@ public:
     // setValue and addNew on a recordset without an update target throw NonAggiornabile. A null
     // QString stores NULL (what the driver binds for it).
     bool editing() const;   // a pending change or a pending new row
+    bool addingNew() const;   // a pending new row
 
     void addNew();
-    // Stores the pending change (or the new row) and stays on the row.
+    // Stores the pending change (or the new row) and stays on the row. The columns not written
+    // keep the values read.
     void update();
+    // The same, finding the row by its key alone: for a user who, told that another workstation
+    // changed the same columns, chose to keep their own values. The columns that the other
+    // workstation changed and this change does not write stay as the other one stored them.
+    void updateOverwriting();
     void cancelUpdate();
+    // Whether the current row is still stored, looked up by its key: after an update refused with
+    // RecordModificato, it tells a row changed elsewhere (true) from one deleted elsewhere.
+    bool currentRowStored();
+    // A field of the current row as it was read, whatever change is pending (Null for a new row).
+    QVariant originalValue(const QString& field) const;
     // Deletes the current row from the database and from memory; the cursor stays where it was
     // (on the next row, or EOF).
     void remove();

@@ -261,10 +261,9 @@ void Componen::carica()
         sedi.setFilter(gFiltroOperatore);
         sedi.setSort({{QStringLiteral("GrupOpe")}, {QStringLiteral("Operatore")}, {QStringLiteral("SedeInteressata")}});
         sedi.openTable(kSorgente);
-        // The row is found again by its key alone when it is stored.
+        // The row is found again by its key and by what the window read of the columns it stores.
         sedi.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
                              {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
-        sedi.setKeyOnlyUpdates(true);
     });
     if (!sedi.isOpen() || sedi.recordCount() == 0) {
         platform::Busy::clear();

@@ -196,76 +196,76 @@ TEST_F(RecordsetTest, UpdateAndDeleteOfRowDeletedElsewhere)
     EXPECT_EQ(rs.recordCount(), 4);
 }
 
-// With "key only" updates the change lands although another column of the row changed
-// meanwhile, while the original-values update refuses; an untouched column changed elsewhere
-// does not block either.
-TEST_F(RecordsetTest, KeyOnlyUpdateWhereOriginalValuesFail)
+// Catches a store that writes back what the window did not change: only the columns whose value
+// differs from the row as read (compared as the table stores them: "1" is 1 in an INTEGER column,
+// "ROMA" is not "Roma") are written, so another workstation's change to other columns stays, and
+// one to the same columns is refused until the user chooses to overwrite it.
+TEST_F(RecordsetTest, OnlyChangedColumnsAreWrittenWhereTheyStillHoldWhatWasRead)
 {
+    const auto nome = [&] {
+        return other.scalar(QStringLiteral("SELECT Nome || '|' || IFNULL(Ore, '') || '|' || IFNULL(Note, '') FROM Sedi "
+                                           "WHERE Sede = 1 AND GrupOpe = 'A'"))
+            .toString();
+    };
     Recordset rs(&db);
     rs.openTable(QStringLiteral("Sedi"));
     other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Ostia', Note = 'altro' WHERE Sede = 1 AND GrupOpe = 'A'"));
+
+    // The window writes every field, changed or not: only Ore differs from what it read.
+    rs.setValue(QStringLiteral("GrupOpe"), QStringLiteral("A"));
+    rs.setValue(QStringLiteral("Operatore"), QStringLiteral("1"));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Roma"));
+    rs.setValue(QStringLiteral("Note"), QVariant());
+    rs.setValue(QStringLiteral("Ore"), QStringLiteral("11.25"));
+    EXPECT_NO_THROW(rs.update());
+    EXPECT_EQ(nome(), QStringLiteral("Ostia|11.25|altro"));
+    // The row keeps what the window read where it wrote nothing.
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Roma"));
+    EXPECT_DOUBLE_EQ(rs.value(QStringLiteral("Ore")).toDouble(), 11.25);
+
+    // The same column changed at both: refused, nothing written, the change still pending.
     rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    rs.setValue(QStringLiteral("Ore"), 12);
     EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
+    EXPECT_TRUE(rs.editing());
+    EXPECT_TRUE(rs.currentRowStored());
+    EXPECT_EQ(nome(), QStringLiteral("Ostia|11.25|altro"));
+    // A change of case is a change.
     rs.cancelUpdate();
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("ROMA"));
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
 
-    rs.setValue(QStringLiteral("Ore"), 11.25);   // Ore was not changed elsewhere
-    EXPECT_NO_THROW(rs.update());
-    EXPECT_DOUBLE_EQ(other.scalar(QStringLiteral("SELECT Ore FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toDouble(), 11.25);
-    // The row was read back: it now shows what the other workstation stored.
-    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Ostia"));
-
-    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Fiumicino' WHERE Sede = 1 AND GrupOpe = 'A'"));
-    rs.setKeyOnlyUpdates(true);
+    // Kept over the other workstation's: written by the key alone, the other columns as they are.
+    rs.cancelUpdate();
     rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
-    EXPECT_NO_THROW(rs.update());
+    rs.updateOverwriting();
     EXPECT_FALSE(rs.editing());
-    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE Sede = 1 AND GrupOpe = 'A'")).toString(),
-              QStringLiteral("Rieti"));
+    EXPECT_EQ(nome(), QStringLiteral("Rieti|11.25|altro"));
+    EXPECT_EQ(rs.originalValue(QStringLiteral("Nome")).toString(), QStringLiteral("Rieti"));
+
+    // Changed elsewhere to what this change writes: both meant the same, no conflict.
+    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Terni' WHERE Sede = 1 AND GrupOpe = 'A'"));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Terni"));
+    EXPECT_NO_THROW(rs.update());
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Terni"));
 }
 
-// resync reads one row as another workstation left it, through a table, a saved query named by
-// its base table and a SELECT, and drops the pending change; a row deleted elsewhere leaves the
-// rows. The other rows are not read again.
-TEST_F(RecordsetTest, ResyncReadsTheCurrentRowAgain)
+// A row deleted elsewhere is reported also by a store that writes nothing (the window stores on
+// every move), and told from a row changed elsewhere.
+TEST_F(RecordsetTest, UnchangedStoreOfRowDeletedElsewhere)
 {
-    const auto cambiaAltrove = [&](const char* nome) {
-        other.exec(QStringLiteral("UPDATE Sedi SET Nome = ? WHERE GrupOpe = 'A' AND Sede = 2"), {QString::fromLatin1(nome)});
-        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Asti' WHERE GrupOpe = 'A' AND Sede = 3"));
-    };
-    Recordset tabella(&db);
-    Recordset vista(&db);
-    Recordset select(&db);
-    tabella.openTable(QStringLiteral("Sedi"));
-    vista.openTable(QStringLiteral("QrySedi"));
-    vista.setUpdateTarget(QStringLiteral("Sedi"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Sede")});
-    select.openSql(QStringLiteral("SELECT Sede, GrupOpe, Operatore, Nome FROM Sedi WHERE Operatore = ?"), {1});
-    select.setUpdateTarget(QStringLiteral("Sedi"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Sede")});
-    for (Recordset* rs : {&tabella, &vista, &select}) {
-        SCOPED_TRACE(rs->source().toStdString());
-        rs->moveNext();
-        ASSERT_EQ(rs->value(QStringLiteral("Sede")).toInt(), 2);
-        rs->setValue(QStringLiteral("Nome"), QStringLiteral("Lodi"));
-        cambiaAltrove("Pavia");
-        EXPECT_TRUE(rs->resync());
-        EXPECT_FALSE(rs->editing());
-        EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), QStringLiteral("Pavia"));
-        rs->moveNext();
-        EXPECT_EQ(rs->value(QStringLiteral("Nome")).toString(), QStringLiteral("Napoli"));   // not read again
-        rs->movePrevious();
-        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'milano' WHERE GrupOpe = 'A' AND Sede = 2"));
-        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Napoli' WHERE GrupOpe = 'A' AND Sede = 3"));
-    }
-
-    const int righe = tabella.recordCount();
-    other.exec(QStringLiteral("DELETE FROM Sedi WHERE GrupOpe = 'A' AND Sede = 2"));
-    EXPECT_FALSE(tabella.resync());
-    EXPECT_EQ(tabella.recordCount(), righe - 1);
-    EXPECT_EQ(tabella.value(QStringLiteral("Sede")).toInt(), 3);   // on the next row
-
-    // A saved query without a base table has no key to find its row by.
-    Recordset senzaChiave(&db);
-    senzaChiave.openTable(QStringLiteral("QrySedi"));
-    EXPECT_EQ(errorNumberOf([&] { senzaChiave.resync(); }), Recordset::NonAggiornabile);
+    Recordset rs(&db);
+    rs.openTable(QStringLiteral("Sedi"));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Roma"));
+    EXPECT_NO_THROW(rs.update());
+    other.exec(QStringLiteral("DELETE FROM Sedi WHERE GrupOpe = 'A' AND Operatore = 1 AND Sede = 1"));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Roma"));
+    EXPECT_EQ(rs.originalValue(QStringLiteral("Nome")).toString(), QStringLiteral("Roma"));
+    EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
+    EXPECT_FALSE(rs.currentRowStored());
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    EXPECT_EQ(errorNumberOf([&] { rs.updateOverwriting(); }), Errore::RecordModificato);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM Sedi")).toInt(), 3);
 }
 
 // A change of a key column finds the row by its original key; Null originals match (IS, not =).
