@@ -15,6 +15,7 @@
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
+#include "platform/RowUpdate.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -248,73 +249,73 @@ bool FrmSedeLeg::SedeLegaleNonModificata() const
 
 namespace {
 
-// Stores one row of a table selected by its key. A row deleted meanwhile (or changed so that it
-// can no longer be found as it was read) is offered for re-insertion with its key and the written
-// columns; a row still present is written again.
+// One row to store, found by its key: each column with the value the window read and the value it
+// stores now. Only the columns that differ are written; the application's row only where it still
+// holds what the window read, the registry's copy by its key alone (it takes the user's changes
+// and keeps what others stored there in the other columns).
 struct RigaDaSalvare {
     QString tabella;
     QList<std::pair<QString, QVariant>> chiave;
-    QList<std::pair<QString, QVariant>> colonne;
+    QList<platform::ColumnEdit> colonne;
+    bool perChiave = false;
 };
 
 enum class EsitoRiga { Fatto, NonCompletato, Chiuso, Riprova };
 
+// A row deleted meanwhile is offered for re-insertion with its key and the columns, unless the
+// application itself was deleted; a row changed meanwhile in the same columns is put to the user.
 EsitoRiga salvaRiga(const RigaDaSalvare& riga, const std::function<void()>& rimostra)
 {
-    Recordset& rs = DE().rs(riga.tabella);
-    Filter f;
-    for (const auto& [c, v] : riga.chiave)
-        f.andEq(c, v);
-    auto apri = [&] {
-        if (rs.isOpen())
-            rs.close();
-        rs.setFilter(f);
-        rs.openTable(riga.tabella);
-    };
-    auto scrivi = [&] {
-        for (const auto& [c, v] : riga.colonne)
-            rs.setValue(c, v);
-        rs.update();
-    };
-    auto chiudiTabella = [&] {
-        rs.close();
-        rs.clearFilter();
-    };
+    platform::Database& db = DE().CorsiDB;
+    QStringList chiavi;
+    QVariantList valori;
+    for (const auto& [c, v] : riga.chiave) {
+        chiavi << c;
+        valori << v;
+    }
     try {
-        apri();
-        if (rs.recordCount() == 0)
-            throw Errore(Errore::RecordModificato, QStringLiteral("Row not found"));
-        scrivi();
-        chiudiTabella();
+        const EsitoAggiornamento esito = AggiornaRiga([&](bool sovrascrivi) {
+            return platform::updateRow(db, riga.tabella, chiavi, valori, riga.colonne, sovrascrivi || riga.perChiave);
+        });
+        if (esito == EsitoAggiornamento::Ricaricato) {
+            rimostra();
+            return EsitoRiga::NonCompletato;
+        }
         return EsitoRiga::Fatto;
     } catch (const Errore& e) {
-        if (rs.isOpen() && rs.editing())
-            rs.cancelUpdate();
-        if (e.numero() != Errore::RecordModificato) {
-            const bool riprova = ChiediRiprova(e);
-            chiudiTabella();
-            return riprova ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
-        }
+        if (e.numero() != Errore::RecordModificato)
+            return ChiediRiprova(e) ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
+    }
+    if (!DomandaPresente(db, gNumDoma)) {
+        AvvisaDomandaCancellata();
+        return EsitoRiga::Chiuso;
     }
     const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
                                         "utente.\r\nReinserire il record?"),
                          Msg::YesNo + Msg::Exclamation, kAccesso);
     try {
-        apri();
+        const bool presente = platform::rowExists(db, riga.tabella, chiavi, valori);
         if (r == Msg::Yes) {
-            if (rs.recordCount() == 0) {
-                rs.addNew();
-                for (const auto& [c, v] : riga.chiave)
-                    rs.setValue(c, v);
+            if (presente) {
+                platform::updateRow(db, riga.tabella, chiavi, valori, riga.colonne, true);
+            } else {
+                QStringList colonne = chiavi;
+                QVariantList dati = valori;
+                for (const platform::ColumnEdit& c : riga.colonne) {
+                    if (!colonne.contains(c.column, Qt::CaseInsensitive)) {
+                        colonne << c.column;
+                        dati << c.value;
+                    }
+                }
+                db.exec(QStringLiteral("INSERT INTO ") + riga.tabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", "))
+                            + QStringLiteral(") VALUES (") + QStringList(dati.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                            + QLatin1Char(')'),
+                        dati);
             }
-            scrivi();
-            chiudiTabella();
             MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
             return EsitoRiga::Fatto;
         }
-        const bool vuota = rs.recordCount() == 0;
-        chiudiTabella();
-        if (vuota) {
+        if (!presente) {
             MsgBox(QStringLiteral("ATTENZIONE: non ci sono più Componenti per l'Operatore selezionato. Impossibile "
                                   "continuare la sessione di lavoro. Contattare il servizio di assistenza Z.E.T. "
                                   "riportando questo messaggio."),
@@ -324,12 +325,7 @@ EsitoRiga salvaRiga(const RigaDaSalvare& riga, const std::function<void()>& rimo
         rimostra();
         return EsitoRiga::NonCompletato;
     } catch (const Errore& e) {
-        if (rs.isOpen() && rs.editing())
-            rs.cancelUpdate();
-        const bool riprova = ChiediRiprova(e);
-        if (rs.isOpen())
-            chiudiTabella();
-        return riprova ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
+        return ChiediRiprova(e) ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
     }
 }
 
@@ -337,12 +333,17 @@ EsitoRiga salvaRiga(const RigaDaSalvare& riga, const std::function<void()>& rimo
 
 bool FrmSedeLeg::SalvaSedeLegale()
 {
+    // What the user changed, against the application's row as the window read it: the registry's
+    // copy takes the same changes once the row is stored.
+    const QList<platform::ColumnEdit> modifiche = SoloModifiche(modificheSede());
     for (;;) {
-        Esito esito = salvaSito();
+        Esito esito = salvaSito(modifiche);
         if (esito == Esito::Fatto) {
-            Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-            rs.requery();
-            esito = salvaComponente();
+            // The window shows what is stored now, another workstation's changes to the other data
+            // included, so that they are not taken for the user's at the next save.
+            DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
+            MostraSedeLegale();
+            esito = salvaComponente(modifiche);
         }
         switch (esito) {
         case Esito::Fatto: return true;
@@ -353,35 +354,38 @@ bool FrmSedeLeg::SalvaSedeLegale()
     }
 }
 
-// The seat's own columns, written alike into the application's site row and the registry's component.
-QList<std::pair<QString, QVariant>> FrmSedeLeg::colonneSede() const
+// The seat's own columns, written alike into the application's site row and the registry's
+// component, each with the value the window read in the application's row.
+QList<platform::ColumnEdit> FrmSedeLeg::modificheSede() const
 {
-    return {{QStringLiteral("Denominazione"), txtDenominazione->toPlainText().isNull()
-                                                  ? QStringLiteral("")
-                                                  : txtDenominazione->toPlainText()},
-            {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
-            {QStringLiteral("CodComune"), TestoCampo(QVariant(lblCodComune->text()))},
-            {QStringLiteral("Cap"), TestoCampo(txtCap)},
-            {QStringLiteral("Indirizzo"), TestoCampo(txtIndirizzo)},
-            {QStringLiteral("Tel"), TestoCampo(txtTel)},
-            {QStringLiteral("Fax"), TestoCampo(txtFax)},
-            {QStringLiteral("StatoEstero"), TestoCampo(txtStatoEstero)},
-            {QStringLiteral("CittaEstero"), TestoCampo(txtCittaEstero)},
-            {QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)},
-            {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)}};
+    const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+    const auto colonna = [&rs](const QString& nome, const QVariant& valore) {
+        const QString campo = nome == QLatin1String("Denominazione") ? QStringLiteral("CorsiSediInteressate.Denominazione") : nome;
+        return platform::ColumnEdit{nome, rs.value(campo), valore};
+    };
+    return {colonna(QStringLiteral("Denominazione"),
+                    txtDenominazione->toPlainText().isNull() ? QStringLiteral("") : txtDenominazione->toPlainText()),
+            colonna(QStringLiteral("TipoCompo"), QStringLiteral("SL")),
+            colonna(QStringLiteral("CodComune"), TestoCampo(QVariant(lblCodComune->text()))),
+            colonna(QStringLiteral("Cap"), TestoCampo(txtCap)),
+            colonna(QStringLiteral("Indirizzo"), TestoCampo(txtIndirizzo)),
+            colonna(QStringLiteral("Tel"), TestoCampo(txtTel)),
+            colonna(QStringLiteral("Fax"), TestoCampo(txtFax)),
+            colonna(QStringLiteral("StatoEstero"), TestoCampo(txtStatoEstero)),
+            colonna(QStringLiteral("CittaEstero"), TestoCampo(txtCittaEstero)),
+            colonna(QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)),
+            colonna(QStringLiteral("Email"), TestoCampo(txtPostaElettronica))};
 }
 
-FrmSedeLeg::Esito FrmSedeLeg::salvaSito()
+FrmSedeLeg::Esito FrmSedeLeg::salvaSito(const QList<platform::ColumnEdit>& modifiche)
 {
-    const qint64 sede = lblComponente->text().toLongLong();
     RigaDaSalvare riga;
     riga.tabella = QStringLiteral("CorsiSediInteressate");
-    riga.chiave = {{QStringLiteral("NumDoma"), gNumDoma},
-                   {QStringLiteral("SedeInteressata"), sede},
-                   {QStringLiteral("GrupOpe"), gGrupOpe},
-                   {QStringLiteral("Operatore"), gOperatore.toLongLong()}};
-    riga.colonne = {{QStringLiteral("GrupOpe"), gGrupOpe}, {QStringLiteral("Operatore"), gOperatore.toLongLong()}};
-    riga.colonne += colonneSede();
+    riga.chiave = {{QStringLiteral("NumDoma"), gNumDoma}, {QStringLiteral("SedeInteressata"), lblComponente->text().toLongLong()}};
+    const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+    riga.colonne = {{QStringLiteral("GrupOpe"), rs.value(QStringLiteral("GrupOpe")), gGrupOpe},
+                    {QStringLiteral("Operatore"), rs.value(QStringLiteral("Operatore")), gOperatore.toLongLong()}};
+    riga.colonne += modifiche;
     const EsitoRiga e = salvaRiga(riga, [this] {
         DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
         MostraSedeLegale();
@@ -389,14 +393,15 @@ FrmSedeLeg::Esito FrmSedeLeg::salvaSito()
     return static_cast<Esito>(e);
 }
 
-FrmSedeLeg::Esito FrmSedeLeg::salvaComponente()
+FrmSedeLeg::Esito FrmSedeLeg::salvaComponente(const QList<platform::ColumnEdit>& modifiche)
 {
     RigaDaSalvare riga;
     riga.tabella = QStringLiteral("CorsiCompo");
     riga.chiave = {{QStringLiteral("GrupOpe"), gGrupOpe},
                    {QStringLiteral("Operatore"), gOperatore.toLongLong()},
                    {QStringLiteral("Componente"), lblComponente->text().toLongLong()}};
-    riga.colonne = colonneSede();
+    riga.colonne = modifiche;
+    riga.perChiave = true;
     // The window shows the application's copy, which is already stored: nothing to show again.
     const EsitoRiga e = salvaRiga(riga, [] {});
     return static_cast<Esito>(e);

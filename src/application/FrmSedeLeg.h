@@ -5,10 +5,9 @@
 // the operator's component row of the registry (from which later applications copy their sites).
 
 #include "platform/ExitOnlyDialog.h"
+#include "platform/RowUpdate.h"
 
 #include <QList>
-#include <QVariant>
-#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -63,8 +62,8 @@ public:
 
 private:
     enum class Esito { Fatto, NonCompletato, Chiuso, Riprova };
-    Esito salvaSito();
-    Esito salvaComponente();
-    QList<std::pair<QString, QVariant>> colonneSede() const;
+    Esito salvaSito(const QList<platform::ColumnEdit>& modifiche);
+    Esito salvaComponente(const QList<platform::ColumnEdit>& modifiche);
+    QList<platform::ColumnEdit> modificheSede() const;
     void chiudi();
 };

@@ -15,11 +15,13 @@
 #include "core/Immagini.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
+#include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Recordset.h"
+#include "platform/RowUpdate.h"
 #include "sites/SelComp.h"
 
 #include <QApplication>
@@ -477,14 +479,12 @@ void Operator::CaricaComboOperatore()
 void Operator::MostraOperatore()
 {
     mNonMostrati.clear();
-    mRigaCaricata.clear();
     QStringList nonMostrati;
     for (int tentativi = 0;; ++tentativi) {
         try {
             const Recordset& rs = rsDomande();
             auto v = [&rs](const char* colonna) { return rs.value(QString::fromLatin1(colonna)); };
-            for (const QString& c : DE().CorsiDB.columns(QStringLiteral("Domande")))
-                mRigaCaricata.insert(c, rs.value(c));
+            ricordaRiga();
 
             lblGrOpe->setText(TestoCampo(v("GrupOpe")));
             lblOpe->setText(TestoCampo(v("Operatore")));
@@ -760,18 +760,19 @@ bool Operator::VerificaOperatore()
     return true;
 }
 
-// The operator block that the application row and the registry's master row share; only the name
-// column is called differently in the two tables.
-void Operator::scriviBloccoOperatore(Recordset& rs, const QString& colonnaNome) const
+// The operator block that the application row and the registry's master row share, as the
+// application row names its columns (the master row calls the name "Denominazione").
+Operator::Valori Operator::valoriBloccoOperatore() const
 {
-    rs.setValue(QStringLiteral("GrupOpe"), lblGrOpe->text());
-    rs.setValue(QStringLiteral("Operatore"), lblOpe->text().toInt());
-    rs.setValue(colonnaNome, testo(txtDenomi));
+    Valori v;
+    v.append({QStringLiteral("GrupOpe"), lblGrOpe->text()});
+    v.append({QStringLiteral("Operatore"), lblOpe->text().toInt()});
+    v.append({QStringLiteral("DenominazioneOp"), testo(txtDenomi)});
     if (!daConservare(cmbTOper) && !codiceVoce(cmbTOper).isEmpty())
-        rs.setValue(QStringLiteral("TipoOper"), codiceVoce(cmbTOper));
-    rs.setValue(QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text());
+        v.append({QStringLiteral("TipoOper"), codiceVoce(cmbTOper)});
+    v.append({QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text()});
     if (!daConservare(cmbCorrispondenza))
-        rs.setValue(QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt()));
+        v.append({QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt())});
     const std::pair<const QLineEdit*, const char*> caselle[] = {
         {txtLegNome, "LegNome"},       {txtcomleg, "LegComNasc"},  {txtProvLeg, "LegProvNasc"},
         {txtGGLeg, "LegGGNasc"},       {txtMMLeg, "LegMMNasc"},    {txtAAAALeg, "LegAAAANasc"},
@@ -781,44 +782,84 @@ void Operator::scriviBloccoOperatore(Recordset& rs, const QString& colonnaNome) 
         {txtCodCC, "CodCCIAA"},        {txtAnnCC, "AnnoCCIAA"},
     };
     for (const auto& [casella, colonna] : caselle)
-        rs.setValue(QString::fromLatin1(colonna), testo(casella));
+        v.append({QString::fromLatin1(colonna), testo(casella)});
     if (!daConservare(cmbAEco)) {
         const int i = cmbAEco->currentIndex();
         if (testo(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
-            rs.setValue(QStringLiteral("AttEcono"), 0);
+            v.append({QStringLiteral("AttEcono"), 0});
         else
-            rs.setValue(QStringLiteral("AttEcono"), mIdAteco.at(i));
+            v.append({QStringLiteral("AttEcono"), mIdAteco.at(i)});
     }
+    return v;
 }
 
-void Operator::scriviRigaDomanda(Recordset& rs) const
+Operator::Valori Operator::valoriRigaDomanda() const
 {
-    scriviBloccoOperatore(rs, QStringLiteral("DenominazioneOp"));
-    rs.setValue(QStringLiteral("ContIBAN"), testo(txtContIBAN));
-    rs.setValue(QStringLiteral("ATIATS"), BoolSN(ckATI->isChecked()));
-    rs.setValue(QStringLiteral("GGPrece"), testo(txtGGPrece));
-    rs.setValue(QStringLiteral("MMPrece"), testo(txtMMPrece));
-    rs.setValue(QStringLiteral("AAAAPrece"), testo(txtAAAAPrece));
+    Valori v = valoriBloccoOperatore();
+    v.append({QStringLiteral("ContIBAN"), testo(txtContIBAN)});
+    v.append({QStringLiteral("ATIATS"), BoolSN(ckATI->isChecked())});
+    v.append({QStringLiteral("GGPrece"), testo(txtGGPrece)});
+    v.append({QStringLiteral("MMPrece"), testo(txtMMPrece)});
+    v.append({QStringLiteral("AAAAPrece"), testo(txtAAAAPrece)});
     if (!daConservare(cmbDomProv))
-        rs.setValue(QStringLiteral("DomProv"), testo(cmbDomProv));
-    rs.setValue(QStringLiteral("DomPrece"), testo(txtDomPrece));
-    rs.setValue(QStringLiteral("Direttiva"), testo(txtDirettiva));
-    rs.setValue(QStringLiteral("AnnoDirettiva"), testo(txtAnnoDirettiva));
+        v.append({QStringLiteral("DomProv"), testo(cmbDomProv)});
+    v.append({QStringLiteral("DomPrece"), testo(txtDomPrece)});
+    v.append({QStringLiteral("Direttiva"), testo(txtDirettiva)});
+    v.append({QStringLiteral("AnnoDirettiva"), testo(txtAnnoDirettiva)});
+    return v;
 }
 
-void Operator::scriviRigaMaster(Recordset& rs) const
+namespace {
+
+QString colonnaMaster(const QString& colonnaDomanda)
 {
-    scriviBloccoOperatore(rs, QStringLiteral("Denominazione"));
+    return colonnaDomanda == QLatin1String("DenominazioneOp") ? QStringLiteral("Denominazione") : colonnaDomanda;
 }
 
+// The operator block into a new master row, under the master's names.
+void scriviMaster(Recordset& rs, const QList<std::pair<QString, QVariant>>& valori)
+{
+    for (const auto& [colonna, valore] : valori)
+        rs.setValue(colonnaMaster(colonna), valore);
+}
+
+} // namespace
+
+// What the user changed of the operator block: each column with the value the window read in the
+// application row and the value it stores now. The master row takes these changes alone, so that
+// what another workstation (another application of the operator, a registry update) stored there
+// meanwhile in the other columns stays.
+QList<platform::ColumnEdit> Operator::modificheMaster() const
+{
+    QList<platform::ColumnEdit> modifiche;
+    for (const auto& [colonna, valore] : valoriBloccoOperatore())
+        modifiche.append({colonnaMaster(colonna), mRigaCaricata.value(colonna), valore});
+    return SoloModifiche(modifiche);
+}
+
+// The application row as the window now knows it stored: what the next save compares with.
+void Operator::ricordaRiga()
+{
+    const Recordset& rs = rsDomande();
+    mRigaCaricata.clear();
+    for (const QString& c : DE().CorsiDB.columns(QStringLiteral("Domande")))
+        mRigaCaricata.insert(c, rs.value(c));
+}
+
+// Only what the window changed since it read the row is written, where the row still holds what
+// it read; a change that another workstation made meanwhile to the same data is put to the user.
 bool Operator::SalvaOperatore()
 {
     int tentativiDebug = 0;
     for (;;) {
         Recordset& rs = rsDomande();
+        const QList<platform::ColumnEdit> master = modificheMaster();
         try {
-            scriviRigaDomanda(rs);
-            rs.update();
+            ScriviValori(rs, valoriRigaDomanda());
+            if (AggiornaRiga(rs) == EsitoAggiornamento::Ricaricato) {
+                MostraOperatore();
+                return false;
+            }
         } catch (const Errore& e) {
             if (rs.isOpen() && rs.editing())
                 rs.cancelUpdate();
@@ -842,7 +883,7 @@ bool Operator::SalvaOperatore()
                             rs.setValue(it.key(), it.value());
                     }
                     rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
-                    scriviRigaDomanda(rs);
+                    ScriviValori(rs, valoriRigaDomanda());
                     rs.update();
                 } catch (const Errore& e2) {
                     if (rs.editing())
@@ -853,10 +894,11 @@ bool Operator::SalvaOperatore()
                     chiudi();
                     return false;
                 }
+                ricordaRiga();
                 mStatoCaricato = statoControlli();
-                const bool master = salvaMaster();
+                const bool esito = salvaMaster(master);
                 MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-                return master;
+                return esito;
             }
             const bool riprova = ChiediRiprova(e);
             if (riprova)
@@ -864,31 +906,37 @@ bool Operator::SalvaOperatore()
             chiudi();
             return false;
         }
+        ricordaRiga();
         mStatoCaricato = statoControlli();
-        return salvaMaster();
+        return salvaMaster(master);
     }
 }
 
-// The operator's master row: a row changed meanwhile is read again and written over; a row that
-// has vanished is offered for re-insertion with its key and the copied columns.
-bool Operator::salvaMaster()
+// The operator's master row takes the changes, found by its key; a row that has vanished is
+// offered for re-insertion with its key and the whole operator block.
+bool Operator::salvaMaster(const QList<platform::ColumnEdit>& modifiche)
 {
     int tentativiDebug = 0;
     for (;;) {
         Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
         try {
+            const platform::UpdateOutcome esito
+                = platform::updateRow(DE().CorsiDB, QStringLiteral("CorsiOper"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")},
+                                      {gGrupOpe, gOperatore.toLongLong()}, modifiche, true);
+            if (esito != platform::UpdateOutcome::Missing || !ChiediReinserimento())
+                return true;
             if (rs.isOpen())
                 rs.close();
             Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
             f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
             rs.setFilter(f);
             rs.openTable(QStringLiteral("CorsiOper"));
-            if (rs.recordCount() == 0)
-                throw Errore(Errore::RecordModificato, QStringLiteral("Il record dell'operatore non è stato trovato."));
-            scriviRigaMaster(rs);
+            rs.addNew();
+            scriviMaster(rs, valoriBloccoOperatore());
             rs.update();
             rs.close();
             rs.clearFilter();
+            MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
             return true;
         } catch (const Errore& e) {
             if (rs.isOpen() && rs.editing())
@@ -896,35 +944,6 @@ bool Operator::salvaMaster()
             if (Switch::Debug() && tentativiDebug++ < 3) {
                 MsgBox(e.descrizione());
                 continue;
-            }
-            if (e.numero() == Errore::RecordModificato) {
-                rs.requery();
-                if (rs.recordCount() > 0)
-                    continue;
-                if (!ChiediReinserimento()) {
-                    rs.close();
-                    rs.clearFilter();
-                    return true;
-                }
-                try {
-                    rs.addNew();
-                    scriviRigaMaster(rs);
-                    rs.update();
-                    rs.close();
-                    rs.clearFilter();
-                    MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-                    return true;
-                } catch (const Errore& e2) {
-                    if (rs.editing())
-                        rs.cancelUpdate();
-                    const bool riprova = ChiediRiprova(e2);
-                    rs.close();
-                    rs.clearFilter();
-                    if (riprova)
-                        continue;
-                    chiudi();
-                    return false;
-                }
             }
             const bool riprova = ChiediRiprova(e);
             if (rs.isOpen())
@@ -1039,15 +1058,24 @@ bool Operator::InserisciCapofila()
     }
     bool aggiunta = false;
     if (!gCompoScelto.isEmpty()) {
-        att.addNew();
-        att.setValue(QStringLiteral("NumDoma"), gNumDoma);
-        att.setValue(QStringLiteral("GrupOpe"), gGrupOpe);
-        att.setValue(QStringLiteral("Operatore"), gOperatore.toLongLong());
-        att.setValue(QStringLiteral("Capofila"), 1);
-        att.setValue(QStringLiteral("Componente"), gCompoScelto.toLongLong());
-        att.update();
+        // The leader of an application deleted at another workstation is not stored without it.
+        {
+            platform::Database::Transaction transazione(DE().CorsiDB);
+            if (DomandaPresente(DE().CorsiDB, gNumDoma)) {
+                att.addNew();
+                att.setValue(QStringLiteral("NumDoma"), gNumDoma);
+                att.setValue(QStringLiteral("GrupOpe"), gGrupOpe);
+                att.setValue(QStringLiteral("Operatore"), gOperatore.toLongLong());
+                att.setValue(QStringLiteral("Capofila"), 1);
+                att.setValue(QStringLiteral("Componente"), gCompoScelto.toLongLong());
+                att.update();
+                transazione.commit();
+                aggiunta = true;
+            }
+        }
         att.close();
-        aggiunta = true;
+        if (!aggiunta)
+            AvvisaDomandaCancellata();
     } else {
         MsgBox(QStringLiteral("E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."), Msg::Critical);
     }

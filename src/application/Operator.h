@@ -10,12 +10,17 @@
 // then keeps the stored value instead of writing the empty one over it.
 
 #include "platform/ExitOnlyDialog.h"
+#include "platform/RowUpdate.h"
+
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -128,10 +133,12 @@ private:
     void caricaFinestra();
     void chiudi();
     platform::Recordset& rsDomande() const;
-    void scriviBloccoOperatore(platform::Recordset& rs, const QString& colonnaNome) const;
-    void scriviRigaDomanda(platform::Recordset& rs) const;
-    void scriviRigaMaster(platform::Recordset& rs) const;
-    bool salvaMaster();
+    using Valori = QList<std::pair<QString, QVariant>>;
+    Valori valoriBloccoOperatore() const;
+    Valori valoriRigaDomanda() const;
+    QList<platform::ColumnEdit> modificheMaster() const;
+    void ricordaRiga();
+    bool salvaMaster(const QList<platform::ColumnEdit>& modifiche);
     bool daConservare(const QComboBox* lista) const;
     QStringList statoControlli() const;
     void aggiornaPulsanteATS();
@@ -142,6 +149,6 @@ private:
     bool mLuogoDaVerificare = false;
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;
-    QHash<QString, QVariant> mRigaCaricata;   // the Domande columns as loaded, for a re-insert
+    QHash<QString, QVariant> mRigaCaricata;   // the Domande columns as loaded or stored: a re-insert, the master row
     QStringList mStatoCaricato;               // statoControlli() once the row was shown or stored
 };

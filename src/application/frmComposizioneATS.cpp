@@ -2,6 +2,7 @@
 
 #include "application/TabComu.h"
 #include "application/frmElencoAziende.h"
+#include "core/AccessoConcorrente.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/DomandaSelezionata.h"
@@ -172,16 +173,27 @@ void frmComposizioneATS::cmdAggiungiEnte_Click()
     if (!gCompoScelto.isEmpty()) {
         Recordset& att = DE().rs(QStringLiteral("CorsiOperAtt"));
         try {
-            if (att.isOpen())
-                att.close();
-            att.openTable(QStringLiteral("CorsiOperAtt"));
-            att.addNew();
-            att.setValue(QStringLiteral("NumDoma"), gNumDoma);
-            att.setValue(QStringLiteral("GrupOpe"), gGrupOpeScelto);
-            att.setValue(QStringLiteral("Operatore"), gOperatoreScelto.toLongLong());
-            att.setValue(QStringLiteral("Capofila"), 0);
-            att.setValue(QStringLiteral("Componente"), gCompoScelto.toLongLong());
-            att.update();
+            // A member of an application deleted at another workstation is not stored without it.
+            bool domanda = false;
+            {
+                platform::Database::Transaction transazione(DE().CorsiDB);
+                domanda = DomandaPresente(DE().CorsiDB, gNumDoma);
+                if (domanda) {
+                    if (att.isOpen())
+                        att.close();
+                    att.openTable(QStringLiteral("CorsiOperAtt"));
+                    att.addNew();
+                    att.setValue(QStringLiteral("NumDoma"), gNumDoma);
+                    att.setValue(QStringLiteral("GrupOpe"), gGrupOpeScelto);
+                    att.setValue(QStringLiteral("Operatore"), gOperatoreScelto.toLongLong());
+                    att.setValue(QStringLiteral("Capofila"), 0);
+                    att.setValue(QStringLiteral("Componente"), gCompoScelto.toLongLong());
+                    att.update();
+                    transazione.commit();
+                }
+            }
+            if (!domanda)
+                AvvisaDomandaCancellata();
         } catch (const Errore& e) {
             if (att.isOpen() && att.editing())
                 att.cancelUpdate();

@@ -1,5 +1,6 @@
 #include "application/frmRiepDomanda.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -253,17 +254,28 @@ bool frmRiepDomanda::scrivi()
             return false;
         }
     }
+    // Only what the window changed is written, where the row still holds what the window read; a
+    // change that another workstation made meanwhile to the same data is put to the user.
     Recordset& rs = rsDomande();
     try {
         for (const auto& [c, colonna] : caselle) {
             const QString t = c->text().trimmed();
             rs.setValue(QString::fromLatin1(colonna), t.isEmpty() ? 0 : t.toInt());
         }
+        // An empty kind is stored as an empty text, also over a Null.
         rs.setValue(QStringLiteral("TipoRapporto"), codiceTipo());
-        rs.update();
+        if (AggiornaRiga(rs) == EsitoAggiornamento::Ricaricato) {
+            MostraRiepilogo();
+            return false;
+        }
     } catch (const Errore& e) {
         if (rs.isOpen() && rs.editing())
             rs.cancelUpdate();
+        if (e.numero() == Errore::RecordModificato) {
+            AvvisaDomandaCancellata();
+            chiudi();
+            return false;
+        }
         MsgBox(QStringLiteral("Errore in frmRiepDomanda - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
                Msg::Critical);
         return false;

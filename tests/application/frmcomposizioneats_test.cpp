@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -75,6 +76,22 @@ TEST_F(AtsTest, AddTakesTheOperatorAndItsComponentFromThePickers)
     ASSERT_EQ(w.grdATSAtt->rowCount(), 2);
     EXPECT_EQ(w.grdATSAtt->item(0, 2)->text(), "12");   // the leader first
     EXPECT_EQ(w.grdATSAtt->item(1, 3)->text(), "ALFA 100% SRL");
+}
+
+// Catches a member stored for an application that another workstation (a second process)
+// deleted after the window was opened: a row without its application.
+TEST_F(AtsTest, MemberOfAnApplicationDeletedElsewhereIsNotStored)
+{
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmElencoAziende"), scegliOperatore(QStringLiteral("30")));
+    modals.expect(QStringLiteral("SelComp"), scegliComponente(2));
+    frmComposizioneATS w(nullptr);
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiOperAtt WHERE NumDoma = 5"),
+                                             QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5")}));
+    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati."),
+                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    w.cmdAggiungiEnte_Click();
+    EXPECT_EQ(membri(), QStringList());
 }
 
 // Catches the picker's empty item not giving component 0.

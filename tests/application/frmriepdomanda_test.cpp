@@ -5,11 +5,18 @@
 #include "application/frmRiepDomanda.h"
 #include "platform/MessageBox.h"
 
+#include "support/OtherWorkstation.h"
+
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -136,5 +143,46 @@ TEST_F(RiepilogoTest, MissingRowClosesTheWindow)
     frmRiepDomanda w(nullptr);
     EXPECT_TRUE(w.chiudiForm());
 }
+
+// Two workstations on one application: the other one (a second process) stores first, then this
+// window confirms a new count of the first kind of documents. Catches the other workstation's
+// change to another count lost, one to the same count overwritten or lost without the question,
+// and the summary of an application that the other workstation deleted reported as an error.
+struct CasoRiepilogo : OtherWorkstationCase {
+    const char* stato;    // the application row afterwards
+    const char* mostrato; // the window's first count afterwards, "" when the window closed
+};
+
+class RiepilogoDuePostazioni : public RiepilogoTest, public ::testing::WithParamInterface<CasoRiepilogo> {};
+
+TEST_P(RiepilogoDuePostazioni, NoChangeLostWithoutAWord)
+{
+    const CasoRiepilogo& caso = GetParam();
+    frmRiepDomanda w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtMod1->setText(QStringLiteral("7"));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    w.cmdConferma_Click();
+    EXPECT_EQ(stato(), caso.stato);
+    if (expectOpenWhenShown(chiusa, caso.mostrato)) {
+        EXPECT_EQ(w.txtMod1->text(), caso.mostrato);
+        EXPECT_TRUE(w.RiepilogoNonModificato());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, RiepilogoDuePostazioni,
+    ::testing::Values(
+        CasoRiepilogo{{"OtherColumns", {"UPDATE Domande SET Mod2 = 4 WHERE NumDoma = 5"}, {}},
+                      "Mod1=7|Mod2=4|Mod3=1|Mod4=0|TipoRapporto=AA", ""},
+        CasoRiepilogo{{"SameColumnKeepMine", {"UPDATE Domande SET Mod1 = 5 WHERE NumDoma = 5"},
+                      {{kChangedElsewhere, Msg::Yes}}},
+                      "Mod1=7|Mod2=0|Mod3=1|Mod4=0|TipoRapporto=AA", ""},
+        CasoRiepilogo{{"SameColumnTakeTheirs", {"UPDATE Domande SET Mod1 = 5 WHERE NumDoma = 5"},
+                      {{kChangedElsewhere, Msg::No}}},
+                      "Mod1=5|Mod2=0|Mod3=1|Mod4=0|TipoRapporto=AA", "5"},
+        CasoRiepilogo{{"ApplicationDeleted", {"DELETE FROM Domande WHERE NumDoma = 5"},
+                      {{"La domanda è stata cancellata da un'altra postazione.", Msg::Ok}}}, "<nessuna riga>", ""}),
+    CaseName());
 
 } // namespace

@@ -7,11 +7,18 @@
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 
+#include "support/OtherWorkstation.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -19,13 +26,8 @@ namespace {
 
 class SedeLegTest : public AmbienteSezione1 {
 protected:
-    static void altraPostazione(const QString& sql)
-    {
-        platform::Database altra;
-        altra.open(gDatabase, platform::Database::Mode::Shared);
-        altra.exec(sql);
-        altra.close();
-    }
+    // Another workstation on the same file: a second process.
+    static void altraPostazione(const QString& sql) { EXPECT_TRUE(otherWorkstation(gDatabase, {sql})); }
 };
 
 // Catches a control filled from the wrong column or a Null shown as anything but empty.
@@ -202,5 +204,77 @@ TEST_F(SedeLegTest, PrintedApplicationIsReadOnly)
     w.cmdEsci_Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
+
+// Two workstations on one legal seat: the other one (a second process) stores first, then this
+// window stores a new telephone. Catches a change lost without a word: the other workstation's
+// change to other data of the site row or of the registry's component overwritten, one to the
+// same data overwritten or lost without the question, and a seat put back into an application
+// that the other workstation deleted.
+struct CasoSedeLegale : OtherWorkstationCase {
+    bool salvata;         // VerificaSalvaSedeLegale's answer
+    const char* sito;     // the application's site row afterwards
+    const char* registro; // the registry's component afterwards
+    const char* mostrato; // the window's telephone afterwards, "" when the window closed
+};
+
+class SedeLegDuePostazioni : public SedeLegTest, public ::testing::WithParamInterface<CasoSedeLegale> {};
+
+TEST_P(SedeLegDuePostazioni, NoChangeLostWithoutAWord)
+{
+    const CasoSedeLegale& caso = GetParam();
+    FrmSedeLeg w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    EXPECT_EQ(w.VerificaSalvaSedeLegale(), caso.salvata);
+    EXPECT_EQ(riga(QStringLiteral("SELECT Tel, Riferimento FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1")),
+              caso.sito);
+    EXPECT_EQ(riga(QStringLiteral("SELECT Tel, Email FROM CorsiCompo WHERE Componente = 1")), caso.registro);
+    if (expectOpenWhenShown(chiusa, caso.mostrato)) {
+        EXPECT_EQ(w.txtTel->text(), caso.mostrato);
+        EXPECT_TRUE(w.SedeLegaleNonModificata());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, SedeLegDuePostazioni,
+    ::testing::Values(
+        CasoSedeLegale{{"OtherColumns",
+                       {"UPDATE CorsiSediInteressate SET Riferimento = 'SIG. VERDI' WHERE NumDoma = 5 AND SedeInteressata = 1",
+                        "UPDATE CorsiCompo SET Email = 'altra@esempio.it' WHERE Componente = 1"},
+                       {}},
+                       true,
+                       "Tel=0699999|Riferimento=SIG. VERDI",
+                       "Tel=0699999|Email=altra@esempio.it",
+                       "0699999"},
+        CasoSedeLegale{{"SameColumnKeepMine",
+                       {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                       {{kChangedElsewhere, Msg::Yes}}},
+                       true,
+                       "Tel=0699999|Riferimento=<null>",
+                       "Tel=0699999|Email=",
+                       "0699999"},
+        CasoSedeLegale{{"SameColumnTakeTheirs",
+                       {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                       {{kChangedElsewhere, Msg::No}}},
+                       false,
+                       "Tel=0655555|Riferimento=<null>",
+                       "Tel=0611111|Email=",
+                       "0655555"},
+        CasoSedeLegale{{"RowDeleted",
+                       {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                       {{"Reinserire il record?", Msg::Yes}, {"Sede Legale reinserita.", Msg::Ok}}},
+                       true,
+                       "Tel=0699999|Riferimento=<null>",
+                       "Tel=0699999|Email=",
+                       "0699999"},
+        CasoSedeLegale{{"ApplicationDeleted",
+                       {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5", "DELETE FROM Domande WHERE NumDoma = 5"},
+                       {{"La domanda è stata cancellata da un'altra postazione.", Msg::Ok}}},
+                       false,
+                       "<nessuna riga>",
+                       "Tel=0611111|Email=",
+                       ""}),
+    CaseName());
 
 } // namespace

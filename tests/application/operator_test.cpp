@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,9 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -26,14 +30,8 @@ namespace {
 
 class OperatorTest : public AmbienteSezione1 {
 protected:
-    // Another workstation on the same file.
-    void altraPostazione(const QString& sql)
-    {
-        platform::Database altra;
-        altra.open(gDatabase, platform::Database::Mode::Shared);
-        altra.exec(sql);
-        altra.close();
-    }
+    // Another workstation on the same file: a second process.
+    static void altraPostazione(const QString& sql) { EXPECT_TRUE(otherWorkstation(gDatabase, {sql})); }
 
     // The municipality lookup as the user runs it to pick BORGO.
     static int scegliBorgo(QDialog& d)
@@ -203,8 +201,8 @@ TEST_F(OperatorTest, ChecksPassOnCompleteData)
     EXPECT_TRUE(w.VerificaOperatore());
 }
 
-// Catches a save that writes columns outside the section, Null for an empty box, or leaves the
-// master row without the operator's own data.
+// Catches a save that writes columns outside the section, or leaves the master row without the
+// changes made in the window; a box left empty over a Null is no change and keeps the Null.
 TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
 {
     Operator w(nullptr);
@@ -215,18 +213,18 @@ TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
     w.cmbAEco->setCurrentIndex(2);
     ASSERT_FALSE(w.OperatoreNonModificato());
     // Another workstation changes a column that the section does not own meanwhile.
-    altraPostazione(QStringLiteral("UPDATE Domande SET Mod2 = 9, LegNome = 'ALTRO' WHERE NumDoma = 5"));
+    altraPostazione(QStringLiteral("UPDATE Domande SET Mod2 = 9 WHERE NumDoma = 5"));
     ASSERT_TRUE(w.VerificaSalvaOperatore());
     EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContIBAN, ContDesBanca, Corrispondenza, AttEcono, ATIATS, GGPrece, "
                                   "DomProv, Mod1, Mod2, TipoRapporto, PROV, Domanda, PartitaIVA FROM Domande "
                                   "WHERE NumDoma = 5")),
-              "LegNome=VERDI LUCA|ContIBAN=IT99Y|ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|ATIATS=N|GGPrece=|"
-              "DomProv=|Mod1=3|Mod2=9|TipoRapporto=AA|PROV=001|Domanda=1|PartitaIVA=12345678901");
+              "LegNome=VERDI LUCA|ContIBAN=IT99Y|ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|ATIATS=N|"
+              "GGPrece=<null>|DomProv=<null>|Mod1=3|Mod2=9|TipoRapporto=AA|PROV=001|Domanda=1|PartitaIVA=12345678901");
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoOper, LegNome, LegComNasc, LegProvNasc, ContDesBanca, "
                                   "Corrispondenza, AttEcono, PartitaIVA, ContABI FROM CorsiOper WHERE GrupOpe = 'A' AND "
                                   "Operatore = 12")),
-              "Denominazione=OPERATORE UNO|TipoOper=01|LegNome=VERDI LUCA|LegComNasc=ALBA|LegProvNasc=AA|"
-              "ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|PartitaIVA=12345678901|ContABI=");
+              "Denominazione=OPERATORE UNO|TipoOper=01|LegNome=VERDI LUCA|LegComNasc=<null>|LegProvNasc=<null>|"
+              "ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|PartitaIVA=12345678901|ContABI=<null>");
     EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
@@ -599,6 +597,101 @@ TEST_F(OperatorTest, BirthProvinceStateFromTheRow)
 
     EXPECT_EQ(w.txtProvLeg->text(), "");
     EXPECT_TRUE(w.txtProvLeg->isEnabled());
+}
+
+// Catches the ATS leader stored for an application that another workstation deleted after the
+// window was opened (a member without its application).
+TEST_F(OperatorTest, AtsLeaderOfAnApplicationDeletedElsewhereIsNotStored)
+{
+    esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S' WHERE NumDoma = 5"));
+    ModalScript modals;
+    modals.expect(QStringLiteral("SelComp"), [](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("cmbCompo"))->setCurrentIndex(1);
+        d.findChild<QPushButton*>(QStringLiteral("cmdConfer"))->click();
+        return d.result();
+    });
+    Operator w(nullptr);
+    altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
+    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok,
+                  QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    w.CmdATS_Click();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt")).toInt(), 0);
+}
+
+// Two workstations on one application: the other one (a second process) stores first, then this
+// window stores a new legal representative. Catches a change lost without a word: the other
+// workstation's change to other data, in the application or in the operator's master row,
+// overwritten by this save; one to the same data overwritten, or lost, without the question.
+// (The application row has no row it belongs to: its deletion is the row deleted.)
+struct CasoOperatore : OtherWorkstationCase {
+    bool verificaSalva;                           // VerificaSalvaOperatore's answer
+    const char* domanda;                          // the application row afterwards
+    const char* master;                           // the master row afterwards
+    const char* mostrato;                         // the window's legal representative afterwards
+};
+
+class OperatorDuePostazioni : public OperatorTest, public ::testing::WithParamInterface<CasoOperatore> {};
+
+TEST_P(OperatorDuePostazioni, NoChangeLostWithoutAWord)
+{
+    const CasoOperatore& caso = GetParam();
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    EXPECT_EQ(w.VerificaSalvaOperatore(), caso.verificaSalva);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContIBAN FROM Domande WHERE NumDoma = 5")), caso.domanda);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContDesBanca FROM CorsiOper")), caso.master);
+    EXPECT_EQ(w.txtLegNome->text(), caso.mostrato);
+    // What the window shows now counts as stored: leaving asks nothing.
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorDuePostazioni,
+    ::testing::Values(
+        CasoOperatore{{"OtherColumns",
+                       {"UPDATE Domande SET ContIBAN = 'IT77Z' WHERE NumDoma = 5",
+                        "UPDATE CorsiOper SET ContDesBanca = 'BANCA ALTRA'"},
+                       {}},
+                      true,
+                      "LegNome=VERDI LUCA|ContIBAN=IT77Z",
+                      "LegNome=VERDI LUCA|ContDesBanca=BANCA ALTRA",
+                      "VERDI LUCA"},
+        CasoOperatore{{"SameColumnKeepMine",
+                       {"UPDATE Domande SET LegNome = 'BIANCHI ADA' WHERE NumDoma = 5"},
+                       {{kChangedElsewhere, Msg::Yes}}},
+                      true,
+                      "LegNome=VERDI LUCA|ContIBAN=IT00X",
+                      "LegNome=VERDI LUCA|ContDesBanca=<null>",
+                      "VERDI LUCA"},
+        CasoOperatore{{"SameColumnTakeTheirs",
+                       {"UPDATE Domande SET LegNome = 'BIANCHI ADA', ContIBAN = 'IT77Z' WHERE NumDoma = 5"},
+                       {{kChangedElsewhere, Msg::No}}},
+                      false,
+                      "LegNome=BIANCHI ADA|ContIBAN=IT77Z",
+                      "LegNome=ROSSI MARIO|ContDesBanca=<null>",
+                      "BIANCHI ADA"},
+        CasoOperatore{{"RowDeleted",
+                       {"DELETE FROM Domande WHERE NumDoma = 5"},
+                       {{"Reinserire il record?", Msg::Yes}, {"Operatore reinserito.", Msg::Ok}}},
+                      true,
+                      "LegNome=VERDI LUCA|ContIBAN=IT00X",
+                      "LegNome=VERDI LUCA|ContDesBanca=<null>",
+                      "VERDI LUCA"}),
+    CaseName());
+
+// Catches a second save writing back, from the window's boxes, what another workstation stored
+// after the window was opened: the boxes it did not change are no change of the user's.
+TEST_F(OperatorTest, ASecondSaveKeepsTheOtherWorkstationsChange)
+{
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    altraPostazione(QStringLiteral("UPDATE Domande SET ContIBAN = 'IT77Z' WHERE NumDoma = 5"));
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    w.txtDesBanca->setText(QStringLiteral("BANCA NUOVA"));
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContIBAN, ContDesBanca FROM Domande WHERE NumDoma = 5")),
+              "LegNome=VERDI LUCA|ContIBAN=IT77Z|ContDesBanca=BANCA NUOVA");
 }
 
 } // namespace
