@@ -602,77 +602,103 @@ QString Componen::tipoDaSalvare() const
 
 void Componen::scriviRigaDomanda(Recordset& r) const
 {
-    r.setValue(QStringLiteral("GrupOpe"), lblGrOpePres->text());
-    r.setValue(QStringLiteral("Operatore"), lblOpePres->text().toInt());
-    r.setValue(QStringLiteral("SedeInteressata"), lblComponente->text().toInt());
-    r.setValue(QStringLiteral("TipoCompo"), tipoDaSalvare());
-    r.setValue(QStringLiteral("CorsiSediInteressate.Cap"), TestoCampo(txtCap));
-    r.setValue(QStringLiteral("Tel"), TestoCampo(txtTel));
-    r.setValue(QStringLiteral("Fax"), TestoCampo(txtFax));
-    r.setValue(QStringLiteral("Email"), TestoCampo(txtPostaElettronica));
-    r.setValue(QStringLiteral("Riferimento"), TestoCampo(txtRiferimento));
+    QList<std::pair<QString, QVariant>> valori{
+        {QStringLiteral("GrupOpe"), lblGrOpePres->text()},
+        {QStringLiteral("Operatore"), lblOpePres->text().toInt()},
+        {QStringLiteral("SedeInteressata"), lblComponente->text().toInt()},
+        {QStringLiteral("TipoCompo"), tipoDaSalvare()},
+        {QStringLiteral("CorsiSediInteressate.Cap"), TestoCampo(txtCap)},
+        {QStringLiteral("Tel"), TestoCampo(txtTel)},
+        {QStringLiteral("Fax"), TestoCampo(txtFax)},
+        {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)},
+        {QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)},
+    };
     if (!mSedeOccasionale) {
         for (const QString& c : kAccreditamento)
-            r.setValue(c, QStringLiteral(""));
+            valori.append({c, QStringLiteral("")});
     }
+    ScriviValori(r, valori);
 }
 
-void Componen::scriviAnagrafe() const
+// The registry's copy of the site takes what the user changed in the window (each column with
+// the value the window read in the application's row and the value it stores now), found by its
+// key: what another workstation or application stored there meanwhile in the other columns stays.
+// The accreditation of an own site is emptied there at every store, whatever the row held.
+void Componen::scriviAnagrafe(const Recordset& r) const
 {
     platform::Database& db = DE().CorsiDB;
     const QString grupOpe = lblGrOpePres->text();
     const qint32 operatore = lblOpePres->text().toInt();
     const qint32 sede = lblComponente->text().toInt();
-    auto richiedi = [](const QSqlQuery& q, const QString& cosa) {
-        if (q.numRowsAffected() == 0) {
+    const auto cambio = [&r](const QString& colonna, const QString& campo, const QVariant& valore) {
+        return platform::ColumnEdit{colonna, r.originalValue(campo), valore};
+    };
+    const auto richiedi = [](platform::UpdateOutcome esito, const QString& cosa) {
+        if (esito == platform::UpdateOutcome::Missing) {
             throw Errore(Errore::NessunRecordCorrente,
                          QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(cosa));
         }
     };
+    const auto contatti = [&](QList<platform::ColumnEdit> colonne) {
+        colonne << cambio(QStringLiteral("Tel"), QStringLiteral("Tel"), TestoCampo(txtTel))
+                << cambio(QStringLiteral("Fax"), QStringLiteral("Fax"), TestoCampo(txtFax));
+        return SoloModifiche(colonne);
+    };
+    const platform::ColumnEdit email = cambio(QStringLiteral("Email"), QStringLiteral("Email"), TestoCampo(txtPostaElettronica));
+    const platform::ColumnEdit riferimento
+        = cambio(QStringLiteral("Riferimento"), QStringLiteral("Riferimento"), TestoCampo(txtRiferimento));
     if (!mSedeOccasionale) {
-        QStringList assegna{QStringLiteral("TipoCompo = ?"), QStringLiteral("Cap = ?"), QStringLiteral("Tel = ?"),
-                            QStringLiteral("Fax = ?"), QStringLiteral("Email = ?"), QStringLiteral("Riferimento = ?")};
-        QVariantList valori{tipoDaSalvare(), TestoCampo(txtCap), TestoCampo(txtTel), TestoCampo(txtFax), TestoCampo(txtPostaElettronica),
-                            TestoCampo(txtRiferimento)};
-        for (const QString& c : kAccreditamento) {
-            assegna << c + QStringLiteral(" = ?");
-            valori << QStringLiteral("");
-        }
-        valori << grupOpe << operatore << sede;
-        richiedi(db.exec(QStringLiteral("UPDATE CorsiCompo SET ") + assegna.join(QStringLiteral(", "))
-                             + QStringLiteral(" WHERE GrupOpe = ? AND Operatore = ? AND Componente = ?"),
-                         valori),
+        QList<platform::ColumnEdit> colonne
+            = contatti({cambio(QStringLiteral("TipoCompo"), QStringLiteral("TipoCompo"), tipoDaSalvare()),
+                        cambio(QStringLiteral("Cap"), QStringLiteral("CorsiSediInteressate.Cap"), TestoCampo(txtCap))});
+        colonne << SoloModifiche({email, riferimento});
+        for (const QString& c : kAccreditamento)
+            colonne.append({c, QVariant(), QStringLiteral("")});
+        richiedi(platform::updateRow(db, QStringLiteral("CorsiCompo"),
+                                     {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")},
+                                     {grupOpe, operatore, sede}, colonne, true),
                  QStringLiteral("del componente"));
         return;
     }
-    richiedi(db.exec(QStringLiteral("UPDATE CorsiSediOcc SET Tel = ?, Fax = ? WHERE SedeOcc = ?"),
-                     {TestoCampo(txtTel), TestoCampo(txtFax), sede}),
+    richiedi(platform::updateRow(db, QStringLiteral("CorsiSediOcc"), {QStringLiteral("SedeOcc")}, {sede}, contatti({}), true),
              QStringLiteral("della sede occasionale"));
     // Only the first use of the site by the operator's components takes the e-mail address and the
     // reference person; the others keep theirs.
-    richiedi(db.exec(QStringLiteral("UPDATE CorsiSediOccUtil SET Email = ?, Riferimento = ? WHERE rowid = "
-                                    "(SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
-                                    "AND SedeOcc = ? ORDER BY Componente LIMIT 1)"),
-                     {TestoCampo(txtPostaElettronica), TestoCampo(txtRiferimento), grupOpe, operatore, sede}),
+    const QVariant primo = db.scalar(QStringLiteral("SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
+                                                    "AND SedeOcc = ? ORDER BY Componente LIMIT 1"),
+                                     {grupOpe, operatore, sede});
+    richiedi(primo.isValid() ? platform::updateRow(db, QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {primo},
+                                                   SoloModifiche({email, riferimento}), true)
+                             : platform::UpdateOutcome::Missing,
              QStringLiteral("dell'utilizzo della sede occasionale"));
 }
 
+// Only what the window changed since it read the site is written, where the row still holds what
+// it read, together with the registry's copy; a change that another workstation made meanwhile to
+// the same data is put to the user.
 Componen::Esito Componen::SalvaSede()
 {
     Recordset& r = rs();
     for (;;) {
         try {
-            platform::Database::Transaction transazione(DE().CorsiDB);
             scriviRigaDomanda(r);
-            r.update();
-            scriviAnagrafe();
-            transazione.commit();
+            if (AggiornaRiga(r, [this, &r](bool) { scriviAnagrafe(r); }) == EsitoAggiornamento::Ricaricato) {
+                MostraSede();
+                return Esito::NonSalvato;
+            }
             mCapMostrato = TestoCampo(txtCap);
             return Esito::Salvato;
         } catch (const Errore& e) {
             if (r.isOpen() && r.editing())
                 r.cancelUpdate();
             if (e.numero() == Errore::RecordModificato) {
+                // A site of an application deleted elsewhere is not put back without it.
+                if (!DomandaPresente(DE().CorsiDB, gNumDoma)) {
+                    AvvisaDomandaCancellata();
+                    chiudi();
+                    done(QDialog::Rejected);
+                    return Esito::Chiuso;
+                }
                 if (ChiediReinserimento())
                     return reinserisci();
                 MainAzioni::conTrappola([&r] { r.requery(); });
@@ -720,8 +746,9 @@ Componen::Esito Componen::reinserisci()
             }
             r.setValue(QStringLiteral("NumDoma"), gNumDoma);
             scriviRigaDomanda(r);
+            // The registry before the row: the new row has no value read, so it takes them all.
+            scriviAnagrafe(r);
             r.update();
-            scriviAnagrafe();
             transazione.commit();
             break;
         } catch (const Errore& e) {

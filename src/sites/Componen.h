@@ -121,7 +121,7 @@ private:
     // that asked for it must go no further.
     bool salvaSenzaControlli();
     void scriviRigaDomanda(platform::Recordset& rs) const;
-    void scriviAnagrafe() const;
+    void scriviAnagrafe(const platform::Recordset& r) const;
     QString tipoDaSalvare() const;
     Esito reinserisci();
     void chiudi();

@@ -9,6 +9,7 @@
 #include "sites/FrmEleSedi.h"
 
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,9 +17,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -168,8 +173,8 @@ TEST_F(ComponenTest, NavigationStates)
 }
 
 // Catches a store that misses a column in the application's row or the component's row, leaves
-// the accreditation data an own site must lose, writes Null for an emptied contact, or touches
-// another application.
+// the accreditation data an own site must lose, or touches another application; a contact that
+// held nothing and is left empty keeps its Null.
 TEST_F(ComponenTest, StoringAnOwnSite)
 {
     Componen w(nullptr);
@@ -185,10 +190,10 @@ TEST_F(ComponenTest, StoringAnOwnSite)
     EXPECT_EQ(sedeApp(2, "GrupOpe, Operatore, SedeInteressata, TipoCompo, Denominazione, Cap, Tel, Fax, Email, "
                          "Riferimento, DataAccreditamento, MA_nCert, MFO_Data"),
               "GrupOpe=A|Operatore=12|SedeInteressata=2|TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|"
-              "Fax=|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
+              "Fax=<null>|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
     EXPECT_EQ(riga("SELECT TipoCompo, Denominazione, Cap, Tel, Fax, Email, Riferimento, DataAccreditamento, "
                    "MA_nCert, MFO_Data FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 2"),
-              "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=|Email=sede2@esempio.it|"
+              "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=<null>|Email=sede2@esempio.it|"
               "Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
     EXPECT_EQ(sedeApp(1, "Tel, DataAccreditamento, MA_nCert"), "Tel=0611111|DataAccreditamento=|MA_nCert=");
     EXPECT_EQ(valore("SELECT DataAccreditamento FROM CorsiCompo WHERE Componente = 3").toString(), "03/03/2003");
@@ -337,17 +342,70 @@ TEST_F(ComponenTest, ATypeMissingFromTheListIsKept)
     EXPECT_EQ(valore("SELECT TipoCompo FROM CorsiCompo WHERE Componente = 2").toString(), "UL");
 }
 
-// Catches a change made elsewhere to another column being refused: only the key finds the row,
-// and the columns this window does not write keep the other workstation's values.
-TEST_F(ComponenTest, RowChangedElsewhereIsOverwrittenByKey)
+// Two workstations on one site: the other one (a second process) stores first, then this window
+// stores a new telephone of the legal seat. Catches a change lost without a word: the other
+// workstation's change to other data of the application's site or of the registry's component
+// overwritten, one to the same data overwritten or lost without the question, and a site put back
+// into an application that the other workstation deleted.
+struct CasoSede : OtherWorkstationCase {
+    const char* sito;     // the application's site afterwards
+    const char* registro; // the registry's component afterwards
+    const char* mostrato; // the window's telephone afterwards, "" when the window closed
+};
+
+class ComponenDuePostazioni : public ComponenTest, public ::testing::WithParamInterface<CasoSede> {};
+
+TEST_P(ComponenDuePostazioni, NoChangeLostWithoutAWord)
 {
+    const CasoSede& caso = GetParam();
     Componen w(nullptr);
-    esegui("UPDATE CorsiSediInteressate SET Denominazione = 'CAMBIATA', Tel = '0000' WHERE NumDoma = 5 AND "
-           "SedeInteressata = 1");
+    QSignalSpy chiusa(&w, &QDialog::finished);
     w.txtTel->setText(QStringLiteral("0612345"));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
     w.cmdSalva_Click();
-    EXPECT_EQ(sedeApp(1, "Denominazione, Tel"), "Denominazione=CAMBIATA|Tel=0612345");
+    EXPECT_EQ(sedeApp(1, "Tel, Email"), caso.sito);
+    EXPECT_EQ(riga("SELECT Tel, Riferimento FROM CorsiCompo WHERE Componente = 1"), caso.registro);
+    if (expectOpenWhenShown(chiusa, caso.mostrato)) {
+        EXPECT_EQ(w.txtTel->text(), caso.mostrato);
+        EXPECT_TRUE(w.SedeNonModificata());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ComponenDuePostazioni,
+    ::testing::Values(
+        CasoSede{{"OtherColumns",
+                 {"UPDATE CorsiSediInteressate SET Email = 'altra@esempio.it' WHERE NumDoma = 5 AND SedeInteressata = 1",
+                  "UPDATE CorsiCompo SET Riferimento = 'SIG. VERDI' WHERE Componente = 1"},
+                 {}},
+                 "Tel=0612345|Email=altra@esempio.it",
+                 "Tel=0612345|Riferimento=SIG. VERDI",
+                 "0612345"},
+        CasoSede{{"SameColumnKeepMine",
+                 {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                 {{kChangedElsewhere, Msg::Yes}}},
+                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Riferimento=",
+                 "0612345"},
+        CasoSede{{"SameColumnTakeTheirs",
+                 {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                 {{kChangedElsewhere, Msg::No}}},
+                 "Tel=0655555|Email=<null>",
+                 "Tel=0611111|Riferimento=",
+                 "0655555"},
+        CasoSede{{"RowDeleted",
+                 {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                 {{"Reinserire il record?", Msg::Yes}, {"Componente reinserito.", Msg::Ok}}},
+                 "Tel=0612345|Email=",
+                 "Tel=0612345|Riferimento=ROSSI",
+                 "0612345"},
+        CasoSede{{"ApplicationDeleted",
+                 {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5", "DELETE FROM Domande WHERE NumDoma = 5"},
+                 {{"La domanda è stata cancellata da un'altra postazione.", Msg::Ok}}},
+                 "<nessuna riga>",
+                 "Tel=0611111|Riferimento=",
+                 ""}),
+    CaseName());
 
 // Catches a re-inserted site that lacks its application number or the columns shown, a success
 // message before the insert, and the re-inserted site shown twice while moving.
