@@ -51,12 +51,24 @@ std::optional<QString> ProgrCorso(platform::Database& db, const Sede& sede)
     return QString::number(static_cast<int>(prossimo)).rightJustified(4, QLatin1Char('0'));
 }
 
+bool SedePresente(platform::Database& db, const Sede& sede)
+{
+    return esiste(db, QStringLiteral("SELECT 1 FROM Domande WHERE NumDoma = ?"), {sede.numDoma})
+           && esiste(db, QStringLiteral("SELECT 1 FROM CorsiSediInteressate WHERE NumDoma = ? AND SedeInteressata = ?"),
+                     {sede.numDoma, sede.sedeInteressata});
+}
+
 std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
                                  const QList<RigaCorso::Colonna>& colonne)
 {
     // The write lock is taken before the code is read: a second workstation waits here until this
-    // insert is committed and then reads the code it made.
+    // insert is committed and then reads the code it made, and cannot delete the application
+    // between the test below and the insert.
     platform::Database::Transaction transazione(db);
+    if (!SedePresente(db, sede)) {
+        throw Errore(Errore::RecordModificato,
+                     QStringLiteral("La domanda o la sede del corso è stata cancellata da un'altra postazione."));
+    }
     const auto corso = ProgrCorso(db, sede);
     if (!corso)
         return std::nullopt;
@@ -77,19 +89,31 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
     return corso;
 }
 
-bool Aggiorna(platform::Database& db, const Sede& sede, const QString& corso, const QList<RigaCorso::Colonna>& colonne)
+QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, const QHash<QString, QVariant>& lette)
 {
-    QStringList assegnazioni;
-    QVariantList valori;
-    for (const RigaCorso::Colonna& c : colonne) {
-        assegnazioni << c.nome + QStringLiteral(" = ?");
-        valori << c.valore;
-    }
-    valori << ChiaveCorso(sede, corso);
-    QSqlQuery q = db.exec(QStringLiteral("UPDATE CorsiProp SET ") + assegnazioni.join(QStringLiteral(", "))
-                              + QStringLiteral(" WHERE ") + CondizioneCorso(),
-                          valori);
-    return q.numRowsAffected() > 0;
+    const auto letta = [&lette](const QString& nome) {
+        const auto esatta = lette.constFind(nome);
+        if (esatta != lette.constEnd())
+            return *esatta;
+        for (auto it = lette.constBegin(); it != lette.constEnd(); ++it) {
+            if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
+                return it.value();
+        }
+        return QVariant();
+    };
+    QList<platform::ColumnEdit> modifiche;
+    for (const RigaCorso::Colonna& c : colonne)
+        modifiche.append({c.nome, letta(c.nome), c.valore});
+    return modifiche;
+}
+
+platform::UpdateOutcome Aggiorna(platform::Database& db, const Sede& sede, const QString& corso,
+                                 const QList<platform::ColumnEdit>& modifiche, bool sovrascrivi)
+{
+    return platform::updateRow(db, QStringLiteral("CorsiProp"),
+                               {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                                QStringLiteral("SedeInteressata"), QStringLiteral("Corso")},
+                               ChiaveCorso(sede, corso), modifiche, sovrascrivi);
 }
 
 void Elimina(platform::Database& db, const Sede& sede, const QString& corso)
@@ -101,6 +125,11 @@ void Elimina(platform::Database& db, const Sede& sede, const QString& corso)
     db.exec(QStringLiteral("DELETE FROM CorsiPropSpese WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"),
             {sede.numDoma, sede.sedeInteressata, corso});
     transazione.commit();
+}
+
+bool CorsoPresente(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiProp WHERE ") + CondizioneCorso(), ChiaveCorso(sede, corso));
 }
 
 void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso)

@@ -8,7 +8,9 @@
 
 #include "courses/RigaCorso.h"
 #include "platform/Database.h"
+#include "platform/RowUpdate.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -35,19 +37,34 @@ QVariantList ChiaveCorso(const Sede& sede, const QString& corso);
 // not fit four digits (the site holds 9999).
 std::optional<QString> ProgrCorso(platform::Database& db, const Sede& sede);
 
+// Whether the application and its site are still stored (deleted at another workstation, they
+// take no course).
+bool SedePresente(platform::Database& db, const Sede& sede);
+
 // Stores a new course: takes the next code and inserts the row with the key, the Guid and the
 // columns, in one write transaction, so that two workstations adding a course to one site get two
-// codes. Returns the code; no value (and nothing stored) when the site has no code left.
+// codes. Returns the code; no value (and nothing stored) when the site has no code left. An
+// application or site deleted at another workstation throws Errore(RecordModificato) and nothing
+// is stored.
 std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
                                  const QList<RigaCorso::Colonna>& colonne);
 
-// Writes the columns into the stored course; false when the row is no longer there (deleted at
-// another workstation).
-bool Aggiorna(platform::Database& db, const Sede& sede, const QString& corso, const QList<RigaCorso::Colonna>& colonne);
+// Each column of the card with the value the card read (lette: the course's row as it was shown,
+// its names in any case) and the value it stores now.
+QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, const QHash<QString, QVariant>& lette);
+
+// Writes into the stored course the columns whose value differs from the value read, where the
+// row still holds those values; with sovrascrivi by the key alone (platform::updateRow).
+platform::UpdateOutcome Aggiorna(platform::Database& db, const Sede& sede, const QString& corso,
+                                 const QList<platform::ColumnEdit>& modifiche, bool sovrascrivi = false);
 
 // Deletes the course with its partners, its expense sub-items and its yearly rows, in one
 // transaction, so that a later course that takes the same code inherits none of them.
 void Elimina(platform::Database& db, const Sede& sede, const QString& corso);
+
+// Whether the course is still stored: deleted at another workstation, it takes no partner or
+// expense sub-item.
+bool CorsoPresente(platform::Database& db, const Sede& sede, const QString& corso);
 
 // Deletes the course's expense sub-item rows (left behind by a course that delegates nothing).
 void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso);

@@ -33,20 +33,33 @@ std::optional<Partner> Leggi(platform::Database& db, const ArchivioCorsi::Sede& 
     return Partner{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
 }
 
-void Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const Partner& partner)
+bool Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const Partner& partner)
 {
-    db.exec(QStringLiteral("INSERT INTO CorsiPartner (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale, "
-                           "Denominazione, AttivitaSvolta) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-            chiavePartner(sede, corso, partner.codFiscale) << partner.denominazione << partner.attivitaSvolta);
+    // In one statement with the test of the course, so that no partner outlives a course deleted
+    // meanwhile.
+    QSqlQuery q = db.exec(QStringLiteral("INSERT INTO CorsiPartner (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
+                                         "CodFiscale, Denominazione, AttivitaSvolta) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+                                         "WHERE EXISTS (SELECT 1 FROM CorsiProp WHERE ")
+                              + CondizioneCorso() + QLatin1Char(')'),
+                          chiavePartner(sede, corso, partner.codFiscale) << partner.denominazione << partner.attivitaSvolta
+                                                                         << ChiaveCorso(sede, corso));
+    return q.numRowsAffected() > 0;
 }
 
-bool Aggiorna(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const Partner& partner)
+QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& letto)
 {
-    QSqlQuery q = db.exec(QStringLiteral("UPDATE CorsiPartner SET Denominazione = ?, AttivitaSvolta = ? WHERE ")
-                              + condizionePartner(),
-                          QVariantList{partner.denominazione, partner.attivitaSvolta}
-                              + chiavePartner(sede, corso, partner.codFiscale));
-    return q.numRowsAffected() > 0;
+    return {{QStringLiteral("Denominazione"), letto.denominazione, partner.denominazione},
+            {QStringLiteral("AttivitaSvolta"), letto.attivitaSvolta, partner.attivitaSvolta}};
+}
+
+platform::UpdateOutcome Aggiorna(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
+                                 const QString& codFiscale, const QList<platform::ColumnEdit>& modifiche,
+                                 bool sovrascrivi)
+{
+    return platform::updateRow(db, QStringLiteral("CorsiPartner"),
+                               {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                                QStringLiteral("SedeInteressata"), QStringLiteral("Corso"), QStringLiteral("CodFiscale")},
+                               chiavePartner(sede, corso, codFiscale), modifiche, sovrascrivi);
 }
 
 bool Elimina(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale)

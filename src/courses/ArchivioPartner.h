@@ -7,6 +7,7 @@
 
 #include "courses/ArchivioCorsi.h"
 #include "platform/Database.h"
+#include "platform/RowUpdate.h"
 
 #include <QString>
 
@@ -24,11 +25,18 @@ struct Partner {
 std::optional<Partner> Leggi(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
                              const QString& codFiscale);
 
-void Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const Partner& partner);
+// Adds the partner to the course; false (and nothing stored) when the course is no longer there
+// (deleted at another workstation).
+bool Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const Partner& partner);
 
-// Writes name and activity into the partner found by its key alone; false when the row is no
-// longer there (deleted at another workstation).
-bool Aggiorna(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const Partner& partner);
+// The name and the activity, each with the value the editor read (letto) and the value it stores.
+QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& letto);
+
+// Writes into the partner with that fiscal code the columns that differ from the value read, where
+// the row still holds those values; with sovrascrivi by the key alone (platform::updateRow).
+platform::UpdateOutcome Aggiorna(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
+                                 const QString& codFiscale, const QList<platform::ColumnEdit>& modifiche,
+                                 bool sovrascrivi = false);
 
 // False when the row was already gone.
 bool Elimina(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale);

@@ -16,18 +16,23 @@ int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString
                        "SottoVoceSpesa) SELECT ?, ?, ?, ?, ?, s.VoceSpesa, s.SottoVoceSpesa FROM SottoVociSpesa s "
                        "WHERE NOT EXISTS (SELECT 1 FROM CorsiSottoVociSpesa WHERE ")
             + CondizioneCorso()
-            + QStringLiteral(" AND VoceSpesa = s.VoceSpesa AND SottoVoceSpesa = s.SottoVoceSpesa)"),
-        chiave + chiave);
+            + QStringLiteral(" AND VoceSpesa = s.VoceSpesa AND SottoVoceSpesa = s.SottoVoceSpesa) "
+                             "AND EXISTS (SELECT 1 FROM CorsiProp WHERE ")
+            + CondizioneCorso() + QLatin1Char(')'),
+        chiave + chiave + chiave);
     return q.numRowsAffected();
 }
 
-bool Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
-               const QString& sottoVoceSpesa, bool selezionato)
+platform::UpdateOutcome Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
+                                  const QString& voceSpesa, const QString& sottoVoceSpesa, const QVariant& letto,
+                                  bool selezionato, bool sovrascrivi)
 {
-    QSqlQuery q = db.exec(QStringLiteral("UPDATE CorsiSottoVociSpesa SET Selezionato = ? WHERE ") + CondizioneCorso()
-                              + QStringLiteral(" AND VoceSpesa = ? AND SottoVoceSpesa = ?"),
-                          QVariantList{selezionato ? 1 : 0} + ChiaveCorso(sede, corso) << voceSpesa << sottoVoceSpesa);
-    return q.numRowsAffected() > 0;
+    return platform::updateRow(db, QStringLiteral("CorsiSottoVociSpesa"),
+                               {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                                QStringLiteral("SedeInteressata"), QStringLiteral("Corso"), QStringLiteral("VoceSpesa"),
+                                QStringLiteral("SottoVoceSpesa")},
+                               ChiaveCorso(sede, corso) << voceSpesa << sottoVoceSpesa,
+                               {{QStringLiteral("Selezionato"), letto, selezionato ? 1 : 0}}, sovrascrivi);
 }
 
 } // namespace ArchivioVociSpesa

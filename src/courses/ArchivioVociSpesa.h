@@ -7,19 +7,22 @@
 
 #include "courses/ArchivioCorsi.h"
 #include "platform/Database.h"
+#include "platform/RowUpdate.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace ArchivioVociSpesa {
 
 // Gives the course a row, not selected, for every catalogue sub-item it has not got yet, in one
-// statement: called twice, or by two workstations at once, it still gives each sub-item once.
-// Returns the number of rows added.
+// statement: called twice, or by two workstations at once, it still gives each sub-item once, and
+// a course deleted at another workstation gets none. Returns the number of rows added.
 int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso);
 
-// Marks one sub-item of the course as delegated or not; false when the course has no such row
-// (deleted at another workstation).
-bool Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
-               const QString& sottoVoceSpesa, bool selezionato);
+// Marks one sub-item of the course as delegated or not, where its row still holds the mark read
+// (letto); with sovrascrivi by the key alone (platform::updateRow).
+platform::UpdateOutcome Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
+                                  const QString& voceSpesa, const QString& sottoVoceSpesa, const QVariant& letto,
+                                  bool selezionato, bool sovrascrivi = false);
 
 } // namespace ArchivioVociSpesa

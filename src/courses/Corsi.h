@@ -35,7 +35,9 @@
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Filter.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -355,6 +357,7 @@ private:
 
     QString mCorsoInCaricamento;   // the code of the row AggControl is showing, "" outside it
     SchedaCorso mSchedaCaricata;   // what the card showed once AggControl had shown its course
+    QHash<QString, QVariant> mRigaCaricata;   // the course's row as AggControl read it
     bool mTabDaProgramma = false;
     bool mInAttivazione = false;
     bool mTestoInApertura = false;

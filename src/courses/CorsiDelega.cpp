@@ -6,6 +6,7 @@
 
 #include "courses/Corsi.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
 #include "core/Connessione.h"
 #include "core/Controlli.h"
@@ -172,7 +173,10 @@ void Corsi::RileggiVoci()
 void Corsi::CopiaVociSpesa()
 {
     try {
-        ArchivioVociSpesa::Copia(DE().CorsiDB, sede(), gCorso);
+        // A course deleted at another workstation gets no rows: the user is told so.
+        if (ArchivioVociSpesa::Copia(DE().CorsiDB, sede(), gCorso) == 0
+            && !ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), gCorso))
+            AvvisaCorsoCancellato();
     } catch (const Errore& e) {
         ErroreProcedura(QStringLiteral("Corsi"), QStringLiteral("CopiaVociSpesa"), e);
     }
@@ -240,13 +244,32 @@ void Corsi::GrdSottoVociSpesa_DblClick()
     VaiARigaGriglia(GrdSottoVociSpesa, rs);
     if (rs.eof() || rs.value(QStringLiteral("Delega")).toString() != QLatin1String("S"))
         return;
-    const bool nuovo = !selezionato(rs.value(QStringLiteral("Selezionato")));
+    const QVariant letto = rs.value(QStringLiteral("Selezionato"));
+    const bool nuovo = !selezionato(letto);
     const QString voce = rs.value(QStringLiteral("VoceSpesa")).toString();
     const QString sottoVoce = rs.value(QStringLiteral("SottoVoceSpesa")).toString();
     const int riga = GrdSottoVociSpesa->currentRow();
+    bool cancellata = false;
     AnomaliaCorso(QStringLiteral("GrdSottoVociSpesa_DblClick"), [&] {
-        ArchivioVociSpesa::Seleziona(DE().CorsiDB, sede(), gCorso, voce, sottoVoce, nuovo);
+        // Stored where the row still holds the mark the grid showed: a mark changed meanwhile at
+        // another workstation is put to the user.
+        try {
+            AggiornaRiga([&](bool sovrascrivi) {
+                return ArchivioVociSpesa::Seleziona(DE().CorsiDB, sede(), gCorso, voce, sottoVoce, letto, nuovo,
+                                                    sovrascrivi);
+            });
+        } catch (const Errore& e) {
+            if (e.numero() != Errore::RecordModificato)
+                throw;
+            cancellata = true;
+        }
     });
+    if (cancellata) {
+        if (ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), gCorso))
+            AvvisaRigaCancellata();
+        else
+            AvvisaCorsoCancellato();
+    }
     // The rows read again show the value stored (and a row deleted elsewhere as gone).
     RileggiVoci();
     if (riga < GrdSottoVociSpesa->rowCount()) {

@@ -4,6 +4,7 @@
 
 #include "courses/Corsi.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
 #include "core/Griglia.h"
 #include "core/Controlli.h"
@@ -149,6 +150,11 @@ void Corsi::AggControl()
 
             gCorso = rs.value(QStringLiteral("Corso")).toString();
             mCorsoInCaricamento = gCorso;
+            // The row as the card read it: a store writes only what differs from it, where the
+            // row still holds it.
+            mRigaCaricata.clear();
+            for (const QString& campo : rs.fieldNames())
+                mRigaCaricata.insert(campo, rs.value(campo));
             gFiltroCorso = gFiltroSede;
             gFiltroCorso.andEq(QStringLiteral("Corso"), gCorso);
             lblCorso->setText(gCorso);
@@ -387,27 +393,54 @@ bool Corsi::AggQuery()
     ProgrBarSalva->setValue(0);
     ProgrBarSalva->show();
     bool scritto = false;
-    bool sparito = false;
+    // What the card shows once the store is over, when it is not the stored course.
+    enum class Dopo { Niente, Sede, Corso, SedeCancellata } dopo = Dopo::Niente;
     AnomaliaCorso(QStringLiteral("AggQuery"), [&] {
         const QList<RigaCorso::Colonna> colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
         if (!mNuovoCorso) {
-            if (ArchivioCorsi::Aggiorna(DE().CorsiDB, sede(), lblCorso->text(), colonne)) {
-                scritto = true;
+            // Only what differs from the row as the card read it is written, where the row still
+            // holds it; a change made meanwhile at another workstation to the same data is put to
+            // the user before anything is stored.
+            const QList<platform::ColumnEdit> modifiche = SoloModifiche(ArchivioCorsi::Modifiche(colonne, mRigaCaricata));
+            try {
+                const EsitoAggiornamento esito = AggiornaRiga([&](bool sovrascrivi) {
+                    return ArchivioCorsi::Aggiorna(DE().CorsiDB, sede(), lblCorso->text(), modifiche, sovrascrivi);
+                });
+                if (esito == EsitoAggiornamento::Ricaricato)
+                    dopo = Dopo::Corso;
+                else
+                    scritto = true;
                 return;
+            } catch (const Errore& e) {
+                if (e.numero() != Errore::RecordModificato)
+                    throw;
             }
             platform::Busy::clear();
+            // A course of an application or site deleted elsewhere is not stored again.
+            if (!ArchivioCorsi::SedePresente(DE().CorsiDB, sede())) {
+                dopo = Dopo::SedeCancellata;
+                return;
+            }
             if (MsgBox(QStringLiteral("Il corso ") + lblCorso->text()
                            + QStringLiteral(" è stato cancellato da un'altra postazione.\r\n"
                                             "Salvare i dati della scheda come nuovo corso?"),
                        Msg::Exclamation + Msg::YesNo, QStringLiteral("Accesso concorrente"))
                 != Msg::Yes) {
-                sparito = true;
+                dopo = Dopo::Sede;
                 return;
             }
             mNuovoCorso = true;
         }
-        const auto codice = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), NuovoGuid(), colonne);
+        std::optional<QString> codice;
+        try {
+            codice = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), NuovoGuid(), colonne);
+        } catch (const Errore& e) {
+            if (e.numero() != Errore::RecordModificato)
+                throw;
+            dopo = Dopo::SedeCancellata;
+            return;
+        }
         if (!codice) {
             platform::Busy::clear();
             nessunCodiceLibero();
@@ -423,7 +456,28 @@ bool Corsi::AggQuery()
         ProgrBarSalva->setValue(valore);
     ProgrBarSalva->hide();
     platform::Busy::clear();
-    if (sparito)
+    switch (dopo) {
+    case Dopo::Niente:
+        break;
+    case Dopo::Sede:
         mostraSede();
+        break;
+    case Dopo::Corso:
+        // The other workstation's values, on the card as they are stored.
+        rsQryCorsi().requery();
+        if (vaiAlCorso(lblCorso->text()))
+            AggControl();
+        else
+            mostraSede();
+        break;
+    case Dopo::SedeCancellata:
+        // Nothing of the card can be stored any more: its edit ends.
+        if (DomandaPresente(DE().CorsiDB, gNumDoma))
+            AvvisaSedeCancellata();
+        else
+            AvvisaDomandaCancellata();
+        reject();
+        break;
+    }
     return scritto;
 }

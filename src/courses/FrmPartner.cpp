@@ -154,20 +154,35 @@ ArchivioPartner::Partner FrmPartner::dalleCaselle() const
             TestoMultiriga(txtAttivitaSvolta)};
 }
 
+// A stored partner is written where its row still holds what the editor read: a change that
+// another workstation made meanwhile to the same data is put to the user. No partner is stored
+// for a course deleted at another workstation.
 bool FrmPartner::ScriviPartner()
 {
     platform::Database& db = DE().CorsiDB;
     for (;;) {
         const ArchivioPartner::Partner partner = dalleCaselle();
         try {
-            if (nuovo())
-                ArchivioPartner::Inserisci(db, Corsi::sede(), gCorso, partner);
-            else if (!ArchivioPartner::Aggiorna(db, Corsi::sede(), gCorso, partner))
-                return partnerSparito(partner);
+            if (nuovo()) {
+                if (!ArchivioPartner::Inserisci(db, Corsi::sede(), gCorso, partner))
+                    return corsoSparito();
+            } else {
+                const QList<platform::ColumnEdit> modifiche
+                    = SoloModifiche(ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{})));
+                const EsitoAggiornamento esito = AggiornaRiga([&](bool sovrascrivi) {
+                    return ArchivioPartner::Aggiorna(db, Corsi::sede(), gCorso, partner.codFiscale, modifiche, sovrascrivi);
+                });
+                if (esito == EsitoAggiornamento::Ricaricato) {
+                    AggControl();
+                    return false;
+                }
+            }
             gCodFiscalePartner = partner.codFiscale;
             mRiga = partner;
             return true;
         } catch (const Errore& e) {
+            if (e.numero() == Errore::RecordModificato)
+                return partnerSparito(partner);
             if (e.chiaveDuplicata()) {
                 MsgBox(QStringLiteral("Il soggetto partner '") + partner.codFiscale
                            + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
@@ -184,17 +199,29 @@ bool FrmPartner::ScriviPartner()
     }
 }
 
+// The course was deleted at another workstation: nothing is stored and the editor closes.
+bool FrmPartner::corsoSparito()
+{
+    AvvisaCorsoCancellato();
+    done(QDialog::Rejected);
+    return false;
+}
+
 // The partner being changed was deleted at another workstation: on Yes it is stored again as it
-// stands in the boxes and the window stays on it; on No the window closes.
+// stands in the boxes and the window stays on it; on No the window closes. Not for a course that
+// is gone too.
 bool FrmPartner::partnerSparito(const ArchivioPartner::Partner& partner)
 {
+    if (!ArchivioCorsi::CorsoPresente(DE().CorsiDB, Corsi::sede(), gCorso))
+        return corsoSparito();
     if (!ChiediReinserimento()) {
         done(QDialog::Rejected);
         return false;
     }
     for (;;) {
         try {
-            ArchivioPartner::Inserisci(DE().CorsiDB, Corsi::sede(), gCorso, partner);
+            if (!ArchivioPartner::Inserisci(DE().CorsiDB, Corsi::sede(), gCorso, partner))
+                return corsoSparito();
             break;
         } catch (const Errore& e) {
             if (!riprova(e))

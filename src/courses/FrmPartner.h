@@ -51,6 +51,7 @@ private:
     ArchivioPartner::Partner dalleCaselle() const;
     bool nuovo() const;
     bool partnerSparito(const ArchivioPartner::Partner& partner);
+    bool corsoSparito();
     void lasciaCasella(QWidget* casella);
     void lasciaCaselle();
 

@@ -9,6 +9,8 @@
 #include "platform/Errore.h"
 #include "transmission/NuovoGuid.h"
 
+#include "support/ErrorNumber.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -149,13 +151,37 @@ TEST_F(ArchivioCorsiTest, DeleteTakesTheChildRows)
     EXPECT_FALSE(ArchivioCorsi::EsistonoVociDelegate(DE().CorsiDB, sede1, QStringLiteral("0001")));
 }
 
-// Catches an update that reports success for a course deleted at another workstation.
-TEST_F(ArchivioCorsiTest, UpdateOfAVanishedCourse)
+// Catches an update that reports success for a course deleted at another workstation, writes a
+// column over another workstation's change to it, or misses a value read because the saved query
+// spells its name otherwise.
+TEST_F(ArchivioCorsiTest, UpdateOfACourseChangedOrDeletedElsewhere)
 {
     corsoValido(QStringLiteral("0001"));
-    EXPECT_TRUE(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0001"), colonne()));
-    EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp")).toString(), "NUOVO");
-    EXPECT_FALSE(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0002"), colonne()));
+    const QHash<QString, QVariant> letta{{QStringLiteral("desqualif"), QStringLiteral("CORSO")}, {QStringLiteral("NumAll"), 15}};
+    const QList<platform::ColumnEdit> modifiche = ArchivioCorsi::Modifiche(colonne(), letta);
+    esegui(QStringLiteral("UPDATE CorsiProp SET NumAll = 14"));
+    EXPECT_EQ(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0001"), modifiche),
+              platform::UpdateOutcome::ChangedElsewhere);
+    EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=CORSO|NumAll=14");
+    EXPECT_EQ(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0001"), modifiche, true),
+              platform::UpdateOutcome::Stored);
+    EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=NUOVO|NumAll=10");
+    EXPECT_EQ(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0002"), modifiche),
+              platform::UpdateOutcome::Missing);
+}
+
+// Catches a course stored into an application, or a site, that another workstation deleted.
+TEST_F(ArchivioCorsiTest, NoCourseWithoutItsApplicationAndSite)
+{
+    EXPECT_TRUE(ArchivioCorsi::SedePresente(DE().CorsiDB, sede1));
+    esegui(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"));
+    EXPECT_FALSE(ArchivioCorsi::SedePresente(DE().CorsiDB, sede1));
+    EXPECT_EQ(errorNumberOf([&] { ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne()); }),
+              Errore::RecordModificato);
+    esegui(QStringLiteral("DELETE FROM Domande"));
+    EXPECT_EQ(errorNumberOf([&] { ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne()); }),
+              Errore::RecordModificato);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 0);
 }
 
 // Catches first and last taken from another site or in another order than the card's, and the

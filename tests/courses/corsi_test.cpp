@@ -11,6 +11,7 @@
 #include "platform/Recordset.h"
 #include "platform/SetByProgram.h"
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,9 +21,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -552,6 +558,75 @@ TEST_F(CorsiTest, CourseDeletedElsewhere)
     EXPECT_EQ(c.lblCorso->text(), "0002");
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
 }
+
+// Two workstations on one course: the other one (a second process) stores first, then this card
+// stores a new title. Catches a change lost without a word: the other workstation's change to
+// other data of the course overwritten, one to the title overwritten or lost without the
+// question, and a course stored again into an application that the other workstation deleted.
+struct CasoCorso : OtherWorkstationCase {
+    const char* corsi;    // the site's courses afterwards: code, title, pupils
+    const char* mostrato; // the card's course and title afterwards, "" when the card closed
+};
+
+class CorsiDuePostazioni : public CorsiTest, public ::testing::WithParamInterface<CasoCorso> {};
+
+TEST_P(CorsiDuePostazioni, NoChangeLostWithoutAWord)
+{
+    const CasoCorso& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    Corsi& c = apri();
+    QSignalSpy chiusa(&c, &QDialog::finished);
+    c.txtDesQualif->setText(QStringLiteral("MIO TITOLO"));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    c.cmdSalva_Click();
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso || ':' || DesQualif || ':' || NumAll, ';') FROM "
+                                    "(SELECT * FROM CorsiProp ORDER BY Corso)"))
+                  .toString(),
+              caso.corsi);
+    if (expectOpenWhenShown(chiusa, caso.mostrato)) {
+        EXPECT_EQ(c.lblCorso->text() + QLatin1Char(':') + c.txtDesQualif->text() + QLatin1Char(':') + c.txtNumAll->text(),
+                  caso.mostrato);
+        EXPECT_TRUE(c.CorsoNonModificato());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, CorsiDuePostazioni,
+    ::testing::Values(
+        CasoCorso{{"OtherColumns",
+                  {"UPDATE CorsiProp SET NumAll = 14 WHERE Corso = '0001'"},
+                  {}},
+                  "0001:MIO TITOLO:14;0002:CORSO:15",
+                  "0001:MIO TITOLO:14"},
+        CasoCorso{{"SameColumnKeepMine",
+                  {"UPDATE CorsiProp SET DesQualif = 'ALTRO TITOLO' WHERE Corso = '0001'"},
+                  {{kChangedElsewhere, Msg::Yes}}},
+                  "0001:MIO TITOLO:15;0002:CORSO:15",
+                  "0001:MIO TITOLO:15"},
+        CasoCorso{{"SameColumnTakeTheirs",
+                  {"UPDATE CorsiProp SET DesQualif = 'ALTRO TITOLO', NumAll = 14 WHERE Corso = '0001'"},
+                  {{kChangedElsewhere, Msg::No}}},
+                  "0001:ALTRO TITOLO:14;0002:CORSO:15",
+                  "0001:ALTRO TITOLO:14"},
+        CasoCorso{{"RowDeleted",
+                  {"DELETE FROM CorsiProp WHERE Corso = '0001'"},
+                  {{"Salvare i dati della scheda come nuovo corso?", Msg::Yes}}},
+                  "0002:CORSO:15;0003:MIO TITOLO:15",
+                  "0003:MIO TITOLO:15"},
+        CasoCorso{{"ApplicationDeleted",
+                  {"DELETE FROM CorsiProp WHERE NumDoma = 5", "DELETE FROM CorsiSediInteressate WHERE NumDoma = 5",
+                   "DELETE FROM Domande WHERE NumDoma = 5"},
+                  {{"La domanda è stata cancellata da un'altra postazione.", Msg::Ok}}},
+                  "",
+                  ""},
+        CasoCorso{{"SiteDeleted",
+                  {"DELETE FROM CorsiProp WHERE NumDoma = 5 AND SedeInteressata = 1",
+                   "DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                  {{"La sede è stata cancellata da un'altra postazione.", Msg::Ok}}},
+                  "",
+                  ""}),
+    CaseName());
 
 // Catches a site holding 9999 given a fifth-digit code, or a refused insert leaving the card as a
 // stored course.

@@ -8,6 +8,7 @@
 #include "courses/ArchivioVociSpesa.h"
 #include "platform/MessageBox.h"
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,10 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -192,6 +197,66 @@ TEST_F(DelegaTest, SelectionFilterAndToggle)
     doppioClic(c, rigaDi(c, QStringLiteral("a"), QStringLiteral("2")), 2);   // not the selection column
     doppioClic(c, rigaDi(c, QStringLiteral("z"), QStringLiteral("9")), 3);   // no longer in the catalogue
     EXPECT_EQ(valore(QStringLiteral("SELECT SUM(Selezionato) FROM CorsiSottoVociSpesa")).toInt(), 0);
+}
+
+// Two workstations on the delegated sub-items of one course: the other one (a second process)
+// stores first, then this card marks sub-item a/2. Catches the other workstation's mark lost, the
+// same mark taken for a conflict, and a mark on rows (or on a course) that the other workstation
+// deleted passing without a word.
+struct CasoVoce : OtherWorkstationCase {
+    const char* segni;   // the marks of the sub-items of item a afterwards
+};
+
+class DelegaDuePostazioni : public DelegaTest, public ::testing::WithParamInterface<CasoVoce> {};
+
+TEST_P(DelegaDuePostazioni, NoChangeLostWithoutAWord)
+{
+    const CasoVoce& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Delega = 'S'"));
+    Corsi& c = apri();   // its display gives the course its copy of the catalogue
+    ASSERT_EQ(griglia(c), kTutte);
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    doppioClic(c, rigaDi(c, QStringLiteral("a"), QStringLiteral("2")), 3);
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(VoceSpesa || '/' || SottoVoceSpesa || '=' || IFNULL(Selezionato, 0), "
+                                    "';') FROM (SELECT * FROM CorsiSottoVociSpesa WHERE VoceSpesa = 'a' "
+                                    "ORDER BY SottoVoceSpesa)"))
+                  .toString(),
+              caso.segni);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, DelegaDuePostazioni,
+    ::testing::Values(
+        CasoVoce{{"OtherRow",
+                 {"UPDATE CorsiSottoVociSpesa SET Selezionato = 1 WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '1'"},
+                 {}},
+                 "a/1=1;a/2=1"},
+        CasoVoce{{"SameRowSameMark",
+                 {"UPDATE CorsiSottoVociSpesa SET Selezionato = 1 WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '2'"},
+                 {}},
+                 "a/1=0;a/2=1"},
+        CasoVoce{{"RowsDeleted",
+                 {"DELETE FROM CorsiSottoVociSpesa"},
+                 {{"Il record che si sta cercando di aggiornare è stato cancellato da un'altra postazione.", Msg::Ok}}},
+                 ""},
+        CasoVoce{{"CourseDeleted",
+                 {"DELETE FROM CorsiSottoVociSpesa", "DELETE FROM CorsiProp"},
+                 {{"Il corso è stato cancellato da un'altra postazione.", Msg::Ok}}},
+                 ""}),
+    CaseName());
+
+// Catches "Si" giving its copy of the catalogue to a course that another workstation (a second
+// process) deleted while the card showed it: rows without their course.
+TEST_F(DelegaTest, SiOnACourseDeletedElsewhereWritesNoRows)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiProp")}));
+    boxes->expect(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\nI dati non sono stati salvati."),
+                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    c.OptDelega[0]->click();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSottoVociSpesa")).toInt(), 0);
 }
 
 // Catches the long texts losing their line breaks on the way to the row and back (or being stored

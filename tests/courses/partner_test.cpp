@@ -7,6 +7,7 @@
 #include "courses/FrmPartner.h"
 #include "platform/MessageBox.h"
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,10 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -250,6 +255,88 @@ TEST_F(PartnerTest, PartnerDeletedElsewhere)
             EXPECT_EQ(partnerDelCorso(), 0);
         }
     }
+}
+
+// Two workstations on one partner: the other one (a second process) stores first, then the editor
+// stores a new name. Catches a change lost without a word: the other workstation's change to the
+// activity overwritten, one to the name overwritten or lost without the question, and a partner
+// stored again for a course that the other workstation deleted (a row without its course).
+struct CasoPartner : OtherWorkstationCase {
+    const char* partner;  // the course's partners afterwards: name and activity
+    const char* mostrato; // the editor's name afterwards, "" when the editor closed
+};
+
+class PartnerDuePostazioni : public PartnerTest, public ::testing::WithParamInterface<CasoPartner> {};
+
+TEST_P(PartnerDuePostazioni, NoChangeLostWithoutAWord)
+{
+    const CasoPartner& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    contestoCorso();
+    gCodFiscalePartner = QStringLiteral("ABC");
+    FrmPartner f(nullptr);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    f.txtDenominazione->setText(QStringLiteral("NUOVO NOME"));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    f.cmdSalva_Click();
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Denominazione || ':' || AttivitaSvolta, ';') FROM CorsiPartner"))
+                  .toString(),
+              caso.partner);
+    if (expectOpenWhenShown(chiusa, caso.mostrato)) {
+        EXPECT_EQ(f.txtDenominazione->text(), caso.mostrato);
+        EXPECT_TRUE(f.SaveModif());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, PartnerDuePostazioni,
+    ::testing::Values(
+        CasoPartner{{"OtherColumns",
+                    {"UPDATE CorsiPartner SET AttivitaSvolta = 'ALTRA ATTIVITA' WHERE CodFiscale = 'ABC'"},
+                    {}},
+                    "NUOVO NOME:ALTRA ATTIVITA",
+                    ""},
+        CasoPartner{{"SameColumnKeepMine",
+                    {"UPDATE CorsiPartner SET Denominazione = 'ALTRO' WHERE CodFiscale = 'ABC'"},
+                    {{kChangedElsewhere, Msg::Yes}}},
+                    "NUOVO NOME:ATTIVITA",
+                    ""},
+        CasoPartner{{"SameColumnTakeTheirs",
+                    {"UPDATE CorsiPartner SET Denominazione = 'ALTRO' WHERE CodFiscale = 'ABC'"},
+                    {{kChangedElsewhere, Msg::No}}},
+                    "ALTRO:ATTIVITA",
+                    "ALTRO"},
+        CasoPartner{{"RowDeleted",
+                    {"DELETE FROM CorsiPartner"},
+                    {{"Reinserire il record?", Msg::Yes}, {"Partner reinserito.", Msg::Ok}}},
+                    "NUOVO NOME:ATTIVITA",
+                    "NUOVO NOME"},
+        CasoPartner{{"CourseDeleted",
+                    {"DELETE FROM CorsiPartner", "DELETE FROM CorsiProp"},
+                    {{"Il corso è stato cancellato da un'altra postazione.", Msg::Ok}}},
+                    "",
+                    ""}),
+    CaseName());
+
+// Catches a new partner stored for a course that another workstation (a second process) deleted
+// after the editor was opened.
+TEST_F(PartnerTest, NewPartnerOfACourseDeletedElsewhereIsNotStored)
+{
+    corsoValido(QStringLiteral("0001"));
+    contestoCorso();
+    gCodFiscalePartner.clear();
+    FrmPartner f(nullptr);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    f.txtDenominazione->setText(QStringLiteral("NUOVO"));
+    f.txtCodFiscale->setText(QStringLiteral("XYZ"));
+    f.txtAttivitaSvolta->setPlainText(QStringLiteral("ATTIVITA"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiProp")}));
+    boxes->expect(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\nI dati non sono stati salvati."),
+                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    f.cmdSalva_Click();
+    EXPECT_EQ(chiusa.count(), 1);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 0);
 }
 
 // Catches the exit of a new partner closing without its question, the required fields not
