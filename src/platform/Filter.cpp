@@ -1,5 +1,6 @@
 #include "platform/Filter.h"
 
+#include "platform/Affinity.h"
 #include "platform/NumberKind.h"
 
 #include <QDate>
@@ -193,19 +194,6 @@ bool isAscii(const QString& text)
     return true;
 }
 
-enum class Affinity { Integer, Text, Other };
-
-// The engine's rules for a declared type, as far as the pushed conditions need them.
-Affinity affinityOf(const QString& declaredType)
-{
-    const QString t = declaredType.toUpper();
-    if (t.contains(QLatin1String("INT")))
-        return Affinity::Integer;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
-        return Affinity::Text;
-    return Affinity::Other;
-}
-
 } // namespace
 
 Filter Filter::eq(const QString& column, const QVariant& value)
@@ -386,7 +374,9 @@ QString Filter::exactSql(const Condition& c, const QString& declaredType, QVaria
         values << t;
         return col + QLatin1Char(' ') + op + QLatin1String(" ? COLLATE NOCASE");
     }
-    case Affinity::Other:
+    case Affinity::Blob:
+    case Affinity::Real:
+    case Affinity::Numeric:
         break;
     }
     return {};

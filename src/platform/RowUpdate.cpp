@@ -1,5 +1,6 @@
 #include "platform/RowUpdate.h"
 
+#include "platform/Affinity.h"
 #include "platform/Errore.h"
 #include "platform/NumberKind.h"
 
@@ -12,23 +13,6 @@
 namespace platform {
 
 namespace {
-
-enum class Affinity { Integer, Text, Blob, Real, Numeric };
-
-// The engine's rules, in their order, for the affinity of a declared type.
-Affinity affinityOf(const QString& declaredType)
-{
-    const QString t = declaredType.toUpper();
-    if (t.contains(QLatin1String("INT")))
-        return Affinity::Integer;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
-        return Affinity::Text;
-    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
-        return Affinity::Blob;
-    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
-        return Affinity::Real;
-    return Affinity::Numeric;
-}
 
 bool isNull(const QVariant& v)
 {
