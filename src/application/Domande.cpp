@@ -106,3 +106,12 @@ bool EliminaDomanda(qint32 numDoma)
     transazione.commit();
     return trovata;
 }
+
+bool InserisciMembroATS(qint32 numDoma, const QString& grupOpe, qint64 operatore, bool capofila, qint64 componente)
+{
+    const QSqlQuery q = DE().CorsiDB.exec(
+        QStringLiteral("INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) SELECT ?, ?, ?, ?, ? "
+                       "WHERE EXISTS (SELECT 1 FROM Domande WHERE NumDoma = ?)"),
+        {numDoma, grupOpe, operatore, capofila ? 1 : 0, componente, numDoma});
+    return q.numRowsAffected() > 0;
+}

@@ -43,3 +43,8 @@ const QStringList& TabelleDellaDomanda();
 // in one transaction. False when the Domande row was already gone (deleted from another
 // workstation); its leftover rows are deleted all the same.
 bool EliminaDomanda(qint32 numDoma);
+
+// Adds a member to the application's association (CorsiOperAtt) in one statement with the test
+// that the application is still stored: false, and nothing stored, when another workstation
+// deleted it.
+bool InserisciMembroATS(qint32 numDoma, const QString& grupOpe, qint64 operatore, bool capofila, qint64 componente);

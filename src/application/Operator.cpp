@@ -1,5 +1,6 @@
 #include "application/Operator.h"
 
+#include "application/Domande.h"
 #include "application/FrmSedeLeg.h"
 #include "application/TabComu.h"
 #include "application/TabNaz.h"
@@ -1059,20 +1060,7 @@ bool Operator::InserisciCapofila()
     bool aggiunta = false;
     if (!gCompoScelto.isEmpty()) {
         // The leader of an application deleted at another workstation is not stored without it.
-        {
-            platform::Database::Transaction transazione(DE().CorsiDB);
-            if (DomandaPresente(DE().CorsiDB, gNumDoma)) {
-                att.addNew();
-                att.setValue(QStringLiteral("NumDoma"), gNumDoma);
-                att.setValue(QStringLiteral("GrupOpe"), gGrupOpe);
-                att.setValue(QStringLiteral("Operatore"), gOperatore.toLongLong());
-                att.setValue(QStringLiteral("Capofila"), 1);
-                att.setValue(QStringLiteral("Componente"), gCompoScelto.toLongLong());
-                att.update();
-                transazione.commit();
-                aggiunta = true;
-            }
-        }
+        aggiunta = InserisciMembroATS(gNumDoma, gGrupOpe, gOperatore.toLongLong(), true, gCompoScelto.toLongLong());
         att.close();
         if (!aggiunta)
             AvvisaDomandaCancellata();

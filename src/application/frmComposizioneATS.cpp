@@ -1,5 +1,6 @@
 #include "application/frmComposizioneATS.h"
 
+#include "application/Domande.h"
 #include "application/TabComu.h"
 #include "application/frmElencoAziende.h"
 #include "core/AccessoConcorrente.h"
@@ -171,32 +172,12 @@ void frmComposizioneATS::cmdAggiungiEnte_Click()
         platform::Modal::exec(picker);
     }
     if (!gCompoScelto.isEmpty()) {
-        Recordset& att = DE().rs(QStringLiteral("CorsiOperAtt"));
         try {
             // A member of an application deleted at another workstation is not stored without it.
-            bool domanda = false;
-            {
-                platform::Database::Transaction transazione(DE().CorsiDB);
-                domanda = DomandaPresente(DE().CorsiDB, gNumDoma);
-                if (domanda) {
-                    if (att.isOpen())
-                        att.close();
-                    att.openTable(QStringLiteral("CorsiOperAtt"));
-                    att.addNew();
-                    att.setValue(QStringLiteral("NumDoma"), gNumDoma);
-                    att.setValue(QStringLiteral("GrupOpe"), gGrupOpeScelto);
-                    att.setValue(QStringLiteral("Operatore"), gOperatoreScelto.toLongLong());
-                    att.setValue(QStringLiteral("Capofila"), 0);
-                    att.setValue(QStringLiteral("Componente"), gCompoScelto.toLongLong());
-                    att.update();
-                    transazione.commit();
-                }
-            }
-            if (!domanda)
+            if (!InserisciMembroATS(gNumDoma, gGrupOpeScelto, gOperatoreScelto.toLongLong(), false,
+                                    gCompoScelto.toLongLong()))
                 AvvisaDomandaCancellata();
         } catch (const Errore& e) {
-            if (att.isOpen() && att.editing())
-                att.cancelUpdate();
             ErroreProcedura(QStringLiteral("frmComposizioneATS"), QStringLiteral("cmdAggiungiEnte_Click"), e);
         }
     } else {
