@@ -3,13 +3,33 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+// Why a system call failed, in the words of the boxes that show it.
+QString reason(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("autorizzazione negata");
+    case EROFS:
+        return QStringLiteral("file system di sola lettura");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("percorso inesistente");
+    default:
+        return QStringLiteral("errore di sistema %1").arg(err);
+    }
+}
+
+} // namespace
 
 DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 {
@@ -18,8 +38,8 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
     if (!fd.isOpen())   // a read-only folder may still hold a lock file we can lock
         fd.reset(::open(lockPath.constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.isOpen()) {
-        m_error = QStringLiteral("Could not create or open the lock file '%1': %2.")
-                      .arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(errno)));
+        m_error = QStringLiteral("Impossibile creare o aprire il file di blocco '%1': %2.")
+                      .arg(QFile::decodeName(lockPath), reason(errno));
         return;
     }
     const int how = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
@@ -32,14 +52,13 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
         if (err == EWOULDBLOCK) {
             m_outcome = Outcome::InUse;
             m_error = mode == Mode::Exclusive
-                ? QStringLiteral("Could not use '%1'; file already in use.").arg(databasePath)
-                : QStringLiteral("The database engine cannot open the file '%1'. It is already "
-                                 "opened exclusively by another user.")
+                ? QStringLiteral("Impossibile utilizzare '%1'; file già in uso.").arg(databasePath)
+                : QStringLiteral("Il motore di database non è in grado di aprire il file '%1'. È già "
+                                 "aperto in modo esclusivo da un altro utente.")
                       .arg(databasePath);
             return;
         }
-        m_error = QStringLiteral("Could not lock '%1': %2.")
-                      .arg(QFile::decodeName(lockPath), QString::fromLocal8Bit(std::strerror(err)));
+        m_error = QStringLiteral("Impossibile bloccare '%1': %2.").arg(QFile::decodeName(lockPath), reason(err));
         return;
     }
     m_fd = std::move(fd);

@@ -29,7 +29,7 @@ public:
     bool held() const { return m_outcome == Outcome::Held; }
     // InUse: another connection holds the file in a mode that excludes this one.
     Outcome outcome() const { return m_outcome; }
-    // Why the lock was not taken (English, for the error's description).
+    // Why the lock was not taken, as the error's description that the user reads.
     QString errorText() const { return m_error; }
     void release();
 

@@ -103,7 +103,8 @@ std::ostream& operator<<(std::ostream& os, const LockCase& c)
 class DatabaseLock : public ::testing::TestWithParam<LockCase> {};
 
 // Catches a lock file that does not keep an exclusive open away from other workstations (or lets
-// a shared open in while one holds the file exclusively), across processes.
+// a shared open in while one holds the file exclusively), across processes, and a refusal told in
+// English.
 TEST_P(DatabaseLock, OtherProcess)
 {
     const LockCase c = GetParam();
@@ -119,7 +120,12 @@ TEST_P(DatabaseLock, OtherProcess)
                 FAIL() << "open was not refused";
             } catch (const Errore& e) {
                 EXPECT_EQ(e.numero(), Errore::Fallimento);
-                EXPECT_TRUE(e.descrizione().contains(QLatin1String("already"))) << e.what();
+                // The user reads it: Italian, naming the file.
+                EXPECT_TRUE(e.descrizione().contains(c.asked == Database::Mode::Exclusive
+                                                         ? QStringLiteral("file già in uso")
+                                                         : QStringLiteral("aperto in modo esclusivo da un altro utente")))
+                    << e.what();
+                EXPECT_TRUE(e.descrizione().contains(path)) << e.what();
             }
             EXPECT_FALSE(db.isOpen());
         } else {

@@ -6,6 +6,11 @@
 #include "support/StandInServer.h"
 #include "platform/Cp1252.h"
 
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 
@@ -87,6 +92,54 @@ TEST_F(ServiziReplies, NregGrantsCountingNumbersAndRefusesMalformedRequests)
     }
     // A refused request uses no number.
     EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("5002\r\n"));
+}
+
+// Catches the numbers starting again at the first one after a restart: a program folder then got a
+// number it already held, and its first new application of the day failed. The numbers are kept
+// in a file, start above the highest application of a folder used before they were kept, and a
+// number file that holds no number stops the start rather than counting from the first again.
+TEST_F(ServiziReplies, NregKeepsItsNumbersAcrossRestarts)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QByteArray ok = "gruppo=A&codice=12&compo=&applicativo=QUORVA&email=a%40b.it";
+    Options opzioni = fixture.standIn().options();
+    opzioni.firstNumber = 1001;
+    opzioni.numberFile = cartella.filePath(QStringLiteral("numeri.txt"));
+    ASSERT_NE(fixture.standIn().start(opzioni), 0) << fixture.standIn().errorString().toStdString();
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("1001\r\n"));
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("1002\r\n"));
+    // The next day.
+    ASSERT_NE(fixture.standIn().start(opzioni), 0);
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("1003\r\n"));
+    EXPECT_EQ(QFileInfo(opzioni.numberFile).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+    // A folder whose database already holds 1500, without a number file.
+    const QString database = cartella.filePath(QStringLiteral("QUORVA.mdb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("numeri"));
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Domande VALUES (1001), (1500), (1200)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("numeri"));
+    QFile::remove(opzioni.numberFile);
+    opzioni.databaseFile = database;
+    ASSERT_NE(fixture.standIn().start(opzioni), 0);
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("1501\r\n"));
+    // The kept number holds when it is the higher one; a database that cannot be read is no floor.
+    opzioni.databaseFile = cartella.filePath(QStringLiteral("manca.mdb"));
+    ASSERT_NE(fixture.standIn().start(opzioni), 0);
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("1502\r\n"));
+
+    QFile guasto(opzioni.numberFile);
+    ASSERT_TRUE(guasto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    guasto.write("mille\n");
+    guasto.close();
+    EXPECT_EQ(fixture.standIn().start(opzioni), 0);
+    EXPECT_TRUE(fixture.standIn().errorString().contains(QStringLiteral("numeri.txt")));
 }
 
 // Catches a registry download that sends other operators' rows, misses the four files or their

@@ -1,6 +1,7 @@
 #include "StandIn.h"
 
 #include "platform/Cp1252.h"
+#include "platform/ReplacementFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,14 @@
 #include <QSet>
 #include <QSslConfiguration>
 #include <QSslServer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 #include <QXmlStreamReader>
 
 namespace servizi {
@@ -57,6 +61,28 @@ bool allDigits(const QString& s)
         if (c < u'0' || c > u'9')
             return false;
     return true;
+}
+
+// The highest NumDoma of a program database, 0 when there is none or it cannot be read. Read-only:
+// the program's own lock and data are left alone.
+qint32 highestApplicationNumber(const QString& file)
+{
+    if (file.isEmpty() || !QFile::exists(file))
+        return 0;
+    const QString name = QStringLiteral("servizi-") + QUuid::createUuid().toString(QUuid::Id128);
+    qint32 highest = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT MAX(NumDoma) FROM Domande")) && q.next())
+                highest = q.value(0).toInt();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return highest;
 }
 
 // A registry key: group letter (upper case) and the operator code as a number.
@@ -378,6 +404,19 @@ quint16 StandIn::start(const Options& options, quint16 port)
     m_options = options;
     m_nextNumber = options.firstNumber;
     m_error.clear();
+    if (!options.numberFile.isEmpty() && QFile::exists(options.numberFile)) {
+        QFile f(options.numberFile);
+        bool ok = false;
+        const qint32 kept = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt(&ok) : 0;
+        if (!ok) {
+            // Starting again from the first number would grant the folder's numbers once more.
+            m_error = QStringLiteral("%1 holds no application number").arg(options.numberFile);
+            return 0;
+        }
+        m_nextNumber = qMax(m_nextNumber, kept);
+    }
+    if (const qint32 highest = highestApplicationNumber(options.databaseFile); highest >= m_nextNumber)
+        m_nextNumber = highest + 1;
     if (options.user.isEmpty() || options.password.isEmpty()) {
         m_error = QStringLiteral("no credential configured for the services");
         return 0;
@@ -773,8 +812,27 @@ StandIn::Reply StandIn::nreg(const QList<std::pair<QString, QString>>& form)
     if (group.size() != 1 || !group.at(0).isLetter() || !allDigits(code)
         || formValue(form, QStringLiteral("applicativo")) != u"QUORVA")
         return textReply(QStringLiteral("ERRORE: richiesta non valida."));
-    const qint32 number = m_nextNumber++;
+    const qint32 number = m_nextNumber;
+    // Kept before it is granted: a number the file does not know could be granted again.
+    if (!keepNextNumber(number + 1))
+        return textReply(QStringLiteral("ERRORE: impossibile registrare il numero della nuova proposta."));
+    m_nextNumber = number + 1;
     return textReply(QString::number(number) + QStringLiteral("\r\n"));
+}
+
+bool StandIn::keepNextNumber(qint32 next)
+{
+    if (m_options.numberFile.isEmpty())
+        return true;
+    platform::ReplacementFile file(m_options.numberFile, QStringLiteral(".numeri-"));
+    if (!file.isValid())
+        return false;
+    QFile out(file.path());
+    const QByteArray text = QByteArray::number(next) + '\n';
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size() || !out.flush())
+        return false;
+    out.close();
+    return out.error() == QFileDevice::NoError && file.commit() == platform::ReplacementFile::Failure::None;
 }
 
 StandIn::Reply StandIn::versione(const QList<std::pair<QString, QString>>& form)

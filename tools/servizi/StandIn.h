@@ -116,6 +116,12 @@ struct Options {
     QString uploadPassword;
     QString receivedFolder;    // accepted uploads are also written here, under their names
     qint32 firstNumber = 1001;                            // first number NREG grants
+    // Where the next number NREG grants is kept, so that a restart never grants one twice (empty:
+    // counted from firstNumber at every start). A missing file starts from firstNumber.
+    QString numberFile;
+    // A program database whose applications hold numbers already: NREG starts above its highest
+    // NumDoma (for a program folder used before its numbers were kept). Missing or unreadable: none.
+    QString databaseFile;
     QString versionReply = QStringLiteral("0.1.0#0.1.0###");
     Mode mode = Mode::Normal;                             // of the four services
     Mode uploadMode = Mode::Normal;                       // of the upload
@@ -146,7 +152,7 @@ public:
     ~StandIn() override;
 
     // Loads the certificate and key and listens on 127.0.0.1:port (0 = a free port). Returns the
-    // port, 0 on failure (see errorString).
+    // port, 0 on failure (see errorString), also when numberFile holds no number.
     quint16 start(const Options& options, quint16 port = 0);
     // Also listens without TLS on 127.0.0.1:port (0 = a free port), after start(). Returns the
     // port, 0 on failure.
@@ -163,6 +169,7 @@ public:
     // The body of the refusals of Mode::Refusal (the AZIENDE service keeps its own spelling).
     void setRefusalText(const QString& text) { m_refusal = text; }
     void setNextNumber(qint32 number) { m_nextNumber = number; }
+    qint32 nextNumber() const { return m_nextNumber; }
     const Options& options() const { return m_options; }
 
     QList<ReceivedRequest> received() const { return m_received; }
@@ -208,6 +215,8 @@ private:
     Reply aggiornaDb(const QList<std::pair<QString, QString>>& form);
     Reply aziende(const QList<std::pair<QString, QString>>& form);
     Reply upload(const QByteArray& body);
+    // Writes the next number into numberFile (when one is named); false when it cannot.
+    bool keepNextNumber(qint32 next);
     bool credentialOk(const ReceivedRequest& request, const QString& user, const QString& password) const;
     // The mode that applies to the request's path.
     Mode modeFor(const QByteArray& target) const;

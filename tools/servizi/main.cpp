@@ -2,9 +2,13 @@
 //
 //   servizi --cert server.pem --key server.key --data resources/data/registro
 //           [--port 8443] [--mode normal|errore|html|http500|slow|certificato] [--delay 3000]
-//           [--first-number 1001] [--version-reply "0.1.0#0.1.0###" | --verdict ok|S|A|M|vecchia|superata]
+//           [--first-number 1001] [--numbers file] [--database QUORVA.mdb] [--version-reply "0.1.0#0.1.0###" | --verdict ok|S|A|M|vecchia|superata]
 //           [--upload-mode normal|errore|html|http500|slow|senzafrase] [--received folder]
 //           [--http-port 8080] [--soap-fault-from 2] [--soap-fault-size 3000000]
+//
+// --numbers keeps the next application number in a file, so that a restart does not grant a
+// number again; --database names the program's database, whose highest application number the
+// numbers then start above (a program folder used before its numbers were kept).
 //
 // The mode "certificato" answers normally but presents a self-signed certificate made at start
 // (with the openssl command) in place of --cert/--key: the client does not trust it, which is
@@ -74,6 +78,12 @@ int main(int argc, char** argv)
     const QCommandLineOption first({QStringLiteral("first-number")},
                                    QStringLiteral("First application number granted."),
                                    QStringLiteral("number"), QStringLiteral("1001"));
+    const QCommandLineOption numbers({QStringLiteral("numbers")},
+                                     QStringLiteral("File that keeps the next application number across restarts."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption database({QStringLiteral("database")},
+                                      QStringLiteral("Program database: numbers start above its highest application."),
+                                      QStringLiteral("file"));
     const QCommandLineOption version({QStringLiteral("version-reply")},
                                      QStringLiteral("Reply of the version service."),
                                      QStringLiteral("text"));
@@ -95,8 +105,8 @@ int main(int argc, char** argv)
     const QCommandLineOption soapFaultSize({QStringLiteral("soap-fault-size")},
                                            QStringLiteral("Length of the course service's fault text, in characters."),
                                            QStringLiteral("characters"), QStringLiteral("0"));
-    parser.addOptions({port, cert, key, data, mode, delay, first, version, verdict, uploadMode, received, httpPort,
-                       soapFault, soapFaultSize});
+    parser.addOptions({port, cert, key, data, mode, delay, first, numbers, database, version, verdict, uploadMode,
+                       received, httpPort, soapFault, soapFaultSize});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -127,6 +137,8 @@ int main(int argc, char** argv)
         err << "servizi: --first-number must be a whole number\n";
         return 2;
     }
+    options.numberFile = parser.value(numbers);
+    options.databaseFile = parser.value(database);
     if (parser.isSet(version))
         options.versionReply = parser.value(version);
     if (parser.isSet(verdict) && !servizi::verdictReply(parser.value(verdict), &options.versionReply)) {
