@@ -407,6 +407,12 @@ bool Main::event(QEvent* e)
                 Form_Activate();
         });
     }
+    // The backup window keeps the main window disabled while it is open, and a restore there may
+    // change the current application: the bars show the context as it stands when it comes back.
+    if (e->type() == QEvent::EnabledChange && isEnabled() && !mPrimaAttivazione && !m_uscita) {
+        aggiornaBarre();
+        aggiornaVoceAggiorna();
+    }
     if (e->type() == QEvent::WindowActivate && !m_inAttivazione && !m_uscita && isVisible())
         QTimer::singleShot(0, this, [this] {
             if (!m_inAttivazione && !m_uscita && isActiveWindow())

@@ -1,6 +1,7 @@
 #include "maintenance/frmBackup.h"
 
 #include "core/Connessione.h"
+#include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -20,6 +21,7 @@
 #include "platform/Zip.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +74,19 @@ QString databaseConfigurato()
     if (valore.isEmpty() || QDir::isAbsolutePath(valore))
         return valore;
     return platform::ProgramFolder::file(valore);
+}
+
+// A consistent copy of the database file; one too damaged to be read is what a restore usually
+// replaces, and its bytes are kept as they are (no other workstation has it open).
+void conservaBaseDati(const QString& database, const QString& copia)
+{
+    platform::runInBackground([&](const platform::ReportProgress&) {
+        try {
+            platform::DatabaseFile::snapshot(database, copia);
+        } catch (const Errore&) {
+            platform::DatabaseFile::copyAsIs(database, copia);
+        }
+    });
 }
 
 QString testoErrore(const Errore& e)
@@ -171,6 +186,18 @@ frmBackup::frmBackup(QWidget* parent) : QDialog(parent), m_main(parent ? parent-
 frmBackup::~frmBackup()
 {
     chiusura();
+}
+
+QString frmBackup::CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime& quando)
+{
+    const QFileInfo nome(nomeDatabase);
+    const QString base = nome.completeBaseName() + QStringLiteral("_prima_del_recupero_")
+                         + quando.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
+    QString percorso = platform::ProgramFolder::file(base + estensione);
+    for (int n = 2; QFileInfo::exists(percorso); ++n)
+        percorso = platform::ProgramFolder::file(base + QStringLiteral("_%1").arg(n) + estensione);
+    return percorso;
 }
 
 QString frmBackup::NomeArchivio(const QString& nomeFile)
@@ -399,19 +426,19 @@ void frmBackup::cmdConfermaZip_Click()
             return;
         }
 
-        if (optAll->isChecked() && QFileInfo::exists(database)) {
-            const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
-            QDir().mkpath(cartellaCopia);
-            const QString copia = unisci(cartellaCopia, nomeDatabase);
-            platform::runInBackground([&](const platform::ReportProgress&) {
-                try {
-                    platform::DatabaseFile::snapshot(database, copia);
-                } catch (const Errore&) {
-                    // A database too damaged to be read is what a restore usually replaces: its
-                    // bytes are kept as they are (no other workstation has it open).
-                    platform::DatabaseFile::copyAsIs(database, copia);
-                }
-            });
+        // Whatever the options, the database being replaced is kept: an application created since
+        // the archive was written would otherwise be lost at one click.
+        QString copiaSicurezza;
+        if (QFileInfo::exists(database)) {
+            copiaSicurezza = CopiaDiSicurezza(nomeDatabase, QDateTime::currentDateTime());
+            conservaBaseDati(database, copiaSicurezza);
+            if (optAll->isChecked()) {
+                const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
+                QDir().mkpath(cartellaCopia);
+                const QString copia = unisci(cartellaCopia, nomeDatabase);
+                platform::runInBackground(
+                    [&](const platform::ReportProgress&) { platform::DatabaseFile::copyAsIs(copiaSicurezza, copia); });
+            }
         }
         // A journal left by a crash of the old file would be played into the new one at its
         // first opening.
@@ -421,9 +448,14 @@ void frmBackup::cmdConfermaZip_Click()
         if (nuovo.commit() != platform::ReplacementFile::Failure::None)
             throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire il file %1").arg(database));
         esclusiva.release();
+        m_ripristinata = true;
         inLavoro(false);
         platform::Busy::clear();
-        MsgBox(QStringLiteral("Recupero eseguito con successo"), Msg::Information);
+        QString testo = QStringLiteral("Recupero eseguito con successo");
+        if (!copiaSicurezza.isEmpty())
+            testo += QStringLiteral("\r\n\r\nLa base dati sostituita è stata conservata nel file:\r\n")
+                     + QDir::toNativeSeparators(copiaSicurezza);
+        MsgBox(testo, Msg::Information);
     } catch (const Errore& e) {
         inLavoro(false);
         platform::Busy::clear();
@@ -471,6 +503,10 @@ void frmBackup::chiusura()
         try {
             DE().CorsiDB.open(m_percorsoConnessione, m_modoConnessione, m_driverConnessione);
             ReimpostaConnessioneComandi();
+            // The current application may not be in the restored database, or be another there:
+            // it is chosen again as at start-up, and the main window shows it when enabled again.
+            if (m_ripristinata)
+                CaricaDomandaCorrente();
         } catch (const Errore& e) {
             MsgBox(testoErrore(e), Msg::Critical, QStringLiteral("Errore"));
         }
@@ -487,11 +523,15 @@ void frmBackup::reject()
 
 void frmBackup::closeEvent(QCloseEvent* e)
 {
-    if (!m_uscita) {
+    // The window manager's close does what the exit buttons do, except while a save or a restore
+    // runs (the tabs are disabled then).
+    if (!m_uscita && !SSTab1->isEnabled()) {
         e->ignore();
         return;
     }
+    m_uscita = true;
     QDialog::closeEvent(e);
+    chiusura();
 }
 
 void frmBackup::keyPressEvent(QKeyEvent* e)
@@ -500,8 +540,11 @@ void frmBackup::keyPressEvent(QKeyEvent* e)
         MostraAiuto(static_cast<qint16>(ContestoAiuto));
         return;
     }
-    if (e->key() == Qt::Key_Escape)
+    if (e->key() == Qt::Key_Escape) {
+        if (SSTab1->isEnabled())
+            cmdEsci_Click();
         return;
+    }
     QDialog::keyPressEvent(e);
 }
 

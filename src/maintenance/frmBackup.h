@@ -2,7 +2,9 @@
 
 // "Salvataggio/Recupero Dati": saves the database file into a zip archive and puts it back from
 // one. Shown without modality; it disables the main window and keeps the connection CorsiDB closed
-// for as long as it is open, and reopens it with its former settings when it closes.
+// for as long as it is open, and reopens it with its former settings when it closes. A restore
+// keeps the database it replaces in the program folder (CopiaDiSicurezza), and after one the
+// current application is chosen again, as at start-up, once the connection is open again.
 
 #include "platform/Database.h"
 
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+class QDateTime;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -57,8 +60,12 @@ public:
     // The archive name for a chosen file name: up to its last "." followed by ".zip"; empty when
     // the name holds no ".".
     static QString NomeArchivio(const QString& nomeFile);
+    // Where a restore keeps the database it replaces: in the program folder, named after the
+    // database file with the date and time (and a number when that name is taken).
+    static QString CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime& quando);
 
-    // No control box: Escape and the window manager's close do nothing.
+    // No control box: Escape and the window manager's close do what the exit buttons do, and
+    // nothing while a save or a restore runs.
     void reject() override;
 
 protected:
@@ -78,6 +85,7 @@ private:
     QPointer<QWidget> m_main;
     bool m_uscita = false;
     bool m_chiusa = false;
+    bool m_ripristinata = false;   // a restore replaced the database
     // The connection's settings at opening, given back when the window closes.
     QString m_percorsoConnessione;
     QString m_driverConnessione;

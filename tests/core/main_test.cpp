@@ -500,6 +500,27 @@ TEST_F(MainTest, UpdateEntryFollowsPrintedApplication)
     EXPECT_TRUE(main.menu()->lblAggiorna->isVisibleTo(&main));
 }
 
+// Catches bars that keep showing an application the backup window's restore took away: that window
+// disables the main window while it is open, and the bars show the context as it stands once the
+// main window is enabled again, whether or not the window manager activates it.
+TEST_F(MainTest, BarsFollowTheContextWhenEnabledAgain)
+{
+    aggiungiDomanda(1);
+    domandaCorrente(1);
+    Main& main = Main::istanza();
+    main.Form_Activate();
+    ASSERT_EQ(main.LblNumDoma->text(), QStringLiteral("1"));
+    main.setEnabled(false);
+    gNumDoma = 0;
+    gGrupOpe.clear();
+    gDomandaStampata = true;
+    EXPECT_EQ(main.LblNumDoma->text(), QStringLiteral("1"));
+    main.setEnabled(true);
+    EXPECT_EQ(main.LblNumDoma->text(), QStringLiteral("0"));
+    EXPECT_TRUE(main.lblGrOpe->text().isEmpty());
+    EXPECT_FALSE(main.menu()->cmdAggInst->isEnabled());
+}
+
 struct CasoEvidenzia {
     const char* nome;
     bool sottolinea, aumenta, cambia;

@@ -2,6 +2,7 @@
 
 #include "Ambiente.h"
 
+#include "core/Contesto.h"
 #include "core/Impostazioni.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -151,6 +154,73 @@ TEST_F(FrmBackupTest, NameWithoutDotIsAnError)
     EXPECT_EQ(fileBackup(), "prima");
     EXPECT_TRUE(main.isEnabled());
     EXPECT_TRUE(DE().CorsiDB.isOpen());
+}
+
+// Catches a restore that replaces the database at one click and loses what was made since the
+// archive (an application created after it), and a context that still names that application
+// afterwards. The replaced database is kept whole, owner-only, in the program folder under a name
+// with the date and time, which the closing message names; when the window closes the current
+// application is chosen again from the restored database as at start-up.
+TEST_F(FrmBackupTest, RestoreKeepsTheReplacedDatabaseAndChoosesTheApplicationAgain)
+{
+    const auto domanda = [&](int numero, const char* denominazione) {
+        amb.esegui("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, Mod1, Mod2, Mod3, "
+                   "Mod4, DomandaStampata, DomandaTrasmessa) VALUES (?, 'A', 12, '001', 1, ?, 0, 0, 0, 0, 0, 0)",
+                   {numero, QString::fromUtf8(denominazione)});
+    };
+    domanda(1001, "SALVATA");
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileBak->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Backup eseguito con successo.", Msg::Ok);
+        f.cmdConfermaBak_Click();
+        f.cmdEsci_Click();
+    }
+    domanda(1002, "NUOVA");
+    gNumDoma = 1002;
+    SalvaVarINI();
+    ASSERT_EQ(gDenominazioneOp, QStringLiteral("NUOVA"));
+
+    const QStringList prima = QDir(amb.folder.path()).entryList({"QUORVA_prima_del_recupero_*"}, QDir::Files);
+    EXPECT_TRUE(prima.isEmpty());
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo\r\n\r\nLa base dati sostituita è stata conservata nel file:\r\n",
+                     Msg::Ok, platform::MessageBox::programTitle(), Msg::Information);
+        f.cmdConfermaZip_Click();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const QStringList copie = QDir(amb.folder.path()).entryList({"QUORVA_prima_del_recupero_*.mdb"}, QDir::Files);
+        ASSERT_EQ(copie.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^QUORVA_prima_del_recupero_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.mdb$"))
+                        .match(copie.first())
+                        .hasMatch())
+            << copie.first().toStdString();
+        EXPECT_TRUE(boxes.shown().first().text.endsWith(file(copie.first()))) << boxes.shown().first().text.toStdString();
+        EXPECT_EQ(QFile::permissions(file(copie.first())) & kAltri, QFileDevice::Permissions());
+        platform::Database copia;
+        copia.open(file(copie.first()), platform::Database::Mode::Shared);
+        EXPECT_EQ(copia.scalar("SELECT COUNT(*) FROM Domande WHERE NumDoma = 1002").toInt(), 1);
+        copia.close();
+        // Without "optAll" nothing goes to BackupDB, as before.
+        EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
+        f.cmdEsci_Click();
+    }
+    // The one application of the restored database is current again, and remembered.
+    EXPECT_EQ(gNumDoma, 1001);
+    EXPECT_EQ(gDenominazioneOp, QStringLiteral("SALVATA"));
+    EXPECT_EQ(Impostazioni::NumDoma.leggi(), QStringLiteral("1001"));
+
+    // A second restore within the same second keeps its own copy beside the first.
+    const QDateTime quando(QDate(2024, 5, 6), QTime(7, 8, 9));
+    const QString primo = frmBackup::CopiaDiSicurezza("QUORVA.mdb", quando);
+    EXPECT_EQ(primo, file("QUORVA_prima_del_recupero_2024-05-06_07-08-09.mdb"));
+    amb.folder.writeFile("QUORVA_prima_del_recupero_2024-05-06_07-08-09.mdb", "x");
+    EXPECT_EQ(frmBackup::CopiaDiSicurezza("QUORVA.mdb", quando), file("QUORVA_prima_del_recupero_2024-05-06_07-08-09_2.mdb"));
 }
 
 // Catches a restore that does not bring back the saved data, or loses the current database when
