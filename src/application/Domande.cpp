@@ -115,3 +115,10 @@ bool InserisciMembroATS(qint32 numDoma, const QString& grupOpe, qint64 operatore
         {numDoma, grupOpe, operatore, capofila ? 1 : 0, componente, numDoma});
     return q.numRowsAffected() > 0;
 }
+
+bool SegnaDomandaTrasmessa(qint32 numDoma)
+{
+    const QSqlQuery q =
+        DE().CorsiDB.exec(QStringLiteral("UPDATE Domande SET DomandaTrasmessa = 1 WHERE NumDoma = ?"), {numDoma});
+    return q.numRowsAffected() == 1;
+}

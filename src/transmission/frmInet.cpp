@@ -1,5 +1,6 @@
 #include "transmission/frmInet.h"
 
+#include "application/Domande.h"
 #include "core/ChiamataServizio.h"
 #include "core/ClientServizio.h"
 #include "core/Controlli.h"
@@ -130,6 +131,7 @@ frmInet::frmInet(QWidget* parent)
     connect(CmdProxy, &QPushButton::clicked, this, &frmInet::CmdProxy_Click);
     connect(cmdAiuto, &QPushButton::clicked, this, &frmInet::cmdAiuto_Click);
     connect(Cmd_Esci, &QPushButton::clicked, this, &frmInet::Cmd_Esci_Click);
+    setExitButton(Cmd_Esci);
 }
 
 void frmInet::txFrom_GotFocus()
@@ -239,8 +241,11 @@ void frmInet::esitoInvio()
 {
     platform::Busy::clear();
     if (Inet->mRispostaCompleta == true && Inet->mRisposta.contains(FraseSuccesso)) {
+        const QString nonRegistrata = segnaTrasmessa();
         MsgBox(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Information,
                QStringLiteral("TRASMISSIONE TERMINATA"));
+        if (!nonRegistrata.isEmpty())
+            MsgBox(nonRegistrata, Msg::Critical, QStringLiteral("TRASMISSIONE TERMINATA"));
         eliminaFileLocale();
         done(QDialog::Accepted);
         return;
@@ -269,6 +274,20 @@ void frmInet::esitoInvio()
         return;
     }
     ControlloVersione::MessaggioConnessione();
+}
+
+QString frmInet::segnaTrasmessa()
+{
+    const QString fine = QStringLiteral("La domanda è stata ricevuta dalla Regione, ma l'invio non è stato registrato "
+                                        "nella base dati.");
+    try {
+        if (SegnaDomandaTrasmessa(gNumDoma))
+            return {};
+        return QStringLiteral("ANOMALIA: domanda ") + QString::number(gNumDoma)
+               + QStringLiteral(" non trovata nella base dati.") + CrLf + fine;
+    } catch (const Errore& e) {
+        return e.testoBox() + CrLf + CrLf + fine;
+    }
 }
 
 void frmInet::eliminaFileLocale()

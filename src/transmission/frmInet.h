@@ -4,9 +4,10 @@
 // sends the current application (already printed in final form). Each press of Cmd_Send checks
 // the address, runs the version check, writes the transmission file afresh and uploads it
 // (InvioAllegato). A reply holding the success phrase means the authority has the application:
-// the user is told, the local file is deleted and the window closes. Nothing is recorded in the
-// database: the application can be sent again at any time. No control box: Cmd_Esci is the way
-// out; while a request waits it stops the request first.
+// the application is marked sent (DomandaTrasmessa), the user is told, the local file is deleted
+// and the window closes. The application can be sent again at any time. No control box: Cmd_Esci
+// (and Escape or the window manager's close, which press it) is the way out; while a request waits
+// it stops the request first.
 //
 // The upload's address and credential are settings ([CONNESSIONE] UPLOAD, UTENTEUPLOAD and the
 // scrambled PWDUPLOAD); the credential goes only as HTTP Basic authentication over https. An
@@ -74,6 +75,8 @@ private:
     void invia();
     void esitoInvio();
     void eliminaFileLocale();
+    // Marks the current application sent; the text of what went wrong, empty when it is marked.
+    QString segnaTrasmessa();
 
     bool m_inAttesa = false;   // a request is waiting for the server
     bool m_esci = false;       // the user left while it waited

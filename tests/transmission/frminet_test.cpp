@@ -62,6 +62,10 @@ protected:
     ~FrmInetTest() override { platform::Clock::setTodayForTests(QDate()); }
 
     bool fileLocale() { return QFile::exists(amb.folder.file(NomeFile)); }
+    static bool trasmessa()
+    {
+        return DE().CorsiDB.scalar(QStringLiteral("SELECT DomandaTrasmessa FROM Domande WHERE NumDoma = 812")).toInt() != 0;
+    }
     QList<servizi::ReceivedRequest> invii()
     {
         QList<servizi::ReceivedRequest> out;
@@ -122,10 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEmail{"a@b@esempio.it", "più di 1 carattere '@'"}));
 
 // Catches an upload whose body is not the file's name and lines (each ended by LF, records kept
-// whole), a credential outside the Authorization header, a success not told, or a local file
-// left behind after it.
+// whole), a credential outside the Authorization header, a success not told, a local file left
+// behind after it, or an application the server confirmed that the chooser still shows as not
+// sent (DomandaTrasmessa).
 TEST_F(FrmInetTest, SuccessSendsTheFileAndDeletesIt)
 {
+    ASSERT_FALSE(trasmessa());
     frmInet f(nullptr);
     f.txFrom->setText(QStringLiteral("nuovo.indirizzo@formazione.example"));
     QSignalSpy chiusa(&f, &QDialog::finished);
@@ -138,6 +144,7 @@ TEST_F(FrmInetTest, SuccessSendsTheFileAndDeletesIt)
     EXPECT_EQ(chiusa.first().first().toInt(), int(QDialog::Accepted));
     EXPECT_FALSE(fileLocale());
     EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("nuovo.indirizzo@formazione.example"));
+    EXPECT_TRUE(trasmessa());
 
     const auto ricevuti = server.standIn().uploads();
     ASSERT_EQ(ricevuti.size(), 1);
@@ -185,6 +192,7 @@ TEST_P(SenzaFraseTest, NotSentAndTheReplyIsShown)
     f.Cmd_Send->click();
     EXPECT_TRUE(mostrata.contains(QString::fromLatin1(GetParam().nellaRisposta))) << mostrata.toStdString();
     EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_FALSE(trasmessa());
     EXPECT_EQ(amb.folder.readFile(NomeFile), DomandaCampione::FileAtteso());
 }
 
@@ -208,6 +216,33 @@ TEST_F(FrmInetTest, HttpErrorKeepsTheFile)
     f.Cmd_Send->click();
     EXPECT_EQ(chiusa.count(), 0);
     EXPECT_TRUE(fileLocale());
+    EXPECT_FALSE(trasmessa());
+}
+
+// Catches a confirmed upload of an application whose row another workstation deleted meanwhile
+// told as recorded: the success is told, then that the mark could not be stored.
+TEST_F(FrmInetTest, SuccessWithoutTheApplicationRowSaysItWasNotRecorded)
+{
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Ok,
+                 QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+    boxes.expect(QStringLiteral("ANOMALIA: domanda 812 non trovata nella base dati.\r\nLa domanda è stata ricevuta "
+                                "dalla Regione, ma l'invio non è stato registrato nella base dati."),
+                 Msg::Ok, QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Critical);
+    // The file is written from the row, so the row goes only once the upload has started.
+    const auto gestione = f.Inet->StateChanged;
+    f.Inet->StateChanged = [this, &f, gestione](int stato) {
+        if (stato == 12 && !server.standIn().uploads().isEmpty())
+            DE().CorsiDB.exec(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 812"));
+        if (gestione)
+            gestione(stato);
+        else
+            f.Inet->GestioneStandard(stato);
+    };
+    f.Cmd_Send->click();
+    EXPECT_EQ(boxes.shown().size(), 2);
 }
 
 // Catches a refused version check that still writes or sends the file (the address is stored
