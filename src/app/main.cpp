@@ -4,6 +4,7 @@
 #include "core/Main.h"
 #include "core/SplashScreen.h"
 #include "platform/Application.h"
+#include "platform/DialogsStayShown.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Help.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     // program's; without the translations installed they stay in English.
     platform::Application::useLanguage(QLocale(QLocale::Italian, QLocale::Italy));
     platform::MessageBox::setProgramTitle(QStringLiteral("Velmora Ardentia 2010"));
+    platform::keepDialogsShown();
     // Whichever way the program ends, the database is closed and its lock released first.
     platform::EndProgram::addCleanup([] {
         DE().chiudiTutti();

@@ -145,6 +145,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
     connect(cmdAiuto, &QPushButton::clicked, this, &FrmSedeLeg::cmdAiuto_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &FrmSedeLeg::cmdSalva_Click);
     connect(cmdEsci, &QPushButton::clicked, this, &FrmSedeLeg::cmdEsci_Click);
+    setExitButton(cmdEsci);
 
     lblGrOpe->setText(gGrupOpe);
     lblOpe->setText(gOperatore);

@@ -103,6 +103,7 @@ FrmnReg::FrmnReg(QWidget* parent)
 
     connect(CmdnReg, &QPushButton::clicked, this, &FrmnReg::CmdnReg_Click);
     connect(Command2, &QPushButton::clicked, this, &FrmnReg::Command2_Click);
+    setExitButton(Command2);
 }
 
 QList<std::pair<QString, QString>> FrmnReg::CorpoRichiesta(const QString& email)

@@ -48,7 +48,7 @@ public:
     // The message on missing authorisation, shown before the program ends.
     static QString MessaggioAutorizzazione();
 
-    // Borderless: Escape and the window manager's close do nothing.
+    // Borderless: Escape presses "Annulla" (Command2), which the wait disables.
 
 private:
     void statoCambiato(int stato);

@@ -357,6 +357,7 @@ void Operator::costruisci()
     connect(cmdSedeLeg, &QPushButton::clicked, this, &Operator::cmdSedeLeg_Click);
     connect(cmdSalva, &QPushButton::clicked, this, &Operator::cmdSalva_Click);
     connect(cmdEsci, &QPushButton::clicked, this, &Operator::cmdEsci_Click);
+    setExitButton(cmdEsci);
     connect(cmdComuNasc, &QPushButton::clicked, this, &Operator::cmdComuNasc_Click);
     connect(cmdStatoEstero, &QPushButton::clicked, this, &Operator::cmdStatoEstero_Click);
     connect(SSTab1, &QTabWidget::tabBarClicked, this, [this](int) { mContestoAiuto = ContestoAiuto; });

@@ -193,6 +193,7 @@ Seldoma::Seldoma(QWidget* parent)
     connect(cmdElimina, &QPushButton::clicked, this, &Seldoma::cmdElimina_Click);
     connect(cmdConfer, &QPushButton::clicked, this, &Seldoma::cmdConfer_Click);
     connect(cmdAnnul, &QPushButton::clicked, this, &Seldoma::cmdAnnul_Click);
+    setExitButton(cmdAnnul);
 
     Form_Load();
 }

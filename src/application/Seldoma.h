@@ -51,7 +51,7 @@ public:
     QString nomeOperatore() const { return m_nomeOperatore; }
     QString codiceProvincia() const { return m_codiceProv; }
 
-    // No control box: Escape and the window manager's close do nothing.
+    // No control box: Escape and the window manager's close press cmdAnnul.
 
 protected:
     void showEvent(QShowEvent* e) override;

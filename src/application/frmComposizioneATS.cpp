@@ -106,6 +106,7 @@ frmComposizioneATS::frmComposizioneATS(QWidget* parent)
     connect(cmdCancellaEnte, &QPushButton::clicked, this, &frmComposizioneATS::cmdCancellaEnte_Click);
     connect(cmdAiuto, &QPushButton::clicked, this, &frmComposizioneATS::cmdAiuto_Click);
     connect(cmdEsci, &QPushButton::clicked, this, &frmComposizioneATS::cmdEsci_Click);
+    setExitButton(cmdEsci);
 
     cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
     cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));

@@ -153,6 +153,7 @@ frmElencoAziende::frmElencoAziende(QWidget* parent)
     connect(cmdCercaPartitaIVA, &QPushButton::clicked, this, &frmElencoAziende::cmdCercaPartitaIVA_Click);
     connect(cmdConferma, &QPushButton::clicked, this, &frmElencoAziende::cmdConferma_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmElencoAziende::cmdAnnulla_Click);
+    setExitButton(cmdAnnulla);
     connect(grdOper, &QTableWidget::cellDoubleClicked, this, [this](int, int) { cmdConferma_Click(); });
     for (QPushButton* b : {optA, optB, optC, optD}) {
         connect(b, &QPushButton::clicked, this, [this, b] { FiltraGruppo(b->text()); });

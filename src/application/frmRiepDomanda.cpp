@@ -146,6 +146,7 @@ frmRiepDomanda::frmRiepDomanda(QWidget* parent)
     }
     connect(cmdConferma, &QPushButton::clicked, this, &frmRiepDomanda::cmdConferma_Click);
     connect(cmdEsci, &QPushButton::clicked, this, &frmRiepDomanda::cmdEsci_Click);
+    setExitButton(cmdEsci);
     connect(cmdAiuto, &QPushButton::clicked, this, &frmRiepDomanda::cmdAiuto_Click);
 
     lblGrOpe->setText(gGrupOpe);

@@ -53,6 +53,9 @@ FinestraElenco::FinestraElenco(QWidget* parent, const QString& nome, const QStri
     }
     connect(m_conferma, &QPushButton::clicked, this, [this] { conferma(); });
     connect(m_annulla, &QPushButton::clicked, this, [this] { annulla(); });
+    // With a close box, Escape and the close box cancel without the cancel button's own steps.
+    if (!m_chiusura)
+        setExitButton(m_annulla);
 
     m_tutto = new QVBoxLayout(this);
     m_corpo = new QVBoxLayout;

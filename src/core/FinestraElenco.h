@@ -3,9 +3,9 @@
 // The base of the lookups, pickers and lists from which the user picks one entry for the caller
 // (places, institutes, sites, components, courses). Top to bottom: an optional search row, the
 // body that the window fills (its prompt and its list: a grid, a list box or a drop-down list),
-// and the confirm and cancel buttons on the right. Without a close box the two buttons are the
-// only ways out (Escape and the window manager's close do nothing); with one, both close the
-// window as cancelled without running the cancel button's own steps. The caller reads the choice
+// and the confirm and cancel buttons on the right. Without a close box Escape and the window
+// manager's close press the cancel button; with one, both close the window as cancelled without
+// running the cancel button's own steps. The caller reads the choice
 // from the context slots once the window has closed.
 
 #include "platform/ExitOnlyDialog.h"

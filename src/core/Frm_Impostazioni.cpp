@@ -115,6 +115,7 @@ Frm_Impostazioni::Frm_Impostazioni(QWidget* parent)
     connect(Cmd_Ok, &QPushButton::clicked, this, &Frm_Impostazioni::Cmd_Ok_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &Frm_Impostazioni::cmdHelp_Click);
     connect(cmdEsci, &QPushButton::clicked, this, &Frm_Impostazioni::cmdEsci_Click);
+    setExitButton(cmdEsci);
 
     if (const QScreen* schermo = QGuiApplication::primaryScreen())
         move(schermo->availableGeometry().center() - QPoint(width() / 2, sizeHint().height() / 2));

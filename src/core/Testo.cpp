@@ -104,6 +104,7 @@ Testo::Testo(QWidget* parent)
     });
     connect(cmdConfTesto, &QPushButton::clicked, this, [this] { cmdConfTesto_Click(); });
     connect(cmAnnTesto, &QPushButton::clicked, this, [this] { cmAnnTesto_Click(); });
+    setExitButton(cmAnnTesto);
 
     // Opening: the caller's text, caret, caption and limit; then the mode.
     m_daProgramma = true;

@@ -10,7 +10,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// There is no control box: Escape and the window manager's close do nothing.
+// There is no control box: Escape and the window manager's close press Annulla (Esci).
 class Testo : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:

@@ -82,6 +82,9 @@ frmMailAggInst::frmMailAggInst(QWidget* parent)
 
     connect(imgConferma, &QToolButton::clicked, this, [this] { imgConferma_Click(); });
     connect(imgAnnulla, &QToolButton::clicked, this, [this] { imgAnnulla_Click(); });
+    setExitButton(imgAnnulla);
+    // Enter in the box confirms, as the confirm button does.
+    connect(txtEMail, &QLineEdit::returnPressed, imgConferma, &QToolButton::click);
 }
 
 void frmMailAggInst::txtEMail_GotFocus()

@@ -9,7 +9,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-// Borderless: no close box; Escape does nothing.
+// Borderless: no close box. Enter in the box confirms and Escape cancels, as the two buttons do.
 class frmMailAggInst : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:

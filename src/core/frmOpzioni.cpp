@@ -164,6 +164,7 @@ frmOpzioni::frmOpzioni(QWidget* parent)
     connect(cmdSfoglia, &QToolButton::clicked, this, [this] { cmdSfoglia_Click(); });
     connect(cmdSalva, &QPushButton::clicked, this, [this] { SalvaOpzioni(); });
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { cmdAnnulla_Click(); });
+    setExitButton(cmdAnnulla);
     m_modificato = false;
     m_installazione = false;
     setFixedSize(sizeHint());

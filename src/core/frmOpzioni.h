@@ -13,7 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-// There is no control box: Escape and the window manager's close do nothing.
+// There is no control box: Escape and the window manager's close press Annulla.
 class frmOpzioni : public platform::ExitOnlyDialog {
     Q_OBJECT
 public:

@@ -96,6 +96,7 @@ frmServerClient::frmServerClient(QWidget* parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &frmServerClient::cmdOK_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmServerClient::cmdAnnulla_Click);
+    setExitButton(cmdAnnulla);
 
     if (const QScreen* schermo = QGuiApplication::primaryScreen())
         move(schermo->availableGeometry().center() - QPoint(sizeHint().width() / 2, sizeHint().height() / 2));

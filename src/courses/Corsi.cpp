@@ -506,6 +506,7 @@ QWidget* Corsi::costruisciBarra()
     comandi->add(cmdElimina, this, &Corsi::cmdElimina_Click);
     comandi->add(cmdSalva, this, &Corsi::cmdSalva_Click);
     comandi->add(cmdEsci, this, &Corsi::cmdEsci_Click);
+    setExitButton(cmdEsci);
     return barra;
 }
 

@@ -97,6 +97,7 @@ FrmPartner::FrmPartner(QWidget* parent)
     comandi->add(cmdAiuto, this, &FrmPartner::cmdAiuto_Click);
     comandi->add(cmdSalva, this, &FrmPartner::cmdSalva_Click);
     comandi->add(cmdEsci, this, &FrmPartner::cmdEsci_Click);
+    setExitButton(cmdEsci);
 
     Form_Load();
     setFixedSize(sizeHint());

@@ -5,7 +5,8 @@
 // as it is). gCodFiscalePartner names the partner (empty for a new one); the course is the one of
 // the card's context (gNumDoma, gGrupOpe, gOperatore, gSedeInteressata, gCorso). The row is stored
 // as soon as Save (or Yes at the exit) succeeds; the caller re-reads its list when the window has
-// closed. There is no control box: Save and Exit are the only ways out.
+// closed. There is no control box: Save and Exit are the ways out (Escape and the
+// window manager's close press Exit).
 
 #include "courses/ArchivioPartner.h"
 #include "platform/ExitOnlyDialog.h"

@@ -162,6 +162,7 @@ FrmScaricoAziende::FrmScaricoAziende(QWidget* parent)
     connect(LstElenco, &QListWidget::itemClicked, this, [this] { LstElenco_Click(); });
     connect(CmdOk, &QPushButton::clicked, this, &FrmScaricoAziende::CmdOk_Click);
     connect(CmdEsci, &QPushButton::clicked, this, &FrmScaricoAziende::CmdEsci_Click);
+    setExitButton(CmdEsci);
 }
 
 bool FrmScaricoAziende::TrovaDoppi(const QString& riga) const

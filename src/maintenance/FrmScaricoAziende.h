@@ -51,7 +51,7 @@ public:
     bool CreaParametriScarico();
     bool TrovaDoppi(const QString& riga) const;
 
-    // No control box: Escape and the window manager's close do nothing.
+    // No control box: Escape and the window manager's close press CmdEsci.
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -97,6 +97,9 @@ frmConferma::frmConferma(QWidget* parent)
 
     connect(cmdConferma, &QPushButton::clicked, this, &frmConferma::cmdConferma_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmConferma::cmdAnnulla_Click);
+    setExitButton(cmdAnnulla);
+    // Enter in the address box confirms, as CONFERMA does.
+    connect(txtEMail, &QLineEdit::returnPressed, cmdConferma, &QPushButton::click);
 
     Form_Load();
 }

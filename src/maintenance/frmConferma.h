@@ -38,7 +38,8 @@ public:
     static QString RigaConferma(const QString& gruppo, const QString& codice, const QString& codFisc,
                                 const QString& denominazione);
 
-    // No control box: Escape and the window manager's close do nothing.
+    // No control box: Escape and the window manager's close press ANNULLA; Enter in the address
+    // box presses CONFERMA.
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -255,6 +255,7 @@ frmFlagAgg::frmFlagAgg(Main& main, QWidget* parent)
         l->addWidget(w);
     connect(cmdOK, &QPushButton::clicked, this, &frmFlagAgg::cmdOK_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmFlagAgg::cmdAnnulla_Click);
+    setExitButton(cmdAnnulla);
 }
 
 void frmFlagAgg::cmdOK_Click()

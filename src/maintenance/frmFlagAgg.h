@@ -27,7 +27,7 @@ public:
     void cmdOK_Click();
     void cmdAnnulla_Click();
 
-    // No control box: Escape and the window manager's close do nothing.
+    // No control box: Escape and the window manager's close press Annulla.
 
 protected:
 

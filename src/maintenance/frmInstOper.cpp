@@ -136,6 +136,7 @@ frmInstOper::frmInstOper(QWidget* parent)
     connect(LstElenco, &QListWidget::itemClicked, this, [this] { LstElenco_Click(); });
     connect(cmdConferma, &QPushButton::clicked, this, &frmInstOper::cmdConferma_Click);
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmInstOper::cmdAnnulla_Click);
+    setExitButton(cmdAnnulla);
 
     m_contestoAiuto = gPrimaInstallazione ? 15000 : 18000;
 }

@@ -55,7 +55,7 @@ public:
     void cmdConferma_Click();
     void cmdAnnulla_Click();
 
-    // No control box: Escape and the window manager's close do nothing.
+    // No control box: Escape and the window manager's close press ANNULLA.
 
 protected:
     void showEvent(QShowEvent* e) override;

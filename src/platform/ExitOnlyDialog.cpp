@@ -2,6 +2,7 @@
 
 #include "platform/TitleBar.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
@@ -56,15 +57,39 @@ void ExitOnlyDialog::setHelp(std::function<void()> help)
     m_help = std::move(help);
 }
 
+void ExitOnlyDialog::setExitButton(QAbstractButton* button)
+{
+    m_exit = button;
+}
+
+QAbstractButton* ExitOnlyDialog::exitButton() const
+{
+    return m_exit;
+}
+
+bool ExitOnlyDialog::pressExit()
+{
+    if (!m_exit || !m_exit->isEnabled() || !m_exit->isVisibleTo(this))
+        return false;
+    m_exit->click();
+    return true;
+}
+
 void ExitOnlyDialog::closeEvent(QCloseEvent* event)
 {
+    // The window closes through its button's own steps, if at all. accept/reject/done close it
+    // without a close event reaching here: what does is the window manager's close.
     event->ignore();
+    pressExit();
 }
 
 void ExitOnlyDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        event->ignore();
+        if (pressExit())
+            event->accept();
+        else
+            event->ignore();
         return;
     }
     if (event->key() == Qt::Key_F1 && m_help) {

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
+
+class QAbstractButton;
 
 namespace platform {
 
-// A window without a control box: the window manager's close and the Escape key do nothing, so
-// that the window's own exit button is the only way out (accept/reject/done still close it).
-// F1 runs the help callback when one is set.
+// A window without a control box, whose own buttons are the way out. Once it names its exit or
+// cancel button (setExitButton), Escape and the window manager's close (any close event) press
+// that button, as a click would: whatever the button does then (a question, a check, nothing
+// while it is disabled or hidden) is what they do. Without one they do nothing. accept, reject
+// and done close the window as always. F1 runs the help callback when one is set.
 //
 // Its hints say so to the window manager: a title bar without close, minimise or maximise boxes
 // (whatever flags the caller passes; a frameless window stays frameless), and the size the window
@@ -18,6 +23,8 @@ class ExitOnlyDialog : public QDialog {
 public:
     explicit ExitOnlyDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     void setHelp(std::function<void()> help);
+    void setExitButton(QAbstractButton* button);
+    QAbstractButton* exitButton() const;
     void setResizable(bool resizable);
 
     // The flags such a window gets from the ones asked for.
@@ -31,8 +38,12 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+    // Presses the exit button when there is one and it is enabled and shown; false otherwise.
+    bool pressExit();
+
 private:
     std::function<void()> m_help;
+    QPointer<QAbstractButton> m_exit;
     bool m_resizable = false;
 };
 

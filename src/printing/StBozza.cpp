@@ -65,6 +65,7 @@ StBozza::StBozza(QWidget* parent)
 
     connect(cmdSt, &QPushButton::clicked, this, &StBozza::cmdSt_Click);
     connect(cmdAnnSt, &QPushButton::clicked, this, &StBozza::cmdAnnSt_Click);
+    setExitButton(cmdAnnSt);
     connect(CmdImpStamp, &QPushButton::clicked, this, &StBozza::CmdImpStamp_Click);
     connect(cmdAiuto, &QPushButton::clicked, this, &StBozza::cmdAiuto_Click);
 

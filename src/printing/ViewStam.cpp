@@ -110,6 +110,7 @@ ViewStam::ViewStam(QWidget* parent)
     layout->addLayout(pulsanti);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmAnnStamp, &QPushButton::clicked, this, &ViewStam::cmAnnStamp_Click);
+    setExitButton(cmAnnStamp);
 
     mDataStampa = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     mVersioneStampa = TestoVersione(QCoreApplication::applicationVersion());

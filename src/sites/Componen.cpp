@@ -227,6 +227,7 @@ void Componen::costruisci()
     comandi->add(cmdAiuto, this, &Componen::cmdAiuto_Click);
     comandi->add(cmdSalva, this, &Componen::cmdSalva_Click);
     comandi->add(cmdEsci, this, &Componen::cmdEsci_Click);
+    setExitButton(cmdEsci);
 }
 
 void Componen::carica()

@@ -89,6 +89,7 @@ Invia::Invia(QWidget* parent)
 
     connect(cmdConf, &QPushButton::clicked, this, &Invia::cmdConf_Click);
     connect(cmdAnnul, &QPushButton::clicked, this, &Invia::cmdAnnul_Click);
+    setExitButton(cmdAnnul);
     connect(cmdAiuto, &QPushButton::clicked, this, &Invia::cmdAiuto_Click);
 }
 

@@ -4,7 +4,7 @@
 // final print, the optional copy, the sending), with the warning that no data can be changed
 // afterwards. Conferma leads into the window of the final steps (Trasmis); when that closes, this
 // one closes too and the user is back at the main window. No control box: Annulla and Conferma
-// are the only ways out.
+// are the ways out (Escape and the window manager's close press Annulla).
 
 #include "platform/ExitOnlyDialog.h"
 

@@ -116,6 +116,7 @@ Trasmis::Trasmis(QWidget* parent)
     connect(cmdStampa, &QPushButton::clicked, this, &Trasmis::cmdStampa_Click);
     connect(cmdSend, &QPushButton::clicked, this, &Trasmis::cmdSend_Click);
     connect(cmdEsci, &QPushButton::clicked, this, &Trasmis::cmdEsci_Click);
+    setExitButton(cmdEsci);
     connect(cmdAiuto, &QPushButton::clicked, this, &Trasmis::cmdAiuto_Click);
 
     ImpostaPulsanti();

@@ -5,8 +5,8 @@
 // window shows it read-only); a saved copy of the transmission file in the folder
 // "TrasmissioniQUORVA" (cmdSalva), after the version check if the user wants it; and the upload
 // window (cmdSend). Saving and sending are offered only once the application is printed.
-// Nothing here records that an application was sent: the printed mark is the only one written.
-// Shown by Invia alone. No control box: cmdEsci is the way out.
+// The upload window marks the application sent. Shown by Invia alone. No control box: cmdEsci is
+// the way out, and Escape and the window manager's close press it.
 
 #include "platform/ExitOnlyDialog.h"
 

@@ -96,6 +96,18 @@ const Strada strade[] = {
      },
      "Errore nel file ini|click|Ok\n", 0, nullptr},
 
+    // The window manager's close box on the first-start dialog does what its exit button does: it
+    // asks, and Sì ends the program.
+    {"InstallationCloseBox",
+     [](TempProgramFolder& f) {
+         f.writeIni(ini(QString(), QStringLiteral("SERVER"), QString()));
+         return std::shared_ptr<void>();
+     },
+     "#Frm_Impostazioni|close\n"
+     "Installazione|text|interrompere l'installazione\n"
+     "Installazione|click|Sì\n",
+     0, nullptr},
+
     {"IncompleteDatabase",
      [](TempProgramFolder& f) {
          f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath()));
@@ -113,6 +125,18 @@ const Strada strade[] = {
          return std::shared_ptr<void>();
      },
      "#Seldoma|click|cmdAnnul\n"
+     "Selezione Domanda|click|No\n",
+     0, nullptr},
+
+    // Escape on the chooser does what its cancel button does: with no application current it asks,
+    // and No ends the program.
+    {"ChooserEscape",
+     [](TempProgramFolder& f) {
+         f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath()));
+         writeSampleRegistry(f.databasePath(), {});
+         return std::shared_ptr<void>();
+     },
+     "#Seldoma|key|Escape\n"
      "Selezione Domanda|click|No\n",
      0, nullptr},
 

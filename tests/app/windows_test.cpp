@@ -69,9 +69,11 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -158,7 +160,7 @@ const Finestra finestre[] = {
          DE().CorsiDB.exec(QStringLiteral("UPDATE Operatori SET Denominazione = ? WHERE GrupOpe = 'B' AND Operatore = 30"),
                            {QStringLiteral("CONSORZIO INTERCOMUNALE PER LA FORMAZIONE PROFESSIONALE E L'ORIENTAMENTO "
                                            "DELLE VALLI DEL CANAVESE")});
-         DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+         DE().CorsiDB.exec(QStringLiteral("INSERT OR IGNORE INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
          frmComposizioneATS w(nullptr);
          mostraEVerifica(w, v);
      }},
@@ -396,6 +398,100 @@ TEST_P(EveryWindowTest, ShowsItsTextsWhole)
         }
     });
     EXPECT_TRUE(verificata);
+}
+
+// What Escape and the window manager's close do on each window: press its exit or cancel button
+// (named here), close it as its own close box does ("" with Chiude), or nothing (Resta). Windows
+// left out are not dialogs (the main window, the splash), the message boxes (Qt's own), and the
+// assistance window, where Escape typed in the web form must not lose it.
+enum class Uscita { Pulsante, Chiude, Resta };
+struct AttesaUscita {
+    Uscita cosa;
+    const char* pulsante = "";
+};
+const std::map<std::string, AttesaUscita> uscite = {
+    {"Avvio", {Uscita::Resta}},
+    {"Frm_Impostazioni", {Uscita::Pulsante, "cmdEsci"}},
+    {"frmServerClient", {Uscita::Pulsante, "cmdAnnulla"}},
+    {"frmInstOper", {Uscita::Pulsante, "cmdAnnulla"}},
+    {"frmConferma", {Uscita::Pulsante, "cmdAnnulla"}},
+    {"FrmScaricoAziende", {Uscita::Pulsante, "CmdEsci"}},
+    {"frmFlagAgg", {Uscita::Pulsante, "cmdAnnulla"}},
+    {"frmBackup", {Uscita::Chiude}},
+    {"frmOpzioni", {Uscita::Pulsante, "cmdAnnulla"}},
+    {"frmMailAggInst", {Uscita::Pulsante, "imgAnnulla"}},
+    {"FrmProxy", {Uscita::Chiude}},
+    {"Testo", {Uscita::Pulsante, "cmAnnTesto"}},
+    {"Seldoma", {Uscita::Pulsante, "cmdAnnul"}},
+    {"FrmnReg", {Uscita::Pulsante, "Command2"}},
+    {"Operator", {Uscita::Pulsante, "cmdEsci"}},
+    {"FrmSedeLeg", {Uscita::Pulsante, "cmdEsci"}},
+    {"frmComposizioneATS", {Uscita::Pulsante, "cmdEsci"}},
+    {"frmRiepDomanda", {Uscita::Pulsante, "cmdEsci"}},
+    {"TabComu", {Uscita::Pulsante, "cmdEsci2"}},
+    {"TabNaz", {Uscita::Pulsante, "cmdEsci2"}},
+    {"TabIsti", {Uscita::Pulsante, "cmdEsci2"}},
+    {"frmElencoAziende", {Uscita::Pulsante, "cmdAnnulla"}},
+    {"SelComp", {Uscita::Pulsante, "cmdAnnul"}},
+    {"FrmEleSedi", {Uscita::Pulsante, "cmdEsci2"}},
+    {"Componen", {Uscita::Pulsante, "cmdEsci"}},
+    {"Riass", {Uscita::Chiude}},
+    // Its close box cancels without the cancel button's question.
+    {"CompoRes", {Uscita::Chiude}},
+    {"Corsi", {Uscita::Pulsante, "cmdEsci"}},
+    {"EleCorsi", {Uscita::Pulsante, "cmdEsci2"}},
+    {"FrmPartner", {Uscita::Pulsante, "cmdEsci"}},
+    {"StBozza", {Uscita::Pulsante, "cmdAnnSt"}},
+    {"Invia", {Uscita::Pulsante, "cmdAnnul"}},
+    {"Trasmis", {Uscita::Pulsante, "cmdEsci"}},
+    {"frmInet", {Uscita::Pulsante, "Cmd_Esci"}},
+};
+
+// Catches the desktop's habits missing on a window: Escape and the window manager's close that do
+// nothing where the window has an exit or cancel button (its close box did nothing at all), that
+// close it without that button's own steps (a question, the context it sets), or that close a
+// window without any exit.
+TEST_P(EveryWindowTest, EscapeAndCloseDoWhatItsExitDoes)
+{
+    const auto attesa = uscite.find(GetParam().nome);
+    if (attesa == uscite.end())
+        GTEST_SKIP() << "not a dialog of the program's own, or Escape kept for its web form";
+    const std::function<void(QWidget&)> gesti[] = {
+        [](QWidget& w) {
+            QWidget* fuoco = QApplication::focusWidget();
+            QTest::keyClick(fuoco && fuoco->window() == &w ? fuoco : &w, Qt::Key_Escape);
+        },
+        [](QWidget& w) { w.windowHandle()->close(); },
+    };
+    // Each gesture on a window of its own, as it opens.
+    for (const auto& gesto : gesti) {
+        GetParam().apri([&](QWidget& w) {
+            QObject contesto;
+            int premuto = 0;
+            if (attesa->second.cosa == Uscita::Pulsante) {
+                auto* pulsante = w.findChild<QAbstractButton*>(QString::fromLatin1(attesa->second.pulsante));
+                ASSERT_NE(pulsante, nullptr) << attesa->second.pulsante;
+                QObject::connect(pulsante, &QAbstractButton::clicked, &contesto, [&premuto] { ++premuto; });
+            }
+            ASSERT_TRUE(w.isVisible());
+            gesto(w);
+            QCoreApplication::processEvents();
+            switch (attesa->second.cosa) {
+            case Uscita::Pulsante:
+                EXPECT_EQ(premuto, 1) << "the exit button was not pressed once";
+                break;
+            case Uscita::Chiude:
+                EXPECT_FALSE(w.isVisible()) << "the window did not close";
+                break;
+            case Uscita::Resta:
+                EXPECT_TRUE(w.isVisible()) << "a window without an exit closed";
+                break;
+            }
+            // Shown again for the next check of the same window (the course card's tabs).
+            if (!w.isVisible())
+                w.show();
+        });
+    }
 }
 
 // The headings of the page in the help window, its title first.

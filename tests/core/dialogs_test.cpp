@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -178,15 +179,27 @@ TEST_F(DialoghiTest, TestoTypingLimit)
     }
 }
 
-// Catches Escape or the window manager's close getting out of a window that has no control box.
-TEST_F(DialoghiTest, TestoIgnoresEscapeAndClose)
+// Catches Escape or the window manager's close that do nothing on the editor (the user could not
+// get out with the keyboard or the close box), or that take the edited text as "Conferma" would:
+// both are "Annulla" ("Esci" when read-only), which leaves the caller's text as it was.
+TEST_F(DialoghiTest, TestoEscapeAndCloseCancel)
 {
-    apriTesto(QStringLiteral("t"), QStringLiteral("READ"));
-    Testo w(nullptr);
-    w.show();
-    QTest::keyClick(&w, Qt::Key_Escape);
-    w.close();
-    EXPECT_TRUE(w.isVisible());
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close box");
+        apriTesto(QStringLiteral("originale"), QStringLiteral("READWRITE"), 50, 3);
+        Testo w(nullptr);
+        w.show();
+        w.txtTesto->setFocus();
+        QTest::keyClicks(w.txtTesto, QStringLiteral("altro"));
+        if (escape)
+            QTest::keyClick(w.txtTesto, Qt::Key_Escape);
+        else
+            w.windowHandle()->close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_EQ(gTesto, QStringLiteral("originale"));
+        EXPECT_EQ(gTestoSelStart, 3);
+    }
 }
 
 // ---- E-mail prompt ----
@@ -227,6 +240,41 @@ TEST_F(DialoghiTest, MailPromptFirstUseThenStoredAddress)
     frmMailAggInst w(nullptr);
     w.show();
     EXPECT_EQ(w.txtEMail->text(), QStringLiteral("mario.rossi@example.it"));
+}
+
+// Catches Enter in the prompt's box that does nothing (the user had to reach for the picture
+// button) or that skips the e-mail rules, and Escape that does not cancel as "Annulla" does.
+TEST_F(DialoghiTest, MailPromptEnterConfirmsEscapeCancels)
+{
+    {
+        gEmailValida = false;
+        frmMailAggInst w(nullptr);
+        w.show();
+        w.txtEMail->setText(QStringLiteral("mario,rossi@example.it"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("L'indirizzo e-mail non può contenere virgole."), Msg::Ok,
+                         QStringLiteral("Indirizzo e-mail"));
+            QTest::keyClick(w.txtEMail, Qt::Key_Return);
+        }
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(gEmailValida);
+        w.txtEMail->setText(QStringLiteral("mario.rossi@example.it"));
+        ScriptedMessages nessunBox;
+        QTest::keyClick(w.txtEMail, Qt::Key_Enter);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_TRUE(gEmailValida);
+        EXPECT_EQ(utente("E-Mail"), QStringLiteral("mario.rossi@example.it"));
+    }
+    gEmailValida = false;
+    frmMailAggInst w(nullptr);
+    w.show();
+    w.txtEMail->setText(QStringLiteral("anna@example.it"));
+    QTest::keyClick(w.txtEMail, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(gEmailValida);
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("mario.rossi@example.it"));
 }
 
 // Catches "Annulla" storing the address or touching gEmailValida.

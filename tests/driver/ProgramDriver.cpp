@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,8 +170,13 @@ private:
                     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
             });
         } else if (step.action == QLatin1String("close")) {
+            // As the window manager closes it: through the window, not the widget's own close().
             act([window = QPointer<QWidget>(window)] {
-                if (window)
+                if (!window)
+                    return;
+                if (QWindow* handle = window->windowHandle())
+                    handle->close();
+                else
                     window->close();
             });
         } else if (step.action == QLatin1String("key")) {

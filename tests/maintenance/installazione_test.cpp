@@ -304,6 +304,34 @@ TEST_F(Conferma, ConfermaRichiedeUnIndirizzoValido)
     EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("utente@esempio.it"));
 }
 
+// Enter in the address box confirms as CONFERMA does (the rules first), and Escape discards the
+// download as ANNULLA does (the list emptied).
+TEST_F(Conferma, InvioConfermaEscAnnulla)
+{
+    amb.folder.writeFile("oper.tx1", "#A#,#12#,#NOME#,##,#CF#\r\n");
+    {
+        frmConferma c(nullptr);
+        c.show();
+        c.txtEMail->setText(QStringLiteral("utente esempio.it"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QString(), Msg::Ok, QStringLiteral("Indirizzo e-mail"));
+            QTest::keyClick(c.txtEMail, Qt::Key_Return);
+        }
+        EXPECT_TRUE(c.isVisible());
+        c.txtEMail->setText(QStringLiteral("utente@esempio.it"));
+        QTest::keyClick(c.txtEMail, Qt::Key_Return);
+        EXPECT_EQ(c.result(), QDialog::Accepted);
+        EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("utente@esempio.it"));
+    }
+    frmConferma c(nullptr);
+    c.show();
+    QTest::keyClick(c.txtEMail, Qt::Key_Escape);
+    EXPECT_FALSE(c.isVisible());
+    EXPECT_EQ(c.result(), QDialog::Rejected);
+    EXPECT_EQ(c.Lista->count(), 0);
+}
+
 // ------------------------------------------------------------------------------------------------
 // The whole first run against the stand-in server: from an empty registry, through the operator
 // window, the download and its confirmation, to the loaded registry with the files archived.

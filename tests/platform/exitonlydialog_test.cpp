@@ -1,12 +1,14 @@
 #include "platform/ExitOnlyDialog.h"
 
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using platform::ExitOnlyDialog;
 
-// A window without a control box must survive the window manager's close and Escape; only its own
-// buttons (accept/reject) end it.
+// A window without a control box and without an exit button named must survive the window
+// manager's close and Escape; only its own buttons (accept/reject) end it.
 TEST(ExitOnlyDialog, IgnoresCloseAndEscapeButNotItsOwnExit)
 {
     ExitOnlyDialog dialog;
@@ -14,6 +16,8 @@ TEST(ExitOnlyDialog, IgnoresCloseAndEscapeButNotItsOwnExit)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
     EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+    dialog.windowHandle()->close();
     EXPECT_TRUE(dialog.isVisible());
 
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -23,6 +27,45 @@ TEST(ExitOnlyDialog, IgnoresCloseAndEscapeButNotItsOwnExit)
     dialog.accept();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// Catches Escape and the window manager's close that do nothing on a window with an exit button
+// (the user is left with a close box that does not close), that close it without that button's
+// own steps, or that press it while it is disabled or hidden (a wait in progress).
+TEST(ExitOnlyDialog, EscapeAndWindowManagerClosePressTheExitButton)
+{
+    ExitOnlyDialog dialog;
+    auto* esci = new QPushButton(QStringLiteral("Esci"), &dialog);
+    int premuto = 0;
+    QObject::connect(esci, &QPushButton::clicked, &dialog, [&] {
+        ++premuto;
+        dialog.reject();
+    });
+    dialog.setExitButton(esci);
+    const auto mostra = [&] {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    };
+
+    mostra();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(premuto, 1);
+    EXPECT_FALSE(dialog.isVisible());
+
+    mostra();
+    dialog.windowHandle()->close();   // what the window manager's close box delivers
+    EXPECT_EQ(premuto, 2);
+    EXPECT_FALSE(dialog.isVisible());
+
+    mostra();
+    esci->setEnabled(false);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    dialog.windowHandle()->close();
+    esci->setEnabled(true);
+    esci->hide();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(premuto, 2);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 // F1 opens the window's help topic.
