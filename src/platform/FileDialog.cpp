@@ -1,5 +1,7 @@
 #include "platform/FileDialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -79,6 +81,31 @@ FileDialog::FileDialog(QWidget* parent, const QString& caption, const QString& d
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(size);
+    // A completion list of the name box is not shown once the dialog has gone.
+    for (QCompleter* completer : findChildren<QCompleter*>()) {
+        if (QAbstractItemView* list = completer->popup())
+            list->installEventFilter(this);
+    }
+}
+
+void FileDialog::done(int result)
+{
+    QFileDialog::done(result);
+    // The name box completes again as the dialog takes the chosen name: the list comes back after
+    // the dialog has gone.
+    for (QCompleter* completer : findChildren<QCompleter*>()) {
+        if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
+            list->hide();
+    }
+}
+
+bool FileDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && !isVisible()) {
+        if (auto* list = qobject_cast<QAbstractItemView*>(watched); list && list->isWindow())
+            QMetaObject::invokeMethod(list, &QWidget::hide, Qt::QueuedConnection);
+    }
+    return QFileDialog::eventFilter(watched, event);
 }
 
 } // namespace platform

@@ -13,6 +13,13 @@ class FileDialog : public QFileDialog {
 public:
     explicit FileDialog(QWidget* parent, const QString& caption = {}, const QString& directory = {},
                         const QString& filter = {});
+
+    // Closes with the completion list of the name box too: left open (Enter on a typed name while
+    // it shows), it stayed on screen after the dialog and took the next click.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 } // namespace platform

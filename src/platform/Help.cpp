@@ -230,8 +230,14 @@ void placeBeside(QDialog& help, const QWidget& asking)
     if (help.isVisible() && !help.frameGeometry().intersects(around))
         return;
     // Before its first showing the help has no frame yet; the window manager will give it one like
-    // the asking window's.
-    const QMargins frame = frameMargins(help.isVisible() ? static_cast<const QWidget&>(help) : asking);
+    // that of the asking window, or of the window it stands over when that one is frameless (the
+    // e-mail prompt): counted without one, the help's title bar pushed its bottom edge off screen.
+    QMargins frame = frameMargins(help.isVisible() ? static_cast<const QWidget&>(help) : asking);
+    for (const QWidget* w = &asking; !help.isVisible() && frame.isNull() && w; w = w->parentWidget()) {
+        w = w->window();
+        if (!(w->windowFlags() & Qt::FramelessWindowHint) && w->isVisible())
+            frame = frameMargins(*w);
+    }
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
     const QRect place = Help::placement(screen->availableGeometry(), around, help.size().expandedTo(HelpSize) + extra,

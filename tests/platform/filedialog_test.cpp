@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListView>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -157,6 +159,35 @@ TEST_F(FileDialogTest, ColumnsShowTheirContents)
     static_cast<QDialog&>(dialogo).accept();
     ASSERT_EQ(dialogo.selectedFiles().size(), 1);
     EXPECT_EQ(dialogo.selectedFiles().first().toStdString(), cartella.filePath(QStringLiteral("copia.zip")).toStdString());
+}
+
+// The completion lists on screen (Qt shows them as popups of their own).
+QList<QWidget*> listeAperte()
+{
+    QList<QWidget*> aperte;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->windowType() == Qt::Popup && qobject_cast<QAbstractItemView*>(w))
+            aperte << w;
+    }
+    return aperte;
+}
+
+// Catches the completion list of the name box left on screen after Enter on a typed name: it stayed
+// over the program once the dialog had closed and took the next click.
+TEST_F(FileDialogTest, EnterOnATypedNameLeavesNoCompletionList)
+{
+    FileDialog dialogo(nullptr, QStringLiteral("File di Archivio"), cartella.path());
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    ASSERT_NE(elenco(dialogo), nullptr);
+    auto* nome = dialogo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nome, nullptr);
+    nome->setFocus();
+    QTest::keyClicks(nome, QStringLiteral("co"));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !listeAperte().isEmpty(); }, 3000)) << "no completion list to test with";
+    QTest::keyClick(nome, Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_FALSE(dialogo.isVisible());
+    EXPECT_TRUE(listeAperte().isEmpty());
 }
 
 } // namespace
