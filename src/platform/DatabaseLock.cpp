@@ -1,5 +1,7 @@
 #include "platform/DatabaseLock.h"
 
+#include "platform/ReplacementFile.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -10,27 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-// Why a system call failed, in the words of the boxes that show it.
-QString reason(int err)
-{
-    switch (err) {
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("autorizzazione negata");
-    case EROFS:
-        return QStringLiteral("file system di sola lettura");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("percorso inesistente");
-    default:
-        return QStringLiteral("errore di sistema %1").arg(err);
-    }
-}
-
-} // namespace
-
 DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 {
     const QByteArray lockPath = QFile::encodeName(databasePath + QStringLiteral(".lck"));
@@ -39,7 +20,7 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
         fd.reset(::open(lockPath.constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.isOpen()) {
         m_error = QStringLiteral("Impossibile creare o aprire il file di blocco '%1': %2.")
-                      .arg(QFile::decodeName(lockPath), reason(errno));
+                      .arg(QFile::decodeName(lockPath), systemErrorText(errno));
         return;
     }
     const int how = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
@@ -58,7 +39,7 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
                       .arg(databasePath);
             return;
         }
-        m_error = QStringLiteral("Impossibile bloccare '%1': %2.").arg(QFile::decodeName(lockPath), reason(err));
+        m_error = QStringLiteral("Impossibile bloccare '%1': %2.").arg(QFile::decodeName(lockPath), systemErrorText(err));
         return;
     }
     m_fd = std::move(fd);

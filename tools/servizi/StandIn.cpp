@@ -822,17 +822,8 @@ StandIn::Reply StandIn::nreg(const QList<std::pair<QString, QString>>& form)
 
 bool StandIn::keepNextNumber(qint32 next)
 {
-    if (m_options.numberFile.isEmpty())
-        return true;
-    platform::ReplacementFile file(m_options.numberFile, QStringLiteral(".numeri-"));
-    if (!file.isValid())
-        return false;
-    QFile out(file.path());
-    const QByteArray text = QByteArray::number(next) + '\n';
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size() || !out.flush())
-        return false;
-    out.close();
-    return out.error() == QFileDevice::NoError && file.commit() == platform::ReplacementFile::Failure::None;
+    return m_options.numberFile.isEmpty()
+        || platform::writeFileWhole(m_options.numberFile, QByteArray::number(next) + '\n');
 }
 
 StandIn::Reply StandIn::versione(const QList<std::pair<QString, QString>>& form)
