@@ -1,7 +1,8 @@
 #include "platform/CommandGuard.h"
 
 #include <QAbstractButton>
-#include <QEvent>
+#include <QCloseEvent>
+#include <QKeyEvent>
 
 namespace platform {
 
@@ -13,6 +14,9 @@ CommandGuard::CommandGuard(QObject* parent)
 void CommandGuard::add(QAbstractButton* button, std::function<void()> handler)
 {
     button->installEventFilter(this);
+    // Escape and the window manager's close press the window's exit button.
+    if (QWidget* window = button->window(); window != button)
+        window->installEventFilter(this);
     QObject::connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
         // Decremented also when the handler unwinds (the program's end travels as an exception).
         struct Running {
@@ -26,6 +30,14 @@ void CommandGuard::add(QAbstractButton* button, std::function<void()> handler)
 
 bool CommandGuard::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_running > 0 && !qobject_cast<QAbstractButton*>(watched)) {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        const bool tasto = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        return tasto && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    }
     if (m_running > 0) {
         switch (event->type()) {
         case QEvent::MouseButtonRelease:

@@ -12,7 +12,8 @@ namespace platform {
 // event loop (to draw the busy cursor, to wait), and the clicks and keys that the user queued
 // meanwhile would start the same command, or another one, inside it: a double click on a button
 // would run its command twice. While any command of the guard runs, the user's mouse and key
-// input to its buttons is dropped. A click made by the program (QAbstractButton::click) still
+// input to its buttons is dropped, and so are Escape and the window manager's close on their
+// window, which press its exit button. A click made by the program (QAbstractButton::click) still
 // runs its command, so a command may start another one on purpose.
 class CommandGuard : public QObject {
 public:

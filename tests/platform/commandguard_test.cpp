@@ -1,12 +1,15 @@
 #include "platform/CommandGuard.h"
+#include "platform/ExitOnlyDialog.h"
 
 #include "support/QueuedClick.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -85,4 +88,38 @@ TEST(CommandGuard, ACommandThatThrowsReleasesTheGuard)
     t.guard.add(t.first, [] { throw std::runtime_error("end"); });
     EXPECT_THROW(t.first->click(), std::runtime_error);
     EXPECT_FALSE(t.guard.running());
+}
+
+// Catches Escape and the window manager's close getting round the guard: on a window whose exit
+// button they press, they ran the exit command inside the command that yields (the window would
+// close under a save). Once the command is over they press it again.
+TEST(CommandGuard, EscapeAndCloseWaitForTheCommand)
+{
+    platform::ExitOnlyDialog finestra;
+    auto* casella = new QLineEdit(&finestra);
+    auto* salva = new QPushButton(QStringLiteral("Salva"), &finestra);
+    auto* esci = new QPushButton(QStringLiteral("Esci"), &finestra);
+    auto* h = new QHBoxLayout(&finestra);
+    h->addWidget(casella);
+    h->addWidget(salva);
+    h->addWidget(esci);
+    CommandGuard guard(&finestra);
+    int uscite = 0;
+    finestra.setExitButton(esci);
+    guard.add(esci, [&] { ++uscite; });
+    guard.add(salva, [&] {
+        QTest::keyClick(casella, Qt::Key_Escape);
+        finestra.windowHandle()->close();
+        EXPECT_EQ(uscite, 0);
+    });
+    finestra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+    salva->click();
+    EXPECT_EQ(uscite, 0);
+    EXPECT_TRUE(finestra.isVisible());
+
+    QTest::keyClick(casella, Qt::Key_Escape);
+    EXPECT_EQ(uscite, 1);
+    finestra.windowHandle()->close();
+    EXPECT_EQ(uscite, 2);
 }
