@@ -12,7 +12,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QShowEvent>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,6 +113,21 @@ void frmMailAggInst::imgAnnulla_Click()
 
 void frmMailAggInst::showEvent(QShowEvent* e)
 {
+    // Over the middle of the window that asks, whole on its screen. Qt's own placement shifts a
+    // frameless window by a frame it does not have, and a window manager left to place it puts
+    // it where it likes (the screen's top-left), away from the window it belongs to.
+    if (!e->spontaneous()) {
+        if (const QWidget* sotto = parentWidget() ? parentWidget()->window() : nullptr) {
+            QRect posto(QPoint(), size());
+            posto.moveCenter(sotto->geometry().center());
+            if (const QScreen* schermo = sotto->screen()) {
+                const QRect area = schermo->availableGeometry();
+                posto.moveLeft(std::clamp(posto.left(), area.left(), qMax(area.left(), area.right() + 1 - posto.width())));
+                posto.moveTop(std::clamp(posto.top(), area.top(), qMax(area.top(), area.bottom() + 1 - posto.height())));
+            }
+            move(posto.topLeft());
+        }
+    }
     QDialog::showEvent(e);
     // The box holds the focus from the opening on; it is filled here even where the window
     // system gives no focus event.

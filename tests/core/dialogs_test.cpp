@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -275,6 +276,29 @@ TEST_F(DialoghiTest, MailPromptEnterConfirmsEscapeCancels)
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_FALSE(gEmailValida);
     EXPECT_EQ(utente("E-Mail"), QStringLiteral("mario.rossi@example.it"));
+}
+
+// Catches the prompt placed away from the window that asks (at the screen's top-left on its
+// second use, or shifted by a frame it does not have): each time, over that window's middle, and
+// whole on the screen when that window stands at the screen's edge.
+TEST_F(DialoghiTest, MailPromptOpensOverTheWindowThatAsks)
+{
+    QWidget chiamante;
+    const QRect schermo = chiamante.screen()->availableGeometry();
+    chiamante.setGeometry(schermo.left() + 40, schermo.top() + 30, 420, 320);
+    chiamante.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chiamante));
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        frmMailAggInst w(&chiamante);
+        w.show();
+        EXPECT_LE((w.geometry().center() - chiamante.geometry().center()).manhattanLength(), 1);
+        w.imgAnnulla->click();
+    }
+    chiamante.move(schermo.right() - 60, schermo.bottom() - 40);
+    frmMailAggInst w(&chiamante);
+    w.show();
+    EXPECT_TRUE(schermo.contains(w.geometry())) << w.geometry().x() << "," << w.geometry().y();
 }
 
 // Catches "Annulla" storing the address or touching gEmailValida.
