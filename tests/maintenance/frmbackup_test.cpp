@@ -58,6 +58,17 @@ protected:
 
     QString file(const QString& nome) const { return amb.folder.file(nome); }
     QString fileBackup() const { return Impostazioni::FileBackup.leggi(); }
+    // Saves the database into QUORVA.zip of the program folder through a window of its own.
+    void salvaInQuorvaZip()
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileBak->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Backup eseguito con successo.", Msg::Ok);
+        f.cmdConfermaBak_Click();
+        f.cmdEsci_Click();
+    }
 
     AmbienteCaricamento amb;
     QWidget main;
@@ -169,15 +180,7 @@ TEST_F(FrmBackupTest, RestoreKeepsTheReplacedDatabaseAndChoosesTheApplicationAga
                    {numero, QString::fromUtf8(denominazione)});
     };
     domanda(1001, "SALVATA");
-    {
-        frmBackup f(&main);
-        ASSERT_TRUE(f.Form_Load());
-        f.txtFileBak->setText(file("QUORVA.zip"));
-        ScriptedMessages boxes;
-        boxes.expect("Backup eseguito con successo.", Msg::Ok);
-        f.cmdConfermaBak_Click();
-        f.cmdEsci_Click();
-    }
+    salvaInQuorvaZip();
     domanda(1002, "NUOVA");
     gNumDoma = 1002;
     SalvaVarINI();
@@ -228,15 +231,7 @@ TEST_F(FrmBackupTest, RestoreKeepsTheReplacedDatabaseAndChoosesTheApplicationAga
 TEST_F(FrmBackupTest, SaveThenRestoreRoundTrip)
 {
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    {
-        frmBackup f(&main);
-        ASSERT_TRUE(f.Form_Load());
-        f.txtFileBak->setText(file("QUORVA.zip"));
-        ScriptedMessages boxes;
-        boxes.expect("Backup eseguito con successo.", Msg::Ok);
-        f.cmdConfermaBak_Click();
-        f.cmdEsci_Click();
-    }
+    salvaInQuorvaZip();
     amb.esegui("UPDATE Asse SET DesAsse = ?", {"cambiato"});
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"II", "nuovo"});
     {
