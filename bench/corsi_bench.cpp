@@ -1,6 +1,7 @@
-// Stepping the course card through an application of 200 courses of one site: each step checks
-// the shown course, stores it when it was changed (every other step) and shows the next one. Next
-// to it, the floor: the same 200 rows, each read with one prepared SELECT.
+// Stepping the course card through the courses of one site, in applications of 20, 200 and 1,000
+// courses: each step checks the shown course, stores it when it was changed (every other step) and
+// shows the next one; the step should cost the same whatever the number of courses. Next to it, the
+// floor: the same rows, each read with one prepared SELECT.
 
 #include "BenchMain.h"
 #include "core/DataEnvironment.h"
@@ -20,9 +21,17 @@
 
 namespace {
 
-constexpr int kCorsi = 200;
-constexpr int kAltreDomande = 20;   // other applications of the same size in the same file
-constexpr qint32 kDomanda = 5;
+constexpr int kPassi = 200;
+constexpr int kAltreDomande = 20;   // other applications of 200 courses in the same file
+constexpr int kAltreCorsi = 200;
+// The applications shown, by their number of courses; each has an operator of its own.
+struct Mostrata {
+    int corsi;
+    qint32 numDoma;
+    qint32 operatore;
+};
+constexpr Mostrata kMostrate[] = {{20, 5, 12}, {200, 6, 13}, {1000, 7, 14}};
+constexpr qint32 kAltre = 100;   // the other applications' numbers start after it
 
 void riferimenti()
 {
@@ -60,16 +69,16 @@ void riferimenti()
         esegui(QString::fromUtf8(s));
 }
 
-// An application with its legal seat and kCorsi valid courses on it, each with two partners and
+// An application with its legal seat and that many valid courses on it, each with two partners and
 // three expense sub-items.
-void domanda(qint32 numDoma, qint32 operatore)
+void domanda(qint32 numDoma, qint32 operatore, int quanti)
 {
     esegui(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda) VALUES (?, 'A', ?, '001', 1)"),
            {numDoma, operatore});
     esegui(QStringLiteral("INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, "
                           "Denominazione, Indirizzo) VALUES (?, 1, 'A', ?, 'SL', 'SEDE LEGALE', 'VIA ROMA 1')"),
            {numDoma, operatore});
-    for (int c = 1; c <= kCorsi; ++c) {
+    for (int c = 1; c <= quanti; ++c) {
         const QString corso = QStringLiteral("%1").arg(c, 4, 10, QLatin1Char('0'));
         esegui(QStringLiteral(
                    "INSERT INTO CorsiProp (Guid, GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, DesQualif, CodAsse, "
@@ -101,23 +110,43 @@ struct Ambiente {
         fermaSuFinestra();
         platform::Database::Transaction tx(DE().CorsiDB);
         riferimenti();
-        domanda(kDomanda, 12);
+        for (const Mostrata& m : kMostrate)
+            domanda(m.numDoma, m.operatore, m.corsi);
         for (int d = 1; d <= kAltreDomande; ++d)
-            domanda(kDomanda + d, 100 + d);
+            domanda(kAltre + d, 100 + d, kAltreCorsi);
         tx.commit();
-
-        gNumDoma = kDomanda;
-        gGrupOpe = QStringLiteral("A");
-        gOperatore = QStringLiteral("12");
-        gProv = QStringLiteral("001");
-        gFiltroOperatore = platform::Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
-        gFiltroOperatore.andEq(QStringLiteral("Operatore"), 12).andEq(QStringLiteral("NumDoma"), kDomanda);
-        gSedeInteressata = QStringLiteral("1");
-        gDesSedeInteressata = QStringLiteral("SEDE LEGALE - SL - VIA ROMA 1");
-        gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), kDomanda);
-        gFiltroSede.andEq(QStringLiteral("SedeInteressata"), 1);
     }
 };
+
+// The context of the shown application with that many courses, as the site picker leaves it.
+const Mostrata& mostra(int corsi)
+{
+    for (const Mostrata& m : kMostrate) {
+        if (m.corsi != corsi)
+            continue;
+        gNumDoma = m.numDoma;
+        gGrupOpe = QStringLiteral("A");
+        gOperatore = QString::number(m.operatore);
+        gProv = QStringLiteral("001");
+        gFiltroOperatore = platform::Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
+        gFiltroOperatore.andEq(QStringLiteral("Operatore"), m.operatore).andEq(QStringLiteral("NumDoma"), m.numDoma);
+        gSedeInteressata = QStringLiteral("1");
+        gDesSedeInteressata = QStringLiteral("SEDE LEGALE - SL - VIA ROMA 1");
+        gFiltroSede = platform::Filter::eq(QStringLiteral("NumDoma"), m.numDoma);
+        gFiltroSede.andEq(QStringLiteral("SedeInteressata"), 1);
+        return m;
+    }
+    std::abort();
+}
+
+QString codice(int n)
+{
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+// The changes typed, counted over every repetition: each one differs from what the course holds,
+// so that each is stored.
+int g_cambi = 0;
 
 Ambiente& ambiente()
 {
@@ -128,32 +157,40 @@ Ambiente& ambiente()
 void BM_ApriScheda(benchmark::State& state)
 {
     ambiente();
+    mostra(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         Corsi scheda(nullptr);
         benchmark::DoNotOptimize(scheda.lblCorso->text());
     }
 }
 
-// One step: check, silent store of a changed course (every other one, or none with the argument
-// 0), the next course shown. From the last course the step goes back to the first.
+// One step: check, silent store of a changed course (every other one, or none with the second
+// argument 0), the next course shown. From the last course the step goes back to the first.
 void BM_PassoScheda(benchmark::State& state)
 {
     ambiente();
+    const Mostrata& m = mostra(static_cast<int>(state.range(0)));
     Corsi scheda(nullptr);
-    const bool modifica = state.range(0) != 0;
+    const bool modifica = state.range(1) != 0;
     int passo = 0;
+    QString ultimo;
     for (auto _ : state) {
-        if (modifica && passo % 2 == 0)
-            scheda.txtDesQualif->setText(QStringLiteral("CORSO CAMBIATO %1").arg(passo));
-        if (scheda.lblCorso->text() == QLatin1String("0200"))
+        if (modifica && passo % 2 == 0) {
+            ultimo = QStringLiteral("CORSO CAMBIATO %1").arg(++g_cambi);
+            scheda.txtDesQualif->setText(ultimo);
+        }
+        if (scheda.lblCorso->text() == codice(m.corsi))
             scheda.MuoviCorso(QStringLiteral("Primo"));
         else
             scheda.MuoviCorso(QStringLiteral("Successivo"));
         ++passo;
     }
-    const int attesi = passo % kCorsi + 1;
-    if (scheda.lblCorso->text() != QStringLiteral("%1").arg(attesi, 4, 10, QLatin1Char('0')))
+    if (scheda.lblCorso->text() != codice(passo % m.corsi + 1))
         state.SkipWithError("the card is not on the expected course");
+    const QVariant scritto = DE().CorsiDB.scalar(
+        QStringLiteral("SELECT COUNT(*) FROM CorsiProp WHERE NumDoma = ? AND DesQualif = ?"), {m.numDoma, ultimo});
+    if (modifica && scritto.toInt() != 1)
+        state.SkipWithError("the last change was not stored");
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -161,14 +198,15 @@ void BM_PassoScheda(benchmark::State& state)
 void BM_SelectPreparata(benchmark::State& state)
 {
     ambiente();
+    const Mostrata& m = mostra(static_cast<int>(state.range(0)));
     QSqlQuery q(DE().CorsiDB.handle());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT * FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ?"));
     int passo = 0;
     for (auto _ : state) {
-        q.bindValue(0, kDomanda);
+        q.bindValue(0, m.numDoma);
         q.bindValue(1, 1);
-        q.bindValue(2, QStringLiteral("%1").arg(passo % kCorsi + 1, 4, 10, QLatin1Char('0')));
+        q.bindValue(2, codice(passo % m.corsi + 1));
         q.exec();
         if (!q.next())
             state.SkipWithError("no row");
@@ -181,9 +219,13 @@ void BM_SelectPreparata(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_ApriScheda)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_PassoScheda)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(kCorsi);
-BENCHMARK(BM_SelectPreparata)->Unit(benchmark::kMicrosecond)->Iterations(kCorsi * 10);
+BENCHMARK(BM_ApriScheda)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PassoScheda)
+    ->ArgsProduct({{20, 200, 1000}, {1, 0}})
+    ->ArgNames({"corsi", "modifica"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kPassi);
+BENCHMARK(BM_SelectPreparata)->Arg(20)->Arg(1000)->ArgName("corsi")->Unit(benchmark::kMicrosecond)->Iterations(kPassi * 10);
 
 } // namespace
 

@@ -525,6 +525,8 @@ void Corsi::Form_Load()
         corsi.close();
     corsi.setFilter(gFiltroSede);
     corsi.openTable(QStringLiteral("QryCorsi"));
+    // The key of CorsiProp finds a stored course's row again alone (rileggiCorsoSalvato).
+    corsi.setUpdateTarget(QStringLiteral("CorsiProp"), {});
     mNuovoCorso = false;
 
     IniCompoResp();

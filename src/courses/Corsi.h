@@ -352,6 +352,8 @@ private:
     void nuovoCorsoDaDuplicare();
     // CorsiNavigazione.cpp
     bool vaiAlCorso(const QString& corso);
+    bool sullaRigaMostrata() const;
+    bool rileggiCorsoSalvato(bool eraSullaRiga, const QString& prima);
     bool salvaInSilenzio();
     void mostraSede();
 

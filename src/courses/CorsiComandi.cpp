@@ -83,10 +83,10 @@ bool Corsi::SalvaCorso()
                    Msg::Information, QStringLiteral("Inserimento Corso"));
         }
     } else if (VerifCorso()) {
+        const bool sullaRiga = sullaRigaMostrata();
         const QString prima = lblCorso->text();
         if (AggQuery()) {
-            rsQryCorsi().requery();
-            vaiAlCorso(lblCorso->text());
+            rileggiCorsoSalvato(sullaRiga, prima);
             AggControl();
             // Stored as a new course after it had gone from another workstation.
             if (lblCorso->text() != prima)
@@ -165,12 +165,13 @@ void Corsi::cmdInserisci_Click()
             platform::Busy::clear();
             return;
         }
+        const bool sullaRiga = sullaRigaMostrata();
+        const QString prima = lblCorso->text();
         if (!AggQuery()) {
             platform::Busy::clear();
             return;
         }
-        rsQryCorsi().requery();
-        vaiAlCorso(lblCorso->text());
+        rileggiCorsoSalvato(sullaRiga, prima);
     }
     mNuovoCorso = true;
     AbilitaControlli(true);

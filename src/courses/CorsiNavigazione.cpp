@@ -10,6 +10,7 @@
 #include "courses/ArchivioCorsi.h"
 #include "courses/EleCorsi.h"
 #include "platform/Busy.h"
+#include "platform/Errore.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -47,16 +48,43 @@ bool Corsi::vaiAlCorso(const QString& corso)
     return rsQryCorsi().recordCount() > 0 && rsQryCorsi().find(chiave, true);
 }
 
+// Whether rsQryCorsi stands on the stored course that the card shows.
+bool Corsi::sullaRigaMostrata() const
+{
+    const platform::Recordset& rs = rsQryCorsi();
+    return !mNuovoCorso && rs.isOpen() && !rs.bof() && !rs.eof()
+        && rs.value(QStringLiteral("Corso")).toString() == lblCorso->text();
+}
+
+// Puts rsQryCorsi on the course the card has just stored, with its stored values. A course stored
+// into the row it stood on is read again alone, so that a step costs the same whatever the number
+// of the site's courses; a new course, or one stored anew after another workstation deleted it, is
+// found among the site's rows read again. False when the site no longer has it.
+bool Corsi::rileggiCorsoSalvato(bool eraSullaRiga, const QString& prima)
+{
+    if (eraSullaRiga && lblCorso->text() == prima) {
+        try {
+            if (rsQryCorsi().resync())
+                return true;
+        } catch (const Errore&) {
+            // Reopened elsewhere without its key: every row is read again, as when it has gone.
+        }
+    }
+    rsQryCorsi().requery();
+    return vaiAlCorso(lblCorso->text());
+}
+
 // Stores the shown course when it differs from its row, and puts rsQryCorsi back on it. False
 // when nothing may move: it could not be stored (the card then shows what it was left on).
 bool Corsi::salvaInSilenzio()
 {
     if (CorsoNonModificato())
         return true;
+    const bool sullaRiga = sullaRigaMostrata();
+    const QString prima = lblCorso->text();
     if (!AggQuery())
         return false;
-    rsQryCorsi().requery();
-    return vaiAlCorso(lblCorso->text());
+    return rileggiCorsoSalvato(sullaRiga, prima);
 }
 
 // The card shown afresh from the site's rows: its first course, or the empty card.

@@ -421,6 +421,13 @@ TEST_F(CorsiTest, NavigationChecksStoresAndSetsTheButtons)
     EXPECT_EQ(c.SSTab1->currentIndex(), 0);
     EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp WHERE Corso = '0001'")).toString(), "CAMBIATO");
     EXPECT_EQ(rsQryCorsiCorrente(c), "0002");
+    // The stored row holds what was stored: back on it the card shows it, and leaving it again
+    // stores nothing.
+    const QString salvato = istantanea();
+    c.cmdPrevious_Click();
+    EXPECT_EQ(c.txtDesQualif->text(), "CAMBIATO");
+    c.cmdNext_Click();
+    EXPECT_EQ(istantanea(), salvato);
 
     c.txtOreStage->setText(QStringLiteral("801"));
     c.txtOreFI->setText(QStringLiteral("199"));
