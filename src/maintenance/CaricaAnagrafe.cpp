@@ -192,7 +192,9 @@ void operatori(const QString& percorso, const QString& tabella, platform::Progre
     }
 }
 
-void componenti(const QString& percorso, const QString& tabella, platform::Progress* avanzamento)
+// With sedeLegale, each operator takes its legal seat (its first "SL" component) as the line is read,
+// instead of one statement over every operator afterwards.
+void componenti(const QString& percorso, const QString& tabella, platform::Progress* avanzamento, bool sedeLegale)
 {
     qint64 contatore = 0;
     try {
@@ -203,6 +205,9 @@ void componenti(const QString& percorso, const QString& tabella, platform::Progr
         ComandoSql componenti(QStringLiteral(
             "INSERT INTO Componenti (GrupOpe, Operatore, Componente, Denominazione, CodComune, Cod_Quartiere, Indirizzo) "
             "VALUES (?,?,?,?,?,?,?)"));
+        // Only an operator still without a seat takes one: the first "SL" line of the file wins.
+        ComandoSql corrispondenza(QStringLiteral(
+            "UPDATE CorsiOper SET Corrispondenza = ? WHERE GrupOpe = ? AND Operatore = ? AND Corrispondenza = 0"));
         perOgniRiga(percorso, tabella, avanzamento, contatore, [&] {
             const platform::SqlValue g = testo(0, 1);
             const platform::SqlValue o = NumeroSql(campo(1));
@@ -211,8 +216,11 @@ void componenti(const QString& percorso, const QString& tabella, platform::Progr
             const platform::SqlValue com = testo(5, 6);
             const platform::SqlValue ind = testo(7, 50);
             const platform::SqlValue bacino = campo(14).isEmpty() ? platform::SqlValue(qint64(0)) : NumeroSql(campo(14));
-            compo.esegui({g, o, c, testo(3, 2), den, com, testo(6, 5), ind, testo(8, 4), testo(9, 10), testo(10, 10),
+            const platform::SqlValue tipo = testo(3, 2);
+            compo.esegui({g, o, c, tipo, den, com, testo(6, 5), ind, testo(8, 4), testo(9, 10), testo(10, 10),
                           testo(11, 10), testo(12, 30), testo(13, 30), bacino});
+            if (sedeLegale && tipo.text().compare(u"SL", Qt::CaseInsensitive) == 0)
+                corrispondenza.esegui({c, g, o});
             const QVariant quartiere = ValNumero(campo(15));
             componenti.esegui({g, o, c, den, com,
                                quartiere.typeId() == QMetaType::Double ? platform::SqlValue(quartiere.toDouble())
@@ -233,16 +241,11 @@ void componenti(const QString& percorso, const QString& tabella, platform::Progr
     }
 }
 
-void corrispondenza()
+// An operator left without a legal seat stops the installation, named as a walk of the operators
+// in their order would meet it first.
+void verificaSediLegali()
 {
-    // Every operator takes its legal seat (the first "SL" component) in one statement; an operator
-    // left without one stops the installation, named as the row-by-row walk would meet it first.
     platform::Database& db = DE().CorsiDB;
-    db.exec(QStringLiteral(
-        "UPDATE CorsiOper SET Corrispondenza = COALESCE((SELECT c.Componente FROM CorsiCompo AS c "
-        "WHERE c.GrupOpe = CorsiOper.GrupOpe AND c.Operatore = CorsiOper.Operatore AND c.TipoCompo = ? "
-        "ORDER BY c.rowid LIMIT 1), 0)"),
-            {QStringLiteral("SL")});
     QSqlQuery q = db.exec(QStringLiteral("SELECT GrupOpe, Operatore FROM CorsiOper WHERE Corrispondenza = 0 "
                                          "ORDER BY rowid LIMIT 1"));
     if (q.next()) {
@@ -253,6 +256,17 @@ void corrispondenza()
         a.svuotaOper = true;
         throw a;
     }
+}
+
+// Every operator takes its legal seat (the first "SL" component) in one statement.
+void corrispondenza()
+{
+    DE().CorsiDB.exec(QStringLiteral(
+        "UPDATE CorsiOper SET Corrispondenza = COALESCE((SELECT c.Componente FROM CorsiCompo AS c "
+        "WHERE c.GrupOpe = CorsiOper.GrupOpe AND c.Operatore = CorsiOper.Operatore AND c.TipoCompo = ? "
+        "ORDER BY c.rowid LIMIT 1), 0)"),
+                      {QStringLiteral("SL")});
+    verificaSediLegali();
 }
 
 void sediOccasionali(const QString& percorso, const QString& tabella, const QString& cartellaFile,
@@ -339,8 +353,8 @@ void CaricaRegistroInstallazione(const QString& cartella, platform::Progress* av
     const auto percorso = [&](const QString& nome) { return platform::ProgramFolder::findInFolder(cartella, nome); };
     conTransazione([&] {
         installazione::operatori(percorso(QStringLiteral("oper.tx1")), QStringLiteral("CorsiOper"), avanzamento);
-        installazione::componenti(percorso(QStringLiteral("compo.tx1")), QStringLiteral("CorsiCompo"), avanzamento);
-        installazione::corrispondenza();
+        installazione::componenti(percorso(QStringLiteral("compo.tx1")), QStringLiteral("CorsiCompo"), avanzamento, true);
+        installazione::verificaSediLegali();
         installazione::sediOccasionali(percorso(QStringLiteral("sediocc.tx1")), QStringLiteral("CorsiSediOcc"), cartella,
                                        avanzamento);
         installazione::usiSediOccasionali(percorso(QStringLiteral("sediutil.tx1")), QStringLiteral("CorsiSediOccUtil"),
@@ -355,7 +369,7 @@ void AggCorsiOper(const QString& percorso, const QString& tabella)
 
 void AggCorsiCompo(const QString& percorso, const QString& tabella)
 {
-    conTransazione([&] { installazione::componenti(percorso, tabella, nullptr); });
+    conTransazione([&] { installazione::componenti(percorso, tabella, nullptr, false); });
 }
 
 void AggCorsiOperCorrisp(const QString& modo)

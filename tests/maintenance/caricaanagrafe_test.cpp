@@ -124,6 +124,21 @@ TEST_F(Anagrafe, PiuDi32767ComponentiSiCaricano)
     EXPECT_EQ(righe("SELECT COUNT(*) FROM Componenti"), QStringList{QStringLiteral("40000")});
 }
 
+// Catches a legal seat taken from the wrong line: the first "SL" component of each operator read,
+// whatever comes before or after it and however its type is written, and none from a component
+// whose type only starts with "SL" once cut.
+TEST_F(Anagrafe, SedeLegaleDalPrimoComponenteSL)
+{
+    oper({operatore("A", "12", "UNO"), operatore("A", "13", "DUE"), operatore("C", "7", "TRE")});
+    compo({componente("A", "12", "1", "UL", "AULA"), componente("A", "12", "3", "SL", "SEDE"),
+           componente("A", "12", "2", "SL", "ALTRA SEDE"), componente("C", "7", "4", " SL", "NON SEDE"),
+           componente("A", "13", "5", "sl", "SEDE MINUSCOLA"), componente("C", "7", "9", "SL", "SEDE C")});
+    ScriptedMessages boxes;
+    CaricaRegistroInstallazione(amb.folder.path());
+    EXPECT_EQ(righe("SELECT GrupOpe, Operatore, Corrispondenza FROM CorsiOper ORDER BY GrupOpe, Operatore"),
+              (QStringList{"A|12|3", "A|13|5", "C|7|9"}));
+}
+
 struct CasoArresto {
     const char* nome;
     QStringList oper, compo;
