@@ -1,9 +1,10 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/WebView.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSysInfo>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace platform::SystemInfo {
 
@@ -76,8 +77,7 @@ Memory memory()
 
 QString webEngineVersion()
 {
-    return QStringLiteral("Qt WebEngine %1 (Chromium %2)")
-        .arg(QString::fromLatin1(qWebEngineVersion()), QString::fromLatin1(qWebEngineChromiumVersion()));
+    return WebView::engineVersion();
 }
 
 } // namespace platform::SystemInfo

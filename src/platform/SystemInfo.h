@@ -37,7 +37,8 @@ Memory memory();
 Memory memoryFrom(const QByteArray& meminfo);
 
 // The embedded web view's engine and the browser it is built on
-// ("Qt WebEngine 6.4.2 (Chromium 90.0.4430.228)").
+// ("Qt WebEngine 6.4.2 (Chromium 90.0.4430.228)"); empty when the engine cannot be loaded. Asking
+// loads the engine (see WebView).
 QString webEngineVersion();
 
 } // namespace SystemInfo

@@ -11,6 +11,7 @@
 #include "platform/Errore.h"
 #include "platform/Http.h"
 #include "platform/MessageBox.h"
+#include "platform/WebView.h"
 #include "platform/Zip.h"
 #include "transmission/ControlloVersione.h"
 
@@ -24,9 +25,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineCertificateError>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -101,9 +99,11 @@ Browser::Browser(QWidget* parent)
     striscia->addWidget(Image1);
     striscia->addLayout(pulsanti);
 
-    WebBrowser1 = new QWebEngineView(this);
+    WebBrowser1 = new platform::WebView(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    connect(WebBrowser1->page(), &QWebEnginePage::certificateError, this, &Browser::certificato);
+    WebBrowser1->setCertificateCheck([](const QList<QSslCertificate>& catena, const QString& host) {
+        return platform::Http::chainTrusted(catena, host, CertificatoAggiuntivo());
+    });
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -292,15 +292,6 @@ void Browser::closeEvent(QCloseEvent* e)
         return;
     }
     QDialog::closeEvent(e);
-}
-
-void Browser::certificato(const QWebEngineCertificateError& errore)
-{
-    QWebEngineCertificateError e(errore);
-    if (platform::Http::chainTrusted(e.certificateChain(), e.url().host(), CertificatoAggiuntivo()))
-        e.acceptCertificate();
-    else
-        e.rejectCertificate();
 }
 
 void MostraBrowser(QWidget* genitore)

@@ -25,8 +25,10 @@
 class QFrame;
 class QLabel;
 class QPushButton;
-class QWebEngineCertificateError;
-class QWebEngineView;
+
+namespace platform {
+class WebView;
+}
 
 class Browser : public QDialog {
     Q_OBJECT
@@ -40,7 +42,7 @@ public:
     QLabel* Label1 = nullptr;            // the status line
     QPushButton* Command2 = nullptr;     // "Accedi"
     QPushButton* Command1 = nullptr;     // "Esci"
-    QWebEngineView* WebBrowser1 = nullptr;
+    platform::WebView* WebBrowser1 = nullptr;
 
     // The facts of the system, filled when the window loads.
     QString mInfoSistema;
@@ -87,7 +89,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void certificato(const QWebEngineCertificateError& errore);
     bool m_inCorso = false;
 };
 

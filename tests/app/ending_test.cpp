@@ -152,6 +152,19 @@ const Strada strade[] = {
      "#Main|close\n",
      0,
      [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("backup.001")))); }},
+
+    // The web engine is mapped only once the assistance window opens, and goes with the program.
+    {"AssistanceWindow", conDomanda,
+     "#Main|text|Dom.\n"
+     "#Main|unmapped|libQt6WebEngine\n"
+     "#Main|click|cmdMailHelp\n"
+     "Velmora|text|E' opportuno indicare il numero di telefono\n"
+     "Velmora|click|Ok\n"
+     "#Browser|wait\n"
+     "#Browser|mapped|libQt6WebEngineCore\n"
+     "#Browser|click|Command1\n"
+     "#Main|click|cmdEsci\n",
+     0, nullptr},
 };
 
 class EndingTest : public ::testing::TestWithParam<Strada> {};

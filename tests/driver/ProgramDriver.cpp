@@ -14,6 +14,8 @@
 //     key|<keys>       keys to the window's focus widget (QKeySequence text: "F1", "Return")
 //     text|<words>     the window shows these words (a message box's text or a label): a check
 //     wait             only waits for the window
+//     mapped|<name>    a library whose file name contains <name> is mapped into the process (a check)
+//     unmapped|<name>  none is
 // Each step waits at most QUORVA_DRIVER_TIMEOUT seconds (default 20). As the last step starts it
 // writes "driver: done" on standard error; a step that times out writes what was on screen and
 // ends the process with status 97, so that a test never hangs on a window it did not expect.
@@ -104,6 +106,15 @@ QAbstractButton* findButton(QWidget* window, const QString& name)
     return nullptr;
 }
 
+// Whether a file mapped into this process has a name containing the text.
+bool mapped(const QString& name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromLocal8Bit(maps.readAll()).contains(name);
+}
+
 bool showsText(QWidget* window, const QString& words)
 {
     if (auto* box = qobject_cast<QMessageBox*>(window); box && plain(box->text()).contains(plain(words)))
@@ -157,6 +168,10 @@ private:
                     fail(index, step, QStringLiteral("text not shown"));
                 return;
             }
+            advance();
+        } else if (step.action == QLatin1String("mapped") || step.action == QLatin1String("unmapped")) {
+            if (mapped(step.argument) != (step.action == QLatin1String("mapped")))
+                fail(index, step, QStringLiteral("wrongly mapped or not"));
             advance();
         } else if (step.action == QLatin1String("click")) {
             QAbstractButton* button = findButton(window, step.argument);

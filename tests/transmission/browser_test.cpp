@@ -14,6 +14,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/Http.h"
 #include "platform/MessageBox.h"
+#include "platform/WebView.h"
 #include "platform/Zip.h"
 
 #include "support/ProgramWithDatabase.h"
@@ -31,8 +32,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -282,11 +281,11 @@ TEST(BrowserArchivio, FailureIsReportedAndTheFormNotOpened)
 namespace {
 
 // The value of a script run in the page, waited for.
-QVariant valoreNellaPagina(QWebEnginePage* page, const QString& script)
+QVariant valoreNellaPagina(platform::WebView* view, const QString& script)
 {
     QVariant valore;
     QEventLoop loop;
-    page->runJavaScript(script, [&](const QVariant& v) {
+    view->runJavaScript(script, [&](const QVariant& v) {
         valore = v;
         loop.quit();
     });
@@ -295,7 +294,7 @@ QVariant valoreNellaPagina(QWebEnginePage* page, const QString& script)
     return valore;
 }
 
-bool caricata(QWebEngineView* view, QSignalSpy& spy)
+bool caricata(platform::WebView* view, QSignalSpy& spy)
 {
     if (spy.isEmpty() && !spy.wait(60000))
         return false;
@@ -323,7 +322,8 @@ TEST(BrowserModulo, AccediOpensTheStandInFormWithTheFacts)
     b.Form_Load();
     b.show();
     EXPECT_EQ(b.Label1->text(), QStringLiteral("Verifica che la connessione a internet sia attiva e premi il pulsante LogIn"));
-    QSignalSpy carica(b.WebBrowser1, &QWebEngineView::loadFinished);
+    ASSERT_TRUE(b.WebBrowser1->available());
+    QSignalSpy carica(b.WebBrowser1, &platform::WebView::loadFinished);
     ASSERT_TRUE(caricata(b.WebBrowser1, carica));   // about:blank
     carica.clear();
 
@@ -352,7 +352,7 @@ TEST(BrowserModulo, AccediOpensTheStandInFormWithTheFacts)
     EXPECT_EQ(ricevuta[13].second, QStringLiteral("QUORVA"));
     EXPECT_EQ(ricevuta[14].second, b.mFileZipAssistenza);
 
-    QWebEnginePage* pagina = b.WebBrowser1->page();
+    platform::WebView* pagina = b.WebBrowser1;
     EXPECT_EQ(valoreNellaPagina(pagina, QStringLiteral("document.getElementById('d').value")).toString(), gDenominazioneOp);
     EXPECT_EQ(valoreNellaPagina(pagina, QStringLiteral("document.getElementById('c').value")).toString(),
               QStringLiteral("12"));
