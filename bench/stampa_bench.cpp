@@ -1,7 +1,8 @@
-// The draft of an application of 200 courses (4 sites, an association): filling its 808 documents
+// The draft of an application of 200 courses (4 sites, an association whose sheet runs over two
+// pages and so moves the page numbers of every document after it): filling its 808 documents
 // without converting them (time per document), the whole print run to a print system that takes
 // every job at once, and, as the run's floor, the converter's own time for the same documents in
-// one batch.
+// one batch, each converted once.
 
 #include "BenchMain.h"
 #include "core/DataEnvironment.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int kCorsi = 200;
 constexpr int kSedi = 4;
 constexpr qint32 kDomanda = 812;
+// Members enough for the association's sheet to run over two pages.
+constexpr int kMembri = 40;
 
 struct Ambiente {
     QTemporaryDir dir;
@@ -70,10 +73,14 @@ struct Ambiente {
                                   "0, 0, 72000, 0, 0, 0, 0, 'N', 'N')"),
                    {sedi[c % kSedi], QStringLiteral("%1").arg(c / kSedi + 1, 4, 10, QLatin1Char('0')), kDomanda,
                     QStringLiteral("Corso numero %1").arg(c)});
-        for (int m = 0; m < 3; ++m)
+        for (int m = 0; m < kMembri; ++m) {
+            if (m > 0)
+                esegui(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', ?, ?)"),
+                       {57 + m, QStringLiteral("Ente associato numero %1 per la formazione professionale").arg(m)});
             esegui(QStringLiteral("INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) "
                                   "VALUES (?, 'A', ?, ?, 0)"),
                    {kDomanda, 57 + m, m == 0 ? 1 : 0});
+        }
         tx.commit();
         gNumDoma = kDomanda;
         gProv = QStringLiteral("001");
@@ -122,6 +129,7 @@ void BM_CorsaCompleta(benchmark::State& state)
 {
     ambiente();
     int avvii = 0;
+    int pagineATS = 0;
     for (auto _ : state) {
         tutteLeSedi();
         ViewStam corsa(nullptr);
@@ -129,8 +137,13 @@ void BM_CorsaCompleta(benchmark::State& state)
         avvii = corsa.corsa()->avviiConvertitore();
         if (corsa.corsa()->documenti() != 808)
             state.SkipWithError("the run did not make its 808 documents");
+        const int ats = static_cast<int>(corsa.corsa()->nomi().indexOf(QStringLiteral("P3_0")));
+        pagineATS = ats < 0 ? 0 : corsa.corsa()->pagine().at(ats);
     }
+    if (pagineATS != 2)
+        state.SkipWithError("the association's sheet is not of two pages");
     state.counters["avvii_convertitore"] = avvii;
+    state.counters["pagine_ATS"] = pagineATS;
 }
 
 // The documents of the run, saved once, converted in one start.

@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include <memory>
@@ -137,87 +136,148 @@ enum DriverExit { AllConverted = 0, SomeNotConverted = 1, BridgeMissing = 3, Con
 
 } // namespace
 
+struct Office::Conversion::Impl {
+    QString outputFolder;
+    std::unique_ptr<Process::Session> session;
+    QString program;           // the converter, for the messages
+    QStringList documents;     // in the order given (full paths), and the PDF of each
+    QStringList pdfs;
+    QSet<QString> names;
+    QSet<QString> done;
+
+    void start()
+    {
+        State& s = state();
+        program = findProgram(s.converter);
+        if (program.isEmpty()) {
+            throw Errore(ConverterMissing, QStringLiteral("Per comporre i documenti da stampare serve LibreOffice Writer "
+                                                          "(il programma \"%1\"), che non è installato. Installare il "
+                                                          "pacchetto libreoffice-writer-nogui.")
+                                               .arg(s.converter));
+        }
+        const QString interpreter = findProgram(s.interpreter);
+        if (interpreter.isEmpty())
+            bridgeMissing();
+        const QDir work = workFolder();
+        const QStringList args = {QStringLiteral("-I"), driverScript(work), program,
+                                  QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded)};
+        Process::Options options;
+        options.ownGroup = true;
+        options.timeoutMs = s.baseTimeoutMs;
+        try {
+            session = std::make_unique<Process::Session>(interpreter, args, options);
+        } catch (const Errore&) {
+            cannotStart(interpreter);
+        }
+    }
+
+    // A PDF not written when the driver says it is done, or when it has ended.
+    [[noreturn]] void notComposed(int i) const
+    {
+        throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha composto ")
+                                          + QFileInfo(documents.at(i)).fileName()
+                                          + QStringLiteral(": il documento è forse danneggiato."));
+    }
+
+    // Ends the conversion: waits for the driver's end and tells how it went; throws unless every
+    // PDF is there.
+    void end()
+    {
+        State& s = state();
+        const Process::Result result = session->finish();
+        session.reset();
+        if (result.cancelled) {
+            s.cancelled = true;
+            throw Errore(ConverterFailed, QStringLiteral("Conversione dei documenti annullata."));
+        }
+        if (result.timedOut)
+            throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha finito entro "
+                                                         "il tempo previsto."));
+        if (!result.crashed && result.exitCode == BridgeMissing)
+            bridgeMissing();
+        if (!result.crashed && result.exitCode == ConverterNotStarted)
+            cannotStart(program);
+        if (!result.crashed && (result.exitCode == AllConverted || result.exitCode == SomeNotConverted)) {
+            // Every PDF is checked, whatever the driver said: a document is never left out in silence.
+            for (int i = 0; i < pdfs.size(); ++i) {
+                if (!QFileInfo(pdfs.at(i)).isFile())
+                    notComposed(i);
+            }
+            if (result.exitCode == AllConverted)
+                return;
+        }
+        // Only the driver's own last line is shown (Italian, after "Errore: "): whatever else the
+        // office printed is its own, English text.
+        QString why = lastLine(result.output);
+        why = why.startsWith(QLatin1String("Errore: ")) ? why.mid(8).left(300) : QString();
+        throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) si è interrotto")
+                                          + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why + QLatin1Char('.')));
+    }
+};
+
+Office::Conversion::Conversion(const QString& outputFolder) : d(std::make_unique<Impl>())
+{
+    d->outputFolder = outputFolder;
+    state().cancelled = false;
+}
+
+Office::Conversion::~Conversion() = default;
+
+QString Office::Conversion::add(const QString& document)
+{
+    const QString base = QFileInfo(document).completeBaseName();
+    if (d->names.contains(base))
+        throw Errore(Errore::Fallimento, QStringLiteral("Due documenti con lo stesso nome: ") + base);
+    const QString pdf = QDir(d->outputFolder).absoluteFilePath(base + QStringLiteral(".pdf"));
+    const QString source = QFileInfo(document).absoluteFilePath();
+    // A line break inside a name would shift every pair after it.
+    if (source.contains(QLatin1Char('\n')) || pdf.contains(QLatin1Char('\n')))
+        throw Errore(Errore::Fallimento, QStringLiteral("Nome di documento non valido: ") + source);
+    if (!d->session)
+        d->start();
+    d->names.insert(base);
+    QFile::remove(pdf);   // a stale PDF must not pass for a new one
+    d->documents << source;
+    d->pdfs << pdf;
+    d->session->extendTimeout(state().perDocumentTimeoutMs);
+    d->session->write((source + QLatin1Char('\n') + pdf + QLatin1Char('\n')).toUtf8());
+    return pdf;
+}
+
+void Office::Conversion::waitFor(const QString& pdf)
+{
+    const int i = static_cast<int>(d->pdfs.indexOf(pdf));
+    if (i < 0 || !d->session)
+        throw Errore(Errore::Fallimento, QStringLiteral("Documento non dato alla conversione: ") + pdf);
+    QByteArray line;
+    while (!d->done.contains(pdf)) {
+        if (!d->session->readLine(line))
+            d->end();   // ended before it: says why
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(QLatin1String("Fatto: "))) {
+            d->done.insert(text.mid(7));
+        } else if (text.startsWith(QLatin1String("Errore: ") + d->documents.at(i) + QLatin1Char(':'))) {
+            d->notComposed(i);
+        }
+    }
+    if (!QFileInfo(pdf).isFile())
+        d->notComposed(i);
+}
+
+int Office::Conversion::finish()
+{
+    if (!d->session)
+        return 0;
+    d->end();
+    return 1;
+}
+
 int Office::convertToPdf(const QStringList& documents, const QString& outputFolder)
 {
-    State& s = state();
-    s.cancelled = false;
-    if (documents.isEmpty())
-        return 0;
-    const QString program = findProgram(s.converter);
-    if (program.isEmpty()) {
-        throw Errore(ConverterMissing, QStringLiteral("Per comporre i documenti da stampare serve LibreOffice Writer "
-                                                      "(il programma \"%1\"), che non è installato. Installare il "
-                                                      "pacchetto libreoffice-writer-nogui.")
-                                           .arg(s.converter));
-    }
-    const QString interpreter = findProgram(s.interpreter);
-    if (interpreter.isEmpty())
-        bridgeMissing();
-
-    // The list for the driver: each document, then its PDF, one a line.
-    const QDir work = workFolder();
-    QTemporaryFile list(work.filePath(QStringLiteral("documents-XXXXXX.txt")));
-    if (!list.open())
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile preparare il convertitore di documenti."));
-    QSet<QString> names;
-    QStringList pdfs;
-    for (const QString& doc : documents) {
-        const QString base = QFileInfo(doc).completeBaseName();
-        if (names.contains(base))
-            throw Errore(Errore::Fallimento, QStringLiteral("Due documenti con lo stesso nome: ") + base);
-        names.insert(base);
-        pdfs << QDir(outputFolder).absoluteFilePath(base + QStringLiteral(".pdf"));
-        QFile::remove(pdfs.last());   // a stale PDF must not pass for a new one
-        const QString source = QFileInfo(doc).absoluteFilePath();
-        // A line break inside a name would shift every pair after it.
-        if (source.contains(QLatin1Char('\n')) || pdfs.last().contains(QLatin1Char('\n')))
-            throw Errore(Errore::Fallimento, QStringLiteral("Nome di documento non valido: ") + source);
-        list.write((source + QLatin1Char('\n') + pdfs.last() + QLatin1Char('\n')).toUtf8());
-    }
-    if (!list.flush())
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile preparare il convertitore di documenti."));
-
-    const QStringList args = {QStringLiteral("-I"), driverScript(work), program,
-                              QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded),
-                              list.fileName()};
-    Process::Options options;
-    options.captureOutput = true;
-    options.ownGroup = true;
-    options.timeoutMs = s.baseTimeoutMs + s.perDocumentTimeoutMs * static_cast<int>(documents.size());
-    Process::Result result;
-    try {
-        result = Process::run(interpreter, args, options);
-    } catch (const Errore&) {
-        cannotStart(interpreter);
-    }
-    if (result.cancelled) {
-        s.cancelled = true;
-        throw Errore(ConverterFailed, QStringLiteral("Conversione dei documenti annullata."));
-    }
-    if (result.timedOut)
-        throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha finito entro "
-                                                     "il tempo previsto."));
-    if (!result.crashed && result.exitCode == BridgeMissing)
-        bridgeMissing();
-    if (!result.crashed && result.exitCode == ConverterNotStarted)
-        cannotStart(program);
-    if (!result.crashed && (result.exitCode == AllConverted || result.exitCode == SomeNotConverted)) {
-        // Every PDF is checked, whatever the driver said: a document is never left out in silence.
-        for (int i = 0; i < pdfs.size(); ++i) {
-            if (!QFileInfo(pdfs.at(i)).isFile())
-                throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha composto ")
-                                                  + QFileInfo(documents.at(i)).fileName()
-                                                  + QStringLiteral(": il documento è forse danneggiato."));
-        }
-        if (result.exitCode == AllConverted)
-            return 1;
-    }
-    // Only the driver's own last line is shown (Italian, after "Errore: "): whatever else the office
-    // printed is its own, English text.
-    QString why = lastLine(result.output);
-    why = why.startsWith(QLatin1String("Errore: ")) ? why.mid(8).left(300) : QString();
-    throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) si è interrotto")
-                                      + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why + QLatin1Char('.')));
+    Conversion conversion(outputFolder);
+    for (const QString& document : documents)
+        conversion.add(document);
+    return conversion.finish();
 }
 
 bool Office::cancelled()

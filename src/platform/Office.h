@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace platform {
 
 // Laying out and printing word-processing documents: LibreOffice in headless mode converts them to
@@ -33,6 +35,30 @@ public:
     // base names must differ. Returns once every PDF is there, with the number of starts it took
     // (1; 0 for no documents).
     static int convertToPdf(const QStringList& documents, const QString& outputFolder);
+
+    // A conversion given its documents one by one, in one start of the converter: each document is
+    // laid out as soon as it is given, in the order given, and the caller may wait for the PDF of one
+    // (to count its pages, say) before it gives the next. Failures are thrown as convertToPdf throws
+    // them; the converter ends with the conversion, whatever ends it.
+    class Conversion {
+    public:
+        explicit Conversion(const QString& outputFolder);
+        ~Conversion();
+        Conversion(const Conversion&) = delete;
+        Conversion& operator=(const Conversion&) = delete;
+
+        // Gives a document; returns the PDF it becomes, outputFolder/<its base name>.pdf. The base
+        // names must differ. The first document starts the converter.
+        QString add(const QString& document);
+        // Waits until the PDF of a document given (as add returned it) is written.
+        void waitFor(const QString& pdf);
+        // Waits for every PDF and ends the converter; the number of starts it took (0 or 1).
+        int finish();
+
+    private:
+        struct Impl;
+        std::unique_ptr<Impl> d;
+    };
     // Whether the last conversion ended because of Process::cancel().
     static bool cancelled();
 
@@ -63,9 +89,10 @@ public:
     // The programs and the time limit (tests, and systems where they live elsewhere). The limit of
     // one conversion is base + perDocument times the number of documents. The driver's interpreter
     // is started as
-    //     <interpreter> -I <driver script> <converter program> <profile URL> <list file>
-    // where the list file holds, one a line in UTF-8, each document followed by its PDF; an empty
-    // interpreter puts the default back.
+    //     <interpreter> -I <driver script> <converter program> <profile URL>
+    // and given on its standard input, one a line in UTF-8, each document followed by its PDF; it
+    // answers each one on its standard output with "Fatto: <PDF>" or "Errore: <document>: <why>"
+    // (see office-convert.py). An empty interpreter puts the default back.
     static void setConverterProgram(const QString& program);   // default "soffice"
     static QString converterProgram();
     static void setDriverInterpreter(const QString& interpreter);   // default "/usr/bin/python3"

@@ -3,6 +3,7 @@
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QProcess>
@@ -44,6 +45,31 @@ QList<Wait*>& waits()
     throw Errore(Errore::FileNonTrovato,
                  QStringLiteral("Impossibile avviare %1: %2").arg(program, p.errorString()));
 }
+
+// The program, its arguments, the environment and the group of the options.
+void prepare(QProcess& p, const QString& program, const QStringList& arguments, const Process::Options& options)
+{
+    p.setProgram(program);
+    p.setArguments(arguments);
+    if (!options.environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : options.environment) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                env.insert(entry.left(eq), entry.mid(eq + 1));
+        }
+        p.setProcessEnvironment(env);
+    }
+    if (options.ownGroup)
+        p.setChildProcessModifier([] { ::setsid(); });
+}
+
+void keepTail(QByteArray& kept, const QByteArray& more, qsizetype max)
+{
+    kept += more;
+    if (kept.size() > max)
+        kept.remove(0, kept.size() - max);
+}
 } // namespace
 
 void Process::start(const QString& program, const QStringList& arguments)
@@ -66,30 +92,15 @@ int Process::runAndWait(const QString& program, const QStringList& arguments)
 Process::Result Process::run(const QString& program, const QStringList& arguments, const Options& options)
 {
     QProcess p;
-    p.setProgram(program);
-    p.setArguments(arguments);
+    prepare(p, program, arguments, options);
     p.setStandardInputFile(QProcess::nullDevice());
-    if (!options.environment.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& entry : options.environment) {
-            const qsizetype eq = entry.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                env.insert(entry.left(eq), entry.mid(eq + 1));
-        }
-        p.setProcessEnvironment(env);
-    }
-    if (options.ownGroup)
-        p.setChildProcessModifier([] { ::setsid(); });
     Result result;
     if (options.captureOutput) {
         p.setProcessChannelMode(QProcess::MergedChannels);
         // Read as it comes, keeping the tail only: a chatty program must neither stall on a full
         // pipe nor fill our memory.
-        QObject::connect(&p, &QProcess::readyReadStandardOutput, [&] {
-            result.output += p.readAllStandardOutput();
-            if (result.output.size() > options.maxOutput)
-                result.output.remove(0, result.output.size() - options.maxOutput);
-        });
+        QObject::connect(&p, &QProcess::readyReadStandardOutput,
+                         [&] { keepTail(result.output, p.readAllStandardOutput(), options.maxOutput); });
     } else {
         // Forwarded, not captured: a program that writes a lot must not stall on a full pipe.
         p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -130,12 +141,121 @@ Process::Result Process::run(const QString& program, const QStringList& argument
     }
     EndProgram::throwIfEnding();
 
-    if (options.captureOutput) {
-        result.output += p.readAllStandardOutput();
-        if (result.output.size() > options.maxOutput)
-            result.output.remove(0, result.output.size() - options.maxOutput);
-    }
+    if (options.captureOutput)
+        keepTail(result.output, p.readAllStandardOutput(), options.maxOutput);
     result.cancelled = wait.cancelled;
+    result.crashed = p.exitStatus() == QProcess::CrashExit && !result.timedOut && !result.cancelled;
+    result.exitCode = p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
+    return result;
+}
+
+struct Process::Session::Impl {
+    QProcess p;
+    Options options;
+    Wait wait{&p, false, false};
+    QElapsedTimer clock;
+    qint64 deadline = 0;   // ms since the start; 0: no limit
+    bool timedOut = false;
+
+    // Runs the event loop until the program has output or has ended. The end of our program ends
+    // the program and unwinds.
+    void waitForOutput(bool toEnd)
+    {
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        if (!toEnd)
+            QObject::connect(&p, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, [this] {
+            timedOut = true;
+            killProgram(p, options.ownGroup);
+        });
+        if (deadline > 0)
+            limit.start(static_cast<int>(qMax<qint64>(0, deadline - clock.elapsed())));
+        if (p.state() != QProcess::NotRunning && (toEnd || !p.canReadLine()))
+            loop.exec();
+        if (EndProgram::ending()) {
+            killProgram(p, options.ownGroup);
+            p.waitForFinished(-1);
+            EndProgram::throwIfEnding();
+        }
+    }
+};
+
+Process::Session::Session(const QString& program, const QStringList& arguments, const Options& options)
+    : d(std::make_unique<Impl>())
+{
+    d->options = options;
+    QProcess& p = d->p;
+    prepare(p, program, arguments, options);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start();
+    if (!p.waitForStarted(-1))
+        cannotStart(program, p);
+    d->wait.group = options.ownGroup;
+    waits().append(&d->wait);
+    d->clock.start();
+    d->deadline = options.timeoutMs;
+}
+
+Process::Session::~Session()
+{
+    waits().removeAll(&d->wait);
+    if (d->p.state() != QProcess::NotRunning) {
+        killProgram(d->p, d->options.ownGroup);
+        d->p.waitForFinished(-1);
+    }
+}
+
+void Process::Session::write(const QByteArray& data)
+{
+    d->p.write(data);
+    // Handed over now, not at the next wait: the program may work on it meanwhile.
+    d->p.waitForBytesWritten(0);
+}
+
+void Process::Session::extendTimeout(int ms)
+{
+    if (d->deadline > 0)
+        d->deadline += ms;
+}
+
+bool Process::Session::readLine(QByteArray& line)
+{
+    QProcess& p = d->p;
+    while (!p.canReadLine()) {
+        if (p.state() == QProcess::NotRunning) {
+            // What it wrote last without a line end is a line too.
+            line = p.readAllStandardOutput();
+            return !line.isEmpty();
+        }
+        d->waitForOutput(false);
+    }
+    line = p.readLine();
+    if (line.endsWith('\n'))
+        line.chop(1);
+    return true;
+}
+
+Process::Result Process::Session::finish()
+{
+    QProcess& p = d->p;
+    p.closeWriteChannel();
+    Result result;
+    // What it still writes is kept, the tail only, so that it never stalls on a full pipe.
+    const QMetaObject::Connection keep = QObject::connect(&p, &QProcess::readyReadStandardOutput, [&] {
+        keepTail(result.output, p.readAllStandardOutput(), d->options.maxOutput);
+    });
+    keepTail(result.output, p.readAllStandardOutput(), d->options.maxOutput);
+    while (p.state() != QProcess::NotRunning)
+        d->waitForOutput(true);
+    QObject::disconnect(keep);
+    keepTail(result.output, p.readAllStandardOutput(), d->options.maxOutput);
+    waits().removeAll(&d->wait);
+    result.timedOut = d->timedOut;
+    result.cancelled = d->wait.cancelled;
     result.crashed = p.exitStatus() == QProcess::CrashExit && !result.timedOut && !result.cancelled;
     result.exitCode = p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
     return result;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace platform {
 
 // Starting other programs. A program is named with its arguments as a list and started directly,
@@ -41,6 +43,34 @@ public:
         bool ok() const { return !crashed && !timedOut && !cancelled && exitCode == 0; }
     };
     static Result run(const QString& program, const QStringList& arguments, const Options& options);
+
+    // A program given its work as it goes: text written to its standard input while it runs, its
+    // standard output read line by line, its standard error dropped. Waits run the event loop as
+    // run() does; the time limit (counted from the start, moved on by extendTimeout), cancel() and
+    // the end of our program end the program (with its group, when ownGroup). The options' output
+    // settings do not apply.
+    class Session {
+    public:
+        // Starts the program; throws Errore(FileNonTrovato) when it cannot start.
+        Session(const QString& program, const QStringList& arguments, const Options& options);
+        // A program still running is killed.
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+
+        void write(const QByteArray& data);
+        void extendTimeout(int ms);
+        // The next line of its output, without its line end; false once the program has ended and
+        // every line has been read.
+        bool readLine(QByteArray& line);
+        // Closes its input and waits for its end; output holds the tail of what it wrote and was
+        // not read.
+        Result finish();
+
+    private:
+        struct Impl;
+        std::unique_ptr<Impl> d;
+    };
 
     // Ends the innermost runAndWait in progress: its program is killed. Nothing when none waits.
     static void cancel();

@@ -1,12 +1,16 @@
-# Converts a batch of documents to PDF in one start of LibreOffice, driven through its UNO API.
+# Converts documents to PDF in one start of LibreOffice, driven through its UNO API, as they are given.
 #
-#   python3 -I office-convert.py CONVERTER PROFILE_URL LIST
+#   python3 -I office-convert.py CONVERTER PROFILE_URL
 #
-# CONVERTER is the LibreOffice program, PROFILE_URL the file URL of the profile folder it runs with,
-# LIST a UTF-8 file whose lines name, in pairs, a document and the PDF to write for it. LibreOffice
-# starts once, headless, listening on a pipe of a name of its own; each document is loaded hidden
-# and read-only, stored as PDF and closed; then LibreOffice is ended. LibreOffice's own command-line
-# conversion cannot do this for large batches: it drops what lies beyond about 250 arguments.
+# CONVERTER is the LibreOffice program, PROFILE_URL the file URL of the profile folder it runs with.
+# LibreOffice starts at once, headless, listening on a pipe of a name of its own. The documents come
+# on standard input, in UTF-8 lines that name, in pairs, a document and the PDF to write for it, and
+# are converted in the order given, each as soon as its pair is complete: loaded hidden and
+# read-only, stored as PDF and closed. Each one converted is told on standard output by a line
+# "Fatto: PDF", each one that could not be by "Errore: DOCUMENT: WHY", so that the caller may wait
+# for one PDF before it gives the next document. At the end of the input LibreOffice is ended.
+# LibreOffice's own command-line conversion cannot do this: it takes its documents only at its start,
+# and drops what lies beyond about 250 arguments.
 #
 # Exit status:
 #   0  every document converted;
@@ -18,6 +22,7 @@
 # LibreOffice ends with the conversion however it ends: this program asks it to when the work is done
 # or fails, and a caller that kills this program kills its whole process group (the caller starts it
 # as a group of its own), which holds LibreOffice too. The caller's time limit bounds every wait.
+# What LibreOffice itself writes goes to standard error, apart from the lines above.
 
 import os
 import secrets
@@ -47,15 +52,18 @@ def prop(name, value):
     return p
 
 
-def read_pairs(list_file):
-    # Lines end at "\n" alone: a "\r" belongs to a name.
-    with open(list_file, encoding="utf-8", newline="") as f:
-        lines = f.read().split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
-    if len(lines) % 2 != 0:
-        raise Failure(2, "l'elenco dei documenti non accoppia ogni documento al suo PDF")
-    return list(zip(lines[0::2], lines[1::2]))
+def pairs():
+    """The pairs of document and PDF as they come on standard input; lines end at "\\n" alone (a
+    "\\r" belongs to a name)."""
+    source = sys.stdin.buffer
+    while True:
+        document = source.readline()
+        if not document:
+            return
+        pdf = source.readline()
+        if not pdf.endswith(b"\n"):
+            raise Failure(2, "l'elenco dei documenti non accoppia ogni documento al suo PDF")
+        yield document[:-1].decode("utf-8"), pdf[:-1].decode("utf-8")
 
 
 def connect(proc, pipe):
@@ -73,47 +81,48 @@ def connect(proc, pipe):
             time.sleep(0.05)
 
 
-def convert(proc, desktop, pairs):
-    """Converts each document; returns how many could not be."""
-    failed = 0
-    for document, pdf in pairs:
+def convert(proc, desktop, document, pdf):
+    """Converts one document; False (and its error line) when it could not be."""
+    try:
+        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(document), "_blank", 0,
+                                           (prop("Hidden", True), prop("ReadOnly", True)))
+        if doc is None:
+            raise RuntimeError("it cannot be loaded")
         try:
-            doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(document), "_blank", 0,
-                                               (prop("Hidden", True), prop("ReadOnly", True)))
-            if doc is None:
-                raise RuntimeError("it cannot be loaded")
-            try:
-                doc.storeToURL(uno.systemPathToFileUrl(pdf), (prop("FilterName", "writer_pdf_Export"),))
-            finally:
-                doc.close(True)
-        except Exception as e:
-            code = proc.poll()
-            if code is not None:
-                raise Failure(2, "LibreOffice si è chiuso (codice %d) durante la conversione di %s" % (code, document))
-            why = getattr(e, "Message", "") or str(e) or type(e).__name__
-            print("Errore: %s: %s" % (document, " ".join(why.split())), flush=True)
-            failed += 1
-    return failed
+            doc.storeToURL(uno.systemPathToFileUrl(pdf), (prop("FilterName", "writer_pdf_Export"),))
+        finally:
+            doc.close(True)
+    except Exception as e:
+        code = proc.poll()
+        if code is not None:
+            raise Failure(2, "LibreOffice si è chiuso (codice %d) durante la conversione di %s" % (code, document))
+        why = getattr(e, "Message", "") or str(e) or type(e).__name__
+        print("Errore: %s: %s" % (document, " ".join(why.split())), flush=True)
+        return False
+    print("Fatto: %s" % pdf, flush=True)
+    return True
 
 
 def main():
-    if len(sys.argv) != 4:
-        raise Failure(2, "uso: office-convert.py CONVERTITORE PROFILO_URL ELENCO")
-    converter, profile, list_file = sys.argv[1:4]
-    pairs = read_pairs(list_file)
+    if len(sys.argv) != 3:
+        raise Failure(2, "uso: office-convert.py CONVERTITORE PROFILO_URL < COPPIE")
+    converter, profile = sys.argv[1:3]
     pipe = "office-%d-%s" % (os.getpid(), secrets.token_hex(8))
     try:
         proc = subprocess.Popen(
             [converter, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",
              "-env:UserInstallation=" + profile, "--accept=pipe,name=%s;urp;StarOffice.ComponentContext" % pipe],
-            stdin=subprocess.DEVNULL)
+            stdin=subprocess.DEVNULL, stdout=sys.stderr)
     except OSError as e:
         raise Failure(4, "impossibile avviare %s: %s" % (converter, e))
     desktop = None
     try:
         context = connect(proc, pipe)
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-        failed = convert(proc, desktop, pairs)
+        failed = 0
+        for document, pdf in pairs():
+            if not convert(proc, desktop, document, pdf):
+                failed += 1
     finally:
         # The office ends with the conversion, whatever ended it. Asked through the API when it is
         # connected; otherwise its launcher is asked to end, which ends the office with it.

@@ -142,48 +142,6 @@ QString CorsaStampa::NomeLibero(const QString& cartella, const QString& orario, 
     return dir.filePath(nome);
 }
 
-bool CorsaStampa::converti(const QList<int>& quali)
-{
-    if (quali.isEmpty())
-        return true;
-    if (!m_passo(m_documenti[quali.first()].d.inizio)) {
-        m_annullata = true;
-        return false;
-    }
-    if (!m_temp) {
-        m_temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/stampa-XXXXXX"));
-        if (!m_temp->isValid())
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile creare una cartella temporanea per la stampa."));
-    }
-    QStringList file;
-    for (int i : quali) {
-        Voce& v = m_documenti[i];
-        const QString nome = m_temp->filePath(QStringLiteral("%1-%2.docx").arg(i, 5, 10, QLatin1Char('0')).arg(v.d.nome));
-        // A working copy for the converter, gone with its folder: no wait for the disk.
-        if (const platform::WriteResult scritto = platform::writeFileWhole(nome, v.d.documento.toBytes(), false); !scritto)
-            throw Errore(Errore::FileNonTrovato, scritto.error);
-        file << nome;
-    }
-    try {
-        m_convertendo = true;
-        m_avvii += Office::convertToPdf(file, m_temp->path());
-        m_convertendo = false;
-    } catch (const Errore&) {
-        m_convertendo = false;
-        if (Office::cancelled()) {
-            m_annullata = true;
-            return false;
-        }
-        throw;
-    }
-    for (int k = 0; k < quali.size(); ++k) {
-        Voce& v = m_documenti[quali[k]];
-        v.pdf = m_temp->filePath(QFileInfo(file[k]).completeBaseName() + QStringLiteral(".pdf"));
-        v.pdfInizio = v.d.inizio;
-    }
-    return true;
-}
-
 void CorsaStampa::numera(Voce& voce, qint16 inizio)
 {
     voce.d.inizio = inizio;
@@ -209,38 +167,66 @@ void CorsaStampa::concludi()
             stampante = e;
         }
     }
-    int primoMulti = n;
-    for (int i = 0; i < n && primoMulti == n; ++i)
-        if (m_documenti[i].d.multiPagina)
-            primoMulti = i;
+    // Laid out: what goes to the printer (unless it cannot print) and what numbers its own pages.
+    const auto daComporre = [&](const Voce& v) {
+        return v.d.multiPagina || (!stampante && v.d.uscita == Uscita::Stampante);
+    };
+    int primo = 0;
+    while (primo < n && !daComporre(m_documenti[primo]))
+        ++primo;
 
-    // 1. Pages of the multi-page documents; the documents before the first of them are laid out
-    //    in the same start, their numbers being certain already.
-    QList<int> prima;
-    for (int i = 0; i < n; ++i)
-        if (m_documenti[i].d.multiPagina
-            || (!stampante && i < primoMulti && m_documenti[i].d.uscita == Uscita::Stampante))
-            prima << i;
-    if (!converti(prima))
-        return;
-    for (int i : prima) {
-        Voce& v = m_documenti[i];
-        if (!v.d.multiPagina)
-            continue;
-        v.pagine = Office::pageCount(v.pdf);
-        if (v.pagine < 1)
-            throw Errore(Office::ConverterFailed, QStringLiteral("Impossibile leggere le pagine composte di ") + v.d.nome);
+    // 1. and 2. In print order, every document starts after the last page of the one before; each
+    //    one to be laid out goes to the converter as soon as it is numbered, and the pages of a
+    //    multi-page one are counted before the next is numbered. So each document is laid out
+    //    once, all in one start of the converter.
+    if (primo < n) {
+        if (!m_passo(m_documenti[primo].d.inizio)) {
+            m_annullata = true;
+            return;
+        }
+        if (!m_temp) {
+            m_temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/stampa-XXXXXX"));
+            if (!m_temp->isValid())
+                throw Errore(Errore::PermessoNegato,
+                             QStringLiteral("Impossibile creare una cartella temporanea per la stampa."));
+        }
     }
-
-    // 2. Every document starts after the last page of the one before.
-    int scarto = 0;
-    for (Voce& v : m_documenti) {
-        const qint16 inizio = static_cast<qint16>(v.d.inizio + scarto);
-        if (inizio != v.d.inizio)
-            numera(v, inizio);
-        if (!v.pdf.isEmpty() && v.pdfInizio != inizio)
-            v.pdf.clear();
-        scarto += v.pagine - 1;
+    try {
+        Office::Conversion conversione(m_temp ? m_temp->path() : QString());
+        int scarto = 0;
+        for (int i = 0; i < n; ++i) {
+            Voce& v = m_documenti[i];
+            const qint16 inizio = static_cast<qint16>(v.d.inizio + scarto);
+            if (inizio != v.d.inizio)
+                numera(v, inizio);
+            if (daComporre(v)) {
+                const QString nome =
+                    m_temp->filePath(QStringLiteral("%1-%2.docx").arg(i, 5, 10, QLatin1Char('0')).arg(v.d.nome));
+                // A working copy for the converter, gone with its folder: no wait for the disk.
+                if (const platform::WriteResult scritto = platform::writeFileWhole(nome, v.d.documento.toBytes(), false);
+                    !scritto)
+                    throw Errore(Errore::FileNonTrovato, scritto.error);
+                m_convertendo = true;
+                v.pdf = conversione.add(nome);
+            }
+            if (v.d.multiPagina) {
+                conversione.waitFor(v.pdf);
+                v.pagine = Office::pageCount(v.pdf);
+                if (v.pagine < 1)
+                    throw Errore(Office::ConverterFailed,
+                                 QStringLiteral("Impossibile leggere le pagine composte di ") + v.d.nome);
+            }
+            scarto += v.pagine - 1;
+        }
+        m_avvii += conversione.finish();
+        m_convertendo = false;
+    } catch (const Errore&) {
+        m_convertendo = false;
+        if (Office::cancelled()) {
+            m_annullata = true;
+            return;
+        }
+        throw;
     }
 
     // 3. Documents to files: one time for the run and the order, so that they sort as printed.
@@ -271,12 +257,6 @@ void CorsaStampa::concludi()
     // 4. Documents to the printer.
     if (stampante)
         throw *stampante;
-    QList<int> dopo;
-    for (int i = 0; i < n; ++i)
-        if (m_documenti[i].d.uscita == Uscita::Stampante && m_documenti[i].pdf.isEmpty())
-            dopo << i;
-    if (!converti(dopo))
-        return;
     for (const Voce& v : m_documenti) {
         if (v.d.uscita != Uscita::Stampante)
             continue;

@@ -4,18 +4,17 @@
 // adds each section's filled document in order; concludi() then:
 //   0. when a document goes to the printer, checks that the printer (the one chosen in the print
 //      setup, else the system's default) can take it, before any conversion;
-//   1. lays out the documents that number their own pages, to learn how many pages each has
-//      (together with the documents before the first of them, whose numbers are already certain);
-//   2. numbers every document on from there: a document starts on the page after the last page of
-//      the one before (numbers skipped while filling stay skipped);
+//   1. numbers every document in order: a document starts on the page after the last page of the
+//      one before (numbers skipped while filling stay skipped);
+//   2. lays out, as each is numbered, the documents to be printed and those that number their own
+//      pages, learning how many pages each of these has before the next document is numbered;
 //   3. saves the documents that go to files, in the program folder, under the time the saving
 //      started, their order in the run and their name ("14-05-09_001_P01.docx",
 //      "14-05-09_002_P02.docx" ...: they sort as printed; "_2", "_3" before ".docx" when a name is
 //      taken). They are OOXML documents, hence ".docx";
-//   4. lays out the documents still to be printed and hands them to the printer one by one, in
-//      order, to the printer chosen in the print setup (the system's default when none).
-// So the documents are laid out in two conversions at most, whatever their number: two starts of
-// the converter.
+//   4. hands the documents to be printed to the printer one by one, in order, to the printer
+//      chosen in the print setup (the system's default when none).
+// So each document is laid out once, all in one start of the converter, whatever their number.
 
 #include "platform/Docx.h"
 
@@ -87,10 +86,8 @@ private:
     struct Voce {
         Documento d;
         int pagine = 1;
-        QString pdf;           // laid out, with the numbers it starts from in pdfInizio
-        qint16 pdfInizio = 0;
+        QString pdf;           // laid out
     };
-    bool converti(const QList<int>& quali);
     void numera(Voce& voce, qint16 inizio);
 
     QString m_cartella;

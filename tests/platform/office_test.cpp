@@ -72,6 +72,36 @@ QString script(const QTemporaryDir& dir, const QByteArray& body, const QString& 
     return path;
 }
 
+const QString Para = QStringLiteral(R"(<w:p><w:r><w:t xml:space="preserve">%1</w:t></w:r></w:p>)");
+
+// A document of three pages: "prima", "seconda", "terza".
+Docx threePages()
+{
+    Docx doc = Docx::fromBytes(WordPackage::make(Para.arg(QStringLiteral("&lt;x&gt;"))));
+    doc.find(QStringLiteral("<x>"));
+    doc.typeText(QStringLiteral("prima"));
+    doc.insertPageBreak();
+    doc.typeText(QStringLiteral("seconda"));
+    doc.insertPageBreak();
+    doc.typeText(QStringLiteral("terza"));
+    return doc;
+}
+
+// The real converter behind a script that notes each start's process in starts.log of dir.
+void countStarts(const QTemporaryDir& dir)
+{
+    Office::setConverterProgram(script(dir, "echo $$ >> \"$(dirname \"$0\")/starts.log\"\nexec soffice \"$@\"",
+                                       QStringLiteral("counting-soffice")));
+}
+
+QList<QByteArray> starts(const QTemporaryDir& dir)
+{
+    QFile log(dir.filePath(QStringLiteral("starts.log")));
+    QList<QByteArray> out = log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QList<QByteArray>();
+    out.removeAll(QByteArray());
+    return out;
+}
+
 } // namespace
 
 // One start of the real converter, counted by a script in its place, for more documents than its
@@ -84,22 +114,14 @@ TEST(Office, ConvertsALargeBatchInOneStartAndCountsPages)
 {
     ConverterGuard guard;
     QTemporaryDir dir;
-    const QString para = QStringLiteral(R"(<w:p><w:r><w:t xml:space="preserve">%1</w:t></w:r></w:p>)");
-
-    Docx one = Docx::fromBytes(WordPackage::make(para.arg(QStringLiteral("Pagina uno &lt;ck1&gt;"))));
+    Docx one = Docx::fromBytes(WordPackage::make(Para.arg(QStringLiteral("Pagina uno &lt;ck1&gt;"))));
     ASSERT_TRUE(one.find(QStringLiteral("<ck1>")));
     one.setFont(QStringLiteral("DejaVu Sans"));
     one.typeText(QStringLiteral("\u2612"));
     one.setHeaderFooterText(Docx::Area::Footer, QStringLiteral("( 12)"), Docx::Alignment::Center);
     one.save(dir.filePath(QStringLiteral("uno.dat")));
 
-    Docx three = Docx::fromBytes(WordPackage::make(para.arg(QStringLiteral("&lt;x&gt;"))));
-    ASSERT_TRUE(three.find(QStringLiteral("<x>")));
-    three.typeText(QStringLiteral("prima"));
-    three.insertPageBreak();
-    three.typeText(QStringLiteral("seconda"));
-    three.insertPageBreak();
-    three.typeText(QStringLiteral("terza"));
+    Docx three = threePages();
     three.setPageNumberField(Docx::Area::Footer, QStringLiteral("( "), QStringLiteral(")"), Docx::Alignment::Center, 5);
     three.save(dir.filePath(QStringLiteral("tre.doc")));
 
@@ -107,21 +129,17 @@ TEST(Office, ConvertsALargeBatchInOneStartAndCountsPages)
     constexpr int Small = 258;
     for (int i = 0; i < Small; ++i)
         documents << WordPackage::write(dir.filePath(QStringLiteral("d%1.dat").arg(i)),
-                                        para.arg(QStringLiteral("documento %1 fine").arg(i)));
+                                        Para.arg(QStringLiteral("documento %1 fine").arg(i)));
     // Notes each start's process (the office's launcher, once it takes the script's place).
-    Office::setConverterProgram(script(dir, "echo $$ >> \"$(dirname \"$0\")/starts.log\"\nexec soffice \"$@\"",
-                                       QStringLiteral("counting-soffice")));
+    countStarts(dir);
 
     const QString out = dir.filePath(QStringLiteral("pdf"));
     ASSERT_TRUE(QDir().mkpath(out));
     EXPECT_EQ(Office::convertToPdf(documents, out), 1);
 
-    QFile log(dir.filePath(QStringLiteral("starts.log")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    QList<QByteArray> starts = log.readAll().split('\n');
-    starts.removeAll(QByteArray());
-    ASSERT_EQ(starts.size(), 1);
-    EXPECT_TRUE(processEnds(starts.first().toLongLong())) << "the office still runs after the batch";
+    const QList<QByteArray> avvii = starts(dir);
+    ASSERT_EQ(avvii.size(), 1);
+    EXPECT_TRUE(processEnds(avvii.first().toLongLong())) << "the office still runs after the batch";
 
     for (int i = 0; i < Small; ++i) {
         const QString pdf = out + QStringLiteral("/d%1.pdf").arg(i);
@@ -165,6 +183,36 @@ TEST(Office, ADocumentThatCannotBeLoadedIsNamed)
     EXPECT_FALSE(QFile::exists(out + QStringLiteral("/rotto.pdf")));
     EXPECT_EQ(Office::pageCount(out + QStringLiteral("/primo.pdf")), 1);
     EXPECT_EQ(Office::pageCount(out + QStringLiteral("/ultimo.pdf")), 1);
+}
+
+// Catches a conversion that lays out nothing until it has every document (a caller could not count
+// the pages of one before it gives the next), one that starts the converter again for a later
+// document, and a wait for a document that was never given passing in silence.
+TEST(Office, AConversionLaysOutEachDocumentAsItIsGiven)
+{
+    ConverterGuard guard;
+    QTemporaryDir dir;
+    countStarts(dir);
+    threePages().save(dir.filePath(QStringLiteral("tre.dat")));
+    const QString out = dir.filePath(QStringLiteral("pdf"));
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    Office::Conversion conversione(out);
+    const QString primo = conversione.add(dir.filePath(QStringLiteral("tre.dat")));
+    EXPECT_EQ(primo, out + QStringLiteral("/tre.pdf"));
+    conversione.waitFor(primo);
+    const int pagine = Office::pageCount(primo);
+    EXPECT_EQ(pagine, 3);
+    // The next document is made from what the first one gave.
+    const QString secondo = conversione.add(
+        WordPackage::write(dir.filePath(QStringLiteral("dopo.dat")), Para.arg(QStringLiteral("dopo %1 pagine").arg(pagine))));
+    EXPECT_EQ(failureOf([&] { conversione.waitFor(out + QStringLiteral("/mai.pdf")); }).number, Errore::Fallimento);
+    EXPECT_EQ(conversione.finish(), 1);
+    EXPECT_TRUE(pageText(secondo, 0).contains(QStringLiteral("dopo 3 pagine"))) << pageText(secondo, 0).toStdString();
+
+    const QList<QByteArray> avvii = starts(dir);
+    ASSERT_EQ(avvii.size(), 1);
+    EXPECT_TRUE(processEnds(avvii.first().toLongLong())) << "the office still runs after the conversion";
 }
 
 // Catches a converter or its bridge that is missing, a converter that fails or hangs, or a driver

@@ -35,8 +35,8 @@ struct ConvertitoreReale {
     }
 };
 
-// A stand-in for the driver that writes the same one-page PDF for every document of the list it is
-// given, or starts and then hangs (writing "avviato" beside itself first).
+// A stand-in for the driver that writes the same one-page PDF for every document it is given, and
+// says so, or starts and then hangs (writing "avviato" beside itself first).
 inline QString convertitoreFinto(const QTemporaryDir& dir, bool siFerma)
 {
     const QString pdf = dir.filePath(QStringLiteral("pagina.pdf"));
@@ -51,8 +51,9 @@ inline QString convertitoreFinto(const QTemporaryDir& dir, bool siFerma)
     if (siFerma) {
         f.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/avviato\"\nsleep 30\n");
     } else {
-        // Started as: <this> -I <driver> <converter> <profile> <list of document and PDF lines>.
-        f.write("#!/bin/sh\nwhile IFS= read -r doc && IFS= read -r pdf; do cp '" + pdf.toUtf8() + "' \"$pdf\"; done < \"$5\"\n");
+        // Started as: <this> -I <driver> <converter> <profile>, given document and PDF lines.
+        f.write("#!/bin/sh\nwhile IFS= read -r doc && IFS= read -r pdf; do cp '" + pdf.toUtf8()
+                + "' \"$pdf\"; echo \"Fatto: $pdf\"; done\n");
     }
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

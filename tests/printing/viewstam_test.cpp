@@ -73,13 +73,27 @@ const QList<qint16> IniziAttesi = {1, 2, 3, 4, 7, 8, 9, 10, 11, 12, 14, 15, 16, 
 
 } // namespace
 
-// Real conversions (two converter starts) of a whole draft under "DEBUG". Catches sections in the
+// Real conversions (one converter start) of a whole draft under "DEBUG". Catches sections in the
 // wrong order, page numbers that do not run on after multi-page sections (or repeat one number on
 // every page), documents handed to the wrong printer or out of order, a placeholder left unfilled,
-// the association's sheet printed instead of saved, and more converter starts than two.
+// the association's sheet printed instead of saved, more converter starts than one, and a document
+// laid out twice (again once the multi-page sheets before it had moved its numbers).
 TEST(ViewStamTest, DraftSectionsPagesAndPrinterUnderDebug)
 {
     AmbienteStampa ambiente;
+    ConvertitoreReale reale;
+    // The driver, with what it is given noted on the way.
+    QTemporaryDir registro;
+    const QString dati = registro.filePath(QStringLiteral("dati.log"));
+    const QString interprete = registro.filePath(QStringLiteral("python3"));
+    {
+        QFile f(interprete);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ntee -a '" + dati.toUtf8() + "' | /usr/bin/python3 \"$@\"\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    Office::setDriverInterpreter(interprete);
     modelloDiPagine(ambiente, QStringLiteral("_LENTIX-03_0.dat"), 3);
     modelloDiPagine(ambiente, QStringLiteral("_LENTIX-06_1.dat"), 2);
     Switch::impostaTestoArgomenti(QStringLiteral("DEBUG"));
@@ -94,7 +108,18 @@ TEST(ViewStamTest, DraftSectionsPagesAndPrinterUnderDebug)
     const CorsaStampa& fatta = *corsa.corsa();
     EXPECT_EQ(fatta.nomi(), SezioniDomanda + gruppiCorso(4));
     EXPECT_EQ(fatta.inizi(), IniziAttesi);
-    EXPECT_EQ(fatta.avviiConvertitore(), 2);
+    EXPECT_EQ(fatta.avviiConvertitore(), 1);
+    // Every document laid out once: printed, or the association's sheet to count its pages.
+    QFile datiLetti(dati);
+    ASSERT_TRUE(datiLetti.open(QIODevice::ReadOnly));
+    QStringList documentiDati;
+    const QList<QByteArray> righe = datiLetti.readAll().split('\n');
+    for (qsizetype r = 0; r + 1 < righe.size(); r += 2)
+        documentiDati << QFileInfo(QString::fromUtf8(righe[r])).fileName();
+    QStringList attesi;
+    for (int i = 0; i < fatta.documenti(); ++i)
+        attesi << QStringLiteral("%1-%2.docx").arg(i, 5, 10, QLatin1Char('0')).arg(fatta.nomi().at(i));
+    EXPECT_EQ(documentiDati, attesi);
 
     const auto lavori = stampante.jobs();
     ASSERT_EQ(lavori.size(), fatta.documenti() - 1);
