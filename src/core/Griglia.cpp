@@ -23,28 +23,124 @@ QString testoValore(const QVariant& v)
     return v.toString();
 }
 
-// Fits the columns again when the grid's viewport changes size (its first showing included).
-class AdattaAlRidimensionamento : public QObject {
+// Fits a grid's columns to what it shows. Measuring a column's texts costs per row measured, so
+// only the rows in view are measured, once per showing: when the grid comes on screen and when it
+// is filled while on screen. A change of size shares out again the widths measured then.
+class AdattaColonneGriglia : public QObject {
 public:
-    explicit AdattaAlRidimensionamento(QTableView* griglia) : QObject(griglia), m_griglia(griglia)
+    explicit AdattaColonneGriglia(QTableView* griglia) : QObject(griglia), m_griglia(griglia)
     {
-        setObjectName(QStringLiteral("AdattaAlRidimensionamento"));
+        setObjectName(QStringLiteral("AdattaColonneGriglia"));
+        griglia->installEventFilter(this);
         griglia->viewport()->installEventFilter(this);
+    }
+
+    // A new fill: measured now when the grid is on screen, else when it comes on screen.
+    void riempita()
+    {
+        m_misurate.clear();
+        if (m_griglia->isVisible())
+            adatta();
+    }
+
+    void adatta()
+    {
+        if (m_dentro)
+            return;
+        m_dentro = true;
+        if (m_misurate.size() != m_griglia->horizontalHeader()->count())
+            misura();
+        distribuisci();
+        m_dentro = false;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize && watched == m_griglia->viewport() && !m_dentro) {
-            m_dentro = true;
-            AdattaColonne(m_griglia);
-            m_dentro = false;
-        }
+        if ((watched == m_griglia && event->type() == QEvent::Show)
+            || (watched == m_griglia->viewport() && event->type() == QEvent::Resize && m_griglia->isVisible()))
+            adatta();
         return false;
     }
 
 private:
+    // The width each column needs for its heading and for the texts of the rows in view.
+    void misura()
+    {
+        QHeaderView* intestazione = m_griglia->horizontalHeader();
+        QHeaderView* righe = m_griglia->verticalHeader();
+        const int totale = m_griglia->model() ? m_griglia->model()->rowCount(m_griglia->rootIndex()) : 0;
+        const int prima = qMax(0, righe->visualIndexAt(0));
+        int ultima = righe->visualIndexAt(m_griglia->viewport()->height());
+        if (ultima < 0)
+            ultima = totale - 1;
+        const int inVista = qMax(0, ultima - prima + 1);
+        const int precisione = intestazione->resizeContentsPrecision();
+        // The view measures from its first row in view for as many rows as the precision allows.
+        intestazione->setResizeContentsPrecision(inVista);
+        m_misurate.clear();
+        for (int c = 0; c < intestazione->count(); ++c) {
+            int larghezza = intestazione->sectionSizeHint(c);
+            if (inVista > 0 && !intestazione->isSectionHidden(c))
+                larghezza = qMax(larghezza, static_cast<const QAbstractItemView*>(m_griglia)->sizeHintForColumn(c));
+            m_misurate << larghezza;
+        }
+        intestazione->setResizeContentsPrecision(precisione);
+    }
+
+    void distribuisci()
+    {
+        QHeaderView* intestazione = m_griglia->horizontalHeader();
+        const int ultima = intestazione->count() - 1;
+        for (int c = 0; c < ultima; ++c) {
+            // To heading and contents, never narrower than it was.
+            if (!intestazione->isSectionHidden(c) && intestazione->sectionSize(c) < m_misurate.at(c))
+                intestazione->resizeSection(c, m_misurate.at(c));
+        }
+        if (ultima < 0)
+            return;
+        const auto altre = [&] {
+            int larghezza = 0;
+            for (int c = 0; c < ultima; ++c)
+                larghezza += intestazione->isSectionHidden(c) ? 0 : intestazione->sectionSize(c);
+            return larghezza;
+        };
+        const int serve = intestazione->sectionSizeHint(ultima);
+        const int spazio = m_griglia->viewport()->width();
+        // Where texts of the rows leave too little room for the last heading, the columns widest
+        // beyond their headings give it up: their texts are shortened, a heading never.
+        for (int eccesso = altre() + serve - spazio; eccesso > 0;) {
+            int larga = -1;
+            int avanzo = 0;
+            for (int c = 0; c < ultima; ++c) {
+                const int oltre = intestazione->sectionSize(c) - intestazione->sectionSizeHint(c);
+                if (!intestazione->isSectionHidden(c) && oltre > avanzo) {
+                    larga = c;
+                    avanzo = oltre;
+                }
+            }
+            if (larga < 0)
+                break;
+            // Down to the next widest, so that several wide columns share the loss.
+            int seconda = 0;
+            for (int c = 0; c < ultima; ++c) {
+                if (c != larga && !intestazione->isSectionHidden(c))
+                    seconda = qMax(seconda, intestazione->sectionSize(c) - intestazione->sectionSizeHint(c));
+            }
+            const int togli = qMin(eccesso, qMax(1, avanzo - seconda));
+            intestazione->resizeSection(larga, intestazione->sectionSize(larga) - togli);
+            eccesso -= togli;
+        }
+        // The last column takes the room left, unless that is less than it needs (a window made
+        // narrower by hand): then the grid scrolls sideways instead of cutting it.
+        const bool stretta = altre() + serve > spazio;
+        intestazione->setStretchLastSection(!stretta);
+        if (stretta)
+            intestazione->resizeSection(ultima, m_misurate.at(ultima));
+    }
+
     QTableView* m_griglia;
+    QList<int> m_misurate;   // by column, for the rows in view when last measured; empty: to measure
     bool m_dentro = false;
 };
 
@@ -66,70 +162,23 @@ QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QString
 
 void AdattaColonne(QTableView* griglia)
 {
-    if (!griglia->findChild<QObject*>(QStringLiteral("AdattaAlRidimensionamento"), Qt::FindDirectChildrenOnly))
-        new AdattaAlRidimensionamento(griglia);
-    QHeaderView* intestazione = griglia->horizontalHeader();
-    const int ultima = intestazione->count() - 1;
+    auto* adatta = griglia->findChild<AdattaColonneGriglia*>(QStringLiteral("AdattaColonneGriglia"),
+                                                             Qt::FindDirectChildrenOnly);
+    if (!adatta)
+        adatta = new AdattaColonneGriglia(griglia);
 
     // Room for every heading at once, with the frame and a vertical scroll bar that the rows may
     // bring: the window's layout grows the grid (and the window) to it, so that no heading is
     // cut at the size the window opens with.
+    QHeaderView* intestazione = griglia->horizontalHeader();
     int intestazioni = 0;
-    for (int c = 0; c <= ultima; ++c)
+    for (int c = 0; c < intestazione->count(); ++c)
         intestazioni += intestazione->isSectionHidden(c) ? 0 : intestazione->sectionSizeHint(c);
     const int cornice = 2 * griglia->frameWidth() + griglia->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, griglia)
                         + (griglia->verticalHeader()->isVisible() ? griglia->verticalHeader()->width() : 0);
     griglia->setMinimumWidth(intestazioni + cornice);
 
-    for (int c = 0; c < ultima; ++c) {
-        if (intestazione->isSectionHidden(c))
-            continue;
-        // To heading and contents, never narrower than it was.
-        const int prima = intestazione->sectionSize(c);
-        griglia->resizeColumnToContents(c);
-        if (intestazione->sectionSize(c) < prima)
-            intestazione->resizeSection(c, prima);
-    }
-    if (ultima < 0)
-        return;
-    const auto altre = [&] {
-        int larghezza = 0;
-        for (int c = 0; c < ultima; ++c)
-            larghezza += intestazione->isSectionHidden(c) ? 0 : intestazione->sectionSize(c);
-        return larghezza;
-    };
-    const int serve = intestazione->sectionSizeHint(ultima);
-    const int spazio = griglia->viewport()->width();
-    // Where texts of the rows leave too little room for the last heading, the columns widest
-    // beyond their headings give it up: their texts are shortened, a heading never.
-    for (int eccesso = altre() + serve - spazio; eccesso > 0;) {
-        int larga = -1;
-        int avanzo = 0;
-        for (int c = 0; c < ultima; ++c) {
-            const int oltre = intestazione->sectionSize(c) - intestazione->sectionSizeHint(c);
-            if (!intestazione->isSectionHidden(c) && oltre > avanzo) {
-                larga = c;
-                avanzo = oltre;
-            }
-        }
-        if (larga < 0)
-            break;
-        // Down to the next widest, so that several wide columns share the loss.
-        int seconda = 0;
-        for (int c = 0; c < ultima; ++c) {
-            if (c != larga && !intestazione->isSectionHidden(c))
-                seconda = qMax(seconda, intestazione->sectionSize(c) - intestazione->sectionSizeHint(c));
-        }
-        const int togli = qMin(eccesso, qMax(1, avanzo - seconda));
-        intestazione->resizeSection(larga, intestazione->sectionSize(larga) - togli);
-        eccesso -= togli;
-    }
-    // The last column takes the room left, unless that is less than it needs (a window made
-    // narrower by hand): then the grid scrolls sideways instead of cutting it.
-    const bool stretta = altre() + serve > spazio;
-    intestazione->setStretchLastSection(!stretta);
-    if (stretta)
-        griglia->resizeColumnToContents(ultima);
+    adatta->riempita();
 }
 
 QString TestoSiNo(const QVariant& valore)

@@ -18,7 +18,8 @@ class Recordset;
 }
 
 // Widens the columns of a grid to their headings (drawn in bold for the current column) and to
-// the texts of their rows; the last column takes the room left. The grid is kept at least as wide
+// the texts of the rows in view, measured once per showing (when the grid comes on screen, or now
+// when it is on screen); the last column takes the room left. The grid is kept at least as wide
 // as all its headings, and where the texts of the rows would push a heading out of it the widest
 // columns shorten their texts instead. Called after every fill.
 void AdattaColonne(QTableView* griglia);
