@@ -155,12 +155,7 @@ void Avvio::count(qint64 done)
 void Avvio::Form_Load()
 {
     // 1. The background picture (this loads the picture holder).
-    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
-    if (!sfondo.isNull()) {
-        QPalette p = palette();
-        p.setBrush(QPalette::Window, QBrush(sfondo));
-        setPalette(p);
-    }
+    Immagini::sfondo(*this);
 
     // 2. Bare file names resolve in the program folder.
     QDir::setCurrent(platform::ProgramFolder::path());

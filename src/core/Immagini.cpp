@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QWidget>
@@ -18,7 +20,10 @@ namespace {
 
 struct Archivio {
     bool caricata = false;
-    QHash<QString, QPixmap> figure;   // key: the name in lower case
+    // key: the name in lower case. A picture is decoded the first time a window asks for it: a
+    // start shows a handful of the pictures, and decoding all of them took a good part of it.
+    QHash<QString, QString> file;
+    mutable QHash<QString, QPixmap> figure;
     QStringList nomi;
 };
 
@@ -38,10 +43,7 @@ void Immagini::carica()
     inizializzaRisorse();
     const QDir cartella(QStringLiteral(":/images"));
     for (const QFileInfo& info : cartella.entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
-        QPixmap figura(info.filePath());
-        if (figura.isNull())
-            continue;
-        a.figure.insert(info.completeBaseName().toLower(), figura);
+        a.file.insert(info.completeBaseName().toLower(), info.filePath());
         a.nomi.append(info.completeBaseName());
     }
     a.caricata = true;
@@ -50,6 +52,7 @@ void Immagini::carica()
 void Immagini::scarica()
 {
     Archivio& a = archivio();
+    a.file.clear();
     a.figure.clear();
     a.nomi.clear();
     a.caricata = false;
@@ -63,7 +66,15 @@ bool Immagini::caricata()
 QPixmap Immagini::immagine(const QString& nome)
 {
     carica();
-    return archivio().figure.value(nome.toLower());
+    Archivio& a = archivio();
+    const QString chiave = nome.toLower();
+    auto figura = a.figure.constFind(chiave);
+    if (figura != a.figure.constEnd())
+        return *figura;
+    const auto file = a.file.constFind(chiave);
+    if (file == a.file.constEnd())
+        return {};
+    return *a.figure.insert(chiave, QPixmap(*file));
 }
 
 QIcon Immagini::icona(const QString& nome)
@@ -97,6 +108,46 @@ QCursor Immagini::puntatore(const QString& nome)
     return figura.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(figura, 7, 1);
 }
 
+namespace {
+
+// Paints a window's background picture tile by tile. Qt fills a tall area with a picture brush in
+// parallel, starting a pool of threads at the first window that does it (several milliseconds of a
+// start, more on a busy machine); one copy of the picture per tile costs a fraction of that. The
+// window's palette keeps the picture for its children that fill their own background.
+class Piastrelle : public QObject {
+public:
+    Piastrelle(QWidget& finestra, const QPixmap& figura) : QObject(&finestra), m_figura(figura)
+    {
+        setObjectName(QStringLiteral("Piastrelle"));
+        finestra.setAttribute(Qt::WA_OpaquePaintEvent);
+        finestra.installEventFilter(this);
+    }
+    void cambia(const QPixmap& figura) { m_figura = figura; }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::Paint)
+            return false;
+        auto* finestra = static_cast<QWidget*>(oggetto);
+        const QRect area = static_cast<QPaintEvent*>(evento)->rect();
+        const QSize tessera = m_figura.deviceIndependentSize().toSize();
+        if (tessera.isEmpty())
+            return false;
+        QPainter pittore(finestra);
+        for (int y = area.top() - area.top() % tessera.height(); y <= area.bottom(); y += tessera.height()) {
+            for (int x = area.left() - area.left() % tessera.width(); x <= area.right(); x += tessera.width())
+                pittore.drawPixmap(x, y, m_figura);
+        }
+        return false;
+    }
+
+private:
+    QPixmap m_figura;
+};
+
+} // namespace
+
 void Immagini::sfondo(QWidget& finestra, const QString& nome)
 {
     const QPixmap figura = immagine(nome);
@@ -106,6 +157,10 @@ void Immagini::sfondo(QWidget& finestra, const QString& nome)
     p.setBrush(QPalette::Window, QBrush(figura));
     finestra.setPalette(p);
     finestra.setAutoFillBackground(true);
+    if (auto* piastrelle = finestra.findChild<Piastrelle*>(QStringLiteral("Piastrelle"), Qt::FindDirectChildrenOnly))
+        piastrelle->cambia(figura);
+    else
+        new Piastrelle(finestra, figura);
 }
 
 QStringList Immagini::nomi()

@@ -30,7 +30,8 @@ public:
     // The names of every picture held.
     static QStringList nomi();
 
-    // The window's background: the picture (imgSfondoForm unless named) stretched over it.
+    // The window's background: the picture (imgSfondoForm unless named) repeated over it, and the
+    // brush of its children that fill their own background.
     static void sfondo(QWidget& finestra, const QString& nome = QStringLiteral("imgSfondoForm"));
     // A picture button (the original's 3-D button): no text, the picture as its face, the tooltip,
     // objectName nome; it never becomes the dialog's default button.

@@ -43,10 +43,8 @@ MDI_Main::MDI_Main(QWidget* parent)
     setAutoFillBackground(true);
     QPalette sfondo = palette();
     sfondo.setColor(QPalette::Window, QColor(0, 0, 128));
-    const QPixmap figura = Immagini::immagine(QStringLiteral("imgSfondoMDI"));
-    if (!figura.isNull())
-        sfondo.setBrush(QPalette::Window, QBrush(figura));
     setPalette(sfondo);
+    Immagini::sfondo(*this, QStringLiteral("imgSfondoMDI"));
     setWindowState(Qt::WindowMaximized);
 }
 

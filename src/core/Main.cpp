@@ -217,12 +217,8 @@ void Main::costruisci()
     centroLayout->addWidget(pnlAttesa, 0, 0, Qt::AlignCenter);
     pnlAttesa->hide();
 
-    // The calendar sits at the right edge, with its toggle just right of its top edge.
-    calendario = new QCalendarWidget(centro);
-    calendario->setObjectName(QStringLiteral("calendario"));
-    // Its own size: at a smaller one the day names and the last week are cut.
-    calendario->setFixedSize(calendario->sizeHint().expandedTo(QSize(240, 170)));
-    calendario->hide();
+    // The calendar sits at the right edge, with its toggle just right of its top edge; it is made
+    // when first shown (creaCalendario), so that a start does not build it.
     lblCalendario = nuovaEtichetta(centro, QStringLiteral("lblCalendario"), FrecciaGiu);
     lblCalendario->setFrameShape(QFrame::Box);
     lblCalendario->setAlignment(Qt::AlignCenter);
@@ -232,11 +228,10 @@ void Main::costruisci()
     grigio.setColor(QPalette::Window, QColor(224, 224, 224));
     lblCalendario->setPalette(grigio);
     lblCalendario->setToolTip(QStringLiteral("Mostra calendario"));
-    auto* angolo = new QHBoxLayout;
-    angolo->setSpacing(0);
-    angolo->addWidget(calendario, 0, Qt::AlignTop);
-    angolo->addWidget(lblCalendario, 0, Qt::AlignTop);
-    centroLayout->addLayout(angolo, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    m_angolo = new QHBoxLayout;
+    m_angolo->setSpacing(0);
+    m_angolo->addWidget(lblCalendario, 0, Qt::AlignTop);
+    centroLayout->addLayout(m_angolo, 0, 0, Qt::AlignTop | Qt::AlignRight);
     colonna->addWidget(centro, 1);
 
     auto* barre = new QHBoxLayout;
@@ -315,7 +310,7 @@ void Main::costruisci()
         l->installEventFilter(this);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{Label3, Label4, Label5, Label6, SSPanel1, SSPanel2, SSPanel3,
-                                                      calendario, lblCalendario}) {
+                                                      lblCalendario}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -337,12 +332,7 @@ void Main::Form_Load()
     QDir::setCurrent(gPercorsoApp);
     mPrimaAttivazione = true;
 
-    const QPixmap immagineSfondo = Immagini::immagine(QStringLiteral("imgSfondoMain"));
-    if (!immagineSfondo.isNull()) {
-        QPalette p = palette();
-        p.setBrush(QPalette::Window, QBrush(immagineSfondo));
-        setPalette(p);
-    }
+    Immagini::sfondo(*this, QStringLiteral("imgSfondoMain"));
     Image1->setPixmap(Immagini::immagine(QStringLiteral("imgIntestazione")));
     aggiornaOrologio();
 
@@ -355,7 +345,8 @@ void Main::Form_Load()
     lblCodOpe->clear();
     lblDenOpe->clear();
     lblDenProv->clear();
-    calendario->setSelectedDate(QDate::currentDate());
+    if (calendario)
+        calendario->setSelectedDate(QDate::currentDate());
 
     const std::pair<const char*, const char*> figure[] = {
         {"cmdOpe", "imgOperator"}, {"cmdCompo", "imgComponen"}, {"cmdCorsi", "imgCorsi"},
@@ -595,8 +586,22 @@ bool Main::eventFilter(QObject* watched, QEvent* e)
     return QWidget::eventFilter(watched, e);
 }
 
+void Main::creaCalendario()
+{
+    calendario = new QCalendarWidget(lblCalendario->parentWidget());
+    calendario->setObjectName(QStringLiteral("calendario"));
+    // Its own size: at a smaller one the day names and the last week are cut.
+    calendario->setFixedSize(calendario->sizeHint().expandedTo(QSize(240, 170)));
+    calendario->setSelectedDate(QDate::currentDate());
+    calendario->setMouseTracking(true);
+    calendario->installEventFilter(this);
+    m_angolo->insertWidget(0, calendario, 0, Qt::AlignTop);
+}
+
 void Main::lblCalendario_Click()
 {
+    if (!calendario)
+        creaCalendario();
     if (lblCalendario->text() != FrecciaGiu) {
         calendario->hide();
         lblCalendario->setText(FrecciaGiu);

@@ -28,6 +28,7 @@
 #include <optional>
 
 class QCalendarWidget;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -106,7 +107,7 @@ public:
 
     QStatusBar* StBar = nullptr;
     QTimer* Timer = nullptr;
-    QCalendarWidget* calendario = nullptr;
+    QCalendarWidget* calendario = nullptr;   // made when first shown
     QLabel* lblCalendario = nullptr;
 
     // Wait panels: panel_Attesa with the progress bar PB1, pnlAttesa with LblCont and
@@ -144,8 +145,10 @@ private:
     void aggiornaOrologio();
     void cicloSceltaDomanda();
     void impostaPuntatoriMouse();
+    void creaCalendario();
 
     MainMenu* m_menu = nullptr;
+    QHBoxLayout* m_angolo = nullptr;   // the calendar's corner
     std::array<QLabel*, 3> m_pannelliStato{};
     QString m_fileAiuto;
     bool mPrimaAttivazione = false;
