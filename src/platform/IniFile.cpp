@@ -210,6 +210,12 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
     QByteArray whole = text.mark;
     for (const QByteArray& l : lines)
         whole += l;
+    // A value written again as it stands (the current application's number at every start) leaves
+    // a file already owner-only as it is: no second copy, no flush to the disk.
+    constexpr QFileDevice::Permissions altri = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (whole == bytes && QFile::exists(file) && !(QFile::permissions(file) & altri))
+        return true;
     return writeFileWhole(file, whole).ok;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using platform::IniFile;
 
 namespace {
@@ -168,4 +170,27 @@ TEST(IniFileTest, RefusedWritesLeaveTheFileAlone)
     EXPECT_FALSE(IniFile::write(path, QStringLiteral("A"), QStringLiteral("k\r\nx"), QStringLiteral("v")));
     EXPECT_FALSE(IniFile::write(path, QStringLiteral(""), QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_EQ(readBytes(path), QByteArray("[A]\r\nk=1\r\n"));
+}
+
+// Catches a value written again as it stands replacing an owner-only file all the same (a second
+// copy and a flush at every start), and such a write leaving a file that others can read as it was.
+TEST(IniFileTest, SameValueLeavesAnOwnerOnlyFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QUORVA.INI"));
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    writeBytes(path, "[BaseDati]\r\nNumDoma=7\r\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const ino_t prima = inode();
+    EXPECT_TRUE(IniFile::write(path, QStringLiteral("basedati"), QStringLiteral("NUMDOMA"), QStringLiteral("7")));
+    EXPECT_EQ(inode(), prima);
+    EXPECT_EQ(readBytes(path), QByteArray("[BaseDati]\r\nNumDoma=7\r\n"));
+
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_TRUE(IniFile::write(path, QStringLiteral("BaseDati"), QStringLiteral("NumDoma"), QStringLiteral("7")));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(readBytes(path), QByteArray("[BaseDati]\r\nNumDoma=7\r\n"));
 }
