@@ -22,6 +22,6 @@ platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file)
     const QStringList schema = IstruzioniSchema();
     // Without its schema the program could tell no database from another: it proves nothing then.
     if (schema.isEmpty())
-        return {platform::DatabaseFile::Verdict::Fault::Unreadable, QStringLiteral("schema not found")};
+        return {platform::DatabaseFile::Verdict::Fault::Unreadable, QStringLiteral("lo schema del database del programma non è disponibile")};
     return platform::DatabaseFile::check(file, schema);
 }

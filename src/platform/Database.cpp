@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include "platform/DatabaseError.h"
 #include "platform/DatabaseLock.h"
 #include "platform/Statement.h"
 
@@ -25,17 +26,6 @@ QString newConnectionName()
     return QStringLiteral("platform-db-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-QString driverText(const QSqlError& e)
-{
-    const QString db = e.databaseText().trimmed();
-    const QString drv = e.driverText().trimmed();
-    if (db.isEmpty())
-        return drv;
-    if (drv.isEmpty())
-        return db;
-    return db + QStringLiteral(" (") + drv + QLatin1Char(')');
-}
-
 // SQLITE_ERROR (1) is what the engine returns for text it cannot compile (syntax, unknown table
 // or column); every other code is a failure of a valid statement (constraint, busy, I/O...).
 qint64 numberFor(const QSqlError& e, bool prepared)
@@ -51,11 +41,13 @@ qint64 numberFor(const QSqlError& e, bool prepared)
     return Errore::Fallimento;
 }
 
-Errore closedError()
+// The engine's failure in Italian, told by its result code; the driver's own failures (no code)
+// are told as failures without a cause.
+Errore engineFailure(qint64 numero, const QSqlError& e)
 {
-    return Errore(Errore::ConnessioneChiusa,
-                  QStringLiteral("The connection cannot be used to perform this operation. "
-                                 "It is either closed or invalid in this context."));
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return engineError(numero, ok ? code : 0, e.databaseText());
 }
 
 } // namespace
@@ -104,7 +96,7 @@ struct Database::Impl {
     QSqlQuery run(const QString& sql, const QVariantList& values, bool forwardOnly)
     {
         if (!db.isValid() || !db.isOpen())
-            throw closedError();
+            throw closedConnection();
         const QStringView start = QStringView(sql).trimmed().left(6);
         for (const char* ddl : {"CREATE", "DROP", "ALTER"}) {
             if (start.startsWith(QLatin1String(ddl), Qt::CaseInsensitive))
@@ -113,11 +105,11 @@ struct Database::Impl {
         QSqlQuery q(db);
         q.setForwardOnly(forwardOnly);
         if (!q.prepare(sql))
-            throw Errore(numberFor(q.lastError(), false), driverText(q.lastError()));
+            throw engineFailure(numberFor(q.lastError(), false), q.lastError());
         for (const QVariant& v : values)
             q.addBindValue(v);
         if (!q.exec())
-            throw Errore(numberFor(q.lastError(), true), driverText(q.lastError()), q.lastError().nativeErrorCode().toInt());
+            throw engineFailure(numberFor(q.lastError(), true), q.lastError());
         return q;
     }
 
@@ -147,16 +139,17 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
     if (driver.compare(QStringLiteral("QSQLITE"), Qt::CaseInsensitive) != 0
         || !QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
         throw Errore(Errore::Fallimento,
-                     QStringLiteral("Provider cannot be found. It may not be properly installed. (%1)").arg(driver));
+                     QStringLiteral("Il driver di database '%1' non è disponibile: il programma usa solo database SQLite.")
+                         .arg(driver));
     }
     // SQLite would create a missing file; an empty new database in place of the user's data
     // must never happen silently.
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
-        throw Errore(Errore::Fallimento, QStringLiteral("Could not find file '%1'.").arg(path));
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
     }
     if (!info.isFile())
-        throw Errore(Errore::Fallimento, QStringLiteral("'%1' is not a database file.").arg(path));
+        throw Errore(Errore::Fallimento, QStringLiteral("'%1' non è un file di database.").arg(path));
 
     d->takeLock(path, mode);
     try {
@@ -164,7 +157,7 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
         d->db.setDatabaseName(path);
         d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!d->db.open())
-            throw Errore(Errore::Fallimento, driverText(d->db.lastError()));
+            throw engineFailure(Errore::Fallimento, d->db.lastError());
         // The first statements also prove that the file is a database at all.
         d->run(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, true);
         d->run(QStringLiteral("PRAGMA foreign_keys=ON"), {}, true);
@@ -172,7 +165,7 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
     } catch (const Errore& e) {
         d->dropConnection();
         d->releaseLock();
-        throw Errore(Errore::Fallimento, e.descrizione());
+        throw Errore(Errore::Fallimento, e.descrizione(), e.codiceNativo());
     }
     const QVariant native = d->db.driver()->handle();
     d->native = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
@@ -364,7 +357,7 @@ void Database::begin()
 void Database::commit()
 {
     if (d->depth == 0)
-        throw Errore(Errore::Fallimento, QStringLiteral("No transaction is active."));
+        throw Errore(Errore::Fallimento, QStringLiteral("Nessuna transazione è attiva sul database."));
     if (d->depth == 1)
         d->run(QStringLiteral("COMMIT"), {}, true);
     else
@@ -375,17 +368,17 @@ void Database::commit()
 void Database::rollback()
 {
     if (d->depth == 0)
-        throw Errore(Errore::Fallimento, QStringLiteral("No transaction is active."));
+        throw Errore(Errore::Fallimento, QStringLiteral("Nessuna transazione è attiva sul database."));
     if (d->depth == 1) {
         // Whatever happens, the transaction is over for this object: SQLite ends it on a failed
         // ROLLBACK too, or it had already ended it after an I/O error.
         d->depth = 0;
         d->versionChecked = false;
         if (!d->db.isValid() || !d->db.isOpen())
-            throw closedError();
+            throw closedConnection();
         QSqlQuery q(d->db);
         if (!q.exec(QStringLiteral("ROLLBACK")) && !q.lastError().databaseText().contains(QLatin1String("no transaction")))
-            throw Errore(Errore::Fallimento, driverText(q.lastError()));
+            throw engineFailure(Errore::Fallimento, q.lastError());
         return;
     }
     const QString sp = QStringLiteral("tx%1").arg(d->depth);

@@ -1,6 +1,7 @@
 #include "platform/DatabaseFile.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseError.h"
 #include "platform/Descriptor.h"
 #include "platform/Errore.h"
 #include "platform/FileCopy.h"
@@ -36,9 +37,17 @@ struct Closer {
 };
 using Handle = std::unique_ptr<sqlite3, Closer>;
 
-QString message(sqlite3* h)
+// The connection's last failure, in Italian.
+Errore failure(sqlite3* h)
 {
-    return QString::fromUtf8(sqlite3_errmsg(h));
+    return engineError(Errore::Fallimento, sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+}
+
+// A failure of the copy's own file, told by the system's error number.
+Errore writeFailure(qint64 numero, const QString& path, int error)
+{
+    return Errore(numero, QStringLiteral("Impossibile scrivere la copia del database '%1': %2.")
+                                              .arg(path, systemErrorText(error)));
 }
 
 Handle openFile(const QString& path, int flags)
@@ -47,8 +56,9 @@ Handle openFile(const QString& path, int flags)
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
     Handle handle(h);
     if (rc != SQLITE_OK) {
-        throw Errore(Errore::Fallimento, QStringLiteral("Cannot open '%1': %2")
-                                             .arg(path, h ? message(h) : QString::fromUtf8(sqlite3_errstr(rc))));
+        const int code = h ? sqlite3_extended_errcode(h) : rc;
+        throw Errore(Errore::Fallimento,
+                     QStringLiteral("Impossibile aprire il database '%1': %2").arg(path, engineErrorText(code)), code);
     }
     return handle;
 }
@@ -57,9 +67,8 @@ void run(sqlite3* h, const char* sql)
 {
     char* text = nullptr;
     if (sqlite3_exec(h, sql, nullptr, nullptr, &text) != SQLITE_OK) {
-        const QString why = text ? QString::fromUtf8(text) : message(h);
         sqlite3_free(text);
-        throw Errore(Errore::Fallimento, why);
+        throw failure(h);
     }
 }
 
@@ -252,20 +261,21 @@ void readThroughConnection(sqlite3_file* file, sqlite3_int64 size, const QString
 {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw Errore(Errore::PermessoNegato, out.errorString());
+        throw writeFailure(Errore::PermessoNegato, target, errno);
     QByteArray buffer(BytesPerStep, Qt::Uninitialized);
     for (sqlite3_int64 offset = 0; offset < size;) {
         const int n = static_cast<int>(qMin<sqlite3_int64>(buffer.size(), size - offset));
         if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK)
-            throw Errore(Errore::Fallimento, QStringLiteral("Cannot read the database file."));
+            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere il file del database."));
+        errno = 0;
         if (out.write(buffer.constData(), n) != n)
-            throw Errore(Errore::Fallimento, out.errorString());
+            throw writeFailure(Errore::Fallimento, target, errno ? errno : ENOSPC);
         offset += n;
         if (progress)
             progress(double(offset) / double(size));
     }
     if (!out.flush())
-        throw Errore(Errore::Fallimento, out.errorString());
+        throw writeFailure(Errore::Fallimento, target, errno);
 }
 
 // Copies the file of a database in rollback-journal mode under the read transaction. Written as
@@ -275,10 +285,10 @@ void copyBytes(sqlite3* source, const QString& target, const Progress& progress)
 {
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(source, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
-        throw Errore(Errore::Fallimento, QStringLiteral("The database has no file to copy."));
+        throw Errore(Errore::Fallimento, QStringLiteral("Il database non ha un file da copiare."));
     sqlite3_int64 size = 0;
     if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
-        throw Errore(Errore::Fallimento, QStringLiteral("Cannot read the size of the database file."));
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere la dimensione del file del database."));
     if (!copyInKernel(source, size, target, progress))
         readThroughConnection(file, size, target, progress);
     if (size == 0 && progress)
@@ -294,7 +304,7 @@ void copyPages(sqlite3* source, const QString& target, const Progress& progress)
     run(dest.get(), "PRAGMA journal_mode=OFF");
     sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
     if (!backup)
-        throw Errore(Errore::Fallimento, message(dest.get()));
+        throw failure(dest.get());
     int rc;
     do {
         rc = sqlite3_backup_step(backup, PagesPerStep);
@@ -305,7 +315,7 @@ void copyPages(sqlite3* source, const QString& target, const Progress& progress)
     } while (rc == SQLITE_OK);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw Errore(Errore::Fallimento, QStringLiteral("Copy of the database failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        throw Errore(Errore::Fallimento, QStringLiteral("Copia del database non riuscita: %1").arg(engineErrorText(rc)), rc);
 }
 
 // The copy itself, from a connection on which no transaction is open.
@@ -332,7 +342,7 @@ QStringList names(sqlite3* h, const char* sql, const QString& bound = QString())
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        throw Errore(Errore::Fallimento, message(h));
+        throw failure(h);
     const QByteArray value = bound.toUtf8();
     if (!bound.isNull())
         sqlite3_bind_text(stmt, 1, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -342,7 +352,7 @@ QStringList names(sqlite3* h, const char* sql, const QString& bound = QString())
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
-        throw Errore(Errore::Fallimento, message(h));
+        throw failure(h);
     return out;
 }
 
@@ -357,7 +367,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
 {
     const QFileInfo info(source);
     if (source.isEmpty() || !info.isFile())
-        throw Errore(Errore::FileNonTrovato, QStringLiteral("File not found: '%1'").arg(source));
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(source));
     // Read and write, so that a hot journal of a crashed writer is rolled back before the copy
     // (SQLite falls back to reading only when the file is write-protected).
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
@@ -368,23 +378,23 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
 void snapshot(Database& db, const QString& target, const Progress& progress)
 {
     if (!db.isOpen())
-        throw Errore(Errore::ConnessioneChiusa, QStringLiteral("The connection is closed."));
+        throw closedConnection();
     if (db.inTransaction())
-        throw Errore(Errore::Fallimento, QStringLiteral("A copy cannot be taken inside a transaction."));
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare il database durante una transazione in corso."));
     auto* h = static_cast<sqlite3*>(db.nativeHandle());
     if (!h)
-        throw Errore(Errore::Fallimento, QStringLiteral("The connection is not an SQLite connection."));
+        throw Errore(Errore::Fallimento, QStringLiteral("La connessione non è una connessione a un database SQLite."));
     copy(h, target, progress);
 }
 
 void copyAsIs(const QString& source, const QString& target)
 {
     if (!QFileInfo(source).isFile())
-        throw Errore(Errore::FileNonTrovato, QStringLiteral("File not found: '%1'").arg(source));
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(source));
     Replacement replacement(target);
     QFile::remove(replacement.path());
     if (!QFile::copy(source, replacement.path()))
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Cannot copy '%1'").arg(source));
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile copiare il file del database '%1'.").arg(source));
     replacement.commit();
 }
 
@@ -393,13 +403,13 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
     using Fault = Verdict::Fault;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return {Fault::Unreadable, f.errorString()};
+        return {Fault::Unreadable, systemErrorText(errno)};
     const qint64 size = f.size();
     const QByteArray header = f.read(100);
     f.close();
     static const QByteArray magic("SQLite format 3\0", 16);
     if (header.size() < 100 || !header.startsWith(magic))
-        return {Fault::NotADatabase, QStringLiteral("no SQLite header")};
+        return {Fault::NotADatabase, QStringLiteral("il file non inizia con l'intestazione di un database SQLite")};
 
     // A file cut short: its size must be the whole pages its header counts (the count is valid
     // when the header's two change counters agree).
@@ -407,20 +417,21 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
     if (pageSize == 1)
         pageSize = 65536;
     if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
-        return {Fault::Damaged, QStringLiteral("invalid page size %1").arg(pageSize)};
+        return {Fault::Damaged, QStringLiteral("dimensione di pagina non valida (%1)").arg(pageSize)};
     if (size % pageSize != 0)
-        return {Fault::Damaged, QStringLiteral("%1 bytes are no whole number of %2-byte pages").arg(size).arg(pageSize)};
+        return {Fault::Damaged, QStringLiteral("%1 byte non sono un numero intero di pagine da %2 byte").arg(size).arg(pageSize)};
     const quint32 pages = bigEndian32(header, 28);
     if (bigEndian32(header, 24) == bigEndian32(header, 92) && pages != 0 && qint64(pages) * pageSize != size) {
-        return {Fault::Damaged, QStringLiteral("the header counts %1 pages, the file holds %2")
+        return {Fault::Damaged, QStringLiteral("l'intestazione conta %1 pagine, il file ne contiene %2")
                                     .arg(pages).arg(size / pageSize)};
     }
 
     try {
         Handle h = openFile(file, SQLITE_OPEN_READONLY);
         const QStringList findings = names(h.get(), "PRAGMA integrity_check(10)");
+        // The check's findings are the engine's English: they are not quoted.
         if (findings != QStringList{QStringLiteral("ok")})
-            return {Fault::Damaged, findings.join(QStringLiteral("; "))};
+            return {Fault::Damaged, QStringLiteral("il controllo di integrità del database ha trovato difetti")};
 
         Handle model = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
         for (const QString& statement : schemaStatements)

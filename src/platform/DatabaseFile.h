@@ -47,7 +47,7 @@ struct Verdict {
         MissingTables,   // a database, but not of this schema
     };
     Fault fault = Fault::None;
-    QString detail;   // English: the header, the integrity check's first finding, the missing names
+    QString detail;   // Italian, for messages: why the file cannot be read or is damaged; the missing names
     bool ok() const { return fault == Fault::None; }
 };
 

@@ -1,5 +1,6 @@
 #include "platform/Recordset.h"
 
+#include "platform/DatabaseError.h"
 #include "platform/RowUpdate.h"
 #include "platform/Statement.h"
 
@@ -51,36 +52,23 @@ bool sameValue(const QVariant& a, const QVariant& b)
 
 Errore closedRecordset()
 {
-    return Errore(Errore::ConnessioneChiusa, QStringLiteral("Operation is not allowed when the object is closed."));
-}
-
-Errore noConnection()
-{
-    return Errore(Errore::ConnessioneChiusa,
-                  QStringLiteral("The connection cannot be used to perform this operation. "
-                                 "It is either closed or invalid in this context."));
+    return Errore(Errore::ConnessioneChiusa, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
 }
 
 Errore noCurrentRecord()
 {
-    return Errore(Errore::NessunRecordCorrente,
-                  QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                 "Requested operation requires a current record."));
+    return Errore(Errore::NessunRecordCorrente, Errore::testoStandard(Errore::NessunRecordCorrente));
 }
 
 Errore noSuchField(const QString& name)
 {
     return Errore(Recordset::ElementoNonTrovato,
-                  QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                                 "ordinal. (%1)")
-                      .arg(name));
+                  Errore::testoStandard(Recordset::ElementoNonTrovato) + QStringLiteral(" (%1)").arg(name));
 }
 
 Errore changedElsewhere()
 {
-    return Errore(Errore::RecordModificato,
-                  QStringLiteral("Row cannot be located for updating: it was changed or deleted by another user "
-                                 "since it was read."));
+    return Errore(Errore::RecordModificato, Errore::testoStandard(Errore::RecordModificato));
 }
 
 } // namespace
@@ -176,7 +164,7 @@ struct Recordset::Impl {
     void requireConnection() const
     {
         if (!connection || !connection->isOpen())
-            throw noConnection();
+            throw closedConnection();
     }
 
     void requireCurrent() const
@@ -390,7 +378,7 @@ struct Recordset::Impl {
             const int n = count - first;
             if (n != fields.size()) {
                 throw Errore(Errore::ErroreSql,
-                             QStringLiteral("The columns of '%1' changed while it was open.").arg(source));
+                             QStringLiteral("Le colonne di '%1' sono cambiate mentre era aperta.").arg(source));
             }
             while (q.next()) {
                 Row r;
@@ -555,8 +543,8 @@ struct Recordset::Impl {
     {
         if (target.isEmpty()) {
             throw Errore(NonAggiornabile,
-                         QStringLiteral("Current Recordset does not support updating. This may be a limitation of "
-                                        "the provider, or of the selected locktype."));
+                         QStringLiteral("Il Recordset corrente non supporta l'aggiornamento: i dati di una query "
+                                        "non possono essere modificati."));
         }
     }
 
@@ -581,8 +569,7 @@ struct Recordset::Impl {
             out << i;
         }
         if (k.isEmpty() || out.size() != k.size()) {
-            throw Errore(Errore::Fallimento,
-                         QStringLiteral("Insufficient key column information for updating or refreshing."));
+            throw missingKey();
         }
         return out;
     }
@@ -817,13 +804,13 @@ Database* Recordset::connection() const
 void Recordset::openTable(const QString& name)
 {
     if (d->open)
-        throw Errore(OggettoAperto, QStringLiteral("Operation is not allowed when the object is open."));
+        throw Errore(OggettoAperto, QStringLiteral("Operazione non consentita se l'oggetto è aperto."));
     d->requireConnection();
     const Database::ObjectInfo info = d->connection->describe(name);
     if (info.name.isEmpty()) {
         throw Errore(Errore::ErroreSql,
-                     QStringLiteral("The database engine cannot find the input table or query '%1'. Make sure it "
-                                    "exists and that its name is spelled correctly.")
+                     QStringLiteral("Il motore di database non trova la tabella o la query di input '%1'. "
+                                    "Verificare che esista e che il nome sia scritto correttamente.")
                          .arg(name));
     }
     d->kind = info.view ? Impl::Kind::View : Impl::Kind::Table;
@@ -881,7 +868,7 @@ void Recordset::openTable(const QString& name)
 void Recordset::openSql(const QString& select, const QVariantList& values)
 {
     if (d->open)
-        throw Errore(OggettoAperto, QStringLiteral("Operation is not allowed when the object is open."));
+        throw Errore(OggettoAperto, QStringLiteral("Operazione non consentita se l'oggetto è aperto."));
     d->requireConnection();
     d->kind = Impl::Kind::Sql;
     d->source = select;
@@ -1230,7 +1217,7 @@ bool Recordset::resync()
     const auto take = [&](auto& q, int count) {
         if (count != d->fields.size()) {
             throw Errore(Errore::ErroreSql,
-                         QStringLiteral("The columns of '%1' changed while it was open.").arg(d->source));
+                         QStringLiteral("Le colonne di '%1' sono cambiate mentre era aperta.").arg(d->source));
         }
         if (!q.next())
             return;

@@ -1,6 +1,7 @@
 #include "platform/RowUpdate.h"
 
 #include "platform/Affinity.h"
+#include "platform/DatabaseError.h"
 #include "platform/Errore.h"
 #include "platform/NumberKind.h"
 
@@ -109,7 +110,7 @@ QString quoted(const QString& identifier)
 QString whereKey(const QStringList& keyColumns, const QVariantList& keyValues, QVariantList& bound)
 {
     if (keyColumns.isEmpty() || keyColumns.size() != keyValues.size())
-        throw Errore(Errore::Fallimento, QStringLiteral("Insufficient key column information for updating or refreshing."));
+        throw missingKey();
     QStringList parts;
     for (qsizetype i = 0; i < keyColumns.size(); ++i) {
         parts << quoted(keyColumns[i]) + QStringLiteral(" IS ?");
@@ -156,7 +157,7 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
 {
     const Database::ObjectInfo info = db.describe(table);
     if (info.name.isEmpty() || info.view)
-        throw Errore(Errore::ErroreSql, QStringLiteral("The database engine cannot find the table '%1'.").arg(table));
+        throw Errore(Errore::ErroreSql, QStringLiteral("Il motore di database non trova la tabella '%1'.").arg(table));
     QStringList sets;
     QVariantList setValues;
     QStringList conditions;
@@ -168,9 +169,7 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
         while (i < info.columns.size() && info.columns[i].compare(c.column, Qt::CaseInsensitive) != 0)
             ++i;
         if (i == info.columns.size())
-            throw Errore(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                              "name or ordinal. (%1)")
-                                   .arg(c.column));
+            throw Errore(3265, Errore::testoStandard(3265) + QStringLiteral(" (%1)").arg(c.column));
         if (sameStoredValue(info.types[i], c.read, c.value))
             continue;
         sets << quoted(info.columns[i]) + QStringLiteral(" = ?");

@@ -1,6 +1,7 @@
 #include "platform/Statement.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseError.h"
 
 #include <sqlite3.h>
 
@@ -72,9 +73,7 @@ void Statement::prepare()
 {
     void* native = m_db.nativeHandle();
     if (!native) {
-        throw Errore(Errore::ConnessioneChiusa,
-                     QStringLiteral("The connection cannot be used to perform this operation. "
-                                    "It is either closed or invalid in this context."));
+        throw closedConnection();
     }
     if (m_stmt && native == m_native)
         return;
@@ -83,11 +82,12 @@ void Statement::prepare()
     const QByteArray text = m_sql.toUtf8();
     if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
         != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const Errore error = engineError(Errore::ErroreSql, sqlite3_extended_errcode(db),
+                                         QString::fromUtf8(sqlite3_errmsg(db)));
         if (m_stmt)
             sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw Errore(Errore::ErroreSql, message);
+        throw error;
     }
     m_native = native;
     m_parameters = sqlite3_bind_parameter_count(m_stmt);
@@ -96,9 +96,15 @@ void Statement::prepare()
 
 void Statement::fail(int rc)
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(m_native)));
+    auto* db = static_cast<sqlite3*>(m_native);
+    // The connection's last error is this one's (with its extended code and message) unless the
+    // failure is one found here, before the engine was asked.
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const bool engines = db && (extended & 0xFF) == (rc & 0xFF);
+    const Errore error = engineError((rc & 0xFF) == SQLITE_ERROR ? Errore::ErroreSql : Errore::Fallimento,
+                                     engines ? extended : rc, engines ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
     finish();
-    throw Errore((rc & 0xFF) == SQLITE_ERROR ? Errore::ErroreSql : Errore::Fallimento, message);
+    throw error;
 }
 
 void Statement::bind(int index, const QVariant& value)

@@ -276,7 +276,7 @@ TEST_F(CorsiTest, NoRowToShowOffersNoDeletion)
 
 // Catches a list that fails to load offering to delete a course (none is shown yet) instead of
 // the plain Retry/Cancel box titled with the loader, and the "DEBUG" switch not showing the bare
-// description.
+// description (the database's, in Italian).
 TEST_F(CorsiTest, ListFailureOffersOnlyRetryOrCancel)
 {
     corsoValido(QStringLiteral("0001"));
@@ -286,7 +286,8 @@ TEST_F(CorsiTest, ListFailureOffersOnlyRetryOrCancel)
     EXPECT_THROW(apri(), platform::ProgramEnded);
 
     Switch::impostaTestoArgomenti(QStringLiteral("DEBUG"));
-    boxes->expect(QStringLiteral("no such table"), Msg::Cancel, std::nullopt, Msg::OkCancel);
+    boxes->expect(QStringLiteral("Il database ha rifiutato il comando: una tabella o una colonna richiesta non esiste"),
+                  Msg::Cancel, std::nullopt, Msg::OkCancel);
     EXPECT_THROW(apri(), platform::ProgramEnded);
 }
 

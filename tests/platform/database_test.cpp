@@ -2,6 +2,7 @@
 
 #include "support/ErrorNumber.h"
 #include "support/HelperProcess.h"
+#include "support/ItalianText.h"
 
 #include <QFile>
 #include <QProcess>
@@ -251,7 +252,7 @@ std::ostream& operator<<(std::ostream& os, const ErrorCase& c)
 class DatabaseErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 // Statement errors carry the number the callers test: text that does not compile is ErroreSql,
-// a valid statement that the data refuses is Fallimento; both keep the engine's text. Only a
+// a valid statement that the data refuses is Fallimento; both are told in Italian. Only a
 // second row under a stored key counts as a duplicate key, not any other refusal with its number.
 TEST_P(DatabaseErrors, Numbers)
 {
@@ -267,6 +268,7 @@ TEST_P(DatabaseErrors, Numbers)
     } catch (const Errore& e) {
         EXPECT_EQ(e.numero(), GetParam().number);
         EXPECT_FALSE(e.descrizione().isEmpty());
+        EXPECT_FALSE(hasEnglishWords(e.descrizione())) << e.what();
         EXPECT_EQ(e.chiaveDuplicata(), GetParam().duplicateKey);
     }
 }
@@ -447,7 +449,8 @@ TEST(Database, BusyDatabaseIsAFailure)
         FAIL() << "write went through a held lock";
     } catch (const Errore& e) {
         EXPECT_EQ(e.numero(), Errore::Fallimento);
-        EXPECT_TRUE(e.descrizione().contains(QLatin1String("locked"))) << e.what();
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("in uso da un'altra postazione"))) << e.what();
+        EXPECT_FALSE(hasEnglishWords(e.descrizione())) << e.what();
     }
     first.commit();
     EXPECT_NO_THROW(second.exec(QStringLiteral("INSERT INTO Genitori VALUES (3, 'Tre')")));

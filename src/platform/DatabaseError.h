@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/Errore.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace platform {
+
+// The Italian texts of the database layer's failures. SQLite's own messages are written for
+// developers, in English: they never reach a box. A failure of the engine is told by its result
+// code instead (the extended code where it says more than the primary one: a duplicate key
+// rather than any refused row), in a sentence the user can act on.
+
+// The sentence for one of SQLite's result codes, primary or extended; 0 is a failure the engine
+// gave no code for.
+QString engineErrorText(int code);
+
+// The same, followed in parentheses by the names the engine's message gives, for support: the
+// table or column of a statement the engine refused, the columns of a refused key. Only names
+// taken from messages of known form follow, never the message itself.
+QString engineErrorText(int code, QStringView engineMessage);
+
+// The Errore of a failure of the engine: the caller's number (the callers test it, so it stays
+// as the original platform numbered the failure), the text above and the code as codiceNativo.
+Errore engineError(qint64 numero, int code, QStringView engineMessage);
+
+// Errore(ConnessioneChiusa) for an operation on a connection that is closed.
+Errore closedConnection();
+
+// Errore(Fallimento) for an update or delete of a row that no key addresses.
+Errore missingKey();
+
+} // namespace platform
