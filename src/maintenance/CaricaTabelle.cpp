@@ -7,6 +7,7 @@
 #include "maintenance/CaricamentoComune.h"
 #include "maintenance/Installazione.h"
 #include "platform/Busy.h"
+#include "platform/DatabaseError.h"
 #include "platform/EndProgram.h"
 #include "platform/LineReader.h"
 #include "platform/MessageBox.h"
@@ -114,17 +115,23 @@ QList<Chiave> chiaviDa(const ChiaviTabella& chiavi)
 // What the engine's refusal means for the person who has to mend the file.
 QString cosaNonVa(const Errore& e)
 {
-    const QString d = e.descrizione();
-    const auto dopo = [&d](const QString& prefisso) { return d.mid(d.indexOf(prefisso) + prefisso.size()).trimmed(); };
-    if (d.contains(QLatin1String("UNIQUE constraint failed:")))
-        return QStringLiteral("la chiave è già presente in un'altra riga (%1)").arg(dopo(QStringLiteral("failed:")));
-    if (d.contains(QLatin1String("NOT NULL constraint failed:")))
-        return QStringLiteral("manca un valore obbligatorio (%1)").arg(dopo(QStringLiteral("failed:")));
-    if (d.contains(QLatin1String("CHECK constraint failed:")))
-        return QStringLiteral("un valore non è del tipo che la colonna accetta (%1)").arg(dopo(QStringLiteral("failed:")));
+    const QString nomi = platform::engineErrorNames(e);
+    const auto conNomi = [&nomi](const QString& testo) {
+        return nomi.isEmpty() ? testo : testo + QStringLiteral(" (") + nomi + QLatin1Char(')');
+    };
+    switch (platform::rowRefusal(e)) {
+    case platform::RowRefusal::DuplicateKey:
+        return conNomi(QStringLiteral("la chiave è già presente in un'altra riga"));
+    case platform::RowRefusal::MissingValue:
+        return conNomi(QStringLiteral("manca un valore obbligatorio"));
+    case platform::RowRefusal::WrongValue:
+        return conNomi(QStringLiteral("un valore non è del tipo che la colonna accetta"));
+    case platform::RowRefusal::None:
+        break;
+    }
     if (e.numero() == 9)
         return QStringLiteral("la riga ha più di 51 valori");
-    return d;
+    return e.descrizione();
 }
 
 // A failure of one line of the file, with where it happened.

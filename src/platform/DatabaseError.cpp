@@ -1,5 +1,7 @@
 #include "platform/DatabaseError.h"
 
+#include "platform/OutsideText.h"
+
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -150,9 +152,36 @@ QString engineErrorText(int code)
 
 QString engineErrorText(int code, QStringView engineMessage)
 {
+    if (code == SQLITE_CONSTRAINT_TRIGGER && !engineMessage.trimmed().isEmpty())
+        return outsideHead(engineMessage.trimmed().toString());
     const QString names = namesIn(engineMessage);
     const QString text = engineErrorText(code);
     return names.isEmpty() ? text : text + QStringLiteral(" (") + names + QLatin1Char(')');
+}
+
+QString engineErrorNames(const Errore& e)
+{
+    const QString sentence = engineErrorText(e.codiceNativo()) + QStringLiteral(" (");
+    const QString& text = e.descrizione();
+    if (e.codiceNativo() == 0 || !text.startsWith(sentence) || !text.endsWith(QLatin1Char(')')))
+        return {};
+    return text.mid(sentence.size(), text.size() - sentence.size() - 1);
+}
+
+RowRefusal rowRefusal(const Errore& e)
+{
+    switch (e.codiceNativo()) {
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+    case SQLITE_CONSTRAINT_UNIQUE:
+        return RowRefusal::DuplicateKey;
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return RowRefusal::MissingValue;
+    case SQLITE_CONSTRAINT_CHECK:
+    case SQLITE_CONSTRAINT_DATATYPE:
+        return RowRefusal::WrongValue;
+    default:
+        return RowRefusal::None;
+    }
 }
 
 Errore engineError(qint64 numero, int code, QStringView engineMessage)

@@ -18,8 +18,17 @@ QString engineErrorText(int code);
 
 // The same, followed in parentheses by the names the engine's message gives, for support: the
 // table or column of a statement the engine refused, the columns of a refused key. Only names
-// taken from messages of known form follow, never the message itself.
+// taken from messages of known form follow, never the message itself. The one message that is
+// shown is a trigger's refusal (RAISE): the schema's author wrote it for the user, in the
+// program's words; it is quoted as outside text is, cut to its head.
 QString engineErrorText(int code, QStringView engineMessage);
+
+// The names that follow the sentence of e (as above), empty when none do.
+QString engineErrorNames(const Errore& e);
+
+// The rule a row that the engine refused broke, for callers that tell it in their own words.
+enum class RowRefusal { None, DuplicateKey, MissingValue, WrongValue };
+RowRefusal rowRefusal(const Errore& e);
 
 // The Errore of a failure of the engine: the caller's number (the callers test it, so it stays
 // as the original platform numbered the failure), the text above and the code as codiceNativo.

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
+#include "platform/OutsideText.h"
 #include "platform/Recordset.h"
 #include "platform/Statement.h"
 #include "support/ItalianText.h"
@@ -105,6 +106,25 @@ TEST(DatabaseErrorText, OnlyNamesOfKnownMessagesFollow)
     EXPECT_EQ(e.numero(), Errore::Fallimento);
     EXPECT_EQ(e.codiceNativo(), SQLITE_CONSTRAINT_UNIQUE);
     EXPECT_TRUE(e.chiaveDuplicata());
+    EXPECT_EQ(platform::engineErrorNames(e), QStringLiteral("Sedi.CodSede"));
+    EXPECT_EQ(platform::rowRefusal(e), platform::RowRefusal::DuplicateKey);
+    const Errore senzaNomi = platform::engineError(Errore::Fallimento, SQLITE_CONSTRAINT_CHECK, u"CHECK constraint failed: Numero > 0");
+    EXPECT_EQ(platform::engineErrorNames(senzaNomi), QString());
+    EXPECT_EQ(platform::rowRefusal(senzaNomi), platform::RowRefusal::WrongValue);
+    EXPECT_EQ(platform::rowRefusal(Errore(Errore::Fallimento, QStringLiteral("Esiste già (Sedi.CodSede)"))),
+              platform::RowRefusal::None);
+    EXPECT_EQ(platform::engineErrorNames(Errore(Errore::Fallimento, QStringLiteral("Esiste già (Sedi.CodSede)"))),
+              QString());
+}
+
+// Catches a trigger's refusal (the schema's own words for the user) replaced by a sentence that
+// does not say what was refused, or quoted whole however long it is.
+TEST(DatabaseErrorText, TriggerRefusalIsQuotedAsItsAuthorWroteIt)
+{
+    EXPECT_EQ(engineErrorText(SQLITE_CONSTRAINT_TRIGGER, u"sottovoce bloccata"), QStringLiteral("sottovoce bloccata"));
+    EXPECT_EQ(engineErrorText(SQLITE_CONSTRAINT_TRIGGER, u"  "), engineErrorText(SQLITE_CONSTRAINT_TRIGGER));
+    const QString lungo = QString(5000, u'x');
+    EXPECT_EQ(engineErrorText(SQLITE_CONSTRAINT_TRIGGER, lungo), platform::outsideHead(lungo));
 }
 
 class DatabaseFailures : public ::testing::Test {
