@@ -5,6 +5,7 @@
 #include "core/clsFileINI.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
+#include "platform/OutsideText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacementFile.h"
 #include "platform/TextViewer.h"
@@ -186,5 +187,7 @@ void MostraErroreServer(const QString& risposta, QWidget* genitore)
                          platform::Msg::Exclamation | platform::Msg::OkOnly, QStringLiteral("ERRORE"));
     }
 
-    platform::TextViewer::showText(risposta, QFileInfo(percorso).fileName(), genitore);
+    // A refusal in plain words reads as it stands; a page shows its text, never its markup.
+    const QString testo = PaginaHtml(risposta) ? platform::outsideHtmlHead(risposta) : platform::outsideHead(risposta);
+    platform::TextViewer::showText(testo, QFileInfo(percorso).fileName(), genitore);
 }

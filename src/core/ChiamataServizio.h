@@ -80,9 +80,9 @@ bool PaginaHtml(const QString& risposta);
 std::optional<qint32> NumeroConcesso(const QString& risposta);
 
 // Shows a server error page: the message titled "ERRORE", then the reply written to
-// "ErrServer.html" in the program folder (replacing an earlier one) and shown as plain text in the
-// program's own viewer (platform::TextViewer): no markup is read, no script runs, nothing is
-// fetched and no link opens.
+// "ErrServer.html" in the program folder (replacing an earlier one) and its text shown in the
+// program's own viewer (platform::TextViewer) as plain text, cut to its head as outside text is:
+// no script runs, nothing is fetched, no link opens and no markup shows.
 void MostraErroreServer(const QString& risposta, QWidget* genitore);
 
 // The credential gCredenziali split for Basic authentication (the closing "@" dropped).

@@ -1,5 +1,8 @@
 #include "platform/OutsideText.h"
 
+#include <QStringList>
+#include <QTextDocumentFragment>
+
 namespace platform {
 
 namespace {
@@ -37,6 +40,18 @@ QString outsideHead(const QString& text)
     while (head.endsWith(u'\r') || head.endsWith(u'\n') || head.endsWith(u' '))
         head.chop(1);
     return head + QStringLiteral(" [...]");
+}
+
+QString outsideHtmlHead(const QString& html)
+{
+    const QString plain = QTextDocumentFragment::fromHtml(html).toPlainText();
+    QStringList lines;
+    for (QStringView line : QStringView(plain).split(u'\n')) {
+        line = line.trimmed();
+        if (!line.isEmpty())
+            lines << line.toString();
+    }
+    return outsideHead(lines.join(u'\n'));
 }
 
 } // namespace platform

@@ -16,4 +16,9 @@ QString outsideHead(const QString& text);
 // Whether outsideHead leaves part of the text out.
 bool outsideHeadCuts(const QString& text);
 
+// The head (as outsideHead) of the text an HTML page from outside shows, as plain text: markup,
+// scripts and styles dropped, entities read, a link's words kept without its address, blank lines
+// left out. Nothing of the page is fetched or run.
+QString outsideHtmlHead(const QString& html);
+
 } // namespace platform

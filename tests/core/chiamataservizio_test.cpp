@@ -12,6 +12,8 @@
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
 
+#include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -323,9 +325,34 @@ TEST_F(ChiamataServizioTest, HtmlPageIsSavedAndShownInTheViewer)
               platform::Cp1252::encode(Inet.mRisposta + QStringLiteral("\r\n")));
     EXPECT_EQ(fileMode(folder.file(QStringLiteral("ErrServer.html"))), 0600);
     EXPECT_EQ(title, QStringLiteral("ErrServer.html"));
-    // The page as the server wrote it, markup and script as text: nothing of it is read or run.
-    EXPECT_TRUE(shownText.contains(QStringLiteral("Si è verificato un errore durante l'elaborazione")));
-    EXPECT_TRUE(shownText.contains(QStringLiteral("<script>document.title = 'script eseguito';</script>")));
+    // The page's text, plain: no markup, no script's code, nothing of it run.
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Si è verificato un errore durante l'elaborazione"))) << shownText.toStdString();
+    EXPECT_FALSE(shownText.contains(u'<')) << shownText.toStdString();
+    EXPECT_FALSE(shownText.contains(QStringLiteral("script"))) << shownText.toStdString();
+}
+
+// Catches a server's page shown in the viewer with a link that could be followed, or its markup:
+// the viewer's text is the page's plain text, in a box that shows text only.
+TEST_F(ChiamataServizioTest, PageWithALinkShowsItsWordsOnly)
+{
+    const QString pagina = QStringLiteral(
+        "<html><body><h1>Errore</h1><p>Dettagli <a href=\"http://altro.example/\">qui</a></p>"
+        "<script>window.location = 'http://altro.example/';</script></body></html>");
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Si è verificato un errore sul server"), platform::Msg::Ok, QStringLiteral("ERRORE"));
+    QString shownText;
+    bool soloTesto = false;
+    ModalScript modals;
+    modals.expect(QStringLiteral("TextViewer"), [&](QDialog& d) {
+        auto* testo = d.findChild<QPlainTextEdit*>(QStringLiteral("text"));
+        soloTesto = testo != nullptr && d.findChildren<QTextBrowser*>().isEmpty();
+        if (testo)
+            shownText = testo->toPlainText();
+        return int(QDialog::Rejected);
+    });
+    MostraErroreServer(pagina, nullptr);
+    EXPECT_TRUE(soloTesto);
+    EXPECT_EQ(shownText, QStringLiteral("Errore\nDettagli qui"));
 }
 
 // Catches an error page that cannot be saved (a full disk) passed in silence, left cut in place of

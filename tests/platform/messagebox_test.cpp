@@ -269,3 +269,31 @@ TEST(MessageBoxTest, QuotedLongTextGoesToTheViewer)
     MsgBoxQuoting(QStringLiteral("Prima: "), QStringLiteral("breve"), QStringLiteral(" Dopo."));
     EXPECT_EQ(corto.shown().first().text, QStringLiteral("Prima: breve Dopo."));
 }
+
+// Catches a server's HTML page shown as its markup, with a script's code or a link's address, or
+// whole however long it is: what shows is the page's text, cut as any outside text is.
+TEST(OutsideHtmlHead, ShowsThePagesTextOnly)
+{
+    const struct {
+        const char* name;
+        QString html;
+        QString text;
+    } table[] = {
+        {"link and script",
+         QStringLiteral("<html><head><title>Errore</title><style>p { color: red }</style></head><body>\r\n"
+                        "<h1>Errore di runtime</h1>\r\n<p>Vedere <a href=\"http://altro.example/x\">la pagina</a> "
+                        "&amp; riprovare</p>\r\n<script>document.location = 'http://altro.example/';</script>\r\n"
+                        "</body></html>"),
+         QStringLiteral("Errore di runtime\nVedere la pagina & riprovare")},
+        {"entities and blank lines", QStringLiteral("<p>perch&eacute;&nbsp;&lt;no&gt;</p>\n\n<p></p><br><br><p>fine</p>"),
+         QStringLiteral("perché <no>\nfine")},
+        {"plain text", QStringLiteral("solo testo"), QStringLiteral("solo testo")},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(outsideHtmlHead(row.html), row.text) << row.name;
+
+    const QString lunga = QStringLiteral("<p>") + QStringLiteral("parola ").repeated(2000) + QStringLiteral("</p>");
+    const QString head = outsideHtmlHead(lunga);
+    EXPECT_TRUE(head.endsWith(QStringLiteral(" [...]")));
+    EXPECT_LE(head.size(), OutsideHeadChars + 6);
+}
