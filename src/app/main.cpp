@@ -1,6 +1,7 @@
 #include "core/Avvio.h"
 #include "core/DataEnvironment.h"
 #include "core/MDI_Main.h"
+#include "core/MainAzioni.h"
 #include "core/Main.h"
 #include "core/SplashScreen.h"
 #include "platform/Application.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     platform::ProgramFolder::setPath(cartella.isEmpty() ? QCoreApplication::applicationDirPath()
                                                         : QDir(cartella).absolutePath());
 
+    MainAzioni::ripristinaServizi();
     int codice = 0;
     try {
         try {

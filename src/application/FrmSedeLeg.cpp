@@ -8,7 +8,7 @@
 #include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -151,7 +151,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
     lblOpe->setText(gOperatore);
     lblDenOpe->setText(gDenominazioneOp);
 
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
         if (rs.isOpen())
             rs.close();

@@ -1,6 +1,6 @@
 #include "application/FrmnReg.h"
 
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 
 #include "application/Domande.h"
 #include "core/ChiamataServizio.h"

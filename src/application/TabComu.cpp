@@ -2,7 +2,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
@@ -35,7 +35,7 @@ TabComu::TabComu(QWidget* parent)
     cmdEsci2 = pulsanteAnnulla();
     resize(560, 420);
 
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         platform::Recordset& rs = DE().rs(QStringLiteral("QryComuniProv"));
         if (rs.isOpen())
             rs.close();

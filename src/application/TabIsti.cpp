@@ -2,7 +2,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Griglia.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
@@ -33,7 +33,7 @@ TabIsti::TabIsti(QWidget* parent)
     cmdEsci2 = pulsanteAnnulla();
     resize(520, 400);
 
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         platform::Recordset& rs = DE().rs(QStringLiteral("Istituti"));
         if (rs.isOpen())
             rs.close();

@@ -3,7 +3,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Griglia.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
@@ -38,7 +38,7 @@ TabNaz::TabNaz(QWidget* parent)
 
     // The states' recordset keeps its row between openings: a closed one opens on its first row,
     // an open one is shown on the row it is on.
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         platform::Recordset& rs = DE().rs(QStringLiteral("StatiEsteri"));
         if (!rs.isOpen())
             rs.openTable(QStringLiteral("StatiEsteri"));

@@ -6,7 +6,7 @@
 #include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
@@ -160,7 +160,7 @@ frmElencoAziende::frmElencoAziende(QWidget* parent)
     }
     connect(optTutti, &QPushButton::clicked, this, [this] { FiltraGruppo(QString()); });
 
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         m_contesto = gFormChiamante == QLatin1String("frmComposizioneATS") ? 2500 : 0;
         optTutti->setChecked(true);
         Recordset& rs = rsOperatori();

@@ -7,7 +7,7 @@
 #include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
@@ -152,7 +152,7 @@ frmRiepDomanda::frmRiepDomanda(QWidget* parent)
     lblGrOpe->setText(gGrupOpe);
     lblOpe->setText(gOperatore);
     lblDenOpe->setText(gDenominazioneOp);
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         Recordset& prov = DE().rs(QStringLiteral("Province"));
         if (prov.isOpen())
             prov.close();
@@ -166,7 +166,7 @@ frmRiepDomanda::frmRiepDomanda(QWidget* parent)
     cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
     cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
 
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         Recordset& rs = rsDomande();
         if (rs.isOpen())
             rs.close();

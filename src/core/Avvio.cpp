@@ -169,7 +169,7 @@ void Avvio::Form_Load()
     Immagini::carica();
 
     // 5. The configuration file and, on a first run, the installation dialogs.
-    ControllaIni();
+    ControllaIni(this, mSplashMostrato);
 
     // 6. Configuration, connection, help file. The first use of the main window's help dialog
     //    loads the main window, whose load may end the program (an invalid version).

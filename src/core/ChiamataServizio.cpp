@@ -14,9 +14,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-QString gUrlServizio;
-QString gPercorsoServizio;
-
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -62,21 +59,6 @@ std::pair<QString, QString> CredenzialeBasic(const QString& credenziali)
     if (duepunti < 0)
         return {c, QString()};
     return {c.left(duepunti), c.mid(duepunti + 1)};
-}
-
-QString MessaggioErroreTrasmissione(int codice, const QString& testo)
-{
-    QString m = QStringLiteral("Si è verificato un errore in trasmissione, ") + QString::number(codice)
-        + QStringLiteral(" : ") + testo;
-    if (codice == platform::Http::InvalidCertificateAuthority) {
-        const QString host = QUrl(gUrlServizio).host().toUpper();
-        m += CrLf + CrLf
-            + QStringLiteral("E' necessario installare il certificato di autorizzazione per l'accesso al server sicuro ")
-            + host + QStringLiteral(".") + CrLf
-            + QStringLiteral("Per procedere alla reinstallazione, cercare nel sistema il file CA_ROOT.DER ed eseguire un doppio click su di esso.")
-            + CrLf + QStringLiteral("Se il file è assente dal sistema, contattare il servizio assistenza");
-    }
-    return m;
 }
 
 QString MessaggioCredenzialeRifiutata(std::initializer_list<const Impostazioni::VoceIni*> chiavi)

@@ -28,11 +28,6 @@ class QWidget;
 
 using CampiRichiesta = QList<std::pair<QString, QString>>;
 
-// The URL of the latest call (as configured: it never holds the credential) and its service
-// path, for messages.
-extern QString gUrlServizio;
-extern QString gPercorsoServizio;
-
 // Reads the service URL, sends the request and returns once the reply has been handled (the
 // window's state handling has run for state 11 or 12). A reply larger than its service can need,
 // or slower than the service's overall limit, ends in the error state (state 11). Errors raised when the request cannot be
@@ -62,10 +57,6 @@ QString ServerBase(const QString& url);
 // The service path: the text after the "/" that ends the host ("https://host/a/b" -> "a/b");
 // the whole URL when no "/" follows the host.
 QString PercorsoServizio(const QString& url);
-
-// "Si è verificato un errore in trasmissione, " + code + " : " + text, and for 12045 the lines
-// on the certificate, naming the host of the latest service URL in capitals.
-QString MessaggioErroreTrasmissione(int codice, const QString& testo);
 
 // The message for a server that refused the credential (HTTP 401): trying again later cannot
 // help, the credential is a setting. chiavi: the keys of QUORVA.INI that hold it.

@@ -1,9 +1,33 @@
 #include "core/ClientServizio.h"
 
-#include "core/ChiamataServizio.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QUrl>
+
+QString gUrlServizio;
+QString gPercorsoServizio;
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+} // namespace
+
+QString MessaggioErroreTrasmissione(int codice, const QString& testo)
+{
+    QString m = QStringLiteral("Si è verificato un errore in trasmissione, ") + QString::number(codice)
+        + QStringLiteral(" : ") + testo;
+    if (codice == platform::Http::InvalidCertificateAuthority) {
+        const QString host = QUrl(gUrlServizio).host().toUpper();
+        m += CrLf + CrLf
+            + QStringLiteral("E' necessario installare il certificato di autorizzazione per l'accesso al server sicuro ")
+            + host + QStringLiteral(".") + CrLf
+            + QStringLiteral("Per procedere alla reinstallazione, cercare nel sistema il file CA_ROOT.DER ed eseguire un doppio click su di esso.")
+            + CrLf + QStringLiteral("Se il file è assente dal sistema, contattare il servizio assistenza");
+    }
+    return m;
+}
 
 ClientServizio::ClientServizio(QObject* parent)
     : QObject(parent),

@@ -18,6 +18,15 @@
 #include <functional>
 #include <optional>
 
+// The URL of the latest call (as configured: it never holds the credential) and its service
+// path, for messages.
+extern QString gUrlServizio;
+extern QString gPercorsoServizio;
+
+// "Si è verificato un errore in trasmissione, " + code + " : " + text, and for 12045 the lines
+// on the certificate, naming the host of the latest service URL in capitals.
+QString MessaggioErroreTrasmissione(int codice, const QString& testo);
+
 struct RispostaServizio {
     QString mRisposta;                       // the reply body; emptied before every call
     std::optional<bool> mRispostaCompleta;   // unset before the first call; true complete, false error
@@ -47,7 +56,7 @@ public:
     // returns.
     std::function<void(int stato)> StateChanged;
     // The text of the transmission error that the standard handling shows for state 11 (code
-    // and text of the client). Empty: MessaggioErroreTrasmissione (ChiamataServizio.h).
+    // and text of the client). Empty: MessaggioErroreTrasmissione.
     std::function<QString(int codice, const QString& testo)> MessaggioErrore;
 
     // The convention's handling: state 11 shows the transmission error (MessaggioErrore, by

@@ -1,6 +1,5 @@
 #include "core/ControllaIni.h"
 
-#include "core/Avvio.h"
 #include "core/Frm_Impostazioni.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
@@ -24,7 +23,7 @@ const QString TitoloInizializzazione = QStringLiteral("Errore di inizializzazion
 
 } // namespace
 
-void ControllaIni()
+void ControllaIni(QWidget* finestraAvvio, bool splashMostrato)
 {
     const QString fileIni = platform::ProgramFolder::file(QStringLiteral("QUORVA.INI"));
     if (!QFileInfo(fileIni).isFile()) {
@@ -41,9 +40,9 @@ void ControllaIni()
 
     if (gTipoInstallazione.isEmpty()) {
         // First run: the splash window would stand in front of the dialogs.
-        if (Avvio* avvio = Avvio::esistente(); avvio && avvio->splashMostrato())
+        if (splashMostrato)
             SplashScreen::chiudi();
-        Frm_Impostazioni dialogo(Avvio::esistente());
+        Frm_Impostazioni dialogo(finestraAvvio);
         // The dialog closes only on a valid choice or ends the program itself; anything else
         // leaves the installation unset, so nothing is written and the program ends.
         if (platform::Modal::exec(dialogo) != QDialog::Accepted || gTipoInstallazione.isEmpty())

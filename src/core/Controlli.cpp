@@ -2,7 +2,6 @@
 
 #include "core/FileTesto.h"
 #include "core/Globali.h"
-#include "core/Main.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
 #include "platform/Errore.h"
@@ -13,6 +12,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -142,6 +142,15 @@ void MsgDebug(const QString& testo)
         platform::MsgBox(testo, platform::Msg::Information, QStringLiteral("Messaggio visibile solo in debug"));
 }
 
+namespace {
+QPointer<QWidget> g_finestraAiuto;
+}
+
+void ImpostaFinestraAiuto(QWidget* finestra)
+{
+    g_finestraAiuto = finestra;
+}
+
 void MostraAiuto(qint16 contesto)
 {
     if (!QFileInfo(gFileHelp).isFile()) {
@@ -152,7 +161,7 @@ void MostraAiuto(qint16 contesto)
     if (platform::Help::indexFile() != gFileHelp)
         platform::Help::setIndexFile(gFileHelp);
     // Without a modal window in front the help belongs to the main window, active or not yet.
-    platform::Help::showTopic(contesto, Main::esistente());
+    platform::Help::showTopic(contesto, g_finestraAiuto.data());
 }
 
 void ErroreProcedura(const QString& finestra, const QString& routine, const Errore& e)

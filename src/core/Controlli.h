@@ -27,6 +27,9 @@ bool ControllaDataS(const QString& data, const QString& separatore = QString());
 // Opens the help at the topic of the context number; "File di Aiuto non presente" when the help
 // file gFileHelp is missing.
 void MostraAiuto(qint16 contesto);
+// The window the help belongs to when no modal window is in front: the main window sets itself
+// when it is built.
+void ImpostaFinestraAiuto(QWidget* finestra);
 
 // Shows testo (title "Messaggio visibile solo in debug") only under the switch "DEBUG".
 void MsgDebug(const QString& testo);

@@ -3,7 +3,7 @@
 #include "core/Controlli.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 #include "platform/MessageBox.h"
 
 #include <QEvent>

@@ -10,10 +10,12 @@
 #include "core/clsFileINI.h"
 #include "core/Globali.h"
 #include "core/MainAzioni.h"
-#include "core/MainImpostazioni.h"
+#include "core/Passi.h"
+#include "core/Servizi.h"
+#include "core/TestiProgramma.h"
 #include "core/MainMenu.h"
 #include "core/PannelliAttesa.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
@@ -52,16 +54,6 @@ std::unique_ptr<Main> g_main;
 
 const QString FrecciaGiu = QStringLiteral("↓");
 const QString FrecciaSu = QStringLiteral("↑");
-
-void clessidra()
-{
-    platform::Busy::set();
-}
-
-void puntatoreNormale()
-{
-    platform::Busy::clear();
-}
 
 QLabel* nuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {})
 {
@@ -141,6 +133,7 @@ Main::Main(QWidget* parent)
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Main"));
+    ImpostaFinestraAiuto(this);
     costruisci();
 }
 
@@ -431,8 +424,7 @@ void Main::Form_Activate()
         if (gCaricamentoIniziale) {
             puntatoreNormale();
             panel_Attesa->hide();
-            if (MainAzioni::servizi().MostraAiuto)
-                MainAzioni::servizi().MostraAiuto(ContestoAiuto);
+            Servizi::istanza().MostraAiuto(ContestoAiuto);
         }
         cicloSceltaDomanda();
         impostaPuntatoriMouse();
@@ -450,16 +442,10 @@ void Main::cicloSceltaDomanda()
         clessidra();
         QApplication::processEvents();
         int domande = 0;
-        MainAzioni::conTrappola([&] { domande = ContaDomande(); });
+        conTrappola([&] { domande = ContaDomande(); });
         if (!(domande <= 1 && gNumDoma != 0)) {
             puntatoreNormale();
             panel_Attesa->hide();
-            // Without the chooser there is no way to make an application current: asking again
-            // would never end.
-            if (!MainAzioni::servizi().Seldoma) {
-                MainAzioni::funzioneNonDisponibile();
-                break;
-            }
             eseguiVoce(QStringLiteral("cmdSelDoma"));
         }
         puntatoreNormale();
@@ -611,6 +597,22 @@ void Main::lblCalendario_Click()
         lblCalendario->setToolTip(QStringLiteral("Nascondi calendario"));
         lblCalendario->setText(FrecciaSu);
     }
+}
+
+void Main::mostraAttesaAggiornamento(const QString& didascalia)
+{
+    pnlAttesa->impostaCaption(didascalia);
+    pnlAttesa->show();
+}
+
+void Main::nascondiAttesaAggiornamento()
+{
+    pnlAttesa->hide();
+}
+
+platform::Progress& Main::progressoAggiornamento()
+{
+    return *pnlAttesa;
 }
 
 void Main::cmdAnnullaAgg_Click()

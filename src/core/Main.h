@@ -20,6 +20,8 @@
 //   window's HTTP client (the company download runs its request here; on the error state the
 //   message also goes into mRisposta). cmdAnnullaAgg cancels it.
 
+#include "maintenance/FinestraAggiornamento.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -39,7 +41,7 @@ class PannelloAggiornamento;
 class MainMenu;
 class ClientServizio;
 
-class Main : public QWidget {
+class Main : public QWidget, public FinestraAggiornamento {
     Q_OBJECT
 public:
     static constexpr int ContestoAiuto = 20000;
@@ -124,6 +126,13 @@ public:
     qint32 mCodiceErrore = 0;
     bool mFineRisposta = false;
     ClientServizio* Inet = nullptr;
+
+    // The database update runs in front of the window, on pnlAttesa and Inet.
+    QWidget& finestraAggiornamento() override { return *this; }
+    void mostraAttesaAggiornamento(const QString& didascalia) override;
+    void nascondiAttesaAggiornamento() override;
+    platform::Progress& progressoAggiornamento() override;
+    ClientServizio& clientAggiornamento() override { return *Inet; }
 
     // Clicks on the calendar toggle and on "Annulla..." of pnlAttesa.
     void lblCalendario_Click();

@@ -16,6 +16,8 @@
 #include "core/Globali.h"
 #include "core/Main.h"
 #include "core/MainMenu.h"
+#include "core/Passi.h"
+#include "core/Servizi.h"
 #include "core/PannelliAttesa.h"
 #include "core/frmOpzioni.h"
 #include "maintenance/frmBackup.h"
@@ -73,36 +75,6 @@ Servizi cablaggio()
     return s;
 }
 
-void clessidra()
-{
-    platform::Busy::set();
-}
-
-void puntatoreNormale()
-{
-    platform::Busy::clear();
-}
-
-void cedi()
-{
-    QApplication::processEvents();
-}
-
-// Whether a recordset of the data environment, opened afresh over its own table or query and
-// filtered, holds rows. The recordset is closed and its filter cleared afterwards.
-bool haRighe(const QString& comando, const platform::Filter& filtro)
-{
-    platform::Recordset& rs = DE().rs(comando);
-    if (rs.isOpen())
-        rs.close();
-    rs.setFilter(filtro);
-    rs.openTable(comando);
-    const bool righe = rs.recordCount() > 0;
-    rs.close();
-    rs.clearFilter();
-    return righe;
-}
-
 platform::Filter filtroSedeLegale()
 {
     platform::Filter f = gFiltroOperatore;
@@ -110,21 +82,10 @@ platform::Filter filtroSedeLegale()
     return f;
 }
 
-bool apri(const Servizi::Finestra& finestra, QWidget* genitore)
-{
-    if (!finestra) {
-        puntatoreNormale();
-        funzioneNonDisponibile();
-        return false;
-    }
-    finestra(genitore);
-    return true;
-}
-
 void voceSelDoma(Main& main)
 {
     clessidra();
-    apri(servizi().Seldoma, &main);
+    Servizi::istanza().Seldoma(&main);
     puntatoreNormale();
 }
 
@@ -133,8 +94,7 @@ void voceOpe(Main& main)
     if (nessunaDomanda())
         return;
     clessidra();
-    cedi();
-    apri(servizi().Operator, &main);
+    Servizi::istanza().Operator(&main);
     puntatoreNormale();
 }
 
@@ -143,7 +103,7 @@ void voceCompo(Main& main)
     if (nessunaDomanda())
         return;
     clessidra();
-    apri(servizi().Componen, &main);
+    Servizi::istanza().Componen(&main);
     puntatoreNormale();
 }
 
@@ -155,7 +115,7 @@ void voceCorsi(Main& main)
     conTrappola([&] { sedeLegale = haRighe(QStringLiteral("CorsiSediInteressate"), filtroSedeLegale()); });
     if (sedeLegale) {
         gFormChiamante = QStringLiteral("Main");
-        apri(servizi().SelComp, &main);
+        Servizi::istanza().SelComp(&main);
     } else {
         MsgBox(QStringLiteral("Nessun Componente di tipo SEDE LEGALE trovato nella base dati per l'Operatore "
                               "presentatore della domanda selezionata.\r\nImpossibile gestire corsi "),
@@ -171,19 +131,9 @@ void voceAllega(Main& main)
     main.panel_Attesa->impostaCaption(QStringLiteral("Controllo dati in corso. Attendere..."));
     main.panel_Attesa->show();
     clessidra();
-    cedi();
-    apri(servizi().frmRiepDomanda, &main);
+    Servizi::istanza().frmRiepDomanda(&main);
     main.panel_Attesa->hide();
     puntatoreNormale();
-}
-
-bool controllaDatiDomanda()
-{
-    if (!servizi().ControllaDatiDomanda) {
-        funzioneNonDisponibile();
-        return false;
-    }
-    return servizi().ControllaDatiDomanda();
 }
 
 void voceStBozza(Main& main)
@@ -198,8 +148,8 @@ void voceStBozza(Main& main)
                Msg::Critical, QStringLiteral("Stampa Bozza"));
         return;
     }
-    if (controllaDatiDomanda())
-        apri(servizi().SelBozza, &main);
+    if (Servizi::istanza().ControllaDatiDomanda())
+        Servizi::istanza().SelBozza(&main);
 }
 
 void voceInvia1(Main& main)
@@ -215,8 +165,8 @@ void voceInvia1(Main& main)
                Msg::Critical, QStringLiteral("Invio domanda"));
         return;
     }
-    if (controllaDatiDomanda())
-        apri(servizi().Invia, &main);
+    if (Servizi::istanza().ControllaDatiDomanda())
+        Servizi::istanza().Invia(&main);
 }
 
 void voceSpostaCorsi(Main& main)
@@ -263,50 +213,35 @@ void voceSpostaCorsi(Main& main)
                Msg::YesNo + Msg::Information, titolo)
         != Msg::Yes)
         return;
-    if (!servizi().ApriDBEsclusivo || !servizi().Riass) {
-        funzioneNonDisponibile();
-        return;
-    }
-    if (!servizi().ApriDBEsclusivo(true))
+    if (!Servizi::istanza().ApriDBEsclusivo(true))
         platform::endProgram();
-    servizi().Riass(&main);
+    Servizi::istanza().Riass(&main);
     // Left exclusive, the database would stay closed to every other workstation for the rest of
     // the run.
-    if (servizi().RiapriDB)
-        conTrappola(servizi().RiapriDB);
+    conTrappola(Servizi::istanza().RiapriDB);
 }
 
 void voceAggInst(Main&)
 {
     // The update guards itself (it is also reached from its label while disabled states change).
-    if (!servizi().cmdAggInst) {
-        if (nessunaDomanda())
-            return;
-        funzioneNonDisponibile();
-        return;
-    }
-    servizi().cmdAggInst();
+    Servizi::istanza().cmdAggInst();
 }
 
 void voceBackup(Main& main)
 {
-    apri(servizi().frmBackup, &main);
+    Servizi::istanza().frmBackup(&main);
 }
 
 void voceOpzioni(Main& main)
 {
-    apri(servizi().frmOpzioni, &main);
+    Servizi::istanza().frmOpzioni(&main);
     // The options may have just switched the highlight off; the label must not keep it.
     MainMenu::ripristinaEtichetta(*main.menu()->Label21);
 }
 
 void voceHelp(Main&)
 {
-    if (!servizi().MostraAiuto) {
-        funzioneNonDisponibile();
-        return;
-    }
-    servizi().MostraAiuto(Main::ContestoAiuto);
+    Servizi::istanza().MostraAiuto(Main::ContestoAiuto);
 }
 
 void voceMailHelp(Main& main)
@@ -315,7 +250,7 @@ void voceMailHelp(Main& main)
                           "E' opportuno indicare il numero di telefono, la persona di riferimento e il tipo di "
                           "problema riscontrato"),
            Msg::Information);
-    apri(servizi().Browser, &main);
+    Servizi::istanza().Browser(&main);
 }
 
 void voceEsci(Main& main)
@@ -325,15 +260,9 @@ void voceEsci(Main& main)
 
 } // namespace
 
-Servizi& servizi()
-{
-    static Servizi s = cablaggio();
-    return s;
-}
-
 void ripristinaServizi()
 {
-    servizi() = cablaggio();
+    Servizi::istanza() = cablaggio();
 }
 
 bool nessunaDomanda()
@@ -344,30 +273,6 @@ bool nessunaDomanda()
     MsgBox(QStringLiteral("Selezionare prima la DOMANDA da compilare (Selezione Domanda)"), Msg::Exclamation,
            QStringLiteral("Funzione non disponibile"));
     return true;
-}
-
-void conTrappola(const std::function<void()>& passo, const QString& titolo)
-{
-    for (;;) {
-        try {
-            passo();
-            return;
-        } catch (const Errore& e) {
-            puntatoreNormale();
-            const int risposta = MsgBox(e.testoBox() + QStringLiteral("\r\n\r\n")
-                                            + QStringLiteral("Si è verificato un errore imprevisto,"
-                                                             "scegliere riprova per ritentare l'operazione."),
-                                        Msg::RetryCancel + Msg::Exclamation, titolo);
-            if (risposta != Msg::Retry)
-                platform::endProgram();
-        }
-    }
-}
-
-void funzioneNonDisponibile()
-{
-    MsgBox(QStringLiteral("Questa funzione non è ancora disponibile."), Msg::Information,
-           QStringLiteral("Funzione non disponibile"));
 }
 
 void esegui(Main& main, const QString& pulsante)

@@ -48,6 +48,35 @@ QString PannelloAttesa::caption() const
     return Caption->text();
 }
 
+void PannelloAttesa::begin(const QString& title, const QString&)
+{
+    impostaCaption(title);
+    show();
+    raise();
+    PB1->show();
+}
+
+void PannelloAttesa::item(const QString&, const QString&)
+{
+}
+
+void PannelloAttesa::count(qint64 done)
+{
+    PB1->setValue(static_cast<int>(done));
+}
+
+void PannelloAttesa::range(qint64 first, qint64 last)
+{
+    PB1->setMinimum(static_cast<int>(first));
+    PB1->setMaximum(static_cast<int>(last));
+}
+
+void PannelloAttesa::end()
+{
+    hide();
+    PB1->hide();
+}
+
 PannelloAggiornamento::PannelloAggiornamento(QWidget* parent)
     : QFrame(parent)
 {

@@ -1,6 +1,7 @@
 #include "core/SplashScreen.h"
 
 #include "core/Immagini.h"
+#include "core/TestiProgramma.h"
 #include "platform/Modal.h"
 
 #include <QApplication>
@@ -11,12 +12,6 @@
 
 namespace {
 SplashScreen* g_splash = nullptr;
-}
-
-QString versioneProgramma()
-{
-    const QString versione = QCoreApplication::applicationVersion();
-    return versione.isEmpty() ? QStringLiteral("1.0.0") : versione;
 }
 
 SplashScreen& SplashScreen::mostra()

@@ -29,5 +29,3 @@ private:
     void Form_Load();
 };
 
-// The program's version as major.minor.revision.
-QString versioneProgramma();

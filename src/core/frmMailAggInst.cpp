@@ -5,7 +5,7 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 
 #include <QFocusEvent>
 #include <QGraphicsDropShadowEffect>

@@ -4,7 +4,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 #include "core/clsFileINI.h"
 #include "platform/EndProgram.h"
 #include "platform/FileDialog.h"

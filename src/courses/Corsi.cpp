@@ -6,7 +6,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
 #include "platform/CommandGuard.h"

@@ -7,7 +7,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "courses/ArchivioCorsi.h"
 #include "courses/ArchivioPartner.h"
 #include "courses/MassimaliAzione.h"
@@ -31,12 +31,6 @@ namespace Msg = platform::Msg;
 namespace {
 
 const QString kTitoloCorsi = QStringLiteral("Corsi proposti");
-
-void clessidra()
-{
-    platform::Busy::set();
-    QApplication::processEvents();
-}
 
 } // namespace
 
@@ -257,7 +251,7 @@ void Corsi::cmdEsci_Click()
             MostraScheda(scheda);
             if (MsgBox(testo, Msg::YesNo, titolo) != Msg::Yes)
                 return false;
-            MainAzioni::conTrappola(elimina);
+            conTrappola(elimina);
             return true;
         };
         if (!righeNegate(

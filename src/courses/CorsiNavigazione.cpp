@@ -7,6 +7,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
+#include "core/Passi.h"
 #include "courses/ArchivioCorsi.h"
 #include "courses/EleCorsi.h"
 #include "platform/Busy.h"
@@ -23,19 +24,6 @@
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
-
-namespace {
-
-template <typename Passo>
-void conClessidra(Passo&& passo)
-{
-    platform::Busy::set();
-    QApplication::processEvents();
-    passo();
-    platform::Busy::clear();
-}
-
-} // namespace
 
 // Puts rsQryCorsi on the course with that code of the shown site; false when the site no longer
 // has it (the search ends at the last row).

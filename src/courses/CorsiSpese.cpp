@@ -11,7 +11,7 @@
 #include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "courses/MassimaliAzione.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "courses/Preventivo.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"

@@ -3,7 +3,7 @@
 #include "core/Connessione.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 
 #include <QLabel>
@@ -28,7 +28,7 @@ EleCorsi::EleCorsi(QWidget* parent)
     setFixedSize(520, 420);
 
     platform::Busy::clear();
-    MainAzioni::conTrappola([this] { ConRiconnessione([this] { carica(); }); });
+    conTrappola([this] { ConRiconnessione([this] { carica(); }); });
 }
 
 void EleCorsi::carica()

@@ -1,6 +1,6 @@
 #include "courses/MassimaliAzione.h"
 
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Errore.h"
 
 #include <QSqlQuery>

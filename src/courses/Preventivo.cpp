@@ -1,6 +1,6 @@
 #include "courses/Preventivo.h"
 
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 
 #include <limits>
 

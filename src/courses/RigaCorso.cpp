@@ -1,6 +1,6 @@
 #include "courses/RigaCorso.h"
 
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "courses/Preventivo.h"
 #include "platform/Errore.h"
 

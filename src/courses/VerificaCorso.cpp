@@ -1,6 +1,6 @@
 #include "courses/VerificaCorso.h"
 
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "courses/Preventivo.h"
 #include "courses/RigaCorso.h"
 

@@ -7,8 +7,6 @@
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
-#include "core/Main.h"
-#include "core/PannelliAttesa.h"
 #include "core/RigheCancelletti.h"
 #include "maintenance/AggiornaDB.h"
 #include "maintenance/FrmScaricoAziende.h"
@@ -51,28 +49,27 @@ const QStringList kFileAziende{QStringLiteral("Operatori.txt"), QStringLiteral("
                                QStringLiteral("oper.tx1"),      QStringLiteral("compo.tx1"),
                                QStringLiteral("sediocc.tx1"),   QStringLiteral("sediutil.tx1")};
 
-void mostraAttesa(Main& main)
+void mostraAttesa(FinestraAggiornamento& finestra)
 {
-    main.pnlAttesa->impostaCaption(kInCorso);
-    main.pnlAttesa->show();
+    finestra.mostraAttesaAggiornamento(kInCorso);
     QApplication::processEvents();
 }
 
-void fine(Main& main)
+void fine(FinestraAggiornamento& finestra)
 {
-    main.pnlAttesa->hide();
+    finestra.nascondiAttesaAggiornamento();
     platform::Busy::clear();
 }
 
 // The operator road: the list of every registered operator, the download, the update run, and
 // the connection opened again in the configured mode whatever happened.
-void aggiornamentoOperatori(Main& main)
+void aggiornamentoOperatori(FinestraAggiornamento& finestra)
 {
     if (!ApriDBEsclusivo(true))
         platform::endProgram();
-    mostraAttesa(main);
+    mostraAttesa(finestra);
     {
-        frmInstOper inst(&main);
+        frmInstOper inst(&finestra.finestraAggiornamento());
         inst.LstElenco->clear();
         platform::Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
         if (!rs.isOpen())
@@ -89,9 +86,9 @@ void aggiornamentoOperatori(Main& main)
     }
     platform::Busy::set();
     QApplication::processEvents();
-    if (gTipoAggiornamento != QLatin1String("annulla") && AggiornaDB(main.windowTitle(), main.pnlAttesa))
+    if (gTipoAggiornamento != QLatin1String("annulla") && AggiornaDB(finestra.finestraAggiornamento().windowTitle(), &finestra.progressoAggiornamento()))
         MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
-    fine(main);
+    fine(finestra);
     DE().chiudiTutti();
     DE().CorsiDB.close();
     RiapriDB();
@@ -109,33 +106,33 @@ CampiRichiesta campiScarico()
 }
 
 // The company road. True when the command goes on at the head of its loop.
-bool scaricoAziende(Main& main)
+bool scaricoAziende(FinestraAggiornamento& finestra)
 {
-    main.mRisposta.clear();
-    ChiamataServizio(*main.Inet, QStringLiteral("AZIENDE"), campiScarico());
-    if (main.mRispostaCompleta != true || main.mRisposta.contains(QLatin1String("Errore"))) {
+    finestra.clientAggiornamento().mRisposta.clear();
+    ChiamataServizio(finestra.clientAggiornamento(), QStringLiteral("AZIENDE"), campiScarico());
+    if (finestra.clientAggiornamento().mRispostaCompleta != true || finestra.clientAggiornamento().mRisposta.contains(QLatin1String("Errore"))) {
         MsgBox(QStringLiteral("Lo scarico non è andata a buon fine."), Msg::Exclamation,
                QStringLiteral("Aggiornamento base dati"));
-        fine(main);
+        fine(finestra);
         return false;
     }
     // What went wrong with the reply names what the server sent: quoted by its head.
-    const auto erroreTrasmissione = [&main](const QStringList& problemi) {
+    const auto erroreTrasmissione = [&finestra](const QStringList& problemi) {
         platform::MsgBoxQuoting(QStringLiteral("Si sono verificati degli errori in fase di trasmissione.\r\nSi consiglia "
                                                "di riprovare in un secondo momento.")
                                     + (problemi.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")),
                                 problemi.join(QStringLiteral("\r\n")), QString(), Msg::Critical,
                                 QStringLiteral("Errore di trasmissione"));
-        fine(main);
+        fine(finestra);
         return false;
     };
-    if (ContaOccorrenze(main.mRisposta, QStringLiteral("EOF"), false) == 0)
+    if (ContaOccorrenze(finestra.clientAggiornamento().mRisposta, QStringLiteral("EOF"), false) == 0)
         return erroreTrasmissione({});
 
     // The reply is saved exactly as it came: only what the server sent may end a file.
     const QString nomeTemp = QStringLiteral("$tmpFiles.tx1");
     const QString temp = platform::ProgramFolder::path() + QLatin1Char('/') + nomeTemp;
-    if (const platform::WriteResult scritto = platform::writeFileWhole(temp, platform::Cp1252::encode(main.mRisposta));
+    if (const platform::WriteResult scritto = platform::writeFileWhole(temp, platform::Cp1252::encode(finestra.clientAggiornamento().mRisposta));
         !scritto)
         throw Errore(Errore::AccessoPercorso, scritto.error);
     RispostaSeparata file = SeparaFileRisposta(nomeTemp, kFileAziende);
@@ -145,12 +142,12 @@ bool scaricoAziende(Main& main)
     if (!file.riuscito())
         return erroreTrasmissione(file.problemi);
 
-    FrmScaricoAziende& aziende = FinestraAziende(&main);
+    FrmScaricoAziende& aziende = FinestraAziende(&finestra.finestraAggiornamento());
     const QString operatori = file.percorso(QStringLiteral("Operatori.txt"));
     const int restituite = ControllaScarico(aziende, operatori);
     if (operatori.isEmpty() || FileVuoto(operatori)) {
         file.annulla();
-        fine(main);
+        fine(finestra);
         MsgBox(QStringLiteral("Non è stata scaricata nessuna azienda valida.\r\n\r\nControllare l'elenco delle aziende "
                               "da scaricare e rieffettuare lo scarico."),
                Msg::Information, QStringLiteral("Scarico Aziende"));
@@ -160,7 +157,7 @@ bool scaricoAziende(Main& main)
         return true;
     }
     if (!file.colloca()) {
-        fine(main);
+        fine(finestra);
         platform::MsgBoxQuoting(QStringLiteral("Scarico aziende non riuscito: i file scaricati non possono essere scritti "
                                                "nella cartella del programma.\r\n\r\n"),
                                 file.problemi.join(QStringLiteral("\r\n")), QString(), Msg::Critical,
@@ -176,9 +173,9 @@ bool scaricoAziende(Main& main)
     const bool registro = std::any_of(scaricati.begin(), scaricati.end(), [](const QString& n) {
         return n.endsWith(QLatin1String(".tx1"), Qt::CaseInsensitive);
     });
-    const bool registroAggiornato = AggiornaDB(main.windowTitle(), main.pnlAttesa);
+    const bool registroAggiornato = AggiornaDB(finestra.finestraAggiornamento().windowTitle(), &finestra.progressoAggiornamento());
     ChiudiFinestraAziende();
-    fine(main);
+    fine(finestra);
     // The run left the database exclusive: other workstations may use it again.
     DE().chiudiTutti();
     DE().CorsiDB.close();
@@ -220,8 +217,8 @@ void ChiudiFinestraAziende()
     delete g_aziende.data();
 }
 
-frmFlagAgg::frmFlagAgg(Main& main, QWidget* parent)
-    : platform::ExitOnlyDialog(parent), m_main(main)
+frmFlagAgg::frmFlagAgg(FinestraAggiornamento& finestra, QWidget* parent)
+    : platform::ExitOnlyDialog(parent), m_finestra(finestra)
 {
     setHelp([this] { MostraAiuto(static_cast<qint16>(ContestoAiuto)); });
     setObjectName(QStringLiteral("frmFlagAgg"));
@@ -264,7 +261,7 @@ void frmFlagAgg::cmdOK_Click()
         if (optAggiorna->isChecked()) {
             gTipoAggiornamento = QStringLiteral("aggiornamento");
         } else {
-            platform::Modal::exec(FinestraAziende(&m_main));
+            platform::Modal::exec(FinestraAziende(&m_finestra.finestraAggiornamento()));
             if (gTipoAggiornamento == QLatin1String("annulla"))
                 ChiudiFinestraAziende();
         }
@@ -279,11 +276,11 @@ void frmFlagAgg::cmdOK_Click()
 void frmFlagAgg::cmdAnnulla_Click()
 {
     gTipoAggiornamento = QStringLiteral("annulla");
-    m_main.pnlAttesa->hide();
+    m_finestra.nascondiAttesaAggiornamento();
     QDialog::reject();
 }
 
-void cmdAggInst(Main& main)
+void cmdAggInst(FinestraAggiornamento& finestra)
 {
     try {
         if (gNumDoma == 0) {
@@ -300,19 +297,19 @@ void cmdAggInst(Main& main)
                    Msg::YesNo | Msg::Information, QStringLiteral("Aggiornamento Base Dati")) != Msg::Yes)
             return;
         {
-            frmFlagAgg scelta(main, &main);
+            frmFlagAgg scelta(finestra, &finestra.finestraAggiornamento());
             platform::Modal::exec(scelta);
         }
         while (gTipoAggiornamento != QLatin1String("annulla")) {
-            mostraAttesa(main);
+            mostraAttesa(finestra);
             if (gTipoAggiornamento != QLatin1String("aziende")) {
-                aggiornamentoOperatori(main);
+                aggiornamentoOperatori(finestra);
                 return;
             }
-            if (!scaricoAziende(main))
+            if (!scaricoAziende(finestra))
                 return;
         }
-        main.pnlAttesa->hide();
+        finestra.nascondiAttesaAggiornamento();
     } catch (const Errore& e) {
         MsgBox(e.testoBox(), Msg::Critical,
                QStringLiteral("Errore imprevisto"));

@@ -2,9 +2,9 @@
 
 // The choice of the update kind, and the update command of the main window that runs it.
 
+#include "maintenance/FinestraAggiornamento.h"
 #include "platform/ExitOnlyDialog.h"
 
-class Main;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -14,8 +14,8 @@ class frmFlagAgg : public platform::ExitOnlyDialog {
 public:
     static constexpr int ContestoAiuto = 18000;
 
-    // parent: the main window, whose wait panel Annulla hides.
-    frmFlagAgg(Main& main, QWidget* parent);
+    // finestra: the window of the update, whose wait panel Annulla hides.
+    frmFlagAgg(FinestraAggiornamento& finestra, QWidget* parent);
 
     QLabel* Label1 = nullptr;
     QRadioButton* optAggiorna = nullptr;
@@ -32,7 +32,7 @@ public:
 protected:
 
 private:
-    Main& m_main;
+    FinestraAggiornamento& m_finestra;
 };
 
 class FrmScaricoAziende;
@@ -44,4 +44,4 @@ void ChiudiFinestraAziende();
 
 // The update command (the main window's "Aggiorna base dati"): the operator update or the
 // company download, as chosen in frmFlagAgg.
-void cmdAggInst(Main& main);
+void cmdAggInst(FinestraAggiornamento& finestra);

@@ -16,6 +16,11 @@ public:
     virtual void item(const QString& file, const QString& table) = 0;
     // How many records of the current part are done; shown and painted at once.
     virtual void count(qint64 done) = 0;
+    // The counts the work runs between, when it knows them beforehand: a bar can show how far it
+    // has come. Windows that show only the count ignore it.
+    virtual void range(qint64 first, qint64 last) { Q_UNUSED(first) Q_UNUSED(last) }
+    // The work is over: the progress goes away. Windows that their caller closes ignore it.
+    virtual void end() {}
 };
 
 // Hands a load's counts on to a Progress at most once per interval (about 30 times a second by

@@ -1,15 +1,14 @@
 #include "printing/CampiSezione.h"
 
-#include "printing/ViewStam.h"
 #include "printing/mdStampa_Word.h"
 
 #include "core/DataEnvironment.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/Recordset.h"
 
-CampiSezione::CampiSezione(ViewStam& vista, platform::Docx& documento, TrappolaSezione trappola)
+CampiSezione::CampiSezione(PassiSezione& vista, platform::Docx& documento, TrappolaSezione trappola)
     : m_vista(vista)
     , m_documento(documento)
     , m_trappola(trappola)
@@ -42,7 +41,7 @@ void CampiSezione::colonne(platform::Recordset& rs,
                            std::initializer_list<std::pair<const char*, const char*>> segnapostoColonna)
 {
     for (const auto& [segnaposto, colonna] : segnapostoColonna)
-        campo(QLatin1String(segnaposto), [&rs, colonna] { return ViewStam::ValoreTesto(rs.value(QLatin1String(colonna))); });
+        campo(QLatin1String(segnaposto), [&rs, colonna] { return ValoreTesto(rs.value(QLatin1String(colonna))); });
 }
 
 void CampiSezione::casella(const QString& segnaposto, const std::function<bool()>& spuntata)
@@ -57,7 +56,7 @@ void CampiCorsoSede(CampiSezione& campi, const QString& corso)
     platform::Recordset& corsi = DE().rs(QStringLiteral("QryCorsi"));
     campi.campo(QStringLiteral("<ProgCorso>"), [&] { return corso; });
     campi.campo(QStringLiteral("<ProgSede>"), [&] { return TestoDiretto(corsi.value(QStringLiteral("SedeInteressata"))); });
-    campi.campo(QStringLiteral("<n2>"), [&] { return ViewStam::ValoreTesto(corsi.value(QStringLiteral("CompoResp"))); });
+    campi.campo(QStringLiteral("<n2>"), [&] { return ValoreTesto(corsi.value(QStringLiteral("CompoResp"))); });
 }
 
 void ApriComando(platform::Recordset& rs, const QString& comando, const platform::Filter& filtro)
@@ -100,4 +99,18 @@ QString ConInterruzioni(const QString& testo)
     out.replace(QLatin1Char('\r'), QLatin1Char('\v'));
     out.replace(QLatin1Char('\n'), QLatin1Char('\v'));
     return out;
+}
+
+QString ValoreTesto(const QVariant& valore)
+{
+    if (!valore.isValid() || valore.isNull())
+        return {};
+    if (valore.typeId() == QMetaType::QString)
+        return valore.toString();
+    if (const std::optional<double> numero = Numeri::NumeroColonna(valore)) {
+        QString testo = Numeri::TestoNumero(*numero);
+        testo.replace(QLatin1Char(','), QLatin1Char('.'));
+        return *numero >= 0 ? QStringLiteral(" ") + testo : testo;
+    }
+    return valore.toString();
 }

@@ -24,8 +24,6 @@ class Docx;
 class Filter;
 class Recordset;
 }
-class ViewStam;
-
 // How a section treats the failure of one of its steps.
 enum class TrappolaSezione {
     // The application's sections: a missing value (94) skips the step without a message, a
@@ -38,9 +36,28 @@ enum class TrappolaSezione {
     Corso,
 };
 
+// The print run as its sections' steps see it (ViewStam is the one): the value a section puts in
+// place of a placeholder or types into a cell, and the steps under the sections' error handling.
+class PassiSezione {
+public:
+    QString Elemento;
+
+    // One step of a section: a value used where there is none (94) skips the step (unless
+    // saltaNull is false: the operator's sheet shows it); a connection that cannot be used (3709)
+    // binds the commands again and repeats it (three times at most); any other error is shown
+    // under "Errore in fase di stampa" and the section goes on with its next step.
+    virtual void passo(const std::function<void()>& azione, bool saltaNull = true) = 0;
+    // One step of a course section: every error is shown under "Errore in fase di stampa" and the
+    // section goes on with its next step; nothing is repeated.
+    virtual void passoCorso(const std::function<void()>& azione) = 0;
+
+protected:
+    ~PassiSezione() = default;
+};
+
 class CampiSezione {
 public:
-    CampiSezione(ViewStam& vista, platform::Docx& documento, TrappolaSezione trappola);
+    CampiSezione(PassiSezione& vista, platform::Docx& documento, TrappolaSezione trappola);
 
     void passo(const std::function<void()>& azione);
     // The value (built in one step) in place of the next occurrence of the placeholder, keeping the
@@ -60,7 +77,7 @@ public:
     platform::Docx& documento() { return m_documento; }
 
 private:
-    ViewStam& m_vista;
+    PassiSezione& m_vista;
     platform::Docx& m_documento;
     TrappolaSezione m_trappola;
 };
@@ -74,6 +91,9 @@ void CampiCorsoSede(CampiSezione& campi, const QString& corso);
 void ApriComando(platform::Recordset& rs, const QString& comando, const platform::Filter& filtro);
 void ChiudiComando(platform::Recordset& rs);
 
+// A database value as text: Null gives "", a text itself, a number its digits with "." before
+// the decimals and one blank before it when it is not negative (12 gives " 12", -3 "-3").
+QString ValoreTesto(const QVariant& valore);
 // A value converted to text directly: a text as it is, a number in its plain form (no grouping,
 // "," before the decimals); Null is a missing value (Errore 94).
 QString TestoDiretto(const QVariant& valore);

@@ -5,17 +5,16 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
-#include "core/PannelliAttesa.h"
-#include "courses/Numeri.h"
+#include "core/Passi.h"
+#include "core/Numeri.h"
 #include "platform/Busy.h"
 #include "platform/MessageBox.h"
+#include "platform/Progress.h"
 #include "platform/Recordset.h"
 #include "transmission/mdCreaFileTrasm.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QProgressBar>
 
 #include <functional>
 
@@ -30,7 +29,7 @@ const QString ACapo = QStringLiteral("\r\n");
 
 void passo(const std::function<void()>& azione)
 {
-    MainAzioni::conTrappola(azione, Titolo);
+    conTrappola(azione, Titolo);
 }
 
 // Null or the empty text; blanks are not trimmed.
@@ -217,12 +216,11 @@ QString regolaFileTrasmissione()
 
 } // namespace
 
-bool ControllaDatiDomanda(PannelloAttesa& attesa)
+bool ControllaDatiDomanda(platform::Progress& attesa)
 {
     if (gDomandaStampata)
         return true;
 
-    QProgressBar& barra = *attesa.PB1;
     const qint32 corsi = ContaRecord(QStringLiteral("SELECT Corso FROM QryCorsi WHERE TipoCompo<>'UO' AND NumDoma=?"),
                                      {gNumDoma});
     // One row for each course held at an occasional site, whether or not its responsible component
@@ -236,13 +234,10 @@ bool ControllaDatiDomanda(PannelloAttesa& attesa)
                        "AND CorsiCompo.Operatore = CorsiProp.Operatore AND CorsiCompo.GrupOpe = CorsiProp.GrupOpe "
                        "WHERE QrySediIntCorsi.TipoCompo = 'UO' AND QrySediIntCorsi.NumDoma=?"),
         {gNumDoma});
-    barra.setMinimum(1);
-    barra.setMaximum(corsi + 3 + corsiOccasionali);
-    barra.setValue(1);
-    attesa.impostaCaption(QStringLiteral("Controllo dati in corso. Attendere..."));
-    attesa.show();
-    attesa.raise();
-    barra.show();
+    attesa.range(1, corsi + 3 + corsiOccasionali);
+    attesa.begin(QStringLiteral("Controllo dati in corso. Attendere..."), QString());
+    qint64 passi = 1;
+    attesa.count(passi);
     platform::Busy::set();
     QApplication::processEvents();
 
@@ -250,7 +245,7 @@ bool ControllaDatiDomanda(PannelloAttesa& attesa)
     if (messaggio.isEmpty()) {
         messaggio = regoleSedeLegale();
         if (messaggio.isEmpty()) {
-            barra.setValue(barra.value() + 1);
+            attesa.count(++passi);
             messaggio = regoleSedi();
             if (messaggio.isEmpty())
                 messaggio = regolaFileTrasmissione();
@@ -260,8 +255,7 @@ bool ControllaDatiDomanda(PannelloAttesa& attesa)
         platform::Busy::clear();
         platform::MsgBox(messaggio, platform::Msg::Critical, QStringLiteral("Stampa non disponibile"));
     }
-    attesa.hide();
-    barra.hide();
+    attesa.end();
     platform::Busy::clear();
     QApplication::processEvents();
     return messaggio.isEmpty();

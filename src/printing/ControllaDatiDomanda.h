@@ -4,10 +4,12 @@
 // data, the legal seat and the application's own sites with courses, rule after rule, and last
 // every value that the transmission file would carry (see VerificaContenutoFile); the first rule
 // that fails is shown under "Stampa non disponibile" (for the sites, every site that breaks it)
-// and the answer is false. An application printed in final form passes at once. The wait
-// panel shows a progress bar while the check runs. Database failures show the program's
+// and the answer is false. An application printed in final form passes at once. The check
+// reports to attesa (the main window's wait panel, which shows a bar) while it runs. Database failures show the program's
 // Retry/Cancel box titled "ControllaDatiDomanda".
 
-class PannelloAttesa;
+namespace platform {
+class Progress;
+}
 
-bool ControllaDatiDomanda(PannelloAttesa& attesa);
+bool ControllaDatiDomanda(platform::Progress& attesa);

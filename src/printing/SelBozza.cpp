@@ -4,7 +4,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Recordset.h"
@@ -26,7 +26,7 @@ void SelBozza::Form_Load()
     m_nessunCorso = false;
     platform::Recordset& sedi = DE().rs(QStringLiteral("QrySediIntCorsi"));
     bool vuota = false;
-    MainAzioni::conTrappola([&] {
+    conTrappola([&] {
         if (sedi.isOpen())
             sedi.close();
         sedi.setFilter(platform::Filter::eq(QStringLiteral("NumDoma"), gNumDoma));

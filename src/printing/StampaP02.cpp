@@ -5,7 +5,7 @@
 
 #include "core/Contesto.h"
 #include "core/DataEnvironment.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 
 void StampaP02(ViewStam& vista, platform::Docx& documento, const QString& corso)
 {
@@ -14,7 +14,7 @@ void StampaP02(ViewStam& vista, platform::Docx& documento, const QString& corso)
     platform::Recordset& domanda = DE().rs(QStringLiteral("QryDomande"));
     for (const char* n : {"1", "2", "3", "4"}) {
         campi.campo(QStringLiteral("<n%1>").arg(QLatin1String(n)), [&] {
-            const QString allegati = ViewStam::ValoreTesto(domanda.value(QStringLiteral("Mod") + QLatin1String(n)));
+            const QString allegati = ValoreTesto(domanda.value(QStringLiteral("Mod") + QLatin1String(n)));
             return allegati.isEmpty() ? QStringLiteral("0") : allegati;
         });
     }

@@ -5,7 +5,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Recordset.h"
 
 using platform::Recordset;
@@ -15,8 +15,8 @@ namespace {
 // A telephone or fax number after its prefix and "/", or alone when there is no prefix.
 QString conPrefisso(const QVariant& prefisso, const QVariant& numero)
 {
-    const QString pref = ViewStam::ValoreTesto(prefisso);
-    const QString num = ViewStam::ValoreTesto(numero);
+    const QString pref = ValoreTesto(prefisso);
+    const QString num = ValoreTesto(numero);
     return pref.isEmpty() ? num : Numeri::TestoColonna(prefisso) + QLatin1Char('/') + num;
 }
 
@@ -54,6 +54,6 @@ void StampaP03(ViewStam& vista, platform::Docx& documento, const QString& corso)
     campi.campo(QStringLiteral("<n27>"), [&] { return conPrefisso(sede.value(QStringLiteral("Pref")), sede.value(QStringLiteral("Tel"))); });
     campi.campo(QStringLiteral("<n28>"), [&] { return conPrefisso(sede.value(QStringLiteral("PrefFax")), sede.value(QStringLiteral("Fax"))); });
     campi.colonne(sede, {{"<n29>", "Email"}, {"<n30>", "Riferimento"}});
-    campi.casella(QStringLiteral("<ck1>"), [&] { return ViewStam::ValoreTesto(sede.value(QStringLiteral("ATIATS"))) == QLatin1String("S"); });
+    campi.casella(QStringLiteral("<ck1>"), [&] { return ValoreTesto(sede.value(QStringLiteral("ATIATS"))) == QLatin1String("S"); });
     campi.passo([&] { ChiudiComando(sede); });
 }

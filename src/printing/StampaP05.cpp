@@ -4,7 +4,7 @@
 #include "printing/ViewStam.h"
 
 #include "core/DataEnvironment.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Recordset.h"
 
 namespace {
@@ -33,7 +33,7 @@ QString codiciAsseMisuraAzione(const QVariant& asse, const QVariant& misura, con
 // "<n6>" to "<n10>": the code (nothing when there is none), " - " and the description.
 QString codiceEDescrizione(const QVariant& codice, const QVariant& descrizione)
 {
-    return Numeri::TestoColonna(codice) + QStringLiteral(" - ") + ViewStam::ValoreTesto(descrizione);
+    return Numeri::TestoColonna(codice) + QStringLiteral(" - ") + ValoreTesto(descrizione);
 }
 
 } // namespace
@@ -45,7 +45,7 @@ void StampaP05(ViewStam& vista, platform::Docx& documento, const QString& corso)
     platform::Recordset& corsi = DE().rs(QStringLiteral("QryCorsi"));
     const auto valore = [&corsi](const char* nome) { return corsi.value(QLatin1String(nome)); };
     const auto diretto = [&](const char* nome) { return [&, nome] { return TestoDiretto(valore(nome)); }; };
-    const auto testo = [&](const char* nome) { return [&, nome] { return ViewStam::ValoreTesto(valore(nome)); }; };
+    const auto testo = [&](const char* nome) { return [&, nome] { return ValoreTesto(valore(nome)); }; };
     const auto coppia = [&](const char* codice, const char* descrizione) {
         return [&, codice, descrizione] { return codiceEDescrizione(valore(codice), valore(descrizione)); };
     };
@@ -61,7 +61,7 @@ void StampaP05(ViewStam& vista, platform::Docx& documento, const QString& corso)
     campi.campo(QStringLiteral("<n9>"), coppia("CodComp", "DesComp"));
     campi.campo(QStringLiteral("<n10>"), coppia("CodOra", "DesOra"));
     campi.campo(QStringLiteral("<n11>"), [&] {
-        return ViewStam::ValoreTesto(valore("CodCert")) + QStringLiteral(" - ") + ViewStam::ValoreTesto(valore("DesCert"));
+        return ValoreTesto(valore("CodCert")) + QStringLiteral(" - ") + ValoreTesto(valore("DesCert"));
     });
     campi.campo(QStringLiteral("<n12>"), diretto("NumAll"));
     campi.campo(QStringLiteral("<n13>"), diretto("TotOreIter"));

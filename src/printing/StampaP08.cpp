@@ -5,7 +5,7 @@
 #include "printing/mdStampa_Word.h"
 
 #include "core/DataEnvironment.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/Recordset.h"

@@ -6,7 +6,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/Recordset.h"
@@ -20,7 +20,7 @@ MembroATS MembroDaRiga(const QVariant& grupOpe, const QVariant& operatore, const
 {
     MembroATS m;
     m.operatore = Numeri::TestoColonna(grupOpe) + QStringLiteral(" - ") + Numeri::TestoColonna(operatore);
-    m.denominazione = ViewStam::ValoreTesto(denominazione);
+    m.denominazione = ValoreTesto(denominazione);
     // A lead member is any true value, whatever number the engine stored for it.
     m.capofila = Numeri::NumeroColonna(capofila).value_or(0) != 0;
     // The component as the transmission file writes it: 0 is no component.

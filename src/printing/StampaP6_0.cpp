@@ -30,12 +30,12 @@ void bloccoPartner(CampiSezione& campi, Docx& doc, const Partner& partner)
         doc.setBold(true);
         doc.typeText(QStringLiteral("Denominazione"));
         doc.setBold(false);
-        doc.typeText(Rientro + ViewStam::ValoreTesto(partner.denominazione));
+        doc.typeText(Rientro + ValoreTesto(partner.denominazione));
         doc.typeParagraph();
         doc.setBold(true);
         doc.typeText(QStringLiteral("Codice fiscale"));
         doc.setBold(false);
-        doc.typeText(Rientro + ViewStam::ValoreTesto(partner.codiceFiscale));
+        doc.typeText(Rientro + ValoreTesto(partner.codiceFiscale));
         doc.typeParagraph();
         doc.typeParagraph();
         doc.setBold(true);
@@ -78,7 +78,7 @@ void StampaP6_0(ViewStam& vista, Docx& documento, const QString& corso)
         Recordset proposta(&DE().CorsiDB);
         proposta.setFilter(filtro);
         proposta.openTable(QStringLiteral("CorsiProp"));
-        scelta = proposta.eof() ? QString() : ViewStam::ValoreTesto(proposta.value(QStringLiteral("Partner")));
+        scelta = proposta.eof() ? QString() : ValoreTesto(proposta.value(QStringLiteral("Partner")));
     });
     campi.casella(QStringLiteral("<ck1>"), [&] { return scelta == QLatin1String("S"); });
     campi.casella(QStringLiteral("<ck2>"), [&] { return scelta == QLatin1String("N"); });

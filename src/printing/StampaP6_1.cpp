@@ -6,7 +6,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Docx.h"
 #include "platform/Recordset.h"
 
@@ -43,7 +43,7 @@ void StampaP6_1(ViewStam& vista, Docx& documento, const QString& corso)
 
     std::array<bool, 4> caselle{};
     campi.passo([&] {
-        caselle = CaselleDelega(ViewStam::ValoreTesto(corsi.value(QStringLiteral("Delega"))),
+        caselle = CaselleDelega(ValoreTesto(corsi.value(QStringLiteral("Delega"))),
                                 corsi.value(QStringLiteral("Delega1")), corsi.value(QStringLiteral("Delega2")));
     });
     for (int i = 0; i < 4; ++i)
@@ -78,7 +78,7 @@ void StampaP6_1(ViewStam& vista, Docx& documento, const QString& corso)
     // Each text at the place of its placeholder, whole.
     const auto testoLungo = [&](const QString& segnaposto, const char* colonna) {
         QString testo;
-        campi.passo([&] { testo = ConInterruzioni(ViewStam::ValoreTesto(corsi.value(QLatin1String(colonna)))); });
+        campi.passo([&] { testo = ConInterruzioni(ValoreTesto(corsi.value(QLatin1String(colonna)))); });
         if (campi.segnaposto(segnaposto))
             campi.passo([&] { documento.typeText(testo); });
     };

@@ -8,9 +8,9 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "core/Switch.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -56,7 +56,7 @@ bool tipoDomanda(const QString& tipo)
 // and repeats it; any other error offers Retry (the step again) or Cancel (the program ends).
 void passoDomanda(const std::function<void()>& azione)
 {
-    MainAzioni::conTrappola([&] { ConRiconnessione(azione); });
+    conTrappola([&] { ConRiconnessione(azione); });
 }
 
 } // namespace
@@ -366,20 +366,6 @@ void ViewStam::CompilaCampiComuni(Docx& documento, const QString& tipo)
                           false, false);
     SostituisciSegnaposto(documento, tipo, QStringLiteral("<TIPOSTAMPA>"), arial, 10, true, false);
     ScriviIntestazione(documento, AreaPiePagina, TestoContatore(mContaPagine), AllineamentoCentro, QString());
-}
-
-QString ViewStam::ValoreTesto(const QVariant& valore)
-{
-    if (!valore.isValid() || valore.isNull())
-        return {};
-    if (valore.typeId() == QMetaType::QString)
-        return valore.toString();
-    if (const std::optional<double> numero = Numeri::NumeroColonna(valore)) {
-        QString testo = Numeri::TestoNumero(*numero);
-        testo.replace(QLatin1Char(','), QLatin1Char('.'));
-        return *numero >= 0 ? QStringLiteral(" ") + testo : testo;
-    }
-    return valore.toString();
 }
 
 void ViewStam::passo(const std::function<void()>& azione, bool saltaNull)

@@ -16,9 +16,10 @@
 //     platform::Modal::exec(run);
 //
 // Section printers (SezioniStampa.h) fill their own fields through mdStampa_Word and read the
-// run's state here: the page counter mContaPagine, Elemento, ValoreTesto, and passo() for each
+// run's state here: the page counter mContaPagine, Elemento and passo() (PassiSezione) for each
 // step under the sections' error handling.
 
+#include "printing/CampiSezione.h"
 #include "printing/CorsaStampa.h"
 #include "printing/SezioniStampa.h"
 
@@ -33,7 +34,7 @@
 class QLabel;
 class QPushButton;
 
-class ViewStam : public platform::ExitOnlyDialog {
+class ViewStam : public platform::ExitOnlyDialog, public PassiSezione {
     Q_OBJECT
 public:
     explicit ViewStam(QWidget* parent);
@@ -44,8 +45,6 @@ public:
     QLabel* Label4 = nullptr;
     QPushButton* cmAnnStamp = nullptr;
 
-    // The value a section puts in place of a placeholder or types into a cell.
-    QString Elemento;
     // The page the section being filled starts on.
     qint16 mContaPagine = 0;
     QString mDataStampa;
@@ -68,19 +67,9 @@ public:
 
     // The common placeholders of every template and the page counter in its footer.
     void CompilaCampiComuni(platform::Docx& documento, const QString& tipo);
-    // A database value as text: Null gives "", a text itself, a number its digits with "." before
-    // the decimals and one blank before it when it is not negative (12 gives " 12", -3 "-3").
-    static QString ValoreTesto(const QVariant& valore);
-
-    // One step of a section under the sections' error handling: a value used where there is none
-    // (94) skips the step (unless saltaNull is false: the operator's sheet shows it); a connection
-    // that cannot be used (3709) binds the commands again and repeats it (three times at most);
-    // any other error is shown under "Errore in fase di stampa" and the section goes on with its
-    // next step.
-    void passo(const std::function<void()>& azione, bool saltaNull = true);
-    // One step of a course section: every error is shown under "Errore in fase di stampa" and the
-    // section goes on with its next step; nothing is repeated.
-    void passoCorso(const std::function<void()>& azione);
+    // PassiSezione: the steps under the sections' error handling.
+    void passo(const std::function<void()>& azione, bool saltaNull = true) override;
+    void passoCorso(const std::function<void()>& azione) override;
 
     // The printout as far as it went: its documents, starts and pages (tests and benchmark).
     const CorsaStampa* corsa() const { return m_corsa.get(); }

@@ -5,8 +5,8 @@
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
-#include "core/MainImpostazioni.h"
+#include "core/Passi.h"
+#include "core/TestiProgramma.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -67,7 +67,7 @@ CompoRes::CompoRes(QWidget* parent, qint32 sedeOcc)
 
     connect(Command1, &QPushButton::clicked, this, &CompoRes::Command1_Click);
     setHelp([] { MostraAiuto(ContestoAiuto); });
-    MainAzioni::conTrappola([this, sedeOcc] { ConRiconnessione([this, sedeOcc] { carica(sedeOcc); }); });
+    conTrappola([this, sedeOcc] { ConRiconnessione([this, sedeOcc] { carica(sedeOcc); }); });
 }
 
 void CompoRes::carica(qint32 sedeOcc)

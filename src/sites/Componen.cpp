@@ -9,7 +9,7 @@
 #include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/CommandGuard.h"
 #include "platform/Database.h"
@@ -251,7 +251,7 @@ void Componen::carica()
     lblProposta->setText(QString::number(gNumDoma));
     lblProvincia->setText(RecuperaSigProv(gProv));
 
-    MainAzioni::conTrappola([this] { CaricaTipiComponente(); });
+    conTrappola([this] { CaricaTipiComponente(); });
     mNessunaSede = false;
     SSTab1->setCurrentIndex(0);
 
@@ -486,7 +486,7 @@ void Componen::cmdVai_Click()
     Filter soloProprie = gFiltroOperatore;
     soloProprie.and_(QStringLiteral("SedeInteressata"), Filter::Op::Lt, 1000);
     bool trovata = false;
-    MainAzioni::conTrappola([&] {
+    conTrappola([&] {
         ConRiconnessione([&] {
             r.close();
             r.setFilter(soloProprie);
@@ -702,7 +702,7 @@ Componen::Esito Componen::SalvaSede()
                 }
                 if (ChiediReinserimento())
                     return reinserisci();
-                MainAzioni::conTrappola([&r] { r.requery(); });
+                conTrappola([&r] { r.requery(); });
                 if (r.recordCount() == 0) {
                     MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la "
                                           "velmora"),
@@ -763,7 +763,7 @@ Componen::Esito Componen::reinserisci()
         }
     }
     // The rows are read again so that the site stands once, in its place among them.
-    MainAzioni::conTrappola([&r, sede] {
+    conTrappola([&r, sede] {
         r.requery();
         r.find(Filter::eq(QStringLiteral("SedeInteressata"), sede));
     });

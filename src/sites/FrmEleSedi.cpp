@@ -5,7 +5,7 @@
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 
 #include <QFont>
@@ -44,7 +44,7 @@ FrmEleSedi::FrmEleSedi(QWidget* parent)
 
     lstSedi->clear();
     platform::Busy::clear();
-    MainAzioni::conTrappola([this] { ConRiconnessione([this] { carica(); }); }, QStringLiteral("FrmEleSedi_Load"));
+    conTrappola([this] { ConRiconnessione([this] { carica(); }); }, QStringLiteral("FrmEleSedi_Load"));
 }
 
 QString FrmEleSedi::RigaSede(qint32 sede, const QString& denominazione, const QString& tipo, const QString& indirizzo)

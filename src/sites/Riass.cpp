@@ -5,7 +5,7 @@
 #include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -125,7 +125,7 @@ Riass::Riass(QWidget* parent)
     connect(cmdAnnul, &QPushButton::clicked, this, &Riass::cmdAnnul_Click);
     connect(cmdAiuto, &QPushButton::clicked, this, &Riass::cmdAiuto_Click);
 
-    MainAzioni::conTrappola([this] { CaricaSediDa(); });
+    conTrappola([this] { CaricaSediDa(); });
     platform::Busy::clear();
 }
 
@@ -196,7 +196,7 @@ void Riass::CaricaSediA()
 
 void Riass::cmbSedeDa_Click()
 {
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         CaricaCorsiSede();
         seleziona(cmbCorso, 0);
         CaricaSediA();
@@ -268,7 +268,7 @@ void Riass::RiassegnaCorsi(const QString& modo)
     } else if (daOccasionale && aOccasionale) {
         // A course keeps its component where that component uses the new site too; any other would
         // name a component that the new site's list does not offer.
-        MainAzioni::conTrappola([&] {
+        conTrappola([&] {
             daAssegnare.clear();
             const QList<qint32> ammessi = DatiRiass::ComponentiAmmessi(a);
             for (const QString& corso : corsi) {
@@ -310,7 +310,7 @@ void Riass::RiassegnaCorsi(const QString& modo)
                Msg::Exclamation, titolo);
     }
 
-    MainAzioni::conTrappola([this] { CaricaSediDa(); });
+    conTrappola([this] { CaricaSediDa(); });
     seleziona(cmbSedeDa, 0, [this] { cmbSedeDa_Click(); });
     OpzTuttiCorsi->setChecked(true);
     OpzTuttiCorsi_Click();

@@ -4,7 +4,8 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/MainAzioni.h"
+#include "core/Passi.h"
+#include "core/Servizi.h"
 #include "platform/Busy.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
@@ -42,7 +43,7 @@ SelComp::SelComp(QWidget* parent)
 
     setHelp([this] { MostraAiuto(m_contesto); });
     m_modoATS = gFormChiamante == QLatin1String("frmComposizioneATS");
-    MainAzioni::conTrappola([this] {
+    conTrappola([this] {
         if (m_modoATS)
             caricaComponenti();
         else
@@ -142,10 +143,7 @@ void SelComp::cmdConfer_Click()
     // The course card restores the normal pointer once it has loaded; the picker stays open under
     // it, so that the user can choose another site afterwards.
     platform::Busy::set();
-    if (MainAzioni::servizi().Corsi)
-        MainAzioni::servizi().Corsi(this);
-    else
-        MainAzioni::funzioneNonDisponibile();
+    Servizi::istanza().Corsi(this);
     platform::Busy::clear();
 }
 

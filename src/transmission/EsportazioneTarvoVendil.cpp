@@ -1,7 +1,7 @@
 #include "transmission/EsportazioneTarvoVendil.h"
 
 #include "core/ChiamataServizio.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"

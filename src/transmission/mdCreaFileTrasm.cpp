@@ -4,7 +4,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Switch.h"
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"

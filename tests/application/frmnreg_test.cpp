@@ -1,5 +1,5 @@
 #include "application/FrmnReg.h"
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 #include "core/ChiamataServizio.h"
 #include "core/ClientServizio.h"
 #include "core/DataEnvironment.h"

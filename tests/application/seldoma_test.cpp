@@ -1,5 +1,6 @@
 #include "application/FrmnReg.h"
 #include "application/Seldoma.h"
+#include "core/Servizi.h"
 #include "core/Contesto.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -366,14 +367,14 @@ TEST_F(SeldomaTest, MainEntryOpensTheChooser)
 {
     MainAzioni::ripristinaServizi();
     corrente(100);
-    ASSERT_TRUE(MainAzioni::servizi().Seldoma);
+    ASSERT_TRUE(Servizi::istanza().Seldoma);
     ModalScript modals;
     modals.expect(QStringLiteral("Seldoma"), [](QDialog& d) {
         QTest::mouseClick(static_cast<Seldoma&>(d).cmdAnnul, Qt::LeftButton);
         return d.result();
     });
     ScriptedMessages boxes;
-    MainAzioni::servizi().Seldoma(nullptr);
+    Servizi::istanza().Seldoma(nullptr);
     EXPECT_EQ(modals.shown(), QStringList{"Seldoma"});
     EXPECT_EQ(gNumDoma, 100);
 }

@@ -1,7 +1,7 @@
 #include "core/FrmProxy.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 #include "core/Testo.h"
 #include "core/clsFileINI.h"
 #include "core/frmMailAggInst.h"

@@ -1,3 +1,4 @@
+#include "core/Servizi.h"
 #include "core/ChiamataServizio.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -81,7 +82,7 @@ protected:
 };
 
 // Stand-in for a window of another part: a dialog named after it, shown through the modal hook.
-MainAzioni::Servizi::Finestra finestraFinta(const QString& nome)
+Servizi::Finestra finestraFinta(const QString& nome)
 {
     return [nome](QWidget* genitore) {
         QDialog d(genitore);
@@ -139,7 +140,7 @@ TEST_F(MainTest, GuardedEntriesRefuseWithoutApplication)
     const char* voci[] = {"cmdOpe", "cmdCompo", "cmdCorsi", "cmdAllega", "cmdStBozza", "cmdInvia1"};
     int aperte = 0;
     auto conta = [&aperte](QWidget*) { ++aperte; };
-    MainAzioni::Servizi& s = MainAzioni::servizi();
+    Servizi& s = Servizi::istanza();
     s.Operator = s.Componen = s.SelComp = s.frmRiepDomanda = s.SelBozza = s.Invia = conta;
     s.ControllaDatiDomanda = [] { return true; };
     Main& main = Main::istanza();
@@ -172,7 +173,7 @@ TEST_F(MainTest, EntriesOpenTheirWindowWhenAllowed)
     auto registra = [&aperte](const QString& nome) {
         return [&aperte, nome](QWidget*) { aperte << nome; };
     };
-    MainAzioni::Servizi& s = MainAzioni::servizi();
+    Servizi& s = Servizi::istanza();
     s.Seldoma = registra("Seldoma");
     s.Operator = registra("Operator");
     s.Componen = registra("Componen");
@@ -210,9 +211,9 @@ TEST_F(MainTest, EntriesOpenTheirWindowWhenAllowed)
 // asking for a current application (it needs none).
 TEST_F(MainTest, AssistanceEntryRemindsThenOpensItsWindow)
 {
-    ASSERT_TRUE(MainAzioni::servizi().Browser);
+    ASSERT_TRUE(Servizi::istanza().Browser);
     QStringList aperte;
-    MainAzioni::servizi().Browser = [&aperte](QWidget*) { aperte << QStringLiteral("Browser"); };
+    Servizi::istanza().Browser = [&aperte](QWidget*) { aperte << QStringLiteral("Browser"); };
     Main& main = Main::istanza();
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("E' opportuno indicare il numero di telefono, la persona di riferimento e il tipo di "
@@ -227,7 +228,7 @@ TEST_F(MainTest, AssistanceEntryRemindsThenOpensItsWindow)
 TEST_F(MainTest, EntriesRefuseApplicationWithoutLegalSeat)
 {
     int aperte = 0;
-    MainAzioni::Servizi& s = MainAzioni::servizi();
+    Servizi& s = Servizi::istanza();
     s.SelComp = s.SelBozza = [&aperte](QWidget*) { ++aperte; };
     s.ControllaDatiDomanda = [] { return true; };
     aggiungiDomanda(3);
@@ -256,8 +257,8 @@ TEST_F(MainTest, FinalPrintNeedsCoursesAndCheck)
     int aperte = 0;
     int controlli = 0;
     bool esito = false;
-    MainAzioni::servizi().Invia = [&aperte](QWidget*) { ++aperte; };
-    MainAzioni::servizi().ControllaDatiDomanda = [&] { ++controlli; return esito; };
+    Servizi::istanza().Invia = [&aperte](QWidget*) { ++aperte; };
+    Servizi::istanza().ControllaDatiDomanda = [&] { ++controlli; return esito; };
     aggiungiDomanda(3);
     domandaCorrente(3);
     Main& main = Main::istanza();
@@ -283,7 +284,7 @@ TEST_F(MainTest, FinalPrintNeedsCoursesAndCheck)
 // domanda" once the check has passed.
 TEST_F(MainTest, FinalPrintEntryShowsTheSendingWindow)
 {
-    MainAzioni::servizi().ControllaDatiDomanda = [] { return true; };
+    Servizi::istanza().ControllaDatiDomanda = [] { return true; };
     aggiungiDomanda(3);
     domandaCorrente(3);
     DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
@@ -305,7 +306,7 @@ TEST_F(MainTest, CoursesEntryOpensSitePickerInMainMode)
                                      "TipoCompo) VALUES (3, 'A', 12, 1, 'SL')"));
     domandaCorrente(3);
     QString modo;
-    MainAzioni::servizi().SelComp = [&modo](QWidget*) { modo = gFormChiamante; };
+    Servizi::istanza().SelComp = [&modo](QWidget*) { modo = gFormChiamante; };
     Main::istanza().eseguiVoce(QStringLiteral("cmdCorsi"));
     EXPECT_EQ(modo, QStringLiteral("Main"));
 }
@@ -327,7 +328,7 @@ TEST_P(SceltaTest, FirstActivationOpensChooserUntilCurrent)
     for (int i = 1; i <= caso.domande; ++i)
         aggiungiDomanda(i);
     gNumDoma = caso.corrente;
-    MainAzioni::servizi().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
+    Servizi::istanza().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
     Main& main = Main::istanza();
     {
         ModalScript modals;
@@ -365,7 +366,7 @@ TEST_F(MainTest, WindowActivationRunsTheActivation)
     aggiungiDomanda(1);
     aggiungiDomanda(2);
     gNumDoma = 2;
-    MainAzioni::servizi().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
+    Servizi::istanza().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
     Main& main = Main::istanza();
     ModalScript modals;
     modals.expect(QStringLiteral("Seldoma"), [](QDialog&) {
@@ -388,7 +389,7 @@ TEST_F(MainTest, FirstActivationRunsWithoutWindowActivation)
     aggiungiDomanda(1);
     aggiungiDomanda(2);
     gNumDoma = 2;
-    MainAzioni::servizi().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
+    Servizi::istanza().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
     Main& main = Main::istanza();
     // Nothing activates the window.
     struct SenzaAttivazione : QObject {
@@ -621,7 +622,7 @@ TEST_F(MainTest, OptionsEntryResetsItsLabel)
     gOptSottolinea = gOptAumenta = gOptCambia = true;
     main.passaggioMouse(QStringLiteral("Label21"));
     ASSERT_TRUE(main.menu()->Label21->font().bold());
-    MainAzioni::servizi().frmOpzioni = [](QWidget*) {};
+    Servizi::istanza().frmOpzioni = [](QWidget*) {};
     main.eseguiVoce(QStringLiteral("cmdOpzioni"));
     QLabel* l = main.menu()->Label21;
     EXPECT_FALSE(l->font().bold());
@@ -639,12 +640,12 @@ TEST_F(MainTest, ReassignmentRefusals)
         GTEST_SKIP() << "the courses table is not in the schema yet";
     int aperte = 0;
     int riaperture = 0;
-    MainAzioni::servizi().Riass = [&aperte, &riaperture](QWidget*) {
+    Servizi::istanza().Riass = [&aperte, &riaperture](QWidget*) {
         EXPECT_EQ(riaperture, 0);   // the window works on the exclusive connection
         ++aperte;
     };
-    MainAzioni::servizi().ApriDBEsclusivo = [](bool) { return true; };
-    MainAzioni::servizi().RiapriDB = [&riaperture] { ++riaperture; };
+    Servizi::istanza().ApriDBEsclusivo = [](bool) { return true; };
+    Servizi::istanza().RiapriDB = [&riaperture] { ++riaperture; };
     aggiungiDomanda(3);
     domandaCorrente(3);
     Main& main = Main::istanza();
@@ -690,7 +691,7 @@ TEST_F(MainTest, ReassignmentRefusals)
     EXPECT_EQ(riaperture, 1);
 
     // A failed exclusive reopen ends the program before the window opens.
-    MainAzioni::servizi().ApriDBEsclusivo = [](bool) { return false; };
+    Servizi::istanza().ApriDBEsclusivo = [](bool) { return false; };
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo);
     EXPECT_THROW(main.eseguiVoce(QStringLiteral("cmdSpostaCorsi")), platform::ProgramEnded);

@@ -153,6 +153,6 @@ TEST(MdStampaWord, ValoreTestoAndVersion)
         {1234567.25, QStringLiteral(" 1234567.25")},
     };
     for (const auto& [valore, atteso] : casi)
-        EXPECT_EQ(ViewStam::ValoreTesto(valore), atteso) << valore.toString().toStdString();
+        EXPECT_EQ(ValoreTesto(valore), atteso) << valore.toString().toStdString();
     EXPECT_EQ(ViewStam::TestoVersione(QStringLiteral("1.0.2")), QStringLiteral("(ver. 1.0.2)"));
 }

@@ -3,6 +3,7 @@
 
 #include "AmbienteSedi.h"
 
+#include "core/Servizi.h"
 #include "core/MainAzioni.h"
 #include "platform/MessageBox.h"
 #include "sites/Componen.h"
@@ -536,7 +537,7 @@ TEST_F(ComponenTest, MainEntryOpensTheEditor)
         static_cast<Componen&>(d).cmdEsci->click();
         return d.result();
     });
-    MainAzioni::servizi().Componen(nullptr);
+    Servizi::istanza().Componen(nullptr);
     EXPECT_EQ(modali.pending(), 0);
 }
 

@@ -2,7 +2,7 @@
 
 #include "AmbienteSedi.h"
 
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 #include "platform/MessageBox.h"
 #include "sites/CompoRes.h"
 

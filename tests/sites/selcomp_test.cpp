@@ -2,6 +2,7 @@
 
 #include "application/AmbienteSezione1.h"
 
+#include "core/Servizi.h"
 #include "core/MainAzioni.h"
 #include "platform/MessageBox.h"
 #include "sites/SelComp.h"
@@ -36,7 +37,7 @@ TEST_F(SelCompTest, MainModeListsTheSitesAndFillsTheSlots)
     EXPECT_TRUE(gSedeInteressata.isEmpty());
     w.cmbCompo->setCurrentIndex(1);
     QStringList aperture;
-    MainAzioni::servizi().Corsi = [&](QWidget* genitore) {
+    Servizi::istanza().Corsi = [&](QWidget* genitore) {
         EXPECT_EQ(genitore, &w);
         aperture << gSedeInteressata;
     };

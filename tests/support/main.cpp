@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
+#include "core/MainAzioni.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
     platform::EndProgram::setTestMode(true);
+    // The slots through which the main window and the parts open each other's windows, wired as
+    // in the program.
+    MainAzioni::ripristinaServizi();
     platform::MessageBox::setHandler([](const QString& text, int flags, const QString& title) {
         ADD_FAILURE() << "Message box shown with no ScriptedMessages in force: \"" << text.toStdString()
                       << "\" (title \"" << title.toStdString() << "\")";

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the main window and its small dialogs read from outside themselves: the texts of the
-// funding call and of the support service, drawn button faces, and the version of the installation.
+// What the windows read from outside themselves: the texts of the funding call and of the support
+// service, drawn button faces, and the version of the installation.
 
 #include <QPixmap>
 #include <QString>
@@ -16,6 +16,9 @@ TestiBando testiBando();
 
 // [Installazione] Versione of the configuration file, read afresh each time (default empty).
 QString leggiVersione();
+
+// The program's version as major.minor.revision.
+QString versioneProgramma();
 
 
 

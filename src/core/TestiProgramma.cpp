@@ -1,7 +1,8 @@
-#include "core/MainImpostazioni.h"
+#include "core/TestiProgramma.h"
 
 #include "core/Impostazioni.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPainter>
 #include <QSettings>
@@ -16,6 +17,12 @@ TestiBando testiBando()
 QString leggiVersione()
 {
     return Impostazioni::Versione.leggi();
+}
+
+QString versioneProgramma()
+{
+    const QString versione = QCoreApplication::applicationVersion();
+    return versione.isEmpty() ? QStringLiteral("1.0.0") : versione;
 }
 
 ServerPosta serverPosta()

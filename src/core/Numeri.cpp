@@ -1,4 +1,4 @@
-#include "courses/Numeri.h"
+#include "core/Numeri.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,0 +1,56 @@
+#include "core/Passi.h"
+
+#include "core/DataEnvironment.h"
+#include "platform/Busy.h"
+#include "platform/EndProgram.h"
+#include "platform/Errore.h"
+#include "platform/Filter.h"
+#include "platform/MessageBox.h"
+#include "platform/Recordset.h"
+
+#include <QApplication>
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+void conTrappola(const std::function<void()>& passo, const QString& titolo)
+{
+    for (;;) {
+        try {
+            passo();
+            return;
+        } catch (const Errore& e) {
+            puntatoreNormale();
+            const int risposta = MsgBox(e.testoBox() + QStringLiteral("\r\n\r\n")
+                                            + QStringLiteral("Si è verificato un errore imprevisto,"
+                                                             "scegliere riprova per ritentare l'operazione."),
+                                        Msg::RetryCancel + Msg::Exclamation, titolo);
+            if (risposta != Msg::Retry)
+                platform::endProgram();
+        }
+    }
+}
+
+void clessidra()
+{
+    platform::Busy::set();
+    QApplication::processEvents();
+}
+
+void puntatoreNormale()
+{
+    platform::Busy::clear();
+}
+
+bool haRighe(const QString& comando, const platform::Filter& filtro)
+{
+    platform::Recordset& rs = DE().rs(comando);
+    if (rs.isOpen())
+        rs.close();
+    rs.setFilter(filtro);
+    rs.openTable(comando);
+    const bool righe = rs.recordCount() > 0;
+    rs.close();
+    rs.clearFilter();
+    return righe;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The small steps every window takes around its work: the program's Retry/Cancel trap around a
+// step that reads the database, the busy pointer, and the test whether a filtered table holds rows.
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+namespace platform {
+class Filter;
+}
+
+// The program's Retry/Cancel box around a step that reads the database: Retry runs the step
+// again, Cancel ends the program. An empty title shows the program's title.
+void conTrappola(const std::function<void()>& passo, const QString& titolo = {});
+
+// The busy pointer over the whole program, painted before the work that follows starts.
+void clessidra();
+// The normal pointer again.
+void puntatoreNormale();
+
+// Runs passo under the busy pointer.
+template <typename Passo>
+void conClessidra(Passo&& passo)
+{
+    clessidra();
+    std::forward<Passo>(passo)();
+    puntatoreNormale();
+}
+
+// Whether a recordset of the data environment, opened afresh over its own table or query and
+// filtered, holds rows. The recordset is closed and its filter cleared afterwards.
+bool haRighe(const QString& comando, const platform::Filter& filtro);

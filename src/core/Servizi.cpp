@@ -1,0 +1,7 @@
+#include "core/Servizi.h"
+
+Servizi& Servizi::istanza()
+{
+    static Servizi s;
+    return s;
+}
