@@ -6,7 +6,7 @@
 #include "BenchMain.h"
 
 #include "core/Globali.h"
-#include "core/Main.h"
+#include "main/Main.h"
 #include "maintenance/ArchivioBaseDati.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"

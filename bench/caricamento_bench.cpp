@@ -28,8 +28,8 @@
 
 #include <sqlite3.h>
 #include <QSqlDriver>
-#include "core/Avvio.h"
-#include "core/PannelliAttesa.h"
+#include "main/Avvio.h"
+#include "main/PannelliAttesa.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "application/frmComposizioneATS.h"
 #include "application/frmRiepDomanda.h"
 #include "core/Frm_Impostazioni.h"
-#include "core/Main.h"
+#include "main/Main.h"
 #include "core/frmMailAggInst.h"
 #include "core/frmOpzioni.h"
 #include "core/frmServerClient.h"

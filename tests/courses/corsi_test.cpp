@@ -3,7 +3,7 @@
 #include "courses/AmbienteCorsi.h"
 
 #include "core/DataEnvironment.h"
-#include "core/MainAzioni.h"
+#include "main/MainAzioni.h"
 #include "core/Switch.h"
 #include "courses/EleCorsi.h"
 #include "platform/EndProgram.h"

@@ -2,7 +2,7 @@
 
 // A program folder with its database open through the data environment, for the loaders' tests.
 
-#include "core/Avvio.h"
+#include "main/Avvio.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/clsFileINI.h"

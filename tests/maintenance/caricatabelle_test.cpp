@@ -2,9 +2,9 @@
 
 #include "Ambiente.h"
 
-#include "core/Avvio.h"
-#include "core/Main.h"
-#include "core/PannelliAttesa.h"
+#include "main/Avvio.h"
+#include "main/Main.h"
+#include "main/PannelliAttesa.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"

@@ -2,8 +2,8 @@
 
 #include "Ambiente.h"
 
-#include "core/Main.h"
-#include "core/PannelliAttesa.h"
+#include "main/Main.h"
+#include "main/PannelliAttesa.h"
 #include "maintenance/FrmScaricoAziende.h"
 #include "maintenance/frmConferma.h"
 #include "maintenance/frmInstOper.h"

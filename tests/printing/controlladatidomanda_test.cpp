@@ -3,7 +3,7 @@
 #include "AmbienteStampa.h"
 
 #include "core/Controlli.h"
-#include "core/PannelliAttesa.h"
+#include "main/PannelliAttesa.h"
 #include "platform/MessageBox.h"
 
 #include "support/ScriptedMessages.h"

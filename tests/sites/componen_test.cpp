@@ -4,7 +4,7 @@
 #include "AmbienteSedi.h"
 
 #include "core/Servizi.h"
-#include "core/MainAzioni.h"
+#include "main/MainAzioni.h"
 #include "platform/MessageBox.h"
 #include "sites/Componen.h"
 #include "sites/FrmEleSedi.h"

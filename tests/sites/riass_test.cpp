@@ -3,8 +3,8 @@
 
 #include "AmbienteSedi.h"
 
-#include "core/Main.h"
-#include "core/MainAzioni.h"
+#include "main/Main.h"
+#include "main/MainAzioni.h"
 #include "core/clsFileINI.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"

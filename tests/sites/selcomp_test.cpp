@@ -3,7 +3,7 @@
 #include "application/AmbienteSezione1.h"
 
 #include "core/Servizi.h"
-#include "core/MainAzioni.h"
+#include "main/MainAzioni.h"
 #include "platform/MessageBox.h"
 #include "sites/SelComp.h"
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
-#include "core/MainAzioni.h"
+#include "main/MainAzioni.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"

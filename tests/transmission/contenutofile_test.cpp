@@ -6,7 +6,7 @@
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/PannelliAttesa.h"
+#include "main/PannelliAttesa.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"

@@ -10,7 +10,7 @@
 #include "core/DomandaSelezionata.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
-#include "core/PannelliAttesa.h"
+#include "main/PannelliAttesa.h"
 #include "core/frmMailAggInst.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"

@@ -1,10 +1,10 @@
-#include "core/ControllaIni.h"
+#include "main/ControllaIni.h"
 
 #include "core/Frm_Impostazioni.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/Inizializza.h"
-#include "core/SplashScreen.h"
+#include "main/SplashScreen.h"
 #include "core/clsFileINI.h"
 #include "platform/EndProgram.h"
 #include "platform/FilePermissions.h"

@@ -1,4 +1,4 @@
-#include "core/PannelliAttesa.h"
+#include "main/PannelliAttesa.h"
 
 #include <QLabel>
 #include <QProgressBar>

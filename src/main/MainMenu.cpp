@@ -1,4 +1,4 @@
-#include "core/MainMenu.h"
+#include "main/MainMenu.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "core/SplashScreen.h"
+#include "main/SplashScreen.h"
 
 #include "core/Immagini.h"
 #include "core/TestiProgramma.h"

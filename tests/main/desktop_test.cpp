@@ -1,7 +1,7 @@
 // What the program's windows do for the window manager: boxes of the start-up in front of the
 // splash window, help usable from modal windows.
 
-#include "core/SplashScreen.h"
+#include "main/SplashScreen.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"

@@ -1,8 +1,8 @@
-#include "core/MDI_Main.h"
+#include "main/MDI_Main.h"
 
 #include "core/Immagini.h"
-#include "core/Main.h"
-#include "core/SplashScreen.h"
+#include "main/Main.h"
+#include "main/SplashScreen.h"
 #include "platform/Busy.h"
 
 #include <QApplication>
