@@ -5,47 +5,48 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void stileRiquadro(QFrame& riquadro)
-{
-    riquadro.setFrameShape(QFrame::Panel);
-    riquadro.setFrameShadow(QFrame::Raised);
-    riquadro.setLineWidth(3);
-    riquadro.setAutoFillBackground(true);
-    QPalette p = riquadro.palette();
-    p.setColor(QPalette::Window, QColor(192, 192, 192));
-    riquadro.setPalette(p);
-}
-
-} // namespace
-
-PannelloAttesa::PannelloAttesa(QWidget* parent)
+PannelloConDidascalia::PannelloConDidascalia(QWidget* parent, const QString& nome, const QString& didascalia)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("panel_Attesa"));
-    stileRiquadro(*this);
+    setObjectName(nome);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setLineWidth(3);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(p);
     auto* layout = new QVBoxLayout(this);
-    Caption = new QLabel(QStringLiteral("Controllo dati in corso. Attendere..."), this);
-    Caption->setObjectName(QStringLiteral("panel_AttesaCaption"));
+    Caption = new QLabel(didascalia, this);
+    Caption->setObjectName(nome + QStringLiteral("Caption"));
     Caption->setAlignment(Qt::AlignCenter);
     Caption->setWordWrap(true);
-    PB1 = new QProgressBar(this);
-    PB1->setObjectName(QStringLiteral("PB1"));
-    PB1->setTextVisible(false);
     layout->addWidget(Caption);
-    layout->addWidget(PB1);
 }
 
-void PannelloAttesa::impostaCaption(const QString& testo)
+QVBoxLayout* PannelloConDidascalia::disposizione() const
+{
+    return static_cast<QVBoxLayout*>(layout());
+}
+
+void PannelloConDidascalia::impostaCaption(const QString& testo)
 {
     Caption->setText(testo);
     Caption->repaint();
 }
 
-QString PannelloAttesa::caption() const
+QString PannelloConDidascalia::caption() const
 {
     return Caption->text();
+}
+
+PannelloAttesa::PannelloAttesa(QWidget* parent)
+    : PannelloConDidascalia(parent, QStringLiteral("panel_Attesa"), QStringLiteral("Controllo dati in corso. Attendere..."))
+{
+    PB1 = new QProgressBar(this);
+    PB1->setObjectName(QStringLiteral("PB1"));
+    PB1->setTextVisible(false);
+    disposizione()->addWidget(PB1);
 }
 
 void PannelloAttesa::begin(const QString& title, const QString&)
@@ -78,35 +79,16 @@ void PannelloAttesa::end()
 }
 
 PannelloAggiornamento::PannelloAggiornamento(QWidget* parent)
-    : QFrame(parent)
+    : PannelloConDidascalia(parent, QStringLiteral("pnlAttesa"), QStringLiteral("Attendere..."))
 {
-    setObjectName(QStringLiteral("pnlAttesa"));
-    stileRiquadro(*this);
-    auto* layout = new QVBoxLayout(this);
-    Caption = new QLabel(QStringLiteral("Attendere..."), this);
-    Caption->setObjectName(QStringLiteral("pnlAttesaCaption"));
-    Caption->setAlignment(Qt::AlignCenter);
-    Caption->setWordWrap(true);
     LblCont = new QLabel(this);
     LblCont->setObjectName(QStringLiteral("LblCont"));
     LblCont->setFont(QFont(QStringLiteral("Times New Roman"), 8));
     LblCont->setAlignment(Qt::AlignCenter);
     cmdAnnullaAgg = new QPushButton(QStringLiteral("Annulla..."), this);
     cmdAnnullaAgg->setObjectName(QStringLiteral("cmdAnnullaAgg"));
-    layout->addWidget(Caption);
-    layout->addWidget(LblCont);
-    layout->addWidget(cmdAnnullaAgg, 0, Qt::AlignCenter);
-}
-
-void PannelloAggiornamento::impostaCaption(const QString& testo)
-{
-    Caption->setText(testo);
-    Caption->repaint();
-}
-
-QString PannelloAggiornamento::caption() const
-{
-    return Caption->text();
+    disposizione()->addWidget(LblCont);
+    disposizione()->addWidget(cmdAnnullaAgg, 0, Qt::AlignCenter);
 }
 
 void PannelloAggiornamento::begin(const QString&, const QString&)
