@@ -13,8 +13,8 @@ namespace platform {
 // half-written target file.
 namespace Zip {
 
-// Deflate level of the archives written: zip's own default, which gives an archive within a
-// fraction of a percent of the highest level's in a fraction of its time.
+// Deflate level of the archives written: zip's own default, which gives an archive about 1 % larger
+// than the highest level's in about three fifths of its time.
 constexpr int DefaultLevel = 6;
 
 // Called with the fraction done (0 to 1) on the thread that writes, a few dozen times at most.
