@@ -42,12 +42,26 @@ struct Ambiente {
         for (const QString& nome : modelli.entryList({QStringLiteral("_LENTIX-*.dat")}, QDir::Files))
             QFile::copy(modelli.filePath(nome), dir.filePath(nome));
         fermaSuMessaggio();
-        // A print system that takes every job at once: the run is measured, not a printer.
-        QFile lp(stampante.filePath(QStringLiteral("lp")));
-        lp.open(QIODevice::WriteOnly);
-        lp.write("#!/bin/sh\nexit 0\n");
-        lp.close();
-        lp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // A print system that takes every job at once: the run is measured, not a printer. Its lpstat
+        // answers as CUPS's in the C locale for a running scheduler and one idle default printer, as
+        // the run asks before it converts anything.
+        const auto comando = [&](const QString& nome, const QByteArray& testo) {
+            QFile f(stampante.filePath(nome));
+            f.open(QIODevice::WriteOnly);
+            f.write(testo);
+            f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        };
+        comando(QStringLiteral("lp"), "#!/bin/sh\necho 'request id is banco-1 (1 file(s))'\n");
+        comando(QStringLiteral("lpstat"),
+                "#!/bin/sh\n"
+                "case \"$1\" in\n"
+                "  -r) echo 'scheduler is running' ;;\n"
+                "  -d) echo 'system default destination: banco' ;;\n"
+                "  -e) echo banco ;;\n"
+                "  -a) echo \"$2 accepting requests since Mon 01 Jan 2024 09:00:00 AM UTC\" ;;\n"
+                "  -p) echo \"printer $2 is idle.  enabled since Mon 01 Jan 2024 09:00:00 AM UTC\" ;;\n"
+                "esac\n");
         qputenv("PATH", stampante.path().toUtf8() + ':' + qgetenv("PATH"));
         Switch::impostaTestoArgomenti(QString());
 
