@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SystemError.h"
 #include "platform/TextViewer.h"
 
 #include <QDir>
@@ -104,7 +105,7 @@ QString LeggiFileTesto(const QString& nomeFile)
         throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + nomeFile);
     if (!file.open(QIODevice::ReadOnly))
         throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile aprire ") + nomeFile + QStringLiteral(": ")
-                                                 + file.errorString());
+                                                 + platform::fileErrorText(file));
     QString risultato = nomeFile + QLatin1Char('\n');
     QList<QByteArray> righe = file.readAll().split('\n');
     // The last line end closes the last line; it does not open another one.
@@ -135,7 +136,7 @@ void SpostaFile(const QString& sorgente, const QString& destinazione)
     QFile file(sorgente);
     if (!file.copy(dest))
         throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile copiare ") + sorgente + QStringLiteral(": ")
-                                                 + file.errorString());
+                                                 + platform::fileErrorText(file));
     if (!QFile::remove(sorgente))
         throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile eliminare ") + sorgente);
 }

@@ -5,6 +5,7 @@
 #include "platform/Errore.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StagingFolder.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -196,7 +197,7 @@ RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
             return;
         corrente->close();
         if (corrente->error() != QFileDevice::NoError) {
-            esito.problemi << QStringLiteral("Errore di scrittura del file %1: %2").arg(nomeCorrente, corrente->errorString());
+            esito.problemi << QStringLiteral("Errore di scrittura del file %1: %2").arg(nomeCorrente, platform::fileErrorText(*corrente));
             corrente->remove();
         } else if (!esito.creati.contains(nomeCorrente)) {
             esito.creati << nomeCorrente;
@@ -216,7 +217,10 @@ RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
         if (linea.startsWith('#')) {
             if (corrente && !scartaRecord) {
                 if (corrente->write(linea) < 0 || corrente->write("\r\n", 2) < 0) {
-                    esito.problemi << QStringLiteral("Errore di scrittura del file %1: %2").arg(nomeCorrente, corrente->errorString());
+                    // Qt keeps the system's reason of a failed buffered write only from the last
+                    // flush: the close flushes again.
+                    corrente->close();
+                    esito.problemi << QStringLiteral("Errore di scrittura del file %1: %2").arg(nomeCorrente, platform::fileErrorText(*corrente));
                     corrente->remove();
                     corrente.reset();
                     scartaRecord = true;
@@ -244,7 +248,7 @@ RispostaSeparata SeparaFileRisposta(const QString& nomeRisposta, const QStringLi
         }
         auto file = std::make_unique<QFile>(esito.d->staged(nome));
         if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            esito.problemi << QStringLiteral("Impossibile creare il file %1: %2").arg(testo, file->errorString());
+            esito.problemi << QStringLiteral("Impossibile creare il file %1: %2").arg(testo, platform::fileErrorText(*file));
             scartaRecord = true;
             continue;
         }
@@ -303,6 +307,6 @@ bool FileConRighe(const QString& percorso)
         throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + percorso);
     if (!file.open(QIODevice::ReadOnly))
         throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile aprire ") + percorso + QStringLiteral(": ")
-                                                 + file.errorString());
+                                                 + platform::fileErrorText(file));
     return !file.atEnd();
 }

@@ -1,6 +1,7 @@
 #include "platform/LineReader.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SystemError.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ bool LineReader::fill()
     if (got < 0) {
         m_buffer.resize(had);
         throw Errore(Errore::ErroreIO, QStringLiteral("Errore di I/O sul dispositivo durante la lettura di %1: %2")
-                                           .arg(m_file.fileName(), m_file.errorString()));
+                                           .arg(m_file.fileName(), fileErrorText(m_file)));
     }
     m_buffer.resize(had + got);
     if (got == 0)

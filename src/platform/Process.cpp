@@ -2,6 +2,7 @@
 
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
+#include "platform/SystemError.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,7 +44,7 @@ QList<Wait*>& waits()
 [[noreturn]] void cannotStart(const QString& program, const QProcess& p)
 {
     throw Errore(Errore::FileNonTrovato,
-                 QStringLiteral("Impossibile avviare %1: %2").arg(program, p.errorString()));
+                 QStringLiteral("Impossibile avviare %1: %2").arg(program, processErrorText(p)));
 }
 
 // The program, its arguments, the environment and the group of the options.

@@ -27,41 +27,6 @@ QString resolved(const QString& target)
 
 } // namespace
 
-QString systemErrorText(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("spazio esaurito sul disco");
-    case EDQUOT:
-        return QStringLiteral("quota del disco superata");
-    case EFBIG:
-        return QStringLiteral("file troppo grande per il disco o per i limiti del sistema");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permesso negato");
-    case EROFS:
-        return QStringLiteral("il disco è di sola lettura");
-    case ENOENT:
-        return QStringLiteral("cartella o file inesistente");
-    case ENOTDIR:
-        return QStringLiteral("il percorso non è una cartella");
-    case EISDIR:
-        return QStringLiteral("il percorso è una cartella");
-    case EIO:
-        return QStringLiteral("errore di lettura o scrittura sul disco");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("file in uso");
-    case ENAMETOOLONG:
-        return QStringLiteral("nome troppo lungo");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("troppi file aperti");
-    default:
-        return QStringLiteral("errore di sistema %1").arg(error);
-    }
-}
-
 ReplacementFile::ReplacementFile(const QString& target, const QString& prefix)
     : m_target(resolved(target))
     , m_folder(QFileInfo(m_target).absolutePath())

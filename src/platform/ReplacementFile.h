@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SystemError.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -75,8 +77,5 @@ struct WriteResult {
     explicit operator bool() const { return ok; }
 };
 WriteResult writeFileWhole(const QString& target, const QByteArray& bytes, bool waitForDisk = true);
-
-// The Italian text of a system error number, for messages ("spazio esaurito sul disco").
-QString systemErrorText(int error);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/StagingFolder.h"
 
 #include "platform/Descriptor.h"
+#include "platform/SystemError.h"
 
 #include <QByteArrayList>
 #include <QDir>
@@ -70,13 +71,14 @@ StagingFolder::StagingFolder(const QString& folder, const QString& prefix)
     : m_dir(folder + QLatin1Char('/') + prefix + QStringLiteral("XXXXXX"))
 {
     if (!m_dir.isValid()) {
-        m_error = m_dir.errorString();
+        const int error = systemErrorIn(m_dir.errorString());
+        m_error = error ? systemErrorText(error) : QStringLiteral("la cartella non si crea");
         return;
     }
     const QByteArray path = QFile::encodeName(m_dir.path());
     Descriptor fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd.isOpen() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        m_error = qt_error_string(errno);
+        m_error = systemErrorText(errno);
         return;
     }
     // Held, and still the folder just made: a cleanup at another start of the program may have
@@ -85,7 +87,7 @@ StagingFolder::StagingFolder(const QString& folder, const QString& prefix)
     struct stat named;
     if (::fstat(fd.get(), &held) != 0 || ::lstat(path.constData(), &named) != 0 || held.st_dev != named.st_dev
         || held.st_ino != named.st_ino) {
-        m_error = qt_error_string(ENOENT);
+        m_error = systemErrorText(ENOENT);
         return;
     }
     m_lock = std::move(fd);

@@ -73,7 +73,7 @@ bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QStri
     for (const Entry& entry : entries) {
         const QFileInfo info(entry.file);
         if (!info.isFile()) {
-            setError(error, QStringLiteral("file not found: %1").arg(entry.file));
+            setError(error, QStringLiteral("il file da archiviare %1 non esiste").arg(entry.file));
             zip_discard(za);
             return false;
         }
@@ -107,7 +107,7 @@ bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QStri
     }
     // libzip writes nothing for an archive without entries; the caller asked for an archive all the same.
     if (!QFileInfo::exists(temp.path())) {
-        setError(error, QStringLiteral("empty archive"));
+        setError(error, QStringLiteral("nessun file da archiviare"));
         return false;
     }
     if (temp.commit() != ReplacementFile::Failure::None) {
@@ -158,18 +158,18 @@ Extraction extractEntry(const QString& archivePath, const QString& entryName, co
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(za, name.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        return fail(Failure::NotFound, QStringLiteral("entry not found: %1").arg(entryName));
+        return fail(Failure::NotFound, QStringLiteral("il file %1 non è nell'archivio").arg(entryName));
     // What the entry declares decides before anything is written: an archive a few kilobytes long
     // can declare, and expand to, more than any disk holds.
     if (st.size > static_cast<zip_uint64_t>(maxSize)) {
         return fail(Failure::TooLarge,
-                    QStringLiteral("entry %1 expands to %2 bytes, more than the %3 allowed")
+                    QStringLiteral("il file %1 dell'archivio occupa %2 byte una volta estratto, più dei %3 ammessi")
                         .arg(entryName).arg(st.size).arg(maxSize));
     }
     const QString folder = QFileInfo(targetPath).absolutePath();
     const QStorageInfo storage(folder);
     if (!storage.isValid() || st.size + FreeSpaceReserve > static_cast<zip_uint64_t>(storage.bytesAvailable())) {
-        return fail(Failure::NoSpace, QStringLiteral("not enough free space in %1 for %2 bytes")
+        return fail(Failure::NoSpace, QStringLiteral("spazio libero insufficiente in %1 per %2 byte")
                                           .arg(folder).arg(st.size));
     }
 
@@ -192,12 +192,12 @@ Extraction extractEntry(const QString& archivePath, const QString& entryName, co
             break;
         total += static_cast<zip_uint64_t>(got);
         if (total > st.size)
-            return fail(Failure::Damaged, QStringLiteral("entry longer than it declares: %1").arg(entryName));
+            return fail(Failure::Damaged, QStringLiteral("il file %1 dell'archivio è più lungo di quanto dichiara").arg(entryName));
         if (!out.write(buffer, got))
             return fail(Failure::WriteError, out.errorString());
     }
     if (total != st.size)
-        return fail(Failure::Damaged, QStringLiteral("entry shorter than it declares: %1").arg(entryName));
+        return fail(Failure::Damaged, QStringLiteral("il file %1 dell'archivio è più corto di quanto dichiara").arg(entryName));
     if (out.commit() != ReplacementFile::Failure::None)
         return fail(Failure::WriteError, out.errorString());
     return {};

@@ -9,7 +9,7 @@
 namespace platform {
 
 // Zip archives through libzip. Failures are reported by the return value and a message in *error
-// (when given; a failure of the system in Italian, for the callers' messages), never by a
+// (when given; in Italian, for the callers' messages), never by a
 // half-written target file.
 namespace Zip {
 
@@ -49,7 +49,7 @@ struct Extraction {
         WriteError,   // the target cannot be written
     };
     Failure failure = Failure::None;
-    QString error;   // why; the system's failures in Italian (a write failure reaches the user)
+    QString error;   // why, in Italian (a write failure reaches the user)
     bool ok() const { return failure == Failure::None; }
 };
 

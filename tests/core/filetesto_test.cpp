@@ -2,11 +2,13 @@
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/TextViewer.h"
+#include "support/ItalianText.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 
@@ -73,6 +75,22 @@ TEST(LeggiFileTesto, NameThenLinesWithLf)
     EXPECT_EQ(LeggiFileTesto(QStringLiteral("domanda.txt")),
               QStringLiteral("domanda.txt\n#A#,#1#\n#B#,#caffè#\n"));
     EXPECT_THROW(LeggiFileTesto(QStringLiteral("manca.txt")), Errore);
+}
+
+// Catches Qt's English reason of a file that exists but does not open reaching the user: a
+// folder of the expected name.
+TEST(LeggiFileTesto, AFileThatDoesNotOpenIsToldInItalian)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    QDir(folder.path()).mkdir(QStringLiteral("domanda.txt"));
+    try {
+        LeggiFileTesto(QStringLiteral("domanda.txt"));
+        FAIL() << "no error";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), Errore::PermessoNegato);
+        EXPECT_EQ(e.descrizione(), QStringLiteral("Impossibile aprire domanda.txt: il percorso è una cartella"));
+        EXPECT_FALSE(hasEnglishWords(e.descrizione())) << e.descrizione().toStdString();
+    }
 }
 
 // Catches a move that fails for an existing target, leaves the source behind, or raises for a

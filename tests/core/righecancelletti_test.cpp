@@ -1,6 +1,8 @@
 #include "core/Globali.h"
 #include "core/RigheCancelletti.h"
 #include "platform/Errore.h"
+#include "support/FileLimits.h"
+#include "support/ItalianText.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
@@ -192,6 +194,29 @@ TEST(SeparaFileRisposta, WriteErrorIsReported)
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(esito.riuscito());
     EXPECT_TRUE(esito.creati.isEmpty());
+}
+
+// Catches the system's English reason of a file of the reply that cannot be written (the disk
+// fills up while it is written): the problem names the file and says why in Italian, and the
+// file is not kept.
+TEST(SeparaFileRisposta, AFileThatFillsTheDiskIsToldInItalian)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    QByteArray risposta = "OPER.TX1\r\n";
+    for (int i = 0; i < 2000; ++i)
+        risposta += "#A#,#" + QByteArray::number(i) + "#,#un record del registro degli operatori#\r\n";
+    folder.writeFile(QStringLiteral("r.tx1"), risposta + "EOF\r\n");
+    RispostaSeparata esito = [] {
+        FileSizeLimit limite(16 * 1024);
+        return SeparaFileRisposta(QStringLiteral("r.tx1"), kRegistro);
+    }();
+    EXPECT_FALSE(esito.riuscito());
+    EXPECT_TRUE(esito.creati.isEmpty());
+    ASSERT_EQ(esito.problemi.size(), 1);
+    const QString problema = esito.problemi.first();
+    EXPECT_EQ(problema.toStdString(), "Errore di scrittura del file OPER.TX1: "
+                                      "file troppo grande per il disco o per i limiti del sistema");
+    EXPECT_FALSE(hasEnglishWords(problema)) << problema.toStdString();
 }
 
 // Catches a placement that stops half-way: a name that is a folder even root cannot replace stops

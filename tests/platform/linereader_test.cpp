@@ -1,5 +1,7 @@
 #include "platform/LineReader.h"
 
+#include "support/ItalianText.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -72,6 +74,26 @@ TEST(LineReader, MissingFileIsError53)
         FAIL();
     } catch (const Errore& e) {
         EXPECT_EQ(e.numero(), Errore::FileNonTrovato);
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("/nessuna/cartella/f.txt"))) << e.descrizione().toStdString();
+    }
+}
+
+// Catches the system's English text of a failed read reaching the user: a file that opens but
+// cannot be read (this process's memory, unmapped at its start) gives the device error with the
+// file's name and the reason in Italian.
+TEST(LineReader, ReadFailureIsToldInItalian)
+{
+    LineReader r(QStringLiteral("/proc/self/mem"));
+    QString line;
+    try {
+        r.next(line);
+        FAIL() << "the read did not fail";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), Errore::ErroreIO);
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("/proc/self/mem"))) << e.descrizione().toStdString();
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("errore di lettura o scrittura sul disco")))
+            << e.descrizione().toStdString();
+        EXPECT_FALSE(hasEnglishWords(e.descrizione())) << e.descrizione().toStdString();
     }
 }
 

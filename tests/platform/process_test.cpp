@@ -1,12 +1,15 @@
 #include "platform/Errore.h"
 #include "platform/Process.h"
 
+#include "support/ItalianText.h"
 #include "support/ProcessEnd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,44 @@ TEST(ProcessTest, ProgramThatCannotStartThrows)
     }
     EXPECT_THROW(Process::start(QStringLiteral("/no/such/program"), {}), Errore);
     EXPECT_FALSE(Process::waiting());
+}
+
+// Catches the system's English reason ("execvp: No such file or directory") reaching the user:
+// a program that is not there and a file that is not executable, started either way, are told
+// in Italian with the program's name.
+TEST(ProcessTest, WhyAProgramDoesNotStartIsToldInItalian)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("dati.txt"));
+    QFile f(plain);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    const struct {
+        QString program;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("/nessuna/cartella/programma"), QStringLiteral("cartella o file inesistente")},
+        {plain, QStringLiteral("permesso negato")},
+    };
+    const std::function<void(const QString&)> starts[] = {
+        [](const QString& p) { Process::runAndWait(p, {}); },
+        [](const QString& p) { Process::start(p, {}); },
+        [](const QString& p) { Process::Session s(p, {}, Process::Options{}); },
+    };
+    for (const auto& c : cases) {
+        for (const auto& start : starts) {
+            SCOPED_TRACE(c.program.toStdString());
+            try {
+                start(c.program);
+                ADD_FAILURE() << "no error";
+            } catch (const Errore& e) {
+                EXPECT_EQ(e.numero(), Errore::FileNonTrovato);
+                EXPECT_EQ(e.descrizione(), QStringLiteral("Impossibile avviare %1: %2").arg(c.program, c.reason));
+                EXPECT_FALSE(hasEnglishWords(e.descrizione())) << e.descrizione().toStdString();
+            }
+        }
+    }
 }
 
 // Catches a wait that blocks the event loop (windows would stop painting, and no handler could

@@ -98,3 +98,11 @@ TEST(StagingFolder, RemovesOnlyAbandonedFoldersAndNeverFollowsLinks)
     EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("keep/inside.txt"))));
     EXPECT_TRUE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("keep.txt"))));
 }
+
+// Catches the English reason of a staging folder that cannot be made reaching the user.
+TEST(StagingFolder, AFolderThatCannotBeMadeIsToldInItalian)
+{
+    StagingFolder staging(QStringLiteral("/nessuna/cartella"), kPrefix);
+    EXPECT_FALSE(staging.isValid());
+    EXPECT_EQ(staging.errorString(), QStringLiteral("cartella o file inesistente"));
+}

@@ -1,6 +1,8 @@
 #include "platform/Zip.h"
 
 #include "support/FileBytes.h"
+#include "support/FileLimits.h"
+#include "support/ItalianText.h"
 #include "support/ZipFixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -77,8 +80,9 @@ TEST(Zip, OldArchiveReplacedOnlyByCompleteNewOne)
     ASSERT_TRUE(platform::Zip::writeArchive(archive, {first}));
 
     QString error;
-    EXPECT_FALSE(platform::Zip::writeArchive(archive, {dir.filePath("missing.mdb")}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(platform::Zip::writeArchive(archive, {dir.filePath("manca.mdb")}, &error));
+    EXPECT_TRUE(error.contains(dir.filePath("manca.mdb"))) << error.toStdString();
+    EXPECT_FALSE(hasEnglishWords(error)) << error.toStdString();
     EXPECT_EQ(namesOf(archive), QStringList{"first.mdb"});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"copy.zip", "first.mdb"}));
 
@@ -108,7 +112,10 @@ TEST(Zip, FailedExtractionLeavesTargetAlone)
     const QString target = writeBytes(dir.filePath("target.mdb"), "keep me");
 
     using Failure = platform::Zip::Extraction::Failure;
-    EXPECT_EQ(platform::Zip::extractEntry(archive, "other.mdb", target, kLimit).failure, Failure::NotFound);
+    const auto missing = platform::Zip::extractEntry(archive, "other.mdb", target, kLimit);
+    EXPECT_EQ(missing.failure, Failure::NotFound);
+    EXPECT_TRUE(missing.error.contains("other.mdb")) << missing.error.toStdString();
+    EXPECT_FALSE(hasEnglishWords(missing.error)) << missing.error.toStdString();
 
     // Damage the compressed bytes in the middle of the entry: the CRC check must fail.
     QByteArray damaged = readBytes(archive);
@@ -156,6 +163,7 @@ TEST(Zip, ExpansionIsBounded)
         ASSERT_TRUE(platform::Zip::entryNames(archive, names));
         const auto extracted = platform::Zip::extractEntry(archive, "QUORVA.mdb", target, c.limit);
         EXPECT_EQ(extracted.failure, c.failure) << extracted.error.toStdString();
+        EXPECT_FALSE(hasEnglishWords(extracted.error)) << extracted.error.toStdString();
         EXPECT_EQ(readBytes(target), QByteArray("keep me"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"bomb.zip", "target.mdb"}));
     }
@@ -193,3 +201,31 @@ TEST(Zip, ProgressRunsToTheEnd)
     EXPECT_DOUBLE_EQ(seen.last(), 1.0);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
+
+// Catches an archive that cannot be written told in English, or without saying where: a folder
+// that is not there, and a disk that fills up while the archive is written.
+TEST(Zip, AnArchiveThatCannotBeWrittenIsToldInItalian)
+{
+    QTemporaryDir dir;
+    const QString source = writeBytes(dir.filePath("data.mdb"), QByteArray(64 * 1024, 'x'));
+    QString error;
+    EXPECT_FALSE(platform::Zip::writeArchive(dir.filePath("manca/copia.zip"), {source}, &error));
+    EXPECT_TRUE(error.contains(dir.filePath("manca"))) << error.toStdString();
+    EXPECT_TRUE(error.contains("cartella o file inesistente")) << error.toStdString();
+    EXPECT_FALSE(hasEnglishWords(error)) << error.toStdString();
+
+    // Bytes that do not compress, so that the archive outgrows the limit.
+    std::mt19937 random(7);
+    QByteArray noise(256 * 1024, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    const QString large = writeBytes(dir.filePath("grande.mdb"), noise);
+    {
+        FileSizeLimit limit(8192);
+        EXPECT_FALSE(platform::Zip::writeArchive(dir.filePath("copia.zip"), {large}, &error));
+    }
+    EXPECT_TRUE(error.contains("file troppo grande")) << error.toStdString();
+    EXPECT_FALSE(hasEnglishWords(error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("copia.zip")));
+}
+
