@@ -1,6 +1,7 @@
 #include "platform/Errore.h"
 #include "platform/Process.h"
 
+#include "support/FileBytes.h"
 #include "support/ItalianText.h"
 #include "support/ProcessEnd.h"
 
@@ -79,11 +80,7 @@ TEST(ProcessTest, ProgramThatCannotStartThrows)
 TEST(ProcessTest, WhyAProgramDoesNotStartIsToldInItalian)
 {
     QTemporaryDir dir;
-    const QString plain = dir.filePath(QStringLiteral("dati.txt"));
-    QFile f(plain);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n");
-    f.close();
+    const QString plain = writeBytes(dir.filePath(QStringLiteral("dati.txt")), "#!/bin/sh\n");
     const struct {
         QString program;
         QString reason;
