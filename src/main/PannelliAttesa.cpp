@@ -40,6 +40,14 @@ QString PannelloConDidascalia::caption() const
     return Caption->text();
 }
 
+void PannelloConDidascalia::begin(const QString&, const QString&)
+{
+}
+
+void PannelloConDidascalia::item(const QString&, const QString&)
+{
+}
+
 PannelloAttesa::PannelloAttesa(QWidget* parent)
     : PannelloConDidascalia(parent, QStringLiteral("panel_Attesa"), QStringLiteral("Controllo dati in corso. Attendere..."))
 {
@@ -55,10 +63,6 @@ void PannelloAttesa::begin(const QString& title, const QString&)
     show();
     raise();
     PB1->show();
-}
-
-void PannelloAttesa::item(const QString&, const QString&)
-{
 }
 
 void PannelloAttesa::count(qint64 done)
@@ -89,10 +93,6 @@ PannelloAggiornamento::PannelloAggiornamento(QWidget* parent)
     cmdAnnullaAgg->setObjectName(QStringLiteral("cmdAnnullaAgg"));
     disposizione()->addWidget(LblCont);
     disposizione()->addWidget(cmdAnnullaAgg, 0, Qt::AlignCenter);
-}
-
-void PannelloAggiornamento::begin(const QString&, const QString&)
-{
 }
 
 void PannelloAggiornamento::item(const QString&, const QString& table)

@@ -22,6 +22,11 @@ public:
 
     QLabel* Caption = nullptr;
 
+    // platform::Progress: what a panel does not show it ignores (the update's panel is already up
+    // with its own caption; the check's panel has no parts).
+    void begin(const QString& title, const QString& note) override;
+    void item(const QString& file, const QString& table) override;
+
 protected:
     // nome: the panel's object name; its caption is named nome + "Caption".
     PannelloConDidascalia(QWidget* parent, const QString& nome, const QString& didascalia);
@@ -37,7 +42,6 @@ public:
 
     // platform::Progress: begin shows the panel in front with its bar, end hides both.
     void begin(const QString& title, const QString& note) override;
-    void item(const QString& file, const QString& table) override;
     void count(qint64 done) override;
     void range(qint64 first, qint64 last) override;
     void end() override;
@@ -52,8 +56,7 @@ class PannelloAggiornamento : public PannelloConDidascalia {
 public:
     explicit PannelloAggiornamento(QWidget* parent);
 
-    // platform::Progress: the panel is already up with the update's own caption.
-    void begin(const QString& title, const QString& note) override;
+    // platform::Progress: each load's table and its count under the caption.
     void item(const QString& file, const QString& table) override;
     void count(qint64 done) override;
 
