@@ -28,11 +28,7 @@
 using platform::MsgBox;
 namespace Msg = platform::Msg;
 
-namespace {
-
 const QString kTitoloCorsi = QStringLiteral("Corsi proposti");
-
-} // namespace
 
 bool Corsi::VerifCorso()
 {
