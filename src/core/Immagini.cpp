@@ -23,7 +23,7 @@ struct Archivio {
     // key: the name in lower case. A picture is decoded the first time a window asks for it: a
     // start shows a handful of the pictures, and decoding all of them took a good part of it.
     QHash<QString, QString> file;
-    mutable QHash<QString, QPixmap> figure;
+    QHash<QString, QPixmap> figure;
     QStringList nomi;
 };
 

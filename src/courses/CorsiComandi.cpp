@@ -19,7 +19,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -163,13 +163,12 @@ void Avvio::Form_Load()
     // 3. The splash window, painted once.
     SplashScreen::mostra();
     QApplication::processEvents();
-    mSplashMostrato = true;
 
     // 4. The picture holder (already loaded by step 1).
     Immagini::carica();
 
     // 5. The configuration file and, on a first run, the installation dialogs.
-    ControllaIni(this, mSplashMostrato);
+    ControllaIni(this);
 
     // 6. Configuration, connection, help file. The first use of the main window's help dialog
     //    loads the main window, whose load may end the program (an invalid version).

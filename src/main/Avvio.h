@@ -39,10 +39,6 @@ public:
     void item(const QString& file, const QString& table) override;
     void count(qint64 done) override;
 
-    // Set once the splash window has been shown: ControllaIni closes it before the first-run
-    // dialog.
-    bool splashMostrato() const { return mSplashMostrato; }
-
     QLabel* lblTitolo = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label2 = nullptr;
@@ -60,6 +56,5 @@ private:
     explicit Avvio(QWidget* parent = nullptr);
     void Form_Load();
 
-    bool mSplashMostrato = false;
     bool mChiusuraConsentita = false;
 };

@@ -23,7 +23,7 @@ const QString TitoloInizializzazione = QStringLiteral("Errore di inizializzazion
 
 } // namespace
 
-void ControllaIni(QWidget* finestraAvvio, bool splashMostrato)
+void ControllaIni(QWidget* finestraAvvio)
 {
     const QString fileIni = platform::ProgramFolder::file(QStringLiteral("QUORVA.INI"));
     if (!QFileInfo(fileIni).isFile()) {
@@ -40,8 +40,7 @@ void ControllaIni(QWidget* finestraAvvio, bool splashMostrato)
 
     if (gTipoInstallazione.isEmpty()) {
         // First run: the splash window would stand in front of the dialogs.
-        if (splashMostrato)
-            SplashScreen::chiudi();
+        SplashScreen::chiudi();
         Frm_Impostazioni dialogo(finestraAvvio);
         // The dialog closes only on a valid choice or ends the program itself; anything else
         // leaves the installation unset, so nothing is written and the program ends.

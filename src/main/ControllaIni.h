@@ -7,5 +7,5 @@ class QWidget;
 // for it and the choice is written to the file. A missing file or a type that is neither
 // "StandAlone" nor "Multiutenza" ends the program (the latter after clearing the settings, so that
 // the next start asks again). The installation dialogs open over finestraAvvio (the start-up's
-// window); the splash, when splashMostrato, is closed first so that it does not stand in front.
-void ControllaIni(QWidget* finestraAvvio, bool splashMostrato);
+// window); the splash, when it is up, is closed first so that it does not stand in front.
+void ControllaIni(QWidget* finestraAvvio);

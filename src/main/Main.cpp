@@ -16,7 +16,6 @@
 #include "main/MainMenu.h"
 #include "main/PannelliAttesa.h"
 #include "core/Numeri.h"
-#include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"

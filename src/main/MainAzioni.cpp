@@ -14,23 +14,20 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "main/Main.h"
-#include "main/MainMenu.h"
 #include "core/Passi.h"
 #include "core/Servizi.h"
-#include "main/PannelliAttesa.h"
 #include "core/frmOpzioni.h"
+#include "main/Main.h"
+#include "main/MainMenu.h"
+#include "main/PannelliAttesa.h"
 #include "maintenance/frmBackup.h"
 #include "maintenance/frmFlagAgg.h"
 #include "printing/ControllaDatiDomanda.h"
 #include "printing/SelBozza.h"
-#include "platform/Busy.h"
 #include "platform/EndProgram.h"
-#include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 
