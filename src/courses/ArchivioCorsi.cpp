@@ -38,6 +38,16 @@ QVariantList ChiaveCorso(const Sede& sede, const QString& corso)
     return {sede.numDoma, sede.grupOpe, sede.operatore, sede.sedeInteressata, corso};
 }
 
+platform::Filter FiltroCorso(const Sede& sede, const QString& corso)
+{
+    platform::Filter filtro = platform::Filter::eq(QStringLiteral("NumDoma"), sede.numDoma);
+    filtro.andEq(QStringLiteral("GrupOpe"), sede.grupOpe)
+        .andEq(QStringLiteral("Operatore"), sede.operatore)
+        .andEq(QStringLiteral("SedeInteressata"), sede.sedeInteressata)
+        .andEq(QStringLiteral("Corso"), corso);
+    return filtro;
+}
+
 std::optional<QString> ProgrCorso(platform::Database& db, const Sede& sede)
 {
     // The highest code by value: a code stored without its leading zeros ("9") must not pass for

@@ -8,6 +8,7 @@
 
 #include "courses/RigaCorso.h"
 #include "platform/Database.h"
+#include "platform/Filter.h"
 #include "platform/RowUpdate.h"
 
 #include <QHash>
@@ -31,6 +32,9 @@ struct Sede {
 // shared by every table keyed by course, and its values in that order.
 QString CondizioneCorso();
 QVariantList ChiaveCorso(const Sede& sede, const QString& corso);
+// The same five columns as a recordset's filter: the whole key of the course's rows, which their
+// index serves (the site's columns alone leave every course of the application to be read).
+platform::Filter FiltroCorso(const Sede& sede, const QString& corso);
 
 // The code for the next new course of the site: the highest code read as a number, plus one, in
 // four digits ("0001" for the first; gaps are never reused). No value when the next number would

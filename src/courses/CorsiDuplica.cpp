@@ -33,8 +33,7 @@ void Corsi::nuovoCorsoDaDuplicare()
     mNuovoCorso = true;
     lblCorso->setText(QStringLiteral(" ---- "));
     gCorso.clear();
-    gFiltroCorso = gFiltroSede;
-    gFiltroCorso.andEq(QStringLiteral("Corso"), gCorso);
+    gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
     PulsantiInserimento();
     NavigazioneDisabilitata();
     MostraScheda(0);

@@ -155,8 +155,7 @@ void Corsi::AggControl()
             mRigaCaricata.clear();
             for (const QString& campo : rs.fieldNames())
                 mRigaCaricata.insert(campo, rs.value(campo));
-            gFiltroCorso = gFiltroSede;
-            gFiltroCorso.andEq(QStringLiteral("Corso"), gCorso);
+            gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
             lblCorso->setText(gCorso);
 
             // An occasional site's course without a component shows none (not the one of the course
