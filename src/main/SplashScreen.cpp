@@ -58,16 +58,24 @@ SplashScreen::SplashScreen(QWidget* parent)
     Image1->setPixmap(figura);
     Image1->setGeometry(0, 0, dimensione.width(), dimensione.height());
 
+    // Text over the picture: labels paint no background of their own. The colour goes in the
+    // palette (a style sheet would start Qt's style sheet engine for the first window of a start).
+    const auto colore = [](QLabel* etichetta, const QColor& c) {
+        QPalette p = etichetta->palette();
+        p.setColor(QPalette::WindowText, c);
+        etichetta->setPalette(p);
+    };
+
     // The year twice, black under white and slightly offset: a shadowed title.
     QFont anno(QStringLiteral("Arial"), 24, QFont::Bold);
     lblAnnoOmbra = new QLabel(QStringLiteral("2010"), this);
     lblAnnoOmbra->setObjectName(QStringLiteral("lblAnnoOmbra"));
     lblAnnoOmbra->setFont(anno);
-    lblAnnoOmbra->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+    colore(lblAnnoOmbra, Qt::black);
     lblAnno = new QLabel(QStringLiteral("2010"), this);
     lblAnno->setObjectName(QStringLiteral("lblAnno"));
     lblAnno->setFont(anno);
-    lblAnno->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    colore(lblAnno, Qt::white);
     const QRect riquadroAnno(0, dimensione.height() - 110, dimensione.width(), 50);
     lblAnno->setGeometry(riquadroAnno);
     lblAnno->setAlignment(Qt::AlignCenter);
@@ -76,7 +84,7 @@ SplashScreen::SplashScreen(QWidget* parent)
 
     lblVer = new QLabel(this);
     lblVer->setObjectName(QStringLiteral("lblVer"));
-    lblVer->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    colore(lblVer, Qt::white);
     lblVer->setGeometry(0, dimensione.height() - 36, dimensione.width() - 12, 24);
     lblVer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 

@@ -1,13 +1,12 @@
 #include "platform/WebView.h"
 
+#include "platform/Plugins.h"
 #include "platform/WebEngine.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,18 +20,6 @@ namespace platform {
 namespace {
 
 const char* const PluginName = "quorva-webengine.so";
-
-struct Loader {
-    QString folder;
-    bool tried = false;
-    platform::WebEngine* engine = nullptr;
-};
-
-Loader& loader()
-{
-    static Loader l;
-    return l;
-}
 
 // A program linked with Qt WebEngine gets the shared context made when its application object is
 // built; loaded later, the engine finds none and fails. The same is made here, once, before it loads
@@ -49,18 +36,9 @@ void shareContext()
 
 platform::WebEngine* engine()
 {
-    Loader& l = loader();
-    if (l.tried)
-        return l.engine;
-    l.tried = true;
     shareContext();
     // The engine is never unloaded: it cannot be shut down and started again in one process.
-    auto* plugin = new QPluginLoader(WebView::pluginPath(), QCoreApplication::instance());
-    QObject* root = plugin->instance();
-    l.engine = qobject_cast<platform::WebEngine*>(root);
-    if (!l.engine)
-        qWarning("Qt WebEngine not loaded from %s: %s", qPrintable(WebView::pluginPath()), qPrintable(plugin->errorString()));
-    return l.engine;
+    return qobject_cast<platform::WebEngine*>(Plugins::instance(QString::fromLatin1(PluginName)));
 }
 
 } // namespace
@@ -139,20 +117,9 @@ QString WebView::engineVersion()
     return e ? e->version() : QString();
 }
 
-void WebView::setPluginFolder(const QString& folder)
-{
-    loader().folder = folder;
-}
-
-QString WebView::pluginPath()
-{
-    const QString folder = loader().folder.isEmpty() ? QCoreApplication::applicationDirPath() : loader().folder;
-    return QDir(folder).filePath(QString::fromLatin1(PluginName));
-}
-
 bool WebView::engineLoaded()
 {
-    return loader().engine != nullptr;
+    return Plugins::loaded(QString::fromLatin1(PluginName));
 }
 
 } // namespace platform

@@ -17,7 +17,7 @@ class WebPage;
 
 // A web page shown inside a window, through Qt WebEngine. The engine is large (mapping its
 // libraries alone takes several times what the rest of the program takes to start), so it lives in
-// a plugin beside the executable, loaded the first time a view is made or its version is asked:
+// a plugin beside the executable (see Plugins.h), loaded the first time a view is made or its version is asked:
 // a run that shows no web page never maps it.
 //
 // When the plugin cannot be loaded the view says so in its place, loads nothing, and reports every
@@ -43,9 +43,6 @@ public:
     // The engine and the browser it is built on ("Qt WebEngine 6.4.2 (Chromium 90.0.4430.228)"),
     // loading the plugin when needed; empty when it cannot be loaded.
     static QString engineVersion();
-    // The folder the plugin is looked for in; by default the executable's.
-    static void setPluginFolder(const QString& folder);
-    static QString pluginPath();
     // Whether the plugin has been loaded in this process.
     static bool engineLoaded();
 

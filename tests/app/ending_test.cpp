@@ -153,10 +153,12 @@ const Strada strade[] = {
      0,
      [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("backup.001")))); }},
 
-    // The web engine is mapped only once the assistance window opens, and goes with the program.
+    // The web engine is mapped only once the assistance window opens, and goes with the program;
+    // the PDF library is not mapped by a start either (the print run loads it).
     {"AssistanceWindow", conDomanda,
      "#Main|text|Dom.\n"
      "#Main|unmapped|libQt6WebEngine\n"
+     "#Main|unmapped|libQt6Pdf\n"
      "#Main|click|cmdMailHelp\n"
      "Velmora|text|E' opportuno indicare il numero di telefono\n"
      "Velmora|click|Ok\n"

@@ -1,6 +1,7 @@
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/Office.h"
+#include "platform/Plugins.h"
 #include "platform/PrinterDialog.h"
 #include "platform/Process.h"
 
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QPdfWriter>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -156,6 +159,51 @@ TEST(Office, ConvertsALargeBatchInOneStartAndCountsPages)
         EXPECT_TRUE(pageText(pdfThree, page).contains(QStringLiteral("( %1)").arg(5 + page)))
             << page << ": " << pageText(pdfThree, page).toStdString();
     EXPECT_EQ(Office::pageCount(dir.filePath(QStringLiteral("missing.pdf"))), -1);
+}
+
+// A PDF of that many pages, written by Qt.
+void scriviPdf(const QString& pdf, int pagine)
+{
+    QPdfWriter writer(pdf);
+    QPainter painter(&writer);
+    for (int i = 0; i < pagine; ++i) {
+        if (i > 0)
+            writer.newPage();
+        painter.drawText(100, 100, QStringLiteral("pagina %1").arg(i + 1));
+    }
+}
+
+// The pages are counted by the plugin that holds Qt Pdf, loaded at the first count (the program does
+// not map Qt Pdf at its start: see the ending tests); without the plugin the count says so instead of
+// passing for an unreadable document.
+TEST(Office, PagesAreCountedByThePdfPlugin)
+{
+    const QString plugin = QStringLiteral("quorva-pdf.so");
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("due.pdf"));
+    scriviPdf(pdf, 2);
+    EXPECT_EQ(Office::pageCount(pdf), 2);
+    EXPECT_TRUE(platform::Plugins::loaded(plugin));
+    EXPECT_EQ(Office::pageCount(dir.filePath(QStringLiteral("manca.pdf"))), -1);
+}
+
+TEST(Office, WithoutThePdfPluginTheCountSaysWhy)
+{
+    if (platform::Plugins::loaded(QStringLiteral("quorva-pdf.so")))
+        GTEST_SKIP() << "an earlier test of this process has loaded the plugin";
+    QTemporaryDir vuota;
+    platform::Plugins::setFolder(vuota.path());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("uno.pdf"));
+    scriviPdf(pdf, 1);
+    try {
+        Office::pageCount(pdf);
+        ADD_FAILURE() << "a count without the plugin passed";
+    } catch (const Errore& e) {
+        EXPECT_EQ(e.numero(), Office::ConverterFailed);
+        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("Qt Pdf"))) << e.descrizione().toStdString();
+    }
+    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
 }
 
 // A damaged package amid good ones, through the real converter. Catches a document the office

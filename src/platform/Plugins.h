@@ -1,0 +1,22 @@
+#pragma once
+
+// The program's own plugins, beside the executable. A part that needs a large library for one task
+// only (Qt WebEngine for the web view, Qt Pdf to count the pages of a PDF) lives in a plugin of its
+// own, loaded the first time the task comes: a start that does not need it never maps the library.
+
+#include <QString>
+
+class QObject;
+
+namespace platform::Plugins {
+
+// The folder the plugins are looked for in; by default the executable's.
+void setFolder(const QString& folder);
+QString path(const QString& fileName);
+// The root object of the plugin, loaded the first time it is asked for and never unloaded; null when
+// it cannot be loaded (the loader's reason goes to the log). A failed load is not tried again.
+QObject* instance(const QString& fileName);
+// Whether the plugin has been loaded in this process.
+bool loaded(const QString& fileName);
+
+} // namespace platform::Plugins
