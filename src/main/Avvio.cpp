@@ -11,12 +11,11 @@
 #include "main/SplashScreen.h"
 #include "maintenance/Installazione.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ShowPainted.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QWindow>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -127,15 +126,8 @@ void Avvio::aggiornaEtichetta(QLabel* etichetta, const QString& testo)
 
 void Avvio::begin(const QString& title, const QString& note)
 {
-    show();
-    raise();
-    // The loads that follow do not run the event loop: the window is given its moment to come up
-    // on screen first, or its labels would be painted where nobody sees them.
-    QElapsedTimer attesa;
-    attesa.start();
-    while (!(windowHandle() && windowHandle()->isExposed()) && attesa.elapsed() < 500)
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The loads that follow do not run the event loop.
+    platform::showPainted(*this);
     aggiornaEtichetta(lblTitolo, title);
     aggiornaEtichetta(Label4, note);
 }

@@ -3,6 +3,7 @@
 #include "core/Immagini.h"
 #include "core/TestiProgramma.h"
 #include "platform/Modal.h"
+#include "platform/ShowPainted.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -21,9 +22,8 @@ SplashScreen& SplashScreen::mostra()
         // It stays on top of everything: a box or window of the start-up would open behind it.
         platform::Modal::setBeforeShow([] { chiudi(); });
     }
-    g_splash->show();
-    g_splash->raise();
-    QApplication::processEvents();
+    // The start goes on without the event loop: the splash is drawn on screen before it does.
+    platform::showPainted(*g_splash);
     return *g_splash;
 }
 
