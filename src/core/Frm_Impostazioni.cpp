@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -178,11 +179,7 @@ void Frm_Impostazioni::Form_Activate()
 {
     if (m_inAttivazione)
         return;
-    m_inAttivazione = true;
-    struct Fine {
-        bool& flag;
-        ~Fine() { flag = false; }
-    } fine{m_inAttivazione};
+    const QScopedValueRollback attivazione(m_inAttivazione, true);
 
     gVersione = Impostazioni::Versione.leggi();
     if (gVersione.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -83,11 +84,7 @@ void MDI_Main::Form_Activate()
 {
     if (m_inAttivazione)
         return;
-    m_inAttivazione = true;
-    struct Fine {
-        bool& flag;
-        ~Fine() { flag = false; }
-    } fine{m_inAttivazione};
+    const QScopedValueRollback attivazione(m_inAttivazione, true);
 
     SplashScreen::chiudi();
     QApplication::processEvents();

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTime>
@@ -408,11 +409,7 @@ void Main::Form_Activate()
 {
     if (m_inAttivazione)
         return;
-    m_inAttivazione = true;
-    struct Fine {
-        bool& flag;
-        ~Fine() { flag = false; }
-    } fine{m_inAttivazione};
+    const QScopedValueRollback attivazione(m_inAttivazione, true);
 
     repaint();
     QApplication::processEvents();
