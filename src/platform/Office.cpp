@@ -145,6 +145,9 @@ struct Office::Conversion::Impl {
     QStringList pdfs;
     QSet<QString> names;
     QSet<QString> done;
+    // The driver's last line that waitFor read and was not about a document: its reason, should it
+    // end there (the end's own output holds only what nobody has read).
+    QString lastRead;
 
     void start()
     {
@@ -210,6 +213,8 @@ struct Office::Conversion::Impl {
         // Only the driver's own last line is shown (Italian, after "Errore: "): whatever else the
         // office printed is its own, English text.
         QString why = lastLine(result.output);
+        if (why.isEmpty())
+            why = lastRead;
         why = why.startsWith(QLatin1String("Errore: ")) ? why.mid(8).left(300) : QString();
         throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) si è interrotto")
                                           + (why.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + why + QLatin1Char('.')));
@@ -259,6 +264,8 @@ void Office::Conversion::waitFor(const QString& pdf)
             d->done.insert(text.mid(7));
         } else if (text.startsWith(QLatin1String("Errore: ") + d->documents.at(i) + QLatin1Char(':'))) {
             d->notComposed(i);
+        } else if (!text.trimmed().isEmpty()) {
+            d->lastRead = text.trimmed();
         }
     }
     if (!QFileInfo(pdf).isFile())

@@ -345,6 +345,27 @@ TEST(Office, ConverterFailuresAreReportedByNumber)
     EXPECT_TRUE(processEnds(converterPid())) << "the converter outlived the cancel";
 }
 
+// A driver that stops while the run waits for one document's pages: its own reason reaches the
+// message, although the wait has read it before the end. Catches "si è interrotto." with no why.
+TEST(Office, TheDriversReasonSurvivesAWaitForOneDocument)
+{
+    ConverterGuard guard;
+    QTemporaryDir dir;
+    const QString doc = WordPackage::write(dir.filePath(QStringLiteral("doc.dat")), QStringLiteral("<w:p/>"));
+    Office::setConverterProgram(script(dir, "exit 0"));
+    Office::setDriverInterpreter(script(dir,
+                                        "read documento; read pdf\n"
+                                        "echo 'Errore: LibreOffice si è chiuso (codice 9) durante la conversione'\n"
+                                        "exit 2",
+                                        QStringLiteral("fake-python")));
+    Office::setConversionTimeout(8000, 0);
+    Office::Conversion conversione(dir.path());
+    const QString pdf = conversione.add(doc);
+    const Failure f = failureOf([&] { conversione.waitFor(pdf); });
+    EXPECT_EQ(f.number, Office::ConverterFailed);
+    EXPECT_TRUE(f.text.contains(QStringLiteral("si è chiuso (codice 9)"))) << f.text.toStdString();
+}
+
 // Catches a job sent to the wrong destination (or with the system's default changed), a printer
 // refusal taken for success, and a destination name that lp would read as an option.
 TEST(Office, PrintsThroughLpToTheChosenPrinter)
