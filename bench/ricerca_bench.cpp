@@ -5,6 +5,7 @@
 #include "BenchMain.h"
 #include "application/TabComu.h"
 #include "core/DataEnvironment.h"
+#include "platform/ShowPainted.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -12,7 +13,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -53,22 +53,12 @@ Ambiente& ambiente()
     return a;
 }
 
-// Shows the window and returns once it is drawn on screen.
-void mostra(QWidget& finestra)
-{
-    finestra.show();
-    while (!finestra.windowHandle() || !finestra.windowHandle()->isExposed())
-        QCoreApplication::processEvents();
-    finestra.repaint();
-    QCoreApplication::processEvents();
-}
-
 void BM_TabComu(benchmark::State& state)
 {
     ambiente();
     for (auto _ : state) {
         TabComu finestra(nullptr);
-        mostra(finestra);
+        platform::showPainted(finestra);
         if (finestra.GrdComu->rowCount() != kComuni)
             state.SkipWithError("the lookup does not show every municipality");
         finestra.cmdEsci2_Click();
@@ -101,7 +91,7 @@ void BM_GrigliaSemplice(benchmark::State& state)
         for (int r = 0; r < static_cast<int>(righe.size()); ++r)
             for (int c = 0; c < 4; ++c)
                 griglia->setItem(r, c, new QTableWidgetItem(righe[static_cast<size_t>(r)][c]));
-        mostra(finestra);
+        platform::showPainted(finestra);
         griglia->resizeColumnsToContents();
         if (griglia->rowCount() != kComuni)
             state.SkipWithError("the grid does not show every municipality");

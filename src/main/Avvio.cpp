@@ -154,7 +154,6 @@ void Avvio::Form_Load()
 
     // 3. The splash window, painted once.
     SplashScreen::mostra();
-    QApplication::processEvents();
 
     // 4. The picture holder (already loaded by step 1).
     Immagini::carica();

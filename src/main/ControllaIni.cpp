@@ -4,7 +4,6 @@
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/Inizializza.h"
-#include "main/SplashScreen.h"
 #include "core/clsFileINI.h"
 #include "platform/EndProgram.h"
 #include "platform/FilePermissions.h"
@@ -39,8 +38,6 @@ void ControllaIni(QWidget* finestraAvvio)
     gTipoInstallazione = Impostazioni::Tipo.leggi();
 
     if (gTipoInstallazione.isEmpty()) {
-        // First run: the splash window would stand in front of the dialogs.
-        SplashScreen::chiudi();
         Frm_Impostazioni dialogo(finestraAvvio);
         // The dialog closes only on a valid choice or ends the program itself; anything else
         // leaves the installation unset, so nothing is written and the program ends.

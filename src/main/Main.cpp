@@ -16,6 +16,7 @@
 #include "main/MainMenu.h"
 #include "main/PannelliAttesa.h"
 #include "core/Numeri.h"
+#include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
@@ -321,7 +322,8 @@ void Main::Form_Load()
 {
     PB1->hide();
     panel_Attesa->show();
-    clessidra();
+    // Built inside the start-up, which runs no event loop of its own here.
+    platform::Busy::set();
     QDir::setCurrent(gPercorsoApp);
     mPrimaAttivazione = true;
 
@@ -329,17 +331,12 @@ void Main::Form_Load()
     Image1->setPixmap(Immagini::immagine(QStringLiteral("imgIntestazione")));
     aggiornaOrologio();
 
-    QString versione = QCoreApplication::applicationVersion();
-    if (versione.isEmpty())
-        versione = QStringLiteral("1.0.0");
-    setWindowTitle(windowTitle() + QLatin1Char(' ') + versione);
+    setWindowTitle(windowTitle() + QLatin1Char(' ') + versioneProgramma());
 
     lblGrOpe->clear();
     lblCodOpe->clear();
     lblDenOpe->clear();
     lblDenProv->clear();
-    if (calendario)
-        calendario->setSelectedDate(QDate::currentDate());
 
     const std::pair<const char*, const char*> figure[] = {
         {"cmdOpe", "imgOperator"}, {"cmdCompo", "imgComponen"}, {"cmdCorsi", "imgCorsi"},
@@ -436,7 +433,6 @@ void Main::cicloSceltaDomanda()
 {
     do {
         clessidra();
-        QApplication::processEvents();
         int domande = 0;
         conTrappola([&] { domande = ContaDomande(); });
         if (!(domande <= 1 && gNumDoma != 0)) {

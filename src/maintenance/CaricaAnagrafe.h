@@ -44,8 +44,12 @@ struct ArrestoInstallazione {
 // against the uses file of cartellaFile.
 namespace installazione {
 void operatori(const QString& percorso, const QString& tabella, platform::Progress* avanzamento);
-void componenti(const QString& percorso, const QString& tabella, platform::Progress* avanzamento);
+// sedeLegale: each operator takes its legal seat as its first "SL" component is read (the whole
+// load checks afterwards with verificaSediLegali); otherwise corrispondenza sets it for every operator.
+void componenti(const QString& percorso, const QString& tabella, platform::Progress* avanzamento, bool sedeLegale);
 void corrispondenza();
+// An operator left without a legal seat stops the installation.
+void verificaSediLegali();
 void sediOccasionali(const QString& percorso, const QString& tabella, const QString& cartellaFile,
                      platform::Progress* avanzamento);
 void usiSediOccasionali(const QString& percorso, const QString& tabella, platform::Progress* avanzamento);

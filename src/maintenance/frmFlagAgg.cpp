@@ -108,9 +108,10 @@ CampiRichiesta campiScarico()
 // The company road. True when the command goes on at the head of its loop.
 bool scaricoAziende(FinestraAggiornamento& finestra)
 {
-    finestra.clientAggiornamento().mRisposta.clear();
-    ChiamataServizio(finestra.clientAggiornamento(), QStringLiteral("AZIENDE"), campiScarico());
-    if (finestra.clientAggiornamento().mRispostaCompleta != true || finestra.clientAggiornamento().mRisposta.contains(QLatin1String("Errore"))) {
+    ClientServizio& client = finestra.clientAggiornamento();
+    client.mRisposta.clear();
+    ChiamataServizio(client, QStringLiteral("AZIENDE"), campiScarico());
+    if (client.mRispostaCompleta != true || client.mRisposta.contains(QLatin1String("Errore"))) {
         MsgBox(QStringLiteral("Lo scarico non è andata a buon fine."), Msg::Exclamation,
                QStringLiteral("Aggiornamento base dati"));
         fine(finestra);
@@ -126,13 +127,13 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
         fine(finestra);
         return false;
     };
-    if (ContaOccorrenze(finestra.clientAggiornamento().mRisposta, QStringLiteral("EOF"), false) == 0)
+    if (ContaOccorrenze(client.mRisposta, QStringLiteral("EOF"), false) == 0)
         return erroreTrasmissione({});
 
     // The reply is saved exactly as it came: only what the server sent may end a file.
     const QString nomeTemp = QStringLiteral("$tmpFiles.tx1");
     const QString temp = platform::ProgramFolder::path() + QLatin1Char('/') + nomeTemp;
-    if (const platform::WriteResult scritto = platform::writeFileWhole(temp, platform::Cp1252::encode(finestra.clientAggiornamento().mRisposta));
+    if (const platform::WriteResult scritto = platform::writeFileWhole(temp, platform::Cp1252::encode(client.mRisposta));
         !scritto)
         throw Errore(Errore::AccessoPercorso, scritto.error);
     RispostaSeparata file = SeparaFileRisposta(nomeTemp, kFileAziende);

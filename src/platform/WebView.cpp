@@ -57,13 +57,13 @@ WebView::WebView(QWidget* parent) : QWidget(parent)
         m_page = e->createPage(this, std::move(events));
         layout->addWidget(m_page->widget());
     } else {
-        m_missing = new QLabel(QStringLiteral("Impossibile mostrare le pagine web: il componente Qt WebEngine "
+        auto* missing = new QLabel(QStringLiteral("Impossibile mostrare le pagine web: il componente Qt WebEngine "
                                               "non è installato o non può essere caricato."),
                                this);
-        m_missing->setObjectName(QStringLiteral("WebViewAssente"));
-        m_missing->setAlignment(Qt::AlignCenter);
-        m_missing->setWordWrap(true);
-        layout->addWidget(m_missing);
+        missing->setObjectName(QStringLiteral("WebViewAssente"));
+        missing->setAlignment(Qt::AlignCenter);
+        missing->setWordWrap(true);
+        layout->addWidget(missing);
     }
 }
 
@@ -115,11 +115,6 @@ QString WebView::engineVersion()
 {
     platform::WebEngine* e = engine();
     return e ? e->version() : QString();
-}
-
-bool WebView::engineLoaded()
-{
-    return Plugins::loaded(QString::fromLatin1(PluginName));
 }
 
 } // namespace platform

@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class QLabel;
 class QSslCertificate;
 
 namespace platform {
@@ -43,8 +42,6 @@ public:
     // The engine and the browser it is built on ("Qt WebEngine 6.4.2 (Chromium 90.0.4430.228)"),
     // loading the plugin when needed; empty when it cannot be loaded.
     static QString engineVersion();
-    // Whether the plugin has been loaded in this process.
-    static bool engineLoaded();
 
 signals:
     void loadFinished(bool ok);
@@ -52,7 +49,6 @@ signals:
 
 private:
     WebPage* m_page = nullptr;     // its view is a child of this widget
-    QLabel* m_missing = nullptr;   // in its place when the engine is not there
     QUrl m_url;
     CertificateCheck m_check;
 };
