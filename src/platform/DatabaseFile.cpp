@@ -44,10 +44,10 @@ Errore failure(sqlite3* h)
 }
 
 // A failure of the copy's own file, told by the system's error number.
-Errore writeFailure(qint64 numero, const QString& path, int error)
+Errore writeFailure(qint64 numero, const QFile& out)
 {
     return Errore(numero, QStringLiteral("Impossibile scrivere la copia del database '%1': %2.")
-                                              .arg(path, systemErrorText(error)));
+                              .arg(out.fileName(), fileErrorText(out)));
 }
 
 Handle openFile(const QString& path, int flags)
@@ -261,21 +261,20 @@ void readThroughConnection(sqlite3_file* file, sqlite3_int64 size, const QString
 {
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw writeFailure(Errore::PermessoNegato, target, errno);
+        throw writeFailure(Errore::PermessoNegato, out);
     QByteArray buffer(BytesPerStep, Qt::Uninitialized);
     for (sqlite3_int64 offset = 0; offset < size;) {
         const int n = static_cast<int>(qMin<sqlite3_int64>(buffer.size(), size - offset));
         if (file->pMethods->xRead(file, buffer.data(), n, offset) != SQLITE_OK)
             throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere il file del database."));
-        errno = 0;
         if (out.write(buffer.constData(), n) != n)
-            throw writeFailure(Errore::Fallimento, target, errno ? errno : ENOSPC);
+            throw writeFailure(Errore::Fallimento, out);
         offset += n;
         if (progress)
             progress(double(offset) / double(size));
     }
     if (!out.flush())
-        throw writeFailure(Errore::Fallimento, target, errno);
+        throw writeFailure(Errore::Fallimento, out);
 }
 
 // Copies the file of a database in rollback-journal mode under the read transaction. Written as
@@ -403,7 +402,7 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
     using Fault = Verdict::Fault;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return {Fault::Unreadable, systemErrorText(errno)};
+        return {Fault::Unreadable, fileErrorText(f)};
     const qint64 size = f.size();
     const QByteArray header = f.read(100);
     f.close();

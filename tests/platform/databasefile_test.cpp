@@ -1,4 +1,5 @@
 #include "platform/DatabaseFile.h"
+#include "platform/SystemError.h"
 
 #include "platform/Database.h"
 #include "platform/Errore.h"
@@ -6,6 +7,8 @@
 #include "support/ReloadingWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -274,6 +277,7 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
     } cases[] = {
         {"the database", good, Fault::None},
         {"missing file", dir.filePath("missing.mdb"), Fault::Unreadable},
+        {"a folder", dir.path(), Fault::Unreadable},
         {"empty file", writeBytes(dir.filePath("empty.mdb"), {}), Fault::NotADatabase},
         {"text file", writeBytes(dir.filePath("text.mdb"), QByteArray(10000, 'x')), Fault::NotADatabase},
         {"half a database, cut mid-page", writeBytes(dir.filePath("half.mdb"), bytes.left(bytes.size() / 2 + 100)), Fault::Damaged},
@@ -288,5 +292,9 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
         EXPECT_EQ(v.fault, c.fault) << v.detail.toStdString();
     }
     EXPECT_EQ(DatabaseFile::check(oldColumns, kSchema).detail, QStringLiteral("Domande.Denominazione"));
+    // An unreadable file says why in the system's words, a folder included (Qt refuses to open one
+    // without a system error of its own).
+    EXPECT_EQ(DatabaseFile::check(dir.filePath("missing.mdb"), kSchema).detail, platform::systemErrorText(ENOENT));
+    EXPECT_EQ(DatabaseFile::check(dir.path(), kSchema).detail, platform::systemErrorText(EISDIR));
     EXPECT_EQ(DatabaseFile::check(otherProgram, kSchema).detail, QStringLiteral("Domande, Corsi"));
 }
