@@ -1,6 +1,7 @@
 #include "platform/DatabaseError.h"
 
 #include "platform/OutsideText.h"
+#include "platform/Recordset.h"
 
 #include <QRegularExpression>
 
@@ -198,6 +199,12 @@ Errore missingKey()
 {
     return Errore(Errore::Fallimento,
                   QStringLiteral("Informazioni sulla colonna chiave insufficienti per l'aggiornamento."));
+}
+
+Errore noSuchField(const QString& name)
+{
+    return Errore(Recordset::ElementoNonTrovato,
+                  Errore::testoStandard(Recordset::ElementoNonTrovato) + QStringLiteral(" (%1)").arg(name));
 }
 
 } // namespace platform

@@ -40,4 +40,7 @@ Errore closedConnection();
 // Errore(Fallimento) for an update or delete of a row that no key addresses.
 Errore missingKey();
 
+// Errore 3265 (item not found) for a column that the row has not, named.
+Errore noSuchField(const QString& name);
+
 } // namespace platform

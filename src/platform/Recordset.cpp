@@ -60,12 +60,6 @@ Errore noCurrentRecord()
     return Errore(Errore::NessunRecordCorrente, Errore::testoStandard(Errore::NessunRecordCorrente));
 }
 
-Errore noSuchField(const QString& name)
-{
-    return Errore(Recordset::ElementoNonTrovato,
-                  Errore::testoStandard(Recordset::ElementoNonTrovato) + QStringLiteral(" (%1)").arg(name));
-}
-
 Errore changedElsewhere()
 {
     return Errore(Errore::RecordModificato, Errore::testoStandard(Errore::RecordModificato));

@@ -169,7 +169,7 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
         while (i < info.columns.size() && info.columns[i].compare(c.column, Qt::CaseInsensitive) != 0)
             ++i;
         if (i == info.columns.size())
-            throw Errore(3265, Errore::testoStandard(3265) + QStringLiteral(" (%1)").arg(c.column));
+            throw noSuchField(c.column);
         if (sameStoredValue(info.types[i], c.read, c.value))
             continue;
         sets << quoted(info.columns[i]) + QStringLiteral(" = ?");
