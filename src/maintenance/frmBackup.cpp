@@ -194,10 +194,7 @@ QString frmBackup::CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime
     const QString base = nome.completeBaseName() + QStringLiteral("_prima_del_recupero_")
                          + quando.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
-    QString percorso = platform::ProgramFolder::file(base + estensione);
-    for (int n = 2; QFileInfo::exists(percorso); ++n)
-        percorso = platform::ProgramFolder::file(base + QStringLiteral("_%1").arg(n) + estensione);
-    return percorso;
+    return platform::ProgramFolder::freeName(platform::ProgramFolder::path(), base, estensione);
 }
 
 QString frmBackup::NomeArchivio(const QString& nomeFile)

@@ -87,4 +87,13 @@ bool ProgramFolder::isBareName(const QString& name)
     return true;
 }
 
+QString ProgramFolder::freeName(const QString& folder, const QString& base, const QString& extension)
+{
+    const QDir dir(folder);
+    QString path = dir.filePath(base + extension);
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(base + QStringLiteral("_%1").arg(n) + extension);
+    return path;
+}
+
 } // namespace platform

@@ -17,6 +17,9 @@ public:
     static QString findInFolder(const QString& folder, const QString& relativeName);
     // True when name is a plain file name: no folder part, no "..", no drive, not empty.
     static bool isBareName(const QString& name);
+    // The path in folder of base + extension (".docx", or empty), or where that exists of
+    // base_2 + extension, base_3 + extension and on: a name that no file holds yet.
+    static QString freeName(const QString& folder, const QString& base, const QString& extension);
 };
 
 } // namespace platform

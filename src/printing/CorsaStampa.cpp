@@ -133,13 +133,10 @@ QStringList CorsaStampa::nomi() const
 
 QString CorsaStampa::NomeLibero(const QString& cartella, const QString& orario, const QString& suffisso)
 {
-    const QString base = orario + suffisso;
-    const QDir dir(cartella);
-    QString nome = base;
-    const qsizetype punto = base.lastIndexOf(QLatin1Char('.'));
-    for (int n = 2; QFileInfo::exists(dir.filePath(nome)); ++n)
-        nome = base.left(punto) + QStringLiteral("_%1").arg(n) + base.mid(punto);
-    return dir.filePath(nome);
+    const QString nome = orario + suffisso;
+    const qsizetype punto = nome.lastIndexOf(QLatin1Char('.'));
+    return punto < 0 ? platform::ProgramFolder::freeName(cartella, nome, QString())
+                     : platform::ProgramFolder::freeName(cartella, nome.left(punto), nome.mid(punto));
 }
 
 void CorsaStampa::numera(Voce& voce, qint16 inizio)

@@ -70,3 +70,20 @@ TEST(ProgramFolderTest, BareNameTable)
         EXPECT_EQ(ProgramFolder::isBareName(QString::fromUtf8(c.name)), c.bare) << c.name;
     EXPECT_FALSE(ProgramFolder::isBareName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
 }
+
+// A taken name gets the next free number before its extension; a name without one gets it at the
+// end (not the name twice).
+TEST(ProgramFolderTest, FreeNameNumbersATakenName)
+{
+    QTemporaryDir dir;
+    const auto prendi = [&](const QString& nome) { QFile(dir.filePath(nome)).open(QIODevice::WriteOnly); };
+    EXPECT_EQ(platform::ProgramFolder::freeName(dir.path(), QStringLiteral("copia"), QStringLiteral(".mdb")),
+              dir.filePath(QStringLiteral("copia.mdb")));
+    prendi(QStringLiteral("copia.mdb"));
+    prendi(QStringLiteral("copia_2.mdb"));
+    EXPECT_EQ(platform::ProgramFolder::freeName(dir.path(), QStringLiteral("copia"), QStringLiteral(".mdb")),
+              dir.filePath(QStringLiteral("copia_3.mdb")));
+    prendi(QStringLiteral("copia"));
+    EXPECT_EQ(platform::ProgramFolder::freeName(dir.path(), QStringLiteral("copia"), QString()),
+              dir.filePath(QStringLiteral("copia_2")));
+}
