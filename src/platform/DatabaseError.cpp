@@ -190,6 +190,11 @@ Errore engineError(qint64 numero, int code, QStringView engineMessage)
     return Errore(numero, engineErrorText(code, engineMessage), code);
 }
 
+Errore engineError(qint64 numero, sqlite3* connection)
+{
+    return engineError(numero, sqlite3_extended_errcode(connection), QString::fromUtf8(sqlite3_errmsg(connection)));
+}
+
 Errore closedConnection()
 {
     return Errore(Errore::ConnessioneChiusa, Errore::testoStandard(Errore::ConnessioneChiusa));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+struct sqlite3;
+
 namespace platform {
 
 // The Italian texts of the database layer's failures. SQLite's own messages are written for
@@ -33,6 +35,8 @@ RowRefusal rowRefusal(const Errore& e);
 // The Errore of a failure of the engine: the caller's number (the callers test it, so it stays
 // as the original platform numbered the failure), the text above and the code as codiceNativo.
 Errore engineError(qint64 numero, int code, QStringView engineMessage);
+// The same for the last failure of a connection, with its extended code and message.
+Errore engineError(qint64 numero, sqlite3* connection);
 
 // Errore(ConnessioneChiusa) for an operation on a connection that is closed.
 Errore closedConnection();

@@ -37,11 +37,6 @@ struct Closer {
 };
 using Handle = std::unique_ptr<sqlite3, Closer>;
 
-// The connection's last failure, in Italian.
-Errore failure(sqlite3* h)
-{
-    return engineError(Errore::Fallimento, sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
-}
 
 // A failure of the copy's own file, told by the system's error number.
 Errore writeFailure(qint64 numero, const QFile& out)
@@ -68,7 +63,7 @@ void run(sqlite3* h, const char* sql)
     char* text = nullptr;
     if (sqlite3_exec(h, sql, nullptr, nullptr, &text) != SQLITE_OK) {
         sqlite3_free(text);
-        throw failure(h);
+        throw engineError(Errore::Fallimento, h);
     }
 }
 
@@ -303,7 +298,7 @@ void copyPages(sqlite3* source, const QString& target, const Progress& progress)
     run(dest.get(), "PRAGMA journal_mode=OFF");
     sqlite3_backup* backup = sqlite3_backup_init(dest.get(), "main", source, "main");
     if (!backup)
-        throw failure(dest.get());
+        throw engineError(Errore::Fallimento, dest.get());
     int rc;
     do {
         rc = sqlite3_backup_step(backup, PagesPerStep);
@@ -341,7 +336,7 @@ QStringList names(sqlite3* h, const char* sql, const QString& bound = QString())
 {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        throw failure(h);
+        throw engineError(Errore::Fallimento, h);
     const QByteArray value = bound.toUtf8();
     if (!bound.isNull())
         sqlite3_bind_text(stmt, 1, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -351,7 +346,7 @@ QStringList names(sqlite3* h, const char* sql, const QString& bound = QString())
         out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
-        throw failure(h);
+        throw engineError(Errore::Fallimento, h);
     return out;
 }
 

@@ -71,6 +71,14 @@ void keepTail(QByteArray& kept, const QByteArray& more, qsizetype max)
     if (kept.size() > max)
         kept.remove(0, kept.size() - max);
 }
+
+// How the process ended, once timedOut is known: a kill of ours (time limit, cancel) is not a crash.
+void ended(Process::Result& result, const QProcess& p, bool cancelled)
+{
+    result.cancelled = cancelled;
+    result.crashed = p.exitStatus() == QProcess::CrashExit && !result.timedOut && !result.cancelled;
+    result.exitCode = p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
+}
 } // namespace
 
 void Process::start(const QString& program, const QStringList& arguments)
@@ -144,9 +152,7 @@ Process::Result Process::run(const QString& program, const QStringList& argument
 
     if (options.captureOutput)
         keepTail(result.output, p.readAllStandardOutput(), options.maxOutput);
-    result.cancelled = wait.cancelled;
-    result.crashed = p.exitStatus() == QProcess::CrashExit && !result.timedOut && !result.cancelled;
-    result.exitCode = p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
+    ended(result, p, wait.cancelled);
     return result;
 }
 
@@ -256,9 +262,7 @@ Process::Result Process::Session::finish()
     keepTail(result.output, p.readAllStandardOutput(), d->options.maxOutput);
     waits().removeAll(&d->wait);
     result.timedOut = d->timedOut;
-    result.cancelled = d->wait.cancelled;
-    result.crashed = p.exitStatus() == QProcess::CrashExit && !result.timedOut && !result.cancelled;
-    result.exitCode = p.exitStatus() == QProcess::CrashExit ? -1 : p.exitCode();
+    ended(result, p, d->wait.cancelled);
     return result;
 }
 

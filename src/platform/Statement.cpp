@@ -82,8 +82,7 @@ void Statement::prepare()
     const QByteArray text = m_sql.toUtf8();
     if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
         != SQLITE_OK) {
-        const Errore error = engineError(Errore::ErroreSql, sqlite3_extended_errcode(db),
-                                         QString::fromUtf8(sqlite3_errmsg(db)));
+        const Errore error = engineError(Errore::ErroreSql, db);
         if (m_stmt)
             sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
