@@ -37,8 +37,7 @@ struct Closer {
 };
 using Handle = std::unique_ptr<sqlite3, Closer>;
 
-
-// A failure of the copy's own file, told by the system's error number.
+// A failure of the copy's own file, in the system's words.
 Errore writeFailure(qint64 numero, const QFile& out)
 {
     return Errore(numero, QStringLiteral("Impossibile scrivere la copia del database '%1': %2.")
