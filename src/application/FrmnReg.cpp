@@ -49,13 +49,7 @@ FrmnReg::FrmnReg(QWidget* parent)
     setWindowTitle(QStringLiteral("Installazione Applicativo"));
     setModal(true);
 
-    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
-    if (!sfondo.isNull()) {
-        QPalette p = palette();
-        p.setBrush(QPalette::Window, QBrush(sfondo));
-        setPalette(p);
-        setAutoFillBackground(true);
-    }
+    Immagini::sfondo(*this);
 
     Label1 = etichetta(QStringLiteral("Label1"), QStringLiteral("La procedura si connetterà ora ad Internet"), this);
     QFont grassetto = Label1->font();

@@ -370,9 +370,7 @@ Recordset& Operator::rsDomande() const
 
 void Operator::caricaFinestra()
 {
-    QPalette sfondo = palette();
-    sfondo.setBrush(QPalette::Window, QBrush(Immagini::immagine(QStringLiteral("imgSfondoForm"))));
-    setPalette(sfondo);
+    Immagini::sfondo(*this);
     mChiudiForm = false;
     mContestoAiuto = ContestoAiuto;
     SSTab1->setCurrentIndex(0);

@@ -202,13 +202,7 @@ void Seldoma::Form_Load()
 {
     m_caricamento = true;
     panel_Attesa->hide();
-    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
-    if (!sfondo.isNull()) {
-        QPalette p = palette();
-        p.setBrush(QPalette::Window, QBrush(sfondo));
-        setPalette(p);
-        setAutoFillBackground(true);
-    }
+    Immagini::sfondo(*this);
     cmdConfer->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
     cmdAnnul->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
     for (QPushButton* b : {cmdConfer, cmdAnnul})

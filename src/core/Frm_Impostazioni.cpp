@@ -128,12 +128,7 @@ Frm_Impostazioni::~Frm_Impostazioni() = default;
 
 void Frm_Impostazioni::Form_Load()
 {
-    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
-    if (!sfondo.isNull()) {
-        QPalette p = palette();
-        p.setBrush(QPalette::Window, QBrush(sfondo));
-        setPalette(p);
-    }
+    Immagini::sfondo(*this);
 
     // On a first run gPercorsoApp is still empty: the name resolves in the program folder (the
     // current folder), without regard to case as on the original file system.

@@ -108,12 +108,7 @@ frmServerClient::~frmServerClient() = default;
 
 void frmServerClient::Form_Load()
 {
-    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
-    if (!sfondo.isNull()) {
-        QPalette p = palette();
-        p.setBrush(QPalette::Window, QBrush(sfondo));
-        setPalette(p);
-    }
+    Immagini::sfondo(*this);
     gVersione.clear();
     optServer->setChecked(false);
     optClient->setChecked(false);

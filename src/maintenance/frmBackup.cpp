@@ -214,12 +214,7 @@ bool frmBackup::Form_Load()
                 // Disabling the main window disables its child windows too: this one must stay usable.
                 setEnabled(true);
             }
-            const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
-            if (!sfondo.isNull()) {
-                QPalette p = palette();
-                p.setBrush(QPalette::Window, QBrush(sfondo));
-                setPalette(p);
-            }
+            Immagini::sfondo(*this);
             cmdConfermaZip->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
             cmdConfermaBak->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
             cmdEsci_0->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));

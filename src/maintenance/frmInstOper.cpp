@@ -116,13 +116,7 @@ frmInstOper::frmInstOper(QWidget* parent)
 
     // The pictures come from the picture holder: the window background and the faces of the two
     // exit buttons.
-    const QPixmap sfondo = Immagini::immagine(QStringLiteral("imgSfondoForm"));
-    if (!sfondo.isNull()) {
-        QPalette tavolozza = palette();
-        tavolozza.setBrush(QPalette::Window, QBrush(sfondo));
-        setPalette(tavolozza);
-        setAutoFillBackground(true);
-    }
+    Immagini::sfondo(*this);
     cmdConferma->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
     cmdAnnulla->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
 
