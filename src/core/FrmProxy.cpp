@@ -5,6 +5,8 @@
 #include "core/Impostazioni.h"
 #include "core/TestiProgramma.h"
 #include "platform/MessageBox.h"
+#include "platform/Network.h"
+#include "platform/Plugins.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -12,8 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkInformation>
-#include <QNetworkProxyFactory>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -28,23 +28,21 @@ std::function<quint32()> g_rilevatore;
 
 // The flags of this computer's connection: through a proxy when the system names one for the
 // web, through a modem when the link is a cellular one, else through the local network.
+// Nothing is known, and no flag set, without the plugin that holds Qt Network.
 quint32 statoDelSistema()
 {
+    const auto* rete =
+        qobject_cast<platform::Network*>(platform::Plugins::instance(QString::fromLatin1(platform::NetworkPluginFile)));
+    if (!rete)
+        return 0;
+    const platform::Network::Connection connessione = rete->systemConnection();
     quint32 flag = 0;
-    const QList<QNetworkProxy> proxy =
-        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("https://example.org/"))));
-    for (const QNetworkProxy& p : proxy) {
-        if (p.type() != QNetworkProxy::NoProxy && p.type() != QNetworkProxy::DefaultProxy)
-            flag |= FrmProxy::ConnessioneProxy;
-    }
-    if (QNetworkInformation::loadDefaultBackend()) {
-        if (QNetworkInformation* info = QNetworkInformation::instance()) {
-            if (info->transportMedium() == QNetworkInformation::TransportMedium::Cellular)
-                flag |= FrmProxy::ConnessioneModem;
-            else if (info->reachability() != QNetworkInformation::Reachability::Disconnected)
-                flag |= FrmProxy::ConnessioneLan;
-        }
-    }
+    if (connessione.proxy)
+        flag |= FrmProxy::ConnessioneProxy;
+    if (connessione.cellular)
+        flag |= FrmProxy::ConnessioneModem;
+    else if (connessione.reachable)
+        flag |= FrmProxy::ConnessioneLan;
     return flag;
 }
 

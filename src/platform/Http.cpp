@@ -3,93 +3,17 @@
 #include "platform/Cp1252.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
-
-#include <QEventLoop>
-#include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslError>
-#include <QTimer>
+#include "platform/Network.h"
+#include "platform/Plugins.h"
 
 namespace platform {
 
 namespace {
 
-// The certificate problems that mean "the server's authority is not one we trust".
-bool isUnknownAuthority(int sslError)
+// The plugin that holds Qt Network; null when it cannot be loaded.
+Network* network()
 {
-    switch (sslError) {
-    case QSslError::UnableToGetIssuerCertificate:
-    case QSslError::UnableToGetLocalIssuerCertificate:
-    case QSslError::UnableToVerifyFirstCertificate:
-    case QSslError::SelfSignedCertificate:
-    case QSslError::SelfSignedCertificateInChain:
-    case QSslError::CertificateUntrusted:
-    case QSslError::CertificateRejected:
-    case QSslError::InvalidCaCertificate:
-    case QSslError::UnableToDecryptCertificateSignature:
-    case QSslError::CertificateSignatureFailed:
-        return true;
-    default:
-        return false;
-    }
-}
-
-int mapSslErrors(const QList<int>& errors)
-{
-    for (int e : errors)
-        if (isUnknownAuthority(e))
-            return Http::InvalidCertificateAuthority;
-    for (int e : errors)
-        if (e == QSslError::CertificateExpired || e == QSslError::CertificateNotYetValid)
-            return Http::CertificateDateInvalid;
-    for (int e : errors)
-        if (e == QSslError::HostNameMismatch)
-            return Http::CertificateNameInvalid;
-    for (int e : errors)
-        if (e == QSslError::CertificateRevoked)
-            return Http::CertificateRevoked;
-    return Http::SecureChannelError;
-}
-
-int mapNetworkError(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyNotFoundError:
-        return Http::NameNotResolved;
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::ProxyTimeoutError:
-        return Http::Timeout;
-    case QNetworkReply::RemoteHostClosedError:
-        return Http::ConnectionAborted;
-    case QNetworkReply::ProtocolFailure:
-    case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-        return Http::InvalidServerResponse;
-    case QNetworkReply::SslHandshakeFailedError:
-        return Http::SecureChannelError;
-    default:
-        return Http::CannotConnect;
-    }
-}
-
-// The certificates of a PEM or DER file; none when it cannot be read.
-QList<QSslCertificate> certificatesIn(const QString& path)
-{
-    QFile f(path);
-    if (path.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = f.readAll();
-    QList<QSslCertificate> certificates = QSslCertificate::fromData(data, QSsl::Pem);
-    if (certificates.isEmpty())
-        certificates = QSslCertificate::fromData(data, QSsl::Der);
-    return certificates;
+    return qobject_cast<Network*>(Plugins::instance(QString::fromLatin1(NetworkPluginFile)));
 }
 
 } // namespace
@@ -98,10 +22,8 @@ Http::Http(QObject* parent) : QObject(parent) {}
 
 Http::~Http()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-    }
+    if (m_stop)
+        m_stop();
 }
 
 bool Http::setExtraCaFile(const QString& path)
@@ -109,7 +31,8 @@ bool Http::setExtraCaFile(const QString& path)
     m_extraCaFile.clear();
     if (path.isEmpty())
         return true;
-    if (certificatesIn(path).isEmpty())
+    Network* engine = network();
+    if (!engine || !engine->holdsCertificates(path))
         return false;
     m_extraCaFile = path;
     return true;
@@ -156,181 +79,63 @@ Http::State Http::execute(const Request& request)
     if (withCredential && scheme != u"https")
         throw Errore(MalformedUrlError,
                      QStringLiteral("Le credenziali si inviano solo su una connessione protetta (https)"));
+    Network* engine = network();
+    if (!engine)
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comunicare con il server: il componente Qt Network "
+                                                        "non è installato o non può essere caricato."));
+
     // The credential travels in the Authorization header alone.
-    url.setUserInfo(QString());
+    Request sent = request;
+    sent.url = url;
+    sent.url.setUserInfo(QString());
+    sent.user.clear();
+    sent.password.clear();
+    if (withCredential) {
+        const QByteArray pair = Cp1252::encode(request.user) + ':' + Cp1252::encode(request.password);
+        sent.headers.append({"Authorization", "Basic " + pair.toBase64()});
+    }
 
     m_executing = true;
     m_cancelled = false;
-    m_timedOut = false;
-    m_tooLarge = false;
     m_responseCode = 0;
     m_responseInfo.clear();
     m_body.clear();
     m_errorBody.clear();
     m_readPos = 0;
-    m_sslErrors.clear();
     m_state = None;
 
-    QNetworkRequest req(url);
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    req.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    req.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    req.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    req.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    for (const auto& [name, value] : request.headers)
-        req.setRawHeader(name, value);
-    if (withCredential) {
-        const QByteArray pair = Cp1252::encode(request.user) + ':' + Cp1252::encode(request.password);
-        req.setRawHeader("Authorization", "Basic " + pair.toBase64());
+    Network::Settings settings;
+    settings.timeoutMs = m_timeoutMs;
+    settings.totalTimeoutMs = m_totalTimeoutMs;
+    settings.maxBodySize = m_maxBodySize;
+    settings.extraCaFile = m_extraCaFile;
+    settings.proxyHost = m_proxyHost;
+    settings.proxyPort = m_proxyPort;
+    Network::Outcome outcome = engine->run(sent, settings, [this](State s) { setState(s); }, m_stop);
+
+    if (m_cancelled) {
+        fail(OperationCancelled);
+    } else if (!outcome.completed) {
+        fail(outcome.code);
+        m_errorBody = std::move(outcome.errorBody);
+    } else {
+        m_body = std::move(outcome.body);
+        m_responseCode = outcome.code;
+        setState(Disconnected);
+        m_state = ResponseCompleted;
     }
-    if (scheme == u"https") {
-        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-        ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        ssl.addCaCertificates(certificatesIn(m_extraCaFile));
-        req.setSslConfiguration(ssl);
-    }
-
-    // A fresh manager per request: nothing (connections, authentication, cookies) carries over.
-    QNetworkAccessManager manager;
-    manager.setAutoDeleteReplies(false);
-    manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    if (!m_proxyHost.isEmpty())
-        manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, m_proxyHost, m_proxyPort));
-
-    setState(ResolvingHost);
-    setState(Connecting);
-    QNetworkReply* reply = manager.sendCustomRequest(req, request.method, request.body);
-    m_reply = reply;
-
-    QEventLoop loop;
-    QTimer idle;
-    idle.setSingleShot(true);
-    const auto touch = [this, &idle] {
-        if (m_timeoutMs > 0)
-            idle.start(m_timeoutMs);
-    };
-    connect(&idle, &QTimer::timeout, this, [this, reply] {
-        m_timedOut = true;
-        reply->abort();
-    });
-    QTimer overall;
-    overall.setSingleShot(true);
-    connect(&overall, &QTimer::timeout, this, [this, reply] {
-        m_timedOut = true;
-        reply->abort();
-    });
-    // The body is taken as it arrives, so that a reply past its limit is dropped at once instead
-    // of being buffered whole.
-    const auto refuseIfTooLarge = [this, reply](qint64 size) {
-        if (size <= m_maxBodySize)
-            return false;
-        m_tooLarge = true;
-        m_body.clear();
-        reply->abort();
-        return true;
-    };
-    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& errors) {
-        for (const QSslError& e : errors)
-            m_sslErrors.append(e.error());
-    });
-    connect(reply, &QNetworkReply::encrypted, this, [this, touch] {
-        touch();
-        setState(Connected);
-    });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, touch](qint64 sent, qint64 total) {
-        touch();
-        if (m_state < Requesting)
-            setState(Requesting);
-        if (sent == total && m_state < RequestSent)
-            setState(RequestSent);
-    });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, touch, reply, refuseIfTooLarge] {
-        touch();
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (declared.isValid() && refuseIfTooLarge(declared.toLongLong()))
-            return;
-        if (m_state < ReceivingResponse)
-            setState(ReceivingResponse);
-    });
-    connect(reply, &QNetworkReply::readyRead, this, [this, touch, reply, refuseIfTooLarge] {
-        touch();
-        if (m_tooLarge)
-            return;
-        if (refuseIfTooLarge(m_body.size() + reply->bytesAvailable()))
-            return;
-        m_body += reply->readAll();
-        if (m_state < ResponseReceived)
-            setState(ResponseReceived);
-    });
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    touch();
-    if (m_totalTimeoutMs > 0)
-        overall.start(m_totalTimeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::AllEvents);
-    idle.stop();
-    overall.stop();
-
-    finish(reply);
-    m_reply = nullptr;
-    reply->disconnect(this);
-    delete reply;
     m_executing = false;
     // The end of the program stopped the wait: its caller must not take this as the reply.
     EndProgram::throwIfEnding();
     return m_state;
 }
 
-void Http::finish(QNetworkReply* reply)
+void Http::fail(int code)
 {
-    const QNetworkReply::NetworkError error = reply->error();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-
-    auto fail = [this](int code) {
-        m_responseCode = code;
-        m_responseInfo = errorText(code);
-        m_body.clear();
-        m_state = Error;
-    };
-
-    if (m_cancelled) {
-        fail(OperationCancelled);
-        return;
-    }
-    if (m_timedOut) {
-        fail(Timeout);
-        return;
-    }
-    if (m_tooLarge) {
-        fail(InvalidServerResponse);
-        return;
-    }
-    if (status.isValid()) {
-        const int http = status.toInt();
-        if (http < 200 || http > 299) {
-            QByteArray body = m_body + reply->read(qMax<qint64>(0, m_maxBodySize - m_body.size()));
-            fail(http);
-            m_errorBody = std::move(body);
-            return;
-        }
-        if (error == QNetworkReply::NoError) {
-            if (m_body.size() + reply->bytesAvailable() > m_maxBodySize) {
-                fail(InvalidServerResponse);
-                return;
-            }
-            m_body += reply->readAll();
-            m_responseCode = http;
-            setState(Disconnected);
-            m_state = ResponseCompleted;
-            return;
-        }
-    }
-    if (error == QNetworkReply::SslHandshakeFailedError || !m_sslErrors.isEmpty()) {
-        fail(mapSslErrors(m_sslErrors));
-        return;
-    }
-    fail(mapNetworkError(error == QNetworkReply::NoError ? QNetworkReply::UnknownNetworkError : error));
+    m_responseCode = code;
+    m_responseInfo = errorText(code);
+    m_body.clear();
+    m_state = Error;
 }
 
 QString Http::errorText(int code)
@@ -365,10 +170,10 @@ QString Http::errorText(int code)
 
 void Http::cancel()
 {
-    if (!m_executing || !m_reply)
+    if (!m_executing || !m_stop)
         return;
     m_cancelled = true;
-    m_reply->abort();
+    m_stop();
 }
 
 QString Http::getChunk(int size)
@@ -382,21 +187,8 @@ QString Http::getChunk(int size)
 
 bool Http::chainTrusted(const QList<QSslCertificate>& chain, const QString& hostName, const QString& extraCaFile)
 {
-    if (chain.isEmpty() || hostName.isEmpty())
-        return false;
-    // Qt verifies a chain only against the default configuration's authorities: the extra one
-    // joins them for this check alone, and they are put back at once.
-    const QList<QSslCertificate> extra = certificatesIn(extraCaFile);
-    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
-    if (!extra.isEmpty()) {
-        QSslConfiguration withExtra = saved;
-        withExtra.addCaCertificates(extra);
-        QSslConfiguration::setDefaultConfiguration(withExtra);
-    }
-    const QList<QSslError> errors = QSslCertificate::verify(chain, hostName);
-    if (!extra.isEmpty())
-        QSslConfiguration::setDefaultConfiguration(saved);
-    return errors.isEmpty();
+    const Network* engine = network();
+    return engine && engine->chainTrusted(chain, hostName, extraCaFile);
 }
 
 QByteArray Http::formBody(const QList<Field>& fields)

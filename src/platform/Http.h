@@ -6,9 +6,9 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <utility>
 
-class QNetworkReply;
 class QSslCertificate;
 
 namespace platform {
@@ -25,6 +25,9 @@ namespace platform {
 // body is not offered: a server failure must never read as a successful reply. The text of every
 // Error state is the program's own, in Italian (errorText): never the server's reason phrase. Redirects are not followed (they would carry the credential elsewhere);
 // they end in the Error state too.
+//
+// Qt Network lives in a plugin (see Network.h), loaded at the first request or certificate check:
+// without it a request cannot be started, and no chain is trusted.
 class Http : public QObject {
     Q_OBJECT
 public:
@@ -98,7 +101,7 @@ public:
 
     // Sends the request and waits for its end in a local event loop. Returns Error or
     // ResponseCompleted. Throws Errore when the request cannot be started (a request already
-    // running, a URL that is not http or https, a credential over plain http).
+    // running, a URL that is not http or https, a credential over plain http, no network plugin).
     State execute(const Request& request);
 
     bool stillExecuting() const { return m_executing; }
@@ -144,12 +147,10 @@ signals:
 
 private:
     void setState(State s);
-    void finish(QNetworkReply* reply);
+    void fail(int code);
 
     bool m_executing = false;
     bool m_cancelled = false;
-    bool m_timedOut = false;
-    bool m_tooLarge = false;
     State m_state = None;
     int m_responseCode = 0;
     QString m_responseInfo;
@@ -162,8 +163,8 @@ private:
     QString m_extraCaFile;
     QString m_proxyHost;
     quint16 m_proxyPort = 0;
-    QNetworkReply* m_reply = nullptr;
-    QList<int> m_sslErrors;
+    // While a request runs: what aborts it.
+    std::function<void()> m_stop;
 };
 
 } // namespace platform

@@ -154,11 +154,13 @@ const Strada strade[] = {
      [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("backup.001")))); }},
 
     // The web engine is mapped only once the assistance window opens, and goes with the program;
-    // the PDF library is not mapped by a start either (the print run loads it).
+    // neither the PDF library nor the network library is mapped by a start (the print run and the
+    // first request load them).
     {"AssistanceWindow", conDomanda,
      "#Main|text|Dom.\n"
      "#Main|unmapped|libQt6WebEngine\n"
      "#Main|unmapped|libQt6Pdf\n"
+     "#Main|unmapped|libQt6Network\n"
      "#Main|click|cmdMailHelp\n"
      "Velmora|text|E' opportuno indicare il numero di telefono\n"
      "Velmora|click|Ok\n"
