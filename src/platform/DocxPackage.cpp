@@ -1,14 +1,16 @@
-// The package under the document: its zip read within the limits and written again, its parts
-// found by name, the XML parts parsed on first use.
+// The package under the document: its zip read within the limits and written again (by the plugin
+// that holds libzip, see platform/ZipArchives.h), its parts found by name, the XML parts parsed on
+// first use.
 
 #include "platform/DocxPackage.h"
 
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 
-#include <QStringList>
+#include "platform/Zip.h"
+#include "platform/ZipArchives.h"
 
-#include <zip.h>
+#include <QStringList>
 
 namespace platform::docx {
 
@@ -107,48 +109,36 @@ Package::Package(const Package& other)
 
 void Package::read(const QByteArray& bytes)
 {
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t* src = zip_source_buffer_create(bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0, &zerr);
-    if (!src) {
-        zip_error_fini(&zerr);
-        invalid(QStringLiteral("pacchetto illeggibile"));
-    }
+    QString missing;
+    ZipArchives* zip = Zip::archives(&missing);
+    if (!zip)
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere il documento: %1.").arg(missing));
     // Packages written in streaming form (sizes after the data) fail the strict consistency test
     // though they are sound; every part is still checked against its CRC as it is read.
-    zip_t* za = zip_open_from_source(src, ZIP_RDONLY, &zerr);
-    if (!za) {
-        zip_source_free(src);
-        zip_error_fini(&zerr);
+    const std::unique_ptr<ZipReader> archive = zip->openBytes(bytes, nullptr);
+    if (!archive)
         invalid(QStringLiteral("non è un pacchetto zip"));
-    }
-    zip_error_fini(&zerr);
-    const std::unique_ptr<zip_t, decltype(&zip_discard)> archive(za, &zip_discard);
-    const zip_int64_t count = zip_get_num_entries(za, 0);
+    const qint64 count = archive->entryCount();
     if (count > Docx::MaxParts)
         invalid(QStringLiteral("troppe parti"));
     qint64 total = 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)
-            || !(st.valid & ZIP_STAT_SIZE))
+    for (qint64 i = 0; i < count; ++i) {
+        QString name;
+        quint64 size = 0;
+        if (!archive->stat(i, &name, &size))
             invalid(QStringLiteral("parte illeggibile"));
-        const QString name = QString::fromUtf8(st.name);
         if (name.endsWith(QLatin1Char('/')))
             continue;   // a folder entry
         // The declared size decides before anything is read; the read checks it (and the CRC).
-        if (st.size > static_cast<zip_uint64_t>(Docx::MaxPartSize) || (total += static_cast<qint64>(st.size)) > Docx::MaxPackageSize)
+        if (size > static_cast<quint64>(Docx::MaxPartSize) || (total += static_cast<qint64>(size)) > Docx::MaxPackageSize)
             invalid(QStringLiteral("parte troppo grande: ") + name);
-        QByteArray data(static_cast<qsizetype>(st.size), Qt::Uninitialized);
-        zip_file_t* zf = zip_fopen_index(za, static_cast<zip_uint64_t>(i), 0);
-        if (!zf)
+        QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
+        if (!archive->open(i))
             invalid(QStringLiteral("parte illeggibile: ") + name);
-        const zip_int64_t got = zip_fread(zf, data.data(), st.size);
+        const qint64 got = archive->read(data.data(), data.size());
         char extra = 0;
-        const zip_int64_t more = got == static_cast<zip_int64_t>(st.size) ? zip_fread(zf, &extra, 1) : 0;
-        zip_fclose(zf);
-        if (got != static_cast<zip_int64_t>(st.size) || more != 0)
+        const qint64 more = got == data.size() ? archive->read(&extra, 1) : 0;
+        if (got != data.size() || more != 0)
             invalid(QStringLiteral("parte danneggiata: ") + name);
         Part part;
         part.raw = data;
@@ -158,20 +148,11 @@ void Package::read(const QByteArray& bytes)
 
 QByteArray Package::pack() const
 {
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &zerr);
-    zip_t* za = out ? zip_open_from_source(out, ZIP_TRUNCATE, &zerr) : nullptr;
-    if (!za) {
-        if (out)
-            zip_source_free(out);
-        zip_error_fini(&zerr);
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comporre il documento"));
-    }
-    zip_error_fini(&zerr);
-    zip_source_keep(out);
-    // The bytes handed to libzip must live until zip_close.
-    std::vector<QByteArray> data;
+    QString missing;
+    ZipArchives* zip = Zip::archives(&missing);
+    if (!zip)
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comporre il documento: %1.").arg(missing));
+    std::vector<std::pair<QString, QByteArray>> data;
     data.reserve(parts.size());
     for (const auto& [name, part] : parts) {
         QByteArray bytes;
@@ -179,32 +160,9 @@ QByteArray Package::pack() const
             writeXml(*part.xml, bytes);
         else
             bytes = part.raw;
-        data.push_back(bytes);
-        zip_source_t* s = zip_source_buffer(za, data.back().constData(), static_cast<zip_uint64_t>(data.back().size()), 0);
-        if (!s || zip_file_add(za, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8) < 0) {
-            if (s)
-                zip_source_free(s);
-            zip_discard(za);
-            zip_source_free(out);
-            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comporre il documento"));
-        }
+        data.emplace_back(name, bytes);
     }
-    if (zip_close(za) != 0) {
-        zip_discard(za);
-        zip_source_free(out);
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comporre il documento"));
-    }
-    QByteArray result;
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_source_stat(out, &st) == 0 && zip_source_open(out) == 0) {
-        result.resize(static_cast<qsizetype>(st.size));
-        const zip_int64_t got = zip_source_read(out, result.data(), st.size);
-        zip_source_close(out);
-        if (got != static_cast<zip_int64_t>(st.size))
-            result.clear();
-    }
-    zip_source_free(out);
+    const QByteArray result = zip->writeBytes(data);
     if (result.isEmpty())
         throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comporre il documento"));
     return result;

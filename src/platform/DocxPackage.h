@@ -52,9 +52,11 @@ public:
     Package(const Package& other);
     Package& operator=(const Package&) = delete;
 
-    // Reads every part of a zip package within Docx's limits; throws Errore as invalid() does.
+    // Reads every part of a zip package within Docx's limits; throws Errore as invalid() does, or
+    // Errore (Fallimento) when the plugin that reads zip archives cannot be loaded.
     void read(const QByteArray& bytes);
-    // The zip of the parts, the parsed ones serialised again; throws Errore (Fallimento).
+    // The zip of the parts, the parsed ones serialised again; throws Errore (Fallimento), also when
+    // the plugin that writes zip archives cannot be loaded.
     QByteArray pack() const;
 
     // The part that the package's relationships name as the document (word/document.xml when

@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's own plugins, beside the executable. A part that needs a large library for one task
-// only (Qt WebEngine for the web view, Qt Pdf to count the pages of a PDF) lives in a plugin of its
-// own, loaded the first time the task comes: a start that does not need it never maps the library.
+// only (Qt WebEngine for the web view, Qt Pdf to count the pages of a PDF, libzip for the archives)
+// lives in a plugin of its own, loaded the first time the task comes: a start that does not need it
+// never maps the library. Any thread may ask for a plugin.
 
 #include <QString>
 

@@ -154,13 +154,14 @@ const Strada strade[] = {
      [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("backup.001")))); }},
 
     // The web engine is mapped only once the assistance window opens, and goes with the program;
-    // neither the PDF library nor the network library is mapped by a start (the print run and the
-    // first request load them).
+    // neither the PDF library, the network library nor libzip is mapped by a start (the print run,
+    // the first request and the first archive load them).
     {"AssistanceWindow", conDomanda,
      "#Main|text|Dom.\n"
      "#Main|unmapped|libQt6WebEngine\n"
      "#Main|unmapped|libQt6Pdf\n"
      "#Main|unmapped|libQt6Network\n"
+     "#Main|unmapped|libzip\n"
      "#Main|click|cmdMailHelp\n"
      "Velmora|text|E' opportuno indicare il numero di telefono\n"
      "Velmora|click|Ok\n"
