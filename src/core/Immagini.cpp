@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -74,7 +75,11 @@ QPixmap Immagini::immagine(const QString& nome)
     const auto file = a.file.constFind(chiave);
     if (file == a.file.constEnd())
         return {};
-    return *a.figure.insert(chiave, QPixmap(*file));
+    // Every picture is a PNG, which Qt decodes itself. Told so, the reader does not load every
+    // image format plugin installed (and the libraries behind them) to ask each whether it reads PNG.
+    QImageReader lettore(*file, "png");
+    lettore.setAutoDetectImageFormat(false);
+    return *a.figure.insert(chiave, QPixmap::fromImage(lettore.read()));
 }
 
 QIcon Immagini::icona(const QString& nome)

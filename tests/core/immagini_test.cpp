@@ -1,5 +1,8 @@
 #include "core/Immagini.h"
 
+#include <QFile>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,3 +44,24 @@ TEST(Immagini, NamesMatchWithoutRegardToCase)
 }
 
 } // namespace
+
+namespace {
+
+bool imageFormatPluginMapped()
+{
+    QFile mappe(QStringLiteral("/proc/self/maps"));
+    return mappe.open(QIODevice::ReadOnly) && mappe.readAll().contains("/imageformats/");
+}
+
+} // namespace
+
+// Catches pictures read in a way that loads every image format plugin installed (and the JPEG, TIFF,
+// ... libraries behind them) to ask each whether it reads the PNG: a cost of every start.
+TEST(Immagini, PicturesAreReadWithoutTheImageFormatPlugins)
+{
+    ASSERT_FALSE(imageFormatPluginMapped());
+    const QPixmap splash = Immagini::immagine(QStringLiteral("imgSplash"));
+    EXPECT_EQ(splash.size(), QSize(420, 260));
+    EXPECT_EQ(Immagini::immagine(QStringLiteral("imgOk")).size(), QSize(32, 32));
+    EXPECT_FALSE(imageFormatPluginMapped());
+}
