@@ -42,8 +42,11 @@ void Immagini::carica()
     if (a.caricata)
         return;
     inizializzaRisorse();
+    // The suffix is compared by hand: a name filter would compile a regular expression at every start.
     const QDir cartella(QStringLiteral(":/images"));
-    for (const QFileInfo& info : cartella.entryInfoList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+    for (const QFileInfo& info : cartella.entryInfoList(QDir::Files, QDir::Name)) {
+        if (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
+            continue;
         a.file.insert(info.completeBaseName().toLower(), info.filePath());
         a.nomi.append(info.completeBaseName());
     }
