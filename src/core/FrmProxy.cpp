@@ -31,8 +31,7 @@ std::function<quint32()> g_rilevatore;
 // Nothing is known, and no flag set, without the plugin that holds Qt Network.
 quint32 statoDelSistema()
 {
-    const auto* rete =
-        qobject_cast<platform::Network*>(platform::Plugins::instance(QString::fromLatin1(platform::NetworkPluginFile)));
+    const auto* rete = platform::Plugins::find<platform::Network>(QString::fromLatin1(platform::NetworkPluginFile));
     if (!rete)
         return 0;
     const platform::Network::Connection connessione = rete->systemConnection();

@@ -13,7 +13,7 @@ namespace {
 // The plugin that holds Qt Network; null when it cannot be loaded.
 Network* network()
 {
-    return qobject_cast<Network*>(Plugins::instance(QString::fromLatin1(NetworkPluginFile)));
+    return Plugins::find<Network>(QString::fromLatin1(NetworkPluginFile));
 }
 
 } // namespace

@@ -5,9 +5,8 @@
 // lives in a plugin of its own, loaded the first time the task comes: a start that does not need it
 // never maps the library. Any thread may ask for a plugin.
 
+#include <QObject>
 #include <QString>
-
-class QObject;
 
 namespace platform::Plugins {
 
@@ -17,6 +16,13 @@ QString path(const QString& fileName);
 // The root object of the plugin, loaded the first time it is asked for and never unloaded; null when
 // it cannot be loaded (the loader's reason goes to the log). A failed load is not tried again.
 QObject* instance(const QString& fileName);
+// The plugin's root object as the interface it offers (declared with Q_DECLARE_INTERFACE); null when
+// it cannot be loaded or does not offer it.
+template <typename Interface>
+Interface* find(const QString& fileName)
+{
+    return qobject_cast<Interface*>(instance(fileName));
+}
 // Whether the plugin has been loaded in this process.
 bool loaded(const QString& fileName);
 

@@ -38,7 +38,7 @@ platform::WebEngine* engine()
 {
     shareContext();
     // The engine is never unloaded: it cannot be shut down and started again in one process.
-    return qobject_cast<platform::WebEngine*>(Plugins::instance(QString::fromLatin1(PluginName)));
+    return Plugins::find<platform::WebEngine>(QString::fromLatin1(PluginName));
 }
 
 } // namespace
