@@ -5,6 +5,8 @@
 // nothing of libzip. The plugin does the zip work alone; the program keeps the rest (the temporary
 // file and its rename, the limits, the free space, the texts).
 
+#include "platform/Zip.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -46,12 +48,8 @@ public:
 
 class ZipArchives {
 public:
-    struct FileEntry {
-        QString name;   // the name stored in the archive
-        QString file;   // the absolute path of the file whose bytes it holds
-    };
-    // Called with the fraction done (0 to 1), a few dozen times at most.
-    using Progress = std::function<void(double)>;
+    using FileEntry = Zip::Entry;   // its file given by its absolute path
+    using Progress = Zip::Progress;
 
     virtual ~ZipArchives() = default;
     // The archive file, its consistency checked; null when it cannot be read as a zip archive
