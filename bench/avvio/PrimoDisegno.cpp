@@ -2,10 +2,14 @@
 // (QT_QPA_GENERIC_PLUGINS=quorvaprimodisegno): once the window named in QUORVA_FINESTRA_ATTESA (its
 // objectName) has been painted on screen, the process ends at once, so that the time of the
 // whole process is the time to its first window drawn, and its peak memory that of its start.
+// On a window system with a server of its own (X) the window is drawn once the server has taken
+// in the image: the process waits for a reply of the server's before it ends, so that a program
+// is not charged with the server's work of a window that the floor leaves unfinished.
 
 #include <QApplication>
 #include <QEvent>
 #include <QGenericPlugin>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,8 +29,11 @@ protected:
         auto* w = qobject_cast<QWidget*>(oggetto);
         if (w && w->window()->objectName() == m_finestra && w->window()->isVisible()) {
             m_visto = true;
-            // After the painting under way has reached the screen.
-            QTimer::singleShot(0, [] { std::_Exit(0); });
+            // After the painting under way has been flushed, and the server has drawn it.
+            QTimer::singleShot(0, [] {
+                QGuiApplication::sync();
+                std::_Exit(0);
+            });
         }
         return false;
     }
