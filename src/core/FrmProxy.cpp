@@ -6,7 +6,6 @@
 #include "core/TestiProgramma.h"
 #include "platform/MessageBox.h"
 #include "platform/Network.h"
-#include "platform/Plugins.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -31,7 +30,7 @@ std::function<quint32()> g_rilevatore;
 // Nothing is known, and no flag set, without the plugin that holds Qt Network.
 quint32 statoDelSistema()
 {
-    const auto* rete = platform::Plugins::find<platform::Network>(QString::fromLatin1(platform::NetworkPluginFile));
+    const platform::Network* rete = platform::network();
     if (!rete)
         return 0;
     const platform::Network::Connection connessione = rete->systemConnection();

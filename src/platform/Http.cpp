@@ -8,15 +8,10 @@
 
 namespace platform {
 
-namespace {
-
-// The plugin that holds Qt Network; null when it cannot be loaded.
 Network* network()
 {
     return Plugins::find<Network>(QString::fromLatin1(NetworkPluginFile));
 }
-
-} // namespace
 
 Http::Http(QObject* parent) : QObject(parent) {}
 

@@ -20,6 +20,10 @@ namespace platform {
 // The plugin's file, beside the executable (see Plugins.h).
 inline constexpr char NetworkPluginFile[] = "quorva-network.so";
 
+class Network;
+// The plugin, loaded the first time it is asked for; null when it cannot be loaded.
+Network* network();
+
 class Network {
 public:
     // What a request runs with besides the request itself (see Http's setters).

@@ -37,7 +37,7 @@ QString errorText(const ZipFailure& f)
 
 ZipArchives* archives(QString* error)
 {
-    auto* plugin = Plugins::find<ZipArchives>(QStringLiteral("quorva-zip.so"));
+    auto* plugin = Plugins::find<ZipArchives>(QString::fromLatin1(ZipPluginFile));
     if (!plugin)
         setError(error, QStringLiteral("il componente degli archivi zip non è installato o non può essere caricato"));
     return plugin;

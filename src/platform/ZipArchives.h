@@ -19,6 +19,9 @@
 
 namespace platform {
 
+// The plugin's file, beside the executable (see Plugins.h).
+inline constexpr char ZipPluginFile[] = "quorva-zip.so";
+
 // Why libzip failed: its own error code, and the system's error number when the system failed
 // (0 otherwise).
 struct ZipFailure {

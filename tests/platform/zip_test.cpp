@@ -2,6 +2,7 @@
 #include "platform/Errore.h"
 #include "platform/Plugins.h"
 #include "platform/Zip.h"
+#include "platform/ZipArchives.h"
 
 #include "support/FileBytes.h"
 #include "support/FileLimits.h"
@@ -239,7 +240,7 @@ TEST(Zip, AnArchiveThatCannotBeWrittenIsToldInItalian)
 // again in the process: the test runs only before any other has loaded the plugin.)
 TEST(Zip, WithoutThePluginNothingIsReadOrWritten)
 {
-    if (platform::Plugins::loaded(QStringLiteral("quorva-zip.so")))
+    if (platform::Plugins::loaded(QString::fromLatin1(platform::ZipPluginFile)))
         GTEST_SKIP() << "an earlier test of this process has loaded the plugin";
     QTemporaryDir dir;
     const QString archive = dir.filePath("x.zip");
