@@ -14,6 +14,10 @@ namespace {
 // Blocks up to this size come from the heap; the allocator's default maps fresh pages for every
 // block from 128 KiB. A window's image on a large screen is about 5 MiB.
 constexpr int BloccoMassimoDalloHeap = 8 << 20;
+#ifdef MADV_HUGEPAGE
+// The size of a large page on the machines the program runs on (x86-64, and ARM with 4 KiB pages).
+constexpr std::uintptr_t PaginaGrande = 2 << 20;
+#endif
 // The allocator's defaults, put back where the memory cannot be prepared.
 constexpr int SogliaPredefinita = 128 * 1024;
 
@@ -35,6 +39,16 @@ bool prepareStartMemory(std::size_t bytes)
         const auto pagina = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
         const auto inizio = (reinterpret_cast<std::uintptr_t>(blocco) + pagina - 1) & ~(pagina - 1);
         const auto fine = (reinterpret_cast<std::uintptr_t>(blocco) + bytes) & ~(pagina - 1);
+        // The whole large pages inside the block are asked for as such: filled in one call, they are
+        // then reached without a trap per small page. Where the system gives no large pages (turned
+        // off, or no free memory in one piece) the advice is refused or ignored, and the range is
+        // filled with small pages as before.
+#ifdef MADV_HUGEPAGE
+        const auto inizioGrande = (reinterpret_cast<std::uintptr_t>(blocco) + PaginaGrande - 1) & ~(PaginaGrande - 1);
+        const auto fineGrande = (reinterpret_cast<std::uintptr_t>(blocco) + bytes) & ~(PaginaGrande - 1);
+        if (fineGrande > inizioGrande)
+            madvise(reinterpret_cast<void*>(inizioGrande), fineGrande - inizioGrande, MADV_HUGEPAGE);
+#endif
         riuscito = fine > inizio && madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_POPULATE_WRITE) == 0;
         std::free(blocco);
     }

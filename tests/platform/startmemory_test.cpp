@@ -1,8 +1,13 @@
 #include "platform/StartMemory.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
 
@@ -42,6 +47,33 @@ bool kernelFillsAhead()
 #endif
 }
 
+// The bytes of [from, to) that lie in ranges marked for large pages ("hg" among a range's flags).
+std::size_t markedForLargePages(std::uintptr_t from, std::uintptr_t to)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string riga;
+    std::size_t totale = 0;
+    std::uintptr_t inizio = 0;
+    std::uintptr_t fine = 0;
+    while (std::getline(smaps, riga)) {
+        std::istringstream campi(riga);
+        std::string primo;
+        campi >> primo;
+        const auto trattino = primo.find('-');
+        if (trattino != std::string::npos && primo.find(':') == std::string::npos) {
+            // A range's first line: "start-end perms offset dev inode [name]".
+            inizio = std::stoull(primo.substr(0, trattino), nullptr, 16);
+            fine = std::stoull(primo.substr(trattino + 1), nullptr, 16);
+        } else if (primo == "VmFlags:" && (riga + ' ').find(" hg ") != std::string::npos) {
+            const std::uintptr_t da = std::max(inizio, from);
+            const std::uintptr_t a = std::min(fine, to);
+            if (a > da)
+                totale += a - da;
+        }
+    }
+    return totale;
+}
+
 } // namespace
 
 // A window's image (760×600 pixels) and the pictures decoded at the start come out of the prepared
@@ -62,6 +94,23 @@ TEST(StartMemory, BlocksOfTheStartComeFromPreparedPages)
     EXPECT_LT(faultsToFill(immagineFinestra), 16);
     std::free(const_cast<char*>(prima));
     EXPECT_LT(faultsToFill(immagineFinestra), 16);
+}
+
+// The whole large pages inside the prepared block are asked for as large pages, so that where the
+// system has them the start reaches its new memory without a trap per small page: a block of 4 MiB
+// given out of it lies at least 2 MiB in such pages. Whether the system then gives them depends on
+// its free memory, so only the request is checked.
+TEST(StartMemory, PreparedBlockIsAskedForInLargePages)
+{
+    if (!kernelFillsAhead() || !std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "this kernel cannot fill memory ahead or has no large pages";
+    constexpr std::size_t dimensione = 4 << 20;
+    ASSERT_TRUE(platform::prepareStartMemory(8 << 20));
+    void* blocco = std::malloc(dimensione);
+    ASSERT_NE(blocco, nullptr);
+    const auto inizio = reinterpret_cast<std::uintptr_t>(blocco);
+    EXPECT_GE(markedForLargePages(inizio, inizio + dimensione), std::size_t{2} << 20);
+    std::free(blocco);
 }
 
 TEST(StartMemory, NothingToPrepareIsRefused)
