@@ -6,6 +6,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -36,17 +37,18 @@ bool prepareStartMemory(std::size_t bytes)
     void* blocco = std::malloc(bytes);
     bool riuscito = false;
     if (blocco) {
-        const auto pagina = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        const auto inizio = (reinterpret_cast<std::uintptr_t>(blocco) + pagina - 1) & ~(pagina - 1);
-        const auto fine = (reinterpret_cast<std::uintptr_t>(blocco) + bytes) & ~(pagina - 1);
+        // The part of the block made of whole pages of a size (a power of two).
+        const auto pagineIntere = [&](std::uintptr_t dimensione) {
+            const auto indirizzo = reinterpret_cast<std::uintptr_t>(blocco);
+            return std::pair{(indirizzo + dimensione - 1) & ~(dimensione - 1), (indirizzo + bytes) & ~(dimensione - 1)};
+        };
+        const auto [inizio, fine] = pagineIntere(static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)));
         // The whole large pages inside the block are asked for as such: filled in one call, they are
         // then reached without a trap per small page. Where the system gives no large pages (turned
         // off, or no free memory in one piece) the advice is refused or ignored, and the range is
         // filled with small pages as before.
 #ifdef MADV_HUGEPAGE
-        const auto inizioGrande = (reinterpret_cast<std::uintptr_t>(blocco) + PaginaGrande - 1) & ~(PaginaGrande - 1);
-        const auto fineGrande = (reinterpret_cast<std::uintptr_t>(blocco) + bytes) & ~(PaginaGrande - 1);
-        if (fineGrande > inizioGrande)
+        if (const auto [inizioGrande, fineGrande] = pagineIntere(PaginaGrande); fineGrande > inizioGrande)
             madvise(reinterpret_cast<void*>(inizioGrande), fineGrande - inizioGrande, MADV_HUGEPAGE);
 #endif
         riuscito = fine > inizio && madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_POPULATE_WRITE) == 0;
