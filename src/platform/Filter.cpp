@@ -42,13 +42,9 @@ QVariant normalised(const QVariant& v)
     }
 }
 
-// A number written in a text, as the engine would take it for a numeric comparison.
-struct Number {
-    bool integral = false;
-    qlonglong i = 0;
-    double d = 0;
-};
+using Number = Filter::Comparable::Number;
 
+// A value as the engine would take it for a numeric comparison: a number, or a text holding one.
 std::optional<Number> asNumber(const QVariant& v)
 {
     Number n;
@@ -88,22 +84,6 @@ int compareNumbers(const Number& a, const Number& b)
     if (a.integral && b.integral)
         return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
     return a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
-}
-
-// Three-way comparison of two non-null values: numerically when both are numbers (or one is a
-// number and the other a text holding one), otherwise as text without regard to case.
-int compareValues(const QVariant& rawA, const QVariant& rawB)
-{
-    const QVariant a = normalised(rawA);
-    const QVariant b = normalised(rawB);
-    if (isNumber(a) || isNumber(b)) {
-        const auto na = asNumber(a);
-        const auto nb = asNumber(b);
-        if (na && nb)
-            return compareNumbers(*na, *nb);
-    }
-    const int c = QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 // SQL LIKE with '%' (any run) and '_' (one character), '\' taking the next character literally,
@@ -239,7 +219,7 @@ bool Filter::test(const Condition& c, const QVariant& field)
         return false;
     if (c.op == Op::Like)
         return likeMatch(normalised(field).toString(), normalised(c.value).toString());
-    const int cmp = compareValues(field, c.value);
+    const int cmp = compare(field, c.value);
     switch (c.op) {
     case Op::Eq: return cmp == 0;
     case Op::Ne: return cmp != 0;
@@ -253,11 +233,49 @@ bool Filter::test(const Condition& c, const QVariant& field)
 
 int Filter::compare(const QVariant& a, const QVariant& b)
 {
-    const bool an = isNullValue(a);
-    const bool bn = isNullValue(b);
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    return compareValues(a, b);
+    return compare(Comparable(a), Comparable(b));
+}
+
+Filter::Comparable::Comparable(const QVariant& value)
+{
+    if (isNullValue(value))
+        return;
+    m_null = false;
+    const QVariant v = normalised(value);
+    m_numberType = isNumber(v);
+    m_textType = v.typeId() == QMetaType::QString;
+    if (m_numberType) {
+        m_number = asNumber(v);
+        m_numberRead = true;
+    }
+    m_text = v.toString();
+}
+
+const std::optional<Filter::Comparable::Number>& Filter::Comparable::number() const
+{
+    // A text is read as a number only when it meets one: most sorts and tests compare texts alone.
+    if (!m_numberRead) {
+        m_numberRead = true;
+        if (m_textType)
+            m_number = asNumber(QVariant(m_text));
+    }
+    return m_number;
+}
+
+// Null first; numerically when both are numbers (or one is a number and the other a text holding
+// one); otherwise as text without regard to case.
+int Filter::compare(const Comparable& a, const Comparable& b)
+{
+    if (a.m_null || b.m_null)
+        return a.m_null == b.m_null ? 0 : (a.m_null ? -1 : 1);
+    if (a.m_numberType || b.m_numberType) {
+        const auto& na = a.number();
+        const auto& nb = b.number();
+        if (na && nb)
+            return compareNumbers(*na, *nb);
+    }
+    const int c = QString::compare(a.m_text, b.m_text, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 QString Filter::sql(QVariantList& values) const

@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -48,6 +49,32 @@ public:
     // Three-way comparison in the engine's order: Null first, numbers by value, text without
     // regard to case. Used for sorting rows in memory.
     static int compare(const QVariant& a, const QVariant& b);
+
+    // A value converted once for many comparisons, as a sort of many rows needs: compare() of two
+    // of them gives what compare() of the values they were made from gives.
+    class Comparable {
+    public:
+        struct Number {
+            bool integral = false;
+            qlonglong i = 0;
+            double d = 0;
+        };
+
+        Comparable() = default;   // Null
+        explicit Comparable(const QVariant& value);
+
+    private:
+        friend class Filter;
+        const std::optional<Number>& number() const;
+
+        bool m_null = true;
+        bool m_numberType = false;             // held as a number
+        bool m_textType = false;               // held as text, which may hold a number
+        mutable bool m_numberRead = false;
+        mutable std::optional<Number> m_number;   // its value as a number, where it reads as one
+        QString m_text;                        // its text, compared without regard to case
+    };
+    static int compare(const Comparable& a, const Comparable& b);
 
     // Escapes the LIKE wildcards of user text so that they are taken literally (escape char '\').
     static QString likeLiteral(const QString& userText);

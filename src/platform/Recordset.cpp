@@ -482,18 +482,39 @@ struct Recordset::Impl {
             if (rows[i].alive && passes(conds, rows[i]))
                 v.push_back(static_cast<int>(i));
         }
-        const auto before = [&](int a, int b) {
-            const Row& ra = rows[static_cast<size_t>(a)];
-            const Row& rb = rows[static_cast<size_t>(b)];
-            for (const auto& [field, descending] : order) {
-                const int c = Filter::compare(ra.values[field], rb.values[field]);
-                if (c != 0)
-                    return descending ? c > 0 : c < 0;
+        if (!order.empty()) {
+            // The sort's values are converted once, not at each of the sort's comparisons; the
+            // sort moves positions into that table.
+            const size_t nKeys = order.size();
+            std::vector<Filter::Comparable> keyValues;
+            keyValues.reserve(v.size() * nKeys);
+            for (const int r : v) {
+                for (const auto& [field, descending] : order)
+                    keyValues.emplace_back(rows[static_cast<size_t>(r)].values[field]);
             }
-            return ra.order < rb.order;
-        };
-        if (!std::is_sorted(v.begin(), v.end(), before))
-            std::stable_sort(v.begin(), v.end(), before);
+            std::vector<int> at(v.size());
+            for (size_t i = 0; i < at.size(); ++i)
+                at[i] = static_cast<int>(i);
+            const auto before = [&](int a, int b) {
+                const Filter::Comparable* ka = &keyValues[static_cast<size_t>(a) * nKeys];
+                const Filter::Comparable* kb = &keyValues[static_cast<size_t>(b) * nKeys];
+                for (size_t k = 0; k < nKeys; ++k) {
+                    const int c = Filter::compare(ka[k], kb[k]);
+                    if (c != 0)
+                        return order[k].second ? c > 0 : c < 0;
+                }
+                return rows[static_cast<size_t>(v[static_cast<size_t>(a)])].order
+                    < rows[static_cast<size_t>(v[static_cast<size_t>(b)])].order;
+            };
+            if (!std::is_sorted(at.begin(), at.end(), before)) {
+                std::stable_sort(at.begin(), at.end(), before);
+                std::vector<int> sorted;
+                sorted.reserve(v.size());
+                for (const int i : at)
+                    sorted.push_back(v[static_cast<size_t>(i)]);
+                v = std::move(sorted);
+            }
+        }
         view = std::move(v);
         pos = 0;
     }

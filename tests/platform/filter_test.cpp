@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 #include "platform/Filter.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -184,15 +185,52 @@ TEST(Filter, DisplayText)
 }
 
 // Sorting order used by recordsets: Null first, numbers by value (not as text), text without case.
+// Each pair is compared as values and as converted values both ways round, so that the sort's
+// converted keys cannot order rows otherwise than the values do.
 TEST(Filter, CompareOrder)
 {
-    EXPECT_LT(Filter::compare(QVariant(), 0), 0);
-    EXPECT_EQ(Filter::compare(QVariant(), QVariant()), 0);
-    EXPECT_LT(Filter::compare(9, 10), 0);
-    EXPECT_LT(Filter::compare(QStringLiteral("9"), 10), 0);
-    EXPECT_EQ(Filter::compare(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
-    EXPECT_GT(Filter::compare(QStringLiteral("b"), QStringLiteral("A")), 0);
-    EXPECT_EQ(Filter::compare(qlonglong(9007199254740993LL), qlonglong(9007199254740992LL)), 1);
+    struct Caso {
+        const char* caso;
+        QVariant a;
+        QVariant b;
+        int atteso;
+    };
+    const Caso casi[] = {
+        {"Null first", QVariant(), 0, -1},
+        {"two Nulls", QVariant(), QVariant(), 0},
+        {"Null before empty text", QVariant(), QString(), -1},
+        {"numbers by value", 9, 10, -1},
+        {"whole numbers beyond a double's precision", qlonglong(9007199254740993LL), qlonglong(9007199254740992LL), 1},
+        {"text holding a number against a number", QStringLiteral("9"), 10, -1},
+        {"text with spaces holding a number", QStringLiteral(" 12 "), 11.5, 1},
+        {"texts holding numbers compare as text", QStringLiteral("9"), QStringLiteral("10"), 1},
+        {"text that is no number against a number", QStringLiteral("abc"), 3, 1},
+        {"text without case", QStringLiteral("abc"), QStringLiteral("ABC"), 0},
+        {"text beyond ASCII without case", QStringLiteral("èlite"), QStringLiteral("ÈLITE"), 0},
+        {"text order", QStringLiteral("b"), QStringLiteral("A"), 1},
+        {"yes/no as 1 and 0", true, 1, 0},
+        {"a date as its stored text", QDate(2026, 3, 9), QStringLiteral("2026-03-09"), 0},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(Filter::compare(c.a, c.b), c.atteso);
+        EXPECT_EQ(Filter::compare(c.b, c.a), -c.atteso);
+        const Filter::Comparable a(c.a);
+        const Filter::Comparable b(c.b);
+        EXPECT_EQ(Filter::compare(a, b), c.atteso);
+        EXPECT_EQ(Filter::compare(b, a), -c.atteso);
+    }
+}
+
+// A converted text first met by another text, then by a number, is still read as the number it
+// holds: a sort meets the same key many times, against values of either kind.
+TEST(Filter, ConvertedTextMeetsTextThenNumber)
+{
+    const Filter::Comparable nove(QStringLiteral("9"));
+    EXPECT_GT(Filter::compare(nove, Filter::Comparable(QStringLiteral("10"))), 0);
+    EXPECT_LT(Filter::compare(nove, Filter::Comparable(10)), 0);
+    EXPECT_GT(Filter::compare(nove, Filter::Comparable(QStringLiteral("10"))), 0);
+    EXPECT_LT(Filter::compare(Filter::Comparable(), nove), 0);
 }
 
 // Dates and times given as values compare as the driver stores them, so a filter on a date finds

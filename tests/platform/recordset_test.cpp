@@ -557,6 +557,9 @@ TEST_F(RecordsetFilterInSql, SameRowsAndOrderAsInMemory)
          {SortKey{QStringLiteral("Eta"), true}, SortKey{QStringLiteral("Nome"), false}}, {5, 4, 3, 1, 7, 6, 2}},
         {"filter and sort", "Persone", Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("A")),
          {SortKey{QStringLiteral("Codice"), true}}, {6, 5, 2, 1}},
+        // Read in SQL's order, filtered in memory, then sorted: equal names still in stored order.
+        {"filter left in memory, sort with equal names", "Persone", condizione("Nome", Op::Like, QStringLiteral("%e%")),
+         {SortKey{QStringLiteral("Nome"), false}}, {4, 1, 7}},
         {"view keeps its own order", "QryPersone", Filter::eq(QStringLiteral("Eta"), 25), {}, {1, 7}},
         {"view filtered by text", "QryPersone", Filter::eq(QStringLiteral("Gruppo"), QStringLiteral("b")), {}, {3, 4}},
     };
