@@ -295,7 +295,7 @@ bool Office::cancelled()
 
 int Office::pageCount(const QString& pdf)
 {
-    const auto* pagine = Plugins::find<PdfPages>(QStringLiteral("quorva-pdf.so"));
+    const auto* pagine = Plugins::find<PdfPages>(QString::fromLatin1(PdfPagesPluginFile));
     if (!pagine)
         throw Errore(ConverterFailed, QStringLiteral("Impossibile contare le pagine dei documenti composti: il "
                                                      "componente Qt Pdf non è installato o non può essere caricato."));

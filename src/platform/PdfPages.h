@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The plugin's file, beside the executable (see Plugins.h).
+inline constexpr char PdfPagesPluginFile[] = "quorva-pdf.so";
+
 class PdfPages {
 public:
     virtual ~PdfPages() = default;

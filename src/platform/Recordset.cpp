@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -493,8 +494,7 @@ struct Recordset::Impl {
                     keyValues.emplace_back(rows[static_cast<size_t>(r)].values[field]);
             }
             std::vector<int> at(v.size());
-            for (size_t i = 0; i < at.size(); ++i)
-                at[i] = static_cast<int>(i);
+            std::iota(at.begin(), at.end(), 0);
             const auto before = [&](int a, int b) {
                 const Filter::Comparable* ka = &keyValues[static_cast<size_t>(a) * nKeys];
                 const Filter::Comparable* kb = &keyValues[static_cast<size_t>(b) * nKeys];

@@ -1,6 +1,7 @@
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/Office.h"
+#include "platform/PdfPages.h"
 #include "platform/Plugins.h"
 #include "platform/PrinterDialog.h"
 #include "platform/Process.h"
@@ -178,7 +179,7 @@ void scriviPdf(const QString& pdf, int pagine)
 // passing for an unreadable document.
 TEST(Office, PagesAreCountedByThePdfPlugin)
 {
-    const QString plugin = QStringLiteral("quorva-pdf.so");
+    const QString plugin = QString::fromLatin1(platform::PdfPagesPluginFile);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("due.pdf"));
     scriviPdf(pdf, 2);
@@ -189,7 +190,7 @@ TEST(Office, PagesAreCountedByThePdfPlugin)
 
 TEST(Office, WithoutThePdfPluginTheCountSaysWhy)
 {
-    if (platform::Plugins::loaded(QStringLiteral("quorva-pdf.so")))
+    if (platform::Plugins::loaded(QString::fromLatin1(platform::PdfPagesPluginFile)))
         GTEST_SKIP() << "an earlier test of this process has loaded the plugin";
     QTemporaryDir vuota;
     platform::Plugins::setFolder(vuota.path());
