@@ -196,8 +196,8 @@ bool AggiornaBaseDati()
         return true;
     }
     if (MsgBox(QStringLiteral("E' stato creato un file di log con nome: ") + gFileLogAggiorna +
-                   QStringLiteral(", contenente alcune note all'aggiornamento. E' possibile leggerlo usando il Blocco "
-                                  "Note di Windows.\r\n\r\nVisualizzare subito il file di log?"),
+                   QStringLiteral(", contenente alcune note all'aggiornamento. Rispondendo Sì il programma lo mostra "
+                                  "in una propria finestra.\r\n\r\nVisualizzare subito il file di log?"),
                Msg::YesNo, kTitolo) == Msg::Yes)
         VisLog(gFileLogAggiorna);
     return true;

@@ -354,9 +354,8 @@ int ControllaScarico(const FrmScaricoAziende& finestra, const QString& fileAzien
         if (!scritto)
             throw Errore(Errore::AccessoPercorso, QStringLiteral(" ") + scritto.error);
         MsgBox(QStringLiteral("E' stato creato un file di log con nome: ") + percorso +
-                   QStringLiteral(", contenente gli errori riscontrati in fase di scarico da Internet. E' possibile "
-                                  "leggerlo usando il Blocco Note di Windows.\r\n\r\nPremendo OK il file verrà "
-                                  "visualizzato."),
+                   QStringLiteral(", contenente gli errori riscontrati in fase di scarico da Internet.\r\n\r\nPremendo OK "
+                                  "il programma lo mostra in una propria finestra."),
                Msg::Information, QStringLiteral("SCARICO AZIENDE"));
         VisLog(percorso);
         return int(righe.size());

@@ -74,6 +74,12 @@ TEST_F(AggiornaDBTest, SuccessfulRunAppliesAndArchives)
     EXPECT_TRUE(amb.folder.readFile("AggiornaDB.LOG").startsWith("- Proposta N. 2 dell'Operatore A-12 "));
     EXPECT_GT(AmbienteCaricamento::conta("CorsiSediInteressate"), 0);
     EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
+    // The offer says what Sì does on this system: the program's own viewer, no other system's editor.
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(
+        "AggiornaDB.LOG, contenente alcune note all'aggiornamento. Rispondendo Sì il programma lo mostra in una "
+        "propria finestra.\r\n\r\nVisualizzare subito il file di log?"))
+        << boxes.shown()[0].text.toStdString();
 }
 
 // Catches a failed site refresh being reported as success with the registry kept: the safety copy

@@ -179,4 +179,10 @@ TEST(FrmScaricoAziende, ControllaScarico)
                   "\r\n\r\nnon sono presenti nel DataBase centrale.\r\n"
                   "Verificare la correttezza dei dati ed effettuare un nuovo scarico da Internet.\r\n"));
     EXPECT_EQ(fileMode(amb.folder.file("Scarico.log")), 0600);
+    // The box says what OK does on this system: the program's own viewer, no other system's editor.
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(
+        "Scarico.log, contenente gli errori riscontrati in fase di scarico da Internet.\r\n\r\nPremendo OK il "
+        "programma lo mostra in una propria finestra."))
+        << boxes.shown()[0].text.toStdString();
 }
