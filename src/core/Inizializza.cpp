@@ -4,6 +4,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
+#include "core/clsFileINI.h"
 #include "platform/Cp1252.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -99,6 +100,7 @@ QString Decripta(QString testo, quint8 chiave)
 
 void AzzeraImpostazioni()
 {
+    const ScritturaINI insieme;
     Impostazioni::Database.scrivi(QString());
     Impostazioni::NFileDB.scrivi(QString());
     Impostazioni::Tipo.scrivi(QString());

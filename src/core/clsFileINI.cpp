@@ -1,9 +1,18 @@
 #include "core/clsFileINI.h"
 
 #include "platform/IniFile.h"
+#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <memory>
+
+namespace {
+
+// The ScritturaINI in force (nested ones count as one) and whether its failure has been told.
+int gruppiAperti = 0;
+bool gruppoSegnalato = false;
+
+} // namespace
 
 void clsFileINI::setNomeFile(const QString& valore)
 {
@@ -32,7 +41,29 @@ QString clsFileINI::Leggi(const QString& chiave, const QString& predefinito) con
 
 qint32 clsFileINI::Scrivi(const QString& chiave, const QString& valore)
 {
-    return platform::IniFile::write(percorso(), m_sezione, chiave, valore) ? 1 : 0;
+    QString motivo;
+    if (platform::IniFile::write(percorso(), m_sezione, chiave, valore, &motivo))
+        return 1;
+    if (gruppiAperti == 0 || !gruppoSegnalato) {
+        gruppoSegnalato = gruppiAperti > 0;
+        platform::MsgBox(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + percorso()
+                             + QStringLiteral(" (") + motivo
+                             + QStringLiteral("): il file resta com'era e le modifiche non saranno ritrovate al "
+                                              "prossimo avvio del programma."),
+                         platform::Msg::Exclamation | platform::Msg::OkOnly, QStringLiteral("File di configurazione"));
+    }
+    return 0;
+}
+
+ScritturaINI::ScritturaINI()
+{
+    if (gruppiAperti++ == 0)
+        gruppoSegnalato = false;
+}
+
+ScritturaINI::~ScritturaINI()
+{
+    --gruppiAperti;
 }
 
 namespace {

@@ -19,7 +19,8 @@ public:
     const QString& Sezione() const { return m_sezione; }
 
     QString Leggi(const QString& chiave, const QString& predefinito) const;
-    // Non-zero when written. Callers do not test it; a failed write leaves the file unchanged.
+    // Non-zero when written. A failed write leaves the file as it was and tells the user so, once
+    // for all the writes of a ScritturaINI.
     qint32 Scrivi(const QString& chiave, const QString& valore);
 
     // The path on this system ("\" taken as "/").
@@ -28,6 +29,16 @@ public:
 private:
     QString m_nomeFile;
     QString m_sezione;
+};
+
+// The writes made while it lives are one change of the configuration (several keys saved
+// together): when they fail, the user is told once, not once per key.
+class ScritturaINI {
+public:
+    ScritturaINI();
+    ~ScritturaINI();
+    ScritturaINI(const ScritturaINI&) = delete;
+    ScritturaINI& operator=(const ScritturaINI&) = delete;
 };
 
 // The one configuration-file object of the run, created on first use; the start-up points it at

@@ -216,6 +216,7 @@ void frmOpzioni::SalvaOpzioni()
     if (m_installazione) {
         clsFileINI ini;
         ini.setNomeFile(QStringLiteral("QUORVA.INI"));
+        const ScritturaINI insieme;
         Impostazioni::Tipo.scrivi(ini, optMultiutenza->isChecked() ? QStringLiteral("Multiutenza")
                                                                    : QStringLiteral("StandAlone"));
         Impostazioni::Database.scrivi(ini, txtDatabase->text());

@@ -43,6 +43,7 @@ void ControllaIni(QWidget* finestraAvvio)
         // leaves the installation unset, so nothing is written and the program ends.
         if (platform::Modal::exec(dialogo) != QDialog::Accepted || gTipoInstallazione.isEmpty())
             platform::endProgram();
+        const ScritturaINI insieme;
         Impostazioni::Tipo.scrivi(gTipoInstallazione);
         Impostazioni::Database.scrivi(gDatabase);
         Impostazioni::NFileDB.scrivi(gNFileDB);

@@ -130,8 +130,13 @@ QString IniFile::read(const QString& file, const QString& section, const QString
 }
 
 bool IniFile::write(const QString& file, const QString& section, const QString& key,
-                    const QString& value)
+                    const QString& value, QString* why)
 {
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
     // A name that holds a line break, a bracket or '=' would not read back as the same name, and a
     // value with a line break would add lines (keys, even sections) of its own: names are refused,
     // line breaks in values become blanks.
@@ -142,7 +147,7 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
             || (isKey && n.trimmed().startsWith(QLatin1Char('[')));
     };
     if (badName(section, false) || badName(key, true))
-        return false;
+        return fail(QStringLiteral("nome di sezione o di chiave non valido"));
     QString clean = value;
     clean.replace(QLatin1String("\r\n"), QLatin1String(" "));
     clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -150,7 +155,7 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
 
     QByteArray bytes;
     if (QFile::exists(file) && !readAll(file, bytes))
-        return false;
+        return fail(QStringLiteral("il file non si può leggere"));
     const Text text = split(bytes);
     QList<QByteArray> lines = rawLines(text.body);
 
@@ -216,7 +221,8 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     if (whole == bytes && QFile::exists(file) && !(QFile::permissions(file) & altri))
         return true;
-    return writeFileWhole(file, whole).ok;
+    const WriteResult written = writeFileWhole(file, whole);
+    return written ? true : fail(written.error);
 }
 
 } // namespace platform

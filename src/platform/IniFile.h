@@ -14,9 +14,10 @@ class IniFile {
 public:
     static QString read(const QString& file, const QString& section, const QString& key,
                         const QString& defaultValue);
-    // Creates the file, section or key when missing; false when the file cannot be written.
+    // Creates the file, section or key when missing; false when the file cannot be written, and
+    // then *why (when given) says why, in Italian, for the caller's message.
     static bool write(const QString& file, const QString& section, const QString& key,
-                      const QString& value);
+                      const QString& value, QString* why = nullptr);
 };
 
 } // namespace platform

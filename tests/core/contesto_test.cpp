@@ -2,17 +2,20 @@
 #include "core/Contesto.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
+#include "core/Inizializza.h"
 #include "core/clsFileINI.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
+#include "support/FileLimits.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace Msg = platform::Msg;
@@ -125,6 +128,40 @@ TEST_F(ContestoTest, SalvaVarINIReportsAnErrorInItsOwnBox)
                  Msg::Critical);
     gNumDoma = 5;
     EXPECT_NO_THROW(SalvaVarINI());
+}
+
+// Catches a configuration write that fails unseen (a full disk kept the old file and nobody was
+// told), and one change of several keys told once per key.
+TEST_F(ContestoTest, AFailedConfigurationWriteIsToldOnce)
+{
+    domanda(534, QStringLiteral("A"), 12);
+    const struct {
+        const char* nome;
+        std::function<void()> scrivi;
+    } casi[] = {
+        {"SalvaVarINI", [] {
+             gNumDoma = 534;
+             SalvaVarINI();
+         }},
+        {"AzzeraImpostazioni (three keys)", [] { AzzeraImpostazioni(); }},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const QByteArray prima = folder->readFile(QStringLiteral("QUORVA.INI"));
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + folder->iniPath()
+                         + QStringLiteral(" ("),
+                     Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
+        {
+            // As a full disk refuses it: any file of more than a few bytes cannot be written.
+            FileSizeLimit limite(16);
+            caso.scrivi();
+        }
+        EXPECT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(folder->readFile(QStringLiteral("QUORVA.INI")), prima);
+    }
+    // The context itself is loaded all the same: only the number kept for the next start is lost.
+    EXPECT_EQ(gGrupOpe, QStringLiteral("A"));
 }
 
 // Catches the wrong application becoming current at start-up: the remembered one while it
