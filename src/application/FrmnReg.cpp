@@ -79,6 +79,7 @@ FrmnReg::FrmnReg(QWidget* parent)
     Command2->setObjectName(QStringLiteral("Command2"));
     for (QPushButton* b : {CmdnReg, Command2})
         b->setAutoDefault(false);
+    CmdnReg->setDefault(true);
 
     Inet = new ClientServizio(mRisposta, mRispostaCompleta, m_codiceErrore, mFineRisposta, this);
     Inet->setObjectName(QStringLiteral("Inet"));

@@ -166,6 +166,7 @@ Seldoma::Seldoma(QWidget* parent)
     cmdAnnul->setToolTip(QStringLiteral("Annulla"));
     for (QPushButton* b : {cmdInserisci, cmdElimina, cmdConfer, cmdAnnul})
         b->setAutoDefault(false);
+    cmdConfer->setDefault(true);
 
     panel_Attesa = new QLabel(QStringLiteral("Operazione in corso. Attendere..."), this);
     panel_Attesa->setObjectName(QStringLiteral("panel_Attesa"));

@@ -50,6 +50,7 @@ StBozza::StBozza(QWidget* parent)
     CmdImpStamp = pulsante("CmdImpStamp", "Imposta la stampante predefinita", "ImgImpSt");
     cmdAiuto = pulsante("cmdAiuto", "Aiuto", "imgHelp");
     cmdAiuto->setEnabled(true);
+    cmdSt->setDefault(true);
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(CmdImpStamp);
     pulsanti->addWidget(cmdAiuto);

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using platform::Filter;
@@ -37,6 +38,7 @@ SelComp::SelComp(QWidget* parent)
     cmbCompo->setEditable(false);
     cmdConfer = pulsanteConferma();
     cmdAnnul = pulsanteAnnulla();
+    cmdConfer->setDefault(true);
     corpo()->addWidget(lblDescri);
     corpo()->addWidget(cmbCompo);
     resize(560, 140);

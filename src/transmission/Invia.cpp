@@ -62,6 +62,7 @@ Invia::Invia(QWidget* parent)
     cmdAiuto = Immagini::pulsante(this, QStringLiteral("cmdAiuto"), QStringLiteral("Aiuto"), QStringLiteral("imgHelp"));
     for (QPushButton* b : {cmdConf, cmdAnnul})
         b->setAutoDefault(false);
+    cmdConf->setDefault(true);
 
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addWidget(cmdAiuto);

@@ -494,6 +494,40 @@ TEST_P(EveryWindowTest, EscapeAndCloseDoWhatItsExitDoes)
     }
 }
 
+// The confirm button that Enter presses, wherever the focus stands in the window (a list, a grid,
+// nothing yet), and that the desktop marks as the default one.
+const std::map<std::string, const char*> conferme = {
+    {"Seldoma", "cmdConfer"},
+    {"FrmnReg", "CmdnReg"},
+    {"SelComp", "cmdConfer"},
+    {"StBozza", "cmdSt"},
+    {"Invia", "cmdConf"},
+};
+
+// Catches a dialog in which Enter does nothing: its confirm button is not the default button.
+TEST_P(EveryWindowTest, EnterPressesTheConfirmButton)
+{
+    const auto attesa = conferme.find(GetParam().nome);
+    if (attesa == conferme.end())
+        GTEST_SKIP() << "no confirm button in the table";
+    for (const Qt::Key tasto : {Qt::Key_Return, Qt::Key_Enter}) {
+        GetParam().apri([&](QWidget& w) {
+            auto* pulsante = w.findChild<QPushButton*>(QString::fromLatin1(attesa->second));
+            ASSERT_NE(pulsante, nullptr) << attesa->second;
+            EXPECT_TRUE(pulsante->isDefault());
+            // Only the press is counted: the button's own steps (a print run, a request) stay out.
+            QObject::disconnect(pulsante, &QAbstractButton::clicked, nullptr, nullptr);
+            QObject contesto;
+            int premuto = 0;
+            QObject::connect(pulsante, &QAbstractButton::clicked, &contesto, [&premuto] { ++premuto; });
+            QWidget* fuoco = QApplication::focusWidget();
+            QTest::keyClick(fuoco && fuoco->window() == &w ? fuoco : &w, tasto);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(premuto, 1) << "Enter did not press " << attesa->second;
+        });
+    }
+}
+
 // The headings of the page in the help window, its title first.
 QStringList titoliDellaPagina(const QTextBrowser& pagina)
 {
