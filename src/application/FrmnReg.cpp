@@ -131,9 +131,12 @@ void FrmnReg::statoCambiato(int stato)
         if (PgrBar->value() < 74)
             PgrBar->setValue(PgrBar->value() + 8);
     } else if (stato == 11) {
-        MsgBox(QStringLiteral("Si è verificato un errore: ") + QString::number(Inet->ResponseCode())
-                   + QStringLiteral(" : ") + Inet->ResponseInfo(),
-               Msg::Critical, QStringLiteral("Errore"));
+        if (Inet->CredenzialeRifiutata())
+            Inet->MostraCredenzialeRifiutata();
+        else
+            MsgBox(QStringLiteral("Si è verificato un errore: ") + QString::number(Inet->ResponseCode())
+                       + QStringLiteral(" : ") + Inet->ResponseInfo(),
+                   Msg::Critical, QStringLiteral("Errore"));
         mRispostaCompleta = false;
     } else if (stato == 12) {
         PgrBar->setValue(PgrBar->value() + 9);
@@ -183,6 +186,11 @@ void FrmnReg::CmdnReg_Click()
             return;
         }
 
+        if (mRispostaCompleta != true && Inet->CredenzialeRifiutata()) {
+            // Said already, with the setting to correct: trying again cannot help until then.
+            chiudi(false);
+            return;
+        }
         if (mRispostaCompleta != true) {
             const int risposta = MsgBox(
                 QStringLiteral("Si è verificato un errore in fase di connessione con il server ") + gServerBase

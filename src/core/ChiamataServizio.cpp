@@ -61,23 +61,6 @@ std::pair<QString, QString> CredenzialeBasic(const QString& credenziali)
     return {c.left(duepunti), c.mid(duepunti + 1)};
 }
 
-QString MessaggioCredenzialeRifiutata(std::initializer_list<const Impostazioni::VoceIni*> chiavi)
-{
-    QStringList nomi;
-    QString sezione;
-    for (const Impostazioni::VoceIni* voce : chiavi) {
-        nomi << QString::fromLatin1(voce->chiave);
-        sezione = QString::fromLatin1(voce->sezione);
-    }
-    const QString dove = nomi.size() == 1 ? QStringLiteral("nella chiave ") + nomi.first()
-                                          : QStringLiteral("nelle chiavi ") + nomi.mid(0, nomi.size() - 1).join(QStringLiteral(", "))
-                                                + QStringLiteral(" e ") + nomi.last();
-    return QStringLiteral("Il server ha rifiutato le credenziali di accesso: riprovare non serve finché non sono "
-                          "corrette. Le credenziali sono impostate ")
-        + dove + QStringLiteral(" della sezione [") + sezione
-        + QStringLiteral("] del file QUORVA.INI: correggerle, oppure contattare il servizio di assistenza ZET.");
-}
-
 bool RispostaRifiutata(const QString& risposta)
 {
     return risposta.contains(QStringLiteral("ERRORE"));
@@ -120,7 +103,7 @@ void ChiamataServizio(ClientServizio& Inet, const QString& chiave, const CampiRi
     const auto [utente, parola] = CredenzialeBasic(gCredenziali);
     richiesta.user = utente;
     richiesta.password = parola;
-    EseguiRichiesta(Inet, richiesta, limitiServizio(chiave));
+    EseguiRichiesta(Inet, richiesta, limitiServizio(chiave), {&Impostazioni::PWD});
 }
 
 QString CertificatoAggiuntivo()
@@ -131,9 +114,11 @@ QString CertificatoAggiuntivo()
     return ca;
 }
 
-void EseguiRichiesta(ClientServizio& Inet, const platform::Http::Request& richiesta, const LimitiRichiesta& limiti)
+void EseguiRichiesta(ClientServizio& Inet, const platform::Http::Request& richiesta, const LimitiRichiesta& limiti,
+                     const ChiaviCredenziale& chiavi)
 {
     Inet.mRisposta.clear();
+    Inet.chiaviCredenziale = chiavi;
 
     Inet.http().setExtraCaFile(CertificatoAggiuntivo());
     Inet.http().setMaxBodySize(limiti.byte);

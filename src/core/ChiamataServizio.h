@@ -15,12 +15,10 @@
 // errors are never ignored.
 
 #include "core/ClientServizio.h"
-#include "core/Impostazioni.h"
 
 #include <QList>
 #include <QString>
 
-#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -42,9 +40,11 @@ struct LimitiRichiesta {
 
 // Sends one request of the program on the window's client and returns once the reply has been
 // handled, as ChiamataServizio does, for a request whose address and credential do not come from
-// the service keys (the upload). The extra certificate authority of [CONNESSIONE] CERTIFICATO is
-// trusted; the reply slots are emptied first; the globals of the service call are not touched.
-void EseguiRichiesta(ClientServizio& Inet, const platform::Http::Request& richiesta, const LimitiRichiesta& limiti);
+// the service keys (the upload); chiavi: the keys that hold its credential. The extra certificate
+// authority of [CONNESSIONE] CERTIFICATO is trusted; the reply slots are emptied first; the
+// globals of the service call are not touched.
+void EseguiRichiesta(ClientServizio& Inet, const platform::Http::Request& richiesta, const LimitiRichiesta& limiti,
+                     const ChiaviCredenziale& chiavi);
 
 // The file of the extra certificate authority of [CONNESSIONE] CERTIFICATO (a relative path is
 // taken in the program folder); empty when none is set. Every exchange of the program trusts it
@@ -57,10 +57,6 @@ QString ServerBase(const QString& url);
 // The service path: the text after the "/" that ends the host ("https://host/a/b" -> "a/b");
 // the whole URL when no "/" follows the host.
 QString PercorsoServizio(const QString& url);
-
-// The message for a server that refused the credential (HTTP 401): trying again later cannot
-// help, the credential is a setting. chiavi: the keys of QUORVA.INI that hold it.
-QString MessaggioCredenzialeRifiutata(std::initializer_list<const Impostazioni::VoceIni*> chiavi);
 
 // The refusal test: the reply holds "ERRORE" (exact capitals).
 bool RispostaRifiutata(const QString& risposta);

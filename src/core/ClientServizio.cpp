@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QUrl>
 
 QString gUrlServizio;
@@ -27,6 +28,23 @@ QString MessaggioErroreTrasmissione(int codice, const QString& testo)
             + CrLf + QStringLiteral("Se il file è assente dal sistema, contattare il servizio assistenza");
     }
     return m;
+}
+
+QString MessaggioCredenzialeRifiutata(const ChiaviCredenziale& chiavi)
+{
+    QStringList nomi;
+    QString sezione;
+    for (const Impostazioni::VoceIni* voce : chiavi) {
+        nomi << QString::fromLatin1(voce->chiave);
+        sezione = QString::fromLatin1(voce->sezione);
+    }
+    const QString dove = nomi.size() == 1 ? QStringLiteral("nella chiave ") + nomi.first()
+                                          : QStringLiteral("nelle chiavi ") + nomi.mid(0, nomi.size() - 1).join(QStringLiteral(", "))
+                                                + QStringLiteral(" e ") + nomi.last();
+    return QStringLiteral("Il server ha rifiutato le credenziali di accesso: riprovare non serve finché non sono "
+                          "corrette. Le credenziali sono impostate ")
+        + dove + QStringLiteral(" della sezione [") + sezione
+        + QStringLiteral("] del file QUORVA.INI: correggerle, oppure contattare il servizio di assistenza ZET.");
 }
 
 ClientServizio::ClientServizio(QObject* parent)
@@ -63,10 +81,15 @@ void ClientServizio::statoCambiato(int stato)
 void ClientServizio::GestioneStandard(int stato, bool erroreInRisposta)
 {
     if (stato == platform::Http::Error) {
-        const QString messaggio = MessaggioErrore ? MessaggioErrore(ResponseCode(), ResponseInfo())
-                                                  : MessaggioErroreTrasmissione(ResponseCode(), ResponseInfo());
-        platform::MsgBox(messaggio, platform::Msg::Critical | platform::Msg::OkOnly,
-                         QStringLiteral("Errore di trasmissione"));
+        QString messaggio;
+        if (CredenzialeRifiutata()) {
+            messaggio = MostraCredenzialeRifiutata();
+        } else {
+            messaggio = MessaggioErrore ? MessaggioErrore(ResponseCode(), ResponseInfo())
+                                        : MessaggioErroreTrasmissione(ResponseCode(), ResponseInfo());
+            platform::MsgBox(messaggio, platform::Msg::Critical | platform::Msg::OkOnly,
+                             QStringLiteral("Errore di trasmissione"));
+        }
         if (erroreInRisposta)
             mRisposta = messaggio;
         mCodiceErrore = ResponseCode();
@@ -74,6 +97,13 @@ void ClientServizio::GestioneStandard(int stato, bool erroreInRisposta)
     } else if (stato == platform::Http::ResponseCompleted) {
         LeggiRisposta();
     }
+}
+
+QString ClientServizio::MostraCredenzialeRifiutata() const
+{
+    const QString messaggio = MessaggioCredenzialeRifiutata(chiaviCredenziale);
+    platform::MsgBox(messaggio, platform::Msg::Critical | platform::Msg::OkOnly, QStringLiteral("Errore di connessione"));
+    return messaggio;
 }
 
 void ClientServizio::LeggiRisposta()

@@ -10,8 +10,10 @@
 // ChiamataServizio (ChiamataServizio.h) runs a request on it; the window's state handling runs
 // through StateChanged, or the convention's standard handling when the window sets none.
 
+#include "core/Impostazioni.h"
 #include "platform/Http.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -26,6 +28,13 @@ extern QString gPercorsoServizio;
 // "Si è verificato un errore in trasmissione, " + code + " : " + text, and for 12045 the lines
 // on the certificate, naming the host of the latest service URL in capitals.
 QString MessaggioErroreTrasmissione(int codice, const QString& testo);
+
+// The keys of QUORVA.INI that hold a request's credential.
+using ChiaviCredenziale = QList<const Impostazioni::VoceIni*>;
+
+// The message for a server that refused the credential (HTTP 401): trying again later cannot
+// help, the credential is a setting. chiavi: the keys that hold it.
+QString MessaggioCredenzialeRifiutata(const ChiaviCredenziale& chiavi);
 
 struct RispostaServizio {
     QString mRisposta;                       // the reply body; emptied before every call
@@ -59,8 +68,16 @@ public:
     // and text of the client). Empty: MessaggioErroreTrasmissione.
     std::function<QString(int codice, const QString& testo)> MessaggioErrore;
 
+    // The keys that hold the credential of the latest request (set by the call that sends it).
+    ChiaviCredenziale chiaviCredenziale;
+    // The server refused the credential of the latest request (HTTP 401).
+    bool CredenzialeRifiutata() const { return ResponseCode() == 401; }
+    // Says so, naming chiaviCredenziale, titled "Errore di connessione"; returns the message.
+    QString MostraCredenzialeRifiutata() const;
+
     // The convention's handling: state 11 shows the transmission error (MessaggioErrore, by
-    // default with the certificate lines for 12045) titled "Errore di trasmissione", sets mCodiceErrore and
+    // default with the certificate lines for 12045) titled "Errore di trasmissione", or for a
+    // refused credential MostraCredenzialeRifiutata; it sets mCodiceErrore and
     // mRispostaCompleta = false, and with erroreInRisposta also puts the message into mRisposta;
     // state 12 reads the reply (LeggiRisposta). Other states: nothing.
     void GestioneStandard(int stato, bool erroreInRisposta = false);

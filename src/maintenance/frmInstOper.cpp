@@ -238,6 +238,13 @@ void frmInstOper::cmdConferma_Click()
         return;
     }
 
+    if (Inet->CredenzialeRifiutata()) {
+        // The error state has named the setting to correct; the reply holds no word of the server.
+        platform::Busy::clear();
+        Inet->mRisposta.clear();
+        abilitaBottoni(true);
+        return;
+    }
     QString& risposta = Inet->mRisposta;
     const bool completa = Inet->mRispostaCompleta.value_or(false);
     const bool nonRifiutata = !RispostaRifiutata(risposta);

@@ -44,12 +44,10 @@ int confrontaNumeri(QString a, QString b)
 
 void rifiuto(const ClientServizio& Inet, Modo modo, QWidget* genitore)
 {
-    if (Inet.mCodiceErrore == platform::Http::InvalidCertificateAuthority)
-        return;   // the transmission error has already said which certificate is missing
-    if (Inet.mCodiceErrore == 401) {
-        MsgBox(MessaggioCredenzialeRifiutata({&Impostazioni::PWD}), Msg::Critical, QStringLiteral("Errore di connessione"));
+    // The error state has already said which certificate is missing, or which setting holds the
+    // refused credential.
+    if (Inet.mCodiceErrore == platform::Http::InvalidCertificateAuthority || Inet.CredenzialeRifiutata())
         return;
-    }
     if (modo == Modo::frmInet) {
         MessaggioConnessione();
         return;

@@ -233,7 +233,7 @@ void frmInet::invia()
     }
     gCorpoInvio = LeggiFileTesto(gNomeFileTrasm);
     richiesta->body = platform::Cp1252::encode(gCorpoInvio);
-    EseguiRichiesta(*Inet, *richiesta, LimitiInvio);
+    EseguiRichiesta(*Inet, *richiesta, LimitiInvio, {&Impostazioni::UTENTEUPLOAD, &Impostazioni::PWDUPLOAD});
     esitoInvio();
 }
 
@@ -268,11 +268,8 @@ void frmInet::esitoInvio()
         platform::TextViewer::showText(Inet->mRisposta, QStringLiteral("Risposta del server"), this);
         return;
     }
-    if (Inet->mCodiceErrore == 401) {
-        MsgBox(MessaggioCredenzialeRifiutata({&Impostazioni::UTENTEUPLOAD, &Impostazioni::PWDUPLOAD}), Msg::Critical,
-               QStringLiteral("Errore di connessione"));
-        return;
-    }
+    if (Inet->CredenzialeRifiutata())
+        return;   // the error state has named the keys that hold the credential
     ControlloVersione::MessaggioConnessione();
 }
 

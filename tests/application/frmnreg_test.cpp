@@ -148,6 +148,28 @@ TEST_F(FrmnRegTest, HttpErrorThenCancelEndsTheProgram)
     EXPECT_TRUE(boxes.shown().last().text.contains(QStringLiteral("\r\n\r\n") + indirizzoCertificato() + QStringLiteral("\r\n")));
 }
 
+// Catches a refused credential called a probably temporary failure, with a retry that cannot help
+// and a Cancel that ends the program: the message names the setting, and the window closes
+// without a number.
+TEST_F(FrmnRegTest, RefusedCredentialNamesItsSettingAndClosesWithoutANumber)
+{
+    gCredenziali = QStringLiteral("prova:sbagliata@");
+    FrmnReg f(nullptr);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Il server ha rifiutato le credenziali di accesso: riprovare non serve finché non sono "
+                                "corrette. Le credenziali sono impostate nella chiave PWD della sezione [CONNESSIONE] "
+                                "del file QUORVA.INI"),
+                 Msg::Ok, QStringLiteral("Errore di connessione"), Msg::Critical | Msg::OkOnly);
+    EXPECT_NO_THROW(f.CmdnReg_Click());
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
+    EXPECT_FALSE(gNuovoNumeroOttenuto);
+    EXPECT_EQ(domande(), 0);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+}
+
 class CertificatoErratoTest : public FrmnRegTest {
 protected:
     CertificatoErratoTest() : FrmnRegTest(StandInServer::Certificate::Untrusted) {}

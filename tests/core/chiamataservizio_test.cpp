@@ -8,6 +8,7 @@
 #include "support/StandInServer.h"
 #include "support/TempProgramFolder.h"
 #include "core/Globali.h"
+#include "core/Impostazioni.h"
 #include "core/clsFileINI.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
@@ -18,6 +19,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <QUrl>
 
 using platform::Http;
 
@@ -209,16 +211,47 @@ TEST_F(ChiamataServizioTest, HttpErrorStatusTakesTheErrorState)
     }
 }
 
-// Catches a wrong credential answered as a reply: the server's 401 is an error state.
-TEST_F(ChiamataServizioTest, WrongCredentialIsRefusedByTheServer)
+// Catches a refused credential (HTTP 401) answered as a reply, or told as a failure that trying
+// again may mend: every service, the upload's own credential too, names the keys that hold it.
+TEST_F(ChiamataServizioTest, RefusedCredentialNamesItsSettingForEveryService)
 {
+    const struct {
+        const char* servizio;
+        const char* chiavi;
+    } casi[] = {
+        {"NREG", "nella chiave PWD della sezione [CONNESSIONE] del file QUORVA.INI"},
+        {"VERSIONE", "nella chiave PWD della sezione [CONNESSIONE] del file QUORVA.INI"},
+        {"AGGIORNADB", "nella chiave PWD della sezione [CONNESSIONE] del file QUORVA.INI"},
+        {"AZIENDE", "nella chiave PWD della sezione [CONNESSIONE] del file QUORVA.INI"},
+        {"upload", "nelle chiavi UTENTEUPLOAD e PWDUPLOAD della sezione [CONNESSIONE] del file QUORVA.INI"},
+    };
     gCredenziali = QStringLiteral("prova:sbagliata@");
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 401 : "), platform::Msg::Ok,
-                 QStringLiteral("Errore di trasmissione"));
-    ChiamataServizio(Inet, QStringLiteral("NREG"), NregBody);
-    EXPECT_EQ(Inet.mRispostaCompleta, false);
-    EXPECT_EQ(Inet.mCodiceErrore, 401);
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.servizio);
+        // The windows of the update's downloads read the message from the reply slot.
+        Inet.StateChanged = [this](int stato) { Inet.GestioneStandard(stato, true); };
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Il server ha rifiutato le credenziali di accesso: riprovare non serve"),
+                     platform::Msg::Ok, QStringLiteral("Errore di connessione"),
+                     platform::Msg::Critical | platform::Msg::OkOnly);
+        if (QLatin1String(caso.servizio) == QLatin1String("upload")) {
+            platform::Http::Request richiesta;
+            richiesta.url = QUrl(server.uploadUrl());
+            richiesta.method = "POST";
+            richiesta.user = QStringLiteral("intruso");
+            richiesta.password = StandInServer::uploadPassword();
+            EseguiRichiesta(Inet, richiesta, {64 * 1024, 60 * 1000},
+                            {&Impostazioni::UTENTEUPLOAD, &Impostazioni::PWDUPLOAD});
+        } else {
+            ChiamataServizio(Inet, QString::fromLatin1(caso.servizio), NregBody);
+        }
+        EXPECT_EQ(Inet.mRispostaCompleta, false);
+        EXPECT_EQ(Inet.mCodiceErrore, 401);
+        EXPECT_TRUE(Inet.CredenzialeRifiutata());
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.contains(QString::fromLatin1(caso.chiavi))) << boxes.shown()[0].text.toStdString();
+        EXPECT_EQ(Inet.mRisposta, boxes.shown()[0].text);
+    }
 }
 
 // Catches the reading of a reply at the chunk border: empty, exactly 1024 characters, longer with

@@ -333,13 +333,11 @@ TEST(ControlloVersioneCredenziale, RefusedCredentialNamesItsSetting)
         ClientServizio Inet(nullptr);
         ControlloVersione::PreparaClient(Inet, modo);
         ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 401 : Accesso negato"), Msg::Ok,
-                     QStringLiteral("Errore di trasmissione"), Msg::Critical);
         boxes.expect(QStringLiteral("Il server ha rifiutato le credenziali di accesso"), Msg::Ok,
-                     QStringLiteral("Errore di connessione"), Msg::Critical);
+                     QStringLiteral("Errore di connessione"));
         EXPECT_FALSE(ControlloVersione::ControllaVersione(Inet, modo, nullptr)) << nomeModo(modo);
-        ASSERT_EQ(boxes.shown().size(), 2) << nomeModo(modo);
-        const QString testo = boxes.shown()[1].text;
+        ASSERT_EQ(boxes.shown().size(), 1) << nomeModo(modo);
+        const QString testo = boxes.shown()[0].text;
         EXPECT_TRUE(testo.contains(QStringLiteral("nella chiave PWD della sezione [CONNESSIONE] del file QUORVA.INI")))
             << testo.toStdString();
         EXPECT_FALSE(testo.contains(QStringLiteral("secondo momento")));

@@ -328,15 +328,13 @@ TEST_F(FrmInetTest, RefusedCredentialNamesItsSettings)
     frmInet f(nullptr);
     f.txFrom->setText(Indirizzo);
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Si è verificato un errore in trasmissione, 401 : Accesso negato"), Msg::Ok,
-                 QStringLiteral("Errore di trasmissione"), Msg::Critical);
     boxes.expect(QStringLiteral("Il server ha rifiutato le credenziali di accesso"), Msg::Ok,
-                 QStringLiteral("Errore di connessione"), Msg::Critical);
+                 QStringLiteral("Errore di connessione"));
     f.Cmd_Send->click();
-    ASSERT_EQ(boxes.shown().size(), 2);
-    EXPECT_TRUE(boxes.shown()[1].text.contains(
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_TRUE(boxes.shown()[0].text.contains(
         QStringLiteral("nelle chiavi UTENTEUPLOAD e PWDUPLOAD della sezione [CONNESSIONE] del file QUORVA.INI")));
-    EXPECT_FALSE(boxes.shown()[1].text.contains(QStringLiteral("secondo momento")));
+    EXPECT_FALSE(boxes.shown()[0].text.contains(QStringLiteral("secondo momento")));
     EXPECT_EQ(invii().size(), 1);
     EXPECT_TRUE(fileLocale());
 }
