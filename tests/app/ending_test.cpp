@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/IniFile.h"
 
 #include "support/ProgramRun.h"
 #include "support/SampleRegistry.h"
@@ -139,6 +140,37 @@ const Strada strade[] = {
      "#Seldoma|key|Escape\n"
      "Selezione Domanda|click|No\n",
      0, nullptr},
+
+    // The new number cannot be had and Annulla ends the program: the next start finds the
+    // application that was current before.
+    {"NewNumberNotHadAndAnnulla",
+     [](TempProgramFolder& f) {
+         // Two applications: the start opens the chooser, and the next one could not fall back on
+         // the only application.
+         f.writeIni(ini(QStringLiteral("StandAlone"), QStringLiteral("SERVER"), f.databasePath(), 10));
+         writeSampleRegistry(f.databasePath(), {10, 11});
+         return std::shared_ptr<void>();
+     },
+     "#Seldoma|click|cmdInserisci\n"
+     "#FrmnReg|click|CmdnReg\n"
+     "#frmMailAggInst|key|a\n"
+     "#frmMailAggInst|key|@\n"
+     "#frmMailAggInst|key|b\n"
+     "#frmMailAggInst|key|.\n"
+     "#frmMailAggInst|key|i\n"
+     "#frmMailAggInst|key|t\n"
+     "#frmMailAggInst|key|Return\n"
+     "Errore|text|Si è verificato un errore: \n"
+     "Errore|click|Ok\n"
+     "ERRORE|text|errore temporaneo\n"
+     "ERRORE|click|Cancel\n"
+     "ERRORE|text|mancanza di autorizzazione\n"
+     "ERRORE|click|Ok\n",
+     0,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(platform::IniFile::read(f.iniPath(), QStringLiteral("BaseDati"), QStringLiteral("NumDoma"), QString()),
+                   QStringLiteral("10"));
+     }},
 
     {"MainWindowExit", conDomanda,
      "#Main|text|Dom.\n"
