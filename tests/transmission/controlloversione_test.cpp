@@ -154,8 +154,9 @@ TEST_P(VerdettoTest, MessagesAndResult)
     const bool esito = ControlloVersione::ControllaVersione(Inet, modo, nullptr);
     EXPECT_EQ(esito, caso.esito) << nomeModo(modo);
     EXPECT_EQ(boxes.shown().size(), caso.box.size()) << nomeModo(modo);
-    if (!esito)
+    if (!esito) {
         EXPECT_FALSE(platform::Busy::isSet());
+    }
     platform::Busy::clear();
 
     const auto richieste = amb.server.standIn().received();
