@@ -493,7 +493,8 @@ QWidget* Corsi::costruisciBarra()
         h->addWidget(b);
     h->addStretch(1);
 
-    auto* comandi = new platform::CommandGuard(this);
+    mComandi = new platform::CommandGuard(this);
+    auto* comandi = mComandi;
     comandi->add(cmdFirst, this, &Corsi::cmdFirst_Click);
     comandi->add(cmdPrevious, this, &Corsi::cmdPrevious_Click);
     comandi->add(cmdNext, this, &Corsi::cmdNext_Click);

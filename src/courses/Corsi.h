@@ -21,14 +21,16 @@
 // (SQL), MassimaliAzione (the ceilings).
 //
 // A value set by the program runs the same handler as the user's edit: boxes through textChanged,
-// lists through platform::selectIndex (their handlers hang on activated), the computed totals by
-// calling the next computation of the chain. Emptying or refilling a list runs nothing.
+// lists through platform::selectIndex (their handlers hang on activated); the computed figures are
+// worked out together from the typed boxes (CalcolaPreventivo). Emptying or refilling a list runs
+// nothing.
 //
 // The option pairs of the partners and of the delegation run their handlers when an option
 // becomes selected, by the user or by the program, except while a course is being shown
-// (mCaricamentoCorso): showing a course only puts the sections in the state of its stored choice
-// (StatoPartner, StatoDelega) and never asks or deletes anything. Nothing of an application
-// printed in final form is written by them.
+// (mCaricamentoCorso): showing a course puts the sections in the state of its stored choice
+// (StatoPartner, StatoDelega), and once it is shown a "No" that still has rows asks whether to
+// delete them (chiediRigheNegate). Nothing of an application printed in final form is written by
+// them.
 
 #include "courses/ArchivioCorsi.h"
 #include "courses/SchedaCorso.h"
@@ -55,6 +57,7 @@ class QTabWidget;
 class QTableWidget;
 
 namespace platform {
+class CommandGuard;
 class Recordset;
 }
 
@@ -200,17 +203,13 @@ public:
     void BloccaComboCorso();
 
     // --- Hours and costs (CorsiSpese.cpp) ---
-    void CalcolaDurataIter();
-    void CalcolaFormazione();
-    void CalcolaTutoring();
-    void CalcolaTotaleFormazioneTutoring();
-    void CalcolaTotaleCorso();
-    void RipartisciSpese();
-    void CalcolaTotaleRipartizione();
+    // The figures that follow from the typed boxes (Preventivo::Ricalcola), written on the card;
+    // run by every change of a typed box of the hours and the cost sheet.
+    void CalcolaPreventivo();
     // allieviCambiati: the user changed the expected pupils, which the pupils of a stored course
     // then follow.
     void IniSpese(bool allieviCambiati = false);
-    // A new course starts with its five amounts and its design costs at "0,00", once.
+    // A new course starts with its design costs at "0,00", once.
     void AzzeraSpeseNuovoCorso();
     qint64 RecuperaParametroA1(const QString& chiave, const QString& codiceSpesa);
     qint16 IniNumAll(const QString& chiave, const QString& codiceSpesa);
@@ -338,6 +337,7 @@ private:
     // A filter that no row meets, for the grids of an empty card.
     static platform::Filter filtroNessunaRiga();
     void impostaOpzione(const std::array<QRadioButton*, 2>& coppia, const QString& valore);
+    void chiediRigheNegate();
     void collegaGriglie();
     void mostraGriglie(bool conCorso);
     // CorsiPartner.cpp, CorsiDelega.cpp
@@ -357,6 +357,9 @@ private:
     bool salvaInSilenzio();
     void mostraSede();
 
+    // The commands of the card that store, one at a time: the toolbar, the partners' buttons and
+    // the option pairs, whose handlers may store a new course.
+    platform::CommandGuard* mComandi = nullptr;
     QString mCorsoInCaricamento;   // the code of the row AggControl is showing, "" outside it
     SchedaCorso mSchedaCaricata;   // what the card showed once AggControl had shown its course
     QHash<QString, QVariant> mRigaCaricata;   // the course's row as AggControl read it

@@ -33,6 +33,8 @@ bool Corsi::VerifCorso()
 {
     bool esito = true;
     AnomaliaCorso(QStringLiteral("VerifCorso"), [this, &esito] {
+        // The check reads, and the store then writes, the figures that follow from the inputs.
+        CalcolaPreventivo();
         const SchedaCorso scheda = LeggiScheda();
         VerificaCorso::Contesto contesto;
         contesto.domandaStampata = gDomandaStampata;

@@ -12,6 +12,7 @@
 #include "courses/ArchivioPartner.h"
 #include "courses/FrmPartner.h"
 #include "platform/Busy.h"
+#include "platform/CommandGuard.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Recordset.h"
@@ -48,19 +49,21 @@ QString rigaUnica(const QVariant& valore)
 // program, but not while a course is being shown.
 void Corsi::collegaScelta(const std::array<QRadioButton*, 2>& coppia, void (Corsi::*gestore)())
 {
-    for (QRadioButton* opzione : coppia)
+    for (QRadioButton* opzione : coppia) {
+        mComandi->watch(opzione);
         connect(opzione, &QRadioButton::toggled, this, [this, gestore](bool scelta) {
             if (scelta && !mCaricamentoCorso)
-                (this->*gestore)();
+                mComandi->run([this, gestore] { (this->*gestore)(); });
         });
+    }
 }
 
 void Corsi::collegaPartner()
 {
     collegaScelta(OptPartner, &Corsi::OptPartner_Click);
-    connect(CmdInsPartner, &QPushButton::clicked, this, &Corsi::CmdInsPartner_Click);
-    connect(CmdModPartner, &QPushButton::clicked, this, &Corsi::CmdModPartner_Click);
-    connect(CmdCancPartner, &QPushButton::clicked, this, &Corsi::CmdCancPartner_Click);
+    mComandi->add(CmdInsPartner, this, &Corsi::CmdInsPartner_Click);
+    mComandi->add(CmdModPartner, this, &Corsi::CmdModPartner_Click);
+    mComandi->add(CmdCancPartner, this, &Corsi::CmdCancPartner_Click);
 }
 
 void Corsi::RileggiPartner()

@@ -6,14 +6,17 @@
 
 #include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
+#include "core/Connessione.h"
 #include "core/Griglia.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "courses/ArchivioCorsi.h"
 #include "courses/ListeCorso.h"
+#include "courses/Preventivo.h"
 #include "courses/RigaCorso.h"
 #include "platform/Busy.h"
+#include "platform/CommandGuard.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
@@ -193,14 +196,12 @@ void Corsi::AggControl()
             txtOreFI->setText(RigaCorso::TestoRegola(col("OreFI")));
             txtA1->setText(RigaCorso::TestoImporto(col("ParamA1")));
             TxtNumAllC->setText(RigaCorso::TestoSemplice(col("ParamC1")));
-            txtnOre->setText(RigaCorso::TestoSemplice(col("ParamOre")));
             txtTA1->setText(RigaCorso::TestoImporto(col("ParamTA1")));
             TxtTC1->setText(RigaCorso::TestoSemplice(col("ParamTC1")));
             txtTOre->setText(RigaCorso::TestoSemplice(col("ParamTOre")));
             txtProgettazione->setText(RigaCorso::TestoImporto(col("ParamProgettazione")));
-            const auto voci = importi();
-            for (size_t i = 0; i < voci.size(); ++i)
-                voci[i]->setText(RigaCorso::TestoImporto(rs.value(QStringLiteral("Param7%1").arg(i))));
+            // The hours of the training row and the split are not shown as stored: the card works
+            // them out from the stored inputs, as it does for what the user types.
             const auto quote = percentuali();
             for (size_t i = 0; i < quote.size(); ++i)
                 quote[i]->setText(RigaCorso::TestoRegola(rs.value(QStringLiteral("Param7%1P").arg(i))));
@@ -216,6 +217,7 @@ void Corsi::AggControl()
             platform::Busy::clear();
 
             IniSpese();
+            CalcolaPreventivo();
             if (!gDomandaStampata)
                 BloccaComboCorso();
         },
@@ -224,6 +226,21 @@ void Corsi::AggControl()
     mSchedaCaricata = LeggiScheda();
     mCaricamentoCorso = false;
     mCorsoInCaricamento.clear();
+    chiediRigheNegate();
+}
+
+// A course stored with "No" that still has partner or sub-item rows (a "Si" chosen and not stored,
+// rows added at another workstation) is put to the user as the option's own question: Yes deletes
+// them; No brings the option back to "Si", which the card then counts as a change to store. An
+// application printed in final form is never written.
+void Corsi::chiediRigheNegate()
+{
+    if (gDomandaStampata || mNuovoCorso || mNessunCorso)
+        return;
+    if (OptPartner[1]->isChecked() && EsistonoRecord(QStringLiteral("CorsiPartner"), gFiltroCorso))
+        mComandi->run([this] { OptPartner_Click(); });
+    if (OptDelega[1]->isChecked() && EsistonoRecord(QStringLiteral("CorsiSottoVociSpesa"), gFiltroCorso))
+        mComandi->run([this] { OptDelega_Click(); });
 }
 
 void Corsi::PulisciControlli()
@@ -256,11 +273,8 @@ void Corsi::PulisciControlli()
 
     txtA1->clear();
     txtTA1->clear();
-    for (QLineEdit* i : importi())
-        i->clear();
     for (QLineEdit* p : percentuali())
         p->setText(QStringLiteral("0"));
-    txtnOre->clear();
     txtTOre->setText(QStringLiteral("0"));
     TxtNumAllC->clear();
     TxtTC1->clear();
@@ -310,6 +324,8 @@ SchedaCorso Corsi::LeggiScheda() const
         s.importi[i] = voci[i]->text();
         s.percentuali[i] = quote[i]->text();
     }
+    s.lbla11Tot = lbla11Tot->text();
+    s.lblTa11Tot = lblTa11Tot->text();
     s.lbla1tot = lbla1tot->text();
     s.lblTot = lblTot->text();
     s.lblTotAnno = lblTotAnno->text();
@@ -368,9 +384,12 @@ QString Corsi::RecuperaAnnoComparto(int codSetto, int codComp)
     }
 }
 
+// The cost sheet is stored as it follows from the inputs stored with it, whatever the boxes that
+// show its figures hold.
 QList<RigaCorso::Colonna> Corsi::colonneScheda()
 {
-    const SchedaCorso scheda = LeggiScheda();
+    SchedaCorso scheda = LeggiScheda();
+    Preventivo::Ricalcola(scheda);
     const QString annoSettore = RecuperaAnnoSettore(RigaCorso::CodiceSettore(scheda));
     const QString annoComparto = RecuperaAnnoComparto(RigaCorso::CodiceSettore(scheda), RigaCorso::CodiceComparto(scheda));
     return RigaCorso::ValoriDaScheda(scheda, annoSettore, annoComparto);

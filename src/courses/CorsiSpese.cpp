@@ -1,7 +1,7 @@
 // Hours, pupils and the cost sheet of the course card: the boxes' key filters, typing limits and
-// focus rules, the chain of computations that keeps every total up to date, and the defaults that
-// the spending ceilings of the chosen action give the sheet. The figures themselves are computed
-// in cents by Preventivo.
+// focus rules, the computation that keeps every figure up to date with the typed boxes, and the
+// defaults that the spending ceilings of the chosen action give the sheet. The figures themselves
+// are computed in cents by Preventivo.
 
 #include "courses/Corsi.h"
 
@@ -48,11 +48,6 @@ QString importo(qint64 centesimi)
     return Numeri::FormattaCentesimi(centesimi, Numeri::MascheraImporto);
 }
 
-QString totale(qint64 centesimi)
-{
-    return Numeri::FormattaCentesimi(centesimi, Numeri::MascheraTotale);
-}
-
 } // namespace
 
 void Corsi::collegaSpese()
@@ -79,17 +74,12 @@ void Corsi::collegaSpese()
     for (QLineEdit* c : {txtNumAllSS, txtDesQualif})
         c->installEventFilter(this);
 
-    for (QLineEdit* ore : {txtOreFF, txtOreStage, txtOreFI})
-        connect(ore, &QLineEdit::textChanged, this, &Corsi::CalcolaDurataIter);
-    for (QLineEdit* c : {txtA1, txtnOre, TxtNumAllC})
-        connect(c, &QLineEdit::textChanged, this, &Corsi::CalcolaFormazione);
-    for (QLineEdit* c : {txtTA1, txtTOre, TxtTC1})
-        connect(c, &QLineEdit::textChanged, this, &Corsi::CalcolaTutoring);
-    connect(txtProgettazione, &QLineEdit::textChanged, this, &Corsi::CalcolaTotaleCorso);
+    // Every figure of the sheet follows from the typed boxes alone: the boxes that the computation
+    // writes (the hours of the training row, the split amounts) start nothing.
+    for (QLineEdit* c : {txtOreFF, txtOreStage, txtOreFI, txtA1, TxtNumAllC, txtTA1, txtTOre, TxtTC1, txtProgettazione})
+        connect(c, &QLineEdit::textChanged, this, &Corsi::CalcolaPreventivo);
     for (QLineEdit* p : percentuali())
-        connect(p, &QLineEdit::textChanged, this, &Corsi::RipartisciSpese);
-    for (QLineEdit* i : importi())
-        connect(i, &QLineEdit::textChanged, this, &Corsi::CalcolaTotaleRipartizione);
+        connect(p, &QLineEdit::textChanged, this, &Corsi::CalcolaPreventivo);
     connect(txtNumAll, &QLineEdit::textChanged, this, [this] { IniSpese(true); });
 }
 
@@ -173,58 +163,20 @@ void Corsi::SelezionaImporto(QLineEdit* casella)
     });
 }
 
-void Corsi::CalcolaDurataIter()
+void Corsi::CalcolaPreventivo()
 {
-    const qint64 ore = qint64(Preventivo::OreLette(txtOreFF->text())) + Preventivo::OreLette(txtOreStage->text())
-                       + Preventivo::OreLette(txtOreFI->text());
-    txtTotIter->setText(QString::number(ore));
-}
-
-void Corsi::CalcolaFormazione()
-{
-    lbla11Tot->setText(totale(Preventivo::TotaleRiga(Preventivo::ImportoLetto(txtA1->text()),
-                                                     Preventivo::OreLette(txtnOre->text()),
-                                                     Preventivo::AllieviLetti(TxtNumAllC->text()))));
-    CalcolaTotaleFormazioneTutoring();
-}
-
-void Corsi::CalcolaTutoring()
-{
-    lblTa11Tot->setText(totale(Preventivo::TotaleRiga(Preventivo::ImportoLetto(txtTA1->text()),
-                                                      Preventivo::OreLette(txtTOre->text()),
-                                                      Preventivo::AllieviLetti(TxtTC1->text()))));
-    CalcolaTotaleFormazioneTutoring();
-}
-
-void Corsi::CalcolaTotaleFormazioneTutoring()
-{
-    lbla1tot->setText(totale(Preventivo::ImportoLetto(lbla11Tot->text()) + Preventivo::ImportoLetto(lblTa11Tot->text())));
-    CalcolaTotaleCorso();
-}
-
-void Corsi::CalcolaTotaleCorso()
-{
-    lblTot->setText(totale(Preventivo::ImportoLetto(lbla1tot->text()) + Preventivo::ImportoLetto(txtProgettazione->text())));
-}
-
-void Corsi::RipartisciSpese()
-{
-    std::array<QString, 5> testi;
-    const auto caselle = percentuali();
-    for (size_t i = 0; i < testi.size(); ++i)
-        testi[i] = caselle[i]->text();
-    const Preventivo::Ripartizione r = Preventivo::Ripartisci(Preventivo::ImportoLetto(lblTot->text()), testi);
+    SchedaCorso scheda = LeggiScheda();
+    Preventivo::Ricalcola(scheda);
+    txtTotIter->setText(scheda.txtTotIter);
+    txtnOre->setText(scheda.txtnOre);
+    lbla11Tot->setText(scheda.lbla11Tot);
+    lblTa11Tot->setText(scheda.lblTa11Tot);
+    lbla1tot->setText(scheda.lbla1tot);
+    lblTot->setText(scheda.lblTot);
     const auto voci = importi();
     for (size_t i = 0; i < voci.size(); ++i)
-        voci[i]->setText(importo(r.importi[i]));
-}
-
-void Corsi::CalcolaTotaleRipartizione()
-{
-    qint64 somma = 0;
-    for (QLineEdit* i : importi())
-        somma += Preventivo::ImportoLetto(i->text());
-    lblTotAnno->setText(totale(somma));
+        voci[i]->setText(scheda.importi[i]);
+    lblTotAnno->setText(scheda.lblTotAnno);
 }
 
 qint64 Corsi::RecuperaParametroA1(const QString& chiave, const QString& codiceSpesa)
@@ -251,7 +203,7 @@ qint16 Corsi::IniNumAll(const QString& chiave, const QString& codiceSpesa)
 // them. A stored course keeps what it holds, so that looking at its cost sheet changes nothing:
 // only a box left empty takes its default, and the pupils of both rows follow the expected pupils
 // when the user changes those (allieviCambiati). While a stored course is being shown, and in an
-// application printed in final form, only the training hours are copied. The pupils of each row
+// application printed in final form, nothing is proposed. The pupils of each row
 // are the expected pupils capped by that row's own ceiling, which is the one the check holds them
 // against.
 void Corsi::IniSpese(bool allieviCambiati)
@@ -267,7 +219,6 @@ void Corsi::IniSpese(bool allieviCambiati)
             txtA1->setText(importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaFormazione)));
         if (proponiIn(txtTA1, false))
             txtTA1->setText(importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaTutoring)));
-        txtnOre->setText(txtOreFF->text());
         const bool formazione = proponiIn(TxtNumAllC, allieviCambiati);
         const bool tutoring = proponiIn(TxtTC1, allieviCambiati);
         if ((formazione || tutoring) && !txtNumAll->text().isEmpty()) {
@@ -290,8 +241,6 @@ void Corsi::IniSpese(bool allieviCambiati)
 
 void Corsi::AzzeraSpeseNuovoCorso()
 {
-    for (QLineEdit* i : importi())
-        i->setText(QStringLiteral("0,00"));
     txtProgettazione->setText(QStringLiteral("0,00"));
 }
 

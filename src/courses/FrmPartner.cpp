@@ -192,9 +192,13 @@ bool FrmPartner::ScriviPartner()
                 txtCodFiscale->setFocus(Qt::OtherFocusReason);
                 return false;
             }
-            // Nothing was stored: the window goes on editing the partner it was editing, new or
-            // stored, with the values typed.
-            if (!riprova(e) || !VerificaPartner())
+            // Nothing was stored. Cancel gives the store up and closes the window; Retry goes on
+            // with the partner it was editing, new or stored, with the values typed.
+            if (!riprova(e)) {
+                done(QDialog::Rejected);
+                return false;
+            }
+            if (!VerificaPartner())
                 return false;
         }
     }
@@ -225,8 +229,10 @@ bool FrmPartner::partnerSparito(const ArchivioPartner::Partner& partner)
                 return corsoSparito();
             break;
         } catch (const Errore& e) {
-            if (!riprova(e))
+            if (!riprova(e)) {
+                done(QDialog::Rejected);
                 return false;
+            }
         }
     }
     gCodFiscalePartner = partner.codFiscale;

@@ -64,6 +64,26 @@ qint64 Residuo(qint64 totale, const std::array<QString, NumeroVoci>& percentuali
     return Ripartisci(totale, percentuali).residuo;
 }
 
+void Ricalcola(SchedaCorso& s)
+{
+    s.txtTotIter = QString::number(qint64(OreLette(s.txtOreFF)) + OreLette(s.txtOreStage) + OreLette(s.txtOreFI));
+    s.txtnOre = s.txtOreFF;
+    const qint64 formazione = TotaleRiga(ImportoLetto(s.txtA1), OreLette(s.txtnOre), AllieviLetti(s.TxtNumAllC));
+    const qint64 tutoring = TotaleRiga(ImportoLetto(s.txtTA1), OreLette(s.txtTOre), AllieviLetti(s.TxtTC1));
+    const qint64 corso = formazione + tutoring + ImportoLetto(s.txtProgettazione);
+    const Ripartizione r = Ripartisci(corso, s.percentuali);
+    qint64 ripartito = 0;
+    for (size_t i = 0; i < r.importi.size(); ++i) {
+        s.importi[i] = Numeri::FormattaCentesimi(r.importi[i], Numeri::MascheraImporto);
+        ripartito += r.importi[i];
+    }
+    s.lbla11Tot = Numeri::FormattaCentesimi(formazione, Numeri::MascheraTotale);
+    s.lblTa11Tot = Numeri::FormattaCentesimi(tutoring, Numeri::MascheraTotale);
+    s.lbla1tot = Numeri::FormattaCentesimi(formazione + tutoring, Numeri::MascheraTotale);
+    s.lblTot = Numeri::FormattaCentesimi(corso, Numeri::MascheraTotale);
+    s.lblTotAnno = Numeri::FormattaCentesimi(ripartito, Numeri::MascheraTotale);
+}
+
 qint64 LimiteProgettazione(qint64 totaleFormazioneTutoring)
 {
     return Numeri::Quota(totaleFormazioneTutoring, 15);

@@ -7,6 +7,8 @@
 // with the reading rule below, computes here and writes the results back; the check and the prints
 // use the same functions, so a figure never differs by a cent between them.
 
+#include "courses/SchedaCorso.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -42,6 +44,13 @@ struct Ripartizione {
 Ripartizione Ripartisci(qint64 totale, const std::array<QString, NumeroVoci>& percentuali);
 // The residue that the split gives to b) for these percentages (0 when it gives none).
 qint64 Residuo(qint64 totale, const std::array<QString, NumeroVoci>& percentuali);
+
+// The figures of a card that follow from what the user typed, as the card shows them: the total
+// duration, the hours of the training row (those at the institution, as typed), the two row
+// totals, their sum, the course total, its split by the percentages and the sum of the split. The
+// card shows them and the store writes them, so neither depends on the order in which the inputs
+// were typed.
+void Ricalcola(SchedaCorso& scheda);
 
 // The limits of the course check, each rounded to the cent as its message shows it.
 qint64 LimiteProgettazione(qint64 totaleFormazioneTutoring);   // 15 %

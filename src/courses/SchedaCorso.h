@@ -39,6 +39,8 @@ struct SchedaCorso {
     QString txtProgettazione;
     std::array<QString, 5> importi;        // txt70 .. txt74
     std::array<QString, 5> percentuali;    // txt70P .. txt74P
+    QString lbla11Tot;
+    QString lblTa11Tot;
     QString lbla1tot;
     QString lblTot;
     QString lblTotAnno;

@@ -13,19 +13,27 @@ CommandGuard::CommandGuard(QObject* parent)
 
 void CommandGuard::add(QAbstractButton* button, std::function<void()> handler)
 {
-    button->installEventFilter(this);
+    watch(button);
+    QObject::connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] { run(handler); });
+}
+
+void CommandGuard::watch(QAbstractButton* control)
+{
+    control->installEventFilter(this);
     // Escape and the window manager's close press the window's exit button.
-    if (QWidget* window = button->window(); window != button)
+    if (QWidget* window = control->window(); window != control)
         window->installEventFilter(this);
-    QObject::connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
-        // Decremented also when the handler unwinds (the program's end travels as an exception).
-        struct Running {
-            int& count;
-            explicit Running(int& c) : count(c) { ++count; }
-            ~Running() { --count; }
-        } running(m_running);
-        handler();
-    });
+}
+
+void CommandGuard::run(const std::function<void()>& handler)
+{
+    // Decremented also when the handler unwinds (the program's end travels as an exception).
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    } running(m_running);
+    handler();
 }
 
 bool CommandGuard::eventFilter(QObject* watched, QEvent* event)

@@ -28,6 +28,12 @@ public:
         add(button, [receiver, handler] { (receiver->*handler)(); });
     }
 
+    // A control whose command starts on a signal of its own (an option button's toggled): the
+    // user's input to it is dropped while a command runs, and its command runs through run().
+    void watch(QAbstractButton* control);
+    // Runs handler as a command of the guard.
+    void run(const std::function<void()>& handler);
+
     // Whether a command of the guard is running.
     bool running() const { return m_running > 0; }
 

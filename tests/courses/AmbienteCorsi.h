@@ -128,19 +128,25 @@ protected:
         ADD_FAILURE() << lista->objectName().toStdString() << " has no item " << codice.toStdString();
     }
 
-    // Fills the card of a new course with the values of AmbienteCorsi::corsoValido.
-    void compila(Corsi& c)
+    // Chooses the lists of AmbienteCorsi::corsoValido (action A.1.01) as the user would.
+    static void classifica(Corsi& c)
     {
         scegli(c.cmbAsse, QStringLiteral("A"));
         scegli(c.cmbMisura, QStringLiteral("1"));
         scegli(c.cmbAzione, QStringLiteral("01"));
-        c.txtDesQualif->setText(QStringLiteral("CORSO NUOVO"));
         scegli(c.cmbDest, QStringLiteral("3"));
         scegli(c.cmbScol, QStringLiteral("3"));
         scegli(c.cmbSetto, QStringLiteral("1"));
         scegli(c.cmbCompa, QStringLiteral("2"));
         scegli(c.cmbOra, QStringLiteral("1"));
         scegli(c.cmbCert, QStringLiteral("2"));
+    }
+
+    // Fills the card of a new course with the values of AmbienteCorsi::corsoValido.
+    void compila(Corsi& c)
+    {
+        classifica(c);
+        c.txtDesQualif->setText(QStringLiteral("CORSO NUOVO"));
         c.txtOreFF->setText(QStringLiteral("300"));
         c.txtOreStage->setText(QStringLiteral("800"));
         c.txtOreFI->setText(QStringLiteral("200"));

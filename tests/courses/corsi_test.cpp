@@ -490,6 +490,7 @@ TEST_F(CorsiTest, DeleteShowsTheNeighbour)
         corsoValido(QLatin1String(codice));
         esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, ?, 'a', '1', 1)"), {QLatin1String(codice)});
     }
+    esegui(QStringLiteral("UPDATE CorsiProp SET Delega = 'S', DelegaDescrizione = 'DOCENZA', DelegaMotivazioni = 'ESPERTI'"));
     Corsi& c = apri();
     c.cmdNext_Click();
     boxes->expect(QStringLiteral("Confermi cancellazione corso?"), Msg::No, QStringLiteral("Corsi proposti"));

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <ostream>
+#include <string>
+
 namespace Msg = platform::Msg;
 
 namespace {
@@ -252,13 +255,81 @@ TEST_F(CorsiVisioneTest, PartnersOfANoCourseAreOfferedForDeletionAtTheExit)
     EXPECT_EQ(valore(QStringLiteral("SELECT Partner FROM CorsiProp")).toString(), "N");
 }
 
+struct RigheNegate {
+    const char* nome;
+    const char* inserisci;   // a row that the course's stored "No" denies
+    const char* tabella;
+    const char* domanda;
+    int risposta;
+    bool delega;
+};
+
+std::ostream& operator<<(std::ostream& os, const RigheNegate& r)
+{
+    return os << r.nome;
+}
+
+class RigheNegateAllaVisione : public CorsiVisioneTest, public ::testing::WithParamInterface<RigheNegate> {};
+
+// Catches a course stored with "No" shown with partner or sub-item rows that contradict it and no
+// question: Yes deletes them and leaves the card as stored; No keeps them and brings the option
+// back to "Si", a change that the card then stores. A printed application asks nothing and keeps
+// them.
+TEST_P(RigheNegateAllaVisione, AskedWhenTheCourseIsShown)
+{
+    const RigheNegate& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    esegui(QLatin1String(caso.inserisci));
+    const QString conta = QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(caso.tabella);
+    {
+        boxes->expect(QLatin1String(caso.domanda), caso.risposta, std::nullopt, Msg::Critical + Msg::YesNo);
+        Corsi& c = apri();
+        const auto& opzioni = caso.delega ? c.OptDelega : c.OptPartner;
+        const bool tenute = caso.risposta != Msg::Yes;
+        EXPECT_EQ(valore(conta).toInt(), tenute ? 1 : 0);
+        EXPECT_EQ(opzioni[0]->isChecked(), tenute);
+        EXPECT_EQ(opzioni[1]->isChecked(), !tenute);
+        EXPECT_EQ(c.CorsoNonModificato(), !tenute);
+    }
+    scheda.reset();
+    esegui(QStringLiteral("DELETE FROM ") + QLatin1String(caso.tabella));
+    esegui(QLatin1String(caso.inserisci));
+    gDomandaStampata = true;
+    boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
+    Corsi& c = apri();
+    EXPECT_EQ(valore(conta).toInt(), 1);
+    EXPECT_TRUE((caso.delega ? c.OptDelega : c.OptPartner)[1]->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, RigheNegateAllaVisione,
+    ::testing::Values(
+        RigheNegate{"PartnersYes", "INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'CF1', 'PARTNER', 'DOCENZA')",
+                    "CorsiPartner", "Sono presenti dei partner per il corso corrente, procedendo verranno cancellati, continuare?",
+                    Msg::Yes, false},
+        RigheNegate{"PartnersNo", "INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'CF1', 'PARTNER', 'DOCENZA')",
+                    "CorsiPartner", "Sono presenti dei partner per il corso corrente, procedendo verranno cancellati, continuare?",
+                    Msg::No, false},
+        RigheNegate{"SubItemsYes", "INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 1)",
+                    "CorsiSottoVociSpesa",
+                    "Sono presenti delle sotto voci di spesa legate al corso corrente, procedendo verranno cancellate, "
+                    "continuare?",
+                    Msg::Yes, true},
+        RigheNegate{"SubItemsNo", "INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 1)",
+                    "CorsiSottoVociSpesa",
+                    "Sono presenti delle sotto voci di spesa legate al corso corrente, procedendo verranno cancellate, "
+                    "continuare?",
+                    Msg::No, true}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 // Catches the exit looking for leftover sub-items under the empty code of the new course being
 // typed instead of the course last shown, whose rows then stayed.
 TEST_F(CorsiVisioneTest, ExitFromANewCourseLooksAtTheCourseLastShown)
 {
     corsoValido(QStringLiteral("0001"));
-    esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 0)"));
     Corsi& c = apri();
+    // Written at another workstation once the course is shown.
+    esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 0)"));
     c.cmdInserisci_Click();
     ASSERT_TRUE(c.mNuovoCorso);
     boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No);

@@ -337,25 +337,26 @@ TEST_F(DelegaTest, LongTextsThroughTheEditor)
     EXPECT_EQ(modals.pending(), 0);
 }
 
-// Catches the display of a course asking about or deleting sub-items it still has under "No", a
-// course stored with "Si" and no rows not getting its copy, and a printed application whose
-// sub-items can still be written, selected or deleted.
+// Catches the display of a course asking about or deleting sub-items when nothing contradicts its
+// stored choice, a course stored with "Si" and no rows not getting its copy, and a printed
+// application whose sub-items can still be written, selected or deleted (a course stored with
+// "No" that still has rows asks nothing there).
 TEST_F(DelegaTest, ShowingACourseOrAPrintedApplication)
 {
     corsoValido(QStringLiteral("0001"));
     corsoValido(QStringLiteral("0002"));
     esegui(QStringLiteral("UPDATE CorsiProp SET Delega = 'S' WHERE Corso = '0002'"));
-    esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 1)"));
     {
         Corsi& c = apri();
         EXPECT_TRUE(c.OptDelega[1]->isChecked());
-        EXPECT_EQ(c.GrdSottoVociSpesa->rowCount(), 1);
+        EXPECT_EQ(c.GrdSottoVociSpesa->rowCount(), 0);
         c.cmdNext_Click();
         EXPECT_EQ(voci(QStringLiteral("0002")), 5);
         EXPECT_EQ(testi(c), "1111");
     }
     scheda.reset();
     esegui(QStringLiteral("DELETE FROM CorsiSottoVociSpesa WHERE Corso = '0002'"));
+    esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 1)"));
     gDomandaStampata = true;
     boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
     Corsi& c = apri();

@@ -180,10 +180,10 @@ protected:
     void TearDown() override { PartnerTest::TearDown(); }
 };
 
-// Catches a failure that is no duplicate key being reported as one, and a failed store turning
-// the partner being changed into a new one (or a new one into a stored one): after Retry and
-// Cancel the window still edits the same partner with the typed values, and the next save, once
-// the fault is gone, stores it the way it was meant to.
+// Catches a failure that is no duplicate key being reported as one, a failed store turning the
+// partner being changed into a new one (or a new one into a stored one) at Retry, and a window
+// left open after Cancel: Retry stores the same partner again, Cancel gives the store up and
+// closes the editor with nothing written.
 TEST_P(PartnerGuastoTest, OtherFailureKeepsThePartnerBeingEdited)
 {
     const CasoGuasto& caso = GetParam();
@@ -204,15 +204,24 @@ TEST_P(PartnerGuastoTest, OtherFailureKeepsThePartnerBeingEdited)
     boxes->expect(testo, Msg::Retry, titolo, Msg::RetryCancel + Msg::Exclamation);
     boxes->expect(kGuasto, Msg::Cancel, titolo);
     f.cmdSalva_Click();
-    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(chiusa.count(), 1);
+    EXPECT_EQ(f.result(), QDialog::Rejected);
     EXPECT_EQ(gCodFiscalePartner, QString::fromLatin1(caso.codFiscaleAperto));
-    EXPECT_EQ(f.txtCodFiscale->isEnabled(), gCodFiscalePartner.isEmpty());
     EXPECT_EQ(f.txtDenominazione->text(), "NUOVO NOME");
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione FROM CorsiPartner WHERE CodFiscale = 'ABC'")), "Denominazione=PRIMO");
+    EXPECT_EQ(partnerDelCorso(), 1);
 
+    // Once the fault is gone, the editor opened again stores the partner the way it was meant to.
     esegui(QStringLiteral("DROP TRIGGER temp.guasto"));
-    f.cmdSalva_Click();
-    EXPECT_EQ(chiusa.count(), 1);
+    FrmPartner g(nullptr);
+    QSignalSpy chiusaPoi(&g, &QDialog::finished);
+    EXPECT_EQ(g.txtCodFiscale->isEnabled(), gCodFiscalePartner.isEmpty());
+    g.txtDenominazione->setText(QStringLiteral("NUOVO NOME"));
+    if (gCodFiscalePartner.isEmpty())
+        g.txtCodFiscale->setText(QStringLiteral("XYZ"));
+    g.txtAttivitaSvolta->setPlainText(QStringLiteral("ATTIVITA"));
+    g.cmdSalva_Click();
+    EXPECT_EQ(chiusaPoi.count(), 1);
     EXPECT_EQ(partnerDelCorso(), caso.righeDopo);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner WHERE Denominazione = 'NUOVO NOME'")).toInt(), 1);
 }
@@ -407,27 +416,29 @@ TEST_F(PartnerTest, NoOffersToDeleteThePartners)
     EXPECT_EQ(pulsanti(c), "000");
 }
 
-// Catches the display of a course asking about or deleting its partners (a course stored with "No"
-// that still has rows), and a printed application whose partners can still be changed.
+// Catches the display of a course deleting partners or asking about them when nothing contradicts
+// its stored choice, the buttons not following that choice, and a printed application whose
+// partners can still be changed or deleted (a course stored with "No" that still has rows asks
+// nothing there).
 TEST_F(PartnerTest, ShowingACourseOrAPrintedApplicationDeletesNothing)
 {
     corsoValido(QStringLiteral("0001"));
     corsoValido(QStringLiteral("0002"));
     esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S' WHERE Corso = '0002'"));
-    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
     partner(QStringLiteral("DEF"), QStringLiteral("SECONDO"), QStringLiteral("0002"));
     {
         Corsi& c = apri();
         EXPECT_TRUE(c.OptPartner[1]->isChecked());
-        EXPECT_EQ(c.GrdPartner->rowCount(), 1);
+        EXPECT_EQ(c.GrdPartner->rowCount(), 0);
         EXPECT_EQ(pulsanti(c), "000");
         c.cmdNext_Click();
         EXPECT_EQ(pulsanti(c), "111");
+        EXPECT_EQ(c.GrdPartner->rowCount(), 1);
         c.cmdPrevious_Click();
         EXPECT_EQ(pulsanti(c), "000");
-        EXPECT_EQ(partnerDelCorso(), 1);
     }
     scheda.reset();
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
     gDomandaStampata = true;
     boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
     Corsi& c = apri();

@@ -1,0 +1,289 @@
+// The cost sheet of the course card as the user types it: whatever the order of the inputs, the
+// tabs visited and the refusals met, the card shows and stores the figures that follow from the
+// inputs; the pupils of the two rows; and the buttons and options that store a new course, each
+// storing it once.
+
+#include "courses/AmbienteCorsi.h"
+
+#include "platform/MessageBox.h"
+#include "support/ModalScript.h"
+#include "support/QueuedClick.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <ostream>
+#include <string>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+// The course every order of entry must store (action A.1.01): training 14,50 × 400 × 15 =
+// 87.000,00, tutoring 35,00 × 10 × 4 = 1.400,00, design 1.000,00, total 89.400,00 split
+// 20/50/10/10/10.
+const QString kRigaAttesa = QStringLiteral(
+    "NumAll=15|TotOreIter=1500|OreFF=400|OreStage=900|OreFI=200|ParamA1=14.5|ParamOre=400|ParamC1=15|"
+    "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=17880|Param71=44700|Param72=8940|"
+    "Param73=8940|Param74=8940|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10");
+const QString kColonne = QStringLiteral(
+    "NumAll, TotOreIter, OreFF, OreStage, OreFI, ParamA1, ParamOre, ParamC1, ParamTA1, ParamTOre, ParamTC1, "
+    "ParamProgettazione, Param70, Param71, Param72, Param73, Param74, Param70P, Param71P, Param72P, Param73P, Param74P");
+// Whether a stored row's figures agree with its own hours, pupils and rates.
+const QString kConcorda = QStringLiteral(
+    "SELECT COUNT(*) FROM CorsiProp WHERE ParamOre = OreFF AND TotOreIter = OreFF + OreStage + OreFI "
+    "AND ROUND(ParamA1 * ParamOre * ParamC1 + ParamTA1 * ParamTOre * ParamTC1 + ParamProgettazione, 2) "
+    "= ROUND(Param70 + Param71 + Param72 + Param73 + Param74, 2)");
+
+class CorsiPreventivoTest : public AmbienteCorsi {
+protected:
+    // The card shown and active, so that the boxes take the focus as they do under the user's hand.
+    Corsi& mostra(int sedeScelta)
+    {
+        Corsi& c = apri(sedeScelta);
+        c.mPrimaAttivazione = false;
+        c.show();
+        c.activateWindow();
+        QApplication::processEvents();
+        return c;
+    }
+
+    // A new course filled in and not stored, shown on the tab given, whose first store is the one
+    // expected.
+    Corsi& nuovoCorsoCompilato(int indice)
+    {
+        Corsi& c = mostra(2);
+        QTest::mouseClick(c.cmdInserisci, Qt::LeftButton);
+        compila(c);
+        scheda(c, indice);
+        boxes->expect(QStringLiteral("VERIFICHE OK\r\nCorso inserito"), Msg::Ok, QStringLiteral("Inserimento Corso"));
+        return c;
+    }
+
+    static void scheda(Corsi& c, int indice)
+    {
+        QTabBar* barra = c.SSTab1->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(indice).center());
+        ASSERT_EQ(c.SSTab1->currentIndex(), indice);
+    }
+
+    // Enters the box, replaces what it shows with the text, typed key by key.
+    static void digita(QLineEdit* casella, const QString& testo)
+    {
+        casella->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        casella->selectAll();
+        QTest::keyClicks(casella, testo);
+    }
+
+    static void ore(Corsi& c, const QString& ff)
+    {
+        scheda(c, 1);
+        digita(c.txtOreFF, ff);
+        digita(c.txtOreStage, QStringLiteral("900"));
+        digita(c.txtOreFI, QStringLiteral("200"));
+    }
+
+    // One step of an order of entry, by its letter.
+    void passo(Corsi& c, char lettera)
+    {
+        switch (lettera) {
+        case 'G':   // the general data
+            scheda(c, 0);
+            classifica(c);
+            digita(c.txtDesQualif, QStringLiteral("CORSO"));
+            break;
+        case 'A':   // the expected pupils
+            scheda(c, 1);
+            digita(c.txtNumAll, QStringLiteral("15"));
+            break;
+        case 'O':   // the hours
+            ore(c, QStringLiteral("400"));
+            break;
+        case 'o':   // the hours, too few at the institution
+            ore(c, QStringLiteral("250"));
+            break;
+        case 'S':   // the cost sheet opened
+            scheda(c, 2);
+            break;
+        case 'C':   // tutoring hours and design, on the tab in front
+            digita(c.txtTOre, QStringLiteral("10"));
+            digita(c.txtProgettazione, QStringLiteral("1000"));
+            break;
+        case 'P': {   // the percentages, on the tab in front
+            const char* quote[] = {"20", "50", "10", "10", "10"};
+            for (size_t i = 0; i < 5; ++i)
+                digita(c.percentuali()[i], QLatin1String(quote[i]));
+            break;
+        }
+        case 'r':   // Salva refused for the tutoring hours: the cost sheet comes forward
+            boxes->expect(QStringLiteral("Il parametro 'num. ore' delle spese deve essere compreso tra 10  e 60."),
+                          Msg::Ok, QStringLiteral("Verifica dati"));
+            QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+            EXPECT_EQ(c.SSTab1->currentIndex(), 2);
+            break;
+        case 'h':   // Salva refused for the hours at the institution: their tab comes forward
+            boxes->expect(QStringLiteral("Le ore IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA devono essere comprese tra 300 e 400."),
+                          Msg::Ok, QStringLiteral("Verifica dati"));
+            QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+            EXPECT_EQ(c.SSTab1->currentIndex(), 1);
+            break;
+        case 'N':   // to the next course and back
+            QTest::mouseClick(c.cmdNext, Qt::LeftButton);
+            EXPECT_EQ(c.lblCorso->text(), "0002");
+            QTest::mouseClick(c.cmdPrevious, Qt::LeftButton);
+            EXPECT_EQ(c.lblCorso->text(), "0001");
+            break;
+        case 'V':   // Salva
+            if (c.mNuovoCorso)
+                boxes->expect(QStringLiteral("Prime verifiche effettuate (record inserito)."), Msg::Ok,
+                              QStringLiteral("Inserimento Corso"));
+            QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+            EXPECT_FALSE(c.mNuovoCorso);
+            break;
+        default:
+            ADD_FAILURE() << "no step " << lettera;
+        }
+    }
+};
+
+struct Ordine {
+    const char* nome;
+    bool corsoSalvato;   // a stored course of 300 hours changed, else a new course
+    const char* passi;
+};
+
+std::ostream& operator<<(std::ostream& os, const Ordine& o)
+{
+    return os << o.nome;
+}
+
+class OrdiniDiImmissione : public CorsiPreventivoTest, public ::testing::WithParamInterface<Ordine> {};
+
+// Catches figures that depend on the order of entry: hours typed after the pupils or after the
+// cost sheet was opened not reaching the training row, a Save refused on another tab leaving the
+// training row without its hours, a split left behind by a cost typed after the percentages, and
+// a course that leaves the card and comes back with a sheet that no longer adds up. Each order
+// ends in the same stored row, whose figures agree with its own hours, pupils and rates, and in a
+// card that shows them.
+TEST_P(OrdiniDiImmissione, SameStoredRow)
+{
+    const Ordine& ordine = GetParam();
+    if (ordine.corsoSalvato) {
+        corsoValido(QStringLiteral("0001"));
+        corsoValido(QStringLiteral("0002"));
+    }
+    Corsi& c = mostra(ordine.corsoSalvato ? 1 : 2);
+    if (!ordine.corsoSalvato)
+        QTest::mouseClick(c.cmdInserisci, Qt::LeftButton);
+    for (const char* p = ordine.passi; *p; ++p) {
+        SCOPED_TRACE(std::string("step ") + *p);
+        passo(c, *p);
+    }
+    const QString corso = QStringLiteral("0001");
+    EXPECT_EQ(riga(QStringLiteral("SELECT ") + kColonne + QStringLiteral(" FROM CorsiProp WHERE SedeInteressata = ? AND Corso = ?"),
+                   {ordine.corsoSalvato ? 1 : 2, corso}),
+              kRigaAttesa);
+    EXPECT_EQ(valore(kConcorda + QStringLiteral(" AND SedeInteressata = ? AND Corso = ?"), {ordine.corsoSalvato ? 1 : 2, corso})
+                  .toInt(),
+              1);
+    EXPECT_EQ(c.txtnOre->text(), "400");
+    EXPECT_EQ(c.lbla11Tot->text(), "87.000,00");
+    EXPECT_EQ(c.lblTot->text(), "89.400,00");
+    EXPECT_EQ(c.txt71->text(), "44.700,00");
+    EXPECT_EQ(c.lblTotAnno->text(), "89.400,00");
+    EXPECT_TRUE(c.CorsoNonModificato());
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSottoVociSpesa")).toInt(), 0);
+    c.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ordini, OrdiniDiImmissione,
+    ::testing::Values(Ordine{"HoursAfterPupilsSaveRefusedOnTheCostSheet", false, "GAOrCPV"},
+                      Ordine{"HoursBeforePupils", false, "GOASCPV"},
+                      Ordine{"CostSheetBeforeTheHours", false, "GASCPOV"},
+                      Ordine{"PercentagesBeforeTheCosts", false, "GOASPCV"},
+                      Ordine{"SaveRefusedForTheHoursThenCorrected", false, "GoASCPhOV"},
+                      Ordine{"StoredCourseLeftAndComeBackTo", true, "ONV"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches a store that writes the figures a box shows instead of those that follow from the
+// inputs stored with them: a road that wrote the hours of the training row or a split amount on
+// its own is put right before the check and the store.
+TEST_F(CorsiPreventivoTest, StoreRecomputesFiguresThatDisagreeWithTheInputs)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = mostra(1);
+    c.txtnOre->setText(QStringLiteral("0"));
+    c.txt70->setText(QStringLiteral("1,00"));
+    c.lblTot->setText(QStringLiteral("1,00"));
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(riga(QStringLiteral("SELECT ParamOre, Param70, Param71 FROM CorsiProp")),
+              "ParamOre=300|Param70=13530|Param71=33825");
+    EXPECT_EQ(c.txtnOre->text(), "300");
+    EXPECT_EQ(c.txt70->text(), "13.530,00");
+    EXPECT_EQ(c.lblTot->text(), "67.650,00");
+    c.hide();
+}
+
+// The pupils of the two rows: the expected pupils, each row capped by its own ceiling (training
+// 20, tutoring 4), the one the check holds it against. Catches the tutoring row capped by the
+// training ceiling, which proposes a count that its own check refuses.
+TEST_F(CorsiPreventivoTest, PupilsOfEachRowCappedByItsOwnCeiling)
+{
+    struct Caso {
+        const char* previsti;
+        const char* formazione;
+        const char* tutoring;
+    };
+    const Caso casi[] = {{"3", "3", "3"}, {"15", "15", "4"}, {"25", "20", "4"}};
+    Corsi& c = mostra(2);
+    QTest::mouseClick(c.cmdInserisci, Qt::LeftButton);
+    passo(c, 'G');
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.previsti);
+        scheda(c, 1);
+        digita(c.txtNumAll, QLatin1String(caso.previsti));
+        EXPECT_EQ(c.TxtNumAllC->text(), QLatin1String(caso.formazione));
+        EXPECT_EQ(c.TxtTC1->text(), QLatin1String(caso.tutoring));
+    }
+    c.hide();
+}
+
+// Catches "Aggiungi riga" clicked twice on a course not stored yet storing it twice and opening
+// two editors: the second click waits while the first one yields before the store.
+TEST_F(CorsiPreventivoTest, AddPartnerClickedTwiceStoresOnceAndOpensOneEditor)
+{
+    Corsi& c = nuovoCorsoCompilato(3);
+    QTest::mouseClick(c.OptPartner[0], Qt::LeftButton);
+    ASSERT_TRUE(c.CmdInsPartner->isEnabled());
+    ModalScript modali;
+    modali.expect(QStringLiteral("FrmPartner"), &ModalScript::reject);
+    postClick(c.CmdInsPartner);
+    postClick(c.CmdInsPartner);
+    QApplication::processEvents();
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
+    EXPECT_EQ(modali.shown().size(), 1);
+    c.hide();
+}
+
+// Catches the delegation "Si" of a course not stored yet letting a Save clicked meanwhile store the
+// course a second time while it yields before its own store.
+TEST_F(CorsiPreventivoTest, DelegationSiStoresOnceWhateverIsClickedMeanwhile)
+{
+    Corsi& c = nuovoCorsoCompilato(4);
+    postClick(c.OptDelega[0]);
+    postClick(c.cmdSalva);
+    QApplication::processEvents();
+    EXPECT_TRUE(c.OptDelega[0]->isChecked());
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
+    EXPECT_FALSE(c.mNuovoCorso);
+    c.hide();
+}
+
+} // namespace
