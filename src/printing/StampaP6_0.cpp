@@ -84,9 +84,10 @@ void StampaP6_0(ViewStam& vista, Docx& documento, const QString& corso)
     campi.casella(QStringLiteral("<ck2>"), [&] { return scelta == QLatin1String("N"); });
 
     // The rows are read in one step, so that a failing row cannot hold the list in a loop.
+    // A course that answers "No" has no partners to print, whatever rows it still has.
     QList<Partner> partner;
     campi.passo([&] {
-        if (filtro.isEmpty())
+        if (filtro.isEmpty() || scelta == QLatin1String("N"))
             return;
         Recordset righe(&DE().CorsiDB);
         righe.setFilter(filtro);

@@ -50,9 +50,12 @@ void StampaP6_1(ViewStam& vista, Docx& documento, const QString& corso)
         campi.casella(QStringLiteral("<ck%1>").arg(i + 1), [&, i] { return caselle[i]; });
 
     // The selected sub-items, read in one step, last first: each row goes in right below the
-    // bookmark's row, so the table reads in ascending order.
+    // bookmark's row, so the table reads in ascending order. A course that answers "No" delegates
+    // nothing, whatever rows it still has.
     QList<Voce> voci;
     campi.passo([&] {
+        if (caselle[1])
+            return;
         Recordset righe(&DE().CorsiDB);
         righe.openSql(QStringLiteral("SELECT VoceSpesa, SottoVoceSpesa, Descrizione FROM QryCorsiSottoVociSpesa "
                                      "WHERE NumDoma = ? AND SedeInteressata = ? AND Corso = ? AND Selezionato <> 0 "

@@ -211,6 +211,17 @@ void rilasciaComando(const QString& comando)
     }
 }
 
+// The condition that leaves out the rows of the table named (partners, sub-items) whose course
+// answers with the value bound (its "No") in the column named, both names from the schema: a
+// course that answers "No" sends none of them, whatever rows it still has.
+QString senzaRispostaNo(const QString& tabella, const QString& colonna)
+{
+    return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM CorsiProp P WHERE P.NumDoma = %1.NumDoma "
+                          "AND P.GrupOpe = %1.GrupOpe AND P.Operatore = %1.Operatore "
+                          "AND P.SedeInteressata = %1.SedeInteressata AND P.Corso = %1.Corso AND P.%2 = ?)")
+        .arg(tabella, colonna);
+}
+
 QSqlQuery righe(const QString& select, qint32 numDoma, const QVariantList& altri = {})
 {
     QVariantList valori{numDoma};
@@ -650,11 +661,11 @@ bool ScriviRec_G(qint32 numDoma)
 bool ScriviRec_P(qint32 numDoma)
 {
     return protetto("ScriviRec_P", [&] {
-        QSqlQuery q = righe(QStringLiteral(
-                                "SELECT GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale, Denominazione, "
-                                "AttivitaSvolta FROM CorsiPartner WHERE NumDoma = ? "
-                                "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale"),
-                            numDoma);
+        QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale, Denominazione, "
+                                           "AttivitaSvolta FROM CorsiPartner WHERE NumDoma = ?")
+                                + senzaRispostaNo(QStringLiteral("CorsiPartner"), QStringLiteral("Partner"))
+                                + QStringLiteral(" ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale"),
+                            numDoma, {QStringLiteral("N")});
         unaRigaPerRiga(
             "P", numDoma, q,
             [](const QSqlQuery& r) {
@@ -672,11 +683,12 @@ bool ScriviRec_P(qint32 numDoma)
 bool ScriviRec_Q(qint32 numDoma)
 {
     return protetto("ScriviRec_Q", [&] {
-        QSqlQuery q = righe(QStringLiteral(
-                                "SELECT GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa "
-                                "FROM QryCorsiSottoVociSpesa WHERE NumDoma = ? AND Selezionato <> 0 "
-                                "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa"),
-                            numDoma);
+        QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, SottoVoceSpesa "
+                                           "FROM QryCorsiSottoVociSpesa WHERE NumDoma = ? AND Selezionato <> 0")
+                                + senzaRispostaNo(QStringLiteral("QryCorsiSottoVociSpesa"), QStringLiteral("Delega"))
+                                + QStringLiteral(" ORDER BY GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, "
+                                                 "SottoVoceSpesa"),
+                            numDoma, {QStringLiteral("N")});
         unaRigaPerRiga(
             "Q", numDoma, q, [](const QSqlQuery& r) { return Origine{SchedaCorso, QStringLiteral("per il ") + nomeCorso(r)}; },
             [](Riga& riga, const QSqlQuery& r) { riga.colonne(r, 2, 5); });

@@ -413,6 +413,30 @@ TEST(SezioniStampaTest, DelegatedItemsAndTexts)
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 
+// Catches the partners or the delegated sub-items of a course that answers "No" printed because
+// rows of it are still stored (a "Si" chosen and not kept, rows written at another workstation).
+TEST(SezioniStampaTest, ACourseThatAnswersNoPrintsNoneOfItsRows)
+{
+    DomandaStampa domanda;
+    DomandaStampa::esegui(QStringLiteral("INSERT INTO CorsiPartner (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
+                                         "CodFiscale, Denominazione, AttivitaSvolta) VALUES (812, 'A', 57, 1, '0002', "
+                                         "'RSSMRA70A01H501Z', 'Partner rimasto', 'Docenza')"));
+    DomandaStampa::esegui(QStringLiteral("UPDATE CorsiSottoVociSpesa SET Selezionato = 1 WHERE NumDoma = 812 AND Corso = '0002'"));
+    ScriptedMessages boxes;
+    const auto vista = riempi();
+
+    const QString partner = documento(*vista, QStringLiteral("P6_0"), 1).text();
+    EXPECT_FALSE(partner.contains(QStringLiteral("Partner rimasto")));
+    EXPECT_FALSE(partner.contains(QStringLiteral("Denominazione     ")));
+    const QString intestazione = QStringLiteral("Voce e sottovoce di spesa");
+    EXPECT_EQ(TabellaCon(documento(*vista, QStringLiteral("P6_1"), 1), intestazione),
+              (Tabella{{intestazione, QStringLiteral("Descrizione")}, {QString(), QString()}}));
+    // The course that answers "Si" still prints its own.
+    EXPECT_TRUE(documento(*vista, QStringLiteral("P6_0"), 0).text().contains(QStringLiteral("Laura Bianchi")));
+    EXPECT_EQ(TabellaCon(documento(*vista, QStringLiteral("P6_1"), 0), intestazione).size(), 5);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
 // The boxes of a delegation. Catches a ground ticked without a delegation, a ground without a value
 // that fails (and leaves its placeholder in the page) instead of printing not ticked, and codes
 // compared without regard to case.

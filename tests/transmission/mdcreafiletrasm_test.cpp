@@ -81,6 +81,19 @@ TEST_F(TrasmissioneTest, WritesTheSampleApplicationExactlyAsTheExpectedFile)
     EXPECT_TRUE(righe.last().isEmpty()) << "the last line ends with CR LF";
 }
 
+// Catches partner or sub-item records written for a course that answers "No" (course 1/0002)
+// because rows of it are still stored: the file stays the one of the sample.
+TEST_F(TrasmissioneTest, ACourseThatAnswersNoSendsNoneOfItsRows)
+{
+    DomandaCampione::esegui(QStringLiteral("INSERT INTO CorsiPartner (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
+                                           "CodFiscale, Denominazione, AttivitaSvolta) VALUES (812, 'A', 57, 1, '0002', "
+                                           "'RSSMRA70A01H501Z', 'Partner rimasto', 'Docenza')"));
+    DomandaCampione::esegui(
+        QStringLiteral("UPDATE CorsiSottoVociSpesa SET Selezionato = 1 WHERE NumDoma = 812 AND Corso = '0002'"));
+    ASSERT_TRUE(CreaFile(812));
+    EXPECT_EQ(ambiente.folder.readFile(NomeAtteso), golden());
+}
+
 // Catches a second run that appends to, or keeps, the first file instead of replacing it, and a
 // machine locale with another decimal separator leaking into the file.
 TEST_F(TrasmissioneTest, ASecondRunUnderAnotherLocaleReplacesTheFileWithTheSameBytes)
