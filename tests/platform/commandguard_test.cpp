@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -63,6 +65,41 @@ TEST(CommandGuard, AClickQueuedWhileACommandYieldsIsDropped)
     EXPECT_EQ(secondRuns, 1);
     QTest::keyClick(t.second, Qt::Key_Space);
     EXPECT_EQ(secondRuns, 2);
+}
+
+// Catches an option button's command (run on its own signal) running outside the guard, so that
+// a click queued while it yields starts another command inside it, and an option clicked while a
+// command yields being selected under it.
+TEST(CommandGuard, AnOptionsCommandRunsUnderTheGuardAndItsClicksWait)
+{
+    Toolbar t;
+    auto* opzione = new QRadioButton(QStringLiteral("Si"), &t.window);
+    opzione->setAutoExclusive(false);
+    t.window.layout()->addWidget(opzione);
+    opzione->show();
+    int secondRuns = 0;
+    t.guard.watch(opzione);
+    QObject::connect(opzione, &QRadioButton::toggled, &t.window, [&](bool scelta) {
+        if (scelta)
+            t.guard.run([&] {
+                postClick(t.second);
+                QApplication::processEvents();
+                EXPECT_TRUE(t.guard.running());
+            });
+    });
+    t.guard.add(t.second, [&] { ++secondRuns; });
+    QTest::mouseClick(opzione, Qt::LeftButton);
+    EXPECT_TRUE(opzione->isChecked());
+    EXPECT_EQ(secondRuns, 0);
+    EXPECT_FALSE(t.guard.running());
+
+    opzione->setChecked(false);
+    t.guard.add(t.first, [&] {
+        postClick(opzione);
+        QApplication::processEvents();
+    });
+    QTest::mouseClick(t.first, Qt::LeftButton);
+    EXPECT_FALSE(opzione->isChecked());
 }
 
 // Catches the keyboard getting round the guard, and a command that starts another one on purpose
