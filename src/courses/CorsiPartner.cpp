@@ -46,7 +46,8 @@ QString rigaUnica(const QVariant& valore)
 } // namespace
 
 // The handler of an option pair runs when one of them becomes selected, by the user or by the
-// program, but not while a course is being shown.
+// program, but not while a course is being shown. It may store a new course, so it runs one at a
+// time with the card's other commands, as they do.
 void Corsi::collegaScelta(const std::array<QRadioButton*, 2>& coppia, void (Corsi::*gestore)())
 {
     for (QRadioButton* opzione : coppia) {
