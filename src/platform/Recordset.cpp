@@ -686,7 +686,8 @@ struct Recordset::Impl {
                     continue;
                 sql += QLatin1String(" AND ");
                 sql += targetSqlColumn(i);
-                sql += QLatin1String(" IS ?");
+                // Exactly as read, letter case included, whatever the column's own collation.
+                sql += QLatin1String(" IS ? COLLATE BINARY");
                 bound << row.values[i];
             }
         }

@@ -177,7 +177,9 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
         changedColumns << quoted(info.columns[i]);
         changedTypes << info.types[i];
         if (!overwrite) {
-            conditions << QStringLiteral(" AND ") + quoted(info.columns[i]) + QStringLiteral(" IS ?");
+            // Exactly as read: a column that compares without regard to case would take another
+            // workstation's change of case for the value read.
+            conditions << QStringLiteral(" AND ") + quoted(info.columns[i]) + QStringLiteral(" IS ? COLLATE BINARY");
             conditionValues << c.read;
         }
     }

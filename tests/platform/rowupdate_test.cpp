@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/Recordset.h"
 #include "platform/RowUpdate.h"
 
 #include "support/ErrorNumber.h"
@@ -111,6 +112,88 @@ TEST_F(RowUpdateTest, WritesOnlyWhatChangedWhereItStillHoldsWhatWasRead)
                                      {QStringLiteral("A"), 1}));
     // A column the table has not is an error, not a silent skip.
     EXPECT_EQ(errorNumberOf([&] { aggiorna({{QStringLiteral("Nessuna"), 1, 2}}); }), 3265);
+}
+
+} // namespace
+
+namespace {
+
+// Both optimistic updates: the one for rows written with statements and the recordset's.
+enum class Via { RowUpdate, Recordset };
+
+struct CasoLettura {
+    const char* nome;
+    const char* colonna;
+    const char* altrove;   // what another workstation stores after the row was read; nullptr: nothing
+    QVariant nuovo;
+    bool lettoComeTesto;   // the window holds the value read as the text it shows
+    bool conflitto;        // the store must be refused
+};
+
+// Catches a change made elsewhere only in letter case, on a column that compares without regard
+// to case, taken for the value read and overwritten; and an exact match that refuses what it must
+// write: a row unchanged since it was read, a Null, a number (also held as text), a date.
+TEST(OptimisticMatch, ComparesExactlyWhatWasRead)
+{
+    const CasoLettura casi[] = {
+        {"case-only change elsewhere", "Email", "UPDATE Sedi SET Email = 'sede@ente.it'", QStringLiteral("nuova@ente.it"),
+         false, true},
+        {"another value elsewhere", "Email", "UPDATE Sedi SET Email = 'altra@ente.it'", QStringLiteral("nuova@ente.it"),
+         false, true},
+        {"unchanged row", "Email", nullptr, QStringLiteral("nuova@ente.it"), false, false},
+        {"another column changed elsewhere", "Email", "UPDATE Sedi SET Nota = 'X'", QStringLiteral("nuova@ente.it"),
+         false, false},
+        {"Null read", "Nota", nullptr, QStringLiteral("nota"), false, false},
+        {"whole number", "Ore", nullptr, 11, false, false},
+        {"whole number held as text", "Ore", nullptr, 11, true, false},
+        {"real", "Importo", nullptr, 99.25, false, false},
+        {"real held as text", "Importo", nullptr, 99.25, true, false},
+        {"date", "Data", nullptr, QStringLiteral("06/03/2024"), false, false},
+    };
+    for (const Via via : {Via::RowUpdate, Via::Recordset}) {
+        for (const CasoLettura& c : casi) {
+            SCOPED_TRACE(std::string(via == Via::RowUpdate ? "RowUpdate: " : "Recordset: ") + c.nome);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("r.db"));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            Database db;
+            db.open(path, Database::Mode::Shared);
+            db.exec(QStringLiteral("CREATE TABLE Sedi (Gruppo TEXT COLLATE NOCASE, Sede INTEGER, Email TEXT COLLATE NOCASE, "
+                                   "Ore INTEGER, Importo REAL, Nota TEXT COLLATE NOCASE, Data TEXT COLLATE NOCASE, "
+                                   "PRIMARY KEY (Gruppo, Sede))"));
+            db.exec(QStringLiteral("INSERT INTO Sedi VALUES ('A', 1, 'Sede@Ente.it', 10, 1234.5, NULL, '05/03/2024')"));
+            Database altra;
+            altra.open(path, Database::Mode::Shared);
+            const QString colonna = QString::fromLatin1(c.colonna);
+            QVariant letto = db.scalar(QStringLiteral("SELECT %1 FROM Sedi").arg(colonna));
+            if (c.lettoComeTesto)
+                letto = letto.toString();
+
+            if (via == Via::RowUpdate) {
+                if (c.altrove)
+                    altra.exec(QString::fromLatin1(c.altrove));
+                // The key as the window holds it, in another case: found as the schema compares it.
+                const UpdateOutcome esito = platform::updateRow(db, QStringLiteral("Sedi"),
+                                                                {QStringLiteral("Gruppo"), QStringLiteral("Sede")},
+                                                                {QStringLiteral("a"), 1}, {{colonna, letto, c.nuovo}});
+                EXPECT_EQ(esito, c.conflitto ? UpdateOutcome::ChangedElsewhere : UpdateOutcome::Stored);
+            } else {
+                platform::Recordset rs(&db);
+                rs.openTable(QStringLiteral("Sedi"));
+                if (c.altrove)
+                    altra.exec(QString::fromLatin1(c.altrove));
+                rs.setValue(colonna, c.nuovo);
+                EXPECT_EQ(errorNumberOf([&] { rs.update(); }), c.conflitto ? Errore::RecordModificato : 0);
+            }
+            const QVariant ora = altra.scalar(QStringLiteral("SELECT %1 FROM Sedi").arg(colonna));
+            if (c.conflitto)
+                EXPECT_NE(ora.toString(), c.nuovo.toString()) << "written over the other workstation's change";
+            else
+                EXPECT_TRUE(platform::sameStoredValue(QString(), ora, c.nuovo)) << ora.toString().toStdString();
+        }
+    }
 }
 
 } // namespace
