@@ -354,6 +354,27 @@ void Database::begin()
     ++d->depth;
 }
 
+void Database::beginRead()
+{
+    if (d->depth > 0) {
+        begin();
+        return;
+    }
+    d->versionChecked = false;
+    d->run(QStringLiteral("BEGIN DEFERRED"), {}, true);
+    ++d->depth;
+    try {
+        d->run(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, true);
+    } catch (...) {
+        try {
+            rollback();
+        } catch (const Errore&) {
+            // The failure of the read is the one to report.
+        }
+        throw;
+    }
+}
+
 void Database::commit()
 {
     if (d->depth == 0)
@@ -414,6 +435,30 @@ void Database::Transaction::commit()
 {
     m_db.commit();
     m_done = true;
+}
+
+Database::ReadTransaction::ReadTransaction(Database& db) : m_db(db)
+{
+    m_db.beginRead();
+}
+
+Database::ReadTransaction::~ReadTransaction()
+{
+    try {
+        end();
+    } catch (...) {
+        // As Transaction's destructor: a closed connection ended it already.
+    }
+}
+
+// A commit: it ends the reads, and keeps whatever an inner transaction stored meanwhile.
+void Database::ReadTransaction::end()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_db.inTransaction())
+        m_db.commit();
 }
 
 } // namespace platform

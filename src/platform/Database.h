@@ -79,6 +79,12 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // A transaction that only reads: deferred, and its first read takes the engine's shared lock
+    // at once, so that every statement until its commit sees one state of the file. Another
+    // workstation's commit waits for it (up to the busy timeout), so it is held only while
+    // reading. A write inside it fails at once when another workstation is writing (waiting
+    // would deadlock). Inside an open transaction it is a savepoint, as begin() is.
+    void beginRead();
 
     // Rolls back when it goes out of scope unless committed.
     class Transaction {
@@ -88,6 +94,19 @@ public:
         void commit();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
+    private:
+        Database& m_db;
+        bool m_done = false;
+    };
+
+    // beginRead() until it goes out of scope or end() is called, whichever comes first.
+    class ReadTransaction {
+    public:
+        explicit ReadTransaction(Database& db);
+        ~ReadTransaction();
+        void end();
+        ReadTransaction(const ReadTransaction&) = delete;
+        ReadTransaction& operator=(const ReadTransaction&) = delete;
     private:
         Database& m_db;
         bool m_done = false;

@@ -17,6 +17,7 @@
 #include <QDate>
 
 #include <functional>
+#include <optional>
 
 using platform::Recordset;
 
@@ -221,6 +222,11 @@ bool ControllaDatiDomanda(platform::Progress& attesa)
     if (gDomandaStampata)
         return true;
 
+    // The rules and the file's values read one state of the application: a change stored at
+    // another workstation lands before the check or after it, never halfway. The box comes after
+    // the reads end, so that no other workstation waits on it.
+    std::optional<platform::Database::ReadTransaction> lettura;
+    passo([&] { lettura.emplace(DE().CorsiDB); });
     const qint32 corsi = ContaRecord(QStringLiteral("SELECT Corso FROM QryCorsi WHERE TipoCompo<>'UO' AND NumDoma=?"),
                                      {gNumDoma});
     // One row for each course held at an occasional site, whether or not its responsible component
@@ -251,6 +257,7 @@ bool ControllaDatiDomanda(platform::Progress& attesa)
                 messaggio = regolaFileTrasmissione();
         }
     }
+    lettura.reset();
     if (!messaggio.isEmpty()) {
         platform::Busy::clear();
         platform::MsgBox(messaggio, platform::Msg::Critical, QStringLiteral("Stampa non disponibile"));

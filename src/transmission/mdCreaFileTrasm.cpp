@@ -55,6 +55,8 @@ struct Stato {
     // The writers read and check every value but write nothing and show nothing: the
     // completeness check's run.
     bool verifica = false;
+    // The read of the application that the file is written from, while it lasts.
+    platform::Database::ReadTransaction* lettura = nullptr;
 };
 
 Stato& stato()
@@ -63,8 +65,17 @@ Stato& stato()
     return s;
 }
 
+// A box ends the read of the application first: the writing stops there, and no other
+// workstation must wait for the user to answer.
+void fineLettura()
+{
+    if (stato().lettura)
+        stato().lettura->end();
+}
+
 void boxErrore(const QString& routine, const Errore& e)
 {
+    fineLettura();
     // The number with its sign position, as the original's Str() gave it.
     QString numero = e.numeroTesto();
     if (!numero.startsWith(QLatin1Char('-')))
@@ -76,8 +87,10 @@ void boxErrore(const QString& routine, const Errore& e)
 
 void anomalia(const QString& routine, const QString& testo)
 {
-    if (!stato().verifica)
-        MsgBox(testo, Msg::Critical, Titolo + routine);
+    if (stato().verifica)
+        return;
+    fineLettura();
+    MsgBox(testo, Msg::Critical, Titolo + routine);
 }
 
 void anomalia(const QString& routine, const ValoreNonTrasmissibile& valore)
@@ -419,11 +432,18 @@ bool CreaFile(qint32 numDoma)
 
 QString Nomina_e_Crea(qint32 numDoma)
 {
+    Stato& s = stato();
+    // Every record from one state of the application: a change stored at another workstation
+    // meanwhile (a course copied, deleted) is in the whole file or in none of it.
+    platform::Database::ReadTransaction lettura(DE().CorsiDB);
+    s.lettura = &lettura;
+    struct Fine {
+        ~Fine() { stato().lettura = nullptr; }
+    } fine;
     const QString nome = NomeFile(numDoma);
     if (nome.isEmpty())
         return {};
 
-    Stato& s = stato();
     s.fisso46 = QStringLiteral("46");
     s.fisso2010 = QStringLiteral("2010");
     s.data = FormaData(platform::Clock::today());

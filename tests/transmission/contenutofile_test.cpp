@@ -13,11 +13,13 @@
 #include "printing/ControllaDatiDomanda.h"
 
 #include "DomandaCampione.h"
+#include "support/AlternatingWorkstation.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,103 @@ TEST_F(ContenutoFileTest, TheSendersAddressIsTheWritersAlone)
                  Msg::Ok, TitoloScrittore + QStringLiteral("ScriviRec_Z"), Msg::Critical);
     EXPECT_FALSE(CreaFile(812));
     EXPECT_TRUE(fileTrasmissione().isEmpty());
+}
+
+// Another workstation copies course 1/0001, with its partners and expense sub-items, as course
+// 1/0009 in one transaction, and deletes the copy in another, in turns.
+const QStringList CopiaCorso = {
+    QStringLiteral("CREATE TEMP TABLE Copia AS SELECT * FROM CorsiProp WHERE NumDoma = 812 AND SedeInteressata = 1 "
+                   "AND Corso = '0001'"),
+    QStringLiteral("UPDATE temp.Copia SET Corso = '0009', Guid = '99999999999999999999999999999999'"),
+    QStringLiteral("INSERT INTO CorsiProp SELECT * FROM temp.Copia"),
+    QStringLiteral("DROP TABLE temp.Copia"),
+    QStringLiteral("INSERT INTO CorsiPartner (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, CodFiscale, "
+                   "Denominazione, AttivitaSvolta) SELECT NumDoma, GrupOpe, Operatore, SedeInteressata, '0009', "
+                   "CodFiscale, Denominazione, AttivitaSvolta FROM CorsiPartner WHERE NumDoma = 812 "
+                   "AND SedeInteressata = 1 AND Corso = '0001'"),
+    QStringLiteral("INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, "
+                   "SottoVoceSpesa, Selezionato) SELECT NumDoma, GrupOpe, Operatore, SedeInteressata, '0009', "
+                   "VoceSpesa, SottoVoceSpesa, Selezionato FROM CorsiSottoVociSpesa WHERE NumDoma = 812 "
+                   "AND SedeInteressata = 1 AND Corso = '0001'"),
+};
+const QStringList CancellaCopia = {
+    QStringLiteral("DELETE FROM CorsiSottoVociSpesa WHERE NumDoma = 812 AND Corso = '0009'"),
+    QStringLiteral("DELETE FROM CorsiPartner WHERE NumDoma = 812 AND Corso = '0009'"),
+    QStringLiteral("DELETE FROM CorsiProp WHERE NumDoma = 812 AND Corso = '0009'"),
+};
+
+// Catches a file that mixes two states of the application, each record type read by a query of
+// its own while another workstation stores: records of a course that the file does not hold, or
+// a course without its partners and sub-items. Every file, read back record by record, must be
+// the file of one state: without the copy or with it.
+TEST_F(ContenutoFileTest, EveryFileIsOneStateWhileAnotherWorkstationCopiesACourse)
+{
+    ASSERT_TRUE(CreaFile(812));
+    const QByteArray senzaCopia = prendiFile();
+    for (const QString& sql : CopiaCorso)
+        DE().CorsiDB.exec(sql);
+    ASSERT_TRUE(CreaFile(812));
+    const QByteArray conCopia = prendiFile();
+    for (const QString& sql : CancellaCopia)
+        DE().CorsiDB.exec(sql);
+    ASSERT_EQ(rileggi(conCopia), rileggi(senzaCopia) + 7);   // E, G, two P, three Q
+    QSet<QByteArray> righeNote;
+    for (const QByteArray& riga : senzaCopia.split('\n') + conCopia.split('\n'))
+        righeNote << riga;
+
+    AlternatingWorkstation altra(amb.folder.databasePath(), CopiaCorso, CancellaCopia);
+    ASSERT_TRUE(altra.running()) << altra.output().constData();
+    int conLaCopia = 0;
+    for (int volta = 0; volta < 200; ++volta) {
+        ScriptedMessages nessuno;
+        ASSERT_TRUE(CreaFile(812));
+        const QByteArray file = prendiFile();
+        rileggi(file);
+        if (file == conCopia) {
+            ++conLaCopia;
+            continue;
+        }
+        if (file == senzaCopia)
+            continue;
+        QByteArray diverse;
+        for (const QByteArray& riga : file.split('\n'))
+            if (!righeNote.contains(riga))
+                diverse += riga + '\n';
+        ADD_FAILURE() << "file " << volta << " is no state of the application: "
+                      << file.count("#E#") << " courses, " << file.count("#P#") << " partners, " << file.count("#Q#")
+                      << " sub-items; records of neither state:\n" << diverse.constData();
+        break;
+    }
+    EXPECT_GT(altra.stop(), 1) << altra.output().constData();
+    EXPECT_GT(conLaCopia, 0) << "the copy was never written: the other workstation did not store meanwhile";
+}
+
+// Catches a completeness check that reads the operator's data and the file's values in two states
+// of the application: another workstation, in turns, empties the operator's name while it takes
+// the arrow out of a course title, and puts both back. Each state fails the check; a check that
+// passes read the operator of one and the course of the other.
+TEST_F(ContenutoFileTest, TheCheckReadsOneStateWhileAnotherWorkstationStores)
+{
+    const QString titolo = QStringLiteral("UPDATE CorsiProp SET DesQualif = %1 WHERE NumDoma = 812 AND SedeInteressata = 1001");
+    const QString nome = QStringLiteral("UPDATE Domande SET DenominazioneOp = %1 WHERE NumDoma = 812");
+    AlternatingWorkstation altra(amb.folder.databasePath(),
+                                 {nome.arg(QStringLiteral("NULL")), titolo.arg(QStringLiteral("'Corso di lingua'"))},
+                                 {nome.arg(QStringLiteral("'Formazione'")),
+                                  titolo.arg(QStringLiteral("'Corso ' || char(8594)"))});
+    ASSERT_TRUE(altra.running()) << altra.output().constData();
+    for (int volta = 0; volta < 100; ++volta) {
+        PannelloAttesa attesa(nullptr);
+        ScriptedMessages boxes;
+        boxes.expect(QString(), Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
+        EXPECT_FALSE(ControllaDatiDomanda(attesa)) << "check " << volta << " read two states";
+        if (boxes.pending() > 0)
+            break;
+        const QString testo = boxes.shown().first().text;
+        EXPECT_TRUE(testo.startsWith(QStringLiteral("Nella Scheda Operatore deve essere inserita la DENOMINAZIONE"))
+                    || testo.contains(QStringLiteral("il carattere \"\u2192\"")))
+            << testo.toStdString();
+    }
+    EXPECT_GT(altra.stop(), 1) << altra.output().constData();
 }
 
 struct Colonna {
