@@ -100,15 +100,17 @@ void anomalia(const QString& routine, const ValoreNonTrasmissibile& valore)
 
 // Runs one routine of the module: an unexpected error shows the module's box titled with the
 // routine's name and gives false; so does a value that would break its record, in its own box.
-// The completeness check's run shows nothing and hands such a value on.
+// The completeness check's run shows nothing and hands both on: the value to the check's message,
+// the error to the check's trap.
 template <typename Corpo>
 bool protetto(const char* routine, Corpo corpo)
 {
     try {
         return corpo();
     } catch (const Errore& e) {
-        if (!stato().verifica)
-            boxErrore(QLatin1String(routine), e);
+        if (stato().verifica)
+            throw;
+        boxErrore(QLatin1String(routine), e);
         return false;
     } catch (const ValoreNonTrasmissibile& valore) {
         if (stato().verifica)
@@ -130,7 +132,27 @@ void controlla(const QString& valore, const Origine& origine, const QString& cam
 {
     const DifettoTesto difetto = DifettoTrasmissione(valore, testoLungo);
     if (difetto && (stato().verifica || difetto.rompeRecord()))
-        throw ValoreNonTrasmissibile{origine.scheda, origine.record, campo, difetto};
+        throw ValoreNonTrasmissibile{origine.scheda, origine.record, campo, difetto, {}};
+}
+
+// Runs one of the writer's conversions of a value of the data. The writer stops at its failure
+// (Errore 6 or 13) with the module's box; the completeness check's run names the value, its field
+// and its window instead, so that what passes the check can be written.
+template <typename Conversione>
+auto convertito(const QVariant& valore, const Origine& origine, const QString& campo, Conversione conversione)
+{
+    try {
+        return conversione(valore);
+    } catch (const Errore& e) {
+        if (!stato().verifica)
+            throw;
+        const QString visibile = TestoVisibile(FormaComeMemorizzato(valore));
+        throw ValoreNonTrasmissibile{
+            origine.scheda, origine.record, campo, {},
+            e.numero() == Errore::Overflow
+                ? QStringLiteral("vale ") + visibile + QStringLiteral(", un numero che il file di trasmissione non può contenere.")
+                : QStringLiteral("contiene \"") + visibile + QStringLiteral("\", che non è un numero.")};
+    }
 }
 
 // The field of a column as its window shows it, for the messages.
@@ -189,6 +211,18 @@ QString etichetta(const QString& colonna)
             {"VoceSpesa", "VOCE DI SPESA"},
             {"SottoVoceSpesa", "SOTTO VOCE DI SPESA"},
             {"Componente", "COMPONENTE"},
+            {"Corrispondenza", "COMPONENTE RESPONSABILE DELLA CORRISPONDENZA"},
+            {"AttEcono", "ATTIVITÀ ECONOMICA (ISTAT)"},
+            {"TotOreIter", "DURATA COMPLESSIVA ORE"},
+            {"OreFF", "ORE DI IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA"},
+            {"ParamA1", "EURO DELLA FORMAZIONE C/O L'ISTITUZIONE FORMATIVA"},
+            {"ParamTA1", "EURO DEL TUTORING INDIVIDUALIZZATO"},
+            {"ParamProgettazione", "PROGETTAZIONE"},
+            {"Param70", "PREPARAZIONE"},
+            {"Param71", "REALIZZAZIONE"},
+            {"Param72", "DIFFUSIONE RISULTATI"},
+            {"Param73", "DIREZIONE E CONTROLLO"},
+            {"Param74", "INDIRETTI"},
         };
         QHash<QString, QString> h;
         for (const auto& [nome, testo] : coppie)
@@ -288,6 +322,14 @@ public:
         return *this;
     }
 
+    // Column i of the query's row through one of the writer's conversions (see convertito).
+    template <typename Conversione>
+    Riga& numero(const QSqlQuery& q, int i, Conversione conversione)
+    {
+        return *this << convertito(q.value(i), m_origine, etichetta(q.record().fieldName(i)), conversione);
+    }
+    const Origine& origine() const { return m_origine; }
+
     // The values added next come from another window.
     Riga& da(Origine origine)
     {
@@ -384,24 +426,30 @@ qint16 intero16(const QVariant& valore)
     return NonNull_Num(valore);
 }
 
+// Hours as the file gives them: a whole number of 16 bits, Null as 0.
+QString ore(const QVariant& valore)
+{
+    return QString::number(NonNull_Num(valore));
+}
+
 // The course line of one QryCorsi row (the columns in the order of the SELECT below).
 void rigaCorso(const QSqlQuery& q, qint32 numDoma)
 {
     Riga riga(QLatin1String("E"), numDoma, q, {SchedaCorso, QStringLiteral("per il ") + nomeCorso(q, 5)});
     riga.colonne(q, 2, 15);   // site, responsible component, title, course, the codes, NumAll
-    riga << QString::number(NonNull_Num(q.value(16)));   // TotOreIter
-    riga << QString::number(NonNull_Num(q.value(17)));   // OreFF
+    riga.numero(q, 16, ore).numero(q, 17, ore);         // TotOreIter, OreFF
     riga.colonne(q, 18, 19);                             // OreStage, OreFI
-    riga << FormaImporto(q.value(20));                   // ParamA1
+    riga.numero(q, 20, FormaImporto);                    // ParamA1
     riga.colonne(q, 21, 21);                             // ParamC1
-    riga << FormaImporto(q.value(22));                   // ParamTA1
+    riga.numero(q, 22, FormaImporto);                    // ParamTA1
     riga.colonne(q, 23, 24);                             // ParamTOre, ParamTC1
-    riga << FormaImporto(q.value(25));                   // ParamProgettazione
+    riga.numero(q, 25, FormaImporto);                    // ParamProgettazione
     // The split amounts, each with its percentage, and their sum: added in cents, so that the
     // sum always equals the written parts (a Null part, written empty, adds nothing).
     qint64 somma = 0;
     for (int i = 26; i <= 34; i += 2) {
-        const std::optional<qint64> parte = centesimiImporto(q.value(i));
+        const std::optional<qint64> parte = convertito(q.value(i), riga.origine(), etichetta(q.record().fieldName(i)),
+                                                       centesimiImporto);
         somma += parte.value_or(0);
         riga << (parte ? importo(*parte) : QString());
         riga.colonne(q, i + 1, i + 1);
@@ -559,7 +607,7 @@ bool ScriviRec_A(qint32 numDoma)
                                     : gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa;
 
         Riga riga(QLatin1String("A"), numDoma, q, {SchedaOperatore, {}});
-        riga.colonne(q, 2, 3).mittente() << QString::number(intero16(q.value(4)));
+        riga.colonne(q, 2, 3).mittente().numero(q, 4, [](const QVariant& v) { return QString::number(intero16(v)); });
         riga.colonne(q, 5, 7).valore(nascita, QStringLiteral("DATA DI NASCITA DEL LEGALE RAPPRESENTANTE"));
         riga.colonne(q, 11, 16).scrivi();   // the bank details
         return true;
@@ -596,7 +644,7 @@ bool ScriviRec_B(qint32 numDoma)
         riga.da(sedeLegale).colonne(sede, 3, 7).da(operatore).colonne(domanda, 1, 3);
         // A Null activity is written as 0, its value for none: a printed application, which can no
         // longer be edited, must stay sendable.
-        riga << QString::number(NonNull_Lng(domanda.value(4)));
+        riga.numero(domanda, 4, [](const QVariant& v) { return QString::number(NonNull_Lng(v)); });
         riga.da(sedeLegale).colonne(sede, 8, 11).scrivi();   // the contacts
         return true;
     });
@@ -774,7 +822,7 @@ QString ValoreNonTrasmissibile::descrizione() const
     else
         dove = QStringLiteral("Nella ") + scheda + (record.isEmpty() ? QString() : QStringLiteral(", ") + record)
                + QStringLiteral(", il campo ") + campo;
-    return dove + QLatin1Char(' ') + difetto.descrizione();
+    return dove + QLatin1Char(' ') + (difetto ? difetto.descrizione() : numero);
 }
 
 std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma)

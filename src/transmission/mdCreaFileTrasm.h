@@ -43,13 +43,18 @@ struct ValoreNonTrasmissibile {
     QString record;   // which site, course, partner or member ("per la sede A 57 - 2"); "" when the window holds one
     QString campo;    // "INDIRIZZO"
     DifettoTesto difetto;
+    // Or, for a number that the file's form cannot take, what is wrong with it ("vale 40000, un
+    // numero che il file di trasmissione non può contenere.").
+    QString numero;
     // "Nella Scheda Sede Interessata, per la sede A 57 - 2, il campo INDIRIZZO contiene ...".
     QString descrizione() const;
 };
 
 // Every value that the file of application numDoma would carry, read as the writer reads it,
-// against everything the file cannot carry; the first that fails, or nullopt. Shows nothing and
-// writes nothing; the sender's address, not known yet, is left out.
+// against everything the file cannot carry, a number that the writer's conversions refuse (hours
+// beyond 16 bits, an amount beyond 64-bit cents) included; the first that fails, or nullopt.
+// Shows nothing and writes nothing; the sender's address, not known yet, is left out. A failure
+// to read is thrown as Errore.
 std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma);
 
 // Writes the file of application numDoma; true when it is complete under its name. Sets

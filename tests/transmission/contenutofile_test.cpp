@@ -239,6 +239,92 @@ TEST_F(ContenutoFileTest, TheCheckReadsOneStateWhileAnotherWorkstationStores)
     EXPECT_GT(altra.stop(), 1) << altra.output().constData();
 }
 
+struct Numero {
+    const char* nome;
+    const char* modifica;
+    const char* messaggio;   // the check's, before its closing words; nullptr: the value is written
+    const char* scritto;     // how the file carries a value it can
+};
+
+const Numero Numeri[] = {
+    {"hours beyond 16 bits",
+     "UPDATE CorsiProp SET TotOreIter = 40000 WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0001'",
+     "Nella Scheda Corso, per il corso 0001 della sede A 57 - 1, il campo DURATA COMPLESSIVA ORE vale 40000, un numero "
+     "che il file di trasmissione non può contenere.",
+     nullptr},
+    {"negative hours beyond 16 bits",
+     "UPDATE CorsiProp SET OreFF = -40000 WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'",
+     "Nella Scheda Corso, per il corso 0002 della sede A 57 - 1, il campo ORE DI IMPEGNO PRESSO L'ISTITUZIONE "
+     "FORMATIVA vale -40000, un numero che il file di trasmissione non può contenere.",
+     nullptr},
+    {"hours at the limit",
+     "UPDATE CorsiProp SET TotOreIter = 32767 WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0001'", nullptr,
+     "#32767#"},
+    {"amount of 1E17",
+     "UPDATE CorsiProp SET ParamA1 = 1E17 WHERE NumDoma = 812 AND SedeInteressata = 1001 AND Corso = '0001'",
+     "Nella Scheda Corso, per il corso 0001 della sede A 57 - 1001, il campo EURO DELLA FORMAZIONE C/O L'ISTITUZIONE "
+     "FORMATIVA vale 1E+17, un numero che il file di trasmissione non può contenere.",
+     nullptr},
+    {"split amount of 1E17",
+     "UPDATE CorsiProp SET Param72 = 1E17 WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0001'",
+     "Nella Scheda Corso, per il corso 0001 della sede A 57 - 1, il campo DIFFUSIONE RISULTATI vale 1E+17, un numero "
+     "che il file di trasmissione non può contenere.",
+     nullptr},
+    {"design amount of -1E17",
+     "UPDATE CorsiProp SET ParamProgettazione = -1E17 WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'",
+     "Nella Scheda Corso, per il corso 0002 della sede A 57 - 1, il campo PROGETTAZIONE vale -1E+17, un numero che il "
+     "file di trasmissione non può contenere.",
+     nullptr},
+    {"large amount that fits",
+     "UPDATE CorsiProp SET ParamProgettazione = 1E15 WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'",
+     nullptr, "#1000000000000000.00#"},
+    {"economic-activity code beyond 32 bits", "UPDATE Domande SET AttEcono = 3000000000 WHERE NumDoma = 812",
+     "Nella Scheda Operatore, il campo ATTIVITÀ ECONOMICA (ISTAT) vale 3000000000, un numero che il file di "
+     "trasmissione non può contenere.",
+     nullptr},
+    {"economic-activity code at the limit", "UPDATE Domande SET AttEcono = 2147483647 WHERE NumDoma = 812", nullptr,
+     "#2147483647#"},
+    {"correspondence component beyond 16 bits", "UPDATE Domande SET Corrispondenza = 40000 WHERE NumDoma = 812",
+     "Nella Scheda Operatore, il campo COMPONENTE RESPONSABILE DELLA CORRISPONDENZA vale 40000, un numero che il file "
+     "di trasmissione non può contenere.",
+     nullptr},
+};
+
+// Each case catches a number that the schema holds and the writer cannot convert passing the
+// check (every sending would then fail with "Overflow"), a message that does not name the value,
+// its field and its window, and a limit drawn short of what the writer converts.
+TEST_F(ContenutoFileTest, TheCheckRefusesTheNumbersTheWriterCannotConvert)
+{
+    senzaFreccia();
+    for (const Numero& n : Numeri) {
+        SCOPED_TRACE(n.nome);
+        platform::Database::Transaction modifica(DE().CorsiDB);
+        DE().CorsiDB.exec(QString::fromUtf8(n.modifica));
+        ASSERT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT changes()")).toInt(), 1);
+        {
+            PannelloAttesa attesa(nullptr);
+            ScriptedMessages boxes;
+            if (n.messaggio)
+                boxes.expect(QString::fromUtf8(n.messaggio) + Fine, Msg::Ok, QStringLiteral("Stampa non disponibile"),
+                             Msg::Critical);
+            EXPECT_EQ(ControllaDatiDomanda(attesa), !n.messaggio);
+            if (n.messaggio && !boxes.shown().isEmpty()) {
+                EXPECT_EQ(boxes.shown().first().text, QString::fromUtf8(n.messaggio) + Fine);
+            }
+        }
+        ScriptedMessages boxes;
+        if (n.messaggio) {
+            boxes.expect(QStringLiteral("Errore  6 --> Overflow"), Msg::Ok);
+            EXPECT_FALSE(CreaFile(812));
+            continue;
+        }
+        ASSERT_TRUE(CreaFile(812));
+        const QByteArray file = prendiFile();
+        EXPECT_EQ(rileggi(file), 18);
+        EXPECT_TRUE(file.contains(n.scritto)) << file.constData();
+    }
+}
+
 struct Colonna {
     const char* tabella;
     const char* colonna;
