@@ -2,11 +2,8 @@
 
 #include "platform/Database.h"
 #include "platform/Errore.h"
-#include "support/HelperProcess.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -22,37 +19,12 @@ const QChar kSeparator(0x1f);
 
 AlternatingWorkstation::AlternatingWorkstation(const QString& databasePath, const QStringList& first,
                                                const QStringList& second)
-    : m_stopFile(databasePath + QStringLiteral(".stop-alternating"))
+    : m_helper(QStringLiteral("AlternatingWorkstation.DISABLED_Run"), databasePath,
+               {{QStringLiteral("ALTERNATE_DB"), databasePath},
+                {QStringLiteral("ALTERNATE_FIRST"), first.join(kSeparator)},
+                {QStringLiteral("ALTERNATE_SECOND"), second.join(kSeparator)}},
+               QStringLiteral("ALTERNATE_STOP"), "ALTERNATING", QStringLiteral("COMMITS"))
 {
-    QFile::remove(m_stopFile);
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    startHelperProcess(m_process, QStringLiteral("AlternatingWorkstation.DISABLED_Run"),
-                       {{QStringLiteral("ALTERNATE_DB"), databasePath},
-                        {QStringLiteral("ALTERNATE_FIRST"), first.join(kSeparator)},
-                        {QStringLiteral("ALTERNATE_SECOND"), second.join(kSeparator)},
-                        {QStringLiteral("ALTERNATE_STOP"), m_stopFile}});
-    // Generous wait: a hang guard only, not a measure of speed.
-    while (!running() && m_process.waitForReadyRead(60000))
-        m_output += m_process.readAll();
-}
-
-AlternatingWorkstation::~AlternatingWorkstation()
-{
-    stop();
-}
-
-int AlternatingWorkstation::stop()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return m_commits;
-    QFile(m_stopFile).open(QIODevice::WriteOnly);
-    m_process.waitForFinished(60000);
-    m_output += m_process.readAll();
-    QFile::remove(m_stopFile);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("COMMITS (\\d+)")).match(QString::fromLatin1(m_output));
-    if (m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0 && m.hasMatch())
-        m_commits = m.captured(1).toInt();
-    return m_commits;
 }
 
 // Not a test of its own: the process that AlternatingWorkstation starts.

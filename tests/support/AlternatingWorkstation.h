@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/LoopingHelper.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -17,19 +18,15 @@
 class AlternatingWorkstation {
 public:
     AlternatingWorkstation(const QString& databasePath, const QStringList& first, const QStringList& second);
-    ~AlternatingWorkstation();
     AlternatingWorkstation(const AlternatingWorkstation&) = delete;
     AlternatingWorkstation& operator=(const AlternatingWorkstation&) = delete;
 
     // True once its first transaction has been committed.
-    bool running() const { return m_output.contains("ALTERNATING"); }
+    bool running() const { return m_helper.running(); }
     // Ends the process; returns the transactions it committed (-1 when it did not end cleanly).
-    int stop();
-    QByteArray output() const { return m_output; }
+    int stop() { return m_helper.stop(); }
+    QByteArray output() const { return m_helper.output(); }
 
 private:
-    QProcess m_process;
-    QString m_stopFile;
-    QByteArray m_output;
-    int m_commits = -1;
+    LoopingHelper m_helper;
 };

@@ -1,11 +1,8 @@
 #include "ReloadingWriter.h"
 
 #include "platform/Database.h"
-#include "support/HelperProcess.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -15,36 +12,10 @@
 #include <iostream>
 
 ReloadingWriter::ReloadingWriter(const QString& databasePath, int rows)
-    : m_stopFile(databasePath + QStringLiteral(".stop-writer"))
+    : m_helper(QStringLiteral("ReloadingWriter.DISABLED_Run"), databasePath,
+               {{QStringLiteral("RELOAD_DB"), databasePath}, {QStringLiteral("RELOAD_ROWS"), QString::number(rows)}},
+               QStringLiteral("RELOAD_STOP"), "RELOADING", QStringLiteral("RELOADS"))
 {
-    QFile::remove(m_stopFile);
-    m_process.setProcessChannelMode(QProcess::MergedChannels);
-    startHelperProcess(m_process, QStringLiteral("ReloadingWriter.DISABLED_Run"),
-                       {{QStringLiteral("RELOAD_DB"), databasePath},
-                        {QStringLiteral("RELOAD_ROWS"), QString::number(rows)},
-                        {QStringLiteral("RELOAD_STOP"), m_stopFile}});
-    // Generous wait: a hang guard only, not a measure of speed.
-    while (!running() && m_process.waitForReadyRead(60000))
-        m_output += m_process.readAll();
-}
-
-ReloadingWriter::~ReloadingWriter()
-{
-    stop();
-}
-
-int ReloadingWriter::stop()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return m_reloads;
-    QFile(m_stopFile).open(QIODevice::WriteOnly);
-    m_process.waitForFinished(60000);
-    m_output += m_process.readAll();
-    QFile::remove(m_stopFile);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("RELOADS (\\d+)")).match(QString::fromLatin1(m_output));
-    if (m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0 && m.hasMatch())
-        m_reloads = m.captured(1).toInt();
-    return m_reloads;
 }
 
 // Not a test of its own: the process that ReloadingWriter starts.

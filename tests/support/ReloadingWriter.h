@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/LoopingHelper.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 
 // Another workstation that reloads a table of the database over and over while a test copies it:
@@ -17,19 +18,15 @@ class ReloadingWriter {
 public:
     // rows: rows of about 200 bytes per reload (the default makes a table of a few megabytes).
     explicit ReloadingWriter(const QString& databasePath, int rows = 20000);
-    ~ReloadingWriter();
     ReloadingWriter(const ReloadingWriter&) = delete;
     ReloadingWriter& operator=(const ReloadingWriter&) = delete;
 
     // True once its first reload has been committed.
-    bool running() const { return m_output.contains("RELOADING"); }
+    bool running() const { return m_helper.running(); }
     // Ends the process; returns the reloads it committed (-1 when it did not end cleanly).
-    int stop();
-    QByteArray output() const { return m_output; }
+    int stop() { return m_helper.stop(); }
+    QByteArray output() const { return m_helper.output(); }
 
 private:
-    QProcess m_process;
-    QString m_stopFile;
-    QByteArray m_output;
-    int m_reloads = -1;
+    LoopingHelper m_helper;
 };
