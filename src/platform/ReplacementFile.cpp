@@ -13,22 +13,10 @@
 
 namespace platform {
 
-namespace {
-
-// The file a target names: a link is followed (as far as it leads), so that a link in the
-// program folder stays a link and the file it names is the one replaced.
-QString resolved(const QString& target)
-{
-    QFileInfo info(target);
-    for (int depth = 0; depth < 32 && info.isSymLink(); ++depth)
-        info.setFile(info.symLinkTarget());
-    return info.isSymLink() ? QFileInfo(target).absoluteFilePath() : info.absoluteFilePath();
-}
-
-} // namespace
-
+// The target is the name itself, never what a link under it names: the rename replaces the link,
+// so that no link planted in the folder can send a write to a file elsewhere.
 ReplacementFile::ReplacementFile(const QString& target, const QString& prefix)
-    : m_target(resolved(target))
+    : m_target(QFileInfo(target).absoluteFilePath())
     , m_folder(QFileInfo(m_target).absolutePath())
 {
     QByteArray name = QFile::encodeName(m_folder + QLatin1Char('/') + prefix) + "XXXXXX";

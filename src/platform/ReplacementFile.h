@@ -9,8 +9,9 @@ namespace platform {
 
 // The one way the program writes a file of the user's data: a new file that takes the place of a
 // target only when whole. It is created empty, hidden and readable by its owner alone in the
-// target's folder (the folder of the file a link names, when the target is a link), so that the
-// rename that puts it in place stays on one file system and replaces the target in one step.
+// target's folder, so that the rename that puts it in place stays on one file system and replaces
+// the target in one step. A link under the target's name is replaced by the file, never followed:
+// what it names stays as it was.
 // It is filled either through write(), which checks every write, or by path by whatever writes
 // files so (libzip, SQLite, a copy); commit() renames it over the target. Until then the target
 // is as it was, and the file goes with the object.

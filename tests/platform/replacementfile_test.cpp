@@ -2,6 +2,8 @@
 // is reported, the previous file stays as it was, nothing is left beside it, and every file
 // written is readable by its owner alone whatever the umask.
 
+#include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/IniFile.h"
@@ -16,9 +18,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
 
 using platform::ReplacementFile;
 
@@ -73,9 +77,8 @@ TEST(ReplacementFile, AFailedWriteIsReportedAndLeavesThePreviousFile)
 }
 
 // Catches a file readable by others under the usual umask (the transmission file, the saved
-// documents and the logs were 0644), a replaced file that keeps the previous one's wider mode, and
-// a link in the program folder replaced by a plain file.
-TEST(ReplacementFile, OwnerOnlyWholeAndThroughLinks)
+// documents and the logs were 0644) and a replaced file that keeps the previous one's wider mode.
+TEST(ReplacementFile, OwnerOnlyAndWhole)
 {
     ScopedUmask umask(022);
     QTemporaryDir dir;
@@ -89,16 +92,103 @@ TEST(ReplacementFile, OwnerOnlyWholeAndThroughLinks)
     ASSERT_TRUE(platform::writeFileWhole(largo, "dopo").ok);
     EXPECT_EQ(fileMode(largo), 0600);
     EXPECT_EQ(readBytes(largo), QByteArray("dopo"));
+}
 
-    QDir().mkpath(dir.filePath(QStringLiteral("vero")));
-    const QString vero = writeBytes(dir.filePath(QStringLiteral("vero/QUORVA.INI")), "[A]\r\n");
-    const QString link = dir.filePath(QStringLiteral("QUORVA.INI"));
-    ASSERT_TRUE(QFile::link(vero, link));
-    ASSERT_TRUE(platform::writeFileWhole(link, "[B]\r\n").ok);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readBytes(vero), QByteArray("[B]\r\n"));
-    EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
-    EXPECT_EQ(hiddenFiles(dir.filePath(QStringLiteral("vero"))), QStringList());
+// A link planted in the program folder under the name of a file the program writes, pointing
+// outside the folder: at a file there, or at a name not yet there. Catches a writer that follows
+// the link and so replaces a file outside the folder (the transmission file's write did) or
+// creates one there: the name in the folder becomes a plain file with what was written, and
+// nothing outside changes.
+TEST(ReplacementFile, ALinkUnderTheNameIsReplacedNeverFollowed)
+{
+    QTemporaryDir sorgenti;
+    const QString contenuto = writeBytes(sorgenti.filePath(QStringLiteral("QUORVA.mdb")), grande());
+    const QString archivio = sorgenti.filePath(QStringLiteral("archivio.zip"));
+    ASSERT_TRUE(platform::Zip::writeArchive(archivio, {{QStringLiteral("QUORVA.mdb"), contenuto}}, nullptr, {}, 0));
+    const QString database = sorgenti.filePath(QStringLiteral("sorgente.mdb"));
+    {
+        platform::Database db;
+        db.open(writeBytes(database, {}), platform::Database::Mode::Shared);
+        db.exec(QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY)"));
+        db.exec(QStringLiteral("INSERT INTO Domande VALUES (812)"));
+        db.close();
+    }
+    const QByteArray documento = WordPackage::make(QStringLiteral("<w:p><w:r><w:t>testo</w:t></w:r></w:p>"));
+
+    struct Scrittore {
+        const char* nome;
+        const char* file;
+        std::function<void(const QString& percorso)> scrivi;
+        // Whether the file holds what was written.
+        std::function<bool(const QString& percorso)> scritto;
+    };
+    const Scrittore scrittori[] = {
+        {"one routine", "TRASM.txt", [](const QString& p) { ASSERT_TRUE(platform::writeFileWhole(p, "nuovo").ok); },
+         [](const QString& p) { return readBytes(p) == "nuovo"; }},
+        {"document", "P05.docx", [&](const QString& p) { platform::Docx::fromBytes(documento).save(p); },
+         [&](const QString& p) { return readBytes(p) == platform::Docx::fromBytes(documento).toBytes(); }},
+        {"configuration", "QUORVA.INI",
+         [](const QString& p) {
+             ASSERT_TRUE(platform::IniFile::write(p, QStringLiteral("A"), QStringLiteral("Chiave"), QStringLiteral("nuovo")));
+         },
+         [](const QString& p) {
+             return platform::IniFile::read(p, QStringLiteral("A"), QStringLiteral("Chiave"), QString()) == QLatin1String("nuovo");
+         }},
+        {"archive", "QUORVA.zip",
+         [&](const QString& p) {
+             QString motivo;
+             ASSERT_TRUE(platform::Zip::writeArchive(p, {{QStringLiteral("QUORVA.mdb"), contenuto}}, &motivo, {}, 0))
+                 << motivo.toStdString();
+         },
+         [](const QString& p) {
+             QStringList nomi;
+             return platform::Zip::entryNames(p, nomi) && nomi == QStringList{QStringLiteral("QUORVA.mdb")};
+         }},
+        {"extraction", "QUORVA.mdb",
+         [&](const QString& p) {
+             const auto r = platform::Zip::extractEntry(archivio, QStringLiteral("QUORVA.mdb"), p, 1 << 30);
+             ASSERT_TRUE(r.ok()) << r.error.toStdString();
+         },
+         [](const QString& p) { return readBytes(p) == grande(); }},
+        {"database copy", "copia.mdb", [&](const QString& p) { platform::DatabaseFile::snapshot(database, p); },
+         [](const QString& p) {
+             return platform::DatabaseFile::check(p, {QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY)")}).ok();
+         }},
+        {"database copy as is", "copia.mdb", [&](const QString& p) { platform::DatabaseFile::copyAsIs(database, p); },
+         [&](const QString& p) { return readBytes(p) == readBytes(database); }},
+    };
+    const QByteArray fuoriPrima = "il file fuori dalla cartella";
+    for (const Scrittore& s : scrittori) {
+        for (const bool esiste : {true, false}) {
+            SCOPED_TRACE(std::string(s.nome) + (esiste ? ", link to a file outside" : ", link to a name not yet there"));
+            QTemporaryDir cartella;
+            QTemporaryDir fuori;
+            const QString bersaglio = fuori.filePath(QStringLiteral("bersaglio"));
+            if (esiste)
+                writeBytes(bersaglio, fuoriPrima);
+            const QString nome = cartella.filePath(QString::fromLatin1(s.file));
+            ASSERT_TRUE(QFile::link(bersaglio, nome));
+
+            try {
+                s.scrivi(nome);
+            } catch (const Errore& e) {
+                ADD_FAILURE() << e.descrizione().toStdString();
+            }
+
+            const QFileInfo scritto(nome);
+            EXPECT_FALSE(scritto.isSymLink());
+            EXPECT_TRUE(scritto.isFile());
+            EXPECT_TRUE(s.scritto(nome));
+            EXPECT_EQ(fileMode(nome), 0600);
+            if (esiste)
+                EXPECT_EQ(readBytes(bersaglio), fuoriPrima);
+            else
+                EXPECT_FALSE(QFileInfo::exists(bersaglio));
+            EXPECT_EQ(QDir(fuori.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      esiste ? QStringList{QStringLiteral("bersaglio")} : QStringList());
+            EXPECT_EQ(hiddenFiles(cartella.path()), QStringList());
+        }
+    }
 }
 
 // Each platform writer through the one routine, under a file-size limit and then without it.
@@ -159,8 +249,9 @@ TEST(ReplacementFile, EveryPlatformWriterReportsAndKeepsThePreviousFile)
             FileSizeLimit limite(8192);
             QString motivo;
             EXPECT_FALSE(s.scrivi(percorso, motivo));
-            if (!motivo.isEmpty())
+            if (!motivo.isEmpty()) {
                 EXPECT_TRUE(motivo.contains(QStringLiteral("file troppo grande"))) << motivo.toStdString();
+            }
         }
         EXPECT_EQ(readBytes(percorso), prima);
         EXPECT_EQ(hiddenFiles(dir.path()), QStringList());

@@ -9,13 +9,16 @@
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 
+#include "support/FileBytes.h"
 #include "support/FileLimits.h"
 #include "support/ScriptedMessages.h"
 #include "transmission/DomandaCampione.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,31 @@ TEST_F(TrasmissioneTest, AFullDiskIsReportedAndLeavesNoCutFile)
     ASSERT_TRUE(CreaFile(812));
     EXPECT_EQ(ambiente.folder.readFile(NomeAtteso), golden());
     EXPECT_EQ(fileMode(ambiente.folder.file(NomeAtteso)), 0600);
+}
+
+// Catches a write that follows a link planted under the file's name and so replaces a file
+// outside the program folder, or creates one there: the name in the folder becomes the
+// transmission file, and what the link named is as it was.
+TEST_F(TrasmissioneTest, ALinkUnderTheFilesNameIsReplacedNotFollowed)
+{
+    for (const bool esiste : {true, false}) {
+        SCOPED_TRACE(esiste ? "link to a file outside the folder" : "link to a name not yet there");
+        QTemporaryDir fuori;
+        const QString bersaglio = fuori.filePath(QStringLiteral("altro.txt"));
+        if (esiste)
+            writeBytes(bersaglio, "un file di un altro programma");
+        const QString nome = ambiente.folder.file(NomeAtteso);
+        QFile::remove(nome);
+        ASSERT_TRUE(QFile::link(bersaglio, nome));
+
+        ASSERT_TRUE(CreaFile(812));
+        EXPECT_FALSE(QFileInfo(nome).isSymLink());
+        EXPECT_EQ(ambiente.folder.readFile(NomeAtteso), golden());
+        if (esiste)
+            EXPECT_EQ(readBytes(bersaglio), QByteArray("un file di un altro programma"));
+        else
+            EXPECT_FALSE(QFileInfo::exists(bersaglio));
+    }
 }
 
 // Catches a DEBUG run that asks forever about a course line that cannot be written, or that gives
