@@ -3,7 +3,6 @@
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/clsFileINI.h"
-#include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
 #include "platform/OutsideText.h"
 #include "platform/ProgramFolder.h"
@@ -147,9 +146,16 @@ void MostraErroreServer(const QString& risposta, QWidget* genitore)
     // The page may hold the user's data: kept whole and for the owner alone. When it cannot be
     // saved it is still shown, and the earlier one stays as it was.
     const QString percorso = QDir(platform::ProgramFolder::path()).filePath(QStringLiteral("ErrServer.html"));
-    const platform::WriteResult salvata = platform::writeFileWhole(percorso, platform::Cp1252::encode(risposta + CrLf));
-    if (!salvata) {
-        platform::MsgBox(QStringLiteral("Impossibile salvare la pagina di errore del server (") + salvata.error
+    QString errore;
+    {
+        // Written a piece at a time: a page of many megabytes is saved without a copy of it.
+        platform::ReplacementFile pagina(percorso, QStringLiteral(".ErrServer.html-"));
+        if (!pagina.writeText(risposta) || !pagina.writeText(CrLf)
+            || pagina.commit() != platform::ReplacementFile::Failure::None)
+            errore = pagina.errorString();
+    }
+    if (!errore.isEmpty()) {
+        platform::MsgBox(QStringLiteral("Impossibile salvare la pagina di errore del server (") + errore
                              + QStringLiteral("): viene mostrata senza salvarla."),
                          platform::Msg::Exclamation | platform::Msg::OkOnly, QStringLiteral("ERRORE"));
     }

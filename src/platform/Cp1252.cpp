@@ -1,7 +1,5 @@
 #include "platform/Cp1252.h"
 
-#include <QList>
-
 #include <array>
 
 namespace platform::Cp1252 {
@@ -44,11 +42,19 @@ bool encodable(char32_t character)
 
 QByteArray encode(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    // By code point, so that a character outside the BMP becomes one '?', not two.
-    for (char32_t c : text.toUcs4())
-        out.append(encodeOne(c));
+    // Straight into the bytes, without a copy of the text in 32-bit characters: replies and files
+    // of many megabytes go through here.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* o = out.data();
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        // By code point, so that a character outside the BMP becomes one '?', not two.
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text.at(++i).unicode());
+        o[n++] = encodeOne(c);
+    }
+    out.truncate(n);
     return out;
 }
 

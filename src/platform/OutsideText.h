@@ -18,7 +18,8 @@ bool outsideHeadCuts(const QString& text);
 
 // The head (as outsideHead) of the text an HTML page from outside shows, as plain text: markup,
 // scripts and styles dropped, entities read, a link's words kept without its address, blank lines
-// left out. Nothing of the page is fetched or run.
+// left out. Nothing of the page is fetched or run. The page is read from its start only as far as
+// the head goes, in one pass, so that a page of any size or depth of nesting shows at once.
 QString outsideHtmlHead(const QString& html);
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ReplacementFile.h"
 
+#include "platform/Cp1252.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,6 +62,21 @@ bool ReplacementFile::write(const char* data, qint64 size)
         }
         data += n;
         size -= n;
+    }
+    return true;
+}
+
+bool ReplacementFile::writeText(QStringView text)
+{
+    constexpr qsizetype Piece = 16 * 1024;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype n = qMin(Piece, text.size() - at);
+        // The two halves of a character beyond 16 bits stay in one piece, to become one byte.
+        if (at + n < text.size() && text.at(at + n - 1).isHighSurrogate())
+            ++n;
+        if (!write(Cp1252::encode(text.mid(at, n).toString())))
+            return false;
+        at += n;
     }
     return true;
 }

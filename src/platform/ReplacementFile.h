@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace platform {
 
@@ -47,6 +48,9 @@ public:
     // every write and the commit fail too, so that a caller may check once at the end.
     bool write(const char* data, qint64 size);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Appends the text in Windows-1252 (Cp1252::encode), a piece at a time: a text of any length
+    // is written without a copy of it in memory.
+    bool writeText(QStringView text);
 
     // Puts what was written through write() on the disk (unless waitForDisk is false: a working
     // copy in a private folder that goes away with it, where a crash loses nothing), gives the

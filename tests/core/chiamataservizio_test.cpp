@@ -388,6 +388,44 @@ TEST_F(ChiamataServizioTest, PageWithALinkShowsItsWordsOnly)
     EXPECT_EQ(shownText, QStringLiteral("Errore\nDettagli qui"));
 }
 
+// Catches a page that the viewer shows only after minutes, or not as its head: an ordinary
+// server page, and one of about 600 KB of tables nested one in the other (which once froze the
+// program), each show their text in the viewer, from the top of the page on.
+TEST_F(ChiamataServizioTest, ViewerShowsThePagesHead)
+{
+    const QString apre = QStringLiteral("<table><tr><td>");
+    const QString chiude = QStringLiteral("</td></tr></table>");
+    const int livelli = 600 * 1024 / (apre.size() + chiude.size());
+    const struct {
+        const char* name;
+        QString page;
+        QString shown;
+    } table[] = {
+        {"ordinary page",
+         QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML 2.0//EN\">\n<html><head>\n<title>500 Internal Server "
+                        "Error</title>\n</head><body>\n<h1>Errore interno</h1>\n<p>Il server non ha potuto\ncompletare "
+                        "la richiesta.</p>\n<hr>\n<address>Apache Server at servizi.zet.example Port 443</address>\n"
+                        "</body></html>\n"),
+         QStringLiteral("Errore interno\nIl server non ha potuto completare la richiesta.\n"
+                        "Apache Server at servizi.zet.example Port 443")},
+        {"600 KB of nested tables",
+         QStringLiteral("<html><body><h1>Errore interno</h1>") + apre.repeated(livelli)
+             + QStringLiteral("<p>Operatore sconosciuto</p>") + chiude.repeated(livelli) + QStringLiteral("</body></html>"),
+         QStringLiteral("Errore interno\nOperatore sconosciuto")},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Si è verificato un errore sul server"), platform::Msg::Ok, QStringLiteral("ERRORE"));
+        QString shownText;
+        ModalScript modals;
+        modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(shownText));
+        MostraErroreServer(row.page, nullptr);
+        EXPECT_EQ(shownText, row.shown);
+        EXPECT_EQ(folder.readFile(QStringLiteral("ErrServer.html")), platform::Cp1252::encode(row.page + QStringLiteral("\r\n")));
+    }
+}
+
 // Catches an error page that cannot be saved (a full disk) passed in silence, left cut in place of
 // the previous one, or not shown.
 TEST_F(ChiamataServizioTest, PageThatCannotBeSavedIsStillShown)

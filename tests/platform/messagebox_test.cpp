@@ -212,8 +212,9 @@ TEST_P(OutsideHeadTest, CutsToAReadableHead)
     const CasoTesta& c = GetParam();
     const QString head = outsideHead(c.text);
     EXPECT_EQ(outsideHeadCuts(c.text), c.cut);
-    if (!c.head.isEmpty())
+    if (!c.head.isEmpty()) {
         EXPECT_EQ(head, c.head);
+    }
     EXPECT_LE(head.size(), OutsideHeadChars + 6);
     EXPECT_LE(head.count(u'\n'), OutsideHeadLines - 1);
     if (c.cut) {
@@ -288,6 +289,16 @@ TEST(OutsideHtmlHead, ShowsThePagesTextOnly)
         {"entities and blank lines", QStringLiteral("<p>perch&eacute;&nbsp;&lt;no&gt;</p>\n\n<p></p><br><br><p>fine</p>"),
          QStringLiteral("perché <no>\nfine")},
         {"plain text", QStringLiteral("solo testo"), QStringLiteral("solo testo")},
+        {"preformatted", QStringLiteral("<pre>riga uno\n  riga   due\n\nriga tre</pre><p>dopo   il   pre</p>"),
+         QStringLiteral("riga uno\nriga   due\nriga tre\ndopo il pre")},
+        {"character references", QStringLiteral("<p>&#232; &#xE8; &euro; &foo; a &amp b &#160;x</p>"),
+         QStringLiteral("è è € &foo; a &amp b  x")},
+        {"comment and quoted attribute", QStringLiteral("<div>a<!-- <p>x</p> -->b</div><p title=\"a > b\">c</p>"),
+         QStringLiteral("ab\nc")},
+        {"table cells",
+         QStringLiteral("<table><tr><th>Codice</th><th>Esito</th></tr><tr><td>12</td><td>Operatore <b>sconosciuto</b>"
+                        "</td></tr></table>"),
+         QStringLiteral("Codice\nEsito\n12\nOperatore sconosciuto")},
     };
     for (const auto& row : table)
         EXPECT_EQ(outsideHtmlHead(row.html), row.text) << row.name;
@@ -296,4 +307,38 @@ TEST(OutsideHtmlHead, ShowsThePagesTextOnly)
     const QString head = outsideHtmlHead(lunga);
     EXPECT_TRUE(head.endsWith(QStringLiteral(" [...]")));
     EXPECT_LE(head.size(), OutsideHeadChars + 6);
+}
+
+// Catches a page read to its end whatever its length, when its text starts further in than a
+// message can mean to be read: what shows is the text before, and that the page goes on.
+TEST(OutsideHtmlHead, ReadsAPageOnlyAsFarAsItsHead)
+{
+    const QString pagina = QStringLiteral("<h1>Errore</h1>") + QStringLiteral("<b></b>").repeated(2 * 1024 * 1024 / 7)
+        + QStringLiteral("<p>oltre</p>");
+    EXPECT_EQ(outsideHtmlHead(pagina), QStringLiteral("Errore [...]"));
+    EXPECT_EQ(outsideHtmlHead(pagina.mid(15)), QStringLiteral("[...]"));
+}
+
+// Catches a page read whole before its head is cut, at a cost that grows with the square of its
+// nesting: a server's page of about 600 KB of tables nested one in the other froze the program
+// for minutes. Its text shows whatever the depth: from the bottom of the nesting and after it,
+// and cut when it goes past the head.
+TEST(OutsideHtmlHead, ShowsADeeplyNestedPage)
+{
+    const int livelli = 600 * 1024 / 33;
+    const QString apre = QStringLiteral("<table><tr><td>");
+    const QString chiude = QStringLiteral("</td></tr></table>");
+    const QString pagina = QStringLiteral("<html><body><h1>Errore del server</h1>") + apre.repeated(livelli)
+        + QStringLiteral("<p>Dettaglio</p>") + chiude.repeated(livelli) + QStringLiteral("<p>Fine</p></body></html>");
+    ASSERT_GE(pagina.size(), 600 * 1024);
+    EXPECT_EQ(outsideHtmlHead(pagina), QStringLiteral("Errore del server\nDettaglio\nFine"));
+
+    const QString cella = QStringLiteral("<table><tr><td>Livello&nbsp;");
+    QString scritta;
+    for (int i = 0; scritta.size() < 600 * 1024; ++i)
+        scritta += cella + QString::number(i);
+    const QString head = outsideHtmlHead(scritta);
+    EXPECT_TRUE(head.startsWith(QStringLiteral("Livello 0\nLivello 1\nLivello 2\n"))) << head.toStdString();
+    EXPECT_TRUE(head.endsWith(QStringLiteral(" [...]"))) << head.toStdString();
+    EXPECT_EQ(head.count(u'\n'), OutsideHeadLines - 1) << head.toStdString();
 }

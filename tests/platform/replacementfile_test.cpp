@@ -263,3 +263,20 @@ TEST(ReplacementFile, EveryPlatformWriterReportsAndKeepsThePreviousFile)
         EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
     }
 }
+
+// Catches a long text written piece by piece in other bytes than the whole text encodes to: a
+// character beyond 16 bits that falls on the border of two pieces became two '?' instead of one.
+TEST(ReplacementFile, TextIsWrittenAsItsWholeEncoding)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("ErrServer.html"));
+    for (const qsizetype prima : {qsizetype(16 * 1024 - 1), qsizetype(16 * 1024), qsizetype(100 * 1000)}) {
+        SCOPED_TRACE(prima);
+        const QString testo = QString(prima, u'a') + QString::fromUcs4(U"\U0001F600") + QStringLiteral("è€\r\n")
+            + QString(40000, u'b');
+        ReplacementFile f(target, QStringLiteral(".prova-"));
+        ASSERT_TRUE(f.writeText(testo));
+        ASSERT_EQ(f.commit(), ReplacementFile::Failure::None);
+        EXPECT_EQ(readBytes(target), QByteArray(prima, 'a') + "?\xE8\x80\r\n" + QByteArray(40000, 'b'));
+    }
+}
