@@ -176,6 +176,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
         platform::endProgram();
     }
     MostraSedeLegale();
+    conTrappola([this] { leggiComponente(); });
     PulsantiModifica();
     platform::Busy::clear();
     if (gDomandaStampata) {
@@ -250,40 +251,29 @@ bool FrmSedeLeg::SedeLegaleNonModificata() const
 
 namespace {
 
-// One row to store, found by its key: each column with the value the window read and the value it
-// stores now. Only the columns that differ are written; the application's row only where it still
-// holds what the window read, the registry's copy by its key alone (it takes the user's changes
-// and keeps what others stored there in the other columns).
-struct RigaDaSalvare {
-    QString tabella;
-    QList<std::pair<QString, QVariant>> chiave;
-    QList<platform::ColumnEdit> colonne;
-    bool perChiave = false;
-};
+enum class EsitoRiga { Fatto, NonCompletato, Chiuso, Riprova, Stampata };
 
-enum class EsitoRiga { Fatto, NonCompletato, Chiuso, Riprova };
-
+// Only the columns that differ from the value read are written, where the row still holds what
+// the window read: the application's row and the registry's copy alike, so that a change made to
+// the copy through another application of the operator is put to the user, not overwritten.
 // A row deleted meanwhile is offered for re-insertion with its key and the columns, unless the
 // application itself was deleted; a row changed meanwhile in the same columns is put to the user.
-EsitoRiga salvaRiga(const RigaDaSalvare& riga, const std::function<void()>& rimostra)
+EsitoRiga salvaRiga(const RigaDaAggiornare& riga, const std::function<void()>& rimostra)
 {
     platform::Database& db = DE().CorsiDB;
-    QStringList chiavi;
-    QVariantList valori;
-    for (const auto& [c, v] : riga.chiave) {
-        chiavi << c;
-        valori << v;
-    }
+    const QStringList& chiavi = riga.chiavi;
+    const QVariantList& valori = riga.valoriChiave;
     try {
-        const EsitoAggiornamento esito = AggiornaRiga([&](bool sovrascrivi) {
-            return platform::updateRow(db, riga.tabella, chiavi, valori, riga.colonne, sovrascrivi || riga.perChiave);
-        });
-        if (esito == EsitoAggiornamento::Ricaricato) {
+        if (AggiornaRiga(db, riga) == EsitoAggiornamento::Ricaricato) {
             rimostra();
             return EsitoRiga::NonCompletato;
         }
         return EsitoRiga::Fatto;
     } catch (const Errore& e) {
+        if (e.numero() == ErroreDomandaStampata) {
+            AvvisaDomandaStampata();
+            return EsitoRiga::Stampata;
+        }
         if (e.numero() != Errore::RecordModificato)
             return ChiediRiprova(e) ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
     }
@@ -351,6 +341,10 @@ bool FrmSedeLeg::SalvaSedeLegale()
         case Esito::Riprova: continue;
         case Esito::Chiuso: chiudi(); return false;
         case Esito::NonCompletato: return false;
+        case Esito::Stampata:
+            PulsantiDomandaStampata();
+            AbilitaControlli(false);
+            return false;
         }
     }
 }
@@ -380,9 +374,10 @@ QList<platform::ColumnEdit> FrmSedeLeg::modificheSede() const
 
 FrmSedeLeg::Esito FrmSedeLeg::salvaSito(const QList<platform::ColumnEdit>& modifiche)
 {
-    RigaDaSalvare riga;
+    RigaDaAggiornare riga;
     riga.tabella = QStringLiteral("CorsiSediInteressate");
-    riga.chiave = {{QStringLiteral("NumDoma"), gNumDoma}, {QStringLiteral("SedeInteressata"), lblComponente->text().toLongLong()}};
+    riga.chiavi = {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")};
+    riga.valoriChiave = {gNumDoma, lblComponente->text().toLongLong()};
     const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
     riga.colonne = {{QStringLiteral("GrupOpe"), rs.value(QStringLiteral("GrupOpe")), gGrupOpe},
                     {QStringLiteral("Operatore"), rs.value(QStringLiteral("Operatore")), gOperatore.toLongLong()}};
@@ -396,16 +391,23 @@ FrmSedeLeg::Esito FrmSedeLeg::salvaSito(const QList<platform::ColumnEdit>& modif
 
 FrmSedeLeg::Esito FrmSedeLeg::salvaComponente(const QList<platform::ColumnEdit>& modifiche)
 {
-    RigaDaSalvare riga;
+    RigaDaAggiornare riga;
     riga.tabella = QStringLiteral("CorsiCompo");
-    riga.chiave = {{QStringLiteral("GrupOpe"), gGrupOpe},
-                   {QStringLiteral("Operatore"), gOperatore.toLongLong()},
-                   {QStringLiteral("Componente"), lblComponente->text().toLongLong()}};
-    riga.colonne = modifiche;
-    riga.perChiave = true;
+    riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")};
+    riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong(), lblComponente->text().toLongLong()};
+    riga.colonne = ModificheCopia(modifiche, mComponenteLetto);
     // The window shows the application's copy, which is already stored: nothing to show again.
     const EsitoRiga e = salvaRiga(riga, [] {});
+    if (e == EsitoRiga::Fatto || e == EsitoRiga::NonCompletato)
+        conTrappola([this] { leggiComponente(); });
     return static_cast<Esito>(e);
+}
+
+void FrmSedeLeg::leggiComponente()
+{
+    mComponenteLetto = LeggiCopia(DE().CorsiDB, QStringLiteral("CorsiCompo"),
+                                  {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")},
+                                  {gGrupOpe, gOperatore.toLongLong(), lblComponente->text().toLongLong()});
 }
 
 bool FrmSedeLeg::VerificaSalvaSedeLegale()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AccessoConcorrente.h"
+
 // "Sede Legale dell'Operatore Presentatore": the contact data of the presenting operator's legal
 // seat, shown from the current application's legal-seat site row and stored into that row and into
 // the operator's component row of the registry (from which later applications copy their sites).
@@ -61,9 +63,11 @@ public:
     void cmdAiuto_Click();
 
 private:
-    enum class Esito { Fatto, NonCompletato, Chiuso, Riprova };
+    enum class Esito { Fatto, NonCompletato, Chiuso, Riprova, Stampata };
     Esito salvaSito(const QList<platform::ColumnEdit>& modifiche);
     Esito salvaComponente(const QList<platform::ColumnEdit>& modifiche);
+    void leggiComponente();
+    CopiaLetta mComponenteLetto;   // the registry's row as read with the application's: what its store matches
     QList<platform::ColumnEdit> modificheSede() const;
     void chiudi();
 };

@@ -825,16 +825,22 @@ void scriviMaster(Recordset& rs, const QList<std::pair<QString, QVariant>>& valo
 
 } // namespace
 
-// What the user changed of the operator block: each column with the value the window read in the
-// application row and the value it stores now. The master row takes these changes alone, so that
-// what another workstation (another application of the operator, a registry update) stored there
+// What the user changed of the operator block, each column with the value the window read in the
+// master row and the value it stores now. The master row takes these changes alone, so that what
+// another workstation (another application of the operator, a registry update) stored there
 // meanwhile in the other columns stays.
 QList<platform::ColumnEdit> Operator::modificheMaster() const
 {
     QList<platform::ColumnEdit> modifiche;
     for (const auto& [colonna, valore] : valoriBloccoOperatore())
         modifiche.append({colonnaMaster(colonna), mRigaCaricata.value(colonna), valore});
-    return SoloModifiche(modifiche);
+    return ModificheCopia(modifiche, mMasterLetto);
+}
+
+void Operator::leggiMaster()
+{
+    mMasterLetto = LeggiCopia(DE().CorsiDB, QStringLiteral("CorsiOper"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")},
+                              {gGrupOpe, gOperatore.toLongLong()});
 }
 
 // The application row as the window now knows it stored: what the next save compares with.
@@ -844,89 +850,128 @@ void Operator::ricordaRiga()
     mRigaCaricata.clear();
     for (const QString& c : DE().CorsiDB.columns(QStringLiteral("Domande")))
         mRigaCaricata.insert(c, rs.value(c));
+    leggiMaster();
 }
 
 // Only what the window changed since it read the row is written, where the row still holds what
 // it read; a change that another workstation made meanwhile to the same data is put to the user.
 bool Operator::SalvaOperatore()
 {
+    Recordset& rs = rsDomande();
+    QList<platform::ColumnEdit> master;
+    enum class Riga { Salvata, Ricaricata, Reinserita } riga = Riga::Salvata;
+    bool reinserire = false;
+    bool esito = false;
     int tentativiDebug = 0;
-    for (;;) {
-        Recordset& rs = rsDomande();
-        const QList<platform::ColumnEdit> master = modificheMaster();
-        try {
-            ScriviValori(rs, valoriRigaDomanda());
-            if (AggiornaRiga(rs) == EsitoAggiornamento::Ricaricato) {
-                MostraOperatore();
-                return false;
+    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
+        [&] {
+            if (!reinserire) {
+                master = modificheMaster();
+                ScriviValori(rs, valoriRigaDomanda());
+                riga = AggiornaRiga(rs) == EsitoAggiornamento::Ricaricato ? Riga::Ricaricata : Riga::Salvata;
+                return;
             }
-        } catch (const Errore& e) {
+            // The row comes back whole: its key and the application's own columns as they were
+            // loaded, then this section's values.
+            platform::Database::Transaction transazione(DE().CorsiDB);
+            VerificaDomandaNonStampata(DE().CorsiDB);
+            rs.addNew();
+            for (auto it = mRigaCaricata.constBegin(); it != mRigaCaricata.constEnd(); ++it) {
+                if (!vuoto(it.value()))
+                    rs.setValue(it.key(), it.value());
+            }
+            rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
+            ScriviValori(rs, valoriRigaDomanda());
+            rs.update();
+            transazione.commit();
+            riga = Riga::Reinserita;
+        },
+        [&](const Errore& e) {
             if (rs.isOpen() && rs.editing())
                 rs.cancelUpdate();
-            if (Switch::Debug() && tentativiDebug++ < 3) {
+            const bool aggiornamento = !reinserire;
+            reinserire = false;
+            if (aggiornamento && Switch::Debug() && tentativiDebug++ < 3) {
                 MsgBox(e.descrizione());
-                continue;
+                return DopoErrore::Riprova;
             }
-            if (e.numero() == Errore::RecordModificato) {
-                if (!ChiediReinserimento()) {
-                    rs.requery();
-                    if (rs.recordCount() > 0)
-                        MostraOperatore();
-                    return false;
-                }
-                // The row comes back whole: its key and the application's own columns as they were
-                // loaded, then this section's values.
-                try {
-                    rs.addNew();
-                    for (auto it = mRigaCaricata.constBegin(); it != mRigaCaricata.constEnd(); ++it) {
-                        if (!vuoto(it.value()))
-                            rs.setValue(it.key(), it.value());
-                    }
-                    rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
-                    ScriviValori(rs, valoriRigaDomanda());
-                    rs.update();
-                } catch (const Errore& e2) {
-                    if (rs.editing())
-                        rs.cancelUpdate();
-                    const bool riprova = ChiediRiprova(e2);
-                    if (riprova)
-                        continue;
-                    chiudi();
-                    return false;
-                }
-                ricordaRiga();
-                mStatoCaricato = statoControlli();
-                const bool esito = salvaMaster(master);
-                MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-                return esito;
+            if (!aggiornamento || e.numero() != Errore::RecordModificato)
+                return DopoErrore::Chiedi;
+            if (ChiediReinserimento()) {
+                reinserire = true;
+                return DopoErrore::Riprova;
             }
-            const bool riprova = ChiediRiprova(e);
-            if (riprova)
-                continue;
-            chiudi();
-            return false;
-        }
-        ricordaRiga();
-        mStatoCaricato = statoControlli();
-        return salvaMaster(master);
+            rs.requery();
+            if (rs.recordCount() > 0)
+                MostraOperatore();
+            return DopoErrore::Fine;
+        });
+    switch (salvataggio) {
+    case EsitoSalvataggio::Salvato:
+        break;
+    case EsitoSalvataggio::Gestito:
+        return false;
+    case EsitoSalvataggio::Stampata:
+        mostraStampata();
+        return false;
+    case EsitoSalvataggio::Annullato:
+        chiudi();
+        return false;
     }
+    if (riga == Riga::Ricaricata) {
+        MostraOperatore();
+        return false;
+    }
+    ricordaRiga();
+    mStatoCaricato = statoControlli();
+    esito = salvaMaster(master);
+    if (riga == Riga::Reinserita)
+        MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+    return esito;
 }
 
-// The operator's master row takes the changes, found by its key; a row that has vanished is
-// offered for re-insertion with its key and the whole operator block.
+// The application was printed at another workstation: the window shows the row as stored, read-only.
+void Operator::mostraStampata()
+{
+    Recordset& rs = rsDomande();
+    if (rs.isOpen() && rs.resync())
+        MostraOperatore();
+    PulsantiDomandaStampata();
+    AbilitaControlli(false);
+}
+
+// The operator's master row takes the changes where it still holds what the window read in the
+// application row, as the application row does: a change made to the same data through another
+// application of the operator is put to the user. A row that has vanished is offered for
+// re-insertion with its key and the whole operator block.
 bool Operator::salvaMaster(const QList<platform::ColumnEdit>& modifiche)
 {
+    Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
     int tentativiDebug = 0;
-    for (;;) {
-        Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
-        try {
-            const platform::UpdateOutcome esito
-                = platform::updateRow(DE().CorsiDB, QStringLiteral("CorsiOper"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")},
-                                      {gGrupOpe, gOperatore.toLongLong()}, modifiche, true);
-            if (esito != platform::UpdateOutcome::Missing || !ChiediReinserimento())
-                return true;
-            if (rs.isOpen())
-                rs.close();
+    const auto chiudiRs = [&rs] {
+        if (rs.isOpen())
+            rs.close();
+        rs.clearFilter();
+    };
+    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
+        [&] {
+            try {
+                AggiornaRiga(DE().CorsiDB, {QStringLiteral("CorsiOper"),
+                                            {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")},
+                                            {gGrupOpe, gOperatore.toLongLong()},
+                                            modifiche});
+                // What the next store matches: the row as stored now.
+                leggiMaster();
+                return;
+            } catch (const Errore& e) {
+                if (e.numero() != Errore::RecordModificato)
+                    throw;
+            }
+            if (!ChiediReinserimento())
+                return;
+            platform::Database::Transaction transazione(DE().CorsiDB);
+            VerificaDomandaNonStampata(DE().CorsiDB);
+            chiudiRs();
             Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
             f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
             rs.setFilter(f);
@@ -934,27 +979,33 @@ bool Operator::salvaMaster(const QList<platform::ColumnEdit>& modifiche)
             rs.addNew();
             scriviMaster(rs, valoriBloccoOperatore());
             rs.update();
-            rs.close();
-            rs.clearFilter();
+            transazione.commit();
+            chiudiRs();
+            leggiMaster();
             MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-            return true;
-        } catch (const Errore& e) {
+        },
+        [&](const Errore& e) {
             if (rs.isOpen() && rs.editing())
                 rs.cancelUpdate();
             if (Switch::Debug() && tentativiDebug++ < 3) {
                 MsgBox(e.descrizione());
-                continue;
+                return DopoErrore::Riprova;
             }
-            const bool riprova = ChiediRiprova(e);
-            if (rs.isOpen())
-                rs.close();
-            rs.clearFilter();
-            if (riprova)
-                continue;
-            chiudi();
-            return false;
-        }
+            chiudiRs();
+            return DopoErrore::Chiedi;
+        });
+    switch (salvataggio) {
+    case EsitoSalvataggio::Salvato:
+    case EsitoSalvataggio::Gestito:
+        return true;
+    case EsitoSalvataggio::Stampata:
+        mostraStampata();
+        return false;
+    case EsitoSalvataggio::Annullato:
+        break;
     }
+    chiudi();
+    return false;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AccessoConcorrente.h"
+
 // "Sezione 1 - Operatore": section 1 of the current application (the presenting operator's codes,
 // legal representative, bank account, chamber-of-commerce registration, economic activity and the
 // ATS choice), shown from and stored into the application's QryDomande row; a save also copies the
@@ -139,6 +141,8 @@ private:
     QList<platform::ColumnEdit> modificheMaster() const;
     void ricordaRiga();
     bool salvaMaster(const QList<platform::ColumnEdit>& modifiche);
+    void mostraStampata();
+    void leggiMaster();
     bool daConservare(const QComboBox* lista) const;
     QStringList statoControlli() const;
     void aggiornaPulsanteATS();
@@ -149,6 +153,7 @@ private:
     bool mLuogoDaVerificare = false;
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;
+    CopiaLetta mMasterLetto;   // the master row as read with the application row: what its store matches
     QHash<QString, QVariant> mRigaCaricata;   // the Domande columns as loaded or stored: a re-insert, the master row
     QStringList mStatoCaricato;               // statoControlli() once the row was shown or stored
 };

@@ -1,10 +1,14 @@
 #include "core/AccessoConcorrente.h"
 
+#include "core/Globali.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using platform::MsgBox;
 using platform::UpdateOutcome;
@@ -12,6 +16,12 @@ namespace Msg = platform::Msg;
 
 namespace {
 const QString kAccesso = QStringLiteral("Accesso concorrente");
+
+// A name of the schema's (table or column) as SQL quotes it.
+QString quotato(QString nome)
+{
+    return QLatin1Char('"') + nome.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
 
 Errore rigaCancellata()
 {
@@ -54,52 +64,141 @@ bool ChiediConflitto()
         == Msg::Yes;
 }
 
+void VerificaDomandaNonStampata(platform::Database& db)
+{
+    const QVariant stampata = db.scalar(QStringLiteral("SELECT DomandaStampata FROM Domande WHERE NumDoma = ?"), {gNumDoma});
+    if (stampata.isValid() && !stampata.isNull() && stampata.toLongLong() != 0) {
+        throw Errore(ErroreDomandaStampata,
+                     QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione."));
+    }
+}
+
+void AvvisaDomandaStampata()
+{
+    gDomandaStampata = true;
+    platform::Busy::clear();
+    MsgBox(QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione.\r\n"
+                          "I dati non sono stati salvati e non è più possibile modificarli."),
+           Msg::Exclamation, kAccesso);
+}
+
+EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva, const std::function<DopoErrore(const Errore&)>& errore,
+                                   const QString& titolo)
+{
+    for (;;) {
+        try {
+            salva();
+            return EsitoSalvataggio::Salvato;
+        } catch (const Errore& e) {
+            const DopoErrore dopo = errore ? errore(e) : DopoErrore::Chiedi;
+            if (dopo == DopoErrore::Fine)
+                return EsitoSalvataggio::Gestito;
+            if (dopo == DopoErrore::Riprova)
+                continue;
+            if (e.numero() == ErroreDomandaStampata) {
+                AvvisaDomandaStampata();
+                return EsitoSalvataggio::Stampata;
+            }
+            if (!ChiediRiprova(e, titolo))
+                return EsitoSalvataggio::Annullato;
+        }
+    }
+}
+
 EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void(bool sovrascrivi)>& insieme)
 {
     const auto scrivi = [&](bool sovrascrivi) {
-        const auto riga = [&] {
-            if (sovrascrivi)
-                rs.updateOverwriting();
-            else
-                rs.update();
-        };
-        if (!insieme) {
-            riga();
-            return;
-        }
         platform::Database::Transaction transazione(*rs.connection());
-        insieme(sovrascrivi);
+        VerificaDomandaNonStampata(*rs.connection());
+        if (insieme)
+            insieme(sovrascrivi);
         // The row last: a refused row leaves the recordset as it was, and the rest rolls back.
-        riga();
+        rs.update();
         transazione.commit();
     };
-    try {
-        scrivi(false);
-        return EsitoAggiornamento::Salvato;
-    } catch (const Errore& e) {
-        if (e.numero() != Errore::RecordModificato || !rs.isOpen() || !rs.editing() || !rs.currentRowStored())
-            throw;
-    }
-    if (ChiediConflitto()) {
-        scrivi(true);
-        return EsitoAggiornamento::Salvato;
-    }
-    if (!rs.resync())
-        throw rigaCancellata();
-    return EsitoAggiornamento::Ricaricato;
-}
-
-EsitoAggiornamento AggiornaRiga(const std::function<UpdateOutcome(bool sovrascrivi)>& aggiorna)
-{
-    UpdateOutcome esito = aggiorna(false);
-    if (esito == UpdateOutcome::ChangedElsewhere) {
+    bool sovrascrivi = false;
+    for (;;) {
+        try {
+            scrivi(sovrascrivi);
+            return EsitoAggiornamento::Salvato;
+        } catch (const Errore& e) {
+            if (e.numero() != Errore::RecordModificato || !rs.isOpen() || !rs.editing() || !rs.currentRowStored())
+                throw;
+        }
+        // The question is put against the row as stored now: the window's changes are kept aside,
+        // and a yes puts them back over it, so that the store is matched on what the user was asked
+        // about and a change made after the question is not overwritten without a word.
+        QList<std::pair<int, QVariant>> modifiche;
+        const QStringList campi = rs.fieldNames();
+        for (int i = 0; i < campi.size(); ++i) {
+            if (rs.value(i) != rs.originalValue(campi[i]))
+                modifiche.append({i, rs.value(i)});
+        }
+        if (!rs.resync())
+            throw rigaCancellata();
         if (!ChiediConflitto())
             return EsitoAggiornamento::Ricaricato;
-        esito = aggiorna(true);
+        for (const auto& [i, valore] : modifiche)
+            rs.setValue(i, valore);
+        sovrascrivi = true;
     }
-    if (esito == UpdateOutcome::Missing)
-        throw rigaCancellata();
-    return EsitoAggiornamento::Salvato;
+}
+
+namespace {
+
+// The values that the row holds now in the columns that the store changes, as their values read:
+// what the user is asked about when the row was changed elsewhere. False when the row is gone.
+bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
+{
+    const platform::Database::ObjectInfo info = db.describe(riga.tabella);
+    QStringList colonne;
+    QList<qsizetype> cambiate;
+    for (qsizetype i = 0; i < riga.colonne.size(); ++i) {
+        const platform::ColumnEdit& c = riga.colonne[i];
+        qsizetype n = 0;
+        while (n < info.columns.size() && info.columns[n].compare(c.column, Qt::CaseInsensitive) != 0)
+            ++n;
+        if (n < info.columns.size() && !platform::sameStoredValue(info.types[n], c.read, c.value)) {
+            colonne << quotato(info.columns[n]);
+            cambiate << i;
+        }
+    }
+    QStringList condizioni;
+    for (const QString& chiave : riga.chiavi)
+        condizioni << quotato(chiave) + QStringLiteral(" IS ?");
+    QSqlQuery ora = db.execForward(QStringLiteral("SELECT 1") + (colonne.isEmpty() ? QString() : QStringLiteral(", ") + colonne.join(QStringLiteral(", ")))
+                                       + QStringLiteral(" FROM ") + quotato(info.name) + QStringLiteral(" WHERE ")
+                                       + condizioni.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
+                                   riga.valoriChiave);
+    if (!ora.next())
+        return false;
+    for (qsizetype j = 0; j < cambiate.size(); ++j)
+        riga.colonne[cambiate[j]].read = ora.value(static_cast<int>(j + 1));
+    return true;
+}
+
+} // namespace
+
+EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga)
+{
+    for (;;) {
+        platform::UpdateOutcome esito;
+        {
+            platform::Database::Transaction transazione(db);
+            VerificaDomandaNonStampata(db);
+            esito = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne);
+            transazione.commit();
+        }
+        if (esito == UpdateOutcome::Missing)
+            throw rigaCancellata();
+        if (esito != UpdateOutcome::ChangedElsewhere)
+            return EsitoAggiornamento::Salvato;
+        // Asked against the row as stored now; a yes stores where it still holds that.
+        if (!leggiOra(db, riga))
+            throw rigaCancellata();
+        if (!ChiediConflitto())
+            return EsitoAggiornamento::Ricaricato;
+    }
 }
 
 bool VuotoPerNull(const QVariant& letto, const QVariant& valore)
@@ -127,6 +226,37 @@ QList<platform::ColumnEdit> SoloModifiche(const QList<platform::ColumnEdit>& col
             modifiche.append(c);
     }
     return modifiche;
+}
+
+CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave)
+{
+    const QString nome = db.objectName(tabella);
+    if (nome.isEmpty())
+        throw Errore(Errore::ErroreSql, QStringLiteral("Il motore di database non trova la tabella '%1'.").arg(tabella));
+    QStringList condizioni;
+    for (const QString& chiave : chiavi)
+        condizioni << quotato(chiave) + QStringLiteral(" IS ?");
+    QSqlQuery q = db.execForward(QStringLiteral("SELECT * FROM ") + quotato(nome) + QStringLiteral(" WHERE ")
+                                     + condizioni.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
+                                 valoriChiave);
+    CopiaLetta letta;
+    if (!q.next())
+        return letta;
+    const QSqlRecord campi = q.record();
+    for (int i = 0; i < campi.count(); ++i)
+        letta.insert(campi.fieldName(i).toLower(), q.value(i));
+    return letta;
+}
+
+QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta)
+{
+    QList<platform::ColumnEdit> copia;
+    for (const platform::ColumnEdit& c : SoloModifiche(modifiche)) {
+        // No declared type: the row's value read and its value now come alike from the window.
+        if (!platform::sameStoredValue(QString(), c.read, c.value))
+            copia.append({c.column, letta.value(c.column.toLower()), c.value});
+    }
+    return copia;
 }
 
 bool DomandaPresente(platform::Database& db, qint32 numDoma)

@@ -7,9 +7,12 @@
 
 #include "platform/RowUpdate.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantList>
 
 #include <functional>
 #include <utility>
@@ -30,26 +33,72 @@ bool ChiediRiprova(const Errore& e, const QString& titolo = QStringLiteral("Acce
 QString TestoErroreAggiornamento(const Errore& e);
 
 // The row was changed at another workstation, in data that this window changed too, since the
-// window read it: true to keep the window's values (stored at once over the other's), false to
-// take the other workstation's (the window shows the row again).
+// window read it: true to keep the window's values (stored over what the other one stored), false
+// to take the other workstation's (the window shows the row again).
 bool ChiediConflitto();
+
+// The number of the error of a store refused because the application was printed in final form
+// (at another workstation: this one's windows do not store into a printed application).
+inline constexpr qint64 ErroreDomandaStampata = 0x80040E39;
+// Inside the transaction of a write into the current application (or a delete from it): throws
+// Errore(ErroreDomandaStampata) when the application's stored mark says it was printed in final
+// form, so that the transaction writes nothing. Read in the transaction, not when the application
+// was chosen: another workstation may have printed it since.
+void VerificaDomandaNonStampata(platform::Database& db);
+// Tells the user that the application was printed in final form at another workstation and that
+// nothing was stored; from now on this program treats it as printed (gDomandaStampata), and the
+// window shows its data read-only.
+void AvvisaDomandaStampata();
+
+// What a window does with an error of its store, before the Retry/Cancel question.
+enum class DopoErrore {
+    Chiedi,    // put it to the user: Retry or Cancel
+    Riprova,   // run the store again without a question
+    Fine,      // the window took its own road: the store ends there
+};
+enum class EsitoSalvataggio {
+    Salvato,    // the store went through
+    Gestito,    // the window's own road took an error (DopoErrore::Fine)
+    Stampata,   // the application was printed at another workstation: nothing stored, the user told
+    Annullato,  // the user chose Cancel
+};
+// The store-and-retry loop of a window: salva runs until it goes through, or until an error ends
+// it. Each error goes first to errore, when given (it drops the window's pending change and takes
+// the errors that have a road of their own); the printed application is told to the user
+// (AvvisaDomandaStampata); any other error is put to the user with the title (ChiediRiprova).
+EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva,
+                                   const std::function<DopoErrore(const Errore&)>& errore = {},
+                                   const QString& titolo = QStringLiteral("Accesso concorrente"));
 
 enum class EsitoAggiornamento {
     Salvato,      // stored (or nothing to store)
     Ricaricato,   // the user took the other workstation's values: nothing stored, the row read again
 };
 
-// Stores the pending change of the recordset's current row. When another workstation changed the
-// same columns meanwhile, the user chooses (ChiediConflitto): their values are stored at once, or
-// the row is read again (Ricaricato; the window shows it again). A row deleted elsewhere throws
-// Errore(RecordModificato), for the window's own road; any other error is thrown as it comes.
+// Stores the pending change of the recordset's current row (a row of the current application).
+// When another workstation changed the same columns meanwhile, the row is read again and the user
+// chooses (ChiediConflitto): their values are stored where the row still holds what it held when
+// the question came (changed once more meanwhile, the question comes again), or the row stays as
+// read again (Ricaricato; the window shows it). A row deleted elsewhere throws
+// Errore(RecordModificato), for the window's own road; a printed application throws
+// Errore(ErroreDomandaStampata); any other error is thrown as it comes.
 // Writes that belong with the row (insieme(sovrascrivi): the registry's copy of a site) run
-// before it in one transaction with it, so that all of them land or none; the question is asked
-// outside the transaction, so that no workstation waits for the answer.
+// before it in one transaction with it, so that all of them land or none; sovrascrivi once the
+// user chose their values. The question is asked outside the transaction, so that no workstation
+// waits for the answer.
 EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void(bool sovrascrivi)>& insieme = {});
-// The same for a row written by a statement: aggiorna(sovrascrivi) writes it (platform::updateRow
-// with overwrite = sovrascrivi). On Ricaricato the caller reads the row again itself.
-EsitoAggiornamento AggiornaRiga(const std::function<platform::UpdateOutcome(bool sovrascrivi)>& aggiorna);
+
+// A row of the current application (or a copy written beside it) written by a statement: found by
+// its key, each column with the value the window read and the value it stores now.
+struct RigaDaAggiornare {
+    QString tabella;
+    QStringList chiavi;
+    QVariantList valoriChiave;
+    QList<platform::ColumnEdit> colonne;
+};
+// The same store for such a row (platform::updateRow, in a transaction with the printed check).
+// On Ricaricato the caller reads the row again itself.
+EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga);
 
 // Whether the value a window stores for a column is only the way it showed the value read: a box
 // shows a Null column as empty, and left empty it is no change of the user's. Such a value is not
@@ -60,6 +109,18 @@ bool VuotoPerNull(const QVariant& letto, const QVariant& valore);
 void ScriviValori(platform::Recordset& rs, const QList<std::pair<QString, QVariant>>& valori);
 // The changes of a row but for those (VuotoPerNull).
 QList<platform::ColumnEdit> SoloModifiche(const QList<platform::ColumnEdit>& colonne);
+
+// A copy that a store writes beside its row (the operator's master row, the registry's row of a
+// site), as the window read it together with its row: its columns by name, in lower case. Empty
+// when there is no such row.
+using CopiaLetta = QHash<QString, QVariant>;
+CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStringList& chiavi,
+                      const QVariantList& valoriChiave);
+// What the copy takes of the changes of its row (each column under the copy's name, with the value
+// the window read in its row): the columns the user changed there (SoloModifiche), each with the
+// value the window read in the copy, so that the copy is written where it still holds what the
+// window read of it, as the row is.
+QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta);
 
 // Whether the application is still stored (its Domande row): a row of it is never stored again
 // once another workstation deleted it.

@@ -117,13 +117,20 @@ QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, 
     return modifiche;
 }
 
+RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QList<platform::ColumnEdit>& modifiche)
+{
+    return {QStringLiteral("CorsiProp"),
+            {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("SedeInteressata"),
+             QStringLiteral("Corso")},
+            ChiaveCorso(sede, corso),
+            modifiche};
+}
+
 platform::UpdateOutcome Aggiorna(platform::Database& db, const Sede& sede, const QString& corso,
                                  const QList<platform::ColumnEdit>& modifiche, bool sovrascrivi)
 {
-    return platform::updateRow(db, QStringLiteral("CorsiProp"),
-                               {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
-                                QStringLiteral("SedeInteressata"), QStringLiteral("Corso")},
-                               ChiaveCorso(sede, corso), modifiche, sovrascrivi);
+    const RigaDaAggiornare riga = RigaDaSalvare(sede, corso, modifiche);
+    return platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, sovrascrivi);
 }
 
 void Elimina(platform::Database& db, const Sede& sede, const QString& corso)

@@ -6,6 +6,7 @@
 // the start years of sector and compartment. Every value is bound; a change of several rows runs
 // in one transaction. Errors of the database are thrown as Errore.
 
+#include "core/AccessoConcorrente.h"
 #include "courses/RigaCorso.h"
 #include "platform/Database.h"
 #include "platform/Filter.h"
@@ -56,6 +57,9 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
 // Each column of the card with the value the card read (lette: the course's row as it was shown,
 // its names in any case) and the value it stores now.
 QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, const QHash<QString, QVariant>& lette);
+
+// The stored course's row with those changes, for the store that asks (AggiornaRiga).
+RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QList<platform::ColumnEdit>& modifiche);
 
 // Writes into the stored course the columns whose value differs from the value read, where the
 // row still holds those values; with sovrascrivi by the key alone (platform::updateRow).

@@ -52,14 +52,22 @@ QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& let
             {QStringLiteral("AttivitaSvolta"), letto.attivitaSvolta, partner.attivitaSvolta}};
 }
 
+RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
+                               const QList<platform::ColumnEdit>& modifiche)
+{
+    return {QStringLiteral("CorsiPartner"),
+            {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("SedeInteressata"),
+             QStringLiteral("Corso"), QStringLiteral("CodFiscale")},
+            chiavePartner(sede, corso, codFiscale),
+            modifiche};
+}
+
 platform::UpdateOutcome Aggiorna(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
                                  const QString& codFiscale, const QList<platform::ColumnEdit>& modifiche,
                                  bool sovrascrivi)
 {
-    return platform::updateRow(db, QStringLiteral("CorsiPartner"),
-                               {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
-                                QStringLiteral("SedeInteressata"), QStringLiteral("Corso"), QStringLiteral("CodFiscale")},
-                               chiavePartner(sede, corso, codFiscale), modifiche, sovrascrivi);
+    const RigaDaAggiornare riga = RigaDaSalvare(sede, corso, codFiscale, modifiche);
+    return platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, sovrascrivi);
 }
 
 bool Elimina(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale)

@@ -32,6 +32,10 @@ bool Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QS
 // The name and the activity, each with the value the editor read (letto) and the value it stores.
 QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& letto);
 
+// The partner's row with those changes, for the store that asks (AggiornaRiga).
+RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
+                               const QList<platform::ColumnEdit>& modifiche);
+
 // Writes into the partner with that fiscal code the columns that differ from the value read, where
 // the row still holds those values; with sovrascrivi by the key alone (platform::updateRow).
 platform::UpdateOutcome Aggiorna(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,

@@ -23,16 +23,22 @@ int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString
     return q.numRowsAffected();
 }
 
+RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
+                               const QString& sottoVoceSpesa, const QVariant& letto, bool selezionato)
+{
+    return {QStringLiteral("CorsiSottoVociSpesa"),
+            {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("SedeInteressata"),
+             QStringLiteral("Corso"), QStringLiteral("VoceSpesa"), QStringLiteral("SottoVoceSpesa")},
+            ChiaveCorso(sede, corso) << voceSpesa << sottoVoceSpesa,
+            {{QStringLiteral("Selezionato"), letto, selezionato ? 1 : 0}}};
+}
+
 platform::UpdateOutcome Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
                                   const QString& voceSpesa, const QString& sottoVoceSpesa, const QVariant& letto,
                                   bool selezionato, bool sovrascrivi)
 {
-    return platform::updateRow(db, QStringLiteral("CorsiSottoVociSpesa"),
-                               {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
-                                QStringLiteral("SedeInteressata"), QStringLiteral("Corso"), QStringLiteral("VoceSpesa"),
-                                QStringLiteral("SottoVoceSpesa")},
-                               ChiaveCorso(sede, corso) << voceSpesa << sottoVoceSpesa,
-                               {{QStringLiteral("Selezionato"), letto, selezionato ? 1 : 0}}, sovrascrivi);
+    const RigaDaAggiornare riga = RigaDaSalvare(sede, corso, voceSpesa, sottoVoceSpesa, letto, selezionato);
+    return platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, sovrascrivi);
 }
 
 } // namespace ArchivioVociSpesa

@@ -19,6 +19,10 @@ namespace ArchivioVociSpesa {
 // a course deleted at another workstation gets none. Returns the number of rows added.
 int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso);
 
+// The sub-item's row with its delegation mark (read: letto), for the store that asks (AggiornaRiga).
+RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
+                               const QString& sottoVoceSpesa, const QVariant& letto, bool selezionato);
+
 // Marks one sub-item of the course as delegated or not, where its row still holds the mark read
 // (letto); with sovrascrivi by the key alone (platform::updateRow).
 platform::UpdateOutcome Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,

@@ -254,10 +254,7 @@ void Corsi::GrdSottoVociSpesa_DblClick()
         // Stored where the row still holds the mark the grid showed: a mark changed meanwhile at
         // another workstation is put to the user.
         try {
-            AggiornaRiga([&](bool sovrascrivi) {
-                return ArchivioVociSpesa::Seleziona(DE().CorsiDB, sede(), gCorso, voce, sottoVoce, letto, nuovo,
-                                                    sovrascrivi);
-            });
+            AggiornaRiga(DE().CorsiDB, ArchivioVociSpesa::RigaDaSalvare(sede(), gCorso, voce, sottoVoce, letto, nuovo));
         } catch (const Errore& e) {
             if (e.numero() != Errore::RecordModificato)
                 throw;

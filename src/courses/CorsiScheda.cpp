@@ -422,9 +422,8 @@ bool Corsi::AggQuery()
             // the user before anything is stored.
             const QList<platform::ColumnEdit> modifiche = SoloModifiche(ArchivioCorsi::Modifiche(colonne, mRigaCaricata));
             try {
-                const EsitoAggiornamento esito = AggiornaRiga([&](bool sovrascrivi) {
-                    return ArchivioCorsi::Aggiorna(DE().CorsiDB, sede(), lblCorso->text(), modifiche, sovrascrivi);
-                });
+                const EsitoAggiornamento esito
+                    = AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede(), lblCorso->text(), modifiche));
                 if (esito == EsitoAggiornamento::Ricaricato)
                     dopo = Dopo::Corso;
                 else

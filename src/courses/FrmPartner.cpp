@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using platform::MsgBox;
 namespace Msg = platform::Msg;
 
@@ -40,11 +42,8 @@ QLineEdit* casellaGrassetto(QWidget* genitore, const QString& nome, int massimo)
     return c;
 }
 
-// The Retry/Cancel box of a store that failed, titled with the step; true for Retry.
-bool riprova(const Errore& e)
-{
-    return ChiediRiprova(e, QStringLiteral("cmdModIter_Click - Accesso concorrente"));
-}
+// The title of the Retry/Cancel box of a store that failed: the step.
+const QString kTitoloRiprova = QStringLiteral("cmdModIter_Click - Accesso concorrente");
 
 } // namespace
 
@@ -161,47 +160,64 @@ ArchivioPartner::Partner FrmPartner::dalleCaselle() const
 bool FrmPartner::ScriviPartner()
 {
     platform::Database& db = DE().CorsiDB;
-    for (;;) {
-        const ArchivioPartner::Partner partner = dalleCaselle();
-        try {
+    ArchivioPartner::Partner partner;
+    bool scritto = false;
+    bool riprovato = false;
+    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
+        [&] {
+            // Nothing was stored: a retry goes on editing the partner it was editing, new or
+            // stored, with the values typed, once they pass the checks again.
+            if (std::exchange(riprovato, true) && !VerificaPartner())
+                return;
+            partner = dalleCaselle();
             if (nuovo()) {
-                if (!ArchivioPartner::Inserisci(db, Corsi::sede(), gCorso, partner))
-                    return corsoSparito();
+                platform::Database::Transaction transazione(db);
+                VerificaDomandaNonStampata(db);
+                if (!ArchivioPartner::Inserisci(db, Corsi::sede(), gCorso, partner)) {
+                    corsoSparito();
+                    return;
+                }
+                transazione.commit();
             } else {
                 const QList<platform::ColumnEdit> modifiche
                     = SoloModifiche(ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{})));
-                const EsitoAggiornamento esito = AggiornaRiga([&](bool sovrascrivi) {
-                    return ArchivioPartner::Aggiorna(db, Corsi::sede(), gCorso, partner.codFiscale, modifiche, sovrascrivi);
-                });
+                const EsitoAggiornamento esito
+                    = AggiornaRiga(db, ArchivioPartner::RigaDaSalvare(Corsi::sede(), gCorso, partner.codFiscale, modifiche));
                 if (esito == EsitoAggiornamento::Ricaricato) {
                     AggControl();
-                    return false;
+                    return;
                 }
             }
             gCodFiscalePartner = partner.codFiscale;
             mRiga = partner;
-            return true;
-        } catch (const Errore& e) {
-            if (e.numero() == Errore::RecordModificato)
-                return partnerSparito(partner);
+            scritto = true;
+        },
+        [&](const Errore& e) {
+            if (e.numero() == Errore::RecordModificato) {
+                partnerSparito(partner);
+                return DopoErrore::Fine;
+            }
             if (e.chiaveDuplicata()) {
                 MsgBox(QStringLiteral("Il soggetto partner '") + partner.codFiscale
                            + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
                        Msg::Critical);
                 gCodFiscalePartner.clear();
                 txtCodFiscale->setFocus(Qt::OtherFocusReason);
-                return false;
+                return DopoErrore::Fine;
             }
-            // Nothing was stored. Cancel gives the store up and closes the window; Retry goes on
-            // with the partner it was editing, new or stored, with the values typed.
-            if (!riprova(e)) {
-                done(QDialog::Rejected);
-                return false;
-            }
-            if (!VerificaPartner())
-                return false;
-        }
+            return DopoErrore::Chiedi;
+        },
+        kTitoloRiprova);
+    if (salvataggio == EsitoSalvataggio::Stampata) {
+        // The stored partner, if any, is shown as stored; nothing more can be changed.
+        if (!nuovo())
+            AggControl();
+        AbilitaPartner(false);
     }
+    // Cancel gives the store up and closes the window: nothing was stored.
+    if (salvataggio == EsitoSalvataggio::Annullato)
+        done(QDialog::Rejected);
+    return scritto;
 }
 
 // The course was deleted at another workstation: nothing is stored and the editor closes.
@@ -223,18 +239,25 @@ bool FrmPartner::partnerSparito(const ArchivioPartner::Partner& partner)
         done(QDialog::Rejected);
         return false;
     }
-    for (;;) {
-        try {
-            if (!ArchivioPartner::Inserisci(DE().CorsiDB, Corsi::sede(), gCorso, partner))
-                return corsoSparito();
-            break;
-        } catch (const Errore& e) {
-            if (!riprova(e)) {
-                done(QDialog::Rejected);
-                return false;
-            }
-        }
+    bool corso = true;
+    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
+        [&] {
+            platform::Database::Transaction transazione(DE().CorsiDB);
+            VerificaDomandaNonStampata(DE().CorsiDB);
+            corso = ArchivioPartner::Inserisci(DE().CorsiDB, Corsi::sede(), gCorso, partner);
+            transazione.commit();
+        },
+        {}, kTitoloRiprova);
+    if (salvataggio == EsitoSalvataggio::Stampata) {
+        AbilitaPartner(false);
+        return false;
     }
+    if (salvataggio == EsitoSalvataggio::Annullato)
+        done(QDialog::Rejected);
+    if (salvataggio != EsitoSalvataggio::Salvato)
+        return false;
+    if (!corso)
+        return corsoSparito();
     gCodFiscalePartner = partner.codFiscale;
     mRiga = partner;
     MsgBox(QStringLiteral("Partner reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));

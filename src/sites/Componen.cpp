@@ -282,11 +282,18 @@ void Componen::carica()
     if (mSolaLettura) {
         MsgBox(QStringLiteral("Domanda già inviata alla Regione\r\nNon sarà possibile modificare i dati dei Componenti"),
                Msg::Exclamation, kTitolo);
-        ComandiSolaLettura();
-        StatoNavigazione();
-        AbilitaContatti(false);
-        txtCap->setEnabled(false);
+        mostraSolaLettura();
     }
+}
+
+// The window of a printed application: its sites are only shown.
+void Componen::mostraSolaLettura()
+{
+    mSolaLettura = true;
+    ComandiSolaLettura();
+    StatoNavigazione();
+    AbilitaContatti(false);
+    txtCap->setEnabled(false);
 }
 
 void Componen::showEvent(QShowEvent* e)
@@ -346,6 +353,7 @@ void Componen::MostraSede()
     txtRiferimento->setText(v(QStringLiteral("Riferimento")));
     txtPostaElettronica->setText(v(QStringLiteral("Email")));
     mCapMostrato = TestoCampo(txtCap);
+    leggiAnagrafe();
 }
 
 void Componen::txtComDes_Change()
@@ -622,56 +630,93 @@ void Componen::scriviRigaDomanda(Recordset& r) const
 }
 
 // The registry's copy of the site takes what the user changed in the window (each column with
-// the value the window read in the application's row and the value it stores now), found by its
-// key: what another workstation or application stored there meanwhile in the other columns stays.
-// The accreditation of an own site is emptied there at every store, whatever the row held.
-void Componen::scriviAnagrafe(const Recordset& r) const
+// the value the window read in the application's row and the value it stores now), where it still
+// holds what the window read, as the application's row does: what another workstation or
+// application stored there meanwhile in the other columns stays, and a change to the same columns
+// is put to the user (Errore(RecordModificato)); with sovrascrivi, once the user chose their
+// values, by its key alone. The accreditation of an own site is emptied there at every store,
+// whatever the row held.
+void Componen::scriviAnagrafe(const Recordset& r, bool sovrascrivi) const
 {
     platform::Database& db = DE().CorsiDB;
-    const QString grupOpe = lblGrOpePres->text();
-    const qint32 operatore = lblOpePres->text().toInt();
-    const qint32 sede = lblComponente->text().toInt();
     const auto cambio = [&r](const QString& colonna, const QString& campo, const QVariant& valore) {
         return platform::ColumnEdit{colonna, r.originalValue(campo), valore};
     };
     const auto richiedi = [](platform::UpdateOutcome esito, const QString& cosa) {
+        if (esito == platform::UpdateOutcome::ChangedElsewhere) {
+            throw Errore(Errore::RecordModificato,
+                         QStringLiteral("Il record %1 è stato modificato da un'altra postazione dopo che è stato letto.").arg(cosa));
+        }
         if (esito == platform::UpdateOutcome::Missing) {
             throw Errore(Errore::NessunRecordCorrente,
                          QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(cosa));
         }
     };
-    const auto contatti = [&](QList<platform::ColumnEdit> colonne) {
-        colonne << cambio(QStringLiteral("Tel"), QStringLiteral("Tel"), TestoCampo(txtTel))
-                << cambio(QStringLiteral("Fax"), QStringLiteral("Fax"), TestoCampo(txtFax));
-        return SoloModifiche(colonne);
-    };
-    const platform::ColumnEdit email = cambio(QStringLiteral("Email"), QStringLiteral("Email"), TestoCampo(txtPostaElettronica));
-    const platform::ColumnEdit riferimento
-        = cambio(QStringLiteral("Riferimento"), QStringLiteral("Riferimento"), TestoCampo(txtRiferimento));
+    const QList<platform::ColumnEdit> contatti{cambio(QStringLiteral("Tel"), QStringLiteral("Tel"), TestoCampo(txtTel)),
+                                               cambio(QStringLiteral("Fax"), QStringLiteral("Fax"), TestoCampo(txtFax))};
+    const QList<platform::ColumnEdit> recapiti{
+        cambio(QStringLiteral("Email"), QStringLiteral("Email"), TestoCampo(txtPostaElettronica)),
+        cambio(QStringLiteral("Riferimento"), QStringLiteral("Riferimento"), TestoCampo(txtRiferimento))};
+    const Anagrafe anagrafe = chiaveAnagrafe();
     if (!mSedeOccasionale) {
-        QList<platform::ColumnEdit> colonne
-            = contatti({cambio(QStringLiteral("TipoCompo"), QStringLiteral("TipoCompo"), tipoDaSalvare()),
-                        cambio(QStringLiteral("Cap"), QStringLiteral("CorsiSediInteressate.Cap"), TestoCampo(txtCap))});
-        colonne << SoloModifiche({email, riferimento});
+        const QList<platform::ColumnEdit> colonne
+            = QList<platform::ColumnEdit>{cambio(QStringLiteral("TipoCompo"), QStringLiteral("TipoCompo"), tipoDaSalvare()),
+                                          cambio(QStringLiteral("Cap"), QStringLiteral("CorsiSediInteressate.Cap"),
+                                                 TestoCampo(txtCap))}
+              + contatti + recapiti;
+        richiedi(platform::updateRow(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
+                                     ModificheCopia(colonne, mAnagrafeLetta), sovrascrivi),
+                 QStringLiteral("del componente"));
+        // Emptied whatever the registry held: no value of the window's to match.
+        QList<platform::ColumnEdit> accreditamento;
         for (const QString& c : kAccreditamento)
-            colonne.append({c, QVariant(), QStringLiteral("")});
-        richiedi(platform::updateRow(db, QStringLiteral("CorsiCompo"),
-                                     {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")},
-                                     {grupOpe, operatore, sede}, colonne, true),
+            accreditamento.append({c, QVariant(), QStringLiteral("")});
+        richiedi(platform::updateRow(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, accreditamento, true),
                  QStringLiteral("del componente"));
         return;
     }
-    richiedi(platform::updateRow(db, QStringLiteral("CorsiSediOcc"), {QStringLiteral("SedeOcc")}, {sede}, contatti({}), true),
+    richiedi(platform::updateRow(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
+                                 ModificheCopia(contatti, mAnagrafeLetta), sovrascrivi),
              QStringLiteral("della sede occasionale"));
     // Only the first use of the site by the operator's components takes the e-mail address and the
     // reference person; the others keep theirs.
-    const QVariant primo = db.scalar(QStringLiteral("SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
-                                                    "AND SedeOcc = ? ORDER BY Componente LIMIT 1"),
-                                     {grupOpe, operatore, sede});
+    const QVariant primo = primoUtilizzo();
     richiedi(primo.isValid() ? platform::updateRow(db, QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {primo},
-                                                   SoloModifiche({email, riferimento}), true)
+                                                   ModificheCopia(recapiti, mUtilizzoLetto), sovrascrivi)
                              : platform::UpdateOutcome::Missing,
              QStringLiteral("dell'utilizzo della sede occasionale"));
+}
+
+// The registry's row of the site shown: the component of an own site, the occasional site.
+Componen::Anagrafe Componen::chiaveAnagrafe() const
+{
+    const qint32 sede = lblComponente->text().toInt();
+    if (mSedeOccasionale)
+        return {QStringLiteral("CorsiSediOcc"), {QStringLiteral("SedeOcc")}, {sede}};
+    return {QStringLiteral("CorsiCompo"),
+            {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")},
+            {lblGrOpePres->text(), lblOpePres->text().toInt(), sede}};
+}
+
+// The rowid of the first use of the occasional site by the operator's components; invalid when none.
+QVariant Componen::primoUtilizzo() const
+{
+    return DE().CorsiDB.scalar(QStringLiteral("SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
+                                              "AND SedeOcc = ? ORDER BY Componente LIMIT 1"),
+                               {lblGrOpePres->text(), lblOpePres->text().toInt(), lblComponente->text().toInt()});
+}
+
+// The registry's copies of the site shown, as read with its row: what their store matches.
+void Componen::leggiAnagrafe()
+{
+    const Anagrafe anagrafe = chiaveAnagrafe();
+    mAnagrafeLetta = LeggiCopia(DE().CorsiDB, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori);
+    mUtilizzoLetto.clear();
+    if (mSedeOccasionale) {
+        const QVariant primo = primoUtilizzo();
+        if (primo.isValid())
+            mUtilizzoLetto = LeggiCopia(DE().CorsiDB, QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {primo});
+    }
 }
 
 // Only what the window changed since it read the site is written, where the row still holds what
@@ -680,48 +725,69 @@ void Componen::scriviAnagrafe(const Recordset& r) const
 Componen::Esito Componen::SalvaSede()
 {
     Recordset& r = rs();
-    for (;;) {
-        try {
+    Esito esito = Esito::Salvato;
+    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
+        [&] {
             scriviRigaDomanda(r);
-            if (AggiornaRiga(r, [this, &r](bool) { scriviAnagrafe(r); }) == EsitoAggiornamento::Ricaricato) {
+            if (AggiornaRiga(r, [this, &r](bool sovrascrivi) { scriviAnagrafe(r, sovrascrivi); })
+                == EsitoAggiornamento::Ricaricato) {
                 MostraSede();
-                return Esito::NonSalvato;
+                esito = Esito::NonSalvato;
+                return;
             }
             mCapMostrato = TestoCampo(txtCap);
-            return Esito::Salvato;
-        } catch (const Errore& e) {
+            leggiAnagrafe();
+        },
+        [&](const Errore& e) {
             if (r.isOpen() && r.editing())
                 r.cancelUpdate();
-            if (e.numero() == Errore::RecordModificato) {
-                // A site of an application deleted elsewhere is not put back without it.
-                if (!DomandaPresente(DE().CorsiDB, gNumDoma)) {
-                    AvvisaDomandaCancellata();
-                    chiudi();
-                    done(QDialog::Rejected);
-                    return Esito::Chiuso;
-                }
-                if (ChiediReinserimento())
-                    return reinserisci();
-                conTrappola([&r] { r.requery(); });
-                if (r.recordCount() == 0) {
-                    MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la "
-                                          "velmora"),
-                           Msg::Critical, QStringLiteral("Componenti"));
-                    chiudi();
-                    done(QDialog::Rejected);
-                    return Esito::Chiuso;
-                }
-                StatoNavigazione();
-                MostraSede();
-                return Esito::NonSalvato;
-            }
-            if (ChiediRiprova(e))
-                continue;
-            chiudi();
-            done(QDialog::Rejected);
-            return Esito::Chiuso;
-        }
+            if (e.numero() != Errore::RecordModificato)
+                return DopoErrore::Chiedi;
+            esito = rigaSparita();
+            return DopoErrore::Fine;
+        });
+    switch (salvataggio) {
+    case EsitoSalvataggio::Salvato:
+    case EsitoSalvataggio::Gestito:
+        return esito;
+    case EsitoSalvataggio::Stampata:
+        conTrappola([&r] { r.resync(); });
+        MostraSede();
+        mostraSolaLettura();
+        return Esito::NonSalvato;
+    case EsitoSalvataggio::Annullato:
+        break;
     }
+    chiudi();
+    done(QDialog::Rejected);
+    return Esito::Chiuso;
+}
+
+// The site being stored was deleted at another workstation.
+Componen::Esito Componen::rigaSparita()
+{
+    Recordset& r = rs();
+    // A site of an application deleted elsewhere is not put back without it.
+    if (!DomandaPresente(DE().CorsiDB, gNumDoma)) {
+        AvvisaDomandaCancellata();
+        chiudi();
+        done(QDialog::Rejected);
+        return Esito::Chiuso;
+    }
+    if (ChiediReinserimento())
+        return reinserisci();
+    conTrappola([&r] { r.requery(); });
+    if (r.recordCount() == 0) {
+        MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la "
+                              "velmora"),
+               Msg::Critical, QStringLiteral("Componenti"));
+        chiudi();
+        done(QDialog::Rejected);
+        return Esito::Chiuso;
+    }
+    StatoNavigazione();
+    MostraSede();
+    return Esito::NonSalvato;
 }
 
 Componen::Esito Componen::reinserisci()
@@ -737,9 +803,10 @@ Componen::Esito Componen::reinserisci()
         if (r.fieldIndex(campo) >= 0)
             riga.append({campo, r.value(campo)});
     }
-    for (;;) {
-        try {
+    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
+        [&] {
             platform::Database::Transaction transazione(DE().CorsiDB);
+            VerificaDomandaNonStampata(DE().CorsiDB);
             r.addNew();
             for (const auto& [campo, valore] : riga) {
                 if (!valore.isNull())
@@ -747,20 +814,28 @@ Componen::Esito Componen::reinserisci()
             }
             r.setValue(QStringLiteral("NumDoma"), gNumDoma);
             scriviRigaDomanda(r);
-            // The registry before the row: the new row has no value read, so it takes them all.
-            scriviAnagrafe(r);
+            // The registry before the row, by its key: the new row has no value read, so it takes
+            // them all.
+            scriviAnagrafe(r, true);
             r.update();
             transazione.commit();
-            break;
-        } catch (const Errore& e) {
+        },
+        [&r](const Errore&) {
             if (r.isOpen() && r.editing())
                 r.cancelUpdate();
-            if (ChiediRiprova(e))
-                continue;
-            chiudi();
-            done(QDialog::Rejected);
-            return Esito::Chiuso;
-        }
+            return DopoErrore::Chiedi;
+        });
+    if (salvataggio == EsitoSalvataggio::Stampata) {
+        conTrappola([&r] { r.requery(); });
+        StatoNavigazione();
+        MostraSede();
+        mostraSolaLettura();
+        return Esito::NonSalvato;
+    }
+    if (salvataggio != EsitoSalvataggio::Salvato) {
+        chiudi();
+        done(QDialog::Rejected);
+        return Esito::Chiuso;
     }
     // The rows are read again so that the site stands once, in its place among them.
     conTrappola([&r, sede] {

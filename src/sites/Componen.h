@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AccessoConcorrente.h"
+
 // "Sedi Interessate": section 2 of the current application. Shows its sites (own components and
 // occasional sites) one at a time and keeps each site's contacts (telephone, fax, e-mail, reference
 // person, C.A.P.); the rest of a site comes from the operator registry and is shown only. A site
@@ -121,9 +123,19 @@ private:
     // that asked for it must go no further.
     bool salvaSenzaControlli();
     void scriviRigaDomanda(platform::Recordset& rs) const;
-    void scriviAnagrafe(const platform::Recordset& r) const;
+    void scriviAnagrafe(const platform::Recordset& r, bool sovrascrivi) const;
     QString tipoDaSalvare() const;
     Esito reinserisci();
+    Esito rigaSparita();
+    struct Anagrafe {
+        QString tabella;
+        QStringList chiavi;
+        QVariantList valori;
+    };
+    Anagrafe chiaveAnagrafe() const;
+    QVariant primoUtilizzo() const;
+    void leggiAnagrafe();
+    void mostraSolaLettura();
     void chiudi();
     platform::Recordset& rs() const;
 
@@ -131,5 +143,9 @@ private:
     bool mNessunaSede = false;
     bool mVerificaDati = false;
     bool mSolaLettura = false;
+    // The registry's copies of the site shown, as read with its row: the site's or the occasional
+    // site's row, and the first use of an occasional site.
+    CopiaLetta mAnagrafeLetta;
+    CopiaLetta mUtilizzoLetto;
     QString mCapMostrato;   // the C.A.P. as MostraSede (or the last store) left it in its box
 };
