@@ -342,6 +342,8 @@ bool FrmSedeLeg::SalvaSedeLegale()
         case Esito::Chiuso: chiudi(); return false;
         case Esito::NonCompletato: return false;
         case Esito::Stampata:
+            conTrappola([] { DE().rs(QStringLiteral("QryDomandeSedLeg")).requery(); });
+            MostraSedeLegale();
             PulsantiDomandaStampata();
             AbilitaControlli(false);
             return false;

@@ -874,7 +874,7 @@ bool Operator::SalvaOperatore()
             // The row comes back whole: its key and the application's own columns as they were
             // loaded, then this section's values.
             platform::Database::Transaction transazione(DE().CorsiDB);
-            VerificaDomandaNonStampata(DE().CorsiDB);
+            VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
             rs.addNew();
             for (auto it = mRigaCaricata.constBegin(); it != mRigaCaricata.constEnd(); ++it) {
                 if (!vuoto(it.value()))
@@ -970,7 +970,7 @@ bool Operator::salvaMaster(const QList<platform::ColumnEdit>& modifiche)
             if (!ChiediReinserimento())
                 return;
             platform::Database::Transaction transazione(DE().CorsiDB);
-            VerificaDomandaNonStampata(DE().CorsiDB);
+            VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
             chiudiRs();
             Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
             f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());

@@ -64,9 +64,9 @@ bool ChiediConflitto()
         == Msg::Yes;
 }
 
-void VerificaDomandaNonStampata(platform::Database& db)
+void VerificaDomandaNonStampata(platform::Database& db, qint32 numDoma)
 {
-    const QVariant stampata = db.scalar(QStringLiteral("SELECT DomandaStampata FROM Domande WHERE NumDoma = ?"), {gNumDoma});
+    const QVariant stampata = db.scalar(QStringLiteral("SELECT DomandaStampata FROM Domande WHERE NumDoma = ?"), {numDoma});
     if (stampata.isValid() && !stampata.isNull() && stampata.toLongLong() != 0) {
         throw Errore(ErroreDomandaStampata,
                      QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione."));
@@ -109,7 +109,7 @@ EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<voi
 {
     const auto scrivi = [&](bool sovrascrivi) {
         platform::Database::Transaction transazione(*rs.connection());
-        VerificaDomandaNonStampata(*rs.connection());
+        VerificaDomandaNonStampata(*rs.connection(), gNumDoma);
         if (insieme)
             insieme(sovrascrivi);
         // The row last: a refused row leaves the recordset as it was, and the rest rolls back.
@@ -185,7 +185,7 @@ EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga)
         platform::UpdateOutcome esito;
         {
             platform::Database::Transaction transazione(db);
-            VerificaDomandaNonStampata(db);
+            VerificaDomandaNonStampata(db, gNumDoma);
             esito = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne);
             transazione.commit();
         }

@@ -40,11 +40,11 @@ bool ChiediConflitto();
 // The number of the error of a store refused because the application was printed in final form
 // (at another workstation: this one's windows do not store into a printed application).
 inline constexpr qint64 ErroreDomandaStampata = 0x80040E39;
-// Inside the transaction of a write into the current application (or a delete from it): throws
+// Inside the transaction of a write into the application (or a delete from it): throws
 // Errore(ErroreDomandaStampata) when the application's stored mark says it was printed in final
 // form, so that the transaction writes nothing. Read in the transaction, not when the application
 // was chosen: another workstation may have printed it since.
-void VerificaDomandaNonStampata(platform::Database& db);
+void VerificaDomandaNonStampata(platform::Database& db, qint32 numDoma);
 // Tells the user that the application was printed in final form at another workstation and that
 // nothing was stored; from now on this program treats it as printed (gDomandaStampata), and the
 // window shows its data read-only.

@@ -75,6 +75,7 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
     // insert is committed and then reads the code it made, and cannot delete the application
     // between the test below and the insert.
     platform::Database::Transaction transazione(db);
+    VerificaDomandaNonStampata(db, sede.numDoma);
     if (!SedePresente(db, sede)) {
         throw Errore(Errore::RecordModificato,
                      QStringLiteral("La domanda o la sede del corso è stata cancellata da un'altra postazione."));
@@ -136,6 +137,7 @@ platform::UpdateOutcome Aggiorna(platform::Database& db, const Sede& sede, const
 void Elimina(platform::Database& db, const Sede& sede, const QString& corso)
 {
     platform::Database::Transaction transazione(db);
+    VerificaDomandaNonStampata(db, sede.numDoma);
     for (const char* tabella : {"CorsiPartner", "CorsiSottoVociSpesa", "CorsiProp"})
         db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(tabella) + QStringLiteral(" WHERE ") + CondizioneCorso(),
                 ChiaveCorso(sede, corso));
@@ -151,7 +153,10 @@ bool CorsoPresente(platform::Database& db, const Sede& sede, const QString& cors
 
 void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso)
 {
+    platform::Database::Transaction transazione(db);
+    VerificaDomandaNonStampata(db, sede.numDoma);
     db.exec(QStringLiteral("DELETE FROM CorsiSottoVociSpesa WHERE ") + CondizioneCorso(), ChiaveCorso(sede, corso));
+    transazione.commit();
 }
 
 bool EsistonoPartner(platform::Database& db, const Sede& sede, const QString& corso)

@@ -37,13 +37,17 @@ bool Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QS
 {
     // In one statement with the test of the course, so that no partner outlives a course deleted
     // meanwhile.
+    platform::Database::Transaction transazione(db);
+    VerificaDomandaNonStampata(db, sede.numDoma);
     QSqlQuery q = db.exec(QStringLiteral("INSERT INTO CorsiPartner (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
                                          "CodFiscale, Denominazione, AttivitaSvolta) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
                                          "WHERE EXISTS (SELECT 1 FROM CorsiProp WHERE ")
                               + CondizioneCorso() + QLatin1Char(')'),
                           chiavePartner(sede, corso, partner.codFiscale) << partner.denominazione << partner.attivitaSvolta
                                                                          << ChiaveCorso(sede, corso));
-    return q.numRowsAffected() > 0;
+    const bool inserito = q.numRowsAffected() > 0;
+    transazione.commit();
+    return inserito;
 }
 
 QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& letto)
@@ -72,14 +76,21 @@ platform::UpdateOutcome Aggiorna(platform::Database& db, const ArchivioCorsi::Se
 
 bool Elimina(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale)
 {
+    platform::Database::Transaction transazione(db);
+    VerificaDomandaNonStampata(db, sede.numDoma);
     QSqlQuery q = db.exec(QStringLiteral("DELETE FROM CorsiPartner WHERE ") + condizionePartner(),
                           chiavePartner(sede, corso, codFiscale));
-    return q.numRowsAffected() > 0;
+    const bool eliminato = q.numRowsAffected() > 0;
+    transazione.commit();
+    return eliminato;
 }
 
 void EliminaTutti(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso)
 {
+    platform::Database::Transaction transazione(db);
+    VerificaDomandaNonStampata(db, sede.numDoma);
     db.exec(QStringLiteral("DELETE FROM CorsiPartner WHERE ") + CondizioneCorso(), ChiaveCorso(sede, corso));
+    transazione.commit();
 }
 
 } // namespace ArchivioPartner

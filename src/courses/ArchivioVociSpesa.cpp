@@ -11,6 +11,8 @@ using ArchivioCorsi::CondizioneCorso;
 int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso)
 {
     const QVariantList chiave = ChiaveCorso(sede, corso);
+    platform::Database::Transaction transazione(db);
+    VerificaDomandaNonStampata(db, sede.numDoma);
     QSqlQuery q = db.exec(
         QStringLiteral("INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, "
                        "SottoVoceSpesa) SELECT ?, ?, ?, ?, ?, s.VoceSpesa, s.SottoVoceSpesa FROM SottoVociSpesa s "
@@ -20,7 +22,9 @@ int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString
                              "AND EXISTS (SELECT 1 FROM CorsiProp WHERE ")
             + CondizioneCorso() + QLatin1Char(')'),
         chiave + chiave + chiave);
-    return q.numRowsAffected();
+    const int copiate = q.numRowsAffected();
+    transazione.commit();
+    return copiate;
 }
 
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,

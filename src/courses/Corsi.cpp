@@ -1,5 +1,6 @@
 #include "courses/Corsi.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
 #include "core/Griglia.h"
 #include "core/Controlli.h"
@@ -568,6 +569,14 @@ void Corsi::applicaSolaLettura()
 {
     MsgBox(QStringLiteral("Domanda già inviata alla Regione\r\nNon sarà possibile modificare i dati dei corsi"),
            Msg::Exclamation, kTitoloCorsi);
+    mostraSolaLettura();
+}
+
+// The card of a printed application: its courses are only shown, as stored.
+void Corsi::mostraSolaLettura()
+{
+    if (!mNessunCorso && !mNuovoCorso)
+        AggControl();
     PulsantiSolaLettura();
     if (!mNessunCorso && CountCorsi())
         NavigazionePrimoCorso();
@@ -701,6 +710,11 @@ void Corsi::AnomaliaCorso(const QString& titolo, const std::function<void()>& pa
         } catch (const Errore& e) {
             mUltimoTitoloErrore = titolo;
             platform::Busy::clear();
+            if (e.numero() == ErroreDomandaStampata) {
+                AvvisaDomandaStampata();
+                mostraSolaLettura();
+                return;
+            }
             if (Switch::Debug() && titolo != QLatin1String("IniScol")) {
                 if (MsgBox(e.descrizione(), Msg::OkCancel) != Msg::Ok)
                     platform::endProgram();

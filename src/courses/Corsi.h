@@ -314,6 +314,7 @@ private:
     QWidget* costruisciBarra();
     void Form_Load();
     void applicaSolaLettura();
+    void mostraSolaLettura();
     void chiudi();
     // CorsiListe.cpp
     void collegaListe();

@@ -133,6 +133,8 @@ void Corsi::CmdInsPartner_Click()
         platform::Modal::exec(editor);
     }
     RileggiPartner();
+    if (gDomandaStampata)
+        mostraSolaLettura();
 }
 
 void Corsi::CmdModPartner_Click()
@@ -154,6 +156,8 @@ void Corsi::CmdModPartner_Click()
         platform::Modal::exec(editor);
     }
     RileggiPartner();
+    if (gDomandaStampata)
+        mostraSolaLettura();
     // A partner deleted meanwhile leaves the list on its first row.
     if (rs.recordCount() > 0 && rs.goToBookmark(segnalibro))
         AllineaGriglia(GrdPartner, rs);

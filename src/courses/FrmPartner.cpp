@@ -171,13 +171,10 @@ bool FrmPartner::ScriviPartner()
                 return;
             partner = dalleCaselle();
             if (nuovo()) {
-                platform::Database::Transaction transazione(db);
-                VerificaDomandaNonStampata(db);
                 if (!ArchivioPartner::Inserisci(db, Corsi::sede(), gCorso, partner)) {
                     corsoSparito();
                     return;
                 }
-                transazione.commit();
             } else {
                 const QList<platform::ColumnEdit> modifiche
                     = SoloModifiche(ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{})));
@@ -209,10 +206,14 @@ bool FrmPartner::ScriviPartner()
         },
         kTitoloRiprova);
     if (salvataggio == EsitoSalvataggio::Stampata) {
-        // The stored partner, if any, is shown as stored; nothing more can be changed.
-        if (!nuovo())
+        // A stored partner is shown as stored, and nothing more can be changed; a new one has
+        // nothing stored to show.
+        if (nuovo()) {
+            done(QDialog::Rejected);
+        } else {
             AggControl();
-        AbilitaPartner(false);
+            AbilitaPartner(false);
+        }
     }
     // Cancel gives the store up and closes the window: nothing was stored.
     if (salvataggio == EsitoSalvataggio::Annullato)
@@ -241,12 +242,7 @@ bool FrmPartner::partnerSparito(const ArchivioPartner::Partner& partner)
     }
     bool corso = true;
     const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-        [&] {
-            platform::Database::Transaction transazione(DE().CorsiDB);
-            VerificaDomandaNonStampata(DE().CorsiDB);
-            corso = ArchivioPartner::Inserisci(DE().CorsiDB, Corsi::sede(), gCorso, partner);
-            transazione.commit();
-        },
+        [&] { corso = ArchivioPartner::Inserisci(DE().CorsiDB, Corsi::sede(), gCorso, partner); },
         {}, kTitoloRiprova);
     if (salvataggio == EsitoSalvataggio::Stampata) {
         AbilitaPartner(false);

@@ -806,7 +806,7 @@ Componen::Esito Componen::reinserisci()
     const EsitoSalvataggio salvataggio = RipetiSalvataggio(
         [&] {
             platform::Database::Transaction transazione(DE().CorsiDB);
-            VerificaDomandaNonStampata(DE().CorsiDB);
+            VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
             r.addNew();
             for (const auto& [campo, valore] : riga) {
                 if (!valore.isNull())

@@ -62,6 +62,22 @@ protected:
 
     QVariant valore(const QString& sql, const QVariantList& valori = {}) { return DE().CorsiDB.scalar(sql, valori); }
 
+    // Every row of every table, to show that a step wrote nothing anywhere.
+    static QString contenuto()
+    {
+        QStringList righe;
+        for (const QString& tabella : DE().CorsiDB.tables()) {
+            QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(tabella));
+            while (q.next()) {
+                QStringList v{tabella};
+                for (int i = 0; i < q.record().count(); ++i)
+                    v << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+                righe << v.join(QLatin1Char('|'));
+            }
+        }
+        return righe.join(QLatin1Char('\n'));
+    }
+
     // One row as "col=value" pairs joined by "|", Null as "<null>".
     QString riga(const QString& select, const QVariantList& valori = {})
     {

@@ -203,6 +203,27 @@ TEST_F(ComponenTest, StoringAnOwnSite)
     EXPECT_TRUE(w.SedeNonModificata());
 }
 
+// Catches a store that tests only the flag read when the application was chosen: the site and its
+// registry row written into an application that another workstation printed meanwhile, without a
+// word, and the editor left open for more changes.
+TEST_F(ComponenTest, ApplicationPrintedElsewhereIsNotWritten)
+{
+    Componen w(nullptr);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
+    const QString prima = contenuto();
+    boxes->expect(QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione.\r\n"
+                                 "I dati non sono stati salvati"),
+                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    w.cmdSalva_Click();
+    EXPECT_EQ(contenuto().toStdString(), prima.toStdString());
+    EXPECT_TRUE(gDomandaStampata);
+    EXPECT_TRUE(w.solaLettura());
+    EXPECT_EQ(w.txtTel->text(), "0611111");
+    EXPECT_FALSE(w.txtTel->isEnabled());
+    EXPECT_FALSE(w.cmdSalva->isEnabled());
+}
+
 // Catches an occasional site stored like a component (accreditation emptied, C.A.P. or component
 // row written) or its e-mail and contact written into every component's use of the site.
 TEST_F(ComponenTest, StoringAnOccasionalSite)

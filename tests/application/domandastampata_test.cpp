@@ -1,0 +1,74 @@
+// A window opened before another workstation printed the application in final form stores nothing
+// into it afterwards.
+
+#include "AmbienteSezione1.h"
+
+#include "application/FrmSedeLeg.h"
+#include "application/Operator.h"
+#include "platform/MessageBox.h"
+
+#include "support/OtherWorkstation.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+// A window of the application with a change of the user's: stampa lets the other workstation
+// print the application; then the window stores, and the case checks that it shows the stored
+// data read-only.
+struct CasoStampata {
+    const char* name;
+    std::function<void(const std::function<void()>& stampa)> salva;
+};
+
+class DomandaStampataAltrove : public AmbienteSezione1, public ::testing::WithParamInterface<CasoStampata> {};
+
+// Catches a store that tests only the flag read when the application was chosen: it wrote into an
+// application printed meanwhile at another workstation, without a word, and left the window open
+// for more changes.
+TEST_P(DomandaStampataAltrove, NothingIsStoredAndTheWindowTurnsReadOnly)
+{
+    QString prima;
+    const auto stampa = [&prima] {
+        ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
+        prima = contenuto();
+    };
+    boxes->expect(QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione.\r\n"
+                                 "I dati non sono stati salvati"),
+                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    GetParam().salva(stampa);
+    EXPECT_EQ(contenuto().toStdString(), prima.toStdString());
+    EXPECT_TRUE(gDomandaStampata);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finestre, DomandaStampataAltrove,
+    ::testing::Values(
+        CasoStampata{"Sezione1",
+                     [](const std::function<void()>& stampa) {
+                         Operator w(nullptr);
+                         w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+                         stampa();
+                         EXPECT_FALSE(w.VerificaSalvaOperatore());
+                         EXPECT_EQ(w.txtLegNome->text(), "ROSSI MARIO");
+                         EXPECT_FALSE(w.txtLegNome->isEnabled());
+                         EXPECT_FALSE(w.cmdSalva->isEnabled());
+                     }},
+        CasoStampata{"SedeLegale",
+                     [](const std::function<void()>& stampa) {
+                         FrmSedeLeg w(nullptr);
+                         w.txtTel->setText(QStringLiteral("0699999"));
+                         stampa();
+                         EXPECT_FALSE(w.VerificaSalvaSedeLegale());
+                         EXPECT_EQ(w.txtTel->text(), "0611111");
+                         EXPECT_FALSE(w.txtTel->isEnabled());
+                         EXPECT_FALSE(w.cmdSalva->isEnabled());
+                     }}),
+    CaseName());
+
+} // namespace
