@@ -1,5 +1,6 @@
 #include "application/Domande.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/DataEnvironment.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
@@ -109,11 +110,15 @@ bool EliminaDomanda(qint32 numDoma)
 
 bool InserisciMembroATS(qint32 numDoma, const QString& grupOpe, qint64 operatore, bool capofila, qint64 componente)
 {
+    platform::Database::Transaction transazione(DE().CorsiDB);
+    VerificaDomandaNonStampata(DE().CorsiDB, numDoma);
     const QSqlQuery q = DE().CorsiDB.exec(
         QStringLiteral("INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) SELECT ?, ?, ?, ?, ? "
                        "WHERE EXISTS (SELECT 1 FROM Domande WHERE NumDoma = ?)"),
         {numDoma, grupOpe, operatore, capofila ? 1 : 0, componente, numDoma});
-    return q.numRowsAffected() > 0;
+    const bool inserito = q.numRowsAffected() > 0;
+    transazione.commit();
+    return inserito;
 }
 
 bool SegnaDomandaTrasmessa(qint32 numDoma)

@@ -114,9 +114,15 @@ frmComposizioneATS::frmComposizioneATS(QWidget* parent)
     if (gDomandaStampata) {
         MsgBox(QStringLiteral("Domanda già stampata in definitivo\r\nNon sarà possibile modificarne i dati"),
                Msg::Exclamation, QStringLiteral("Sezione 2 - Piano Formativo di Area"));
-        cmdAggiungiEnte->setEnabled(false);
-        cmdCancellaEnte->setEnabled(false);
+        mostraSolaLettura();
     }
+}
+
+// The composition of a printed application: only shown.
+void frmComposizioneATS::mostraSolaLettura()
+{
+    cmdAggiungiEnte->setEnabled(false);
+    cmdCancellaEnte->setEnabled(false);
 }
 
 void frmComposizioneATS::AggiornaGrigliaATS()
@@ -209,12 +215,19 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
         if (rs.eof() || rs.bof())
             return;
         const QVariant componente = rs.value(QStringLiteral("Componente"));
+        platform::Database::Transaction transazione(DE().CorsiDB);
+        VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
         DE().CorsiDB.exec(QStringLiteral("DELETE FROM CorsiOperAtt WHERE NumDoma = ? AND GrupOpe = ? AND Operatore = ? "
                                          "AND Componente = ?"),
                           {gNumDoma, rs.value(QStringLiteral("GrupOpe")), rs.value(QStringLiteral("Operatore")),
                            componente.isNull() ? QVariant(0) : componente});
+        transazione.commit();
         rs.requery();
-    } catch (const Errore&) {
+    } catch (const Errore& e) {
+        if (e.numero() == ErroreDomandaStampata) {
+            AvvisaDomandaStampata();
+            mostraSolaLettura();
+        }
         return;
     }
     AggiornaGrigliaATS();

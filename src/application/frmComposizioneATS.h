@@ -29,6 +29,7 @@ public:
     QPushButton* cmdEsci = nullptr;
 
     void AggiornaGrigliaATS();
+    void mostraSolaLettura();
     void cmdAggiungiEnte_Click();
     void cmdCancellaEnte_Click();
     void cmdAiuto_Click();

@@ -190,9 +190,15 @@ frmRiepDomanda::frmRiepDomanda(QWidget* parent)
     if (gDomandaStampata) {
         MsgBox(QStringLiteral("Domanda già inviata alla Regione\r\nNon sarà possibile effettuare modifiche"),
                Msg::Exclamation, QStringLiteral("Riepilogo Domanda"));
-        for (QWidget* w : std::initializer_list<QWidget*>{txtMod1, txtMod2, txtMod3, txtMod4, cmbTipoRapporto})
-            w->setEnabled(false);
+        mostraSolaLettura();
     }
+}
+
+// The summary of a printed application: only shown.
+void frmRiepDomanda::mostraSolaLettura()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{txtMod1, txtMod2, txtMod3, txtMod4, cmbTipoRapporto})
+        w->setEnabled(false);
 }
 
 void frmRiepDomanda::MostraRiepilogo()
@@ -275,6 +281,14 @@ bool frmRiepDomanda::scrivi()
         if (e.numero() == Errore::RecordModificato) {
             AvvisaDomandaCancellata();
             chiudi();
+            return false;
+        }
+        if (e.numero() == ErroreDomandaStampata) {
+            AvvisaDomandaStampata();
+            if (rs.isOpen())
+                rs.resync();
+            MostraRiepilogo();
+            mostraSolaLettura();
             return false;
         }
         MsgBox(QStringLiteral("Errore in frmRiepDomanda - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),

@@ -54,6 +54,7 @@ private:
     // Writes the counts (and the kind) into the row and stores it; false, with the box at fault
     // focused, when a count is not a whole number or the store failed.
     bool scrivi();
+    void mostraSolaLettura();
     void chiudi();
     bool m_chiudiForm = false;
 };

@@ -1,5 +1,6 @@
 #include "sites/DatiRiass.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/DataEnvironment.h"
 #include "core/Contesto.h"
 #include "courses/ArchivioCorsi.h"
@@ -149,6 +150,7 @@ QString SpostaCorso(qint32 da, const QString& corso, qint32 a, const Responsabil
     chiavi.andEq(QStringLiteral("Corso"), corso);
 
     Database::Transaction transazione(db());
+    VerificaDomandaNonStampata(db(), gNumDoma);
     QVariantList valori;
     const QString condizione = chiavi.sql(valori);
     if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiProp WHERE ") + condizione, valori).toLongLong() == 0)

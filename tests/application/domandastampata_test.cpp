@@ -5,11 +5,15 @@
 
 #include "application/FrmSedeLeg.h"
 #include "application/Operator.h"
+#include "application/frmComposizioneATS.h"
+#include "application/frmRiepDomanda.h"
 #include "platform/MessageBox.h"
 
 #include "support/OtherWorkstation.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QPushButton>
 
 #include <functional>
@@ -23,7 +27,7 @@ namespace {
 // data read-only.
 struct CasoStampata {
     const char* name;
-    std::function<void(const std::function<void()>& stampa)> salva;
+    std::function<void(ScriptedMessages& boxes, const std::function<void()>& stampa)> salva;
 };
 
 class DomandaStampataAltrove : public AmbienteSezione1, public ::testing::WithParamInterface<CasoStampata> {};
@@ -34,14 +38,13 @@ class DomandaStampataAltrove : public AmbienteSezione1, public ::testing::WithPa
 TEST_P(DomandaStampataAltrove, NothingIsStoredAndTheWindowTurnsReadOnly)
 {
     QString prima;
-    const auto stampa = [&prima] {
+    const auto stampa = [this, &prima] {
         ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
         prima = contenuto();
+        boxes->expect(QString::fromUtf8(kPrintedElsewhere),
+                      Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     };
-    boxes->expect(QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione.\r\n"
-                                 "I dati non sono stati salvati"),
-                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
-    GetParam().salva(stampa);
+    GetParam().salva(*boxes, stampa);
     EXPECT_EQ(contenuto().toStdString(), prima.toStdString());
     EXPECT_TRUE(gDomandaStampata);
 }
@@ -50,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     Finestre, DomandaStampataAltrove,
     ::testing::Values(
         CasoStampata{"Sezione1",
-                     [](const std::function<void()>& stampa) {
+                     [](ScriptedMessages&, const std::function<void()>& stampa) {
                          Operator w(nullptr);
                          w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
                          stampa();
@@ -60,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_FALSE(w.cmdSalva->isEnabled());
                      }},
         CasoStampata{"SedeLegale",
-                     [](const std::function<void()>& stampa) {
+                     [](ScriptedMessages&, const std::function<void()>& stampa) {
                          FrmSedeLeg w(nullptr);
                          w.txtTel->setText(QStringLiteral("0699999"));
                          stampa();
@@ -68,6 +71,28 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(w.txtTel->text(), "0611111");
                          EXPECT_FALSE(w.txtTel->isEnabled());
                          EXPECT_FALSE(w.cmdSalva->isEnabled());
+                     }},
+        CasoStampata{"Riepilogo",
+                     [](ScriptedMessages&, const std::function<void()>& stampa) {
+                         frmRiepDomanda w(nullptr);
+                         w.txtMod2->setText(QStringLiteral("12"));
+                         stampa();
+                         w.cmdConferma_Click();
+                         EXPECT_NE(w.result(), QDialog::Accepted);
+                         EXPECT_EQ(w.txtMod2->text(), "0");
+                         EXPECT_FALSE(w.txtMod2->isEnabled());
+                     }},
+        CasoStampata{"RimozioneMembroATS",
+                     [](ScriptedMessages& boxes, const std::function<void()>& stampa) {
+                         AmbienteSezione1::esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+                         frmComposizioneATS w(nullptr);
+                         w.grdATSAtt->setCurrentCell(0, 0);
+                         boxes.expect(QStringLiteral("Confermi la rimozione della componente?"), Msg::Yes);
+                         stampa();
+                         w.cmdCancellaEnte_Click();
+                         EXPECT_EQ(w.grdATSAtt->rowCount(), 1);
+                         EXPECT_FALSE(w.cmdCancellaEnte->isEnabled());
+                         EXPECT_FALSE(w.cmdAggiungiEnte->isEnabled());
                      }}),
     CaseName());
 

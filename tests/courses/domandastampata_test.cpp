@@ -46,8 +46,7 @@ TEST_P(CorsiStampataAltrove, NothingIsWrittenAndTheCardTurnsReadOnly)
         ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
         prima = contenuto();
     };
-    const QString avviso = QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione.\r\n"
-                                          "I dati non sono stati salvati");
+    const QString avviso = QString::fromUtf8(kPrintedElsewhere);
     GetParam().passo(c, *boxes, [&] {
         stampa();
         boxes->expect(avviso, Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);

@@ -212,8 +212,7 @@ TEST_F(ComponenTest, ApplicationPrintedElsewhereIsNotWritten)
     w.txtTel->setText(QStringLiteral("0699999"));
     ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
     const QString prima = contenuto();
-    boxes->expect(QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione.\r\n"
-                                 "I dati non sono stati salvati"),
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere),
                   Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     w.cmdSalva_Click();
     EXPECT_EQ(contenuto().toStdString(), prima.toStdString());
@@ -409,6 +408,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "Tel=0612345|Email=<null>",
                  "Tel=0612345|Riferimento=",
                  "0612345"},
+        // Another application of the operator changed the registry's same column.
+        CasoSede{{"RegistrySameColumnKeepMine",
+                 {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
+                 {{kChangedElsewhere, Msg::Yes}}},
+                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Riferimento=",
+                 "0612345"},
+        CasoSede{{"RegistrySameColumnTakeTheirs",
+                 {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
+                 {{kChangedElsewhere, Msg::No}}},
+                 "Tel=0611111|Email=<null>",
+                 "Tel=0655555|Riferimento=",
+                 "0611111"},
         CasoSede{{"SameColumnTakeTheirs",
                  {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{kChangedElsewhere, Msg::No}}},

@@ -32,6 +32,11 @@ struct OtherWorkstationCase {
 // same data.
 inline constexpr const char* kChangedElsewhere = "è stato modificato da un'altra postazione dopo che è stato letto";
 
+// A part of the text of the notice that a store meets when the other workstation printed the
+// application in final form meanwhile: nothing was stored.
+inline constexpr const char* kPrintedElsewhere = "La domanda è stata stampata in definitivo da un'altra postazione.\r\n"
+                                                 "I dati non sono stati salvati";
+
 // Runs the case's other workstation, then expects its boxes, titled "Accesso concorrente", in
 // that order. False (the test failed) when the other workstation could not store.
 bool storeElsewhereFirst(const QString& databasePath, const OtherWorkstationCase& c, ScriptedMessages& messages);
