@@ -23,6 +23,15 @@ QString quotato(QString nome)
     return QLatin1Char('"') + nome.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
+// The condition that finds one row by its key columns, each bound in their order.
+QString doveChiave(const QStringList& chiavi)
+{
+    QStringList condizioni;
+    for (const QString& chiave : chiavi)
+        condizioni << quotato(chiave) + QStringLiteral(" IS ?");
+    return QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
+}
+
 Errore rigaCancellata()
 {
     return Errore(Errore::RecordModificato,
@@ -163,12 +172,8 @@ bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
             cambiate << i;
         }
     }
-    QStringList condizioni;
-    for (const QString& chiave : riga.chiavi)
-        condizioni << quotato(chiave) + QStringLiteral(" IS ?");
     QSqlQuery ora = db.execForward(QStringLiteral("SELECT 1") + (colonne.isEmpty() ? QString() : QStringLiteral(", ") + colonne.join(QStringLiteral(", ")))
-                                       + QStringLiteral(" FROM ") + quotato(info.name) + QStringLiteral(" WHERE ")
-                                       + condizioni.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
+                                       + QStringLiteral(" FROM ") + quotato(info.name) + doveChiave(riga.chiavi),
                                    riga.valoriChiave);
     if (!ora.next())
         return false;
@@ -233,12 +238,7 @@ CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStr
     const QString nome = db.objectName(tabella);
     if (nome.isEmpty())
         throw Errore(Errore::ErroreSql, QStringLiteral("Il motore di database non trova la tabella '%1'.").arg(tabella));
-    QStringList condizioni;
-    for (const QString& chiave : chiavi)
-        condizioni << quotato(chiave) + QStringLiteral(" IS ?");
-    QSqlQuery q = db.execForward(QStringLiteral("SELECT * FROM ") + quotato(nome) + QStringLiteral(" WHERE ")
-                                     + condizioni.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1"),
-                                 valoriChiave);
+    QSqlQuery q = db.execForward(QStringLiteral("SELECT * FROM ") + quotato(nome) + doveChiave(chiavi), valoriChiave);
     CopiaLetta letta;
     if (!q.next())
         return letta;
