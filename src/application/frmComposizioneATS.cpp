@@ -185,7 +185,12 @@ void frmComposizioneATS::cmdAggiungiEnte_Click()
                                     gCompoScelto.toLongLong()))
                 AvvisaDomandaCancellata();
         } catch (const Errore& e) {
-            ErroreProcedura(QStringLiteral("frmComposizioneATS"), QStringLiteral("cmdAggiungiEnte_Click"), e);
+            if (e.numero() == ErroreDomandaStampata) {
+                AvvisaDomandaStampata();
+                mostraSolaLettura();
+            } else {
+                ErroreProcedura(QStringLiteral("frmComposizioneATS"), QStringLiteral("cmdAggiungiEnte_Click"), e);
+            }
         }
     } else {
         MsgBox(QStringLiteral("E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."), Msg::Critical);

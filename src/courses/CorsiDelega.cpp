@@ -178,6 +178,11 @@ void Corsi::CopiaVociSpesa()
             && !ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), gCorso))
             AvvisaCorsoCancellato();
     } catch (const Errore& e) {
+        if (e.numero() == ErroreDomandaStampata) {
+            AvvisaDomandaStampata();
+            mostraSolaLettura();
+            return;
+        }
         ErroreProcedura(QStringLiteral("Corsi"), QStringLiteral("CopiaVociSpesa"), e);
     }
 }
@@ -206,6 +211,9 @@ void Corsi::OptDelega_Click()
             return;
         if (!mNuovoCorso || inserisciPerLeRighe())
             assicuraVoci();
+        // Refused because the application was printed meanwhile: the card shows the stored course.
+        if (gDomandaStampata)
+            return;
         for (QWidget* w : std::initializer_list<QWidget*>{txtDelegaDescrizione, txtDelegaMotivazioni, chkDelega1, chkDelega2})
             w->setEnabled(true);
         return;
@@ -223,6 +231,8 @@ void Corsi::OptDelega_Click()
         }
         AnomaliaCorso(QStringLiteral("OptDelega_Click"), [] { ArchivioCorsi::EliminaVoci(DE().CorsiDB, sede(), gCorso); });
         RileggiVoci();
+        if (gDomandaStampata)
+            return;
     }
     for (QPlainTextEdit* testo : {txtDelegaDescrizione, txtDelegaMotivazioni}) {
         testo->setEnabled(false);

@@ -4,6 +4,7 @@
 
 #include "courses/Corsi.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "courses/DuplicazioneCorso.h"
@@ -70,6 +71,16 @@ void Corsi::cmdDuplica_Click()
         codice = DuplicazioneCorso::Duplica(DE().CorsiDB, sede(), origine, NuovoGuid(), colonneScheda());
     } catch (const Errore& e) {
         platform::Busy::clear();
+        if (e.numero() == ErroreDomandaStampata) {
+            // Printed meanwhile at another workstation: the card goes back to the source course,
+            // as stored, read-only.
+            AvvisaDomandaStampata();
+            mNuovoCorso = false;
+            if (!vaiAlCorso(origine))
+                mostraSede();
+            mostraSolaLettura();
+            return;
+        }
         MsgBox(e.testoBox() + QStringLiteral("\r\n\r\ndurante la duplicazione del corso\r\n\r\n") + kNonDuplicato,
                Msg::Critical, QStringLiteral("cmdDuplica_Click - Duplicazione Corso"));
         accept();

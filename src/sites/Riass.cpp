@@ -1,5 +1,6 @@
 #include "sites/Riass.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/FileTesto.h"
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <optional>
 
 using platform::MsgBox;
@@ -292,6 +294,15 @@ void Riass::RiassegnaCorsi(const QString& modo)
         try {
             DatiRiass::SpostaCorso(da, corso, a, responsabili.value(corso));
         } catch (const Errore& e) {
+            // Printed before the database was taken exclusively: no course can move, and the
+            // window only shows the sites as stored.
+            if (e.numero() == ErroreDomandaStampata) {
+                AvvisaDomandaStampata();
+                conTrappola([this] { CaricaSediDa(); });
+                seleziona(cmbSedeDa, 0, [this] { cmbSedeDa_Click(); });
+                mostraSolaLettura();
+                return;
+            }
             nonSpostati << corso + kSeparatore + e.descrizione();
         }
     }
@@ -314,6 +325,13 @@ void Riass::RiassegnaCorsi(const QString& modo)
     seleziona(cmbSedeDa, 0, [this] { cmbSedeDa_Click(); });
     OpzTuttiCorsi->setChecked(true);
     OpzTuttiCorsi_Click();
+}
+
+// The window of a printed application: nothing can be moved.
+void Riass::mostraSolaLettura()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{cmbSedeDa, OpzTuttiCorsi, OpzCorso, cmbCorso, cmbSedeA, cmdConfer})
+        w->setEnabled(false);
 }
 
 void Riass::cmdAnnul_Click()

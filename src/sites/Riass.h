@@ -58,5 +58,6 @@ protected:
 private:
     // The site code of a list item (the code is kept with the item), -1 for the empty item.
     static qint32 codiceSede(const QComboBox* lista);
+    void mostraSolaLettura();
     bool m_primaAttivazione = true;
 };

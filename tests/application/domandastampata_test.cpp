@@ -9,6 +9,7 @@
 #include "application/frmRiepDomanda.h"
 #include "platform/MessageBox.h"
 
+#include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 
 #include <QComboBox>
@@ -93,6 +94,32 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(w.grdATSAtt->rowCount(), 1);
                          EXPECT_FALSE(w.cmdCancellaEnte->isEnabled());
                          EXPECT_FALSE(w.cmdAggiungiEnte->isEnabled());
+                     }},
+        CasoStampata{"InserimentoMembroATS",
+                     [](ScriptedMessages&, const std::function<void()>& stampa) {
+                         AmbienteSezione1::esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+                         frmComposizioneATS w(nullptr);
+                         ModalScript modals;
+                         modals.expect(QStringLiteral("frmElencoAziende"), [](QDialog& d) {
+                             auto* griglia = d.findChild<QTableWidget*>(QStringLiteral("grdOper"));
+                             for (int r = 0; r < griglia->rowCount(); ++r) {
+                                 if (griglia->item(r, 1)->text() == QLatin1String("30"))
+                                     griglia->setCurrentCell(r, 0);
+                             }
+                             d.findChild<QPushButton*>(QStringLiteral("cmdConferma"))->click();
+                             return d.result();
+                         });
+                         modals.expect(QStringLiteral("SelComp"), [](QDialog& d) {
+                             d.findChild<QComboBox*>(QStringLiteral("cmbCompo"))->setCurrentIndex(2);
+                             d.findChild<QPushButton*>(QStringLiteral("cmdConfer"))->click();
+                             return d.result();
+                         });
+                         stampa();
+                         w.cmdAggiungiEnte_Click();
+                         EXPECT_EQ(modals.pending(), 0);
+                         EXPECT_EQ(w.grdATSAtt->rowCount(), 1);
+                         EXPECT_FALSE(w.cmdAggiungiEnte->isEnabled());
+                         EXPECT_FALSE(w.cmdCancellaEnte->isEnabled());
                      }}),
     CaseName());
 

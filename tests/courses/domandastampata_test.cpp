@@ -12,9 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include <functional>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -26,6 +28,7 @@ namespace {
 struct CasoStampata {
     const char* name;
     std::function<void(Corsi& c, ScriptedMessages& boxes, const std::function<void()>& stampa)> passo;
+    std::vector<const char*> prima = {};   // what the step needs stored before the card opens
 };
 
 class CorsiStampataAltrove : public AmbienteCorsi, public ::testing::WithParamInterface<CasoStampata> {};
@@ -39,6 +42,8 @@ TEST_P(CorsiStampataAltrove, NothingIsWrittenAndTheCardTurnsReadOnly)
     corsoValido(QStringLiteral("0002"));
     esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S'"));
     esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'ABC', 'PRIMO', 'ATTIVITA')"));
+    for (const char* sql : GetParam().prima)
+        esegui(QString::fromUtf8(sql));
     Corsi& c = apri();
     ASSERT_EQ(c.lblCorso->text(), "0001");
     QString prima;
@@ -114,7 +119,33 @@ INSTANTIATE_TEST_SUITE_P(
                          stampa();
                          c.CmdCancPartner->click();
                          EXPECT_FALSE(c.CmdCancPartner->isEnabled());
-                     }}),
+                     }},
+        CasoStampata{"DuplicaCorso",
+                     [](Corsi& c, ScriptedMessages&, const std::function<void()>& stampa) {
+                         stampa();
+                         c.cmdDuplica_Click();
+                         EXPECT_EQ(c.lblCorso->text(), "0001");
+                     }},
+        CasoStampata{"DelegaSi",
+                     [](Corsi& c, ScriptedMessages&, const std::function<void()>& stampa) {
+                         stampa();
+                         c.OptDelega[0]->click();
+                         EXPECT_TRUE(c.OptDelega[1]->isChecked());
+                         EXPECT_FALSE(c.txtDelegaDescrizione->isEnabled());
+                     }},
+        CasoStampata{"DelegaNo",
+                     [](Corsi& c, ScriptedMessages& boxes, const std::function<void()>& stampa) {
+                         ASSERT_TRUE(c.OptDelega[0]->isChecked());
+                         boxes.expect(QStringLiteral("Sono presenti delle sotto voci di spesa"), Msg::Yes);
+                         stampa();
+                         c.OptDelega[1]->click();
+                         EXPECT_TRUE(c.OptDelega[0]->isChecked());
+                         EXPECT_EQ(c.txtDelegaDescrizione->toPlainText(), "DOCENZA");
+                         EXPECT_FALSE(c.txtDelegaDescrizione->isEnabled());
+                     },
+                     {"UPDATE CorsiProp SET Delega = 'S', DelegaDescrizione = 'DOCENZA' WHERE Corso = '0001'",
+                      "INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, "
+                      "SottoVoceSpesa) VALUES (5, 'A', 12, 1, '0001', 'a', '1')"}}),
     CaseName());
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "support/HelperProcess.h"
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -313,6 +314,25 @@ TEST_F(RiassTest, AFailingCourseStaysWholeWhereItWas)
     EXPECT_EQ(partner(), (QStringList{"1/0003/CF1", "1/0003/CF2", "2/0001/CF9", "2/0004/CF3"}));
     EXPECT_EQ(sottoVoci(), (QStringList{"1/0003", "2/0001", "2/0004"}));
     EXPECT_EQ(w.cmbSedeDa->findData(1), 1);   // the site keeps its course, so it is still listed
+}
+
+// Catches a move into an application that another workstation printed in final form after it was
+// chosen: told through the closing list instead of the printed-application notice, and the window
+// left ready for another move.
+TEST_F(RiassTest, ApplicationPrintedElsewhereMovesNothing)
+{
+    Riass w(nullptr);
+    w.show();
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
+    const QString prima = contenuto();
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    sposta(w, 1, 2);
+    EXPECT_EQ(boxes->shown().size(), 1);
+    EXPECT_EQ(contenuto().toStdString(), prima.toStdString());
+    EXPECT_TRUE(gDomandaStampata);
+    EXPECT_FALSE(w.cmdConfer->isEnabled());
+    EXPECT_FALSE(w.cmbSedeDa->isEnabled());
+    EXPECT_FALSE(w.cmbSedeA->isEnabled());
 }
 
 // Catches a fifth digit in a course code: the move is refused with its reason and nothing moves.
