@@ -114,21 +114,21 @@ EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva, const std
     }
 }
 
-EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void(bool sovrascrivi)>& insieme)
+EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void()>& insieme,
+                                const std::function<void()>& rileggiInsieme)
 {
-    const auto scrivi = [&](bool sovrascrivi) {
+    const auto scrivi = [&] {
         platform::Database::Transaction transazione(*rs.connection());
         VerificaDomandaNonStampata(*rs.connection(), gNumDoma);
         if (insieme)
-            insieme(sovrascrivi);
+            insieme();
         // The row last: a refused row leaves the recordset as it was, and the rest rolls back.
         rs.update();
         transazione.commit();
     };
-    bool sovrascrivi = false;
     for (;;) {
         try {
-            scrivi(sovrascrivi);
+            scrivi();
             return EsitoAggiornamento::Salvato;
         } catch (const Errore& e) {
             if (e.numero() != Errore::RecordModificato || !rs.isOpen() || !rs.editing() || !rs.currentRowStored())
@@ -145,11 +145,12 @@ EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<voi
         }
         if (!rs.resync())
             throw rigaCancellata();
+        if (rileggiInsieme)
+            rileggiInsieme();
         if (!ChiediConflitto())
             return EsitoAggiornamento::Ricaricato;
         for (const auto& [i, valore] : modifiche)
             rs.setValue(i, valore);
-        sovrascrivi = true;
     }
 }
 

@@ -82,11 +82,13 @@ enum class EsitoAggiornamento {
 // read again (Ricaricato; the window shows it). A row deleted elsewhere throws
 // Errore(RecordModificato), for the window's own road; a printed application throws
 // Errore(ErroreDomandaStampata); any other error is thrown as it comes.
-// Writes that belong with the row (insieme(sovrascrivi): the registry's copy of a site) run
-// before it in one transaction with it, so that all of them land or none; sovrascrivi once the
-// user chose their values. The question is asked outside the transaction, so that no workstation
-// waits for the answer.
-EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void(bool sovrascrivi)>& insieme = {});
+// Writes that belong with the row (insieme: the registry's copy of a site) run before it in one
+// transaction with it, so that all of them land or none; they are matched on what was read of
+// them as the row is, and rileggiInsieme reads them again with the row before the question, so
+// that a yes replaces what the user was shown there too. The question is asked outside the
+// transaction, so that no workstation waits for the answer.
+EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void()>& insieme = {},
+                                const std::function<void()>& rileggiInsieme = {});
 
 // A row of the current application (or a copy written beside it) written by a statement: found by
 // its key, each column with the value the window read and the value it stores now.

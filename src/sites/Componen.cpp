@@ -633,9 +633,10 @@ void Componen::scriviRigaDomanda(Recordset& r) const
 // the value the window read in the application's row and the value it stores now), where it still
 // holds what the window read, as the application's row does: what another workstation or
 // application stored there meanwhile in the other columns stays, and a change to the same columns
-// is put to the user (Errore(RecordModificato)); with sovrascrivi, once the user chose their
-// values, by its key alone. The accreditation of an own site is emptied there at every store,
-// whatever the row held.
+// is put to the user (Errore(RecordModificato)); once the user chose their values, where it still
+// holds what it held when the question came (leggiAnagrafe). With sovrascrivi (a site put back,
+// which has no value read) by its key alone. The accreditation of an own site is emptied there at
+// every store, whatever the row held.
 void Componen::scriviAnagrafe(const Recordset& r, bool sovrascrivi) const
 {
     platform::Database& db = DE().CorsiDB;
@@ -729,7 +730,7 @@ Componen::Esito Componen::SalvaSede()
     const EsitoSalvataggio salvataggio = RipetiSalvataggio(
         [&] {
             scriviRigaDomanda(r);
-            if (AggiornaRiga(r, [this, &r](bool sovrascrivi) { scriviAnagrafe(r, sovrascrivi); })
+            if (AggiornaRiga(r, [this, &r] { scriviAnagrafe(r, false); }, [this] { leggiAnagrafe(); })
                 == EsitoAggiornamento::Ricaricato) {
                 MostraSede();
                 esito = Esito::NonSalvato;

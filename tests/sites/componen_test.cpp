@@ -441,6 +441,62 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     CaseName());
 
+// Three workstations on a registry copy of the site: the second changes the copy's telephone
+// (through another application of the operator) before this window stores a new one, the third
+// changes it again while the conflict question is open. Catches a yes that writes the copy by its
+// key alone: the third workstation's value overwritten without a word instead of the question
+// coming again.
+struct CasoCopiaTerza {
+    const char* name;
+    bool occasionale;          // the occasional site 1001 instead of the legal seat
+    const char* seconda;
+    const char* terza;
+    const char* memorizzato;   // the copy's telephone afterwards (a SELECT): the third's
+};
+
+class ComponenTerzaPostazione : public ComponenTest, public ::testing::WithParamInterface<CasoCopiaTerza> {};
+
+TEST_P(ComponenTerzaPostazione, AYesOnTheCopyReplacesOnlyWhatTheQuestionShowed)
+{
+    const CasoCopiaTerza& caso = GetParam();
+    Componen w(nullptr);
+    if (caso.occasionale)
+        w.cmdLast_Click();
+    const QString letto = w.txtTel->text();
+    const QString sito = sedeApp(w.lblComponente->text().toInt(), "Tel");
+    w.txtTel->setText(QStringLiteral("0612345"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QString::fromUtf8(caso.seconda)}));
+    const platform::MessageBox::Handler script = platform::MessageBox::handler();
+    bool terzaFatta = false;
+    platform::MessageBox::setHandler([&](const QString& testo, int tasti, const QString& titolo) {
+        if (!terzaFatta && testo.contains(QString::fromUtf8(kChangedElsewhere))) {
+            terzaFatta = true;
+            EXPECT_TRUE(otherWorkstation(gDatabase, {QString::fromUtf8(caso.terza)}));
+        }
+        return script(testo, tasti, titolo);
+    });
+    // Yes to the first question; the copy changed again meanwhile, so it comes again: No keeps
+    // the third workstation's value and the window shows the site as stored.
+    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"));
+    w.cmdSalva_Click();
+    platform::MessageBox::setHandler(script);
+    EXPECT_TRUE(terzaFatta);
+    EXPECT_EQ(valore(QString::fromUtf8(caso.memorizzato)).toString(), "0677777");
+    EXPECT_EQ(sedeApp(w.lblComponente->text().toInt(), "Tel"), sito);
+    EXPECT_EQ(w.txtTel->text(), letto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copie, ComponenTerzaPostazione,
+    ::testing::Values(CasoCopiaTerza{"Componente", false, "UPDATE CorsiCompo SET Tel = '0654321' WHERE Componente = 1",
+                                     "UPDATE CorsiCompo SET Tel = '0677777' WHERE Componente = 1",
+                                     "SELECT Tel FROM CorsiCompo WHERE Componente = 1"},
+                      CasoCopiaTerza{"SedeOccasionale", true, "UPDATE CorsiSediOcc SET Tel = '0654321' WHERE SedeOcc = 1001",
+                                     "UPDATE CorsiSediOcc SET Tel = '0677777' WHERE SedeOcc = 1001",
+                                     "SELECT Tel FROM CorsiSediOcc WHERE SedeOcc = 1001"}),
+    CaseName());
+
 // Catches a re-inserted site that lacks its application number or the columns shown, a success
 // message before the insert, and the re-inserted site shown twice while moving.
 TEST_F(ComponenTest, RowDeletedElsewhereIsReinsertedWhole)
