@@ -7,7 +7,6 @@
 #include "core/DataEnvironment.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
-#include "platform/Plugins.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -25,8 +24,6 @@ inline int runBenchmarks(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The program's plugins lie beside the program, not beside the benchmarks.
-    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,6 @@
 // The program's start, from its process to its main window drawn, against the floor of a bare Qt
-// window (empty, or holding one line of text, which loads the fonts as every window with text does),
-// as whole processes: offscreen and on an X server of its own (Xvfb), each start of the program
+// window holding one line of text (which loads the fonts, as every window with text does), as whole
+// processes: offscreen and on an X server of its own (Xvfb), each start of the program
 // alternated with one of the bare window so that the machine's load falls on both alike.
 // Each process ends as its window is first painted (a plugin of the benchmark's, PrimoDisegno);
 // its peak memory is that of its start. The program starts on a folder with its database, one
@@ -184,12 +184,11 @@ Ambiente& ambiente()
     return a;
 }
 
-// Arguments: offscreen (0) or on the X server (1); the bare window empty (0) or with a line of text (1).
+// Argument: offscreen (0) or on the X server (1).
 void BM_Avvio(benchmark::State& state)
 {
     Ambiente& a = ambiente();
     const bool suX = state.range(0) != 0;
-    const QStringList argomentiNuda = state.range(1) != 0 ? QStringList{QStringLiteral("--etichetta")} : QStringList();
     if (suX && a.x->display().isEmpty()) {
         state.SkipWithError("Xvfb is not there");
         return;
@@ -205,9 +204,9 @@ void BM_Avvio(benchmark::State& state)
         // Alternated, and in turn first: neither always meets a machine the other has just warmed.
         if (giro++ % 2 == 0) {
             p = esegui(QStringLiteral(QUORVA_EXECUTABLE), {}, programma);
-            n = esegui(QStringLiteral(QUORVA_FINESTRA_NUDA), argomentiNuda, nuda);
+            n = esegui(QStringLiteral(QUORVA_FINESTRA_NUDA), {}, nuda);
         } else {
-            n = esegui(QStringLiteral(QUORVA_FINESTRA_NUDA), argomentiNuda, nuda);
+            n = esegui(QStringLiteral(QUORVA_FINESTRA_NUDA), {}, nuda);
             p = esegui(QStringLiteral(QUORVA_EXECUTABLE), {}, programma);
         }
         if (!p.riuscito || !n.riuscito) {
@@ -233,8 +232,9 @@ void BM_Avvio(benchmark::State& state)
 }
 
 BENCHMARK(BM_Avvio)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"x11", "testo"})
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("x11")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);

@@ -1,6 +1,6 @@
 // The floor of the start-up benchmark: a bare Qt Widgets window, shown as the program shows its main
-// window; with "--etichetta", holding one line of text in Qt's default font, which loads the fonts
-// that any window with text loads.
+// window, holding one line of text in Qt's default font: every window of the program draws text, and
+// the fonts it loads for it belong to the floor.
 
 #include <QApplication>
 #include <QLabel>
@@ -13,8 +13,7 @@ int main(int argc, char** argv)
     QWidget finestra;
     finestra.setObjectName(QStringLiteral("FinestraNuda"));
     finestra.setWindowTitle(QStringLiteral("Finestra"));
-    if (QApplication::arguments().contains(QStringLiteral("--etichetta")))
-        (new QVBoxLayout(&finestra))->addWidget(new QLabel(QStringLiteral("Finestra"), &finestra));
+    (new QVBoxLayout(&finestra))->addWidget(new QLabel(QStringLiteral("Finestra"), &finestra));
     finestra.resize(640, 480);
     finestra.show();
     return app.exec();

@@ -11,7 +11,6 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/StartMemory.h"
 
 #include <QDir>
 #include <QLocale>
@@ -42,8 +41,6 @@ void rilasciaFinestre()
 
 int main(int argc, char** argv)
 {
-    // About what the start-up touches of new memory before the main window is drawn.
-    platform::prepareStartMemory(8 << 20);
     platform::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUORVA"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));

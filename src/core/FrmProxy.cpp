@@ -27,13 +27,9 @@ std::function<quint32()> g_rilevatore;
 
 // The flags of this computer's connection: through a proxy when the system names one for the
 // web, through a modem when the link is a cellular one, else through the local network.
-// Nothing is known, and no flag set, without the plugin that holds Qt Network.
 quint32 statoDelSistema()
 {
-    const platform::Network* rete = platform::network();
-    if (!rete)
-        return 0;
-    const platform::Network::Connection connessione = rete->systemConnection();
+    const platform::Network::Connection connessione = platform::Network::systemConnection();
     quint32 flag = 0;
     if (connessione.proxy)
         flag |= FrmProxy::ConnessioneProxy;

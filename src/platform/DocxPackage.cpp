@@ -1,6 +1,5 @@
-// The package under the document: its zip read within the limits and written again (by the plugin
-// that holds libzip, see platform/ZipArchives.h), its parts found by name, the XML parts parsed on
-// first use.
+// The package under the document: its zip read within the limits and written again (see
+// platform/ZipArchives.h), its parts found by name, the XML parts parsed on first use.
 
 #include "platform/DocxPackage.h"
 
@@ -109,13 +108,9 @@ Package::Package(const Package& other)
 
 void Package::read(const QByteArray& bytes)
 {
-    QString missing;
-    ZipArchives* zip = Zip::archives(&missing);
-    if (!zip)
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere il documento: %1.").arg(missing));
     // Packages written in streaming form (sizes after the data) fail the strict consistency test
     // though they are sound; every part is still checked against its CRC as it is read.
-    const std::unique_ptr<ZipReader> archive = zip->openBytes(bytes, nullptr);
+    const std::unique_ptr<ZipReader> archive = ZipArchives::openBytes(bytes, nullptr);
     if (!archive)
         invalid(QStringLiteral("non è un pacchetto zip"));
     const qint64 count = archive->entryCount();
@@ -148,10 +143,6 @@ void Package::read(const QByteArray& bytes)
 
 QByteArray Package::pack() const
 {
-    QString missing;
-    ZipArchives* zip = Zip::archives(&missing);
-    if (!zip)
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comporre il documento: %1.").arg(missing));
     std::vector<std::pair<QString, QByteArray>> data;
     data.reserve(parts.size());
     for (const auto& [name, part] : parts) {
@@ -162,7 +153,7 @@ QByteArray Package::pack() const
             bytes = part.raw;
         data.emplace_back(name, bytes);
     }
-    const QByteArray result = zip->writeBytes(data);
+    const QByteArray result = ZipArchives::writeBytes(data);
     if (result.isEmpty())
         throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comporre il documento"));
     return result;

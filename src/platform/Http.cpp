@@ -4,14 +4,8 @@
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Network.h"
-#include "platform/Plugins.h"
 
 namespace platform {
-
-Network* network()
-{
-    return Plugins::find<Network>(QString::fromLatin1(NetworkPluginFile));
-}
 
 Http::Http(QObject* parent) : QObject(parent) {}
 
@@ -26,8 +20,7 @@ bool Http::setExtraCaFile(const QString& path)
     m_extraCaFile.clear();
     if (path.isEmpty())
         return true;
-    Network* engine = network();
-    if (!engine || !engine->holdsCertificates(path))
+    if (!Network::holdsCertificates(path))
         return false;
     m_extraCaFile = path;
     return true;
@@ -74,11 +67,6 @@ Http::State Http::execute(const Request& request)
     if (withCredential && scheme != u"https")
         throw Errore(MalformedUrlError,
                      QStringLiteral("Le credenziali si inviano solo su una connessione protetta (https)"));
-    Network* engine = network();
-    if (!engine)
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile comunicare con il server: il componente Qt Network "
-                                                        "non è installato o non può essere caricato."));
-
     // The credential travels in the Authorization header alone.
     Request sent = request;
     sent.url = url;
@@ -106,7 +94,7 @@ Http::State Http::execute(const Request& request)
     settings.extraCaFile = m_extraCaFile;
     settings.proxyHost = m_proxyHost;
     settings.proxyPort = m_proxyPort;
-    Network::Outcome outcome = engine->run(sent, settings, [this](State s) { setState(s); }, m_stop);
+    Network::Outcome outcome = Network::run(sent, settings, [this](State s) { setState(s); }, m_stop);
 
     if (m_cancelled) {
         fail(OperationCancelled);
@@ -182,8 +170,7 @@ QString Http::getChunk(int size)
 
 bool Http::chainTrusted(const QList<QSslCertificate>& chain, const QString& hostName, const QString& extraCaFile)
 {
-    const Network* engine = network();
-    return engine && engine->chainTrusted(chain, hostName, extraCaFile);
+    return Network::chainTrusted(chain, hostName, extraCaFile);
 }
 
 QByteArray Http::formBody(const QList<Field>& fields)

@@ -1,15 +1,12 @@
 #pragma once
 
-// What the plugin that holds Qt Network offers the program (see Http and FrmProxy). Header only:
-// the plugin knows nothing else of the program but Http's request and numbers, and the program
-// nothing of Qt Network.
+// Requests through Qt Network, for Http, and what FrmProxy asks of the system's connection.
 
 #include "platform/Http.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QtPlugin>
 
 #include <functional>
 
@@ -17,60 +14,47 @@ class QSslCertificate;
 
 namespace platform {
 
-// The plugin's file, beside the executable (see Plugins.h).
-inline constexpr char NetworkPluginFile[] = "quorva-network.so";
+namespace Network {
 
-class Network;
-// The plugin, loaded the first time it is asked for; null when it cannot be loaded.
-Network* network();
-
-class Network {
-public:
-    // What a request runs with besides the request itself (see Http's setters).
-    struct Settings {
-        int timeoutMs = 0;            // inactivity limit; 0 waits without limit
-        int totalTimeoutMs = 0;       // limit on the whole request; 0 waits without limit
-        qint64 maxBodySize = 0;
-        QString extraCaFile;          // empty: the system's authorities alone
-        QString proxyHost;            // empty: no proxy
-        quint16 proxyPort = 0;
-    };
-
-    // How a request ended when nobody stopped it.
-    struct Outcome {
-        bool completed = false;       // a 2xx reply, read whole within the limit
-        int code = 0;                 // completed: the HTTP status; else the WinINet number or the HTTP status
-        QByteArray body;              // completed only
-        QByteArray errorBody;         // after an HTTP status outside 2xx: what the server sent with it
-    };
-
-    // The system's connection, as far as it tells.
-    struct Connection {
-        bool proxy = false;           // the system names a proxy for the web
-        bool cellular = false;        // the link is a cellular one
-        bool reachable = false;       // the link is up (unknown: false)
-    };
-
-    virtual ~Network() = default;
-
-    // Sends the request (its credential already in its headers, its URL without user information)
-    // and waits for its end in a local event loop, so that windows keep painting. progress receives
-    // the states reached, from ResolvingHost to ResponseReceived. While the request runs, stop holds
-    // a function that aborts it, after which progress is no longer called and the outcome means
-    // nothing (the caller knows why it stopped); stop is emptied before the return.
-    virtual Outcome run(const Http::Request& request, const Settings& settings,
-                        const std::function<void(Http::State)>& progress, std::function<void()>& stop) = 0;
-
-    // Whether a PEM or DER file can be read and holds at least one certificate.
-    virtual bool holdsCertificates(const QString& path) const = 0;
-    // See Http::chainTrusted.
-    virtual bool chainTrusted(const QList<QSslCertificate>& chain, const QString& hostName,
-                              const QString& extraCaFile) const = 0;
-
-    virtual Connection systemConnection() const = 0;
+// What a request runs with besides the request itself (see Http's setters).
+struct Settings {
+    int timeoutMs = 0;            // inactivity limit; 0 waits without limit
+    int totalTimeoutMs = 0;       // limit on the whole request; 0 waits without limit
+    qint64 maxBodySize = 0;
+    QString extraCaFile;          // empty: the system's authorities alone
+    QString proxyHost;            // empty: no proxy
+    quint16 proxyPort = 0;
 };
 
-} // namespace platform
+// How a request ended when nobody stopped it.
+struct Outcome {
+    bool completed = false;       // a 2xx reply, read whole within the limit
+    int code = 0;                 // completed: the HTTP status; else the WinINet number or the HTTP status
+    QByteArray body;              // completed only
+    QByteArray errorBody;         // after an HTTP status outside 2xx: what the server sent with it
+};
 
-#define QUORVA_NETWORK_IID "kr.quorva.Network/1"
-Q_DECLARE_INTERFACE(platform::Network, QUORVA_NETWORK_IID)
+// The system's connection, as far as it tells.
+struct Connection {
+    bool proxy = false;           // the system names a proxy for the web
+    bool cellular = false;        // the link is a cellular one
+    bool reachable = false;       // the link is up (unknown: false)
+};
+
+// Sends the request (its credential already in its headers, its URL without user information)
+// and waits for its end in a local event loop, so that windows keep painting. progress receives
+// the states reached, from ResolvingHost to ResponseReceived. While the request runs, stop holds
+// a function that aborts it, after which progress is no longer called and the outcome means
+// nothing (the caller knows why it stopped); stop is emptied before the return.
+Outcome run(const Http::Request& request, const Settings& settings, const std::function<void(Http::State)>& progress,
+            std::function<void()>& stop);
+
+// Whether a PEM or DER file can be read and holds at least one certificate.
+bool holdsCertificates(const QString& path);
+// See Http::chainTrusted.
+bool chainTrusted(const QList<QSslCertificate>& chain, const QString& hostName, const QString& extraCaFile);
+
+Connection systemConnection();
+
+} // namespace Network
+} // namespace platform

@@ -1,13 +1,12 @@
 #include "platform/Office.h"
 
 #include "platform/Errore.h"
-#include "platform/PdfPages.h"
-#include "platform/Plugins.h"
 #include "platform/Process.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -295,11 +294,10 @@ bool Office::cancelled()
 
 int Office::pageCount(const QString& pdf)
 {
-    const auto* pagine = Plugins::find<PdfPages>(QString::fromLatin1(PdfPagesPluginFile));
-    if (!pagine)
-        throw Errore(ConverterFailed, QStringLiteral("Impossibile contare le pagine dei documenti composti: il "
-                                                     "componente Qt Pdf non è installato o non può essere caricato."));
-    return pagine->pageCount(pdf);
+    QPdfDocument doc;
+    if (doc.load(pdf) != QPdfDocument::Error::None)
+        return -1;
+    return doc.pageCount();
 }
 
 void Office::print(const QString& pdf, const QString& printer, const QString& title)

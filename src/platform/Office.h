@@ -62,8 +62,7 @@ public:
     // Whether the last conversion ended because of Process::cancel().
     static bool cancelled();
 
-    // Pages of a PDF file; -1 when it cannot be read. Qt Pdf lives in a plugin beside the program
-    // (see Plugins.h), loaded at the first count; without it the count throws ConverterFailed.
+    // Pages of a PDF file; -1 when it cannot be read.
     static int pageCount(const QString& pdf);
 
     // Hands one PDF to the print system as one job: to printer, or to the system's default

@@ -1,6 +1,5 @@
 #include "platform/Zip.h"
 
-#include "platform/Plugins.h"
 #include "platform/ReplacementFile.h"
 #include "platform/ZipArchives.h"
 
@@ -35,20 +34,9 @@ QString errorText(const ZipFailure& f)
 
 } // namespace
 
-ZipArchives* archives(QString* error)
-{
-    auto* plugin = Plugins::find<ZipArchives>(QString::fromLatin1(ZipPluginFile));
-    if (!plugin)
-        setError(error, QStringLiteral("il componente degli archivi zip non è installato o non può essere caricato"));
-    return plugin;
-}
-
 bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QString* error, const Progress& progress,
                   int level)
 {
-    ZipArchives* zip = archives(error);
-    if (!zip)
-        return false;
     QList<ZipArchives::FileEntry> files;
     for (const Entry& entry : entries) {
         const QFileInfo info(entry.file);
@@ -64,7 +52,7 @@ bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QStri
         return false;
     }
     ZipFailure failure;
-    if (!zip->writeFile(temp.path(), files, level, progress, &failure)) {
+    if (!ZipArchives::writeFile(temp.path(), files, level, progress, &failure)) {
         setError(error, errorText(failure));
         return false;
     }
@@ -91,11 +79,8 @@ bool writeArchive(const QString& archivePath, const QStringList& files, QString*
 bool entryNames(const QString& archivePath, QStringList& names, QString* error)
 {
     names.clear();
-    ZipArchives* zip = archives(error);
-    if (!zip)
-        return false;
     ZipFailure failure;
-    const std::unique_ptr<ZipReader> archive = zip->openFile(archivePath, &failure);
+    const std::unique_ptr<ZipReader> archive = ZipArchives::openFile(archivePath, &failure);
     if (!archive) {
         setError(error, errorText(failure));
         return false;
@@ -111,12 +96,8 @@ Extraction extractEntry(const QString& archivePath, const QString& entryName, co
     using Failure = Extraction::Failure;
     const auto fail = [](Failure failure, const QString& text) { return Extraction{failure, text}; };
 
-    QString missing;
-    ZipArchives* zip = archives(&missing);
-    if (!zip)
-        return fail(Failure::Unavailable, missing);
     ZipFailure failure;
-    const std::unique_ptr<ZipReader> archive = zip->openFile(archivePath, &failure);
+    const std::unique_ptr<ZipReader> archive = ZipArchives::openFile(archivePath, &failure);
     if (!archive)
         return fail(Failure::Unreadable, errorText(failure));
 

@@ -185,15 +185,10 @@ const Strada strade[] = {
      0,
      [](TempProgramFolder& f) { EXPECT_TRUE(QFile::exists(f.file(QStringLiteral("backup.001")))); }},
 
-    // The web engine is mapped only once the assistance window opens, and goes with the program;
-    // neither the PDF library, the network library nor libzip is mapped by a start (the print run,
-    // the first request and the first archive load them).
+    // The web engine is mapped only once the assistance window opens, and goes with the program.
     {"AssistanceWindow", conDomanda,
      "#Main|text|Dom.\n"
      "#Main|unmapped|libQt6WebEngine\n"
-     "#Main|unmapped|libQt6Pdf\n"
-     "#Main|unmapped|libQt6Network\n"
-     "#Main|unmapped|libzip\n"
      "#Main|click|cmdMailHelp\n"
      "Velmora|text|E' opportuno indicare il numero di telefono\n"
      "Velmora|click|Ok\n"

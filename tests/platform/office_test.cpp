@@ -1,8 +1,6 @@
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/Office.h"
-#include "platform/PdfPages.h"
-#include "platform/Plugins.h"
 #include "platform/PrinterDialog.h"
 #include "platform/Process.h"
 
@@ -174,37 +172,14 @@ void scriviPdf(const QString& pdf, int pagine)
     }
 }
 
-// The pages are counted by the plugin that holds Qt Pdf, loaded at the first count (the program does
-// not map Qt Pdf at its start: see the ending tests); without the plugin the count says so instead of
-// passing for an unreadable document.
-TEST(Office, PagesAreCountedByThePdfPlugin)
+// Catches a count that passes an unreadable document for one of no pages.
+TEST(Office, PagesAreCounted)
 {
-    const QString plugin = QString::fromLatin1(platform::PdfPagesPluginFile);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("due.pdf"));
     scriviPdf(pdf, 2);
     EXPECT_EQ(Office::pageCount(pdf), 2);
-    EXPECT_TRUE(platform::Plugins::loaded(plugin));
     EXPECT_EQ(Office::pageCount(dir.filePath(QStringLiteral("manca.pdf"))), -1);
-}
-
-TEST(Office, WithoutThePdfPluginTheCountSaysWhy)
-{
-    if (platform::Plugins::loaded(QString::fromLatin1(platform::PdfPagesPluginFile)))
-        GTEST_SKIP() << "an earlier test of this process has loaded the plugin";
-    QTemporaryDir vuota;
-    platform::Plugins::setFolder(vuota.path());
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("uno.pdf"));
-    scriviPdf(pdf, 1);
-    try {
-        Office::pageCount(pdf);
-        ADD_FAILURE() << "a count without the plugin passed";
-    } catch (const Errore& e) {
-        EXPECT_EQ(e.numero(), Office::ConverterFailed);
-        EXPECT_TRUE(e.descrizione().contains(QStringLiteral("Qt Pdf"))) << e.descrizione().toStdString();
-    }
-    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
 }
 
 // A damaged package amid good ones, through the real converter. Catches a document the office

@@ -1,7 +1,3 @@
-// The plugin that holds Qt Network (see platform/Network.h): the program loads it the first time it
-// sends a request, checks a certificate or asks after the system's connection, so that a start of
-// the program never maps the network library and what it brings along.
-
 #include "platform/Network.h"
 
 #include <QEventLoop>
@@ -18,9 +14,9 @@
 #include <QSslError>
 #include <QTimer>
 
-namespace {
+namespace platform::Network {
 
-using platform::Http;
+namespace {
 
 // The certificate problems that mean "the server's authority is not one we trust".
 bool isUnknownAuthority(int sslError)
@@ -97,12 +93,12 @@ QList<QSslCertificate> certificatesIn(const QString& path)
 // One request from its start to its end.
 class Exchange : public QObject {
 public:
-    Exchange(const platform::Network::Settings& settings, const std::function<void(Http::State)>& progress)
+    Exchange(const Settings& settings, const std::function<void(Http::State)>& progress)
         : m_settings(settings), m_progress(progress)
     {
     }
 
-    platform::Network::Outcome run(const Http::Request& request, std::function<void()>& stop)
+    Outcome run(const Http::Request& request, std::function<void()>& stop)
     {
         QNetworkRequest req(request.url);
         req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -205,7 +201,7 @@ public:
         overall.stop();
 
         stop = nullptr;
-        platform::Network::Outcome outcome = m_stopped ? platform::Network::Outcome() : finish(reply);
+        Outcome outcome = m_stopped ? Outcome() : finish(reply);
         reply->disconnect(this);
         delete reply;
         return outcome;
@@ -220,12 +216,12 @@ private:
         m_progress(state);
     }
 
-    platform::Network::Outcome finish(QNetworkReply* reply)
+    Outcome finish(QNetworkReply* reply)
     {
         const QNetworkReply::NetworkError error = reply->error();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
 
-        platform::Network::Outcome outcome;
+        Outcome outcome;
         if (m_timedOut) {
             outcome.code = Http::Timeout;
             return outcome;
@@ -260,7 +256,7 @@ private:
         return outcome;
     }
 
-    const platform::Network::Settings& m_settings;
+    const Settings& m_settings;
     const std::function<void(Http::State)>& m_progress;
     Http::State m_state = Http::None;
     bool m_stopped = false;
@@ -270,63 +266,55 @@ private:
     QList<int> m_sslErrors;
 };
 
-class Rete : public QObject, public platform::Network {
-    Q_OBJECT
-    Q_PLUGIN_METADATA(IID QUORVA_NETWORK_IID)
-    Q_INTERFACES(platform::Network)
-
-public:
-    Outcome run(const Http::Request& request, const Settings& settings,
-                const std::function<void(Http::State)>& progress, std::function<void()>& stop) override
-    {
-        Exchange exchange(settings, progress);
-        return exchange.run(request, stop);
-    }
-
-    bool holdsCertificates(const QString& path) const override
-    {
-        return !certificatesIn(path).isEmpty();
-    }
-
-    bool chainTrusted(const QList<QSslCertificate>& chain, const QString& hostName,
-                      const QString& extraCaFile) const override
-    {
-        if (chain.isEmpty() || hostName.isEmpty())
-            return false;
-        // Qt verifies a chain only against the default configuration's authorities: the extra one
-        // joins them for this check alone, and they are put back at once.
-        const QList<QSslCertificate> extra = certificatesIn(extraCaFile);
-        const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
-        if (!extra.isEmpty()) {
-            QSslConfiguration withExtra = saved;
-            withExtra.addCaCertificates(extra);
-            QSslConfiguration::setDefaultConfiguration(withExtra);
-        }
-        const QList<QSslError> errors = QSslCertificate::verify(chain, hostName);
-        if (!extra.isEmpty())
-            QSslConfiguration::setDefaultConfiguration(saved);
-        return errors.isEmpty();
-    }
-
-    Connection systemConnection() const override
-    {
-        Connection connection;
-        const QList<QNetworkProxy> proxies =
-            QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("https://example.org/"))));
-        for (const QNetworkProxy& p : proxies) {
-            if (p.type() != QNetworkProxy::NoProxy && p.type() != QNetworkProxy::DefaultProxy)
-                connection.proxy = true;
-        }
-        if (QNetworkInformation::loadDefaultBackend()) {
-            if (QNetworkInformation* info = QNetworkInformation::instance()) {
-                connection.cellular = info->transportMedium() == QNetworkInformation::TransportMedium::Cellular;
-                connection.reachable = info->reachability() != QNetworkInformation::Reachability::Disconnected;
-            }
-        }
-        return connection;
-    }
-};
-
 } // namespace
 
-#include "NetworkPlugin.moc"
+Outcome run(const Http::Request& request, const Settings& settings, const std::function<void(Http::State)>& progress,
+            std::function<void()>& stop)
+{
+    Exchange exchange(settings, progress);
+    return exchange.run(request, stop);
+}
+
+bool holdsCertificates(const QString& path)
+{
+    return !certificatesIn(path).isEmpty();
+}
+
+bool chainTrusted(const QList<QSslCertificate>& chain, const QString& hostName, const QString& extraCaFile)
+{
+    if (chain.isEmpty() || hostName.isEmpty())
+        return false;
+    // Qt verifies a chain only against the default configuration's authorities: the extra one
+    // joins them for this check alone, and they are put back at once.
+    const QList<QSslCertificate> extra = certificatesIn(extraCaFile);
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    if (!extra.isEmpty()) {
+        QSslConfiguration withExtra = saved;
+        withExtra.addCaCertificates(extra);
+        QSslConfiguration::setDefaultConfiguration(withExtra);
+    }
+    const QList<QSslError> errors = QSslCertificate::verify(chain, hostName);
+    if (!extra.isEmpty())
+        QSslConfiguration::setDefaultConfiguration(saved);
+    return errors.isEmpty();
+}
+
+Connection systemConnection()
+{
+    Connection connection;
+    const QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(QUrl(QStringLiteral("https://example.org/"))));
+    for (const QNetworkProxy& p : proxies) {
+        if (p.type() != QNetworkProxy::NoProxy && p.type() != QNetworkProxy::DefaultProxy)
+            connection.proxy = true;
+    }
+    if (QNetworkInformation::loadDefaultBackend()) {
+        if (QNetworkInformation* info = QNetworkInformation::instance()) {
+            connection.cellular = info->transportMedium() == QNetworkInformation::TransportMedium::Cellular;
+            connection.reachable = info->reachability() != QNetworkInformation::Reachability::Disconnected;
+        }
+    }
+    return connection;
+}
+
+} // namespace platform::Network
