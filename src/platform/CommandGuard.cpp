@@ -43,8 +43,8 @@ bool CommandGuard::eventFilter(QObject* watched, QEvent* event)
             event->ignore();
             return true;
         }
-        const bool tasto = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-        return tasto && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+        return isKey && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
     }
     if (m_running > 0) {
         switch (event->type()) {

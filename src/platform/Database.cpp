@@ -43,11 +43,11 @@ qint64 numberFor(const QSqlError& e, bool prepared)
 
 // The engine's failure in Italian, told by its result code; the driver's own failures (no code)
 // are told as failures without a cause.
-Errore engineFailure(qint64 numero, const QSqlError& e)
+Errore engineFailure(qint64 number, const QSqlError& e)
 {
     bool ok = false;
     const int code = e.nativeErrorCode().toInt(&ok);
-    return engineError(numero, ok ? code : 0, e.databaseText());
+    return engineError(number, ok ? code : 0, e.databaseText());
 }
 
 } // namespace

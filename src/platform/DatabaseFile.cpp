@@ -38,9 +38,9 @@ struct Closer {
 using Handle = std::unique_ptr<sqlite3, Closer>;
 
 // A failure of the copy's own file, in the system's words.
-Errore writeFailure(qint64 numero, const QFile& out)
+Errore writeFailure(qint64 number, const QFile& out)
 {
-    return Errore(numero, QStringLiteral("Impossibile scrivere la copia del database '%1': %2.")
+    return Errore(number, QStringLiteral("Impossibile scrivere la copia del database '%1': %2.")
                               .arg(out.fileName(), fileErrorText(out)));
 }
 

@@ -37,17 +37,17 @@ bool ExitOnlyDialog::event(QEvent* event)
     // The show event comes before the window is mapped: the window manager gets the size with the
     // window. Taken here rather than in showEvent, which windows override.
     if (event->type() == QEvent::Show) {
-        const bool fissa = minimumSize() == maximumSize();
+        const bool fixed = minimumSize() == maximumSize();
         // Wide enough for the title bar (a fixed window too), and tall enough for wrapped
         // captions at that width.
-        const int titolo = (windowFlags() & Qt::FramelessWindowHint) ? 0 : titleBarWidth(*this);
-        QSize dimensione = size().expandedTo(QSize(titolo, 0));
-        if (!fissa && layout() && layout()->hasHeightForWidth())
-            dimensione.setHeight(qMax(dimensione.height(), layout()->totalHeightForWidth(dimensione.width())));
-        if (fissa || !m_resizable)
-            setFixedSize(dimensione);
-        else if (dimensione != size())
-            resize(dimensione);
+        const int titleWidth = (windowFlags() & Qt::FramelessWindowHint) ? 0 : titleBarWidth(*this);
+        QSize wanted = size().expandedTo(QSize(titleWidth, 0));
+        if (!fixed && layout() && layout()->hasHeightForWidth())
+            wanted.setHeight(qMax(wanted.height(), layout()->totalHeightForWidth(wanted.width())));
+        if (fixed || !m_resizable)
+            setFixedSize(wanted);
+        else if (wanted != size())
+            resize(wanted);
     }
     return QDialog::event(event);
 }

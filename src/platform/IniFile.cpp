@@ -217,9 +217,9 @@ bool IniFile::write(const QString& file, const QString& section, const QString& 
         whole += l;
     // A value written again as it stands (the current application's number at every start) leaves
     // a file already owner-only as it is: no second copy, no flush to the disk.
-    constexpr QFileDevice::Permissions altri = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (whole == bytes && QFile::exists(file) && !(QFile::permissions(file) & altri))
+    if (whole == bytes && QFile::exists(file) && !(QFile::permissions(file) & others))
         return true;
     const WriteResult written = writeFileWhole(file, whole);
     return written ? true : fail(written.error);

@@ -11,9 +11,9 @@ void showPainted(QWidget& window)
 {
     window.show();
     window.raise();
-    QElapsedTimer attesa;
-    attesa.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && attesa.elapsed() < 500)
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 500)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     window.repaint();

@@ -1,7 +1,7 @@
 #include "platform/WebView.h"
 
-#include "platform/Plugins.h"
 #include "platform/WebEngine.h"
+#include "platform/WebEngineLoader.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -19,8 +19,6 @@ namespace platform {
 
 namespace {
 
-const char* const PluginName = "quorva-webengine.so";
-
 // A program linked with Qt WebEngine gets the shared context made when its application object is
 // built; loaded later, the engine finds none and fails. The same is made here, once, before it loads
 // (on a platform without OpenGL the context stays invalid, and the engine draws without it, as it
@@ -37,8 +35,7 @@ void shareContext()
 platform::WebEngine* engine()
 {
     shareContext();
-    // The engine is never unloaded: it cannot be shut down and started again in one process.
-    return Plugins::find<platform::WebEngine>(QString::fromLatin1(PluginName));
+    return WebEngineLoader::engine();
 }
 
 } // namespace

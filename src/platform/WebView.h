@@ -16,7 +16,7 @@ class WebPage;
 
 // A web page shown inside a window, through Qt WebEngine. The engine is large (mapping its
 // libraries alone takes several times what the rest of the program takes to start), so it lives in
-// a plugin beside the executable (see Plugins.h), loaded the first time a view is made or its version is asked:
+// a plugin beside the executable (see WebEngineLoader.h), loaded the first time a view is made or its version is asked:
 // a run that shows no web page never maps it.
 //
 // When the plugin cannot be loaded the view says so in its place, loads nothing, and reports every

@@ -8,7 +8,7 @@
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
-#include "platform/Plugins.h"
+#include "platform/WebEngineLoader.h"
 #include "platform/UserSettings.h"
 #include "support/ProcessTempDir.h"
 
@@ -41,8 +41,8 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
-    // The program's plugins lie beside the program, not beside the tests.
-    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
+    // The web engine's plugin lies beside the program, not beside the tests.
+    platform::WebEngineLoader::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
 
     // Outside the fixtures nothing may block, exit or touch the user's own settings: a message box
     // or modal window that no ScriptedMessages / ModalScript expects fails the test and is closed,

@@ -11,9 +11,9 @@
 
 namespace {
 
-class Pagina : public QWebEngineView, public platform::WebPage {
+class Page : public QWebEngineView, public platform::WebPage {
 public:
-    Pagina(QWidget* parent, Events events) : QWebEngineView(parent), m_events(std::move(events))
+    Page(QWidget* parent, Events events) : QWebEngineView(parent), m_events(std::move(events))
     {
         connect(this, &QWebEngineView::loadFinished, this, [this](bool ok) {
             if (m_events.loadFinished)
@@ -23,8 +23,8 @@ public:
             if (m_events.titleChanged)
                 m_events.titleChanged(title);
         });
-        connect(page(), &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& errore) {
-            QWebEngineCertificateError e(errore);
+        connect(page(), &QWebEnginePage::certificateError, this, [this](const QWebEngineCertificateError& error) {
+            QWebEngineCertificateError e(error);
             if (m_events.certificate && m_events.certificate(e.certificateChain(), e.url().host()))
                 e.acceptCertificate();
             else
@@ -48,7 +48,7 @@ private:
     Events m_events;
 };
 
-class Motore : public QObject, public platform::WebEngine {
+class Engine : public QObject, public platform::WebEngine {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QUORVA_WEBENGINE_IID)
     Q_INTERFACES(platform::WebEngine)
@@ -56,7 +56,7 @@ class Motore : public QObject, public platform::WebEngine {
 public:
     platform::WebPage* createPage(QWidget* parent, platform::WebPage::Events events) override
     {
-        return new Pagina(parent, std::move(events));
+        return new Page(parent, std::move(events));
     }
 
     QString version() const override
