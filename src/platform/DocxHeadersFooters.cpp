@@ -63,6 +63,10 @@ QString Docx::Impl::partOfRel(const QString& id)
     return {};
 }
 
+// GCC 12 warns (-Wrestrict) inside std::string's own copy for a literal joined to a string, a false
+// positive of its optimiser (GCC bug 105329); the code is plain std::string.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string Docx::Impl::relPrefix()
 {
     bool found = false;
@@ -75,6 +79,7 @@ std::string Docx::Impl::relPrefix()
     }
     return pre;
 }
+#pragma GCC diagnostic pop
 
 // A new header or footer part with its relationship and content type; returns the id.
 QString Docx::Impl::newHeaderFooterPart(Area area)
@@ -113,7 +118,10 @@ QString Docx::Impl::newHeaderFooterPart(Area area)
 
     if (pugi::xml_document* types = package.xml(QString::fromLatin1(ContentTypesPart))) {
         pugi::xml_node o = types->document_element().append_child("Override");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"   // see relPrefix
         o.append_attribute("PartName").set_value(("/" + utf8(name)).c_str());
+#pragma GCC diagnostic pop
         o.append_attribute("ContentType").set_value(
             footer ? "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml"
                    : "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");

@@ -299,8 +299,9 @@ TEST(Office, ConverterFailuresAreReportedByNumber)
         EXPECT_EQ(f.number, Office::ConverterFailed);
         EXPECT_TRUE(f.text.contains(QString::fromLatin1(c.says))) << f.text.toStdString();
         EXPECT_FALSE(Office::cancelled());
-        if (converterPid() > 0)
+        if (converterPid() > 0) {
             EXPECT_TRUE(processEnds(converterPid())) << "the converter outlived the time limit";
+        }
     }
 
     // A cancel from an event handler, once the converter runs, ends the wait and the converter at

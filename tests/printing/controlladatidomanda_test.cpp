@@ -133,8 +133,9 @@ TEST(ControllaDatiDomanda, RulesInTheirOrder)
         if (!caso.atteso.isEmpty())
             boxes.expect(caso.atteso.left(40), Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
         EXPECT_EQ(ControllaDatiDomanda(attesa), caso.atteso.isEmpty());
-        if (!caso.atteso.isEmpty() && !boxes.shown().isEmpty())
+        if (!caso.atteso.isEmpty() && !boxes.shown().isEmpty()) {
             EXPECT_EQ(boxes.shown().first().text, caso.atteso);
+        }
         EXPECT_FALSE(attesa.isVisible());
     }
 }

@@ -26,8 +26,13 @@ ScriptedMessages& ScriptedMessages::expect(const QString& textContains, int answ
 int ScriptedMessages::onBox(const QString& text, int flags, const QString& title)
 {
     m_shown.append({text, flags, title});
+// GCC 12 warns (-Wrestrict) inside std::string's own copy for a literal joined to a string, a false
+// positive of its optimiser (GCC bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     const std::string shown = "\"" + text.toStdString() + "\" (title \"" + title.toStdString()
         + "\", flags " + std::to_string(flags) + ")";
+#pragma GCC diagnostic pop
     if (m_expected.isEmpty()) {
         ADD_FAILURE() << "Unexpected message box: " << shown;
         return platform::closedAnswer(flags);
