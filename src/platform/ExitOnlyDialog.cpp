@@ -62,11 +62,6 @@ void ExitOnlyDialog::setExitButton(QAbstractButton* button)
     m_exit = button;
 }
 
-QAbstractButton* ExitOnlyDialog::exitButton() const
-{
-    return m_exit;
-}
-
 bool ExitOnlyDialog::pressExit()
 {
     if (!m_exit || !m_exit->isEnabled() || !m_exit->isVisibleTo(this))

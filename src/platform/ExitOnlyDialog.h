@@ -24,7 +24,6 @@ public:
     explicit ExitOnlyDialog(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
     void setHelp(std::function<void()> help);
     void setExitButton(QAbstractButton* button);
-    QAbstractButton* exitButton() const;
     void setResizable(bool resizable);
 
     // The flags such a window gets from the ones asked for.

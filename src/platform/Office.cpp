@@ -402,11 +402,6 @@ void Office::setConverterProgram(const QString& program)
     state().converter = program;
 }
 
-QString Office::converterProgram()
-{
-    return state().converter;
-}
-
 void Office::setDriverInterpreter(const QString& interpreter)
 {
     state().interpreter = interpreter.isEmpty() ? DefaultInterpreter : interpreter;

@@ -94,7 +94,6 @@ public:
     // answers each one on its standard output with "Fatto: <PDF>" or "Errore: <document>: <why>"
     // (see office-convert.py). An empty interpreter puts the default back.
     static void setConverterProgram(const QString& program);   // default "soffice"
-    static QString converterProgram();
     static void setDriverInterpreter(const QString& interpreter);   // default "/usr/bin/python3"
     static void setConversionTimeout(int baseMs, int perDocumentMs);
 };

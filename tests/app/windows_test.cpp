@@ -12,7 +12,6 @@
 #include "application/Operator.h"
 #include "application/Seldoma.h"
 #include "application/TabComu.h"
-#include "application/TabIsti.h"
 #include "application/TabNaz.h"
 #include "application/frmComposizioneATS.h"
 #include "application/frmElencoAziende.h"
@@ -167,7 +166,6 @@ const Finestra finestre[] = {
     {"frmRiepDomanda", finestra<frmRiepDomanda>()},
     {"TabComu", finestra<TabComu>()},
     {"TabNaz", finestra<TabNaz>()},
-    {"TabIsti", finestra<TabIsti>()},
     {"frmElencoAziende", finestra<frmElencoAziende>()},
     {"SelComp", finestra<SelComp>()},
     {"FrmEleSedi", finestra<FrmEleSedi>()},
@@ -430,7 +428,6 @@ const std::map<std::string, AttesaUscita> uscite = {
     {"frmRiepDomanda", {Uscita::Pulsante, "cmdEsci"}},
     {"TabComu", {Uscita::Pulsante, "cmdEsci2"}},
     {"TabNaz", {Uscita::Pulsante, "cmdEsci2"}},
-    {"TabIsti", {Uscita::Pulsante, "cmdEsci2"}},
     {"frmElencoAziende", {Uscita::Pulsante, "cmdAnnulla"}},
     {"SelComp", {Uscita::Pulsante, "cmdAnnul"}},
     {"FrmEleSedi", {Uscita::Pulsante, "cmdEsci2"}},

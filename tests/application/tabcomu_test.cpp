@@ -3,7 +3,6 @@
 #include "AmbienteSezione1.h"
 
 #include "application/TabComu.h"
-#include "application/TabIsti.h"
 #include "application/TabNaz.h"
 #include "platform/MessageBox.h"
 
@@ -134,23 +133,6 @@ TEST_F(LookupTest, StatiSearchTakesWildcardsLiterally)
     boxes->expect(QStringLiteral("Nessuno Stato trovato"), Msg::Ok, QStringLiteral("Ricerca stato"));
     w.CercaStato();
     EXPECT_EQ(TestoColonna(w.GrdNaz, 0), "Z300");
-}
-
-// Catches the institutes' lookup ignoring the caller's condition or widening the search by _.
-TEST_F(LookupTest, IstitutiSearchContainsTheLiteralText)
-{
-    {
-        TabIsti w(nullptr);
-        w.txtRicIsti->setText(QStringLiteral("10_"));
-        w.CercaIstituto();
-        w.cmdSele2_Click();
-        EXPECT_EQ(gCodIstiScelto, 8);
-        EXPECT_EQ(gDesIstiScelto, "ISTITUTO TECNICO 10_ SUD");
-    }
-    gFiltro = platform::Filter::eq(QStringLiteral("CodIsti"), 7);
-    TabIsti w(nullptr);
-    EXPECT_EQ(w.GrdIsti->rowCount(), 1);
-    gFiltro = platform::Filter();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "courses/Corsi.h"
+#include "courses/SchedaCorso.h"
 #include "platform/Filter.h"
 #include "platform/SetByProgram.h"
 
@@ -23,6 +24,46 @@
 #include <QString>
 
 #include <memory>
+
+// The card of the course that AmbienteCorsi::corsoValido stores (action A.1.01, own site 1): it
+// passes every rule of the check against the ceilings of AmbienteCorsi's reference tables.
+inline SchedaCorso schedaCorsoValida()
+{
+    SchedaCorso s;
+    s.lblCompo = QStringLiteral("1");
+    s.cmbAsse = QStringLiteral("A  ASSE A");
+    s.cmbMisura = QStringLiteral("1  MISURA A1");
+    s.cmbAzione = QStringLiteral("01  AZIONE A101");
+    s.txtDesQualif = QStringLiteral("CORSO");
+    s.cmbDest = QStringLiteral("3  OCCUPATI");
+    s.cmbScol = QStringLiteral("3  LICENZA MEDIA");
+    s.cmbSetto = QStringLiteral("1  AGRICOLTURA");
+    s.cmbCompa = QStringLiteral("2  ALLEVAMENTO");
+    s.cmbOra = QStringLiteral("1  DIURNO");
+    s.cmbCert = QStringLiteral("2  QUALIFICA");
+    s.txtNumAll = QStringLiteral("15");
+    s.txtTotIter = QStringLiteral("1300");
+    s.txtOreFF = QStringLiteral("300");
+    s.txtOreStage = QStringLiteral("800");
+    s.txtOreFI = QStringLiteral("200");
+    s.txtA1 = QStringLiteral("14,50");
+    s.txtnOre = QStringLiteral("300");
+    s.TxtNumAllC = QStringLiteral("15");
+    s.txtTA1 = QStringLiteral("35,00");
+    s.txtTOre = QStringLiteral("10");
+    s.TxtTC1 = QStringLiteral("4");
+    s.lbla1tot = QStringLiteral("66.650,00");
+    s.txtProgettazione = QStringLiteral("1.000,00");
+    s.lblTot = QStringLiteral("67.650,00");
+    s.lblTotAnno = QStringLiteral("67.650,00");
+    s.importi = {QStringLiteral("13.530,00"), QStringLiteral("33.825,00"), QStringLiteral("6.765,00"),
+                 QStringLiteral("6.765,00"), QStringLiteral("6.765,00")};
+    s.percentuali = {QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("10"),
+                     QStringLiteral("10")};
+    s.partner = QStringLiteral("N");
+    s.delega = QStringLiteral("N");
+    return s;
+}
 
 class AmbienteCorsi : public AmbienteSezione1 {
 protected:
@@ -90,7 +131,7 @@ protected:
 
     // A course of the application that passes every rule of the check (action A.1.01): training
     // 14,50 × 300 × 15 = 65.250,00, tutoring 35,00 × 10 × 4 = 1.400,00, design 1.000,00, total
-    // 67.650,00 split 20/50/10/10/10.
+    // 67.650,00 split 20/50/10/10/10. Its card is schedaCorsoValida().
     static void corsoValido(const QString& corso, int sede = 1, const QString& titolo = QStringLiteral("CORSO"))
     {
         esegui(QStringLiteral(

@@ -1,5 +1,7 @@
 #include "courses/RigaCorso.h"
 
+#include "AmbienteCorsi.h"
+
 #include "platform/Errore.h"
 
 #include <QHash>
@@ -15,47 +17,6 @@ using namespace RigaCorso;
 QVariant nullo()
 {
     return QVariant(QMetaType(QMetaType::Int));
-}
-
-// A card that a stored course shows.
-SchedaCorso valida()
-{
-    SchedaCorso s;
-    s.lblCompo = QStringLiteral("1001");
-    s.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE");
-    s.cmbAsse = QStringLiteral("A  ASSE A");
-    s.cmbMisura = QStringLiteral("1  MISURA A1");
-    s.cmbAzione = QStringLiteral("01  AZIONE A101");
-    s.txtDesQualif = QStringLiteral("CORSO DI PROVA");
-    s.cmbDest = QStringLiteral("12  DODICI");
-    s.cmbScol = QStringLiteral("3  LICENZA MEDIA");
-    s.cmbSetto = QStringLiteral("5  SERVIZI");
-    s.cmbCompa = QStringLiteral("12  SEGRETERIA");
-    s.cmbOra = QStringLiteral("2  SERALE");
-    s.cmbCert = QStringLiteral("2  QUALIFICA");
-    s.txtNumAll = QStringLiteral("15");
-    s.txtTotIter = QStringLiteral("1300");
-    s.txtOreFF = QStringLiteral("300");
-    s.txtOreStage = QStringLiteral("800");
-    s.txtOreFI = QStringLiteral("200");
-    s.txtA1 = QStringLiteral("1.234,50");
-    s.txtnOre = QStringLiteral("300");
-    s.TxtNumAllC = QStringLiteral("15");
-    s.txtTA1 = QStringLiteral("35,00");
-    s.txtTOre = QStringLiteral("10");
-    s.TxtTC1 = QStringLiteral("4");
-    s.txtProgettazione = QStringLiteral("0,00");
-    s.importi = {QStringLiteral("13.530,00"), QStringLiteral("33.825,00"), QStringLiteral("6.765,00"),
-                 QStringLiteral("6.765,00"), QStringLiteral("6.765,00")};
-    s.percentuali = {QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("10"),
-                     QStringLiteral("10")};
-    s.partner = QStringLiteral("S");
-    s.delega = QString();
-    s.txtDelegaDescrizione = QStringLiteral("DESCRIZIONE");
-    s.txtDelegaMotivazioni = QString();
-    s.chkDelega1 = true;
-    s.chkDelega2 = false;
-    return s;
 }
 
 QHash<QString, QVariant> colonne(const SchedaCorso& s)
@@ -79,28 +40,33 @@ TEST(RigaCorsoScrittura, EveryColumnByItsRule)
 {
     const auto nulla = [](SchedaCorso&) {};
     const CasoScrittura casi[] = {
-        {"CompoResp", nulla, 2},
-        {"CompoResp", [](SchedaCorso& s) { s.cmbCompoResp.clear(); }, nullo()},
-        {"DesQualif", nulla, QStringLiteral("CORSO DI PROVA")},
+        {"CompoResp", [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE"); }, 2},
+        {"CompoResp", nulla, nullo()},
+        {"DesQualif", nulla, QStringLiteral("CORSO")},
         {"DesQualif", [](SchedaCorso& s) { s.txtDesQualif = QString(); }, QStringLiteral("")},
         {"CodAsse", nulla, QStringLiteral("A")},
         {"CodMisura", nulla, QStringLiteral("1")},
         {"CodAzione", nulla, QStringLiteral("01")},
-        {"CodDest", nulla, 12},
+        {"CodDest", nulla, 3},
+        {"CodDest", [](SchedaCorso& s) { s.cmbDest = QStringLiteral("12  DODICI"); }, 12},
         {"CodDest", [](SchedaCorso& s) { s.cmbDest.clear(); }, nullo()},
         {"CodScol", nulla, 3},
-        {"CodSetto", nulla, 5},
+        {"CodSetto", nulla, 1},
+        {"CodSetto", [](SchedaCorso& s) { s.cmbSetto = QStringLiteral("5  SERVIZI"); }, 5},
         {"AnnoInizioValSett", nulla, QStringLiteral("2009")},
-        {"CodComp", nulla, 12},
+        {"CodComp", nulla, 2},
+        {"CodComp", [](SchedaCorso& s) { s.cmbCompa = QStringLiteral("12  SEGRETERIA"); }, 12},
         {"AnnoInizioValComp", nulla, QStringLiteral("0")},
-        {"CodOra", nulla, 2},
+        {"CodOra", nulla, 1},
+        {"CodOra", [](SchedaCorso& s) { s.cmbOra = QStringLiteral("2  SERALE"); }, 2},
         {"CodCert", nulla, QStringLiteral("2")},
         {"NumAll", nulla, 15},
         {"NumAll", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("12,5"); }, 12},
         {"TotOreIter", nulla, 1300},
         {"OreFF", nulla, 300},
         {"OreFI", [](SchedaCorso& s) { s.txtOreFI.clear(); }, 0},
-        {"ParamA1", nulla, QStringLiteral("1234.5")},
+        {"ParamA1", nulla, QStringLiteral("14.5")},
+        {"ParamA1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("1.234,50"); }, QStringLiteral("1234.5")},
         {"ParamA1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("0,00"); }, QStringLiteral("0")},
         {"ParamA1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("12,345"); }, QStringLiteral("12.35")},
         {"ParamC1", nulla, 15},
@@ -109,22 +75,28 @@ TEST(RigaCorsoScrittura, EveryColumnByItsRule)
         {"ParamTA1", nulla, QStringLiteral("35")},
         {"ParamTC1", nulla, 4},
         {"ParamTOre", nulla, 10},
-        {"ParamProgettazione", nulla, QStringLiteral("0")},
+        {"ParamProgettazione", nulla, QStringLiteral("1000")},
+        {"ParamProgettazione", [](SchedaCorso& s) { s.txtProgettazione = QStringLiteral("0,00"); }, QStringLiteral("0")},
         {"ParamProgettazione", [](SchedaCorso& s) { s.txtProgettazione.clear(); }, QVariant()},
         {"Param70", nulla, QStringLiteral("13530")},
         {"Param71", nulla, QStringLiteral("33825")},
         {"Param70P", nulla, 20},
         {"Param74P", [](SchedaCorso& s) { s.percentuali[4].clear(); }, 0},
-        {"Partner", nulla, QStringLiteral("S")},
-        {"Delega", nulla, QStringLiteral("")},
-        {"DelegaDescrizione", nulla, QStringLiteral("DESCRIZIONE")},
+        {"Partner", nulla, QStringLiteral("N")},
+        {"Partner", [](SchedaCorso& s) { s.partner = QStringLiteral("S"); }, QStringLiteral("S")},
+        {"Delega", nulla, QStringLiteral("N")},
+        {"Delega", [](SchedaCorso& s) { s.delega.clear(); }, QStringLiteral("")},
+        {"DelegaDescrizione", nulla, QStringLiteral("")},
+        {"DelegaDescrizione", [](SchedaCorso& s) { s.txtDelegaDescrizione = QStringLiteral("DESCRIZIONE"); },
+         QStringLiteral("DESCRIZIONE")},
         {"DelegaMotivazioni", nulla, QStringLiteral("")},
-        {"Delega1", nulla, 1},
+        {"Delega1", nulla, 0},
+        {"Delega1", [](SchedaCorso& s) { s.chkDelega1 = true; }, 1},
         {"Delega2", nulla, 0},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.colonna);
-        SchedaCorso s = valida();
+        SchedaCorso s = schedaCorsoValida();
         c.modifica(s);
         const QHash<QString, QVariant> scritte = colonne(s);
         ASSERT_TRUE(scritte.contains(QLatin1String(c.colonna)));
@@ -136,7 +108,7 @@ TEST(RigaCorsoScrittura, EveryColumnByItsRule)
             EXPECT_EQ(v.toString(), c.atteso.toString());
         }
     }
-    const QList<Colonna> ordine = ValoriDaScheda(valida(), QString(), QString());
+    const QList<Colonna> ordine = ValoriDaScheda(schedaCorsoValida(), QString(), QString());
     EXPECT_EQ(ordine.size(), 41);
     EXPECT_EQ(ordine.first().nome, "CompoResp");
     EXPECT_EQ(ordine.last().nome, "Delega2");
@@ -152,7 +124,7 @@ TEST(RigaCorsoScrittura, UnconvertibleTextIsRefused)
         [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("x   - ?"); },
     };
     for (const auto& guasto : guasti) {
-        SchedaCorso s = valida();
+        SchedaCorso s = schedaCorsoValida();
         guasto(s);
         try {
             ValoriDaScheda(s, QString(), QString());
@@ -230,10 +202,10 @@ TEST(RigaCorsoModifiche, EachComparedField)
         {"destinatario vuoto", [](SchedaCorso& s) { s.cmbDest.clear(); }, false},
         {"scolarità vuota", [](SchedaCorso& s) { s.cmbScol.clear(); }, true},
         {"scolarità", [](SchedaCorso& s) { s.cmbScol = QStringLiteral("1  NESSUNO"); }, false},
-        {"settore", [](SchedaCorso& s) { s.cmbSetto = QStringLiteral("1  AGRICOLTURA"); }, false},
-        {"comparto", [](SchedaCorso& s) { s.cmbCompa = QStringLiteral("1  COLTIVAZIONI"); }, false},
+        {"settore", [](SchedaCorso& s) { s.cmbSetto = QStringLiteral("5  SERVIZI"); }, false},
+        {"comparto", [](SchedaCorso& s) { s.cmbCompa = QStringLiteral("12  SEGRETERIA"); }, false},
         {"orario vuoto", [](SchedaCorso& s) { s.cmbOra.clear(); }, true},
-        {"orario", [](SchedaCorso& s) { s.cmbOra = QStringLiteral("1  DIURNO"); }, false},
+        {"orario", [](SchedaCorso& s) { s.cmbOra = QStringLiteral("2  SERALE"); }, false},
         {"certificazione", [](SchedaCorso& s) { s.cmbCert = QStringLiteral("1  FREQUENZA"); }, false},
         {"allievi", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("16"); }, false},
         {"allievi non numerici", [](SchedaCorso& s) { s.txtNumAll.clear(); }, false},
@@ -242,7 +214,7 @@ TEST(RigaCorsoModifiche, EachComparedField)
         {"ore stage", [](SchedaCorso& s) { s.txtOreStage = QStringLiteral("801"); }, false},
         {"ore FI", [](SchedaCorso& s) { s.txtOreFI = QStringLiteral("201"); }, false},
         {"costo A1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("1.234,51"); }, false},
-        {"costo A1 non formattato", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("1234,5"); }, false},
+        {"costo A1 non formattato", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("14,5"); }, false},
         {"importo b", [](SchedaCorso& s) { s.importi[1] = QStringLiteral("33.825,01"); }, false},
         {"allievi C1", [](SchedaCorso& s) { s.TxtNumAllC = QStringLiteral("14"); }, false},
         {"costo TA1", [](SchedaCorso& s) { s.txtTA1 = QStringLiteral("34,00"); }, false},
@@ -252,18 +224,21 @@ TEST(RigaCorsoModifiche, EachComparedField)
         {"percentuale", [](SchedaCorso& s) { s.percentuali[0] = QStringLiteral("21"); }, false},
         {"percentuale scritta altrimenti", [](SchedaCorso& s) { s.percentuali[0] = QStringLiteral("020"); }, true},
         {"ore della riga formazione", [](SchedaCorso& s) { s.txtnOre = QStringLiteral("1"); }, true},
-        {"partner", [](SchedaCorso& s) { s.partner = QStringLiteral("N"); }, false},
+        {"partner", [](SchedaCorso& s) { s.partner = QStringLiteral("S"); }, false},
         {"delega", [](SchedaCorso& s) { s.delega = QStringLiteral("S"); }, false},
-        {"descrizione delega", [](SchedaCorso& s) { s.txtDelegaDescrizione.clear(); }, false},
+        {"descrizione delega", [](SchedaCorso& s) { s.txtDelegaDescrizione = QStringLiteral("D"); }, false},
         {"motivazioni delega", [](SchedaCorso& s) { s.txtDelegaMotivazioni = QStringLiteral("M"); }, false},
-        {"spunta 1", [](SchedaCorso& s) { s.chkDelega1 = false; }, false},
+        {"spunta 1", [](SchedaCorso& s) { s.chkDelega1 = true; }, false},
         {"spunta 2", [](SchedaCorso& s) { s.chkDelega2 = true; }, false},
     };
+    // With a responsible component, as the card of an occasional site shows it.
+    SchedaCorso base = schedaCorsoValida();
+    base.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE");
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
-        SchedaCorso s = valida();
+        SchedaCorso s = base;
         c.modifica(s);
-        EXPECT_EQ(CorsoNonModificato(valida(), s), c.nonModificato);
+        EXPECT_EQ(CorsoNonModificato(base, s), c.nonModificato);
     }
 }
 
@@ -272,7 +247,7 @@ TEST(RigaCorsoModifiche, EachComparedField)
 // a move or at the exit).
 TEST(RigaCorsoModifiche, BlanksOfTheLoadedCard)
 {
-    SchedaCorso caricata = valida();
+    SchedaCorso caricata = schedaCorsoValida();
     caricata.cmbCompoResp.clear();
     caricata.cmbDest.clear();
     caricata.txtA1.clear();

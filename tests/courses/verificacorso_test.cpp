@@ -1,5 +1,7 @@
 #include "courses/VerificaCorso.h"
 
+#include "AmbienteCorsi.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,45 +11,6 @@ namespace {
 using MassimaliAzione::LimitiAzione;
 using VerificaCorso::Contesto;
 using VerificaCorso::Esito;
-
-// A card of action A.1.01 that passes every rule against limiti() below.
-SchedaCorso valida()
-{
-    SchedaCorso s;
-    s.lblCompo = QStringLiteral("1");
-    s.cmbAsse = QStringLiteral("A  ASSE A");
-    s.cmbMisura = QStringLiteral("1  MISURA A1");
-    s.cmbAzione = QStringLiteral("01  AZIONE A101");
-    s.txtDesQualif = QStringLiteral("CORSO");
-    s.cmbDest = QStringLiteral("3  OCCUPATI");
-    s.cmbScol = QStringLiteral("3  LICENZA MEDIA");
-    s.cmbSetto = QStringLiteral("1  AGRICOLTURA");
-    s.cmbCompa = QStringLiteral("2  ALLEVAMENTO");
-    s.cmbOra = QStringLiteral("1  DIURNO");
-    s.cmbCert = QStringLiteral("2  QUALIFICA");
-    s.txtNumAll = QStringLiteral("15");
-    s.txtTotIter = QStringLiteral("1300");
-    s.txtOreFF = QStringLiteral("300");
-    s.txtOreStage = QStringLiteral("800");
-    s.txtOreFI = QStringLiteral("200");
-    s.txtA1 = QStringLiteral("14,50");
-    s.txtnOre = QStringLiteral("300");
-    s.TxtNumAllC = QStringLiteral("15");
-    s.txtTA1 = QStringLiteral("35,00");
-    s.txtTOre = QStringLiteral("10");
-    s.TxtTC1 = QStringLiteral("4");
-    s.lbla1tot = QStringLiteral("66.650,00");
-    s.txtProgettazione = QStringLiteral("1.000,00");
-    s.lblTot = QStringLiteral("67.650,00");
-    s.lblTotAnno = QStringLiteral("67.650,00");
-    s.importi = {QStringLiteral("13.530,00"), QStringLiteral("33.825,00"), QStringLiteral("6.765,00"),
-                 QStringLiteral("6.765,00"), QStringLiteral("6.765,00")};
-    s.percentuali = {QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("10"),
-                     QStringLiteral("10")};
-    s.partner = QStringLiteral("N");
-    s.delega = QStringLiteral("N");
-    return s;
-}
 
 LimitiAzione limiti()
 {
@@ -59,7 +22,7 @@ LimitiAzione limiti()
 }
 
 struct Ambiente {
-    SchedaCorso scheda = valida();
+    SchedaCorso scheda = schedaCorsoValida();
     LimitiAzione massimali = limiti();
     bool stampata = false;
     bool completa = true;
@@ -286,7 +249,7 @@ TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
 // do and this one does not.
 TEST(VerificaCorsoRegole, DelegationChoiceKeepsFocusAndPointer)
 {
-    SchedaCorso s = valida();
+    SchedaCorso s = schedaCorsoValida();
     s.delega.clear();
     Contesto c;
     c.verificaCompleta = true;

@@ -252,8 +252,6 @@ TEST_F(MainTest, EntriesRefuseApplicationWithoutLegalSeat)
 // or skipping the completeness check for one with courses.
 TEST_F(MainTest, FinalPrintNeedsCoursesAndCheck)
 {
-    if (DE().CorsiDB.objectName(QStringLiteral("CorsiProp")).isEmpty())
-        GTEST_SKIP() << "the courses table is not in the schema yet";
     int aperte = 0;
     int controlli = 0;
     bool esito = false;
@@ -636,8 +634,6 @@ TEST_F(MainTest, OptionsEntryResetsItsLabel)
 // and the database left exclusive after the reassignment.
 TEST_F(MainTest, ReassignmentRefusals)
 {
-    if (DE().CorsiDB.objectName(QStringLiteral("CorsiProp")).isEmpty())
-        GTEST_SKIP() << "the courses table is not in the schema yet";
     int aperte = 0;
     int riaperture = 0;
     Servizi::istanza().Riass = [&aperte, &riaperture](QWidget*) {
