@@ -338,15 +338,10 @@ void Main::Form_Load()
     lblDenOpe->clear();
     lblDenProv->clear();
 
-    const std::pair<const char*, const char*> figure[] = {
-        {"cmdOpe", "imgOperator"}, {"cmdCompo", "imgComponen"}, {"cmdCorsi", "imgCorsi"},
-        {"cmdStBozza", "imgStBozza"}, {"cmdInvia1", "imgMail"}, {"cmdSpostaCorsi", "imgRiass"},
-        {"cmdHelp", "imgHelp"}, {"cmdBackup", "imgBackup"}, {"cmdEsci", "imgExit"},
-        {"cmdSelDoma", "imgSelDoma"}, {"cmdAllega", "imgRiepilogo"}, {"cmdOpzioni", "imgOpzioni"},
-        {"cmdMailHelp", "imgAssistenza"},
-    };
-    for (const auto& [pulsante, figura] : figure)
-        m_menu->pulsante(QLatin1String(pulsante))->setIcon(QIcon(Immagini::immagine(QLatin1String(figura))));
+    for (const VoceMenu& v : MainAzioni::voci()) {
+        if (!v.figura.isEmpty())
+            m_menu->pulsante(v.pulsante)->setIcon(QIcon(Immagini::immagine(v.figura)));
+    }
     m_menu->lblMenu_5->setCursor(m_menu->Label12->cursor());
 
     gOptSottolinea = Impostazioni::OptSottolinea.attiva();

@@ -272,19 +272,56 @@ bool nessunaDomanda()
     return true;
 }
 
+const QList<VoceMenu>& voci()
+{
+    // By rows, then columns. The blanks in the section 2 caption make it wrap after the dash, as
+    // designed.
+    static const QList<VoceMenu> tabella = {
+        {"cmdSelDoma", "Label8", "Selezione Domanda (Operatore)",
+         "Inserimento/Cancellazione/Selezione Domanda da compilare", false, 1, 1,
+         "imgSelDoma", voceSelDoma, &MainMenu::cmdSelDoma, &MainMenu::Label8},
+        {"cmdSpostaCorsi", "lblMenu", "Riassegnazione Corsi ", "Riassegnazione Corsi", false, 1, 2,
+         "imgRiass", voceSpostaCorsi, &MainMenu::cmdSpostaCorsi, &MainMenu::lblMenu_5},
+        {"cmdOpzioni", "Label21", "Opzioni", "Impostazioni grafiche schermata principale", false, 1, 3,
+         "imgOpzioni", voceOpzioni, &MainMenu::cmdOpzioni, &MainMenu::Label21},
+        {"cmdAllega", "Label18", "Riepilogo dati della Domanda", "Riepilogo Dati Domanda", true, 2, 1,
+         "imgRiepilogo", voceAllega, &MainMenu::cmdAllega, &MainMenu::Label18},
+        {"cmdStBozza", "Label12", "Stampa Bozza", "Stampa Bozza della Domanda in compilazione", true, 2, 2,
+         "imgStBozza", voceStBozza, &MainMenu::cmdStBozza, &MainMenu::Label12},
+        {"cmdHelp", "Label14", "Aiuto (tasto F1)", "Aiuto contestuale in linea", false, 2, 3,
+         "imgHelp", voceHelp, &MainMenu::cmdHelp, &MainMenu::Label14},
+        {"cmdOpe", "Label9", "Sezione 1 - Scheda Operatore",
+         "Compilazione Sezione 1 - Scheda Operatore (dati anagrafici Operatore proponente)", true, 3, 1,
+         "imgOperator", voceOpe, &MainMenu::cmdOpe, &MainMenu::Label9},
+        {"cmdInvia1", "Label13", "Stampa Definitivo Invio Domanda",
+         "Stampa del modulo di Domanda in forma definitiva e invio dati alla Regione", true, 3, 2,
+         "imgMail", voceInvia1, &MainMenu::cmdInvia1, &MainMenu::Label13},
+        {"cmdBackup", "Label16", "Salvataggio/ Recupero Dati", "Salvataggio/ Recupero Dati", false, 3, 3,
+         "imgBackup", voceBackup, &MainMenu::cmdBackup, &MainMenu::Label16},
+        {"cmdCompo", "Label10", "Sezione 2 -" + QString(18, QLatin1Char(' ')) + "Sedi Operative Interessate",
+         "Compilazione Sezione 1 - Scheda Operatore (dati anagrafici Sede Legale)", true, 4, 1,
+         "imgComponen", voceCompo, &MainMenu::cmdCompo, &MainMenu::Label10},
+        {"cmdAggInst", "lblAggiorna", "Aggiorna base dati",
+         "Aggiorna dati anagrafici operatori proponenti e sedi legali / aziende committenti dei corsi",
+         true, 4, 2,
+         QString(), voceAggInst, &MainMenu::cmdAggInst, &MainMenu::lblAggiorna},
+        // Leaving returns to the desktop of this system.
+        {"cmdEsci", "Label15", "Esci", "Esci dal programma", false, 4, 3,
+         "imgExit", voceEsci, &MainMenu::cmdEsci, &MainMenu::Label15},
+        {"cmdCorsi", "Label11", "Sezione 3 Corsi", "Compilazione schede Caratteristiche dei Corsi", true, 5, 1,
+         "imgCorsi", voceCorsi, &MainMenu::cmdCorsi, &MainMenu::Label11},
+        {"cmdMailHelp", "Label20", "Contatta l'assistenza",
+         "Avvia il programma di Posta Elettronica  per contattare l'Assistenza Z.E.T.", false, 5, 2,
+         "imgAssistenza", voceMailHelp, &MainMenu::cmdMailHelp, &MainMenu::Label20},
+    };
+    return tabella;
+}
+
 void esegui(Main& main, const QString& pulsante)
 {
-    using Azione = void (*)(Main&);
-    static const std::pair<const char*, Azione> azioni[] = {
-        {"cmdSelDoma", voceSelDoma},   {"cmdOpe", voceOpe},         {"cmdCompo", voceCompo},
-        {"cmdCorsi", voceCorsi},       {"cmdAllega", voceAllega},   {"cmdStBozza", voceStBozza},
-        {"cmdInvia1", voceInvia1},     {"cmdSpostaCorsi", voceSpostaCorsi},
-        {"cmdAggInst", voceAggInst},   {"cmdBackup", voceBackup},   {"cmdOpzioni", voceOpzioni},
-        {"cmdHelp", voceHelp},         {"cmdMailHelp", voceMailHelp}, {"cmdEsci", voceEsci},
-    };
-    for (const auto& [nome, azione] : azioni) {
-        if (pulsante.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) {
-            azione(main);
+    for (const VoceMenu& v : voci()) {
+        if (v.pulsante.compare(pulsante, Qt::CaseInsensitive) == 0) {
+            v.azione(main);
             return;
         }
     }

@@ -1,16 +1,18 @@
 #pragma once
 
-// The main window's menu: fourteen entries in three columns, each a picture button with a label
-// beside it. Clicking a label does what clicking its button does.
+// The main window's menu: the entries of MainAzioni::voci() in three columns, each a picture button
+// with a label beside it. Clicking a label does what clicking its button does.
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 
+class Main;
+class MainMenu;
 class QLabel;
 class QPushButton;
 
-// One entry of the menu, as the window's table gives it.
+// One entry of the menu, as the window's table gives it: what it shows and what it does.
 struct VoceMenu {
     QString pulsante;     // button name ("cmdSelDoma")
     QString etichetta;    // label name as the highlighting knows it ("Label8", "lblMenu")
@@ -19,6 +21,10 @@ struct VoceMenu {
     bool richiedeDomanda; // refused while no application is current
     int riga;             // 1-based
     int colonna;          // 1-based
+    QString figura;       // the button's picture (core/Immagini); empty: set by the window from its state
+    void (*azione)(Main&);                 // what clicking the button or its label does
+    QPushButton* MainMenu::*membro;        // the window's member for the button, null when none
+    QLabel* MainMenu::*membroEtichetta;    // the window's member for the label, null when none
 };
 
 class MainMenu : public QWidget {
@@ -26,8 +32,6 @@ class MainMenu : public QWidget {
 public:
     explicit MainMenu(QWidget* parent);
 
-    // The fourteen entries in the window's order (by rows, then columns).
-    static const QList<VoceMenu>& voci();
     // The entry of a button name or a label name; nullptr when none.
     static const VoceMenu* voce(const QString& nome);
 

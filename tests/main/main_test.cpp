@@ -154,7 +154,7 @@ TEST_F(MainTest, GuardedEntriesRefuseWithoutApplication)
     EXPECT_EQ(aperte, 0);
 
     // Each of these labels does what its button does.
-    for (const VoceMenu& v : MainMenu::voci()) {
+    for (const VoceMenu& v : MainAzioni::voci()) {
         if (!v.richiedeDomanda || v.pulsante == QLatin1String("cmdAggInst"))
             continue;
         SCOPED_TRACE(v.etichetta.toStdString());
