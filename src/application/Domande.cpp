@@ -120,10 +120,3 @@ bool InserisciMembroATS(qint32 numDoma, const QString& grupOpe, qint64 operatore
     transazione.commit();
     return inserito;
 }
-
-bool SegnaDomandaTrasmessa(qint32 numDoma)
-{
-    const QSqlQuery q =
-        DE().CorsiDB.exec(QStringLiteral("UPDATE Domande SET DomandaTrasmessa = 1 WHERE NumDoma = ?"), {numDoma});
-    return q.numRowsAffected() == 1;
-}

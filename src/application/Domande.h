@@ -48,7 +48,3 @@ bool EliminaDomanda(qint32 numDoma);
 // that the application is still stored: false, and nothing stored, when another workstation
 // deleted it.
 bool InserisciMembroATS(qint32 numDoma, const QString& grupOpe, qint64 operatore, bool capofila, qint64 componente);
-
-// Marks the application sent (DomandaTrasmessa true) once the authority's server has confirmed it.
-// False when its Domande row is gone (deleted from another workstation).
-bool SegnaDomandaTrasmessa(qint32 numDoma);

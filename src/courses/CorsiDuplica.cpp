@@ -11,7 +11,7 @@
 #include "platform/Busy.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
-#include "transmission/NuovoGuid.h"
+#include "courses/NuovoGuid.h"
 
 #include <QApplication>
 #include <QLabel>

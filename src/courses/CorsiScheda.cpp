@@ -21,7 +21,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
 #include "platform/SetByProgram.h"
-#include "transmission/NuovoGuid.h"
+#include "courses/NuovoGuid.h"
 
 #include <QApplication>
 #include <QButtonGroup>

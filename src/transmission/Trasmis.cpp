@@ -8,12 +8,12 @@
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
 #include "core/frmMailAggInst.h"
+#include "core/Servizi.h"
 #include "platform/Busy.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ReplacementFile.h"
-#include "printing/SelBozza.h"
 #include "transmission/ControlloVersione.h"
 #include "transmission/frmInet.h"
 #include "transmission/mdCreaFileTrasm.h"
@@ -191,7 +191,7 @@ void Trasmis::cmdStampa_Click()
     gModoStampa = QStringLiteral("Stampa Definitivo");
     gStampaDefinitiva = gDomandaStampata;
     const bool giaStampata = gDomandaStampata;
-    SelBozza::mostra(this);
+    Servizi::istanza().SelBozza(this);
     // A reprint changes nothing; a print cancelled in the dialog leaves the preset value.
     if (!gStampaDefinitiva || giaStampata)
         return;

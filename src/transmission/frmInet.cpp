@@ -1,9 +1,9 @@
 #include "transmission/frmInet.h"
 
-#include "application/Domande.h"
 #include "core/ChiamataServizio.h"
 #include "core/ClientServizio.h"
 #include "core/Controlli.h"
+#include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
 #include "core/FrmProxy.h"
@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -42,6 +43,15 @@ const QString CrLf = QStringLiteral("\r\n");
 
 // The upload's reply is a line or a short page; the file may take a while on a slow line.
 constexpr LimitiRichiesta LimitiInvio{64 * 1024, 10 * 60 * 1000};
+
+// Marks the application sent (DomandaTrasmessa true) once the authority's server has confirmed it.
+// False when its Domande row is gone (deleted from another workstation).
+bool SegnaDomandaTrasmessa(qint32 numDoma)
+{
+    const QSqlQuery q =
+        DE().CorsiDB.exec(QStringLiteral("UPDATE Domande SET DomandaTrasmessa = 1 WHERE NumDoma = ?"), {numDoma});
+    return q.numRowsAffected() == 1;
+}
 
 } // namespace
 

@@ -1,6 +1,7 @@
-// The folders of src stand on one another: platform at the bottom, core on it, the parts on core,
-// main on top. An include that runs back up (core reaching a part's window, a part reaching the
-// main window's files) ties the floors into one knot; these tests name the file that does it.
+// The folders of src stand on one another: platform at the bottom, core on it, the parts on core in
+// one order, main on top (as CMakeLists.txt links them). An include that runs back up (core reaching
+// a part's window, a part reaching one before it in the order or the main window's files) ties the
+// floors into one knot; these tests name the file that does it.
 
 #include <QDirIterator>
 #include <QFile>
@@ -36,6 +37,7 @@ QStringList includeVersoAltro(const QString& cartella, const QStringList& permes
 
 TEST(Layers, EachFolderIncludesOnlyTheFloorsBelowIt)
 {
+    // Each part may use only those after it.
     const QStringList parti{QStringLiteral("application"), QStringLiteral("sites"), QStringLiteral("courses"),
                             QStringLiteral("printing"), QStringLiteral("transmission"), QStringLiteral("maintenance")};
     const QStringList sottoParti{QStringLiteral("platform"), QStringLiteral("core")};
@@ -46,7 +48,7 @@ TEST(Layers, EachFolderIncludesOnlyTheFloorsBelowIt)
     };
     EXPECT_TRUE(nessuno(includeVersoAltro(QStringLiteral("platform"), {QStringLiteral("platform")})));
     EXPECT_TRUE(nessuno(includeVersoAltro(QStringLiteral("core"), sottoParti)));
-    // A part may use another part's windows and routines, never the main window.
-    for (const QString& parte : parti)
-        EXPECT_TRUE(nessuno(includeVersoAltro(parte, sottoParti + parti)));
+    // A part may use the windows and routines of the parts after it, never the main window.
+    for (qsizetype i = 0; i < parti.size(); ++i)
+        EXPECT_TRUE(nessuno(includeVersoAltro(parti[i], sottoParti + parti.mid(i))));
 }

@@ -7,7 +7,7 @@
 #include "courses/MassimaliAzione.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
-#include "transmission/NuovoGuid.h"
+#include "courses/NuovoGuid.h"
 
 #include "support/ErrorNumber.h"
 

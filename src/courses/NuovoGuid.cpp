@@ -1,4 +1,4 @@
-#include "transmission/NuovoGuid.h"
+#include "courses/NuovoGuid.h"
 
 QString CreaGuid(const QUuid& guid)
 {
