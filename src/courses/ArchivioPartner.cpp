@@ -66,14 +66,6 @@ RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& c
             modifiche};
 }
 
-platform::UpdateOutcome Aggiorna(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
-                                 const QString& codFiscale, const QList<platform::ColumnEdit>& modifiche,
-                                 bool sovrascrivi)
-{
-    const RigaDaAggiornare riga = RigaDaSalvare(sede, corso, codFiscale, modifiche);
-    return platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, sovrascrivi);
-}
-
 bool Elimina(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale)
 {
     platform::Database::Transaction transazione(db);

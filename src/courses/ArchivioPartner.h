@@ -36,12 +36,6 @@ QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& let
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
                                const QList<platform::ColumnEdit>& modifiche);
 
-// Writes into the partner with that fiscal code the columns that differ from the value read, where
-// the row still holds those values; with sovrascrivi by the key alone (platform::updateRow).
-platform::UpdateOutcome Aggiorna(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
-                                 const QString& codFiscale, const QList<platform::ColumnEdit>& modifiche,
-                                 bool sovrascrivi = false);
-
 // False when the row was already gone.
 bool Elimina(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale);
 

@@ -37,12 +37,4 @@ RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& c
             {{QStringLiteral("Selezionato"), letto, selezionato ? 1 : 0}}};
 }
 
-platform::UpdateOutcome Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
-                                  const QString& voceSpesa, const QString& sottoVoceSpesa, const QVariant& letto,
-                                  bool selezionato, bool sovrascrivi)
-{
-    const RigaDaAggiornare riga = RigaDaSalvare(sede, corso, voceSpesa, sottoVoceSpesa, letto, selezionato);
-    return platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, sovrascrivi);
-}
-
 } // namespace ArchivioVociSpesa

@@ -23,10 +23,4 @@ int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
                                const QString& sottoVoceSpesa, const QVariant& letto, bool selezionato);
 
-// Marks one sub-item of the course as delegated or not, where its row still holds the mark read
-// (letto); with sovrascrivi by the key alone (platform::updateRow).
-platform::UpdateOutcome Seleziona(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
-                                  const QString& voceSpesa, const QString& sottoVoceSpesa, const QVariant& letto,
-                                  bool selezionato, bool sovrascrivi = false);
-
 } // namespace ArchivioVociSpesa
