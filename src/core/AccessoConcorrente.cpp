@@ -17,21 +17,6 @@ namespace Msg = platform::Msg;
 namespace {
 const QString kAccesso = QStringLiteral("Accesso concorrente");
 
-// A name of the schema's (table or column) as SQL quotes it.
-QString quotato(QString nome)
-{
-    return QLatin1Char('"') + nome.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-// The condition that finds one row by its key columns, each bound in their order.
-QString doveChiave(const QStringList& chiavi)
-{
-    QStringList condizioni;
-    for (const QString& chiave : chiavi)
-        condizioni << quotato(chiave) + QStringLiteral(" IS ?");
-    return QStringLiteral(" WHERE ") + condizioni.join(QStringLiteral(" AND ")) + QStringLiteral(" LIMIT 1");
-}
-
 Errore rigaCancellata()
 {
     return Errore(Errore::RecordModificato,
@@ -169,17 +154,15 @@ bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
         while (n < info.columns.size() && info.columns[n].compare(c.column, Qt::CaseInsensitive) != 0)
             ++n;
         if (n < info.columns.size() && !platform::sameStoredValue(info.types[n], c.read, c.value)) {
-            colonne << quotato(info.columns[n]);
+            colonne << info.columns[n];
             cambiate << i;
         }
     }
-    QSqlQuery ora = db.execForward(QStringLiteral("SELECT 1") + (colonne.isEmpty() ? QString() : QStringLiteral(", ") + colonne.join(QStringLiteral(", ")))
-                                       + QStringLiteral(" FROM ") + quotato(info.name) + doveChiave(riga.chiavi),
-                                   riga.valoriChiave);
+    QSqlQuery ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, colonne);
     if (!ora.next())
         return false;
     for (qsizetype j = 0; j < cambiate.size(); ++j)
-        riga.colonne[cambiate[j]].read = ora.value(static_cast<int>(j + 1));
+        riga.colonne[cambiate[j]].read = ora.value(static_cast<int>(j));
     return true;
 }
 
@@ -239,7 +222,7 @@ CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStr
     const QString nome = db.objectName(tabella);
     if (nome.isEmpty())
         throw Errore(Errore::ErroreSql, QStringLiteral("Il motore di database non trova la tabella '%1'.").arg(tabella));
-    QSqlQuery q = db.execForward(QStringLiteral("SELECT * FROM ") + quotato(nome) + doveChiave(chiavi), valoriChiave);
+    QSqlQuery q = platform::selectRow(db, nome, chiavi, valoriChiave);
     CopiaLetta letta;
     if (!q.next())
         return letta;

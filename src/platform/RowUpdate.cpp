@@ -152,6 +152,19 @@ bool rowExists(Database& db, const QString& table, const QStringList& keyColumns
     return db.scalar(QStringLiteral("SELECT 1 FROM ") + quoted(table) + where + QStringLiteral(" LIMIT 1"), bound).isValid();
 }
 
+QSqlQuery selectRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
+                    const QStringList& columns)
+{
+    QStringList names;
+    for (const QString& c : columns)
+        names << quoted(c);
+    QVariantList bound;
+    const QString where = whereKey(keyColumns, keyValues, bound);
+    return db.execForward(QStringLiteral("SELECT ") + (names.isEmpty() ? QStringLiteral("*") : names.join(QLatin1String(", ")))
+                              + QStringLiteral(" FROM ") + quoted(table) + where + QStringLiteral(" LIMIT 1"),
+                          bound);
+}
+
 UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
                         const QList<ColumnEdit>& columns, bool overwrite)
 {

@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,5 +43,10 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
 
 // Whether the table holds a row whose key columns hold the key values.
 bool rowExists(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues);
+
+// That row, read forward-only with the columns named (all of them when none): next() is false
+// when there is no such row.
+QSqlQuery selectRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
+                    const QStringList& columns = {});
 
 } // namespace platform
