@@ -861,7 +861,6 @@ bool Operator::SalvaOperatore()
     QList<platform::ColumnEdit> master;
     enum class Riga { Salvata, Ricaricata, Reinserita } riga = Riga::Salvata;
     bool reinserire = false;
-    bool esito = false;
     int tentativiDebug = 0;
     const EsitoSalvataggio salvataggio = RipetiSalvataggio(
         [&] {
@@ -924,7 +923,7 @@ bool Operator::SalvaOperatore()
     }
     ricordaRiga();
     mStatoCaricato = statoControlli();
-    esito = salvaMaster(master);
+    const bool esito = salvaMaster(master);
     if (riga == Riga::Reinserita)
         MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
     return esito;

@@ -61,7 +61,7 @@ bool ChiediConflitto()
 void VerificaDomandaNonStampata(platform::Database& db, qint32 numDoma)
 {
     const QVariant stampata = db.scalar(QStringLiteral("SELECT DomandaStampata FROM Domande WHERE NumDoma = ?"), {numDoma});
-    if (stampata.isValid() && !stampata.isNull() && stampata.toLongLong() != 0) {
+    if (stampata.toLongLong() != 0) {
         throw Errore(ErroreDomandaStampata,
                      QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione."));
     }
