@@ -287,6 +287,10 @@ EsitoRiga salvaRiga(const RigaDaAggiornare& riga, const std::function<void()>& r
     try {
         const bool presente = platform::rowExists(db, riga.tabella, chiavi, valori);
         if (r == Msg::Yes) {
+            // The application may have been printed while the question was open: the mark is
+            // read in the transaction of the re-insert, as in every other store.
+            platform::Database::Transaction transazione(db);
+            VerificaDomandaNonStampata(db, gNumDoma);
             if (presente) {
                 platform::updateRow(db, riga.tabella, chiavi, valori, riga.colonne, true);
             } else {
@@ -303,6 +307,7 @@ EsitoRiga salvaRiga(const RigaDaAggiornare& riga, const std::function<void()>& r
                             + QLatin1Char(')'),
                         dati);
             }
+            transazione.commit();
             MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
             return EsitoRiga::Fatto;
         }
@@ -316,6 +321,10 @@ EsitoRiga salvaRiga(const RigaDaAggiornare& riga, const std::function<void()>& r
         rimostra();
         return EsitoRiga::NonCompletato;
     } catch (const Errore& e) {
+        if (e.numero() == ErroreDomandaStampata) {
+            AvvisaDomandaStampata();
+            return EsitoRiga::Stampata;
+        }
         return ChiediRiprova(e) ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
     }
 }
@@ -343,6 +352,11 @@ bool FrmSedeLeg::SalvaSedeLegale()
         case Esito::NonCompletato: return false;
         case Esito::Stampata:
             conTrappola([] { DE().rs(QStringLiteral("QryDomandeSedLeg")).requery(); });
+            // A seat deleted elsewhere and not put back has nothing left to show.
+            if (DE().rs(QStringLiteral("QryDomandeSedLeg")).recordCount() == 0) {
+                chiudi();
+                return false;
+            }
             MostraSedeLegale();
             PulsantiDomandaStampata();
             AbilitaControlli(false);

@@ -150,6 +150,36 @@ TEST_F(SedeLegTest, SiteRowDeletedElsewhereIsReinsertedWithItsKey)
     EXPECT_EQ(valore(QStringLiteral("SELECT Tel FROM CorsiCompo WHERE Componente = 1")).toString(), "0688888");
 }
 
+// Catches a re-insert that did not read the printed mark again: the application printed at another
+// workstation while the re-insert question was open got its legal seat back all the same.
+TEST_F(SedeLegTest, SiteRowNotReinsertedIntoAnApplicationPrintedDuringTheQuestion)
+{
+    FrmSedeLeg w(nullptr);
+    w.txtTel->setText(QStringLiteral("0688888"));
+    altraPostazione(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"),
+                  Msg::YesNo + Msg::Exclamation);
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"),
+                  Msg::Exclamation);
+    // The other workstation prints the application while the question is on screen.
+    const platform::MessageBox::Handler script = platform::MessageBox::handler();
+    platform::MessageBox::setHandler([script](const QString& text, int flags, const QString& title) {
+        if (text.contains(QLatin1String("Reinserire il record?")))
+            altraPostazione(QStringLiteral("UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"));
+        return script(text, flags, title);
+    });
+    const bool salvato = w.VerificaSalvaSedeLegale();
+    platform::MessageBox::setHandler(script);
+    EXPECT_FALSE(salvato);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"))
+                  .toInt(),
+              0);
+    EXPECT_NE(valore(QStringLiteral("SELECT Tel FROM CorsiCompo WHERE Componente = 1")).toString(), "0688888");
+    EXPECT_TRUE(gDomandaStampata);
+    // Nothing is left to show read-only: the window closes.
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
 // Catches a component row gone for good being ignored instead of ending the session.
 TEST_F(SedeLegTest, ComponentRowDeletedAndNotReinsertedEndsTheProgram)
 {
