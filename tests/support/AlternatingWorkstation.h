@@ -2,7 +2,6 @@
 
 #include "support/LoopingHelper.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,18 +14,7 @@
 //     ASSERT_TRUE(other.running()) << other.output().constData();
 //     ... reads ...
 //     EXPECT_GT(other.stop(), 1);   // transactions committed meanwhile
-class AlternatingWorkstation {
+class AlternatingWorkstation : public LoopingHelper {
 public:
     AlternatingWorkstation(const QString& databasePath, const QStringList& first, const QStringList& second);
-    AlternatingWorkstation(const AlternatingWorkstation&) = delete;
-    AlternatingWorkstation& operator=(const AlternatingWorkstation&) = delete;
-
-    // True once its first transaction has been committed.
-    bool running() const { return m_helper.running(); }
-    // Ends the process; returns the transactions it committed (-1 when it did not end cleanly).
-    int stop() { return m_helper.stop(); }
-    QByteArray output() const { return m_helper.output(); }
-
-private:
-    LoopingHelper m_helper;
 };

@@ -1,18 +1,32 @@
 #include "support/LoopingHelper.h"
 
+#include "platform/Database.h"
+#include "platform/Errore.h"
 #include "support/HelperProcess.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
-LoopingHelper::LoopingHelper(const QString& test, const QString& databasePath, QList<std::pair<QString, QString>> variables,
-                             const QString& stopVariable, QByteArray ready, QString count)
-    : m_stopFile(databasePath + QStringLiteral(".stop-") + stopVariable.toLower())
-    , m_ready(std::move(ready))
-    , m_count(std::move(count))
+#include <iostream>
+
+namespace {
+
+// What the two sides tell each other: the variables the helper reads, and the lines it prints.
+const QString DatabaseVariable = QStringLiteral("LOOP_DB");
+const char* const StopVariable = "LOOP_STOP";
+const QByteArray Ready = "LOOPING";
+const char* const Rounds = "ROUNDS";
+
+} // namespace
+
+LoopingHelper::LoopingHelper(const QString& test, const QString& databasePath, QList<std::pair<QString, QString>> variables)
+    : m_stopFile(databasePath + QStringLiteral(".stop-") + test)
 {
     QFile::remove(m_stopFile);
-    variables.append({stopVariable, m_stopFile});
+    variables.append({DatabaseVariable, databasePath});
+    variables.append({QString::fromLatin1(StopVariable), m_stopFile});
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     startHelperProcess(m_process, test, variables);
     // Generous wait: a hang guard only, not a measure of speed.
@@ -25,6 +39,11 @@ LoopingHelper::~LoopingHelper()
     stop();
 }
 
+bool LoopingHelper::running() const
+{
+    return m_output.contains(Ready);
+}
+
 int LoopingHelper::stop()
 {
     if (m_process.state() == QProcess::NotRunning)
@@ -33,8 +52,35 @@ int LoopingHelper::stop()
     m_process.waitForFinished(60000);
     m_output += m_process.readAll();
     QFile::remove(m_stopFile);
-    const QRegularExpressionMatch m = QRegularExpression(m_count + QStringLiteral(" (\\d+)")).match(QString::fromLatin1(m_output));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QString::fromLatin1(Rounds) + QStringLiteral(" (\\d+)")).match(QString::fromLatin1(m_output));
     if (m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0 && m.hasMatch())
         m_rounds = m.captured(1).toInt();
     return m_rounds;
+}
+
+QString LoopingHelper::databasePath()
+{
+    return qEnvironmentVariable(qPrintable(DatabaseVariable));
+}
+
+void LoopingHelper::loop(platform::Database& db, int pauseMs, const std::function<void(int rounds)>& round)
+{
+    const QString stopFile = qEnvironmentVariable(StopVariable);
+    int rounds = 0;
+    int failures = 0;
+    while (!QFileInfo::exists(stopFile)) {
+        try {
+            platform::Database::Transaction t(db);
+            round(rounds);
+            t.commit();
+            if (++rounds == 1)
+                std::cout << Ready.constData() << std::endl;
+            QThread::msleep(pauseMs);
+        } catch (const Errore& e) {
+            ++failures;
+            std::cout << "FAILED " << e.what() << std::endl;
+        }
+    }
+    std::cout << Rounds << ' ' << rounds << " FAILURES " << failures << std::endl;
 }

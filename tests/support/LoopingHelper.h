@@ -5,31 +5,40 @@
 #include <QProcess>
 #include <QString>
 
+#include <functional>
 #include <utility>
+
+namespace platform {
+class Database;
+}
 
 // Another workstation that works in a loop while a test reads: this test program again, running
 // the disabled test named (see HelperProcess), until the test ends it through a stop file beside
-// the database. The helper prints `ready` once its loop has started, and at its end `count` with
-// the number of rounds it finished ("RELOADS 12").
+// the database. Both sides are here: the test's object, and loop() for the helper's body.
 class LoopingHelper {
 public:
-    // variables: what the helper reads; the stop file's path is added under stopVariable.
-    LoopingHelper(const QString& test, const QString& databasePath, QList<std::pair<QString, QString>> variables,
-                  const QString& stopVariable, QByteArray ready, QString count);
+    // variables: what the helper reads besides the database's path (databasePath()).
+    LoopingHelper(const QString& test, const QString& databasePath, QList<std::pair<QString, QString>> variables);
     ~LoopingHelper();
     LoopingHelper(const LoopingHelper&) = delete;
     LoopingHelper& operator=(const LoopingHelper&) = delete;
 
-    bool running() const { return m_output.contains(m_ready); }
-    // Ends the process; returns its count (-1 when it did not end cleanly).
+    // True once the helper has committed its first round.
+    bool running() const;
+    // Ends the process; returns the rounds it committed (-1 when it did not end cleanly).
     int stop();
     QByteArray output() const { return m_output; }
+
+    // The helper's side. The database the test named.
+    static QString databasePath();
+    // Runs round (given the rounds committed so far) in a transaction of its own on db, pausing
+    // after each commit, until the test asks the helper to stop. A round that fails (a reader
+    // holding its read longer than the busy timeout) is counted apart, and the rounds go on.
+    static void loop(platform::Database& db, int pauseMs, const std::function<void(int rounds)>& round);
 
 private:
     QProcess m_process;
     QString m_stopFile;
-    QByteArray m_ready;
-    QString m_count;
     QByteArray m_output;
     int m_rounds = -1;
 };

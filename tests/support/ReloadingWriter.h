@@ -2,7 +2,6 @@
 
 #include "support/LoopingHelper.h"
 
-#include <QByteArray>
 #include <QString>
 
 // Another workstation that reloads a table of the database over and over while a test copies it:
@@ -14,19 +13,8 @@
 //     ASSERT_TRUE(writer.running()) << writer.output().constData();
 //     ... copies ...
 //     EXPECT_GT(writer.stop(), 1);   // reloads committed meanwhile
-class ReloadingWriter {
+class ReloadingWriter : public LoopingHelper {
 public:
     // rows: rows of about 200 bytes per reload (the default makes a table of a few megabytes).
     explicit ReloadingWriter(const QString& databasePath, int rows = 20000);
-    ReloadingWriter(const ReloadingWriter&) = delete;
-    ReloadingWriter& operator=(const ReloadingWriter&) = delete;
-
-    // True once its first reload has been committed.
-    bool running() const { return m_helper.running(); }
-    // Ends the process; returns the reloads it committed (-1 when it did not end cleanly).
-    int stop() { return m_helper.stop(); }
-    QByteArray output() const { return m_helper.output(); }
-
-private:
-    LoopingHelper m_helper;
 };
