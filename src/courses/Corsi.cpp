@@ -609,6 +609,8 @@ void Corsi::Form_Activate()
         && MsgBox(QStringLiteral("Nessun corso.\r\nVuoi inserirne uno ? "), Msg::Information + Msg::YesNo, kTitoloCorsi)
                == Msg::Yes)
         cmdInserisci->click();
+    if (mRigheNegateDaChiedere)
+        chiediRigheNegate();
     mInAttivazione = false;
 }
 

@@ -28,9 +28,9 @@
 // The option pairs of the partners and of the delegation run their handlers when an option
 // becomes selected, by the user or by the program, except while a course is being shown
 // (mCaricamentoCorso): showing a course puts the sections in the state of its stored choice
-// (StatoPartner, StatoDelega), and once it is shown a "No" that still has rows asks whether to
-// delete them (chiediRigheNegate). Nothing of an application printed in final form is written by
-// them.
+// (StatoPartner, StatoDelega), and once it is shown, with the card on screen, a "No" that still
+// has rows asks whether to delete them, naming the course and its site (chiediRigheNegate).
+// Nothing of an application printed in final form is written by them.
 
 #include "courses/ArchivioCorsi.h"
 #include "courses/SchedaCorso.h"
@@ -166,7 +166,9 @@ public:
     QPushButton* cmdEsci = nullptr;
 
     // --- Frame (Corsi.cpp) ---
-    // The first activation of a site without courses offers to insert one, once per opening.
+    // The first activation of a site without courses offers to insert one, once per opening; the
+    // first activation of a course shown before the card was on screen asks about its rows that
+    // contradict a "No".
     void Form_Activate();
     void AbilitaControlli(bool abilita);
     // The card of a site without courses: empty, locked, only insert, help and exit.
@@ -339,12 +341,17 @@ private:
     static platform::Filter filtroNessunaRiga();
     void impostaOpzione(const std::array<QRadioButton*, 2>& coppia, const QString& valore);
     void chiediRigheNegate();
+    // The question of a "No" that would delete rows of the shown course (allaVisione: asked as the
+    // course is shown, so it names the course and its site first).
+    int chiediCancellazione(const QString& domanda, bool allaVisione);
     void collegaGriglie();
     void mostraGriglie(bool conCorso);
     // CorsiPartner.cpp, CorsiDelega.cpp
     void collegaScelta(const std::array<QRadioButton*, 2>& coppia, void (Corsi::*gestore)());
     void collegaPartner();
     void collegaDelega();
+    void negaPartner(bool allaVisione);
+    void negaDelega(bool allaVisione);
     bool filtroDelega(QObject* oggetto, QEvent* e);
     void apriTestoDigitato(QPlainTextEdit* casella);
     void assicuraVoci();
@@ -366,6 +373,9 @@ private:
     QHash<QString, QVariant> mRigaCaricata;   // the course's row as AggControl read it
     bool mTabDaProgramma = false;
     bool mInAttivazione = false;
+    // A course was shown before the card was on screen: its rows that contradict a "No" are
+    // asked about at the card's first activation.
+    bool mRigheNegateDaChiedere = false;
     bool mTestoInApertura = false;
     QString mUltimoTitoloErrore;
 };

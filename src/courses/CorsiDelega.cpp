@@ -218,13 +218,23 @@ void Corsi::OptDelega_Click()
             w->setEnabled(true);
         return;
     }
+    if (OptDelega[1]->isChecked())
+        negaDelega(false);
+}
+
+// "No": the sub-items of the shown course, if it has any, are deleted once the user confirms
+// (refused, the choice goes back to "Si"); then the texts and the grounds are emptied and locked,
+// and the course row loses them, as its choice, with the next store. allaVisione: asked as the
+// course is shown, not at the user's click.
+void Corsi::negaDelega(bool allaVisione)
+{
     // Nothing of an application printed in final form is asked or deleted.
-    if (!OptDelega[1]->isChecked() || gDomandaStampata)
+    if (gDomandaStampata)
         return;
     if (!mNuovoCorso && EsistonoRecord(QStringLiteral("CorsiSottoVociSpesa"), gFiltroCorso)) {
-        if (MsgBox(QStringLiteral("Sono presenti delle sotto voci di spesa legate al corso corrente, procedendo verranno "
-                                  "cancellate, continuare?"),
-                   Msg::Critical + Msg::YesNo)
+        if (chiediCancellazione(QStringLiteral("Sono presenti delle sotto voci di spesa legate al corso corrente, "
+                                               "procedendo verranno cancellate, continuare?"),
+                                allaVisione)
             != Msg::Yes) {
             OptDelega[0]->setChecked(true);
             return;

@@ -100,16 +100,24 @@ void Corsi::StatoPartner()
 
 void Corsi::OptPartner_Click()
 {
-    if (OptPartner[0]->isChecked()) {
+    if (OptPartner[0]->isChecked())
         StatoPartner();
-        return;
-    }
+    else if (OptPartner[1]->isChecked())
+        negaPartner(false);
+}
+
+// "No": the partners of the shown course, if it has any, are deleted once the user confirms;
+// refused, the choice goes back to "Si". allaVisione: asked as the course is shown, not at the
+// user's click.
+void Corsi::negaPartner(bool allaVisione)
+{
     // Nothing of an application printed in final form is asked or deleted.
-    if (!OptPartner[1]->isChecked() || gDomandaStampata)
+    if (gDomandaStampata)
         return;
     if (!mNuovoCorso && EsistonoRecord(QStringLiteral("CorsiPartner"), gFiltroCorso)) {
-        if (MsgBox(QStringLiteral("Sono presenti dei partner per il corso corrente, procedendo verranno cancellati, continuare?"),
-                   Msg::Critical + Msg::YesNo)
+        if (chiediCancellazione(
+                QStringLiteral("Sono presenti dei partner per il corso corrente, procedendo verranno cancellati, continuare?"),
+                allaVisione)
             != Msg::Yes) {
             OptPartner[0]->setChecked(true);
             return;

@@ -226,7 +226,11 @@ void Corsi::AggControl()
     mSchedaCaricata = LeggiScheda();
     mCaricamentoCorso = false;
     mCorsoInCaricamento.clear();
-    chiediRigheNegate();
+    // Asked in front of the card that shows the course: the card's first course waits for the card
+    // to be on screen (Form_Activate).
+    mRigheNegateDaChiedere = !isVisible();
+    if (!mRigheNegateDaChiedere)
+        chiediRigheNegate();
 }
 
 // A course stored with "No" that still has partner or sub-item rows (a "Si" chosen and not stored,
@@ -235,12 +239,26 @@ void Corsi::AggControl()
 // application printed in final form is never written.
 void Corsi::chiediRigheNegate()
 {
+    mRigheNegateDaChiedere = false;
     if (gDomandaStampata || mNuovoCorso || mNessunCorso)
         return;
     if (OptPartner[1]->isChecked() && EsistonoRecord(QStringLiteral("CorsiPartner"), gFiltroCorso))
-        mComandi->run([this] { OptPartner_Click(); });
+        mComandi->run([this] { negaPartner(true); });
     if (OptDelega[1]->isChecked() && EsistonoRecord(QStringLiteral("CorsiSottoVociSpesa"), gFiltroCorso))
-        mComandi->run([this] { OptDelega_Click(); });
+        mComandi->run([this] { negaDelega(true); });
+}
+
+int Corsi::chiediCancellazione(const QString& domanda, bool allaVisione)
+{
+    QString testo = domanda;
+    if (allaVisione) {
+        // The site as the card's header shows it: its code and its description.
+        QString sede = lblCompo->text();
+        if (!lblDenCompo->text().isEmpty())
+            sede += QStringLiteral(" - ") + lblDenCompo->text();
+        testo = QStringLiteral("Corso ") + gCorso + QStringLiteral(" della sede ") + sede + QStringLiteral("\r\n") + domanda;
+    }
+    return MsgBox(testo, Msg::Critical + Msg::YesNo);
 }
 
 void Corsi::PulisciControlli()

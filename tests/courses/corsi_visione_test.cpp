@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QWindow>
 
 #include <ostream>
 #include <string>
@@ -262,6 +264,7 @@ struct RigheNegate {
     const char* domanda;
     int risposta;
     bool delega;
+    bool modificata;         // what the answer leaves on the card is a change to store
 };
 
 std::ostream& operator<<(std::ostream& os, const RigheNegate& r)
@@ -269,57 +272,138 @@ std::ostream& operator<<(std::ostream& os, const RigheNegate& r)
     return os << r.nome;
 }
 
-class RigheNegateAllaVisione : public CorsiVisioneTest, public ::testing::WithParamInterface<RigheNegate> {};
+const char* const kDomandaPartner = "Sono presenti dei partner per il corso corrente, procedendo verranno cancellati, continuare?";
+const char* const kDomandaVoci =
+    "Sono presenti delle sotto voci di spesa legate al corso corrente, procedendo verranno cancellate, continuare?";
+
+class RigheNegateAllaVisione : public CorsiVisioneTest, public ::testing::WithParamInterface<RigheNegate> {
+protected:
+    // Records, for every box, whether the card stood on screen in front (shown, exposed, active)
+    // when it came, then answers as the script says.
+    void SetUp() override
+    {
+        CorsiVisioneTest::SetUp();
+        const platform::MessageBox::Handler copione = platform::MessageBox::handler();
+        platform::MessageBox::setHandler([this, copione](const QString& testo, int flags, const QString& titolo) {
+            const Corsi* c = scheda.get();
+            davanti << (c && c->isVisible() && c->windowHandle() && c->windowHandle()->isExposed() && c->isActiveWindow());
+            return copione(testo, flags, titolo);
+        });
+    }
+
+    // The card of the site, put on screen as the site picker's modal show does.
+    Corsi& mostra()
+    {
+        Corsi& c = apri(1, QStringLiteral("SEDE LEGALE - SL - VIA ROMA 1"));
+        // Loaded and not yet on screen: nothing is asked.
+        EXPECT_TRUE(boxes->shown().isEmpty());
+        c.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&c));
+        QCoreApplication::processEvents();
+        return c;
+    }
+
+    QList<bool> davanti;
+};
 
 // Catches a course stored with "No" shown with partner or sub-item rows that contradict it and no
-// question: Yes deletes them and leaves the card as stored; No keeps them and brings the option
-// back to "Si", a change that the card then stores. A printed application asks nothing and keeps
-// them.
-TEST_P(RigheNegateAllaVisione, AskedWhenTheCourseIsShown)
+// question; the question coming before the card is on screen, or without the course and the site
+// it is about; a second course reached on the shown card not asked about. Yes deletes the rows
+// (and, for the delegation, empties its texts and grounds on the card, which its store then
+// writes); No keeps them and brings the option back to "Si", a change that the card then stores.
+// A printed application asks nothing and keeps them.
+TEST_P(RigheNegateAllaVisione, AskedInFrontOfTheShownCardNamingTheCourse)
 {
     const RigheNegate& caso = GetParam();
+    const auto rigaNegata = [&](const QString& corso) {
+        esegui(QString::fromLatin1(caso.inserisci).arg(corso));
+        // What an earlier "Si" stored at another workstation left in the row.
+        esegui(QStringLiteral("UPDATE CorsiProp SET DelegaDescrizione = 'DESCRIZIONE RIMASTA', "
+                              "DelegaMotivazioni = 'MOTIVAZIONI RIMASTE', Delega1 = 1, Delega2 = 1 WHERE Corso = ?"),
+               {corso});
+    };
     corsoValido(QStringLiteral("0001"));
-    esegui(QLatin1String(caso.inserisci));
-    const QString conta = QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(caso.tabella);
+    corsoValido(QStringLiteral("0002"));
+    rigaNegata(QStringLiteral("0001"));
+    rigaNegata(QStringLiteral("0002"));
+    const QString conta = QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(caso.tabella)
+                          + QStringLiteral(" WHERE Corso = ?");
+    const QString domanda = QString::fromUtf8(caso.domanda);
+    const auto testo = [&](const char* corso) {
+        return QStringLiteral("Corso %1 della sede 1 - SEDE LEGALE - SL - VIA ROMA 1\r\n").arg(QLatin1String(corso)) + domanda;
+    };
     {
-        boxes->expect(QLatin1String(caso.domanda), caso.risposta, std::nullopt, Msg::Critical + Msg::YesNo);
-        Corsi& c = apri();
+        boxes->expect(domanda, caso.risposta, platform::MessageBox::programTitle(), Msg::Critical + Msg::YesNo);
+        Corsi& c = mostra();
+        ASSERT_EQ(boxes->shown().size(), 1);
+        EXPECT_EQ(boxes->shown().at(0).text.toStdString(), testo("0001").toStdString());
+        EXPECT_EQ(davanti, QList<bool>{true});
         const auto& opzioni = caso.delega ? c.OptDelega : c.OptPartner;
         const bool tenute = caso.risposta != Msg::Yes;
-        EXPECT_EQ(valore(conta).toInt(), tenute ? 1 : 0);
+        EXPECT_EQ(valore(conta, {QStringLiteral("0001")}).toInt(), tenute ? 1 : 0);
         EXPECT_EQ(opzioni[0]->isChecked(), tenute);
         EXPECT_EQ(opzioni[1]->isChecked(), !tenute);
-        EXPECT_EQ(c.CorsoNonModificato(), !tenute);
+        EXPECT_EQ(c.CorsoNonModificato(), !caso.modificata);
+        if (caso.delega) {
+            // "No" empties and locks the texts and the grounds; "Si" again offers them as stored.
+            const SchedaCorso s = c.LeggiScheda();
+            EXPECT_EQ(s.txtDelegaDescrizione.toStdString(), tenute ? "DESCRIZIONE RIMASTA" : "");
+            EXPECT_EQ(s.txtDelegaMotivazioni.toStdString(), tenute ? "MOTIVAZIONI RIMASTE" : "");
+            EXPECT_EQ(s.chkDelega1 && s.chkDelega2, tenute);
+            EXPECT_EQ(c.txtDelegaDescrizione->isEnabled(), tenute);
+        }
+        EXPECT_EQ(boxes->pending(), 0);
+
+        // The next course, reached on the card on screen, is asked about at once, by its code. The
+        // move stores the first one as the answer left it.
+        boxes->expect(domanda, Msg::Yes, platform::MessageBox::programTitle(), Msg::Critical + Msg::YesNo);
+        c.cmdNext_Click();
+        ASSERT_EQ(c.lblCorso->text(), "0002");
+        const QString colonna = QLatin1String(caso.delega ? "Delega" : "Partner");
+        EXPECT_EQ(valore(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM CorsiProp WHERE Corso = '0001'"))
+                      .toString()
+                      .toStdString(),
+                  tenute ? "S" : "N");
+        if (caso.delega) {
+            EXPECT_EQ(valore(QStringLiteral("SELECT DelegaDescrizione || '|' || DelegaMotivazioni || '|' || Delega1 || "
+                                            "Delega2 FROM CorsiProp WHERE Corso = '0001'"))
+                          .toString()
+                          .toStdString(),
+                      tenute ? "DESCRIZIONE RIMASTA|MOTIVAZIONI RIMASTE|11" : "||00");
+        }
+        EXPECT_EQ(boxes->shown().last().text.toStdString(), testo("0002").toStdString());
+        EXPECT_EQ(davanti.last(), true);
+        EXPECT_EQ(valore(conta, {QStringLiteral("0002")}).toInt(), 0);
+        c.hide();
     }
     scheda.reset();
     esegui(QStringLiteral("DELETE FROM ") + QLatin1String(caso.tabella));
-    esegui(QLatin1String(caso.inserisci));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'N', Delega = 'N'"));
+    rigaNegata(QStringLiteral("0001"));
     gDomandaStampata = true;
+    davanti.clear();
     boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
     Corsi& c = apri();
-    EXPECT_EQ(valore(conta).toInt(), 1);
+    c.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&c));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(davanti.size(), 1);   // the notice alone
+    EXPECT_EQ(valore(conta, {QStringLiteral("0001")}).toInt(), 1);
     EXPECT_TRUE((caso.delega ? c.OptDelega : c.OptPartner)[1]->isChecked());
+    c.hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, RigheNegateAllaVisione,
     ::testing::Values(
-        RigheNegate{"PartnersYes", "INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'CF1', 'PARTNER', 'DOCENZA')",
-                    "CorsiPartner", "Sono presenti dei partner per il corso corrente, procedendo verranno cancellati, continuare?",
-                    Msg::Yes, false},
-        RigheNegate{"PartnersNo", "INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'CF1', 'PARTNER', 'DOCENZA')",
-                    "CorsiPartner", "Sono presenti dei partner per il corso corrente, procedendo verranno cancellati, continuare?",
-                    Msg::No, false},
-        RigheNegate{"SubItemsYes", "INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 1)",
-                    "CorsiSottoVociSpesa",
-                    "Sono presenti delle sotto voci di spesa legate al corso corrente, procedendo verranno cancellate, "
-                    "continuare?",
-                    Msg::Yes, true},
-        RigheNegate{"SubItemsNo", "INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '0001', 'a', '1', 1)",
-                    "CorsiSottoVociSpesa",
-                    "Sono presenti delle sotto voci di spesa legate al corso corrente, procedendo verranno cancellate, "
-                    "continuare?",
-                    Msg::No, true}),
+        RigheNegate{"PartnersYes", "INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '%1', 'CF1', 'PARTNER', 'DOCENZA')",
+                    "CorsiPartner", kDomandaPartner, Msg::Yes, false, false},
+        RigheNegate{"PartnersNo", "INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '%1', 'CF1', 'PARTNER', 'DOCENZA')",
+                    "CorsiPartner", kDomandaPartner, Msg::No, false, true},
+        RigheNegate{"SubItemsYes", "INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '%1', 'a', '1', 1)",
+                    "CorsiSottoVociSpesa", kDomandaVoci, Msg::Yes, true, true},
+        RigheNegate{"SubItemsNo", "INSERT INTO CorsiSottoVociSpesa VALUES (5, 'A', 12, 1, '%1', 'a', '1', 1)",
+                    "CorsiSottoVociSpesa", kDomandaVoci, Msg::No, true, true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Catches the exit looking for leftover sub-items under the empty code of the new course being
