@@ -78,10 +78,15 @@ void StampaP6_1(ViewStam& vista, Docx& documento, const QString& corso)
         });
     }
 
-    // Each text at the place of its placeholder, whole.
+    // Each text at the place of its placeholder, whole. Only a course that delegates has them: the
+    // texts that a course answering otherwise still holds (a "Si" not kept) are no part of it, as
+    // the transmission file, which sends them with a delegation alone, has it.
     const auto testoLungo = [&](const QString& segnaposto, const char* colonna) {
         QString testo;
-        campi.passo([&] { testo = ConInterruzioni(ValoreTesto(corsi.value(QLatin1String(colonna)))); });
+        campi.passo([&] {
+            if (caselle[0])
+                testo = ConInterruzioni(ValoreTesto(corsi.value(QLatin1String(colonna))));
+        });
         if (campi.segnaposto(segnaposto))
             campi.passo([&] { documento.typeText(testo); });
     };

@@ -260,12 +260,15 @@ void rilasciaComando(const QString& comando)
 
 // The condition that leaves out the rows of the table named (partners, sub-items) whose course
 // answers with the value bound (its "No") in the column named, both names from the schema: a
-// course that answers "No" sends none of them, whatever rows it still has.
+// course that answers "No" sends none of them, whatever rows it still has. The answer is compared
+// as the card and the printout read it, letter case included (the columns themselves compare
+// without it).
 QString senzaRispostaNo(const QString& tabella, const QString& colonna)
 {
     return QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM CorsiProp P WHERE P.NumDoma = %1.NumDoma "
                           "AND P.GrupOpe = %1.GrupOpe AND P.Operatore = %1.Operatore "
-                          "AND P.SedeInteressata = %1.SedeInteressata AND P.Corso = %1.Corso AND P.%2 = ?)")
+                          "AND P.SedeInteressata = %1.SedeInteressata AND P.Corso = %1.Corso "
+                          "AND P.%2 = ? COLLATE BINARY)")
         .arg(tabella, colonna);
 }
 
@@ -710,9 +713,10 @@ bool ScriviRec_E(qint32 numDoma)
 bool ScriviRec_G(qint32 numDoma)
 {
     return protetto("ScriviRec_G", [&] {
+        // The courses that delegate: "S" as the card and the printout read it, letter case included.
         QSqlQuery q = righe(QStringLiteral(
                                 "SELECT GrupOpe, Operatore, SedeInteressata, Corso, DelegaDescrizione, DelegaMotivazioni "
-                                "FROM QryCorsi WHERE NumDoma = ? AND Delega = ? "
+                                "FROM QryCorsi WHERE NumDoma = ? AND Delega = ? COLLATE BINARY "
                                 "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
                             numDoma, {QStringLiteral("S")});
         unaRigaPerRiga(

@@ -6,11 +6,13 @@
 #include "printing/StampaP6_1.h"
 #include "printing/ViewStam.h"
 #include "transmission/Trasmis.h"
+#include "transmission/mdCreaFileTrasm.h"
 
 #include "ConvertitoreFinto.h"
 #include "DomandaStampa.h"
 #include "LetturaDocumento.h"
 
+#include "platform/Cp1252.h"
 #include "platform/Docx.h"
 #include "platform/MessageBox.h"
 
@@ -435,6 +437,71 @@ TEST(SezioniStampaTest, ACourseThatAnswersNoPrintsNoneOfItsRows)
     EXPECT_TRUE(documento(*vista, QStringLiteral("P6_0"), 0).text().contains(QStringLiteral("Laura Bianchi")));
     EXPECT_EQ(TabellaCon(documento(*vista, QStringLiteral("P6_1"), 0), intestazione).size(), 5);
     EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// Catches the printout and the transmission file telling two stories of one course (1/0002) that
+// still holds what an earlier "Si" stored (delegation texts, both grounds, a selected sub-item, a
+// partner): the delegation texts printed under a "No" or an empty answer that sends no delegation
+// record, and an answer in small letters that the file read as "S" or "N" where the printout and
+// the card do not. What the paper shows of the partners, the delegation and its sub-items, the
+// file sends, and the reverse.
+TEST(SezioniStampaTest, PaperAndFileSayTheSameWhateverTheAnswer)
+{
+    struct Caso {
+        const char* nome;
+        QVariant risposta;   // Partner and Delega alike
+        bool delega;         // the texts and the grounds
+        bool partner;
+        bool voci;
+        int spunte;          // ticked boxes of the delegation sheet
+    };
+    const Caso casi[] = {
+        {"yes", QStringLiteral("S"), true, true, true, 3},
+        {"no", QStringLiteral("N"), false, false, false, 1},
+        {"empty", QStringLiteral(""), false, true, true, 0},
+        {"null", QVariant(), false, true, true, 0},
+        {"yes in small letters", QStringLiteral("s"), false, true, true, 0},
+        {"no in small letters", QStringLiteral("n"), false, true, true, 0},
+    };
+    const QString Spuntata = QStringLiteral("\u2612");
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        DomandaStampa domanda;
+        DomandaStampa::esegui(QStringLiteral("UPDATE CorsiProp SET Partner = ?, Delega = ?, DelegaDescrizione = "
+                                             "'Descrizione rimasta', DelegaMotivazioni = 'Motivazioni rimaste', "
+                                             "Delega1 = 1, Delega2 = 1 WHERE NumDoma = 812 AND Corso = '0002'"),
+                              {caso.risposta, caso.risposta});
+        DomandaStampa::esegui(QStringLiteral("INSERT INTO CorsiPartner (NumDoma, GrupOpe, Operatore, SedeInteressata, "
+                                             "Corso, CodFiscale, Denominazione, AttivitaSvolta) VALUES (812, 'A', 57, 1, "
+                                             "'0002', 'RSSMRA70A01H501Z', 'Partner rimasto', 'Docenza')"));
+        DomandaStampa::esegui(
+            QStringLiteral("UPDATE CorsiSottoVociSpesa SET Selezionato = 1 WHERE NumDoma = 812 AND Corso = '0002'"));
+        ScriptedMessages boxes;
+
+        const auto vista = riempi();
+        const QString partner = documento(*vista, QStringLiteral("P6_0"), 1).text();
+        const Docx& delega = documento(*vista, QStringLiteral("P6_1"), 1);
+        EXPECT_EQ(delega.text().contains(QStringLiteral("Descrizione rimasta")), caso.delega);
+        EXPECT_EQ(delega.text().contains(QStringLiteral("Motivazioni rimaste")), caso.delega);
+        EXPECT_EQ(delega.text().count(Spuntata), caso.spunte);
+        EXPECT_EQ(partner.contains(QStringLiteral("Partner rimasto")), caso.partner);
+        EXPECT_EQ(TabellaCon(delega, QStringLiteral("Voce e sottovoce di spesa")).contains(
+                      QStringList{QStringLiteral("B2 1"), QStringLiteral("Docenza")}),
+                  caso.voci);
+
+        // The records of the file that name the course by its site and code right after the operator:
+        // delegation (G), partners (P) and sub-items (Q).
+        ASSERT_TRUE(CreaFile(812));
+        const QString file = platform::Cp1252::decode(domanda.folder.readFile(DomandaStampa::NomeFileAtteso()));
+        QString record;
+        for (const QString& riga : file.split(QStringLiteral("\r\n")))
+            if (riga.contains(QStringLiteral("#,#A#,#57#,#1#,#0002#,#")))
+                record += riga.at(1);
+        EXPECT_EQ(record.toStdString(), (QString(caso.delega ? QStringLiteral("G") : QString()) + (caso.partner ? QStringLiteral("P") : QString())
+                              + (caso.voci ? QStringLiteral("Q") : QString())).toStdString());
+        EXPECT_EQ(file.contains(QStringLiteral("#Descrizione rimasta#,#Motivazioni rimaste#")), caso.delega);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+    }
 }
 
 // The boxes of a delegation. Catches a ground ticked without a delegation, a ground without a value
