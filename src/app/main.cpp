@@ -5,6 +5,7 @@
 #include "main/Main.h"
 #include "main/SplashScreen.h"
 #include "platform/Application.h"
+#include "platform/DatabaseLock.h"
 #include "platform/DialogsStayShown.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -61,6 +62,9 @@ int main(int argc, char** argv)
     const QString cartella = qEnvironmentVariable("QUORVA_HOME");
     platform::ProgramFolder::setPath(cartella.isEmpty() ? QCoreApplication::applicationDirPath()
                                                         : QDir(cartella).absolutePath());
+    // While it runs the program marks its folder as in use, for scripts/run (the folder's own mark:
+    // the database it names may be shared with other folders).
+    const platform::FolderInUse cartellaInUso(platform::ProgramFolder::path());
 
     MainAzioni::ripristinaServizi();
     int codice = 0;

@@ -8,9 +8,25 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace platform {
+
+namespace {
+
+// flock without waiting; 0, or the error number.
+int lockNow(int fd, int how)
+{
+    while (::flock(fd, how | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+} // namespace
 
 DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 {
@@ -23,13 +39,7 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
                       .arg(QFile::decodeName(lockPath), systemErrorText(errno));
         return;
     }
-    const int how = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    int rc;
-    do {
-        rc = ::flock(fd.get(), how);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        const int err = errno;
+    if (const int err = lockNow(fd.get(), mode == Mode::Exclusive ? LOCK_EX : LOCK_SH)) {
         if (err == EWOULDBLOCK) {
             m_outcome = Outcome::InUse;
             m_error = mode == Mode::Exclusive
@@ -77,6 +87,25 @@ void DatabaseLock::release()
     }
     if (m_outcome == Outcome::Held)
         m_outcome = Outcome::Failed;
+}
+
+FolderInUse::FolderInUse(const QString& folder)
+{
+    Descriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isOpen())
+        return;
+    // Only a check holds the folder exclusively, for the moment it takes to ask: a start that
+    // meets it waits for it a little.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int err = lockNow(fd.get(), LOCK_SH);
+        if (err == 0) {
+            m_fd = std::move(fd);
+            return;
+        }
+        if (err != EWOULDBLOCK)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 } // namespace platform

@@ -39,4 +39,21 @@ private:
     QString m_error;
 };
 
+// The mark of a program running on its folder: a shared lock on the folder itself, held while the
+// object lives. It belongs to the folder, not to the database that the folder names (several
+// folders, one per workstation, may share one database). It refuses nobody: every program on the
+// folder holds it together (two users of one installation may). It is there for the tools that
+// must leave a folder alone while a program runs on it: they ask for it exclusively
+// (scripts/check-folder) and are refused while any program holds it. A folder that cannot be
+// opened stays unmarked.
+class FolderInUse {
+public:
+    explicit FolderInUse(const QString& folder);
+
+    bool held() const { return m_fd.isOpen(); }
+
+private:
+    Descriptor m_fd;
+};
+
 } // namespace platform

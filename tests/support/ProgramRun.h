@@ -6,7 +6,9 @@
 //     ProgramRun run = ProgramRun::start(folder.path(), "Errore di inizializzazione|click|Ok\n");
 //     EXPECT_EQ(run.exitCode, 0);
 
+#include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 struct ProgramRun {
     bool finished = false;    // ended by itself within the time allowed
@@ -16,4 +18,32 @@ struct ProgramRun {
     bool scriptDone = false;  // the driver carried out every step
 
     static ProgramRun start(const QString& folder, const QString& script, int timeoutSeconds = 60);
+};
+
+// The same executable left running while the test acts from outside (on its folder, its files):
+// the script's last step ("#Main|wait") holds it at a window. The program is killed when the
+// object goes.
+//
+//     RunningProgram program(folder.path(), "#Main|wait\n");
+//     ASSERT_TRUE(program.waitForDriver()) << program.output().toStdString();
+class RunningProgram {
+public:
+    RunningProgram(const QString& folder, const QString& script, int stepTimeoutSeconds = 20);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Waits until the driver has begun the script's last step ("driver: done"); false when the
+    // program ended or the step did not come within the step time.
+    bool waitForDriver();
+    // What the program wrote so far (standard error and output).
+    QString output();
+    // Kills the program and waits for its end.
+    void stop();
+
+private:
+    QTemporaryDir m_work;
+    QProcess m_process;
+    QString m_output;
+    int m_stepTimeout;
 };

@@ -1,5 +1,8 @@
 #include "platform/DatabaseLock.h"
 #include "support/FileBytes.h"
+#include "support/ProgramRun.h"
+#include "support/SampleRegistry.h"
+#include "support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -40,6 +43,21 @@ Esito esegui(const QProcessEnvironment& aggiunte)
     return esito;
 }
 
+// scripts/check-folder on a folder.
+Esito controllaCartella(const QString& cartella)
+{
+    QProcess check;
+    check.setStandardInputFile(QProcess::nullDevice());
+    check.start(QStringLiteral("bash"), {QStringLiteral(QUORVA_SOURCE_DIR "/scripts/check-folder"), cartella});
+    Esito esito;
+    if (!check.waitForStarted(10000))
+        return esito;
+    esito.finito = check.waitForFinished(30000);
+    esito.codice = check.exitCode();
+    esito.errori = QString::fromLocal8Bit(check.readAllStandardError());
+    return esito;
+}
+
 // Catches scripts/run going on when its port is taken: the program then talked to whatever
 // listened there (another run's stand-in server, with other data). It must stop at once, before
 // it builds or lays out anything, and say why.
@@ -68,46 +86,86 @@ TEST(RunScriptTest, StopsWhenItsPortIsTaken)
 
 // Catches a second scripts/run on a folder whose program is running: it rewrote that program's
 // QUORVA.INI to its own port, and the running program then failed every server call. The folder's
-// database lock (shared or exclusive, the database named absolutely or relative to the folder)
-// stops it before it builds or changes anything, with a message that says why.
+// mark (held here as the program holds it) stops it before it builds or changes anything, with a
+// message that says why.
 TEST(RunScriptTest, StopsWhenItsFolderIsInUse)
 {
+    QTemporaryDir cartella;
+    QTemporaryDir costruzione;
+    const QByteArray ini = "[Installazione]\r\nTipo=Multiutenza\r\nVersione=SERVER\r\n[BaseDati]\r\nDatabase="
+                           + cartella.filePath(QStringLiteral("QUORVA.mdb")).toLocal8Bit()
+                           + "\r\nNumDoma=0\r\n[CONNESSIONE]\r\nNREG=https://127.0.0.1:8443/servizi/nreg\r\n";
+    writeBytes(cartella.filePath(QStringLiteral("QUORVA.INI")), ini);
+    const platform::FolderInUse programma(cartella.path());
+    ASSERT_TRUE(programma.held());
+
+    QTcpServer libera;   // a port nobody listens on once it is closed
+    ASSERT_TRUE(libera.listen(QHostAddress::LocalHost, 0));
+    const QString porta = QString::number(libera.serverPort());
+    libera.close();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QUORVA_PORT"), porta);
+    env.insert(QStringLiteral("QUORVA_HOME"), cartella.path());
+    env.insert(QStringLiteral("BUILD_DIR"), costruzione.path());
+    const Esito esito = esegui(env);
+    ASSERT_TRUE(esito.finito) << "scripts/run went on with its folder in use";
+    EXPECT_NE(esito.codice, 0);
+    EXPECT_TRUE(esito.errori.contains(QStringLiteral("in use by a running program"))) << esito.errori.toStdString();
+    EXPECT_TRUE(esito.errori.contains(QStringLiteral("QUORVA_HOME"))) << esito.errori.toStdString();
+    EXPECT_EQ(readBytes(cartella.filePath(QStringLiteral("QUORVA.INI"))), ini);
+    EXPECT_TRUE(QDir(costruzione.path()).isEmpty());
+}
+
+// Catches the check that refused the second workstation: with the real program running on folder A
+// (shared, so that it holds A's database lock shared, as every running program does), folder B,
+// installed as a CLIENT on A's database, was refused for that lock on their one database. A folder
+// is refused only while a program runs on that folder, whichever way the program was started (here
+// not by scripts/run); and once the program has ended its folder is free again.
+TEST(RunScriptTest, FolderCheckRefusesOnlyTheFolderAProgramRunsOn)
+{
+    TempProgramFolder a;
+    TempProgramFolder b(std::nullopt, false);
+    QTemporaryDir nuova;
+    const QString ini = QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=%1\nPROVIDER=QSQLITE\n"
+                                       "[BaseDati]\nDatabase=%2\nNFileDB=QUORVA.mdb\nNumDoma=10\n"
+                                       "[CONNESSIONE]\nNREG=https://127.0.0.1:1/servizi/nreg\n"
+                                       "[Help]\nFILEHELP=aiuto.txt\n");
+    a.writeIni(ini.arg(QStringLiteral("SERVER"), a.databasePath()));
+    b.writeIni(ini.arg(QStringLiteral("CLIENT"), a.databasePath()));
+    a.writeFile(QStringLiteral("aiuto.txt"), "aiuto");
+    b.writeFile(QStringLiteral("aiuto.txt"), "aiuto");
+    writeSampleRegistry(a.databasePath(), {10});
+
     struct Caso {
         const char* nome;
-        bool relativo;
-        platform::DatabaseLock::Mode modo;
-    } casi[] = {
-        {"shared, absolute path", false, platform::DatabaseLock::Mode::Shared},
-        {"exclusive, relative path", true, platform::DatabaseLock::Mode::Exclusive},
+        QString cartella;
+        bool inUso;
     };
-    for (const Caso& caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        QTemporaryDir cartella;
-        QTemporaryDir costruzione;
-        const QString database = cartella.filePath(QStringLiteral("QUORVA.mdb"));
-        const QByteArray ini = "[Installazione]\r\nTipo=StandAlone\r\nVersione=SERVER\r\n[BaseDati]\r\nDatabase="
-                               + (caso.relativo ? QByteArray("QUORVA.mdb") : database.toLocal8Bit())
-                               + "\r\nNumDoma=0\r\n[CONNESSIONE]\r\nNREG=https://127.0.0.1:8443/servizi/nreg\r\n";
-        writeBytes(cartella.filePath(QStringLiteral("QUORVA.INI")), ini);
-        const platform::DatabaseLock programma(database, caso.modo);
-        ASSERT_TRUE(programma.held());
-
-        QTcpServer libera;   // a port nobody listens on once it is closed
-        ASSERT_TRUE(libera.listen(QHostAddress::LocalHost, 0));
-        const QString porta = QString::number(libera.serverPort());
-        libera.close();
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("QUORVA_PORT"), porta);
-        env.insert(QStringLiteral("QUORVA_HOME"), cartella.path());
-        env.insert(QStringLiteral("BUILD_DIR"), costruzione.path());
-        const Esito esito = esegui(env);
-        ASSERT_TRUE(esito.finito) << "scripts/run went on with its folder in use";
-        EXPECT_NE(esito.codice, 0);
-        EXPECT_TRUE(esito.errori.contains(QStringLiteral("in use by a running program"))) << esito.errori.toStdString();
-        EXPECT_TRUE(esito.errori.contains(QStringLiteral("QUORVA_HOME"))) << esito.errori.toStdString();
-        EXPECT_EQ(readBytes(cartella.filePath(QStringLiteral("QUORVA.INI"))), ini);
-        EXPECT_TRUE(QDir(costruzione.path()).isEmpty());
+    const Caso casi[] = {
+        {"the folder the program runs on (a second run on it)", a.path(), true},
+        {"another folder on the same database (the second workstation)", b.path(), false},
+        {"a folder not laid out yet", nuova.filePath(QStringLiteral("run")), false},
+    };
+    {
+        RunningProgram programma(a.path(), QStringLiteral("#Main|wait\n"));
+        ASSERT_TRUE(programma.waitForDriver()) << programma.output().toStdString();
+        // The program holds the database shared: a second workstation may open it, none may hold
+        // it alone.
+        EXPECT_TRUE(platform::DatabaseLock(a.databasePath(), platform::DatabaseLock::Mode::Shared).held());
+        EXPECT_FALSE(platform::DatabaseLock(a.databasePath(), platform::DatabaseLock::Mode::Exclusive).held());
+        for (const Caso& caso : casi) {
+            SCOPED_TRACE(caso.nome);
+            const Esito esito = controllaCartella(caso.cartella);
+            ASSERT_TRUE(esito.finito);
+            EXPECT_EQ(esito.codice, caso.inUso ? 1 : 0) << esito.errori.toStdString();
+            EXPECT_EQ(esito.errori.contains(QStringLiteral("the program folder ") + caso.cartella
+                                            + QStringLiteral(" is in use by a running program")),
+                      caso.inUso)
+                << esito.errori.toStdString();
+        }
     }
+    const Esito dopo = controllaCartella(a.path());
+    EXPECT_EQ(dopo.codice, 0) << dopo.errori.toStdString();
 }
 
 } // namespace
