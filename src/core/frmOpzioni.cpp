@@ -121,13 +121,8 @@ frmOpzioni::frmOpzioni(QWidget* parent)
     layout->addLayout(pulsanti);
 
     // Opening: the dialog reads the configuration file through an object of its own.
-    clsFileINI ini;
-    ini.setNomeFile(QStringLiteral("QUORVA.INI"));
-    if (Impostazioni::Tipo.leggi(ini) == QLatin1String("Multiutenza"))
-        optMultiutenza->setChecked(true);
-    else
-        optLocale->setChecked(true);
-    txtDatabase->setText(Impostazioni::Database.leggi(ini));
+    m_installazioneAperta = installazioneNelFile();
+    mostraInstallazione(m_installazioneAperta);
     txtEMail->setText(Impostazioni::EMail.leggi(QStringLiteral("Indirizzo e-mail...")));
     const QString serverMail = Impostazioni::ServerMail.leggi();
     if (serverMail == server.assistenza) {
@@ -168,6 +163,22 @@ frmOpzioni::frmOpzioni(QWidget* parent)
     m_modificato = false;
     m_installazione = false;
     setFixedSize(sizeHint());
+}
+
+frmOpzioni::Installazione frmOpzioni::installazioneNelFile()
+{
+    clsFileINI ini;
+    ini.setNomeFile(QStringLiteral("QUORVA.INI"));
+    return {Impostazioni::Tipo.leggi(ini), Impostazioni::Database.leggi(ini)};
+}
+
+void frmOpzioni::mostraInstallazione(const Installazione& installazione)
+{
+    if (installazione.tipo == QLatin1String("Multiutenza"))
+        optMultiutenza->setChecked(true);
+    else
+        optLocale->setChecked(true);
+    txtDatabase->setText(installazione.database);
 }
 
 void frmOpzioni::mostraMioServ()
@@ -213,19 +224,31 @@ void frmOpzioni::SalvaOpzioni()
 
     // The installation is written only once the checks have passed: a save that stops on a check
     // (and is then abandoned) must not leave the next start on another database or type.
+    bool installazioneNonScritta = false;
     if (m_installazione) {
         clsFileINI ini;
         ini.setNomeFile(QStringLiteral("QUORVA.INI"));
-        const ScritturaINI insieme;
-        Impostazioni::Tipo.scrivi(ini, optMultiutenza->isChecked() ? QStringLiteral("Multiutenza")
-                                                                   : QStringLiteral("StandAlone"));
-        Impostazioni::Database.scrivi(ini, txtDatabase->text());
-        MsgBox(QStringLiteral("Sono state modificate delle impostazioni di installazione.\r\n"
-                              "E' necessario riavviare l'applicativo."),
-               Msg::Information, QStringLiteral("Salvataggio dati"));
-        DE().chiudiTutti();
-        DE().CorsiDB.close();
-        platform::endProgram();
+        bool scritta = false;
+        {
+            const ScritturaINI insieme;
+            scritta = Impostazioni::Tipo.scrivi(ini, optMultiutenza->isChecked() ? QStringLiteral("Multiutenza")
+                                                                               : QStringLiteral("StandAlone"))
+                && Impostazioni::Database.scrivi(ini, txtDatabase->text());
+        }
+        // A file that refused the change (the user has just been told) still holds the installation
+        // in force: nothing needs a restart, the program goes on and the dialog shows what holds.
+        // Only a change that reached the file, even in part, takes effect at the next start.
+        const Installazione nelFile = installazioneNelFile();
+        if (scritta || nelFile != m_installazioneAperta) {
+            MsgBox(QStringLiteral("Sono state modificate delle impostazioni di installazione.\r\n"
+                                  "E' necessario riavviare l'applicativo."),
+                   Msg::Information, QStringLiteral("Salvataggio dati"));
+            DE().chiudiTutti();
+            DE().CorsiDB.close();
+            platform::endProgram();
+        }
+        mostraInstallazione(nelFile);
+        installazioneNonScritta = true;
     }
 
     Impostazioni::OptSottolinea.scrivi(valoreCasella(*ckSottolinea));
@@ -237,7 +260,10 @@ void frmOpzioni::SalvaOpzioni()
 
     m_modificato = false;
     m_installazione = false;
-    done(QDialog::Accepted);
+    // After a refused installation the dialog stays, showing the installation in force; the rest
+    // of this save is stored.
+    if (!installazioneNonScritta)
+        done(QDialog::Accepted);
 }
 
 void frmOpzioni::cmdAnnulla_Click()

@@ -2,9 +2,12 @@
 
 // "Opzioni": the installation type and database file (configuration file), the user's e-mail
 // address and mail server, and the menu highlighting (per-user settings). A change of the
-// installation takes effect at the next start: saving it ends the program.
+// installation takes effect at the next start: saving it ends the program. A configuration file
+// that cannot be written keeps the installation in force: the program goes on.
 
 #include "platform/ExitOnlyDialog.h"
+
+#include <QString>
 
 class QCheckBox;
 class QLabel;
@@ -41,14 +44,24 @@ public:
     bool modificaInstallazione() const { return m_installazione; }
 
     // Validates and stores; closes the dialog when everything was stored. An installation change
-    // ends the program.
+    // ends the program; one that the configuration file refused leaves the dialog open, showing
+    // the installation in force.
     void SalvaOpzioni();
     void cmdAnnulla_Click();
     // "...": the open-file dialog commSfoglia (shown through platform::Modal).
     void cmdSfoglia_Click();
 
 private:
+    struct Installazione {
+        QString tipo;
+        QString database;
+        bool operator==(const Installazione&) const = default;
+    };
+    // [Installazione] Tipo and [BaseDati] Database as the configuration file holds them.
+    static Installazione installazioneNelFile();
+    void mostraInstallazione(const Installazione& installazione);
     void mostraMioServ();
+    Installazione m_installazioneAperta;
     bool m_modificato = false;
     bool m_installazione = false;
 };

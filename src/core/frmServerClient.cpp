@@ -138,13 +138,14 @@ void frmServerClient::cmdOK_Click()
                QStringLiteral("Controllo dati"));
         return;
     }
-    if (optServer->isChecked()) {
-        gVersione = QStringLiteral("SERVER");
-    } else {
-        gVersione = QStringLiteral("CLIENT");
+    // The version is written first: a configuration file that refuses it (the user has been told)
+    // leaves the dialog open, as a choice not yet made, and the CLIENT's files where they were.
+    const QString versione = optServer->isChecked() ? QStringLiteral("SERVER") : QStringLiteral("CLIENT");
+    if (!Impostazioni::Versione.scrivi(versione))
+        return;
+    gVersione = versione;
+    if (gVersione == QLatin1String("CLIENT"))
         rinominaFileClient();
-    }
-    Impostazioni::Versione.scrivi(gVersione);
     accept();
 }
 

@@ -4,7 +4,7 @@
 // copies of it) or CLIENT (a workstation of a shared database). A CLIENT choice takes the database
 // and registry files that ship with the installation out of use by renaming them to ".cli".
 // Writes [Installazione] Versione and hands the choice over in gVersione; closes only on a valid
-// choice, its cancel ends the program after a confirmation.
+// choice that the configuration file took, its cancel ends the program after a confirmation.
 
 #include "platform/ExitOnlyDialog.h"
 

@@ -20,6 +20,15 @@ namespace {
 
 const QString TitoloInizializzazione = QStringLiteral("Errore di inizializzazione");
 
+// The first run's choice; false when the file refused it. Tipo goes last: while it is empty the
+// next start is a first run again, whatever part of the rest was written.
+bool scriviInstallazione()
+{
+    const ScritturaINI insieme;
+    return Impostazioni::Database.scrivi(gDatabase) && Impostazioni::NFileDB.scrivi(gNFileDB)
+        && Impostazioni::Tipo.scrivi(gTipoInstallazione);
+}
+
 } // namespace
 
 void ControllaIni(QWidget* finestraAvvio)
@@ -40,13 +49,13 @@ void ControllaIni(QWidget* finestraAvvio)
     if (gTipoInstallazione.isEmpty()) {
         Frm_Impostazioni dialogo(finestraAvvio);
         // The dialog closes only on a valid choice or ends the program itself; anything else
-        // leaves the installation unset, so nothing is written and the program ends.
-        if (platform::Modal::exec(dialogo) != QDialog::Accepted || gTipoInstallazione.isEmpty())
-            platform::endProgram();
-        const ScritturaINI insieme;
-        Impostazioni::Tipo.scrivi(gTipoInstallazione);
-        Impostazioni::Database.scrivi(gDatabase);
-        Impostazioni::NFileDB.scrivi(gNFileDB);
+        // leaves the installation unset, so nothing is written and the program ends. A choice that
+        // the configuration file refuses (the user has been told) is asked again, as a choice that
+        // does not pass: the start cannot go on without it.
+        do {
+            if (platform::Modal::exec(dialogo) != QDialog::Accepted || gTipoInstallazione.isEmpty())
+                platform::endProgram();
+        } while (!scriviInstallazione());
     } else if (gTipoInstallazione != QLatin1String("StandAlone") && gTipoInstallazione != QLatin1String("Multiutenza")) {
         MsgBox(QStringLiteral("E' stata rilevata una situazione anomala in fase di inizializzazione.\r\n"
                               "Le impostazioni di QUORVA.INI non sono valide.\r\n"

@@ -7,9 +7,11 @@
 #include "core/frmMailAggInst.h"
 #include "core/frmOpzioni.h"
 #include "platform/EndProgram.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/UserSettings.h"
 
+#include "support/FileLimits.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
@@ -484,6 +486,92 @@ TEST_F(DialoghiTest, OptionsInstallationNotWrittenWhenCheckFails)
     w.cmdAnnulla->click();
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+}
+
+// Catches a refused installation change acted on as if it were written: the failure was told,
+// then "E' necessario riavviare l'applicativo." and the end of the program, though the file still
+// held the installation in force. The refusal is told once, the program goes on, the dialog shows
+// what the file holds and stores the rest of the save; only a change that reached the file in part
+// (the type written, the database refused) still asks for the restart.
+TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
+{
+    const QString iniAperto = QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\n[BaseDati]\n"
+                                             "Database=/dati/QUORVA.mdb\nNumDoma=4\n[Note]\nTesto=%1\n")
+                                  .arg(QString(1000, QLatin1Char('x')));
+    const QString altro = folder.writeFile(QStringLiteral("una/cartella/dal/nome/lungo/altro.mdb"), QByteArray("x"));
+    struct Caso {
+        const char* nome;
+        bool perAnnulla;        // saved through Annulla and "Sì" instead of Salva
+        bool altroDatabase;     // the database changed too, not only the type
+        qint64 margine;         // the file may grow by this many bytes (negative: shrink)
+        bool inParte;           // the type reached the file, the database did not
+    };
+    const Caso casi[] = {
+        {"refused, Salva", false, false, -8, false},
+        {"refused, Annulla then Si", true, false, -8, false},
+        {"refused with another database", false, true, -8, false},
+        {"written in part", false, true, 0, true},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        folder.writeIni(iniAperto);
+        scriviUtente("OptAumenta", QStringLiteral("0"));
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        frmOpzioni w(nullptr);
+        w.show();
+        w.txtEMail->setText(QStringLiteral("anna@example.it"));
+        w.optLocale->click();
+        w.ckAumenta->click();
+        if (caso.altroDatabase) {
+            ModalScript modals;
+            modals.expect(QStringLiteral("commSfoglia"), [&altro](QDialog& d) {
+                static_cast<QFileDialog&>(d).selectFile(altro);
+                return int(QDialog::Accepted);
+            });
+            w.cmdSfoglia->click();
+        }
+        ScriptedMessages boxes;
+        if (caso.perAnnulla)
+            boxes.expect(QStringLiteral("Salvare le modifiche effettuate?"), Msg::Yes, QStringLiteral("Salvataggio"));
+        boxes.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + folder.iniPath()
+                         + QStringLiteral(" ("),
+                     Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
+        if (caso.inParte)
+            boxes.expect(QStringLiteral("E' necessario riavviare l'applicativo."), Msg::Ok,
+                         QStringLiteral("Salvataggio dati"), Msg::Information);
+        bool terminato = false;
+        {
+            // As a full disk: the file cannot grow beyond this (the per-user store is far smaller).
+            FileSizeLimit limite(static_cast<rlim_t>(ini.size() + caso.margine));
+            try {
+                (caso.perAnnulla ? w.cmdAnnulla : w.cmdSalva)->click();
+            } catch (const platform::ProgramEnded&) {
+                terminato = true;
+            }
+        }
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(terminato, caso.inParte);
+        if (caso.inParte) {
+            EXPECT_EQ(platform::IniFile::read(folder.iniPath(), QStringLiteral("Installazione"), QStringLiteral("Tipo"), {}),
+                      QStringLiteral("StandAlone"));
+            continue;
+        }
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        // The dialog stays, showing the installation in force, with nothing left to save.
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_NE(w.result(), QDialog::Accepted);
+        EXPECT_TRUE(w.optMultiutenza->isChecked());
+        EXPECT_EQ(w.txtDatabase->text(), QStringLiteral("/dati/QUORVA.mdb"));
+        EXPECT_FALSE(w.modificaInstallazione());
+        EXPECT_FALSE(w.modificato());
+        EXPECT_EQ(utente("E-Mail"), QStringLiteral("anna@example.it"));
+        EXPECT_EQ(utente("OptAumenta"), QStringLiteral("1"));
+        EXPECT_TRUE(gOptAumenta);
+        // Annulla now closes at once.
+        w.cmdAnnulla->click();
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_EQ(boxes.shown().size(), caso.perAnnulla ? 2 : 1);
+    }
 }
 
 // ---- Proxy dialog ----

@@ -6,12 +6,14 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
+#include "support/FileLimits.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -262,6 +264,44 @@ TEST_F(ImpostazioniDialogTest, VersionDialogChoices)
         }
         RilasciaFileINI();
     }
+}
+
+// Catches a version that the configuration file refused being taken as chosen: the dialog closed,
+// the CLIENT's files were renamed and the settings dialog asked again, the same box each time (or,
+// with no activation to ask, the main window ended the program on the missing version). The
+// refusal is told once and the dialog stays open with nothing renamed; once the file takes the
+// choice, it goes on.
+TEST_F(ImpostazioniDialogTest, VersionRefusedByTheFileKeepsTheDialogOpen)
+{
+    TempProgramFolder cartella(QStringLiteral("[Installazione]\nTipo=\nVersione=\n"), false);
+    gFileINI().setNomeFile(cartella.iniPath());
+    cartella.writeFile(QStringLiteral("QUORVA.mdb"), "db");
+    const QByteArray ini = cartella.readFile(QStringLiteral("QUORVA.INI"));
+    frmServerClient dialogo(nullptr);
+    dialogo.show();
+    dialogo.optClient->click();
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + cartella.iniPath(),
+                     Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
+        FileSizeLimit limite(16);   // as a full disk refuses it
+        dialogo.cmdOK->click();
+    }
+    EXPECT_TRUE(dialogo.isVisible());
+    EXPECT_NE(dialogo.result(), QDialog::Accepted);
+    EXPECT_TRUE(gVersione.isEmpty());
+    EXPECT_EQ(cartella.readFile(QStringLiteral("QUORVA.INI")), ini);
+    EXPECT_TRUE(QFile::exists(cartella.file(QStringLiteral("QUORVA.mdb"))));
+    EXPECT_FALSE(QFile::exists(cartella.file(QStringLiteral("QUORVA.cli"))));
+
+    ScriptedMessages nessunBox;
+    dialogo.cmdOK->click();
+    EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+    EXPECT_EQ(gVersione, QStringLiteral("CLIENT"));
+    EXPECT_EQ(platform::IniFile::read(cartella.iniPath(), QStringLiteral("Installazione"), QStringLiteral("Versione"), {}),
+              QStringLiteral("CLIENT"));
+    EXPECT_TRUE(QFile::exists(cartella.file(QStringLiteral("QUORVA.cli"))));
+    RilasciaFileINI();
 }
 
 // Catches a missing help file passing unnoticed at load, or the help button failing without

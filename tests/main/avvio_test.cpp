@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
+#include "support/FileLimits.h"
 #include "support/ModalScript.h"
 #include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <optional>
 
@@ -172,6 +174,39 @@ const Caso casi[] = {
          EXPECT_EQ(leggi(f, "BaseDati", "NFileDB"), QStringLiteral("QUORVA.mdb"));
          EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
          EXPECT_TRUE(Main::esistente()->windowTitle().endsWith(QStringLiteral(" ***SERVER***")));
+         EXPECT_EQ(gNumDoma, 10);
+     }},
+
+    // The configuration file refuses the first run's choice (a full disk): told once, the settings
+    // dialog comes again (the start cannot go on without the choice; it went on and reported the
+    // database as removed); once the file takes it, the start goes on.
+    {"FirstRunRefusedByTheFile", iniAvvio("", "SERVER", ""), [](TempProgramFolder& f) { preparaDatabase(f.databasePath(), {10}); },
+     [](TempProgramFolder& f, ScriptedMessages& b, ModalScript& m) {
+         auto discoPieno = std::make_shared<std::unique_ptr<FileSizeLimit>>();
+         b.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + f.iniPath(),
+                  Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
+         m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m, discoPieno](QDialog& d) {
+             QCoreApplication::processEvents();
+             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
+             d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
+             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+             m.expect(QStringLiteral("Frm_Impostazioni"), [&f, discoPieno](QDialog& again) {
+                 discoPieno->reset();
+                 // Nothing of the refused choice is in the file; the dialog still holds it.
+                 EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
+                 EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
+                 again.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+                 return again.result();
+             });
+             // From here to the dialog's next showing the program writes nothing but the file.
+             *discoPieno = std::make_unique<FileSizeLimit>(16);
+             return d.result();
+         });
+     },
+     false,
+     [](TempProgramFolder& f) {
+         EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QStringLiteral("StandAlone"));
+         EXPECT_EQ(leggi(f, "BaseDati", "Database"), f.databasePath());
          EXPECT_EQ(gNumDoma, 10);
      }},
 
