@@ -153,11 +153,8 @@ void VisLog(const QString& percorso)
     } catch (const Errore& e) {
         platform::MsgBox(QStringLiteral("VisLog - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione()
                              + QStringLiteral("\r\nImpossibile visualizzare il file di log.\r\n\r\n")
-                             + QStringLiteral("Sarà possibile visualizzarlo in un secondo tempo ")
-                             + QStringLiteral("entrando in Gestione Risorse, cliccando con il tasto destro del mouse ")
-                             + QStringLiteral("sul file ") + percorso
-                             + QStringLiteral(", selezionando Apri con... e NotePad dall'elenco ")
-                             + QStringLiteral("che comparirà a video."),
+                             + QStringLiteral("Sarà possibile visualizzarlo in un secondo tempo aprendo il file ")
+                             + percorso + QStringLiteral(" con un editor di testo."),
                          platform::Msg::Critical, QStringLiteral("QUORVA"));
     }
 }

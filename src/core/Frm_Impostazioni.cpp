@@ -4,6 +4,7 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
+#include "core/TestiProgramma.h"
 #include "core/frmServerClient.h"
 #include "platform/EndProgram.h"
 #include "platform/FileDialog.h"
@@ -142,7 +143,7 @@ void Frm_Impostazioni::Form_Load()
     cmdlg_Percorso->setOption(QFileDialog::ReadOnly, true);
     cmdlg_Percorso->setFileMode(QFileDialog::ExistingFile);
     cmdlg_Percorso->setAcceptMode(QFileDialog::AcceptOpen);
-    cmdlg_Percorso->setNameFilter(QStringLiteral("Microsoft Access Database (*.mdb)"));
+    cmdlg_Percorso->setNameFilter(filtroBaseDati());
     cmdlg_Percorso->setDirectory(platform::ProgramFolder::path());
 }
 
@@ -212,7 +213,8 @@ void Frm_Impostazioni::Cmd_Ok_Click()
     if (txtDatabase->text().isEmpty() || m_percorso.isEmpty()) {
         MsgBox(QStringLiteral("Selezionare una base dati."), Msg::Critical, titolo);
     } else if (nomeFile.right(3).toUpper() != QLatin1String("MDB")) {
-        MsgBox(QStringLiteral("Il file selezionato non è un database Microsoft Access."), Msg::Critical, titolo);
+        MsgBox(QStringLiteral("Il file selezionato non è una base dati del programma (file con estensione .mdb)."),
+               Msg::Critical, titolo);
     } else if (!QFileInfo(m_percorso).isFile()) {
         MsgBox(QStringLiteral("File inesistente."), Msg::Critical, titolo);
     } else {

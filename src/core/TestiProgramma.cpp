@@ -25,6 +25,11 @@ QString versioneProgramma()
     return versione.isEmpty() ? QStringLiteral("1.0.0") : versione;
 }
 
+QString filtroBaseDati()
+{
+    return QStringLiteral("Base dati del programma (*.mdb)");
+}
+
 ServerPosta serverPosta()
 {
     QSettings risorsa(QStringLiteral(":/main_testi.ini"), QSettings::IniFormat);

@@ -20,6 +20,10 @@ QString leggiVersione();
 // The program's version as major.minor.revision.
 QString versioneProgramma();
 
+// The file dialogs' filter for the program's database (an SQLite file that keeps the name
+// QUORVA.mdb): named for what it is, not for the format of the other platform.
+QString filtroBaseDati();
+
 
 
 // The host names of the support service's two mail servers (resource main_testi.ini).

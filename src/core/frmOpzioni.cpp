@@ -189,7 +189,7 @@ void frmOpzioni::mostraMioServ()
 void frmOpzioni::cmdSfoglia_Click()
 {
     platform::FileDialog commSfoglia(this, QString(), platform::ProgramFolder::path(),
-                            QStringLiteral("Database Microsoft Access (*.mdb)"));
+                                     filtroBaseDati());
     commSfoglia.setObjectName(QStringLiteral("commSfoglia"));
     commSfoglia.setFileMode(QFileDialog::ExistingFile);
     commSfoglia.setAcceptMode(QFileDialog::AcceptOpen);

@@ -391,6 +391,8 @@ TEST_F(DialoghiTest, OptionsInstallationChangeEndsProgram)
     {
         ModalScript modals;
         modals.expect(QStringLiteral("commSfoglia"), [&db](QDialog& d) {
+            EXPECT_EQ(static_cast<QFileDialog&>(d).nameFilters(),
+                      QStringList{QStringLiteral("Base dati del programma (*.mdb)")});
             static_cast<QFileDialog&>(d).selectFile(db);
             return int(QDialog::Accepted);
         });

@@ -147,8 +147,8 @@ TEST(VisLog, ShowsTheLogOrTellsHowToOpenItLater)
 
     ScriptedMessages boxes;
     const QString manca = folder.file(QStringLiteral("Scarico.log"));
-    boxes.expect(QStringLiteral("Impossibile visualizzare il file di log.\r\n\r\nSarà possibile visualizzarlo in un secondo tempo entrando in Gestione Risorse, cliccando con il tasto destro del mouse sul file ")
-                     + manca + QStringLiteral(", selezionando Apri con... e NotePad dall'elenco che comparirà a video."),
+    boxes.expect(QStringLiteral("Impossibile visualizzare il file di log.\r\n\r\nSarà possibile visualizzarlo in un secondo tempo aprendo il file ")
+                     + manca + QStringLiteral(" con un editor di testo."),
                  platform::Msg::Ok, QStringLiteral("QUORVA"), platform::Msg::Critical);
     VisLog(manca);
 }

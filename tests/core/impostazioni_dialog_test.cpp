@@ -57,6 +57,8 @@ ModalScript::Action scegli(const QString& percorso)
 {
     return [percorso](QDialog& d) {
         auto& dialogo = static_cast<QFileDialog&>(d);
+        // The program's database by its name here, an SQLite file, not a format of another system.
+        EXPECT_EQ(dialogo.nameFilters(), QStringList{QStringLiteral("Base dati del programma (*.mdb)")});
         dialogo.selectFile(percorso);
         d.accept();   // QFileDialog's own accept: checks that the file exists
         return d.result();
@@ -79,9 +81,9 @@ TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
     const Caso casi[] = {
         {"nothing chosen", QString(), false, QStringLiteral("Selezionare una base dati.")},
         {"another extension", QStringLiteral("dati/archivio.txt"), false,
-         QStringLiteral("Il file selezionato non è un database Microsoft Access.")},
+         QStringLiteral("Il file selezionato non è una base dati del programma (file con estensione .mdb).")},
         {"no extension", QStringLiteral("dati/senzaestensione"), false,
-         QStringLiteral("Il file selezionato non è un database Microsoft Access.")},
+         QStringLiteral("Il file selezionato non è una base dati del programma (file con estensione .mdb).")},
         {"mixed-case MDB, local", QStringLiteral("dati/Archivio.MdB"), false, QString()},
         {"mixed-case MDB, network", QStringLiteral("dati/Archivio.MdB"), true, QString()},
     };
