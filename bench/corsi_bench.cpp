@@ -64,13 +64,15 @@ void riferimenti()
         "INSERT INTO AzioneMassimaliSpesa VALUES ('A', '1', '01', 7, 5, 35, 4, 10, 60, 8400)",
         "INSERT INTO SottoVociSpesa VALUES ('a', '1', 'PROGETTAZIONE', 'S')",
         "INSERT INTO SottoVociSpesa VALUES ('b', '1', 'DOCENZA', 'N')",
+        "INSERT INTO SottoVociSpesa VALUES ('b', '2', 'TUTORAGGIO', 'N')",
     };
     for (const char* s : sql)
         esegui(QString::fromUtf8(s));
 }
 
-// An application with its legal seat and that many valid courses on it, each with two partners and
-// three expense sub-items.
+// An application with its legal seat and that many valid courses on it, each as the card stores
+// it: partners foreseen ("Si") and its two partners; activities delegated ("Si", described and
+// motivated) and its copy of the sub-item catalogue, the delegable sub-item marked.
 void domanda(qint32 numDoma, qint32 operatore, int quanti)
 {
     esegui(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda) VALUES (?, 'A', ?, '001', 1)"),
@@ -88,14 +90,15 @@ void domanda(qint32 numDoma, qint32 operatore, int quanti)
                    "Param71P, Param72P, Param73P, Param74P, Partner, Delega, DelegaDescrizione, DelegaMotivazioni, "
                    "Delega1, Delega2) VALUES ('0123456789ABCDEF0123456789ABCDEF', 'A', ?, 1, ?, ?, ?, 'A', '1', '01', 3, "
                    "3, 1, '2007', 2, '2008', 1, '2', 15, 1300, 300, 800, 200, 14.5, 15, 300, 35, 4, 10, 1000, 13530, "
-                   "33825, 6765, 6765, 6765, 20, 50, 10, 10, 10, 'N', 'N', '', '', 0, 0)"),
+                   "33825, 6765, 6765, 6765, 20, 50, 10, 10, 10, 'S', 'S', 'PROGETTAZIONE AFFIDATA A UN ENTE ESTERNO', "
+                   "'COMPETENZE NON PRESENTI NELL''ENTE', 1, 0)"),
                {operatore, corso, numDoma, QStringLiteral("CORSO NUMERO %1").arg(c)});
         for (int p = 0; p < 2; ++p)
             esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (?, 'A', ?, 1, ?, ?, 'PARTNER', 'DOCENZA')"),
-                   {numDoma, operatore, corso, QStringLiteral("CF%1").arg(p)});
-        for (int v = 1; v <= 3; ++v)
-            esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa VALUES (?, 'A', ?, 1, ?, 'b', ?, 0)"),
-                   {numDoma, operatore, corso, QString::number(v)});
+                   {numDoma, operatore, corso, QStringLiteral("0123456789%1").arg(p)});
+        esegui(QStringLiteral("INSERT INTO CorsiSottoVociSpesa SELECT ?, 'A', ?, 1, ?, VoceSpesa, SottoVoceSpesa, "
+                              "CASE WHEN Delega = 'S' THEN 1 ELSE 0 END FROM SottoVociSpesa"),
+               {numDoma, operatore, corso});
     }
 }
 
