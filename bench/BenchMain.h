@@ -1,8 +1,9 @@
 #pragma once
 
 // The main of every benchmark program: a QApplication on the offscreen platform, the benchmarks
-// given on the command line, then the data environment's connection closed. And the database the
-// benchmarks fill, and the guards that stop a run which would wait for a person.
+// given on the command line, then the data environment's connection closed; a benchmark that fails
+// its own checks makes the program end with a non-zero status. And the database the benchmarks
+// fill, and the guards that stop a run which would wait for a person.
 
 #include "core/DataEnvironment.h"
 #include "platform/MessageBox.h"
@@ -18,19 +19,37 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
-inline int runBenchmarks(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DE().chiudiTutti();
-    DE().CorsiDB.close();
-    return 0;
-}
+// The display reporter of the command line's format, noting whether a benchmark failed
+// (SkipWithError).
+class ReporterEsito : public benchmark::BenchmarkReporter {
+public:
+    explicit ReporterEsito(benchmark::BenchmarkReporter* schermo) : m_schermo(schermo) {}
+
+    bool ReportContext(const Context& contesto) override
+    {
+        m_schermo->SetOutputStream(&GetOutputStream());
+        m_schermo->SetErrorStream(&GetErrorStream());
+        return m_schermo->ReportContext(contesto);
+    }
+    void ReportRuns(const std::vector<Run>& misure) override
+    {
+        for (const Run& m : misure) {
+            if (m.error_occurred)
+                m_falliti.push_back(m.benchmark_name() + ": " + m.error_message);
+        }
+        m_schermo->ReportRuns(misure);
+    }
+    void Finalize() override { m_schermo->Finalize(); }
+
+    const std::vector<std::string>& falliti() const { return m_falliti; }
+
+private:
+    benchmark::BenchmarkReporter* m_schermo;
+    std::vector<std::string> m_falliti;
+};
 
 // A copy of the empty database in a temporary folder, which becomes the program folder, opened
 // through the data environment.
@@ -51,7 +70,8 @@ inline void esegui(const QString& sql, const QVariantList& valori = {})
 }
 
 // A message box in a measured path means the path failed: the run stops with the box's text
-// rather than timing a failure or waiting for an answer nobody gives.
+// rather than timing a failure or waiting for an answer nobody gives. Set for every benchmark
+// program; a benchmark that answers boxes sets its own handler.
 inline void fermaSuMessaggio()
 {
     platform::MessageBox::setHandler([](const QString& text, int, const QString&) {
@@ -69,4 +89,25 @@ inline void fermaSuFinestra()
         std::abort();
         return 0;
     });
+}
+
+// Non-zero when a benchmark failed its checks or none was run. A message box or a modal window
+// that a benchmark does not answer itself ends the program through the guards above: it would wait
+// for a person.
+inline int runBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fermaSuMessaggio();
+    fermaSuFinestra();
+    ReporterEsito esito(benchmark::CreateDefaultDisplayReporter());
+    const size_t eseguiti = benchmark::RunSpecifiedBenchmarks(&esito);
+    benchmark::Shutdown();
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    for (const std::string& f : esito.falliti())
+        std::fprintf(stderr, "failed: %s\n", f.c_str());
+    return eseguiti == 0 || !esito.falliti().empty() ? 1 : 0;
 }

@@ -109,8 +109,6 @@ struct Ambiente {
     {
         apriBaseDatiVuota(dir, platform::Database::Mode::Shared);
         gPercorsoApp = dir.path() + QLatin1Char('/');
-        fermaSuMessaggio();
-        fermaSuFinestra();
         platform::Database::Transaction tx(DE().CorsiDB);
         riferimenti();
         for (const Mostrata& m : kMostrate)

@@ -29,8 +29,6 @@ struct Ambiente {
     Ambiente()
     {
         apriBaseDatiVuota(dir, platform::Database::Mode::Shared);
-        fermaSuMessaggio();
-        fermaSuFinestra();
         platform::Database::Transaction tx(DE().CorsiDB);
         for (int p = 0; p < kProvince; ++p)
             esegui(QStringLiteral("INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES (?, ?, ?, '01')"),

@@ -41,7 +41,6 @@ struct Ambiente {
         const QDir modelli(QStringLiteral(QUORVA_TEMPLATES_DIR));
         for (const QString& nome : modelli.entryList({QStringLiteral("_LENTIX-*.dat")}, QDir::Files))
             QFile::copy(modelli.filePath(nome), dir.filePath(nome));
-        fermaSuMessaggio();
         // A print system that takes every job at once: the run is measured, not a printer. Its lpstat
         // answers as CUPS's in the C locale for a running scheduler and one idle default printer, as
         // the run asks before it converts anything.

@@ -83,7 +83,6 @@ struct Ambiente {
     {
         apriBaseDatiVuota(dir, platform::Database::Mode::Shared);
         gPercorsoApp = dir.path() + QLatin1Char('/');
-        fermaSuMessaggio();
         platform::Clock::setTodayForTests(QDate(2024, 3, 5));
 
         platform::Database::Transaction tx(DE().CorsiDB);
