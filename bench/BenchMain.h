@@ -3,7 +3,7 @@
 // The main of every benchmark program: a QApplication on the offscreen platform, the benchmarks
 // given on the command line, then the data environment's connection closed; a benchmark that fails
 // its own checks makes the program end with a non-zero status. And the database the benchmarks
-// fill, and the guards that stop a run which would wait for a person.
+// fill, the guards that stop a run which would wait for a person, and the short run.
 
 #include "core/DataEnvironment.h"
 #include "platform/MessageBox.h"
@@ -21,6 +21,45 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+// The short run, chosen by QUORVA_BENCH_BREVE (the test run sets it): each benchmark once, on its
+// smallest case and a small fixture, to show that it still runs and passes its own checks. Its
+// times mean nothing. Read while the benchmarks register, before main.
+inline bool esecuzioneBreve()
+{
+    static const bool breve = !qEnvironmentVariableIsEmpty("QUORVA_BENCH_BREVE");
+    return breve;
+}
+
+// A size of the full run, or of the short run.
+template <class T>
+T taglia(T piena, T breve)
+{
+    return esecuzioneBreve() ? breve : piena;
+}
+
+// The lengths of a benchmark, for ->Apply: at least that many seconds, that many iterations, or
+// Google Benchmark's own choice; one iteration in the short run.
+template <int Secondi>
+void perAlmeno(benchmark::internal::Benchmark* b)
+{
+    if (esecuzioneBreve())
+        b->Iterations(1);
+    else
+        b->MinTime(Secondi);
+}
+
+template <int Volte>
+void perVolte(benchmark::internal::Benchmark* b)
+{
+    b->Iterations(esecuzioneBreve() ? 1 : Volte);
+}
+
+inline void unaVoltaSeBreve(benchmark::internal::Benchmark* b)
+{
+    if (esecuzioneBreve())
+        b->Iterations(1);
+}
 
 // The display reporter of the command line's format, noting whether a benchmark failed
 // (SkipWithError).

@@ -4,7 +4,8 @@
 // alternated with one of the bare window so that the machine's load falls on both alike.
 // Each process ends as its window is first painted (a plugin of the benchmark's, PrimoDisegno);
 // its peak memory is that of its start. The program starts on a folder with its database, one
-// application current and nothing to install, as a user's does every day.
+// application current and nothing to install, as a user's does every day. The short run starts each
+// once, offscreen only: the test run has no X server to count on.
 
 #include "BenchMain.h"
 #include "platform/Database.h"
@@ -160,7 +161,8 @@ struct Ambiente {
         QFile aiuto(cartella.filePath(QStringLiteral("aiuto.txt")));
         aiuto.open(QIODevice::WriteOnly);
         aiuto.close();
-        x = std::make_unique<Xvfb>();
+        if (!esecuzioneBreve())
+            x = std::make_unique<Xvfb>();
     }
 
     QStringList comune(const QString& finestra, bool suX) const
@@ -189,7 +191,7 @@ void BM_Avvio(benchmark::State& state)
 {
     Ambiente& a = ambiente();
     const bool suX = state.range(0) != 0;
-    if (suX && a.x->display().isEmpty()) {
+    if (suX && (!a.x || a.x->display().isEmpty())) {
         state.SkipWithError("Xvfb is not there");
         return;
     }
@@ -232,12 +234,15 @@ void BM_Avvio(benchmark::State& state)
 }
 
 BENCHMARK(BM_Avvio)
-    ->Arg(0)
-    ->Arg(1)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        b->Arg(0);
+        if (!esecuzioneBreve())
+            b->Arg(1);
+    })
     ->ArgName("x11")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(40);
+    ->Apply(perVolte<40>);
 
 } // namespace
 

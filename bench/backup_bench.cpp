@@ -1,7 +1,8 @@
 // The backup window's archive and the rotating copy at exit, each beside its floor in one run:
 // `zip -6` (and `zip -1`) on the same 200 MB database for the archive, `cp` for the copy. The
 // archives' sizes are counters. Run with --benchmark_repetitions=5
-// --benchmark_enable_random_interleaving=true to alternate the variants and read medians.
+// --benchmark_enable_random_interleaving=true to alternate the variants and read medians. The short
+// run archives and copies a database of 4 MB, once each.
 
 #include "BenchMain.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr qint64 kDimensione = qint64(200) * 1024 * 1024;
+const qint64 kDimensione = taglia<qint64>(200, 4) * 1024 * 1024;
 
 // A program folder whose database holds about 200 MB of registry-like rows: codes, names,
 // addresses and numbers, as compressible as the program's own data.
@@ -176,9 +177,9 @@ BENCHMARK(BM_Archivio_zip6)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRe
 BENCHMARK(BM_Archivio_zip1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Archivio_Prima)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Archivio)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_CopiaDiRiserva_cp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CopiaDiRiserva_Prima)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_CopiaDiRiserva)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopiaDiRiserva_cp)->Unit(benchmark::kMillisecond)->Apply(perVolte<3>)->UseRealTime();
+BENCHMARK(BM_CopiaDiRiserva_Prima)->Unit(benchmark::kMillisecond)->Apply(perVolte<3>)->UseRealTime();
+BENCHMARK(BM_CopiaDiRiserva)->Unit(benchmark::kMillisecond)->Apply(perVolte<3>)->UseRealTime();
 
 } // namespace
 

@@ -7,6 +7,8 @@
 //
 //     caricamento_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 //                       --benchmark_report_aggregates_only=true
+//
+// The short run loads a hundredth of the rows, once each.
 
 #include "BenchMain.h"
 #include "core/DataEnvironment.h"
@@ -35,11 +37,12 @@
 
 namespace {
 
-constexpr int kComuni = 8000;
-constexpr int kOperatori = 5000;
-constexpr int kComponenti = 15000;
-constexpr int kSedi = 3000;
-constexpr int kUsi = 6000;
+const int kComuni = taglia(8000, 80);
+const int kOperatori = taglia(5000, 50);
+const int kComponenti = 3 * kOperatori;
+const int kSedi = taglia(3000, 30);
+const int kUsi = taglia(6000, 60);
+const int kRigheFileGrande = taglia(32767, 327);
 
 QString riga(const QStringList& v)
 {
@@ -328,7 +331,7 @@ void BM_Memoria_FileGrande(benchmark::State& state)
         QFile f(percorso);
         f.open(QIODevice::WriteOnly);
         const QByteArray coda = "#,#" + QByteArray(3000, 'x') + "#\r\n";
-        for (int i = 0; i < 32767; ++i)
+        for (int i = 0; i < kRigheFileGrande; ++i)
             f.write("#" + QByteArray::number(i) + coda);
     }
     const double dimensione = double(QFileInfo(percorso).size());
@@ -350,15 +353,15 @@ void BM_Memoria_FileGrande(benchmark::State& state)
     QFile::remove(percorso);
 }
 
-BENCHMARK(BM_Comuni_ConFinestra)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Comuni_Aggiornamento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Comuni_AggiornamentoConPannello)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Registro_ConFinestra)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_Memoria_FileGrande)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_Comuni_Caricamento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Comuni_Pavimento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Registro_Caricamento)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_Registro_Pavimento)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Comuni_ConFinestra)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
+BENCHMARK(BM_Comuni_Aggiornamento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
+BENCHMARK(BM_Comuni_AggiornamentoConPannello)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
+BENCHMARK(BM_Registro_ConFinestra)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<3>);
+BENCHMARK(BM_Memoria_FileGrande)->Unit(benchmark::kMillisecond)->Apply(perVolte<2>);
+BENCHMARK(BM_Comuni_Caricamento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
+BENCHMARK(BM_Comuni_Pavimento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
+BENCHMARK(BM_Registro_Caricamento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<3>);
+BENCHMARK(BM_Registro_Pavimento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<3>);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // Stepping the course card through the courses of one site, in applications of 20, 200 and 1,000
 // courses: each step checks the shown course, stores it when it was changed (every other step) and
 // shows the next one; the step should cost the same whatever the number of courses. Next to it, the
-// floor: the same rows, each read with one prepared SELECT.
+// floor: the same rows, each read with one prepared SELECT. The short run steps the 20 courses
+// alone, in a file without the other applications.
 
 #include "BenchMain.h"
 #include "core/DataEnvironment.h"
@@ -17,7 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,7 @@ struct Mostrata {
     qint32 operatore;
 };
 constexpr Mostrata kMostrate[] = {{20, 5, 12}, {200, 6, 13}, {1000, 7, 14}};
+const std::vector<int64_t> kCorsiMostrati = taglia<std::vector<int64_t>>({20, 200, 1000}, {20});
 constexpr qint32 kAltre = 100;   // the other applications' numbers start after it
 
 void riferimenti()
@@ -111,9 +115,11 @@ struct Ambiente {
         gPercorsoApp = dir.path() + QLatin1Char('/');
         platform::Database::Transaction tx(DE().CorsiDB);
         riferimenti();
-        for (const Mostrata& m : kMostrate)
-            domanda(m.numDoma, m.operatore, m.corsi);
-        for (int d = 1; d <= kAltreDomande; ++d)
+        for (const Mostrata& m : kMostrate) {
+            if (std::find(kCorsiMostrati.begin(), kCorsiMostrati.end(), m.corsi) != kCorsiMostrati.end())
+                domanda(m.numDoma, m.operatore, m.corsi);
+        }
+        for (int d = 1; d <= taglia(kAltreDomande, 0); ++d)
             domanda(kAltre + d, 100 + d, kAltreCorsi);
         tx.commit();
     }
@@ -220,13 +226,21 @@ void BM_SelectPreparata(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_ApriScheda)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ApriScheda)->Arg(taglia(200, 20))->Unit(benchmark::kMillisecond)->Apply(perVolte<20>);
 BENCHMARK(BM_PassoScheda)
-    ->ArgsProduct({{20, 200, 1000}, {1, 0}})
+    ->ArgsProduct({kCorsiMostrati, {1, 0}})
     ->ArgNames({"corsi", "modifica"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(kPassi);
-BENCHMARK(BM_SelectPreparata)->Arg(20)->Arg(1000)->ArgName("corsi")->Unit(benchmark::kMicrosecond)->Iterations(kPassi * 10);
+    ->Apply(perVolte<kPassi>);
+BENCHMARK(BM_SelectPreparata)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        b->Arg(kCorsiMostrati.front());
+        if (kCorsiMostrati.size() > 1)
+            b->Arg(kCorsiMostrati.back());
+    })
+    ->ArgName("corsi")
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(perVolte<kPassi * 10>);
 
 } // namespace
 

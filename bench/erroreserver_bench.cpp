@@ -121,12 +121,17 @@ void BM_RispostaTesto(benchmark::State& state)
     misura(state, testoSemplice, citaTesto, QStringLiteral("ERRORE: operatore sconosciuto"));
 }
 
-// Sizes in KB, up to the reply limit of the operators' download.
+// Sizes in KB, up to the reply limit of the operators' download; the short run shows the smallest
+// once.
 void dimensioni(benchmark::internal::Benchmark* b)
 {
-    for (const int kb : {1, 16, 256, 600, 4096, 65536})
+    for (const int kb : {1, 16, 256, 600, 4096, 65536}) {
         b->Arg(kb);
+        if (esecuzioneBreve())
+            break;
+    }
     b->Unit(benchmark::kMillisecond);
+    unaVoltaSeBreve(b);
 }
 
 BENCHMARK(BM_PaginaSemplice)->Apply(dimensioni);

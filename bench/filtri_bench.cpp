@@ -275,14 +275,14 @@ void BM_ContaDomande_Pavimento(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_AggiornaSediInteressate)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_AggiornaSediInteressate_Pavimento)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_ListaComponenti)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_ListaComponenti_Pavimento)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_ElencoOperatori)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ElencoOperatori_Pavimento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ContaDomande)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_ContaDomande_Pavimento)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_AggiornaSediInteressate)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<3>);
+BENCHMARK(BM_AggiornaSediInteressate_Pavimento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<3>);
+BENCHMARK(BM_ListaComponenti)->Unit(benchmark::kMicrosecond)->Apply(perAlmeno<1>);
+BENCHMARK(BM_ListaComponenti_Pavimento)->Unit(benchmark::kMicrosecond)->Apply(perAlmeno<1>);
+BENCHMARK(BM_ElencoOperatori)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
+BENCHMARK(BM_ElencoOperatori_Pavimento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
+BENCHMARK(BM_ContaDomande)->Unit(benchmark::kMicrosecond)->Apply(perAlmeno<1>);
+BENCHMARK(BM_ContaDomande_Pavimento)->Unit(benchmark::kMicrosecond)->Apply(perAlmeno<1>);
 
 } // namespace
 

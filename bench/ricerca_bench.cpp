@@ -97,8 +97,8 @@ void BM_GrigliaSemplice(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_TabComu)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_GrigliaSemplice)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TabComu)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<3>);
+BENCHMARK(BM_GrigliaSemplice)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<3>);
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // pages and so moves the page numbers of every document after it): filling its 808 documents
 // without converting them (time per document), the whole print run to a print system that takes
 // every job at once, and, as the run's floor, the converter's own time for the same documents in
-// one batch, each converted once.
+// one batch, each converted once. The short run prints 4 courses, once each.
 
 #include "BenchMain.h"
 #include "core/DataEnvironment.h"
@@ -24,8 +24,10 @@
 
 namespace {
 
-constexpr int kCorsi = 200;
+const int kCorsi = taglia(200, 4);
 constexpr int kSedi = 4;
+// The run's documents: four of the application, one for each site, four for each course.
+const int kDocumenti = 4 + kSedi + 4 * kCorsi;
 constexpr qint32 kDomanda = 812;
 // Members enough for the association's sheet to run over two pages.
 constexpr int kMembri = 40;
@@ -148,8 +150,8 @@ void BM_CorsaCompleta(benchmark::State& state)
         ViewStam corsa(nullptr);
         corsa.Form_Activate();
         avvii = corsa.corsa()->avviiConvertitore();
-        if (corsa.corsa()->documenti() != 808)
-            state.SkipWithError("the run did not make its 808 documents");
+        if (corsa.corsa()->documenti() != kDocumenti)
+            state.SkipWithError("the run did not make its documents");
         const int ats = static_cast<int>(corsa.corsa()->nomi().indexOf(QStringLiteral("P3_0")));
         pagineATS = ats < 0 ? 0 : corsa.corsa()->pagine().at(ats);
     }
@@ -179,9 +181,9 @@ void BM_SoloConvertitore(benchmark::State& state)
     state.counters["documenti"] = static_cast<double>(file.size());
 }
 
-BENCHMARK(BM_Riempimento)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_CorsaCompleta)->Unit(benchmark::kSecond)->Iterations(2);
-BENCHMARK(BM_SoloConvertitore)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_Riempimento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<3>);
+BENCHMARK(BM_CorsaCompleta)->Unit(benchmark::kSecond)->Apply(perVolte<2>);
+BENCHMARK(BM_SoloConvertitore)->Unit(benchmark::kSecond)->Apply(perVolte<2>);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Writing the transmission file of an application of 200 courses, next to its floor: the same rows
 // read with prepared SELECTs (prepared once, outside the timing) and written as raw lines to a plain
-// file, without value forms, encoding or the rename into place.
+// file, without value forms, encoding or the rename into place. The short run writes an application
+// of 8 courses, beside one other, once.
 
 #include "BenchMain.h"
 #include "core/DataEnvironment.h"
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr int kCorsi = 200;
+const int kCorsi = taglia(200, 8);
 constexpr int kSedi = 4;
-constexpr int kAltreDomande = 20;   // other applications of the same size in the same file
+const int kAltreDomande = taglia(20, 1);   // other applications of the same size in the same file
 constexpr qint32 kDomanda = 812;
 
 void domanda(qint32 numDoma, const QString& grupOpe, qint32 operatore)
@@ -175,8 +176,8 @@ void BM_CreaFile_Pavimento(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCorsi);
 }
 
-BENCHMARK(BM_CreaFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_CreaFile_Pavimento)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CreaFile)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
+BENCHMARK(BM_CreaFile_Pavimento)->Unit(benchmark::kMillisecond)->Apply(perAlmeno<2>);
 
 } // namespace
 
