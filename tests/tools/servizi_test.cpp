@@ -31,6 +31,11 @@ protected:
     StandIn::Reply ask(const QByteArray& path, const QByteArray& body, QByteArray credential = {},
                        const QByteArray& method = "POST")
     {
+        return askOf(fixture.standIn(), path, body, credential, method);
+    }
+    static StandIn::Reply askOf(StandIn& standIn, const QByteArray& path, const QByteArray& body,
+                                QByteArray credential = {}, const QByteArray& method = "POST")
+    {
         if (credential.isEmpty())
             credential = (StandInServer::user() + u':' + StandInServer::password()).toUtf8();
         ReceivedRequest r;
@@ -39,7 +44,7 @@ protected:
         if (credential != "-")
             r.headers.append({"Authorization", "Basic " + credential.toBase64()});
         r.body = body;
-        return fixture.standIn().answer(r);
+        return standIn.answer(r);
     }
     static QString text(const StandIn::Reply& reply) { return platform::Cp1252::decode(reply.body); }
 
@@ -140,6 +145,51 @@ TEST_F(ServiziReplies, NregKeepsItsNumbersAcrossRestarts)
     guasto.close();
     EXPECT_EQ(fixture.standIn().start(opzioni), 0);
     EXPECT_TRUE(fixture.standIn().errorString().contains(QStringLiteral("numeri.txt")));
+}
+
+// Catches two workstations on one database granted the same number by their own stand-ins (one
+// per program folder, started with the same number file and database): each read both once, at
+// its start, so the second counted from where the first had begun, and a new application of the
+// one failed on the other's. Each grant reads them again, under the file's lock.
+TEST_F(ServiziReplies, NregGrantsEachNumberOnceToStandInsSharingTheirFile)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString database = cartella.filePath(QStringLiteral("QUORVA.mdb"));
+    const auto esegui = [&](const QString& sql) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("condivisa"));
+            db.setDatabaseName(database);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("condivisa"));
+    };
+    esegui(QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY)"));
+    esegui(QStringLiteral("INSERT INTO Domande VALUES (1001)"));
+
+    Options opzioni = fixture.standIn().options();
+    opzioni.numberFile = cartella.filePath(QStringLiteral("numeri.txt"));
+    opzioni.databaseFile = database;
+    ASSERT_NE(fixture.standIn().start(opzioni), 0) << fixture.standIn().errorString().toStdString();
+    StandIn altra;
+    ASSERT_NE(altra.start(opzioni), 0) << altra.errorString().toStdString();
+
+    const QByteArray ok = "gruppo=A&codice=12&compo=&applicativo=QUORVA&email=a%40b.it";
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("1002\r\n"));
+    EXPECT_EQ(text(askOf(altra, "/servizi/nreg", ok)), QStringLiteral("1003\r\n"));
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("1004\r\n"));
+    // An application stored meanwhile above every number granted: the next grant is above it.
+    esegui(QStringLiteral("INSERT INTO Domande VALUES (1500)"));
+    EXPECT_EQ(text(askOf(altra, "/servizi/nreg", ok)), QStringLiteral("1501\r\n"));
+    EXPECT_EQ(text(ask("/servizi/nreg", ok)), QStringLiteral("1502\r\n"));
+    // A number file that no longer holds a number grants none.
+    QFile guasto(opzioni.numberFile);
+    ASSERT_TRUE(guasto.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    guasto.write("mille\n");
+    guasto.close();
+    EXPECT_TRUE(text(ask("/servizi/nreg", ok)).startsWith(QStringLiteral("ERRORE")));
 }
 
 // Catches a registry download that sends other operators' rows, misses the four files or their

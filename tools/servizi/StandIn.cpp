@@ -1,6 +1,7 @@
 #include "StandIn.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Descriptor.h"
 #include "platform/ReplacementFile.h"
 
 #include <QDir>
@@ -19,6 +20,13 @@
 #include <QUrl>
 #include <QUuid>
 #include <QXmlStreamReader>
+
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace servizi {
 
@@ -812,12 +820,46 @@ StandIn::Reply StandIn::nreg(const QList<std::pair<QString, QString>>& form)
     if (group.size() != 1 || !group.at(0).isLetter() || !allDigits(code)
         || formValue(form, QStringLiteral("applicativo")) != u"QUORVA")
         return textReply(QStringLiteral("ERRORE: richiesta non valida."));
-    const qint32 number = m_nextNumber;
+    const std::optional<qint32> number = grantNumber();
+    if (!number)
+        return textReply(QStringLiteral("ERRORE: impossibile registrare il numero della nuova proposta."));
+    return textReply(QString::number(*number) + QStringLiteral("\r\n"));
+}
+
+std::optional<qint32> StandIn::grantNumber()
+{
+    // Several stand-ins may share the number file (one per workstation of a shared database, as
+    // the one server of the authority serves them all): the number is read, granted and kept under
+    // the file's lock, above what the file and the database hold now, not what they held at start.
+    platform::Descriptor lock;
+    qint32 number = m_nextNumber;
+    if (!m_options.numberFile.isEmpty()) {
+        lock.reset(::open(QFile::encodeName(m_options.numberFile + QStringLiteral(".lck")).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (!lock.isOpen())
+            return std::nullopt;
+        int rc;
+        do
+            rc = ::flock(lock.get(), LOCK_EX);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0)
+            return std::nullopt;
+        QFile f(m_options.numberFile);
+        if (f.exists()) {
+            bool ok = false;
+            const qint32 kept = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt(&ok) : 0;
+            if (!ok)
+                return std::nullopt;
+            number = qMax(number, kept);
+        }
+    }
+    if (const qint32 highest = highestApplicationNumber(m_options.databaseFile); highest >= number)
+        number = highest + 1;
     // Kept before it is granted: a number the file does not know could be granted again.
     if (!keepNextNumber(number + 1))
-        return textReply(QStringLiteral("ERRORE: impossibile registrare il numero della nuova proposta."));
+        return std::nullopt;
     m_nextNumber = number + 1;
-    return textReply(QString::number(number) + QStringLiteral("\r\n"));
+    return number;
 }
 
 bool StandIn::keepNextNumber(qint32 next)

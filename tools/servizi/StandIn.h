@@ -64,6 +64,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QSslServer;
@@ -117,10 +118,13 @@ struct Options {
     QString receivedFolder;    // accepted uploads are also written here, under their names
     qint32 firstNumber = 1001;                            // first number NREG grants
     // Where the next number NREG grants is kept, so that a restart never grants one twice (empty:
-    // counted from firstNumber at every start). A missing file starts from firstNumber.
+    // counted from firstNumber at every start). A missing file starts from firstNumber. Stand-ins
+    // that share the file (and the database) grant each number once between them: each grant
+    // reads both again under the file's lock ("<file>.lck").
     QString numberFile;
-    // A program database whose applications hold numbers already: NREG starts above its highest
-    // NumDoma (for a program folder used before its numbers were kept). Missing or unreadable: none.
+    // A program database whose applications hold numbers already: NREG grants above its highest
+    // NumDoma, read at each grant (for a program folder used before its numbers were kept, and
+    // for applications created meanwhile by another workstation). Missing or unreadable: none.
     QString databaseFile;
     QString versionReply = QStringLiteral("0.1.0#0.1.0###");
     Mode mode = Mode::Normal;                             // of the four services
@@ -215,6 +219,9 @@ private:
     Reply aggiornaDb(const QList<std::pair<QString, QString>>& form);
     Reply aziende(const QList<std::pair<QString, QString>>& form);
     Reply upload(const QByteArray& body);
+    // The number NREG grants now, kept as granted; none when the number file cannot be read,
+    // locked or written.
+    std::optional<qint32> grantNumber();
     // Writes the next number into numberFile (when one is named); false when it cannot.
     bool keepNextNumber(qint32 next);
     bool credentialOk(const ReceivedRequest& request, const QString& user, const QString& password) const;
