@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 
 #include <functional>
@@ -151,6 +152,15 @@ Seldoma::Seldoma(QWidget* parent)
     grdDomande->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDomande->verticalHeader()->hide();
     grdDomande->horizontalHeader()->setStretchLastSection(true);
+    // The highlighted row is the one confirm and delete act on. Once a row is highlighted, only
+    // another row takes the highlight from it: a click beside the rows or a Ctrl+click on the row
+    // would leave it current without the highlight, and confirm would then find no application.
+    connect(grdDomande->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection&, const QItemSelection& tolte) {
+                const int corrente = grdDomande->currentRow();
+                if (!m_riempimento && !tolte.isEmpty() && corrente >= 0 && rigaCorrente() < 0)
+                    grdDomande->selectRow(corrente);
+            });
 
     cmdInserisci = new QPushButton(QStringLiteral("Inserisci Nuova Domanda"), this);
     cmdInserisci->setObjectName(QStringLiteral("cmdInserisci"));
@@ -338,6 +348,7 @@ void Seldoma::AggiornaGrigliaDomande()
         }
     });
 
+    const QScopedValueRollback riempimento(m_riempimento, true);
     grdDomande->clearSelection();
     grdDomande->setRowCount(0);
     grdDomande->setRowCount(static_cast<int>(righe.size()));
@@ -358,6 +369,9 @@ void Seldoma::AggiornaGrigliaDomande()
         grdDomande->clearSelection();
     }
     AdattaColonne(grdDomande);
+    // In view, also when the list is refilled on screen (a new application at the end of a long list).
+    if (corrente >= 0)
+        grdDomande->scrollToItem(grdDomande->item(corrente, 0));
     grdDomande->viewport()->update();
 }
 

@@ -17,14 +17,18 @@
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace Msg = platform::Msg;
 
@@ -377,6 +381,143 @@ TEST_F(SeldomaTest, MainEntryOpensTheChooser)
     Servizi::istanza().Seldoma(nullptr);
     EXPECT_EQ(modals.shown(), QStringList{"Seldoma"});
     EXPECT_EQ(gNumDoma, 100);
+}
+
+// The chooser as main's first activation shows it: two applications or more, one of them current.
+class AvvioTest : public SeldomaTest {
+protected:
+    AvvioTest() : SeldomaTest(QStringLiteral("[Installazione]\nTipo=StandAlone\nVersione=SERVER\n"))
+    {
+        MainAzioni::ripristinaServizi();
+    }
+    ~AvvioTest() override { Main::rilascia(); }
+
+    // Checks that the application is the grid's current row, highlighted and in view.
+    static void evidenziata(Seldoma& s, qint32 numDoma)
+    {
+        QApplication::processEvents();
+        const int r = riga(s, numDoma);
+        ASSERT_GE(r, 0) << numDoma;
+        EXPECT_EQ(s.rigaCorrente(), r) << numDoma;
+        EXPECT_EQ(s.grdDomande->currentRow(), r) << numDoma;
+        const QRect cella = s.grdDomande->visualRect(s.grdDomande->model()->index(r, 0));
+        EXPECT_TRUE(s.grdDomande->viewport()->rect().contains(cella))
+            << numDoma << " out of view at " << cella.y() << " of " << s.grdDomande->viewport()->height();
+    }
+
+    // What a user may do to the grid before pressing Enter, none of which picks another row.
+    enum class Gesto { Nessuno, ClicAccanto, CtrlClicSullaRiga, CtrlSpazio };
+    static void compi(Seldoma& s, Gesto gesto)
+    {
+        QTableWidget* g = s.grdDomande;
+        const int r = g->currentRow();
+        switch (gesto) {
+        case Gesto::Nessuno:
+            break;
+        case Gesto::ClicAccanto: {
+            // Below the last row: the grid's empty part.
+            const QRect ultima = g->visualRect(g->model()->index(g->rowCount() - 1, 0));
+            ASSERT_LT(ultima.bottom() + 10, g->viewport()->height()) << "no empty part to click";
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(ultima.center().x(), ultima.bottom() + 10));
+            break;
+        }
+        case Gesto::CtrlClicSullaRiga:
+            ASSERT_GE(r, 0);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              g->visualRect(g->model()->index(r, 1)).center());
+            break;
+        case Gesto::CtrlSpazio:
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Space, Qt::ControlModifier);
+            break;
+        }
+    }
+};
+
+// Catches a chooser whose current application is not the grid's highlighted row when it shows
+// (at start, from the menu) or after an insert or a deletion in it, a row out of view in a long
+// list, and a highlight that the user loses by a click beside the rows or on the row itself,
+// after which Enter found "no application selected" though the application was current. The rows
+// run in order on one database: a long list is laid out before the insert and the deletion.
+TEST_F(AvvioTest, TheCurrentApplicationIsTheHighlightedRowWheneverTheChooserShows)
+{
+    enum class Strada { Avvio, Menu };
+    enum class Prima { Niente, ListaLunga, Inserimento, EliminaCorrente };
+    const struct {
+        const char* name;
+        Strada strada;
+        qint32 prima;      // the current application before the chooser shows
+        Prima fatto;       // done before the chooser shows (the long list) or in it
+        qint32 corrente;   // the row highlighted then, which Enter confirms; 0: none (Enter refuses
+                           // until the user picks the first row, 100)
+        Gesto gesto;
+    } table[] = {
+        {"at start, left alone", Strada::Avvio, 101, Prima::Niente, 101, Gesto::Nessuno},
+        {"at start, a click beside the rows", Strada::Avvio, 101, Prima::Niente, 101, Gesto::ClicAccanto},
+        {"at start, Ctrl+click on the row", Strada::Avvio, 101, Prima::Niente, 101, Gesto::CtrlClicSullaRiga},
+        {"at start, Ctrl+Space", Strada::Avvio, 101, Prima::Niente, 101, Gesto::CtrlSpazio},
+        {"at start, the first row", Strada::Avvio, 100, Prima::Niente, 100, Gesto::ClicAccanto},
+        {"from the menu, a click beside the rows", Strada::Menu, 101, Prima::Niente, 101, Gesto::ClicAccanto},
+        {"from the menu, no application current", Strada::Menu, 0, Prima::Niente, 0, Gesto::ClicAccanto},
+        {"at start, the last of a long list", Strada::Avvio, 229, Prima::ListaLunga, 229, Gesto::CtrlClicSullaRiga},
+        {"from the menu, in a long list", Strada::Menu, 215, Prima::Niente, 215, Gesto::Nessuno},
+        {"after an insert at the end of a long list", Strada::Menu, 101, Prima::Inserimento, 5001,
+         Gesto::CtrlClicSullaRiga},
+        {"after deleting the current application", Strada::Menu, 5001, Prima::EliminaCorrente, 100,
+         Gesto::CtrlSpazio},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        if (row.fatto == Prima::ListaLunga) {
+            for (qint32 n = 200; n < 230; ++n)
+                AmbienteDomande::domanda(n, QStringLiteral("A"), 12, QStringLiteral("010"), static_cast<int>(n - 197));
+        }
+        corrente(row.prima);
+        Main::rilascia();
+        ScriptedMessages boxes;
+        ModalScript modals;
+        modals.expect(QStringLiteral("Seldoma"), [&row, &boxes](QDialog& d) {
+            auto& s = static_cast<Seldoma&>(d);
+            if (row.fatto == Prima::Inserimento) {
+                boxes.expect(Inserita, Msg::Ok);
+                QTest::mouseClick(s.cmdInserisci, Qt::LeftButton);
+            } else if (row.fatto == Prima::EliminaCorrente) {
+                boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. ") + QString::number(row.prima),
+                             Msg::Ok);
+                boxes.expect(QStringLiteral("Si sta cercando di cancellare la domanda attualmente selezionata."),
+                             Msg::Ok);
+                QTest::mouseClick(s.cmdElimina, Qt::LeftButton);
+            }
+            if (row.corrente == 0) {
+                EXPECT_EQ(s.rigaCorrente(), -1);
+                compi(s, row.gesto);
+                EXPECT_EQ(s.rigaCorrente(), -1);
+                boxes.expect(QStringLiteral("E' necessario selezionare una domanda"), Msg::Ok,
+                             QStringLiteral("Selezione Domanda"));
+                QTest::keyClick(&s, Qt::Key_Return);
+                // The user picks the first row.
+                QTest::mouseClick(s.grdDomande->viewport(), Qt::LeftButton, {},
+                                  s.grdDomande->visualRect(s.grdDomande->model()->index(0, 1)).center());
+                evidenziata(s, 100);
+            } else {
+                evidenziata(s, row.corrente);
+                compi(s, row.gesto);
+                evidenziata(s, row.corrente);
+            }
+            QTest::keyClick(&s, Qt::Key_Return);
+            return d.result();
+        });
+        if (row.fatto == Prima::Inserimento)
+            numeroDalServer(modals);
+        if (row.strada == Strada::Avvio)
+            Main::istanza().Form_Activate();
+        else
+            Servizi::istanza().Seldoma(nullptr);
+        const qint32 confermata = row.corrente == 0 ? 100 : row.corrente;
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_EQ(gNumDoma, confermata);
+        EXPECT_EQ(ricordata(), QString::number(confermata));
+    }
 }
 
 class PrimaAttivazioneTest : public SeldomaTest {
