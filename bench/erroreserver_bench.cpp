@@ -100,7 +100,7 @@ void misura(benchmark::State& state, QString (*pagina)(qsizetype), void (*mostra
     for (auto _ : state)
         mostra(risposta);
     if (!a.mostrato.startsWith(atteso))
-        state.SkipWithError("the viewer does not show the page's head");
+        state.SkipWithError("the viewer does not show the page's text");
     state.SetBytesProcessed(state.iterations() * risposta.size());
 }
 
@@ -111,7 +111,7 @@ void BM_PaginaSemplice(benchmark::State& state)
 
 void BM_PaginaAnnidata(benchmark::State& state)
 {
-    // Below the first mebibyte the detail is left out of the head.
+    // From the first mebibyte on, the detail lies past what is read of the page.
     misura(state, paginaAnnidata, mostraPagina,
            state.range(0) < 1024 ? QStringLiteral("Errore del server\nDettaglio dell'errore") : QStringLiteral("Errore del server [...]"));
 }

@@ -67,7 +67,7 @@ bool RispostaRifiutata(const QString& risposta)
 
 bool PaginaHtml(const QString& risposta)
 {
-    return risposta.contains(QStringLiteral("<h")) || risposta.contains(QStringLiteral("<H"));
+    return platform::outsideIsHtml(risposta);
 }
 
 std::optional<qint32> NumeroConcesso(const QString& risposta)
@@ -160,7 +160,5 @@ void MostraErroreServer(const QString& risposta, QWidget* genitore)
                          platform::Msg::Exclamation | platform::Msg::OkOnly, QStringLiteral("ERRORE"));
     }
 
-    // A refusal in plain words reads as it stands; a page shows its text, never its markup.
-    const QString testo = PaginaHtml(risposta) ? platform::outsideHtmlHead(risposta) : platform::outsideHead(risposta);
-    platform::TextViewer::showText(testo, QFileInfo(percorso).fileName(), genitore);
+    platform::TextViewer::showOutside(risposta, QFileInfo(percorso).fileName(), genitore);
 }

@@ -60,16 +60,18 @@ QString PercorsoServizio(const QString& url);
 
 // The refusal test: the reply holds "ERRORE" (exact capitals).
 bool RispostaRifiutata(const QString& risposta);
-// An HTML page: the reply holds "<h" or "<H".
+// An HTML page: the reply holds "<h" or "<H" (platform::outsideIsHtml, the test by which every
+// reply is shown as a page's text).
 bool PaginaHtml(const QString& risposta);
 // The number a NREG reply grants: the reply holds no "ERRORE" and, trimmed of blanks and line
 // ends, is a run of decimal digits of a positive 32-bit number. Anything else grants none.
 std::optional<qint32> NumeroConcesso(const QString& risposta);
 
 // Shows a server error page: the message titled "ERRORE", then the reply written to
-// "ErrServer.html" in the program folder (replacing an earlier one) and its text shown in the
-// program's own viewer (platform::TextViewer) as plain text, cut to its head as outside text is:
-// no script runs, nothing is fetched, no link opens and no markup shows.
+// "ErrServer.html" in the program folder (replacing an earlier one) and shown in the program's
+// own viewer as every reply is (platform::TextViewer::showOutside): a refusal in words as it
+// stands, a page by its text; no script runs, nothing is fetched, no link opens and no markup
+// shows.
 void MostraErroreServer(const QString& risposta, QWidget* genitore);
 
 // The credential gCredenziali split for Basic authentication (the closing "@" dropped).

@@ -138,13 +138,14 @@ int MsgBox(const QString& text, int flags, const QString& title)
 
 int MsgBoxQuoting(const QString& before, const QString& quoted, const QString& after, int flags, const QString& title)
 {
-    const bool cut = outsideHeadCuts(quoted);
-    QString text = before + outsideHead(quoted) + after;
+    const QString readable = outsideReadable(quoted);
+    const bool cut = outsideHeadCuts(readable);
+    QString text = before + outsideHead(readable) + after;
     if (cut)
         text += QStringLiteral("\r\n\r\n(Il testo completo è mostrato nella finestra che segue.)");
     const int answer = MsgBox(text, flags, title);
     if (cut)
-        TextViewer::showText(quoted, title.isEmpty() ? MessageBox::programTitle() : title, parentStore().data());
+        TextViewer::showText(readable, title.isEmpty() ? MessageBox::programTitle() : title, parentStore().data());
     return answer;
 }
 

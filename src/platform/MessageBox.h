@@ -23,9 +23,10 @@ enum Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 
 int MsgBox(const QString& text, int flags = Msg::OkOnly, const QString& title = {});
 
 // A box that quotes a text from outside the program (a server's message or reply, a fault)
-// between the program's own words: the quoted text is cut to its head (outsideHead). When that
-// leaves part of it out, the box says so and, once it is answered, the whole text follows in the
-// program's text viewer (TextViewer) under the same title: a long text never goes into a box.
+// between the program's own words: the quoted text as it reads (outsideReadable: an HTML page by
+// its text), cut to its head (outsideHead). When that leaves part of it out, the box says so and,
+// once it is answered, the whole text follows in the program's text viewer (TextViewer) under the
+// same title: a long text never goes into a box.
 int MsgBoxQuoting(const QString& before, const QString& quoted, const QString& after, int flags = Msg::OkOnly,
                   const QString& title = {});
 

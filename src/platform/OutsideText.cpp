@@ -119,23 +119,22 @@ bool htmlBlank(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-// The most of a page read for its head. A page whose text starts further in is markup for
-// machines, not a message for a person: its head says that the page goes on.
+// The most of a page read. A page whose text starts further in is markup for machines, not a
+// message for a person: its text says that the page goes on.
 constexpr qsizetype HtmlReadChars = 1024 * 1024;
 
-// The text of an HTML page, read from its start only as far as the head shows: one pass over
-// the markup, each character looked at once, and never further than HtmlReadChars, so that a
-// page of any size or nesting shows at once. Lines are the page's blocks, each trimmed; blank
-// ones are left out.
+// The text of an HTML page: one pass over the markup, each character looked at once, and never
+// further than HtmlReadChars, so that a page of any size or nesting shows at once. Lines are the
+// page's blocks, each trimmed; blank ones are left out.
 class PageText {
 public:
     explicit PageText(const QString& html) : m_html(QStringView(html).left(HtmlReadChars)), m_pageSize(html.size()) {}
 
-    QString head()
+    QString text()
     {
         const qsizetype end = m_html.size();
         qsizetype i = 0;
-        while (i < end && !full()) {
+        while (i < end) {
             const QChar c = m_html.at(i);
             if (c == u'<' && i + 1 == end && end < m_pageSize)
                 break;   // markup that goes on past what is read
@@ -159,20 +158,11 @@ public:
             ++i;
         }
         endLine();
-        const QString head = outsideHead(m_lines.join(u'\n'));
-        if (i < m_pageSize && !full() && !head.endsWith(Cut))
-            return QString(head + Cut).trimmed();
-        return head;
+        const QString text = m_lines.join(u'\n');
+        return i < m_pageSize ? QString(text + Cut).trimmed() : text;
     }
 
 private:
-    // Enough is read once the text goes past what the head shows, by characters or by lines.
-    bool full() const
-    {
-        return m_size + (m_lines.isEmpty() ? 0 : 1) + m_line.size() > OutsideHeadChars
-            || (m_lines.size() >= OutsideHeadLines && !m_line.isEmpty());
-    }
-
     // Blanks wait for the next character: none starts or ends a line. HTML's own blanks outside
     // preformatted text count once however many follow one another.
     void blank(QChar c, bool collapses)
@@ -202,7 +192,6 @@ private:
         m_collapsed = false;
         if (m_line.isEmpty())
             return;
-        m_size += (m_lines.isEmpty() ? 0 : 1) + m_line.size();
         m_lines << m_line;
         m_line.clear();
     }
@@ -307,7 +296,6 @@ private:
     const QStringView m_html;   // the part read
     const qsizetype m_pageSize;
     QStringList m_lines;
-    qsizetype m_size = 0;   // of the lines joined
     QString m_line;
     QString m_blanks;
     bool m_collapsed = false;
@@ -337,9 +325,19 @@ QString outsideHead(const QString& text)
     return head + Cut;
 }
 
-QString outsideHtmlHead(const QString& html)
+QString outsideHtmlText(const QString& html)
 {
-    return PageText(html).head();
+    return PageText(html).text();
+}
+
+bool outsideIsHtml(const QString& text)
+{
+    return text.contains(QLatin1String("<h")) || text.contains(QLatin1String("<H"));
+}
+
+QString outsideReadable(const QString& text)
+{
+    return outsideIsHtml(text) ? outsideHtmlText(text) : text;
 }
 
 } // namespace platform

@@ -16,10 +16,21 @@ QString outsideHead(const QString& text);
 // Whether outsideHead leaves part of the text out.
 bool outsideHeadCuts(const QString& text);
 
-// The head (as outsideHead) of the text an HTML page from outside shows, as plain text: markup,
-// scripts and styles dropped, entities read, a link's words kept without its address, blank lines
-// left out. Nothing of the page is fetched or run. The page is read from its start only as far as
-// the head goes, in one pass, so that a page of any size or depth of nesting shows at once.
-QString outsideHtmlHead(const QString& html);
+// The text an HTML page from outside shows, as plain text: markup, scripts and styles dropped,
+// entities read, a link's words kept without its address, blank lines left out. Nothing of the
+// page is fetched or run. The page is read in one pass and no further than its first mebibyte
+// (past that the text ends with " [...]"), so that a page of any size or depth of nesting shows
+// at once.
+QString outsideHtmlText(const QString& html);
+
+// Whether a text from outside is an HTML page rather than words to read as they stand: it holds
+// "<h" or "<H" (the page's <html>, <head> or a heading).
+bool outsideIsHtml(const QString& text);
+
+// A text from outside as the user reads it: the text of an HTML page (outsideHtmlText), never
+// its markup; any other text as it stands. Every box and viewer that shows what a server sent
+// shows it through here (MsgBoxQuoting, TextViewer::showOutside), cut to its head (outsideHead)
+// where a box quotes it.
+QString outsideReadable(const QString& text);
 
 } // namespace platform

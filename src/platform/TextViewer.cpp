@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
 #include "platform/Modal.h"
+#include "platform/OutsideText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +93,11 @@ void TextViewer::showText(const QString& text, const QString& title, QWidget* pa
 {
     TextViewer viewer(text, title, parent);
     Modal::exec(viewer);
+}
+
+void TextViewer::showOutside(const QString& text, const QString& title, QWidget* parent)
+{
+    showText(outsideReadable(text), title, parent);
 }
 
 } // namespace platform

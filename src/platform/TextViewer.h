@@ -28,6 +28,9 @@ public:
     // be read. The title defaults to the file's name.
     static void showFile(const QString& path, const QString& title = {}, QWidget* parent = nullptr);
     static void showText(const QString& text, const QString& title, QWidget* parent = nullptr);
+    // Shows a text from outside the program (a server's reply) as it reads (outsideReadable): an
+    // HTML page by its text, never its markup.
+    static void showOutside(const QString& text, const QString& title, QWidget* parent = nullptr);
 
     TextViewer(const QString& text, const QString& title, QWidget* parent);
     QString text() const;

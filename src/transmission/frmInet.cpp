@@ -275,7 +275,7 @@ void frmInet::esitoInvio()
                    + QStringLiteral("Il file di trasmissione ") + gNomeFileTrasm
                    + QStringLiteral(" resta nella cartella del programma. Di seguito la risposta del server."),
                Msg::Critical, QStringLiteral("Trasmissione non riuscita"));
-        platform::TextViewer::showText(Inet->mRisposta, QStringLiteral("Risposta del server"), this);
+        platform::TextViewer::showOutside(Inet->mRisposta, QStringLiteral("Risposta del server"), this);
         return;
     }
     if (Inet->CredenzialeRifiutata())

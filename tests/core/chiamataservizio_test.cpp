@@ -5,6 +5,7 @@
 #include "support/FileLimits.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/ServerPage.h"
 #include "support/StandInServer.h"
 #include "support/TempProgramFolder.h"
 #include "core/Globali.h"
@@ -388,11 +389,13 @@ TEST_F(ChiamataServizioTest, PageWithALinkShowsItsWordsOnly)
     EXPECT_EQ(shownText, QStringLiteral("Errore\nDettagli qui"));
 }
 
-// Catches a page that the viewer shows only after minutes, or not as its head: an ordinary
-// server page, and one of about 600 KB of tables nested one in the other (which once froze the
-// program), each show their text in the viewer, from the top of the page on.
-TEST_F(ChiamataServizioTest, ViewerShowsThePagesHead)
+// Catches a page that the viewer shows only after minutes, cut, or not as its text: an ordinary
+// server page, one of about 600 KB of tables nested one in the other (which once froze the
+// program) and one whose text goes on past a box's head each show their text in the viewer, from
+// the top of the page to its end.
+TEST_F(ChiamataServizioTest, ViewerShowsThePagesText)
 {
+    const ServerPage lunga = serverPage(30);
     const QString apre = QStringLiteral("<table><tr><td>");
     const QString chiude = QStringLiteral("</td></tr></table>");
     const int livelli = 600 * 1024 / (apre.size() + chiude.size());
@@ -412,6 +415,7 @@ TEST_F(ChiamataServizioTest, ViewerShowsThePagesHead)
          QStringLiteral("<html><body><h1>Errore interno</h1>") + apre.repeated(livelli)
              + QStringLiteral("<p>Operatore sconosciuto</p>") + chiude.repeated(livelli) + QStringLiteral("</body></html>"),
          QStringLiteral("Errore interno\nOperatore sconosciuto")},
+        {"text past a box's head", lunga.html, lunga.text},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,6 @@
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/ServerPage.h"
 
 #include "platform/MessageBox.h"
 #include "platform/OutsideText.h"
@@ -271,9 +272,37 @@ TEST(MessageBoxTest, QuotedLongTextGoesToTheViewer)
     EXPECT_EQ(corto.shown().first().text, QStringLiteral("Prima: breve Dopo."));
 }
 
-// Catches a server's HTML page shown as its markup, with a script's code or a link's address, or
-// whole however long it is: what shows is the page's text, cut as any outside text is.
-TEST(OutsideHtmlHead, ShowsThePagesTextOnly)
+// Catches a box that quotes a server's HTML page by its markup (a version service's message, a
+// SOAP fault, an error reply): the box quotes the head of the page's text and the viewer then
+// shows that text whole, never the markup or the script; a short page needs no viewer.
+TEST(MessageBoxTest, QuotedPageShowsItsText)
+{
+    const ServerPage pagina = serverPage(40);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Prima: Errore del server\nRiga 1 del dettaglio & altro\n"), Msg::Ok,
+                 QStringLiteral("Trasmissione"));
+    QString mostrato;
+    ModalScript modals;
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrato));
+    MsgBoxQuoting(QStringLiteral("Prima: "), pagina.html, QStringLiteral(" Dopo."), Msg::Critical,
+                  QStringLiteral("Trasmissione"));
+    ASSERT_EQ(boxes.shown().size(), 1);
+    const QString box = boxes.shown().first().text;
+    EXPECT_FALSE(box.contains(u'<')) << box.toStdString();
+    EXPECT_TRUE(box.contains(QStringLiteral(" [...] Dopo."))) << box.toStdString();
+    EXPECT_EQ(mostrato.toStdString(), pagina.text.toStdString());
+
+    ScriptedMessages corta;
+    corta.expect(QStringLiteral("Prima: Servizio sospeso\nRiprovare domani Dopo."), Msg::Ok);
+    MsgBoxQuoting(QStringLiteral("Prima: "),
+                  QStringLiteral("<html><body><h1>Servizio sospeso</h1><p>Riprovare domani</p></body></html>"),
+                  QStringLiteral(" Dopo."));
+    EXPECT_EQ(corta.shown().first().text, QStringLiteral("Prima: Servizio sospeso\nRiprovare domani Dopo."));
+}
+
+// Catches a server's HTML page shown as its markup, with a script's code or a link's address:
+// what shows is the page's text, whole.
+TEST(OutsideHtmlText, ShowsThePagesTextOnly)
 {
     const struct {
         const char* name;
@@ -299,31 +328,39 @@ TEST(OutsideHtmlHead, ShowsThePagesTextOnly)
          QStringLiteral("<table><tr><th>Codice</th><th>Esito</th></tr><tr><td>12</td><td>Operatore <b>sconosciuto</b>"
                         "</td></tr></table>"),
          QStringLiteral("Codice\nEsito\n12\nOperatore sconosciuto")},
+        {"a long paragraph", QStringLiteral("<p>") + QStringLiteral("parola ").repeated(2000) + QStringLiteral("</p>"),
+         QStringLiteral("parola ").repeated(2000).trimmed()},
     };
     for (const auto& row : table)
-        EXPECT_EQ(outsideHtmlHead(row.html), row.text) << row.name;
+        EXPECT_EQ(outsideHtmlText(row.html), row.text) << row.name;
+}
 
-    const QString lunga = QStringLiteral("<p>") + QStringLiteral("parola ").repeated(2000) + QStringLiteral("</p>");
-    const QString head = outsideHtmlHead(lunga);
-    EXPECT_TRUE(head.endsWith(QStringLiteral(" [...]")));
-    EXPECT_LE(head.size(), OutsideHeadChars + 6);
+// Catches a page whose text loses its end past a box's head, shows its markup, or is read as a
+// page when it is words: the page's text goes on to its end; words stand as they are, "<" and
+// "&" included.
+TEST(OutsideHtmlText, GivesThePagesWholeText)
+{
+    const ServerPage lunga = serverPage(500);
+    EXPECT_EQ(outsideHtmlText(lunga.html), lunga.text);
+    EXPECT_EQ(outsideReadable(lunga.html), lunga.text);
+    EXPECT_EQ(outsideReadable(QStringLiteral("ERRORE: operatore <sconosciuto> & altro")),
+              QStringLiteral("ERRORE: operatore <sconosciuto> & altro"));
 }
 
 // Catches a page read to its end whatever its length, when its text starts further in than a
 // message can mean to be read: what shows is the text before, and that the page goes on.
-TEST(OutsideHtmlHead, ReadsAPageOnlyAsFarAsItsHead)
+TEST(OutsideHtmlText, ReadsAPageOnlyAsFarAsItsFirstMebibyte)
 {
     const QString pagina = QStringLiteral("<h1>Errore</h1>") + QStringLiteral("<b></b>").repeated(2 * 1024 * 1024 / 7)
         + QStringLiteral("<p>oltre</p>");
-    EXPECT_EQ(outsideHtmlHead(pagina), QStringLiteral("Errore [...]"));
-    EXPECT_EQ(outsideHtmlHead(pagina.mid(15)), QStringLiteral("[...]"));
+    EXPECT_EQ(outsideHtmlText(pagina), QStringLiteral("Errore [...]"));
+    EXPECT_EQ(outsideHtmlText(pagina.mid(15)), QStringLiteral("[...]"));
 }
 
-// Catches a page read whole before its head is cut, at a cost that grows with the square of its
-// nesting: a server's page of about 600 KB of tables nested one in the other froze the program
-// for minutes. Its text shows whatever the depth: from the bottom of the nesting and after it,
-// and cut when it goes past the head.
-TEST(OutsideHtmlHead, ShowsADeeplyNestedPage)
+// Catches a page read at a cost that grows with the square of its nesting: a server's page of
+// about 600 KB of tables nested one in the other froze the program for minutes. Its text shows
+// whatever the depth: from the bottom of the nesting and after it, and at every level.
+TEST(OutsideHtmlText, ShowsADeeplyNestedPage)
 {
     const int livelli = 600 * 1024 / 33;
     const QString apre = QStringLiteral("<table><tr><td>");
@@ -331,14 +368,15 @@ TEST(OutsideHtmlHead, ShowsADeeplyNestedPage)
     const QString pagina = QStringLiteral("<html><body><h1>Errore del server</h1>") + apre.repeated(livelli)
         + QStringLiteral("<p>Dettaglio</p>") + chiude.repeated(livelli) + QStringLiteral("<p>Fine</p></body></html>");
     ASSERT_GE(pagina.size(), 600 * 1024);
-    EXPECT_EQ(outsideHtmlHead(pagina), QStringLiteral("Errore del server\nDettaglio\nFine"));
+    EXPECT_EQ(outsideHtmlText(pagina), QStringLiteral("Errore del server\nDettaglio\nFine"));
 
     const QString cella = QStringLiteral("<table><tr><td>Livello&nbsp;");
     QString scritta;
-    for (int i = 0; scritta.size() < 600 * 1024; ++i)
-        scritta += cella + QString::number(i);
-    const QString head = outsideHtmlHead(scritta);
-    EXPECT_TRUE(head.startsWith(QStringLiteral("Livello 0\nLivello 1\nLivello 2\n"))) << head.toStdString();
-    EXPECT_TRUE(head.endsWith(QStringLiteral(" [...]"))) << head.toStdString();
-    EXPECT_EQ(head.count(u'\n'), OutsideHeadLines - 1) << head.toStdString();
+    int celle = 0;
+    for (; scritta.size() < 600 * 1024; ++celle)
+        scritta += cella + QString::number(celle);
+    const QStringList testo = outsideHtmlText(scritta).split(u'\n');
+    ASSERT_EQ(testo.size(), celle);
+    EXPECT_EQ(testo.first(), QStringLiteral("Livello 0"));
+    EXPECT_EQ(testo.last(), QStringLiteral("Livello %1").arg(celle - 1));
 }

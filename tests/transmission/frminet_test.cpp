@@ -13,6 +13,7 @@
 #include "DomandaCampione.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/ServerPage.h"
 #include "support/StandInServer.h"
 
 #include <QApplication>
@@ -26,6 +27,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace Msg = platform::Msg;
 
@@ -169,37 +172,55 @@ TEST_F(FrmInetTest, SuccessSendsTheFileAndDeletesIt)
 struct CasoSenzaFrase {
     const char* nome;
     servizi::Mode modo;
-    const char* nellaRisposta;
+    QString risposta;   // the stand-in's refusal text; empty: its own
+    QString mostrata;   // what the viewer shows, whole
 };
+void PrintTo(const CasoSenzaFrase& c, std::ostream* os) { *os << c.nome; }
 
 class SenzaFraseTest : public FrmInetTest, public ::testing::WithParamInterface<CasoSenzaFrase> {};
 
-// Catches a reply without the exact success phrase (a refusal, the phrase in other capitals)
-// taken for a receipt or passed over in silence: the user is told that nothing was sent and sees
-// the reply; the file stays and the window stays open.
+// Catches a reply without the exact success phrase (a refusal, the phrase in other capitals, an
+// error page) taken for a receipt or passed over in silence: the user is told that nothing was
+// sent and sees the reply as the other services' replies are shown, as plain text: words as they
+// stand, a page by its text whole, never its markup or its script. The file stays and the window
+// stays open.
 TEST_P(SenzaFraseTest, NotSentAndTheReplyIsShown)
 {
     server.standIn().setUploadMode(GetParam().modo);
+    if (!GetParam().risposta.isEmpty())
+        server.standIn().setRefusalText(GetParam().risposta);
     frmInet f(nullptr);
     f.txFrom->setText(Indirizzo);
     QSignalSpy chiusa(&f, &QDialog::finished);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("La domanda NON è stata trasmessa"), Msg::Ok, QStringLiteral("Trasmissione non riuscita"),
                  Msg::Critical);
-    QString mostrata;
+    QString mostrata, titolo;
     ModalScript modals;
-    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrata));
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrata, &titolo));
     f.Cmd_Send->click();
-    EXPECT_TRUE(mostrata.contains(QString::fromLatin1(GetParam().nellaRisposta))) << mostrata.toStdString();
+    EXPECT_EQ(mostrata.toStdString(), GetParam().mostrata.toStdString());
+    EXPECT_EQ(titolo, QStringLiteral("Risposta del server"));
     EXPECT_EQ(chiusa.count(), 0);
     EXPECT_FALSE(trasmessa());
     EXPECT_EQ(amb.folder.readFile(NomeFile), DomandaCampione::FileAtteso());
 }
 
-INSTANTIATE_TEST_SUITE_P(Risposte, SenzaFraseTest,
-                         ::testing::Values(CasoSenzaFrase{"refusal", servizi::Mode::Refusal, "ERRORE: richiesta rifiutata"},
-                                           CasoSenzaFrase{"other capitals", servizi::Mode::NoPhrase,
-                                                          "TRASMISSIONE COMPLETATA CON SUCCESSO"}));
+INSTANTIATE_TEST_SUITE_P(
+    Risposte, SenzaFraseTest,
+    ::testing::Values(
+        CasoSenzaFrase{"refusal", servizi::Mode::Refusal, {}, QStringLiteral("ERRORE: richiesta rifiutata dal server.")},
+        CasoSenzaFrase{"other capitals", servizi::Mode::NoPhrase, {},
+                       QStringLiteral("TRASMISSIONE COMPLETATA CON SUCCESSO?\nIl file e' in attesa di verifica.\n")},
+        CasoSenzaFrase{"error page", servizi::Mode::HtmlPage, {},
+                       QStringLiteral("Errore di runtime del server\nSi è verificato un errore durante l'elaborazione "
+                                      "della richiesta.")},
+        CasoSenzaFrase{"long error page", servizi::Mode::Refusal, serverPage(60).html, serverPage(60).text}),
+    [](const ::testing::TestParamInfo<CasoSenzaFrase>& info) {
+        std::string nome = info.param.nome;
+        std::replace(nome.begin(), nome.end(), ' ', '_');
+        return nome;
+    });
 
 // Catches an HTTP error of the upload taken for a reply, or deleting the file.
 TEST_F(FrmInetTest, HttpErrorKeepsTheFile)
