@@ -176,6 +176,8 @@ EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga)
             platform::Database::Transaction transazione(db);
             VerificaDomandaNonStampata(db, gNumDoma);
             esito = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne);
+            if (riga.completa && (esito == UpdateOutcome::Stored || esito == UpdateOutcome::Unchanged))
+                riga.completa(db);
             transazione.commit();
         }
         if (esito == UpdateOutcome::Missing)

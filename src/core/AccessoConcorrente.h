@@ -97,9 +97,13 @@ struct RigaDaAggiornare {
     QStringList chiavi;
     QVariantList valoriChiave;
     QList<platform::ColumnEdit> colonne;
+    // For a row that holds values worked out from its other columns: run in the store's
+    // transaction once the row holds the window's changes, it writes those values again from what
+    // the row holds then, which may be the window's changes beside another workstation's.
+    std::function<void(platform::Database&)> completa = {};
 };
-// The same store for such a row (platform::updateRow, in a transaction with the printed check).
-// On Ricaricato the caller reads the row again itself.
+// The same store for such a row (platform::updateRow, in a transaction with the printed check,
+// then completa). On Ricaricato the caller reads the row again itself.
 EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga);
 
 // Whether the value a window stores for a column is only the way it showed the value read: a box

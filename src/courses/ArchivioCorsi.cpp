@@ -1,5 +1,6 @@
 #include "courses/ArchivioCorsi.h"
 
+#include "core/CalcoloPreventivo.h"
 #include "platform/Errore.h"
 
 #include <QSqlQuery>
@@ -124,7 +125,27 @@ RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QLi
             {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("SedeInteressata"),
              QStringLiteral("Corso")},
             ChiaveCorso(sede, corso),
-            modifiche};
+            modifiche,
+            [sede, corso](platform::Database& db) { CompletaPreventivo(db, sede, corso); }};
+}
+
+void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    const QStringList chiavi{QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                             QStringLiteral("SedeInteressata"), QStringLiteral("Corso")};
+    const QStringList colonne = Preventivo::ColonneIngressi() + Preventivo::ColonneDerivate();
+    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), chiavi, ChiaveCorso(sede, corso), colonne);
+    if (!q.next())
+        return;
+    const Preventivo::RigaMemorizzata riga = [&q, &colonne](const QString& colonna) {
+        return q.value(static_cast<int>(colonne.indexOf(colonna)));
+    };
+    QList<platform::ColumnEdit> scritte;
+    for (const Preventivo::Discordanza& d : Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
+        scritte.append({d.colonna, d.memorizzato, d.atteso});
+    // Matched on what was just read, in the same write transaction: nothing can have changed it.
+    if (!scritte.isEmpty())
+        platform::updateRow(db, QStringLiteral("CorsiProp"), chiavi, ChiaveCorso(sede, corso), scritte);
 }
 
 platform::UpdateOutcome Aggiorna(platform::Database& db, const Sede& sede, const QString& corso,

@@ -58,8 +58,15 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
 // its names in any case) and the value it stores now.
 QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, const QHash<QString, QVariant>& lette);
 
-// The stored course's row with those changes, for the store that asks (AggiornaRiga).
+// The stored course's row with those changes, for the store that asks (AggiornaRiga); the store
+// ends with CompletaPreventivo in its transaction.
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QList<platform::ColumnEdit>& modifiche);
+
+// Writes the course's total duration, training hours and split (the columns that the card works
+// out from the others) as the card's rule gives them for the inputs the row holds now, where they
+// differ: a store that lands beside another workstation's change of other inputs leaves a course
+// that agrees with itself. Run inside the store's write transaction.
+void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString& corso);
 
 // Writes into the stored course the columns whose value differs from the value read, where the
 // row still holds those values; with sovrascrivi by the key alone (platform::updateRow).

@@ -172,14 +172,6 @@ QString TestoRegola(const QVariant& valore)
     return testoValore(valore);
 }
 
-QString TestoImporto(const QVariant& valore)
-{
-    const std::optional<double> numero = Numeri::NumeroColonna(valore);
-    if (numero)
-        return Numeri::Formatta(*numero, Numeri::MascheraImporto);
-    return nullo(valore) ? QString() : valore.toString();
-}
-
 QString TestoSemplice(const QVariant& valore)
 {
     return nullo(valore) ? QString() : testoValore(valore);

@@ -5,6 +5,7 @@
 // how the card's values become the columns when it is stored, and whether the card still shows
 // what its row holds. Plain functions over SchedaCorso and column values.
 
+#include "core/CalcoloPreventivo.h"
 #include "courses/SchedaCorso.h"
 
 #include <QList>
@@ -39,7 +40,7 @@ int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura)
 
 // How a column becomes its control's text when a course is shown.
 QString TestoRegola(const QVariant& valore);     // unchanged text; a Null throws Errore 94
-QString TestoImporto(const QVariant& valore);    // "#,##0.00"; "" for Null
+using Preventivo::TestoImporto;                  // "#,##0.00"; "" for Null
 QString TestoSemplice(const QVariant& valore);   // ordinary text form; "" for Null
 QString Opzione(const QVariant& valore);         // "S", "N", or "" for Null and anything else
 bool Spunta(const QVariant& valore);             // a tick: not 0

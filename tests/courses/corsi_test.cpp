@@ -2,7 +2,9 @@
 
 #include "courses/AmbienteCorsi.h"
 
+#include "core/CalcoloPreventivo.h"
 #include "core/DataEnvironment.h"
+#include "core/Numeri.h"
 #include "main/MainAzioni.h"
 #include "core/Switch.h"
 #include "courses/EleCorsi.h"
@@ -635,6 +637,177 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"La sede è stata cancellata da un'altra postazione.", Msg::Ok}}},
                   "",
                   ""}),
+    CaseName());
+
+// Two workstations on one course's cost sheet: the other one (a second process) changes one input
+// and stores the figures that follow from its inputs; this card changes another input and stores
+// with "Sì". Catches a merged row whose figures were worked out from inputs it no longer holds
+// (this card's split, or total duration, over the other workstation's hours, pupils or rates):
+// printed and sent, it disagrees with itself. The stored row is the card's rule applied to the
+// inputs it holds, with both changes, and the card shows exactly that row.
+struct CasoPreventivo : OtherWorkstationCase {
+    const char* casella;   // the box this card changes
+    const char* testo;     // to this text
+    const char* riga;      // the stored row afterwards (kColonnePreventivo)
+    const char* totale;    // lblTot afterwards
+};
+
+const char* const kColonnePreventivo =
+    "NumAll, TotOreIter, OreFF, OreStage, OreFI, ParamA1, ParamOre, ParamC1, ParamTA1, ParamTOre, ParamTC1, "
+    "ParamProgettazione, Param70, Param71, Param72, Param73, Param74, Param70P, Param71P, Param72P, Param73P, Param74P";
+
+// The card's boxes of those columns, and the stored row's values as the card shows them.
+QString caselleMostrate(const Corsi& c)
+{
+    QStringList v{c.txtNumAll->text(), c.txtTotIter->text(), c.txtOreFF->text(), c.txtOreStage->text(),
+                  c.txtOreFI->text(),  c.txtA1->text(),      c.txtnOre->text(),  c.TxtNumAllC->text(),
+                  c.txtTA1->text(),    c.txtTOre->text(),    c.TxtTC1->text(),   c.txtProgettazione->text()};
+    for (const QLineEdit* e : c.importi())
+        v << e->text();
+    for (const QLineEdit* e : c.percentuali())
+        v << e->text();
+    return v.join(QLatin1Char('|'));
+}
+
+QString rigaComeMostrata(const QString& corso)
+{
+    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT ") + QLatin1String(kColonnePreventivo)
+                                        + QStringLiteral(" FROM CorsiProp WHERE Corso = ?"),
+                                    {corso});
+    if (!q.next())
+        return QStringLiteral("<nessuna riga>");
+    QStringList v;
+    for (int i = 0; i < q.record().count(); ++i) {
+        const QString nome = q.record().fieldName(i);
+        const bool importo = nome == QLatin1String("ParamA1") || nome == QLatin1String("ParamTA1")
+                             || nome == QLatin1String("ParamProgettazione")
+                             || (nome.startsWith(QLatin1String("Param7")) && !nome.endsWith(QLatin1Char('P')));
+        v << (importo ? Preventivo::TestoImporto(q.value(i)) : Numeri::TestoColonna(q.value(i)));
+    }
+    return v.join(QLatin1Char('|'));
+}
+
+// The stored derived columns that differ from what the card's rule gives for the stored inputs.
+QStringList discordanzeMemorizzate(const QString& corso)
+{
+    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = ?"), {corso});
+    if (!q.next())
+        return {QStringLiteral("<nessuna riga>")};
+    const Preventivo::RigaMemorizzata riga = [&q](const QString& colonna) { return q.value(colonna); };
+    QStringList colonne;
+    for (const Preventivo::Discordanza& d : Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
+        colonne << d.colonna;
+    return colonne;
+}
+
+class PreventivoDuePostazioni : public CorsiTest, public ::testing::WithParamInterface<CasoPreventivo> {};
+
+TEST_P(PreventivoDuePostazioni, TheMergedRowIsWholeAndShown)
+{
+    const CasoPreventivo& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    Corsi& c = apri();
+    QLineEdit* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    casella->setText(QString::fromUtf8(caso.testo));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    c.cmdSalva_Click();
+    EXPECT_EQ(riga(QStringLiteral("SELECT ") + QLatin1String(kColonnePreventivo)
+                   + QStringLiteral(" FROM CorsiProp WHERE Corso = '0001'")),
+              QString::fromUtf8(caso.riga));
+    EXPECT_EQ(discordanzeMemorizzate(QStringLiteral("0001")), QStringList());
+    ASSERT_EQ(c.lblCorso->text(), "0001");
+    EXPECT_EQ(caselleMostrate(c), rigaComeMostrata(QStringLiteral("0001")));
+    EXPECT_EQ(c.lblTot->text(), QString::fromUtf8(caso.totale));
+    EXPECT_EQ(c.lblTotAnno->text(), QString::fromUtf8(caso.totale));
+    EXPECT_TRUE(c.CorsoNonModificato());
+    // The other course is untouched.
+    EXPECT_EQ(discordanzeMemorizzate(QStringLiteral("0002")), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, PreventivoDuePostazioni,
+    ::testing::Values(
+        CasoPreventivo{{"TrainingHoursElsewhereDesignHere",
+                        {"UPDATE CorsiProp SET OreFF = 400, TotOreIter = 1400, ParamOre = 400, Param70 = 17880, "
+                         "Param71 = 44700, Param72 = 8940, Param73 = 8940, Param74 = 8940 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtProgettazione", "2.000,00",
+                       "NumAll=15|TotOreIter=1400|OreFF=400|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=400|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=2000|Param70=18080|Param71=45200|"
+                       "Param72=9040|Param73=9040|Param74=9040|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "90.400,00"},
+        CasoPreventivo{{"PupilsElsewhereTrainingRateHere",
+                        {"UPDATE CorsiProp SET NumAll = 18, ParamC1 = 18, Param70 = 16140, Param71 = 40350, Param72 = 8070, "
+                         "Param73 = 8070, Param74 = 8070 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtA1", "14,00",
+                       "NumAll=18|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14|ParamOre=300|ParamC1=18|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=15600|Param71=39000|"
+                       "Param72=7800|Param73=7800|Param74=7800|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "78.000,00"},
+        CasoPreventivo{{"TrainingRateElsewhereTrainingHoursHere",
+                        {"UPDATE CorsiProp SET ParamA1 = 12, Param70 = 11280, Param71 = 28200, Param72 = 5640, Param73 = 5640, "
+                         "Param74 = 5640 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtOreFF", "400",
+                       "NumAll=15|TotOreIter=1400|OreFF=400|OreStage=800|OreFI=200|ParamA1=12|ParamOre=400|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=14880|Param71=37200|"
+                       "Param72=7440|Param73=7440|Param74=7440|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "74.400,00"},
+        CasoPreventivo{{"TutoringRateElsewherePupilsHere",
+                        {"UPDATE CorsiProp SET ParamTA1 = 30, Param70 = 13490, Param71 = 33725, Param72 = 6745, Param73 = 6745, "
+                         "Param74 = 6745 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtNumAll", "12",
+                       "NumAll=12|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=12|"
+                       "ParamTA1=30|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=10880|Param71=27200|"
+                       "Param72=5440|Param73=5440|Param74=5440|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "54.400,00"},
+        CasoPreventivo{{"TutoringHoursElsewhereDesignHere",
+                        {"UPDATE CorsiProp SET ParamTOre = 20, Param70 = 13810, Param71 = 34525, Param72 = 6905, Param73 = 6905, "
+                         "Param74 = 6905 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtProgettazione", "500,00",
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=20|ParamTC1=4|ParamProgettazione=500|Param70=13710|Param71=34275|"
+                       "Param72=6855|Param73=6855|Param74=6855|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "68.550,00"},
+        CasoPreventivo{{"TutoringPupilsElsewhereTrainingRateHere",
+                        {"UPDATE CorsiProp SET ParamTC1 = 2, Param70 = 13390, Param71 = 33475, Param72 = 6695, Param73 = 6695, "
+                         "Param74 = 6695 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtA1", "14,00",
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=2|ParamProgettazione=1000|Param70=12940|Param71=32350|"
+                       "Param72=6470|Param73=6470|Param74=6470|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "64.700,00"},
+        CasoPreventivo{{"DesignElsewhereTutoringHoursHere",
+                        {"UPDATE CorsiProp SET ParamProgettazione = 3000, Param70 = 13930, Param71 = 34825, Param72 = 6965, "
+                         "Param73 = 6965, Param74 = 6965 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtTOre", "20",
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=20|ParamTC1=4|ParamProgettazione=3000|Param70=14210|Param71=35525|"
+                       "Param72=7105|Param73=7105|Param74=7105|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "71.050,00"},
+        CasoPreventivo{{"PercentagesElsewhereDesignHere",
+                        {"UPDATE CorsiProp SET Param70P = 15, Param71P = 55, Param70 = 10147.5, Param71 = 37207.5 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtProgettazione", "2.000,00",
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=2000|Param70=10297.5|Param71=37757.5|"
+                       "Param72=6865|Param73=6865|Param74=6865|Param70P=15|Param71P=55|Param72P=10|Param73P=10|Param74P=10",
+                       "68.650,00"},
+        CasoPreventivo{{"StageHoursElsewhereOwnStudyHoursHere",
+                        {"UPDATE CorsiProp SET OreStage = 900, TotOreIter = 1400 WHERE Corso = '0001'"},
+                        {{kChangedElsewhere, Msg::Yes}}},
+                       "txtOreFI", "300",
+                       "NumAll=15|TotOreIter=1500|OreFF=300|OreStage=900|OreFI=300|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=13530|Param71=33825|"
+                       "Param72=6765|Param73=6765|Param74=6765|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "67.650,00"}),
     CaseName());
 
 // Catches a site holding 9999 given a fifth-digit code, or a refused insert leaving the card as a

@@ -1,0 +1,106 @@
+#pragma once
+
+// The cost sheet of a course ("C.4 Preventivo di spesa del corso") worked out from its inputs, in
+// whole cents: the total duration, the two rows of unit cost × hours × pupils, their totals, the
+// course total and its split into the five items a) to e) by whole percentages with the rounding
+// residue given to b). The inputs are read as the course card reads its boxes, so that the card
+// (courses/Preventivo, which shows the figures), the store of a course (which writes the figures
+// again from the inputs actually stored) and the completeness check (which compares a stored
+// course's figures with those its stored inputs give) follow one rule.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+
+namespace Preventivo {
+
+inline constexpr int NumeroVoci = 5;   // a) Preparazione .. e) Indiretti
+inline constexpr int VoceRealizzazione = 1;   // b), which takes the rounding residue
+inline constexpr int VoceIndiretti = 4;       // e)
+
+// The reading rule of the sheet: a text that reads as an Italian number counts as that number,
+// anything else (the empty text included) as 0; whole numbers round half to even and count as 0
+// when they do not fit their type.
+qint64 ImportoLetto(QStringView testo);
+qint32 OreLette(QStringView testo);
+qint16 AllieviLetti(QStringView testo);
+// A percentage box: the whole number its leading digits form, 0 when it starts with none. The
+// split, the test for 100 and the stored value all read a percentage this way, so they agree.
+qint16 PercentualeLetta(QStringView testo);
+
+// unit cost × hours × pupils, in cents (saturating; no real sheet comes near the limit).
+qint64 TotaleRiga(qint64 costoOrario, qint64 ore, qint64 allievi);
+
+struct Ripartizione {
+    std::array<qint64, NumeroVoci> importi{};
+    qint64 residuo = 0;   // added to b) (already included in importi[1])
+};
+
+// The split of the course total: each item's share of the total (half up to the cent); when every
+// percentage box holds a text and the percentages add up to exactly 100, the cents that the
+// shares miss or exceed go to b), so that the items add up to the total.
+Ripartizione Ripartisci(qint64 totale, const std::array<QString, NumeroVoci>& percentuali);
+// The residue that the split gives to b) for these percentages (0 when it gives none).
+qint64 Residuo(qint64 totale, const std::array<QString, NumeroVoci>& percentuali);
+
+// The inputs of the sheet as the card's boxes hold them.
+struct Ingressi {
+    QString oreFF;               // txtOreFF: hours at the institution, also the training row's hours
+    QString oreStage;            // txtOreStage
+    QString oreFI;               // txtOreFI
+    QString costoFormazione;     // txtA1
+    QString allieviFormazione;   // TxtNumAllC
+    QString costoTutoring;       // txtTA1
+    QString oreTutoring;         // txtTOre
+    QString allieviTutoring;     // TxtTC1
+    QString progettazione;       // txtProgettazione
+    std::array<QString, NumeroVoci> percentuali;   // txt70P .. txt74P
+};
+
+// What follows from them; money in cents.
+struct Figure {
+    qint64 totaleOre = 0;       // txtTotIter: the three kinds of hours added
+    QString oreFormazione;      // txtnOre: the hours at the institution, as typed
+    qint64 formazione = 0;      // lbla11Tot
+    qint64 tutoring = 0;        // lblTa11Tot
+    qint64 corso = 0;           // lblTot: both rows and the design costs
+    std::array<qint64, NumeroVoci> importi{};   // txt70 .. txt74
+    qint64 ripartito = 0;       // lblTotAnno: the sum of the split
+};
+Figure Calcola(const Ingressi& ingressi);
+
+// A stored course (its CorsiProp row), a column's value by its name.
+using RigaMemorizzata = std::function<QVariant(const QString& colonna)>;
+
+// The columns of a course row that hold the sheet's inputs, and those that hold what the card
+// works out from them: TotOreIter, ParamOre and the split Param70 .. Param74.
+const QStringList& ColonneIngressi();
+const QStringList& ColonneDerivate();
+
+// An amount column as the card shows it in its box: "#,##0.00"; "" for Null; a text that is no
+// number as it is.
+QString TestoImporto(const QVariant& valore);
+
+// The inputs of a stored course as the card shows them when it opens the course: an amount as
+// TestoImporto, a number in its plain form; a Null column as the empty box.
+Ingressi IngressiMemorizzati(const RigaMemorizzata& riga);
+
+// A derived column of a stored course that does not hold what its inputs give: what it holds and
+// what it should hold, as the card's store writes it (TotOreIter and ParamOre whole numbers,
+// ParamOre Null for no hours at the institution, an amount as plain text with "." before the
+// decimals). Hours compare as numbers, amounts to the cent, as they are printed and sent; a Null
+// agrees only with a Null.
+struct Discordanza {
+    QString colonna;
+    QVariant memorizzato;
+    QVariant atteso;
+};
+// Those of the course, in the order of ColonneDerivate(); none for a course that is whole.
+QList<Discordanza> Discordanze(const Figure& figure, const RigaMemorizzata& riga);
+
+} // namespace Preventivo
