@@ -1,5 +1,6 @@
 #include "printing/ControllaDatiDomanda.h"
 
+#include "core/CalcoloPreventivo.h"
 #include "core/Connessione.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QSqlQuery>
 
 #include <functional>
 #include <optional>
@@ -215,6 +217,64 @@ QString regolaFileTrasmissione()
     return valore ? valore->descrizione() + Fine : QString();
 }
 
+// A stored figure and the one the course's inputs give, as the course card shows them: hours as
+// plain digits, amounts with two decimals.
+QString valeOppureVuoto(const QVariant& memorizzato, bool importo)
+{
+    if (vuoto(memorizzato))
+        return QStringLiteral("è vuoto");
+    return QStringLiteral("vale ") + (importo ? Preventivo::TestoImporto(memorizzato) : Numeri::TestoColonna(memorizzato));
+}
+
+QString discordanza(const QSqlQuery& corso, const Preventivo::Figure& figure, const Preventivo::Discordanza& d)
+{
+    QString dettaglio;
+    if (d.colonna == QLatin1String("TotOreIter")) {
+        dettaglio = valeOppureVuoto(d.memorizzato, false) + QStringLiteral(", mentre le ore del corso sommano a ")
+                    + QString::number(figure.totaleOre);
+    } else if (d.colonna == QLatin1String("ParamOre")) {
+        dettaglio = valeOppureVuoto(d.memorizzato, false) + QStringLiteral(", mentre le ")
+                    + EtichettaCampo(QStringLiteral("OreFF"))
+                    + (figure.oreFormazione.isEmpty() ? QStringLiteral(" non sono indicate")
+                                                      : QStringLiteral(" sono ") + figure.oreFormazione);
+    } else {
+        dettaglio = valeOppureVuoto(d.memorizzato, true)
+                    + QStringLiteral(", mentre la ripartizione del totale complessivo spese del corso, ")
+                    + Numeri::FormattaCentesimi(figure.corso, Numeri::MascheraImporto) + QStringLiteral(", dà ")
+                    + Preventivo::TestoImporto(d.atteso);
+    }
+    return QStringLiteral("Nella Scheda Corso, per il ") + NomeCorso(corso) + QStringLiteral(", il campo ")
+           + EtichettaCampo(d.colonna) + QLatin1Char(' ') + dettaglio
+           + QStringLiteral(": aprire il corso e salvarlo di nuovo.") + Fine;
+}
+
+// Last, each course's figures (total duration, training hours, split) against those that its
+// stored inputs give with the course card's own rule: what is printed and sent must agree with
+// itself. The card's other rules are not run again here.
+QString regolaPreventivi()
+{
+    QString esito;
+    passo([&] {
+        esito.clear();
+        const QStringList colonne = Preventivo::ColonneIngressi() + Preventivo::ColonneDerivate();
+        QSqlQuery q = DE().CorsiDB.execForward(QStringLiteral("SELECT GrupOpe, Operatore, SedeInteressata, Corso, ")
+                                                   + colonne.join(QStringLiteral(", "))
+                                                   + QStringLiteral(" FROM CorsiProp WHERE NumDoma = ? "
+                                                                    "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
+                                               {gNumDoma});
+        const Preventivo::RigaMemorizzata riga = [&q, &colonne](const QString& colonna) {
+            return q.value(4 + static_cast<int>(colonne.indexOf(colonna)));
+        };
+        while (esito.isEmpty() && q.next()) {
+            const Preventivo::Figure figure = Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga));
+            const QList<Preventivo::Discordanza> discordanze = Preventivo::Discordanze(figure, riga);
+            if (!discordanze.isEmpty())
+                esito = discordanza(q, figure, discordanze.first());
+        }
+    });
+    return esito;
+}
+
 } // namespace
 
 bool ControllaDatiDomanda(platform::Progress& attesa)
@@ -255,6 +315,8 @@ bool ControllaDatiDomanda(platform::Progress& attesa)
             messaggio = regoleSedi();
             if (messaggio.isEmpty())
                 messaggio = regolaFileTrasmissione();
+            if (messaggio.isEmpty())
+                messaggio = regolaPreventivi();
         }
     }
     lettura.reset();

@@ -215,6 +215,7 @@ QString etichetta(const QString& colonna)
             {"AttEcono", "ATTIVITÀ ECONOMICA (ISTAT)"},
             {"TotOreIter", "DURATA COMPLESSIVA ORE"},
             {"OreFF", "ORE DI IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA"},
+            {"ParamOre", "NUM. ORE DELLA FORMAZIONE C/O L'ISTITUZIONE FORMATIVA"},
             {"ParamA1", "EURO DELLA FORMAZIONE C/O L'ISTITUZIONE FORMATIVA"},
             {"ParamTA1", "EURO DEL TUTORING INDIVIDUALIZZATO"},
             {"ParamProgettazione", "PROGETTAZIONE"},
@@ -816,6 +817,16 @@ QString FormaImporto(const QVariant& valore)
 {
     const std::optional<qint64> centesimi = centesimiImporto(valore);
     return centesimi ? importo(*centesimi) : QString();
+}
+
+QString NomeCorso(const QSqlQuery& riga, int colonnaCorso)
+{
+    return nomeCorso(riga, colonnaCorso);
+}
+
+QString EtichettaCampo(const QString& colonna)
+{
+    return etichetta(colonna);
 }
 
 QString ValoreNonTrasmissibile::descrizione() const

@@ -37,6 +37,8 @@
 
 #include <optional>
 
+class QSqlQuery;
+
 // A value of the application that the transmission file cannot carry as it stands.
 struct ValoreNonTrasmissibile {
     QString scheda;   // the window where it is corrected ("Scheda Operatore"); "" for the sender's address
@@ -56,6 +58,12 @@ struct ValoreNonTrasmissibile {
 // Shows nothing and writes nothing; the sender's address, not known yet, is left out. A failure
 // to read is thrown as Errore.
 std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma);
+
+// How the messages name a course and a field of the data: "corso 0001 della sede A 57 - 1" from a
+// row whose first three columns are the group, the operator and the site; "DURATA COMPLESSIVA ORE"
+// for TotOreIter (a column without a name of its own in upper case).
+QString NomeCorso(const QSqlQuery& riga, int colonnaCorso = 3);
+QString EtichettaCampo(const QString& colonna);
 
 // Writes the file of application numDoma; true when it is complete under its name. Sets
 // gNomeFileTrasm to the name (without folder) on success and leaves it empty otherwise.

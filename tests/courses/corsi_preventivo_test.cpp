@@ -5,8 +5,11 @@
 
 #include "courses/AmbienteCorsi.h"
 
+#include "main/PannelliAttesa.h"
 #include "platform/MessageBox.h"
+#include "printing/ControllaDatiDomanda.h"
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 #include "support/QueuedClick.h"
 
 #include <QApplication>
@@ -284,6 +287,50 @@ TEST_F(CorsiPreventivoTest, DelegationSiStoresOnceWhateverIsClickedMeanwhile)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
     EXPECT_FALSE(c.mNuovoCorso);
     c.hide();
+}
+
+// Catches the completeness check refusing a course that the card itself stored (it would ask the
+// user to store again a course that is already whole): a new course whose split gives its rest to
+// b), and a course stored with "Sì" beside another workstation's change of its hours. Without the
+// store completing the merged course's figures, the check refuses that course.
+TEST_F(CorsiPreventivoTest, TheCheckPassesTheCoursesTheCardStores)
+{
+    // The rules before the courses' figures hold for the application and its legal seat.
+    esegui(QStringLiteral("UPDATE CorsiSediInteressate SET Riferimento = 'ANNA' WHERE NumDoma = 5 AND SedeInteressata = 1"));
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = mostra(1);
+
+    QTest::mouseClick(c.cmdInserisci, Qt::LeftButton);
+    compila(c);
+    // 13,33 × 300 × 15 + 35,00 × 10 × 4 + 1.000,02 = 62.385,02: the shares miss a cent, which b) takes.
+    digita(c.txtA1, QStringLiteral("13,33"));
+    digita(c.txtProgettazione, QStringLiteral("1000,02"));
+    const char* quote[] = {"17", "51", "11", "11", "10"};
+    for (size_t i = 0; i < 5; ++i)
+        digita(c.percentuali()[i], QLatin1String(quote[i]));
+    c.OptPartner[1]->click();
+    c.OptDelega[1]->click();
+    passo(c, 'V');
+    ASSERT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(riga(QStringLiteral("SELECT Param70, Param71, Param74 FROM CorsiProp WHERE Corso = '0002'")),
+              "Param70=10605.45|Param71=31816.37|Param74=6238.5");
+
+    QTest::mouseClick(c.cmdFirst, Qt::LeftButton);
+    ASSERT_EQ(c.lblCorso->text(), "0001");
+    digita(c.txtProgettazione, QStringLiteral("2000"));
+    const OtherWorkstationCase altra{"",
+                                     {"UPDATE CorsiProp SET OreFF = 400, TotOreIter = 1400, ParamOre = 400, "
+                                      "Param70 = 17880, Param71 = 44700, Param72 = 8940, Param73 = 8940, Param74 = 8940 "
+                                      "WHERE Corso = '0001'"},
+                                     {{kChangedElsewhere, Msg::Yes}}};
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, altra, *boxes));
+    passo(c, 'V');
+    EXPECT_EQ(riga(QStringLiteral("SELECT OreFF, ParamProgettazione, Param71 FROM CorsiProp WHERE Corso = '0001'")),
+              "OreFF=400|ParamProgettazione=2000|Param71=45200");
+    c.hide();
+
+    PannelloAttesa attesa(nullptr);
+    EXPECT_TRUE(ControllaDatiDomanda(attesa));
 }
 
 } // namespace

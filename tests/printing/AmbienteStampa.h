@@ -44,13 +44,15 @@ public:
     static void corso(qint32 numDoma, const QString& grupOpe, qint32 operatore, qint32 sede, const QString& corso,
                       const QVariant& compoResp = {})
     {
-        // Every field the course card stores, so that the course prints without a failure.
+        // Every field the course card stores, so that the course prints without a failure, with the
+        // figures that follow from its inputs: 10,00 × 600 × 12 = 72.000,00, all of it to a).
         esegui(QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, CompoResp, "
                               "DesQualif, CodAsse, CodMisura, CodAzione, NumAll, TotOreIter, OreFF, OreStage, OreFI, "
                               "ParamA1, ParamOre, ParamC1, ParamTA1, ParamTOre, ParamTC1, ParamProgettazione, Param70, "
-                              "Param71, Param72, Param73, Param74, Partner, Delega) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, 'B', 'B1', '01', 12, 600, 400, 200, 0, 10, 600, 12, 0, 0, 0, "
-                              "0, 72000, 0, 0, 0, 0, 'N', 'N')"),
+                              "Param71, Param72, Param73, Param74, Param70P, Param71P, Param72P, Param73P, Param74P, "
+                              "Partner, Delega) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, 'B', 'B1', '01', 12, 600, 600, 0, 0, 10, 600, 12, 0, 0, 0, "
+                              "0, 72000, 0, 0, 0, 0, 100, 0, 0, 0, 0, 'N', 'N')"),
                {grupOpe, operatore, sede, corso, numDoma, compoResp, QStringLiteral("Corso ") + corso});
     }
 

@@ -172,3 +172,100 @@ TEST(ControllaDatiDomanda, ProgressBarSizedOnTheCourses)
     EXPECT_EQ(attesa.PB1->minimum(), 1);
     EXPECT_EQ(valori, (QList<int>{1, 2}));
 }
+
+namespace {
+
+QString corso(int sede, const char* corsoCodice, const char* assegnazioni)
+{
+    return QStringLiteral("UPDATE CorsiProp SET ") + QString::fromLatin1(assegnazioni)
+           + QStringLiteral(" WHERE NumDoma = 70 AND SedeInteressata = %1 AND Corso = '%2'")
+                 .arg(sede)
+                 .arg(QLatin1String(corsoCodice));
+}
+
+QString figura(const char* corsoESede, const char* testo)
+{
+    return QStringLiteral("Nella Scheda Corso, per il corso ") + QString::fromUtf8(corsoESede) + QStringLiteral(", il campo ")
+           + QString::fromUtf8(testo) + QStringLiteral(": aprire il corso e salvarlo di nuovo.") + Fine;
+}
+
+} // namespace
+
+// Each row catches a course whose stored figures disagree with its stored inputs passing the
+// check (its original would print one total beside a split of another, and the file would carry
+// the split), a message that does not name the site, the course and the figure, or a course that
+// agrees with itself refused for a Null or an empty percentage that the course card reads its way
+// (an empty box counts as 0; the rest of the split goes to b) only when all five percentages are
+// there and make 100). The courses of AmbienteStampa: 10,00 × 600 × 12 = 72.000,00, all to a).
+TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
+{
+    const QList<Caso> casi = {
+        {"whole courses pass", {}, QString()},
+        {"a split one euro off", {corso(2, "0001", "Param70 = 71999")},
+         figura("0001 della sede A 12 - 2",
+                "PREPARAZIONE vale 71.999,00, mentre la ripartizione del totale complessivo spese del corso, "
+                "72.000,00, dà 72.000,00")},
+        {"a design cost changed without its split", {corso(1001, "0001", "ParamProgettazione = 1000")},
+         figura("0001 della sede A 12 - 1001",
+                "PREPARAZIONE vale 72.000,00, mentre la ripartizione del totale complessivo spese del corso, "
+                "73.000,00, dà 73.000,00")},
+        {"training hours unlike those at the institution", {corso(1, "0002", "ParamOre = 500")},
+         figura("0002 della sede A 12 - 1",
+                "NUM. ORE DELLA FORMAZIONE C/O L'ISTITUZIONE FORMATIVA vale 500, mentre le ORE DI IMPEGNO PRESSO "
+                "L'ISTITUZIONE FORMATIVA sono 600")},
+        {"total duration unlike the sum of the hours", {corso(1, "0001", "TotOreIter = 700")},
+         figura("0001 della sede A 12 - 1", "DURATA COMPLESSIVA ORE vale 700, mentre le ore del corso sommano a 600")},
+        {"hours and split changed together elsewhere, the total duration left behind",
+         {corso(2, "0001", "OreFF = 500, ParamOre = 500, Param70 = 60000")},
+         figura("0001 della sede A 12 - 2", "DURATA COMPLESSIVA ORE vale 600, mentre le ore del corso sommano a 500")},
+        {"the first course that disagrees, in the file's order",
+         {corso(1001, "0001", "TotOreIter = 1"), corso(2, "0001", "Param70 = 1")},
+         figura("0001 della sede A 12 - 2",
+                "PREPARAZIONE vale 1,00, mentre la ripartizione del totale complessivo spese del corso, 72.000,00, dà "
+                "72.000,00")},
+        {"total duration Null", {corso(1, "0001", "TotOreIter = NULL")},
+         figura("0001 della sede A 12 - 1", "DURATA COMPLESSIVA ORE è vuoto, mentre le ore del corso sommano a 600")},
+        {"a split amount Null", {corso(1, "0001", "Param72 = NULL")},
+         figura("0001 della sede A 12 - 1",
+                "DIFFUSIONE RISULTATI è vuoto, mentre la ripartizione del totale complessivo spese del corso, "
+                "72.000,00, dà 0,00")},
+        {"design costs Null count as none", {corso(1, "0001", "ParamProgettazione = NULL")}, QString()},
+        {"an amount within the cent passes", {corso(1, "0001", "Param70 = 72000.004")}, QString()},
+        {"all five percentages make 100: the rest goes to b)",
+         {corso(1, "0001", "ParamProgettazione = 0.01, Param70P = 50, Param71P = 50, Param70 = 36000.01, Param71 = 36000")},
+         QString()},
+        {"a percentage Null: no rest to b)",
+         {corso(1, "0001",
+                "ParamProgettazione = 0.01, Param70P = 50, Param71P = 50, Param74P = NULL, Param70 = 36000.01, "
+                "Param71 = 36000.01")},
+         QString()},
+        {"a percentage Null and the rest given to b) all the same",
+         {corso(1, "0001",
+                "ParamProgettazione = 0.01, Param70P = 50, Param71P = 50, Param74P = NULL, Param70 = 36000.01, "
+                "Param71 = 36000")},
+         figura("0001 della sede A 12 - 1",
+                "REALIZZAZIONE vale 36.000,00, mentre la ripartizione del totale complessivo spese del corso, "
+                "72.000,01, dà 36.000,01")},
+        {"no percentage at all: nothing split", {corso(2, "0001", "Param70P = NULL, Param70 = 0")}, QString()},
+        {"an earlier rule is shown first", {domanda("LegNome = ''"), corso(1, "0001", "TotOreIter = 700")},
+         operatore("deve essere inserito il LEGALE RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE.")},
+        {"another application's course is not read", {QStringLiteral("UPDATE CorsiProp SET TotOreIter = 1 WHERE NumDoma = 900")},
+         QString()},
+    };
+
+    AmbienteStampa ambiente;
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        platform::Database::Transaction modifiche(DE().CorsiDB);
+        for (const QString& sql : caso.modifiche)
+            AmbienteStampa::esegui(sql);
+        PannelloAttesa attesa(nullptr);
+        ScriptedMessages boxes;
+        if (!caso.atteso.isEmpty())
+            boxes.expect(caso.atteso.left(40), Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
+        EXPECT_EQ(ControllaDatiDomanda(attesa), caso.atteso.isEmpty());
+        if (!caso.atteso.isEmpty() && !boxes.shown().isEmpty()) {
+            EXPECT_EQ(boxes.shown().first().text, caso.atteso);
+        }
+    }
+}

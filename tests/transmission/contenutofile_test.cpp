@@ -121,6 +121,7 @@ TEST_F(ContenutoFileTest, TheCheckRefusesACharacterThatTheWriterWritesAsAQuestio
         EXPECT_EQ(prendiFile(), DomandaCampione::FileAtteso());
     }
     senzaFreccia();
+    DomandaCampione::figureCoerenti();
     PannelloAttesa attesa(nullptr);
     ScriptedMessages nessuno;
     EXPECT_TRUE(ControllaDatiDomanda(attesa));
@@ -217,6 +218,7 @@ TEST_F(ContenutoFileTest, EveryFileIsOneStateWhileAnotherWorkstationCopiesACours
 // passes read the operator of one and the course of the other.
 TEST_F(ContenutoFileTest, TheCheckReadsOneStateWhileAnotherWorkstationStores)
 {
+    DomandaCampione::figureCoerenti();
     const QString titolo = QStringLiteral("UPDATE CorsiProp SET DesQualif = %1 WHERE NumDoma = 812 AND SedeInteressata = 1001");
     const QString nome = QStringLiteral("UPDATE Domande SET DenominazioneOp = %1 WHERE NumDoma = 812");
     AlternatingWorkstation altra(amb.folder.databasePath(),
@@ -258,8 +260,9 @@ const Numero Numeri[] = {
      "FORMATIVA vale -40000, un numero che il file di trasmissione non può contenere.",
      nullptr},
     {"hours at the limit",
-     "UPDATE CorsiProp SET TotOreIter = 32767 WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0001'", nullptr,
-     "#32767#"},
+     "UPDATE CorsiProp SET OreStage = 32367, TotOreIter = 32767 WHERE NumDoma = 812 AND SedeInteressata = 1 AND "
+     "Corso = '0001'",
+     nullptr, "#32767#"},
     {"amount of 1E17",
      "UPDATE CorsiProp SET ParamA1 = 1E17 WHERE NumDoma = 812 AND SedeInteressata = 1001 AND Corso = '0001'",
      "Nella Scheda Corso, per il corso 0001 della sede A 57 - 1001, il campo EURO DELLA FORMAZIONE C/O L'ISTITUZIONE "
@@ -276,7 +279,8 @@ const Numero Numeri[] = {
      "file di trasmissione non può contenere.",
      nullptr},
     {"large amount that fits",
-     "UPDATE CorsiProp SET ParamProgettazione = 1E15 WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'",
+     "UPDATE CorsiProp SET ParamProgettazione = 1E15, Param70 = 900000000029767.5, Param72 = 100000000003307.5 "
+     "WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'",
      nullptr, "#1000000000000000.00#"},
     {"economic-activity code beyond 32 bits", "UPDATE Domande SET AttEcono = 3000000000 WHERE NumDoma = 812",
      "Nella Scheda Operatore, il campo ATTIVITÀ ECONOMICA (ISTAT) vale 3000000000, un numero che il file di "
@@ -296,6 +300,7 @@ const Numero Numeri[] = {
 TEST_F(ContenutoFileTest, TheCheckRefusesTheNumbersTheWriterCannotConvert)
 {
     senzaFreccia();
+    DomandaCampione::figureCoerenti();
     for (const Numero& n : Numeri) {
         SCOPED_TRACE(n.nome);
         platform::Database::Transaction modifica(DE().CorsiDB);
@@ -461,6 +466,7 @@ const Ostile Ostili[] = {
 TEST_F(ContenutoFileTest, EveryTextColumnWithEveryValueTheFileCannotCarry)
 {
     senzaFreccia();
+    DomandaCampione::figureCoerenti();
     ASSERT_TRUE(CreaFile(812));
     const int recordCampione = rileggi(prendiFile());
     ASSERT_EQ(recordCampione, 18);   // Z, A, B, two C, three E, G, three P, three Q, three T

@@ -415,8 +415,11 @@ TEST_F(TrasmisTest, SendAsksForTheConnectionFirst)
 // stand-in holds an empty value in its place.
 TEST_F(TrasmisTest, ACourseWithANullAmountIsPrintedAndSent)
 {
-    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET ParamProgettazione = NULL WHERE NumDoma = 812 AND "
-                                           "SedeInteressata = 1 AND Corso = '0002'"));
+    DomandaCampione::figureCoerenti();
+    // No design costs: the split of 33.075,00 at 90/0/10.
+    DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET ParamProgettazione = NULL, Param70 = 29767.5, "
+                                           "Param72 = 3307.5 WHERE NumDoma = 812 AND SedeInteressata = 1 AND "
+                                           "Corso = '0002'"));
     // The sample's one character without a Windows-1252 code, which the check refuses.
     DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET DesQualif = 'Corso di lingua tedesca' WHERE "
                                            "NumDoma = 812 AND SedeInteressata = 1001"));
@@ -456,7 +459,7 @@ TEST_F(TrasmisTest, ACourseWithANullAmountIsPrintedAndSent)
     ASSERT_EQ(corso.size(), 43);
     EXPECT_EQ(corso.at(9), QStringLiteral("0002"));
     EXPECT_EQ(corso.at(29), QString()) << "the Null design amount";
-    EXPECT_EQ(corso.at(30), QStringLiteral("999.99")) << "the amount after it";
+    EXPECT_EQ(corso.at(30), QStringLiteral("29767.50")) << "the amount after it";
     EXPECT_FALSE(ricevuti.first().lines.contains("#-3.00#"));
 }
 
