@@ -811,6 +811,10 @@ Operator::Valori Operator::valoriRigaDomanda() const
 
 namespace {
 
+// The province of the legal representative's birthplace is the one taken with the place (from the
+// list of municipalities, or none for a foreign state): the two are stored together.
+const ColonneLegate LuogoNascita{{QStringLiteral("LegComNasc"), QStringLiteral("LegProvNasc")}};
+
 QString colonnaMaster(const QString& colonnaDomanda)
 {
     return colonnaDomanda == QLatin1String("DenominazioneOp") ? QStringLiteral("Denominazione") : colonnaDomanda;
@@ -834,7 +838,7 @@ QList<platform::ColumnEdit> Operator::modificheMaster() const
     QList<platform::ColumnEdit> modifiche;
     for (const auto& [colonna, valore] : valoriBloccoOperatore())
         modifiche.append({colonnaMaster(colonna), mRigaCaricata.value(colonna), valore});
-    return ModificheCopia(modifiche, mMasterLetto);
+    return ModificheCopia(modifiche, mMasterLetto, LuogoNascita);
 }
 
 void Operator::leggiMaster()
@@ -867,7 +871,8 @@ bool Operator::SalvaOperatore()
             if (!reinserire) {
                 master = modificheMaster();
                 ScriviValori(rs, valoriRigaDomanda());
-                riga = AggiornaRiga(rs) == EsitoAggiornamento::Ricaricato ? Riga::Ricaricata : Riga::Salvata;
+                riga = AggiornaRiga(rs, {}, {}, LuogoNascita) == EsitoAggiornamento::Ricaricato ? Riga::Ricaricata
+                                                                                                 : Riga::Salvata;
                 return;
             }
             // The row comes back whole: its key and the application's own columns as they were
@@ -958,7 +963,9 @@ bool Operator::salvaMaster(const QList<platform::ColumnEdit>& modifiche)
                 AggiornaRiga(DE().CorsiDB, {QStringLiteral("CorsiOper"),
                                             {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")},
                                             {gGrupOpe, gOperatore.toLongLong()},
-                                            modifiche});
+                                            modifiche,
+                                            {},
+                                            LuogoNascita});
                 // What the next store matches: the row as stored now.
                 leggiMaster();
                 return;

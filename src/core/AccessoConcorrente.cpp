@@ -22,6 +22,20 @@ Errore rigaCancellata()
     return Errore(Errore::RecordModificato,
                   QStringLiteral("Il record è stato cancellato da un'altra postazione dopo che è stato letto."));
 }
+
+// Whether the column shares a group with one of the columns given.
+bool legataA(const ColonneLegate& legate, const QString& colonna, const QStringList& altre)
+{
+    for (const QStringList& gruppo : legate) {
+        if (!gruppo.contains(colonna, Qt::CaseInsensitive))
+            continue;
+        for (const QString& altra : altre) {
+            if (gruppo.contains(altra, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 QString TestoErroreAggiornamento(const Errore& e)
@@ -100,7 +114,7 @@ EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva, const std
 }
 
 EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void()>& insieme,
-                                const std::function<void()>& rileggiInsieme)
+                                const std::function<void()>& rileggiInsieme, const ColonneLegate& legate)
 {
     const auto scrivi = [&] {
         platform::Database::Transaction transazione(*rs.connection());
@@ -124,8 +138,15 @@ EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<voi
         // about and a change made after the question is not overwritten without a word.
         QList<std::pair<int, QVariant>> modifiche;
         const QStringList campi = rs.fieldNames();
+        QStringList cambiati;
         for (int i = 0; i < campi.size(); ++i) {
-            if (rs.value(i) != rs.originalValue(campi[i]))
+            if (rs.value(i) != rs.originalValue(campi[i])) {
+                modifiche.append({i, rs.value(i)});
+                cambiati << campi[i];
+            }
+        }
+        for (int i = 0; i < campi.size(); ++i) {
+            if (!cambiati.contains(campi[i]) && legataA(legate, campi[i], cambiati))
                 modifiche.append({i, rs.value(i)});
         }
         if (!rs.resync())
@@ -146,14 +167,25 @@ namespace {
 bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
 {
     const platform::Database::ObjectInfo info = db.describe(riga.tabella);
+    const auto indice = [&info](const QString& colonna) {
+        qsizetype n = 0;
+        while (n < info.columns.size() && info.columns[n].compare(colonna, Qt::CaseInsensitive) != 0)
+            ++n;
+        return n;
+    };
+    QStringList cambiati;
+    for (const platform::ColumnEdit& c : riga.colonne) {
+        const qsizetype n = indice(c.column);
+        if (n < info.columns.size() && !platform::sameStoredValue(info.types[n], c.read, c.value))
+            cambiati << c.column;
+    }
+    // With the changed columns, the others of their groups: a yes stores them as the window holds them.
     QStringList colonne;
     QList<qsizetype> cambiate;
     for (qsizetype i = 0; i < riga.colonne.size(); ++i) {
         const platform::ColumnEdit& c = riga.colonne[i];
-        qsizetype n = 0;
-        while (n < info.columns.size() && info.columns[n].compare(c.column, Qt::CaseInsensitive) != 0)
-            ++n;
-        if (n < info.columns.size() && !platform::sameStoredValue(info.types[n], c.read, c.value)) {
+        const qsizetype n = indice(c.column);
+        if (n < info.columns.size() && (cambiati.contains(c.column) || legataA(riga.legate, c.column, cambiati))) {
             colonne << info.columns[n];
             cambiate << i;
         }
@@ -234,12 +266,20 @@ CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStr
     return letta;
 }
 
-QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta)
+QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta,
+                                           const ColonneLegate& legate)
 {
     QList<platform::ColumnEdit> copia;
+    QStringList cambiate;
     for (const platform::ColumnEdit& c : SoloModifiche(modifiche)) {
         // No declared type: the row's value read and its value now come alike from the window.
-        if (!platform::sameStoredValue(QString(), c.read, c.value))
+        if (!platform::sameStoredValue(QString(), c.read, c.value)) {
+            copia.append({c.column, letta.value(c.column.toLower()), c.value});
+            cambiate << c.column;
+        }
+    }
+    for (const platform::ColumnEdit& c : modifiche) {
+        if (!cambiate.contains(c.column) && legataA(legate, c.column, cambiate))
             copia.append({c.column, letta.value(c.column.toLower()), c.value});
     }
     return copia;

@@ -70,6 +70,12 @@ EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva,
                                    const std::function<DopoErrore(const Errore&)>& errore = {},
                                    const QString& titolo = QStringLiteral("Accesso concorrente"));
 
+// Columns of a row that hold one datum between them (a birthplace and the province the window
+// took with it): when the user keeps the window's values over another workstation's change, all
+// the columns of such a group that the window stores are kept as it holds them, so that the row
+// never holds one of them beside the other workstation's other.
+using ColonneLegate = QList<QStringList>;
+
 enum class EsitoAggiornamento {
     Salvato,      // stored (or nothing to store)
     Ricaricato,   // the user took the other workstation's values: nothing stored, the row read again
@@ -88,7 +94,7 @@ enum class EsitoAggiornamento {
 // that a yes replaces what the user was shown there too. The question is asked outside the
 // transaction, so that no workstation waits for the answer.
 EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void()>& insieme = {},
-                                const std::function<void()>& rileggiInsieme = {});
+                                const std::function<void()>& rileggiInsieme = {}, const ColonneLegate& legate = {});
 
 // A row of the current application (or a copy written beside it) written by a statement: found by
 // its key, each column with the value the window read and the value it stores now.
@@ -101,6 +107,7 @@ struct RigaDaAggiornare {
     // transaction once the row holds the window's changes, it writes those values again from what
     // the row holds then, which may be the window's changes beside another workstation's.
     std::function<void(platform::Database&)> completa = {};
+    ColonneLegate legate = {};
 };
 // The same store for such a row (platform::updateRow, in a transaction with the printed check,
 // then completa). On Ricaricato the caller reads the row again itself.
@@ -123,10 +130,11 @@ using CopiaLetta = QHash<QString, QVariant>;
 CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStringList& chiavi,
                       const QVariantList& valoriChiave);
 // What the copy takes of the changes of its row (each column under the copy's name, with the value
-// the window read in its row): the columns the user changed there (SoloModifiche), each with the
-// value the window read in the copy, so that the copy is written where it still holds what the
-// window read of it, as the row is.
-QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta);
+// the window read in its row): the columns the user changed there (SoloModifiche), and with them
+// the others of their group (legate), each with the value the window read in the copy, so that the
+// copy is written where it still holds what the window read of it, as the row is.
+QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta,
+                                           const ColonneLegate& legate = {});
 
 // Whether the application is still stored (its Domande row): a row of it is never stored again
 // once another workstation deleted it.

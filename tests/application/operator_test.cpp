@@ -695,6 +695,30 @@ INSTANTIATE_TEST_SUITE_P(
                       "VERDI LUCA"}),
     CaseName());
 
+// The birthplace's province is the one taken with the place. Another workstation stores another
+// place with its province, in the application and in the operator's master row; this window takes
+// a place of the province it read and keeps its values. Catches a row (either of them) left with
+// this window's place beside the other workstation's province: a place and a province that no
+// one chose together, printed and sent.
+TEST_F(OperatorTest, TheBirthplaceKeepsItsProvinceOverAnotherWorkstationsChange)
+{
+    Operator w(nullptr);
+    w.txtcomleg->setText(QStringLiteral("L'AQUILA"));
+    w.VerificaLuogoNascita();
+    ASSERT_EQ(w.txtProvLeg->text(), "AA");   // the province it read with ALBA
+    const OtherWorkstationCase altra{"",
+                                     {"UPDATE Domande SET LegComNasc = 'BORGO', LegProvNasc = 'BB' WHERE NumDoma = 5",
+                                      "UPDATE CorsiOper SET LegComNasc = 'BORGO', LegProvNasc = 'BB'"},
+                                     {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}};
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, altra, *boxes));
+    EXPECT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM Domande WHERE NumDoma = 5")),
+              "LegComNasc=L'AQUILA|LegProvNasc=AA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM CorsiOper")), "LegComNasc=L'AQUILA|LegProvNasc=AA");
+    EXPECT_EQ(w.txtcomleg->text() + QLatin1Char('|') + w.txtProvLeg->text(), "L'AQUILA|AA");
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
 // Catches a second save writing back, from the window's boxes, what another workstation stored
 // after the window was opened: the boxes it did not change are no change of the user's.
 TEST_F(OperatorTest, ASecondSaveKeepsTheOtherWorkstationsChange)
