@@ -126,7 +126,12 @@ RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QLi
              QStringLiteral("Corso")},
             ChiaveCorso(sede, corso),
             modifiche,
-            [sede, corso](platform::Database& db) { CompletaPreventivo(db, sede, corso); }};
+            [sede, corso](platform::Database& db) { CompletaPreventivo(db, sede, corso); },
+            // Each code chosen in a list that its parent's choice fills, with the start years looked
+            // up for the sector and compartment: one classification, never half of two.
+            {{QStringLiteral("CodAsse"), QStringLiteral("CodMisura"), QStringLiteral("CodAzione"), QStringLiteral("CodDest")},
+             {QStringLiteral("CodSetto"), QStringLiteral("AnnoInizioValSett"), QStringLiteral("CodComp"),
+              QStringLiteral("AnnoInizioValComp")}}};
 }
 
 void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString& corso)

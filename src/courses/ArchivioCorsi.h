@@ -59,7 +59,8 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
 QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, const QHash<QString, QVariant>& lette);
 
 // The stored course's row with those changes, for the store that asks (AggiornaRiga); the store
-// ends with CompletaPreventivo in its transaction.
+// ends with CompletaPreventivo in its transaction, and a yes keeps the card's classification whole
+// (axis, activity, action and recipients; sector and compartment with their start years).
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QList<platform::ColumnEdit>& modifiche);
 
 // Writes the course's total duration, training hours and split (the columns that the card works

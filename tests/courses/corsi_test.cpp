@@ -810,6 +810,54 @@ INSTANTIATE_TEST_SUITE_P(
                        "67.650,00"}),
     CaseName());
 
+// Two workstations on one course's classification: the other one stores another action with its
+// recipients, or another sector with its compartment; this card chooses another item of the child
+// list under the parent it read and keeps its values. Catches a row left with this card's child
+// beside the other workstation's parent (recipients of another action, a compartment of another
+// sector, start years of neither): a classification that no one chose.
+struct CasoClassificazione : OtherWorkstationCase {
+    const char* lista;     // the list this card changes
+    const char* codice;    // to the item of this code
+    const char* riga;      // the stored classification afterwards
+};
+
+class ClassificazioneDuePostazioni : public CorsiTest, public ::testing::WithParamInterface<CasoClassificazione> {};
+
+TEST_P(ClassificazioneDuePostazioni, TheCardsChoiceIsStoredWhole)
+{
+    const CasoClassificazione& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    QComboBox* lista = c.findChild<QComboBox*>(QLatin1String(caso.lista));
+    ASSERT_NE(lista, nullptr);
+    scegli(lista, QLatin1String(caso.codice));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    c.cmdSalva_Click();
+    const QString colonne = QStringLiteral("SELECT CodAsse, CodMisura, CodAzione, CodDest, CodSetto, AnnoInizioValSett, "
+                                           "CodComp, AnnoInizioValComp FROM CorsiProp WHERE Corso = '0001'");
+    EXPECT_EQ(riga(colonne), QString::fromUtf8(caso.riga));
+    EXPECT_EQ(lista->currentText().section(QLatin1Char(' '), 0, 0), QLatin1String(caso.codice));
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ClassificazioneDuePostazioni,
+    ::testing::Values(
+        CasoClassificazione{{"CompartmentHereSectorElsewhere",
+                             {"UPDATE CorsiProp SET CodSetto = 5, AnnoInizioValSett = '2009', CodComp = 12, "
+                              "AnnoInizioValComp = '2010' WHERE Corso = '0001'"},
+                             {{kChangedElsewhere, Msg::Yes}}},
+                            "cmbCompa", "1",
+                            "CodAsse=A|CodMisura=1|CodAzione=01|CodDest=3|CodSetto=1|AnnoInizioValSett=2007|CodComp=1|"
+                            "AnnoInizioValComp=2007"},
+        CasoClassificazione{{"RecipientsHereActionElsewhere",
+                             {"UPDATE CorsiProp SET CodAzione = '02', CodDest = 12 WHERE Corso = '0001'"},
+                             {{kChangedElsewhere, Msg::Yes}}},
+                            "cmbDest", "1",
+                            "CodAsse=A|CodMisura=1|CodAzione=01|CodDest=1|CodSetto=1|AnnoInizioValSett=2007|CodComp=2|"
+                            "AnnoInizioValComp=2008"}),
+    CaseName());
+
 // Catches a site holding 9999 given a fifth-digit code, or a refused insert leaving the card as a
 // stored course.
 TEST_F(CorsiTest, NoCodeLeft)
