@@ -52,6 +52,28 @@ struct Caso {
     QString atteso;   // empty: the check passes without a box
 };
 
+// Runs the check on AmbienteStampa's application as each case changes it, inside a transaction
+// that is rolled back after it: the case's box, or none, and the wait panel hidden afterwards.
+void verifica(const QList<Caso>& casi)
+{
+    AmbienteStampa ambiente;
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        platform::Database::Transaction modifiche(DE().CorsiDB);
+        for (const QString& sql : caso.modifiche)
+            AmbienteStampa::esegui(sql);
+        PannelloAttesa attesa(nullptr);
+        ScriptedMessages boxes;
+        if (!caso.atteso.isEmpty())
+            boxes.expect(caso.atteso.left(40), Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
+        EXPECT_EQ(ControllaDatiDomanda(attesa), caso.atteso.isEmpty());
+        if (!caso.atteso.isEmpty() && !boxes.shown().isEmpty()) {
+            EXPECT_EQ(boxes.shown().first().text, caso.atteso);
+        }
+        EXPECT_FALSE(attesa.isVisible());
+    }
+}
+
 } // namespace
 
 // Each row catches a rule that is missing, tested in the wrong order, worded differently from the
@@ -121,23 +143,7 @@ TEST(ControllaDatiDomanda, RulesInTheirOrder)
          QStringLiteral("- Sede Int. A 12 - 2: ") + VerificaEmail(QStringLiteral("x@")) + QStringLiteral("\r\n")},
     };
 
-    AmbienteStampa ambiente;
-    for (const Caso& caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        // Each case changes the application inside a transaction that is rolled back after it.
-        platform::Database::Transaction modifiche(DE().CorsiDB);
-        for (const QString& sql : caso.modifiche)
-            AmbienteStampa::esegui(sql);
-        PannelloAttesa attesa(nullptr);
-        ScriptedMessages boxes;
-        if (!caso.atteso.isEmpty())
-            boxes.expect(caso.atteso.left(40), Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
-        EXPECT_EQ(ControllaDatiDomanda(attesa), caso.atteso.isEmpty());
-        if (!caso.atteso.isEmpty() && !boxes.shown().isEmpty()) {
-            EXPECT_EQ(boxes.shown().first().text, caso.atteso);
-        }
-        EXPECT_FALSE(attesa.isVisible());
-    }
+    verifica(casi);
 }
 
 // Catches a check that still runs on an application printed in final form (it must pass at once,
@@ -253,19 +259,5 @@ TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
          QString()},
     };
 
-    AmbienteStampa ambiente;
-    for (const Caso& caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        platform::Database::Transaction modifiche(DE().CorsiDB);
-        for (const QString& sql : caso.modifiche)
-            AmbienteStampa::esegui(sql);
-        PannelloAttesa attesa(nullptr);
-        ScriptedMessages boxes;
-        if (!caso.atteso.isEmpty())
-            boxes.expect(caso.atteso.left(40), Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
-        EXPECT_EQ(ControllaDatiDomanda(attesa), caso.atteso.isEmpty());
-        if (!caso.atteso.isEmpty() && !boxes.shown().isEmpty()) {
-            EXPECT_EQ(boxes.shown().first().text, caso.atteso);
-        }
-    }
+    verifica(casi);
 }
