@@ -162,23 +162,33 @@ EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<voi
 
 namespace {
 
+qsizetype indiceColonna(const platform::Database::ObjectInfo& info, const QString& colonna)
+{
+    qsizetype n = 0;
+    while (n < info.columns.size() && info.columns[n].compare(colonna, Qt::CaseInsensitive) != 0)
+        ++n;
+    return n;
+}
+
+// The columns whose value the store changes, as the table's types compare them.
+QStringList colonneCambiate(const platform::Database::ObjectInfo& info, const RigaDaAggiornare& riga)
+{
+    QStringList cambiati;
+    for (const platform::ColumnEdit& c : riga.colonne) {
+        const qsizetype n = indiceColonna(info, c.column);
+        if (n < info.columns.size() && !platform::sameStoredValue(info.types[n], c.read, c.value))
+            cambiati << c.column;
+    }
+    return cambiati;
+}
+
 // The values that the row holds now in the columns that the store changes, as their values read:
 // what the user is asked about when the row was changed elsewhere. False when the row is gone.
 bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
 {
     const platform::Database::ObjectInfo info = db.describe(riga.tabella);
-    const auto indice = [&info](const QString& colonna) {
-        qsizetype n = 0;
-        while (n < info.columns.size() && info.columns[n].compare(colonna, Qt::CaseInsensitive) != 0)
-            ++n;
-        return n;
-    };
-    QStringList cambiati;
-    for (const platform::ColumnEdit& c : riga.colonne) {
-        const qsizetype n = indice(c.column);
-        if (n < info.columns.size() && !platform::sameStoredValue(info.types[n], c.read, c.value))
-            cambiati << c.column;
-    }
+    const auto indice = [&info](const QString& colonna) { return indiceColonna(info, colonna); };
+    const QStringList cambiati = colonneCambiate(info, riga);
     // With the changed columns, the others of their groups: a yes stores them as the window holds them.
     QStringList colonne;
     QList<qsizetype> cambiate;
@@ -202,6 +212,14 @@ bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
 
 EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga)
 {
+    // A group is matched whole: another workstation's change to a column of it that this store
+    // leaves as read is a change to the same datum, put to the user, never kept silently beside
+    // this store's change to another column of the group.
+    if (!riga.legate.isEmpty()) {
+        const QStringList cambiati = colonneCambiate(db.describe(riga.tabella), riga);
+        for (platform::ColumnEdit& c : riga.colonne)
+            c.matchUnchanged = legataA(riga.legate, c.column, cambiati);
+    }
     for (;;) {
         platform::UpdateOutcome esito;
         {

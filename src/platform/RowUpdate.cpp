@@ -177,24 +177,37 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
     QVariantList conditionValues;
     QStringList changedColumns;
     QStringList changedTypes;
+    // The columns matched but not written, with the values they must still hold.
+    QStringList keptColumns;
+    QStringList keptTypes;
+    QVariantList keptValues;
+    const auto match = [&](qsizetype i, const QVariant& read) {
+        // Exactly as read: a column that compares without regard to case would take another
+        // workstation's change of case for the value read.
+        conditions << QStringLiteral(" AND ") + quoted(info.columns[i]) + QStringLiteral(" IS ? COLLATE BINARY");
+        conditionValues << read;
+    };
     for (const ColumnEdit& c : columns) {
         qsizetype i = 0;
         while (i < info.columns.size() && info.columns[i].compare(c.column, Qt::CaseInsensitive) != 0)
             ++i;
         if (i == info.columns.size())
             throw noSuchField(c.column);
-        if (sameStoredValue(info.types[i], c.read, c.value))
+        if (sameStoredValue(info.types[i], c.read, c.value)) {
+            if (c.matchUnchanged && !overwrite) {
+                match(i, c.read);
+                keptColumns << quoted(info.columns[i]);
+                keptTypes << info.types[i];
+                keptValues << c.read;
+            }
             continue;
+        }
         sets << quoted(info.columns[i]) + QStringLiteral(" = ?");
         setValues << c.value;
         changedColumns << quoted(info.columns[i]);
         changedTypes << info.types[i];
-        if (!overwrite) {
-            // Exactly as read: a column that compares without regard to case would take another
-            // workstation's change of case for the value read.
-            conditions << QStringLiteral(" AND ") + quoted(info.columns[i]) + QStringLiteral(" IS ? COLLATE BINARY");
-            conditionValues << c.read;
-        }
+        if (!overwrite)
+            match(i, c.read);
     }
     if (sets.isEmpty())
         return rowExists(db, info.name, keyColumns, keyValues) ? UpdateOutcome::Unchanged : UpdateOutcome::Missing;
@@ -210,13 +223,19 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
     // no conflict: both workstations meant the same.
     QVariantList keyBound;
     const QString keyWhere = whereKey(keyColumns, keyValues, keyBound);
-    QSqlQuery now = db.execForward(QStringLiteral("SELECT ") + changedColumns.join(QLatin1String(", ")) + QStringLiteral(" FROM ")
-                                       + quoted(info.name) + keyWhere + QStringLiteral(" LIMIT 1"),
+    QSqlQuery now = db.execForward(QStringLiteral("SELECT ") + (changedColumns + keptColumns).join(QLatin1String(", "))
+                                       + QStringLiteral(" FROM ") + quoted(info.name) + keyWhere + QStringLiteral(" LIMIT 1"),
                                    keyBound);
     if (!now.next())
         return UpdateOutcome::Missing;
     for (qsizetype i = 0; i < changedColumns.size(); ++i) {
         if (!sameStoredValue(changedTypes[i], now.value(static_cast<int>(i)), setValues[i]))
+            return UpdateOutcome::ChangedElsewhere;
+    }
+    // The other workstation wrote these values too, but with another value in a column matched
+    // unchanged: the store did not land, and it is a change to the same datum.
+    for (qsizetype i = 0; i < keptColumns.size(); ++i) {
+        if (!sameStoredValue(keptTypes[i], now.value(static_cast<int>(changedColumns.size() + i)), keptValues[i]))
             return UpdateOutcome::ChangedElsewhere;
     }
     return UpdateOutcome::Stored;

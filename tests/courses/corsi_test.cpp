@@ -855,6 +855,14 @@ INSTANTIATE_TEST_SUITE_P(
                              {{kChangedElsewhere, Msg::Yes}}},
                             "cmbDest", "1",
                             "CodAsse=A|CodMisura=1|CodAzione=01|CodDest=1|CodSetto=1|AnnoInizioValSett=2007|CodComp=2|"
+                            "AnnoInizioValComp=2008"},
+        // The other workstation keeps the recipients, which its action also admits: the two stores
+        // share no column, and a store matched on its own columns alone landed silently beside it.
+        CasoClassificazione{{"RecipientsHereActivityElsewhereKeepingThem",
+                             {"UPDATE CorsiProp SET CodMisura = '2' WHERE Corso = '0001'"},
+                             {{kChangedElsewhere, Msg::Yes}}},
+                            "cmbDest", "1",
+                            "CodAsse=A|CodMisura=1|CodAzione=01|CodDest=1|CodSetto=1|AnnoInizioValSett=2007|CodComp=2|"
                             "AnnoInizioValComp=2008"}),
     CaseName());
 

@@ -114,6 +114,31 @@ TEST_F(RowUpdateTest, WritesOnlyWhatChangedWhereItStillHoldsWhatWasRead)
     EXPECT_EQ(errorNumberOf([&] { aggiorna({{QStringLiteral("Nessuna"), 1, 2}}); }), 3265);
 }
 
+// Catches a column matched unchanged (one datum with a column the store writes) that another
+// workstation changed meanwhile, taken as no conflict: the store landing beside it, or reported
+// stored when the other one wrote this store's values to the written columns but not to it.
+TEST_F(RowUpdateTest, AColumnMatchedUnchangedRefusesAChangeMadeToItElsewhere)
+{
+    ColumnEdit oreLegate{QStringLiteral("Ore"), 10, 10};
+    oreLegate.matchUnchanged = true;
+    const ColumnEdit telCambiato{QStringLiteral("Tel"), QStringLiteral("0611"), QStringLiteral("0622")};
+    EXPECT_EQ(aggiorna({telCambiato, oreLegate}), UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0622|<null>|10"));
+
+    const ColumnEdit telDiNuovo{QStringLiteral("Tel"), QStringLiteral("0622"), QStringLiteral("0633")};
+    db.exec(QStringLiteral("UPDATE Sedi SET Ore = 12"));
+    EXPECT_EQ(aggiorna({telDiNuovo, oreLegate}), UpdateOutcome::ChangedElsewhere);
+    EXPECT_EQ(riga(), QStringLiteral("0622|<null>|12"));
+    db.exec(QStringLiteral("UPDATE Sedi SET Tel = '0633'"));
+    EXPECT_EQ(aggiorna({telDiNuovo, oreLegate}), UpdateOutcome::ChangedElsewhere);
+    // By the key alone, as a user who keeps their values: written.
+    EXPECT_EQ(aggiorna({{QStringLiteral("Tel"), QStringLiteral("0633"), QStringLiteral("0644")}, oreLegate}, true),
+              UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0644|<null>|12"));
+    // Alone, with nothing written, it matches nothing.
+    EXPECT_EQ(aggiorna({oreLegate}), UpdateOutcome::Unchanged);
+}
+
 } // namespace
 
 namespace {
