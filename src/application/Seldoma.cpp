@@ -14,6 +14,7 @@
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
+#include "platform/HighlightedRow.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Recordset.h"
@@ -26,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTableWidget>
 
 #include <functional>
@@ -152,15 +152,8 @@ Seldoma::Seldoma(QWidget* parent)
     grdDomande->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdDomande->verticalHeader()->hide();
     grdDomande->horizontalHeader()->setStretchLastSection(true);
-    // The highlighted row is the one confirm and delete act on. Once a row is highlighted, only
-    // another row takes the highlight from it: a click beside the rows or a Ctrl+click on the row
-    // would leave it current without the highlight, and confirm would then find no application.
-    connect(grdDomande->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection&, const QItemSelection& tolte) {
-                const int corrente = grdDomande->currentRow();
-                if (!m_riempimento && !tolte.isEmpty() && corrente >= 0 && rigaCorrente() < 0)
-                    grdDomande->selectRow(corrente);
-            });
+    // Confirm and delete act on the highlighted row, which stays the current one.
+    platform::keepCurrentRowHighlighted(grdDomande);
 
     cmdInserisci = new QPushButton(QStringLiteral("Inserisci Nuova Domanda"), this);
     cmdInserisci->setObjectName(QStringLiteral("cmdInserisci"));
@@ -348,8 +341,6 @@ void Seldoma::AggiornaGrigliaDomande()
         }
     });
 
-    const QScopedValueRollback riempimento(m_riempimento, true);
-    grdDomande->clearSelection();
     grdDomande->setRowCount(0);
     grdDomande->setRowCount(static_cast<int>(righe.size()));
     int corrente = -1;

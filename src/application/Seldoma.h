@@ -63,7 +63,6 @@ private:
     void esci(int esito);
 
     bool m_caricamento = false;
-    bool m_riempimento = false;   // the grid is being filled: its rows come and go
     platform::Filter m_filtroOperatore;
     QString m_gruppo;
     qint32 m_codice = 0;

@@ -1,6 +1,7 @@
 #include "core/Griglia.h"
 
 #include "platform/Filter.h"
+#include "platform/HighlightedRow.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
 
@@ -154,6 +155,7 @@ QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QString
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
+    platform::keepCurrentRowHighlighted(g);
     g->verticalHeader()->setVisible(false);
     g->horizontalHeader()->setStretchLastSection(true);
     AdattaColonne(g);

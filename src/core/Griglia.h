@@ -23,7 +23,8 @@ class Recordset;
 // as all its headings, and where the texts of the rows would push a heading out of it the widest
 // columns shorten their texts instead. Called after every fill.
 void AdattaColonne(QTableView* griglia);
-// A read-only grid with whole-row selection and the given headings.
+// A read-only grid with whole-row selection and the given headings, whose current row stays
+// highlighted (platform::keepCurrentRowHighlighted).
 QTableWidget* NuovaGriglia(QWidget* genitore, const QString& nome, const QStringList& intestazioni);
 // How a grid shows the values of one of its columns.
 using TestoCella = QString (*)(const QVariant& valore);

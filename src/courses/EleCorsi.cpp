@@ -5,6 +5,7 @@
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "platform/Busy.h"
+#include "platform/HighlightedRow.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -19,6 +20,7 @@ EleCorsi::EleCorsi(QWidget* parent)
     lstAllCorsi = new QListWidget(this);
     lstAllCorsi->setObjectName(QStringLiteral("lstAllCorsi"));
     lstAllCorsi->setSelectionMode(QAbstractItemView::SingleSelection);
+    platform::keepCurrentRowHighlighted(lstAllCorsi);
     corpo()->addWidget(Label1);
     corpo()->addWidget(lstAllCorsi, 1);
     cmdSele2 = pulsanteConferma();

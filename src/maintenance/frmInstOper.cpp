@@ -12,6 +12,7 @@
 #include "maintenance/frmConferma.h"
 #include "platform/Busy.h"
 #include "platform/Cp1252.h"
+#include "platform/HighlightedRow.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
@@ -76,6 +77,7 @@ frmInstOper::frmInstOper(QWidget* parent)
     LstElenco = new QListWidget(this);
     LstElenco->setObjectName(QStringLiteral("LstElenco"));
     LstElenco->setSortingEnabled(true);
+    platform::keepCurrentRowHighlighted(LstElenco);
     QFont fisso(QStringLiteral("Courier New"));
     fisso.setStyleHint(QFont::Monospace);
     LstElenco->setFont(fisso);

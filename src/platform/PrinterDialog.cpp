@@ -1,5 +1,6 @@
 #include "platform/PrinterDialog.h"
 
+#include "platform/HighlightedRow.h"
 #include "platform/Modal.h"
 #include "platform/Office.h"
 
@@ -20,6 +21,7 @@ PrinterDialog::PrinterDialog(const QStringList& printers, const QString& default
     auto* label = new QLabel(QStringLiteral("Stampante:"), this);
     printersList = new QListWidget(this);
     printersList->setObjectName(QStringLiteral("printers"));
+    keepCurrentRowHighlighted(printersList);
     note = new QLabel(this);
     note->setObjectName(QStringLiteral("note"));
     note->setWordWrap(true);

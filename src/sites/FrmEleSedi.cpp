@@ -7,6 +7,8 @@
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "platform/Busy.h"
+#include "platform/HighlightedRow.h"
+#include "platform/MessageBox.h"
 
 #include <QFont>
 #include <QLabel>
@@ -28,6 +30,7 @@ FrmEleSedi::FrmEleSedi(QWidget* parent)
     lstSedi = new QListWidget(this);
     lstSedi->setObjectName(QStringLiteral("lstSedi"));
     lstSedi->setSelectionMode(QAbstractItemView::SingleSelection);
+    platform::keepCurrentRowHighlighted(lstSedi);
     // The lines are laid out in character columns: they line up only in a fixed-pitch face.
     QFont fissa(QStringLiteral("Courier New"));
     fissa.setStyleHint(QFont::TypeWriter);
@@ -78,8 +81,10 @@ void FrmEleSedi::carica()
 void FrmEleSedi::cmdSele2_Click()
 {
     const QListWidgetItem* riga = lstSedi->currentItem();
-    if (!riga || !riga->isSelected())
+    if (!riga || !riga->isSelected()) {
+        platform::MsgBox(QStringLiteral("Selezionare una sede oppure Uscire"), platform::Msg::Exclamation);
         return;
+    }
     gSedeScelta = riga->text().left(6).trimmed();
     gSedeSceltaOk = true;
     accept();

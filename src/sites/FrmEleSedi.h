@@ -24,7 +24,7 @@ public:
     QPushButton* cmdEsci2 = nullptr;
 
     // Conferma with no line selected (the site shown in the editor is not among the own sites and
-    // the user picked none) confirms nothing and leaves the window open.
+    // the user picked none) says so and leaves the window open.
     void cmdSele2_Click();
     void cmdEsci2_Click();
 

@@ -44,14 +44,17 @@ TEST_F(FrmEleSediTest, ListsTheOwnSitesAndReturnsTheChosenCode)
 }
 
 // Catches a confirmation with no line selected handing back an empty code the editor would look
-// for, and Annulla changing the editor's site.
+// for, or doing nothing without a word, and Annulla changing the editor's site.
 TEST_F(FrmEleSediTest, NothingSelectedConfirmsNothingAndCancelKeepsTheSite)
 {
     gSedeScelta = QStringLiteral("1001");
     gSedeSceltaOk = true;
     FrmEleSedi w(nullptr);
     EXPECT_EQ(w.lstSedi->currentItem(), nullptr);
+    boxes->expect(QStringLiteral("Selezionare una sede oppure Uscire"), platform::Msg::Ok, std::nullopt,
+                  platform::Msg::Exclamation);
     w.cmdSele2_Click();
+    EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(gSedeScelta, "1001");
     EXPECT_NE(w.result(), QDialog::Accepted);
     w.lstSedi->setCurrentRow(0);
