@@ -8,6 +8,7 @@
 #include "platform/Busy.h"
 #include "platform/Http.h"
 #include "platform/MessageBox.h"
+#include "platform/TextViewer.h"
 
 #include <QStringList>
 #include <QVersionNumber>
@@ -40,6 +41,39 @@ int confrontaNumeri(QString a, QString b)
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     return QString::compare(a, b);
+}
+
+// A version text as the reply names one: runs of digits joined by ".".
+bool testoVersione(const QString& s)
+{
+    const QStringList parti = s.split(u'.');
+    return std::all_of(parti.begin(), parti.end(), soloCifre);
+}
+
+// A reply that names no lowest and latest version gives no verdict, unless the server refuses
+// (flags "S" and "A" need no version): an error page, an empty reply or words of any other kind
+// are a failed check, never an accepted version.
+bool senzaVersioni(const QString& risposta)
+{
+    const QString flag = EstraiCampo(risposta, u'#', 3);
+    if (flag == u"S" || flag == u"A")
+        return false;
+    return !testoVersione(EstraiCampo(risposta, u'#', 1)) || !testoVersione(EstraiCampo(risposta, u'#', 2));
+}
+
+// A completed reply without the versions: told in the program's words, the reply shown as every
+// server text is (as plain text, a page by its text).
+void rispostaSenzaVersioni(const QString& risposta, Modo modo, QWidget* genitore)
+{
+    const bool vuota = risposta.trimmed().isEmpty();
+    MsgBox(QStringLiteral("Il controllo della versione non è riuscito: la risposta del server non indica le versioni "
+                          "ammesse.")
+               + (modo == Modo::frmInet ? CrLf + QStringLiteral("Nulla è stato trasmesso.") : QString()) + CrLf
+               + (vuota ? QStringLiteral("Il server ha inviato una risposta vuota.")
+                        : QStringLiteral("Di seguito la risposta del server.")),
+           Msg::Critical, TitoloVersione);
+    if (!vuota)
+        platform::TextViewer::showOutside(risposta, QStringLiteral("Risposta del server"), genitore);
 }
 
 void rifiuto(const ClientServizio& Inet, Modo modo, QWidget* genitore)
@@ -100,9 +134,13 @@ bool ControllaVersione(ClientServizio& Inet, Modo modo, QWidget* genitore)
     bool accettata = Inet.mRispostaCompleta == true && !Inet.mRisposta.toUpper().contains(QStringLiteral("ERRORE"));
     if (modo == Modo::Trasmis)
         accettata = accettata && !PaginaHtml(Inet.mRisposta);
-    if (!accettata) {
+    const bool senzaVerdetto = accettata && senzaVersioni(Inet.mRisposta);
+    if (!accettata || senzaVerdetto) {
         platform::Busy::clear();
-        rifiuto(Inet, modo, genitore);
+        if (senzaVerdetto)
+            rispostaSenzaVersioni(Inet.mRisposta, modo, genitore);
+        else
+            rifiuto(Inet, modo, genitore);
         Inet.Cancel();
         platform::Busy::clear();
         return false;

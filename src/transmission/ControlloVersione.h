@@ -4,7 +4,9 @@
 // service VERSIONE says whether this version of the program may still transmit. The reply is
 // "lowest#latest#flag#message#": flag "S" (version no longer handled) and "A" (stop, with the
 // message) refuse; "M" shows the message and goes on; then a version below the lowest refuses and
-// one below the latest is warned about.
+// one below the latest is warned about. A reply that names no lowest and latest version (runs of
+// digits joined by ".") and does not refuse is no verdict: an error page, an empty reply or any
+// other words fail the check, told in both windows alike and shown in the viewer as plain text.
 //
 // The window of the final steps and the upload window each hold the check on their own client;
 // they differ only in how a failed exchange is reported (Modo). Set the client up once with
@@ -28,7 +30,8 @@ enum class Modo {
     // server's error page (saved to ErrServer.html and shown), a connection error names the
     // service; its transmission error names the service and the page of the certificate.
     Trasmis,
-    // The upload window: every failed exchange gets one connection message; its transmission
+    // The upload window: every failed exchange gets one connection message, but for a completed
+    // reply without the versions (above), which adds that nothing was sent; its transmission
     // error names the server's host and the certificate file.
     frmInet,
 };

@@ -205,7 +205,14 @@ const CasoVerdetto kVerdetti[] = {
      {{"Avviso", Msg::Information, "Trasmissione"},
       {"non è autorizzata a trasmettere", Msg::Critical, "Controllo Versione"}}},
     {"flag in lower case is no flag", "1.0.2", "1.0.2#1.0.2#s#x#", true, {}},
-    {"empty reply", "1.0.0", "", true, {}},
+    // No versions named: no verdict, whatever the window (the final steps said "abilitata alla
+    // trasmissione", the upload went on).
+    {"empty reply",
+     "1.0.0",
+     "",
+     false,
+     {{"Il controllo della versione non è riuscito: la risposta del server non indica le versioni ammesse.",
+       Msg::Critical, "Controllo Versione"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Verdetti, VerdettoTest,
@@ -219,6 +226,7 @@ struct CasoFallito {
     QList<AttesoBox> trasmis;             // boxes of the window of the final steps
     bool paginaTrasmis;                   // its error page viewer comes up
     QList<AttesoBox> inet;                // boxes of the upload window
+    bool paginaInet = false;              // its viewer comes up with the reply
 };
 
 void PrintTo(const CasoFallito& c, std::ostream* os)
@@ -243,12 +251,13 @@ TEST_P(ScambioFallitoTest, EachWindowReportsItsWay)
         for (const AttesoBox& b : modo == Modo::Trasmis ? caso.trasmis : caso.inet)
             boxes.expect(QString::fromUtf8(b.testo), Msg::Ok, QString::fromUtf8(b.titolo), b.flags);
         ModalScript modals;
-        if (modo == Modo::Trasmis && caso.paginaTrasmis)
+        if (modo == Modo::Trasmis ? caso.paginaTrasmis : caso.paginaInet)
             modals.expect(QStringLiteral("TextViewer"), ModalScript::reject);
         platform::Busy::set();
         EXPECT_FALSE(ControlloVersione::ControllaVersione(Inet, modo, nullptr)) << nomeModo(modo);
         EXPECT_FALSE(platform::Busy::isSet()) << nomeModo(modo);
         EXPECT_EQ(boxes.pending(), 0) << nomeModo(modo);
+        EXPECT_EQ(modals.pending(), 0) << nomeModo(modo);
         if (modo == Modo::Trasmis && caso.paginaTrasmis) {
             EXPECT_TRUE(amb.programma.folder.readFile(QStringLiteral("ErrServer.html")).contains("<html>"));
         }
@@ -284,8 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "<html><body>1.0.0#1.0.0###</body></html>",
                     {{"Si è verificato un errore sul server", Msg::Critical, "ERRORE"}},
                     true,
-                    // Read as a reply like any other: its first field is no version.
-                    {{"non è autorizzata a trasmettere", Msg::Critical, "Controllo Versione"}}},
+                    // It names no versions: no verdict, and the page is shown by its text.
+                    {{"Il controllo della versione non è riuscito: la risposta del server non indica le versioni "
+                      "ammesse.\r\nNulla è stato trasmesso.\r\nDi seguito la risposta del server.",
+                      Msg::Critical, "Controllo Versione"}},
+                    true},
         CasoFallito{"HTTP error",
                     servizi::Mode::HttpError,
                     nullptr,

@@ -281,6 +281,68 @@ TEST_F(FrmInetTest, RefusedVersionSendsNothing)
     EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("altro@esempio.it"));
 }
 
+struct CasoSenzaVersioni {
+    const char* nome;
+    QString risposta;   // the version reply
+    QString mostrata;   // what the viewer shows of it; empty: no viewer
+};
+void PrintTo(const CasoSenzaVersioni& c, std::ostream* os) { *os << c.nome; }
+
+class SenzaVersioniTest : public FrmInetTest, public ::testing::WithParamInterface<CasoSenzaVersioni> {};
+
+// Catches a version reply that names no versions taken for a verdict: a page or an empty reply
+// passed as an accepted version (the file was written and uploaded, and the upload told as done),
+// or a page read as versions and told as a version too old, with a fragment of its markup as the
+// new version to download. The check's failure is told, the reply shown as the other replies
+// are, as plain text; no file is written, nothing is sent.
+TEST_P(SenzaVersioniTest, NothingIsSentAndTheReplyIsShown)
+{
+    server.standIn().setVersionReply(GetParam().risposta);
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Il controllo della versione non è riuscito: la risposta del server non indica le "
+                                "versioni ammesse.\r\nNulla è stato trasmesso.\r\n")
+                     + (GetParam().mostrata.isEmpty() ? QStringLiteral("Il server ha inviato una risposta vuota.")
+                                                      : QStringLiteral("Di seguito la risposta del server.")),
+                 Msg::Ok, QStringLiteral("Controllo Versione"), Msg::Critical);
+    QString mostrata, titolo;
+    ModalScript modals;
+    if (!GetParam().mostrata.isEmpty())
+        modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrata, &titolo));
+    f.Cmd_Send->click();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(mostrata.toStdString(), GetParam().mostrata.toStdString());
+    if (!GetParam().mostrata.isEmpty()) {
+        EXPECT_EQ(titolo, QStringLiteral("Risposta del server"));
+    }
+    EXPECT_TRUE(invii().isEmpty());
+    EXPECT_FALSE(fileLocale());
+    EXPECT_FALSE(trasmessa());
+    EXPECT_EQ(chiusa.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Risposte, SenzaVersioniTest,
+    ::testing::Values(
+        CasoSenzaVersioni{"page_after_a_line_end",
+                          QStringLiteral("\r\n<!DOCTYPE html>\r\n<html><head><title>Manutenzione</title></head>\r\n"
+                                         "<body><h1>Servizio in manutenzione</h1>\r\n<p>Riprovare dopo le 18.</p>"
+                                         "</body></html>\r\n"),
+                          QStringLiteral("Servizio in manutenzione\nRiprovare dopo le 18.")},
+        CasoSenzaVersioni{"page_with_a_style",
+                          QStringLiteral("<html><head><style>h1 { color: #336699 }</style></head>"
+                                         "<body><h1>Servizio sospeso</h1></body></html>"),
+                          QStringLiteral("Servizio sospeso")},
+        CasoSenzaVersioni{"words", QStringLiteral("Servizio attivo"), QStringLiteral("Servizio attivo")},
+        CasoSenzaVersioni{"empty", QString(), QString()},
+        CasoSenzaVersioni{"blank", QStringLiteral("\r\n"), QString()},
+        CasoSenzaVersioni{"versions_without_digits", QStringLiteral("1.0.x#1.0.y###"),
+                          QStringLiteral("1.0.x#1.0.y###")}),
+    [](const ::testing::TestParamInfo<CasoSenzaVersioni>& info) { return std::string(info.param.nome); });
+
 // Catches an upload that cannot be left while the server is slow, or that deletes the file or
 // shows an error after the user stopped it.
 TEST_F(FrmInetTest, LeavingWhileTheUploadWaitsStopsIt)
