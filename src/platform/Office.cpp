@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfDocument>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -143,7 +143,8 @@ struct Office::Conversion::Impl {
     QStringList documents;     // in the order given (full paths), and the PDF of each
     QStringList pdfs;
     QSet<QString> names;
-    QSet<QString> done;
+    // Each PDF the driver told as done, with the pages it told for it (0: none, or not a number).
+    QHash<QString, int> done;
     // The driver's last line that waitFor read and was not about a document: its reason, should it
     // end there (the end's own output holds only what nobody has read).
     QString lastRead;
@@ -180,6 +181,14 @@ struct Office::Conversion::Impl {
         throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha composto ")
                                           + QFileInfo(documents.at(i)).fileName()
                                           + QStringLiteral(": il documento è forse danneggiato."));
+    }
+
+    // A PDF told as done without its pages: its page numbers cannot be known.
+    [[noreturn]] void notCounted(int i) const
+    {
+        throw Errore(ConverterFailed, QStringLiteral("Il convertitore di documenti (LibreOffice) non ha detto quante "
+                                                     "pagine ha composto per ")
+                                          + QFileInfo(documents.at(i)).fileName() + QLatin1Char('.'));
     }
 
     // Ends the conversion: waits for the driver's end and tells how it went; throws unless every
@@ -249,18 +258,24 @@ QString Office::Conversion::add(const QString& document)
     return pdf;
 }
 
-void Office::Conversion::waitFor(const QString& pdf)
+int Office::Conversion::waitFor(const QString& pdf)
 {
     const int i = static_cast<int>(d->pdfs.indexOf(pdf));
     if (i < 0 || !d->session)
         throw Errore(Errore::Fallimento, QStringLiteral("Documento non dato alla conversione: ") + pdf);
     QByteArray line;
     while (!d->done.contains(pdf)) {
-        if (!d->session->readLine(line))
+        if (!d->session->readLine(line)) {
             d->end();   // ended before it: says why
+            d->notCounted(i);   // or ended well, never telling it
+        }
+        // "Fatto: PAGES: PDF"; without a number of pages, the PDF is noted with none.
+        static const QRegularExpression fatto(QStringLiteral("^Fatto: (?:(\\d{1,9}): )?(.+)\\z"),
+                                              QRegularExpression::DotMatchesEverythingOption);
         const QString text = QString::fromUtf8(line);
-        if (text.startsWith(QLatin1String("Fatto: "))) {
-            d->done.insert(text.mid(7));
+        const QRegularExpressionMatch m = fatto.match(text);
+        if (m.hasMatch()) {
+            d->done.insert(m.captured(2), m.captured(1).toInt());
         } else if (text.startsWith(QLatin1String("Errore: ") + d->documents.at(i) + QLatin1Char(':'))) {
             d->notComposed(i);
         } else if (!text.trimmed().isEmpty()) {
@@ -269,6 +284,10 @@ void Office::Conversion::waitFor(const QString& pdf)
     }
     if (!QFileInfo(pdf).isFile())
         d->notComposed(i);
+    const int pages = d->done.value(pdf);
+    if (pages < 1)
+        d->notCounted(i);
+    return pages;
 }
 
 int Office::Conversion::finish()
@@ -290,14 +309,6 @@ int Office::convertToPdf(const QStringList& documents, const QString& outputFold
 bool Office::cancelled()
 {
     return state().cancelled;
-}
-
-int Office::pageCount(const QString& pdf)
-{
-    QPdfDocument doc;
-    if (doc.load(pdf) != QPdfDocument::Error::None)
-        return -1;
-    return doc.pageCount();
 }
 
 void Office::print(const QString& pdf, const QString& printer, const QString& title)

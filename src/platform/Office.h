@@ -8,7 +8,7 @@
 namespace platform {
 
 // Laying out and printing word-processing documents: LibreOffice in headless mode converts them to
-// PDF, Qt Pdf counts the pages of the result, CUPS "lp" prints it.
+// PDF and tells the pages it laid out for each, CUPS "lp" prints the PDF.
 //
 // A conversion starts LibreOffice once, whatever the number of documents: a driver of ours
 // (office-convert.py, run by Debian's Python 3 with LibreOffice's UNO bridge python3-uno) starts it
@@ -21,7 +21,8 @@ namespace platform {
 //
 // Failures are thrown as Errore, numbered as the word processor's automation failures were:
 //   ConverterMissing (429)  the converter program or its UNO bridge is not installed;
-//   ConverterFailed (462)   it ended with an error, crashed, overran its time or left a PDF out;
+//   ConverterFailed (462)   it ended with an error, crashed, overran its time, left a PDF out or
+//                           did not tell the pages of one waited for;
 //   PrinterError (482)      printing could not be handed to the print system;
 // and Process's cancel() (from an event handler during a conversion) ends with ConverterFailed
 // and cancelled() true.
@@ -38,7 +39,7 @@ public:
 
     // A conversion given its documents one by one, in one start of the converter: each document is
     // laid out as soon as it is given, in the order given, and the caller may wait for the PDF of one
-    // (to count its pages, say) before it gives the next. Failures are thrown as convertToPdf throws
+    // (and learn its pages) before it gives the next. Failures are thrown as convertToPdf throws
     // them; the converter ends with the conversion, whatever ends it.
     class Conversion {
     public:
@@ -50,8 +51,10 @@ public:
         // Gives a document; returns the PDF it becomes, outputFolder/<its base name>.pdf. The base
         // names must differ. The first document starts the converter.
         QString add(const QString& document);
-        // Waits until the PDF of a document given (as add returned it) is written.
-        void waitFor(const QString& pdf);
+        // Waits until the PDF of a document given (as add returned it) is written; returns its pages,
+        // as the converter laid them out (those of the PDF). A converter that does not tell them, or
+        // tells no page, has failed (ConverterFailed).
+        int waitFor(const QString& pdf);
         // Waits for every PDF and ends the converter; the number of starts it took (0 or 1).
         int finish();
 
@@ -61,9 +64,6 @@ public:
     };
     // Whether the last conversion ended because of Process::cancel().
     static bool cancelled();
-
-    // Pages of a PDF file; -1 when it cannot be read.
-    static int pageCount(const QString& pdf);
 
     // Hands one PDF to the print system as one job: to printer, or to the system's default
     // destination when printer is empty. The system's default is never changed. A refusal is
@@ -91,7 +91,7 @@ public:
     // is started as
     //     <interpreter> -I <driver script> <converter program> <profile URL>
     // and given on its standard input, one a line in UTF-8, each document followed by its PDF; it
-    // answers each one on its standard output with "Fatto: <PDF>" or "Errore: <document>: <why>"
+    // answers each one on its standard output with "Fatto: <pages>: <PDF>" or "Errore: <document>: <why>"
     // (see office-convert.py). An empty interpreter puts the default back.
     static void setConverterProgram(const QString& program);   // default "soffice"
     static void setDriverInterpreter(const QString& interpreter);   // default "/usr/bin/python3"

@@ -7,8 +7,10 @@
 # on standard input, in UTF-8 lines that name, in pairs, a document and the PDF to write for it, and
 # are converted in the order given, each as soon as its pair is complete: loaded hidden and
 # read-only, stored as PDF and closed. Each one converted is told on standard output by a line
-# "Fatto: PDF", each one that could not be by "Errore: DOCUMENT: WHY", so that the caller may wait
-# for one PDF before it gives the next document. At the end of the input LibreOffice is ended.
+# "Fatto: PAGES: PDF", PAGES being the number of pages LibreOffice laid out for it (those of the
+# PDF), each one that could not be by "Errore: DOCUMENT: WHY", so that the caller may wait for one
+# PDF, and know its pages, before it gives the next document. At the end of the input LibreOffice
+# is ended.
 # LibreOffice's own command-line conversion cannot do this: it takes its documents only at its start,
 # and drops what lies beyond about 250 arguments.
 #
@@ -81,6 +83,17 @@ def connect(proc, pipe):
             time.sleep(0.05)
 
 
+def pages(doc):
+    """The pages of a laid-out document, as its view counts them: the pages of its PDF. (A blank page
+    that the layout inserts so that a section starts on an odd or even page is counted by the view
+    and left out of the PDF; the program's documents have no such sections.)"""
+    controller = doc.getCurrentController()
+    count = controller.getPropertyValue("PageCount") if controller is not None else 0
+    if not isinstance(count, int) or count < 1:
+        raise RuntimeError("its pages cannot be counted")
+    return count
+
+
 def convert(proc, desktop, document, pdf):
     """Converts one document; False (and its error line) when it could not be."""
     try:
@@ -90,16 +103,23 @@ def convert(proc, desktop, document, pdf):
             raise RuntimeError("it cannot be loaded")
         try:
             doc.storeToURL(uno.systemPathToFileUrl(pdf), (prop("FilterName", "writer_pdf_Export"),))
+            count = pages(doc)
         finally:
             doc.close(True)
     except Exception as e:
         code = proc.poll()
         if code is not None:
             raise Failure(2, "LibreOffice si è chiuso (codice %d) durante la conversione di %s" % (code, document))
+        # Whatever was written of its PDF (a part, or a whole one whose pages are unknown) is not left
+        # to pass for one converted.
+        try:
+            os.remove(pdf)
+        except OSError:
+            pass
         why = getattr(e, "Message", "") or str(e) or type(e).__name__
         print("Errore: %s: %s" % (document, " ".join(why.split())), flush=True)
         return False
-    print("Fatto: %s" % pdf, flush=True)
+    print("Fatto: %d: %s" % (count, pdf), flush=True)
     return True
 
 

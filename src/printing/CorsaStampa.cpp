@@ -206,13 +206,8 @@ void CorsaStampa::concludi()
                 m_convertendo = true;
                 v.pdf = conversione.add(nome);
             }
-            if (v.d.multiPagina) {
-                conversione.waitFor(v.pdf);
-                v.pagine = Office::pageCount(v.pdf);
-                if (v.pagine < 1)
-                    throw Errore(Office::ConverterFailed,
-                                 QStringLiteral("Impossibile leggere le pagine composte di ") + v.d.nome);
-            }
+            if (v.d.multiPagina)
+                v.pagine = conversione.waitFor(v.pdf);
             scarto += v.pagine - 1;
         }
         m_avvii += conversione.finish();

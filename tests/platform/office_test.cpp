@@ -5,6 +5,7 @@
 #include "platform/Process.h"
 
 #include "support/ModalScript.h"
+#include "support/PdfPages.h"
 #include "support/ProcessEnd.h"
 #include "support/RecordingPrinter.h"
 #include "support/WordPackage.h"
@@ -12,10 +13,6 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QListWidget>
-#include <QPdfDocument>
-#include <QPdfSelection>
-#include <QPdfWriter>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,9 +28,7 @@ namespace {
 
 QString pageText(const QString& pdf, int page)
 {
-    QPdfDocument doc;
-    doc.load(pdf);
-    return doc.getAllText(page).text();
+    return pdfPageTexts(pdf).value(page);
 }
 
 struct Failure {
@@ -109,10 +104,10 @@ QList<QByteArray> starts(const QTemporaryDir& dir)
 // One start of the real converter, counted by a script in its place, for more documents than its
 // command line takes. Catches a batch split over several starts, documents left out without an
 // error (the command line's own conversion drops those beyond about 250), PDFs written under another
-// document's name, an office left running after the batch, page counts read wrongly, a footer number
-// that does not run from its start number page by page, a check box the fonts cannot show, and a
-// package saved under a ".doc" name that the converter does not take.
-TEST(Office, ConvertsALargeBatchInOneStartAndCountsPages)
+// document's name, an office left running after the batch, a PDF that does not hold the pages of
+// its document, a footer number that does not run from its start number page by page, a check box
+// the fonts cannot show, and a package saved under a ".doc" name that the converter does not take.
+TEST(Office, ConvertsALargeBatchInOneStart)
 {
     ConverterGuard guard;
     QTemporaryDir dir;
@@ -145,41 +140,18 @@ TEST(Office, ConvertsALargeBatchInOneStartAndCountsPages)
 
     for (int i = 0; i < Small; ++i) {
         const QString pdf = out + QStringLiteral("/d%1.pdf").arg(i);
-        ASSERT_EQ(Office::pageCount(pdf), 1) << pdf.toStdString();
+        ASSERT_EQ(pdfPages(pdf), 1) << pdf.toStdString();
         EXPECT_TRUE(pageText(pdf, 0).contains(QStringLiteral("documento %1 fine").arg(i))) << pdf.toStdString();
     }
     const QString pdfOne = out + QStringLiteral("/uno.pdf");
     const QString pdfThree = out + QStringLiteral("/tre.pdf");
-    EXPECT_EQ(Office::pageCount(pdfOne), 1);
-    EXPECT_EQ(Office::pageCount(pdfThree), 3);
+    EXPECT_EQ(pdfPages(pdfOne), 1);
+    EXPECT_EQ(pdfPages(pdfThree), 3);
     EXPECT_TRUE(pageText(pdfOne, 0).contains(QStringLiteral("( 12)"))) << pageText(pdfOne, 0).toStdString();
     EXPECT_TRUE(pageText(pdfOne, 0).contains(QStringLiteral("\u2612"))) << pageText(pdfOne, 0).toStdString();
     for (int page = 0; page < 3; ++page)
         EXPECT_TRUE(pageText(pdfThree, page).contains(QStringLiteral("( %1)").arg(5 + page)))
             << page << ": " << pageText(pdfThree, page).toStdString();
-    EXPECT_EQ(Office::pageCount(dir.filePath(QStringLiteral("missing.pdf"))), -1);
-}
-
-// A PDF of that many pages, written by Qt.
-void scriviPdf(const QString& pdf, int pagine)
-{
-    QPdfWriter writer(pdf);
-    QPainter painter(&writer);
-    for (int i = 0; i < pagine; ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.drawText(100, 100, QStringLiteral("pagina %1").arg(i + 1));
-    }
-}
-
-// Catches a count that passes an unreadable document for one of no pages.
-TEST(Office, PagesAreCounted)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("due.pdf"));
-    scriviPdf(pdf, 2);
-    EXPECT_EQ(Office::pageCount(pdf), 2);
-    EXPECT_EQ(Office::pageCount(dir.filePath(QStringLiteral("manca.pdf"))), -1);
 }
 
 // A damaged package amid good ones, through the real converter. Catches a document the office
@@ -205,13 +177,14 @@ TEST(Office, ADocumentThatCannotBeLoadedIsNamed)
     EXPECT_EQ(f.number, Office::ConverterFailed);
     EXPECT_TRUE(f.text.contains(QStringLiteral("non ha composto rotto.dat"))) << f.text.toStdString();
     EXPECT_FALSE(QFile::exists(out + QStringLiteral("/rotto.pdf")));
-    EXPECT_EQ(Office::pageCount(out + QStringLiteral("/primo.pdf")), 1);
-    EXPECT_EQ(Office::pageCount(out + QStringLiteral("/ultimo.pdf")), 1);
+    EXPECT_EQ(pdfPages(out + QStringLiteral("/primo.pdf")), 1);
+    EXPECT_EQ(pdfPages(out + QStringLiteral("/ultimo.pdf")), 1);
 }
 
-// Catches a conversion that lays out nothing until it has every document (a caller could not count
-// the pages of one before it gives the next), one that starts the converter again for a later
-// document, and a wait for a document that was never given passing in silence.
+// Catches a conversion that lays out nothing until it has every document (a caller could not learn
+// the pages of one before it gives the next), pages told that are not those of the PDF, one that
+// starts the converter again for a later document, and a wait for a document that was never given
+// passing in silence.
 TEST(Office, AConversionLaysOutEachDocumentAsItIsGiven)
 {
     ConverterGuard guard;
@@ -224,9 +197,9 @@ TEST(Office, AConversionLaysOutEachDocumentAsItIsGiven)
     Office::Conversion conversione(out);
     const QString primo = conversione.add(dir.filePath(QStringLiteral("tre.dat")));
     EXPECT_EQ(primo, out + QStringLiteral("/tre.pdf"));
-    conversione.waitFor(primo);
-    const int pagine = Office::pageCount(primo);
+    const int pagine = conversione.waitFor(primo);
     EXPECT_EQ(pagine, 3);
+    EXPECT_EQ(pdfPages(primo), 3);
     // The next document is made from what the first one gave.
     const QString secondo = conversione.add(
         WordPackage::write(dir.filePath(QStringLiteral("dopo.dat")), Para.arg(QStringLiteral("dopo %1 pagine").arg(pagine))));
@@ -237,6 +210,50 @@ TEST(Office, AConversionLaysOutEachDocumentAsItIsGiven)
     const QList<QByteArray> avvii = starts(dir);
     ASSERT_EQ(avvii.size(), 1);
     EXPECT_TRUE(processEnds(avvii.first().toLongLong())) << "the office still runs after the conversion";
+}
+
+// A driver that tells a document done with no pages, or pages that are no number: the run cannot
+// number the pages after it. Catches such a reply taken for one page (or none), and a driver that
+// ends well without telling the document awaited, which left the wait reading a driver gone.
+TEST(Office, PagesNotToldAreTheConvertersFailure)
+{
+    ConverterGuard guard;
+    QTemporaryDir dir;
+    const QString doc = WordPackage::write(dir.filePath(QStringLiteral("doc.dat")), QStringLiteral("<w:p/>"));
+    Office::setConverterProgram(script(dir, "exit 0"));
+    Office::setConversionTimeout(8000, 0);
+    struct Case {
+        const char* name;
+        QByteArray says;   // for the document read into "pdf", whose PDF is written
+        int pages;         // 0: the converter's failure
+    };
+    const Case cases[] = {
+        {"told with its pages", "Fatto: 2: $pdf", 2},
+        {"no pages", "Fatto: $pdf", 0},
+        {"no page", "Fatto: 0: $pdf", 0},
+        {"not a number", "Fatto: due: $pdf", 0},
+        {"beyond any number", "Fatto: 99999999999: $pdf", 0},
+        {"negative", "Fatto: -2: $pdf", 0},
+        {"not told", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Office::setDriverInterpreter(script(dir, "read documento; read pdf; touch \"$pdf\"\necho \"" + c.says + "\"",
+                                            QStringLiteral("fake-python")));
+        Office::Conversion conversione(dir.path());
+        const QString pdf = conversione.add(doc);
+        int pages = 0;
+        const Failure f = failureOf([&] { pages = conversione.waitFor(pdf); });
+        if (c.pages > 0) {
+            EXPECT_EQ(f.number, 0) << f.text.toStdString();
+            EXPECT_EQ(pages, c.pages);
+            EXPECT_EQ(conversione.finish(), 1);
+        } else {
+            EXPECT_EQ(f.number, Office::ConverterFailed);
+            EXPECT_EQ(f.text.toStdString(), "Il convertitore di documenti (LibreOffice) non ha detto quante pagine ha "
+                                            "composto per doc.dat.");
+        }
+    }
 }
 
 // Catches a converter or its bridge that is missing, a converter that fails or hangs, or a driver

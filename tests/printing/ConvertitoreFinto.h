@@ -1,29 +1,16 @@
 #pragma once
 
-// Conversions in the print tests: the pages of a PDF as text, the real converter put back whatever a
-// test did, and a stand-in converter that makes the same one-page PDF of every document (or starts
-// and hangs): it takes the place of the interpreter of Office's driver
-// (platform::Office::setDriverInterpreter).
+// Conversions in the print tests: the real converter put back whatever a test did, and a stand-in
+// converter that makes the same one-page PDF of every document and tells its one page, as the
+// real driver tells the pages it laid out (or starts and hangs): it takes the place of the
+// interpreter of Office's driver (platform::Office::setDriverInterpreter).
 
 #include "platform/Office.h"
 
 #include <QFile>
 #include <QPainter>
-#include <QPdfDocument>
-#include <QPdfSelection>
 #include <QPdfWriter>
-#include <QStringList>
 #include <QTemporaryDir>
-
-inline QStringList testiPagine(const QString& pdf)
-{
-    QPdfDocument doc;
-    doc.load(pdf);
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        out << doc.getAllText(i).text();
-    return out;
-}
 
 // Puts the real converter back whatever a test did.
 struct ConvertitoreReale {
@@ -36,8 +23,9 @@ struct ConvertitoreReale {
 };
 
 // A stand-in for the driver that writes the same one-page PDF for every document it is given, and
-// says so, or starts and then hangs (writing "avviato" beside itself first).
-inline QString convertitoreFinto(const QTemporaryDir& dir, bool siFerma)
+// says so with its one page (or with the reply given, "$pdf" standing for the PDF), or starts and
+// then hangs (writing "avviato" beside itself first).
+inline QString convertitoreFinto(const QTemporaryDir& dir, bool siFerma, const QByteArray& risposta = "Fatto: 1: $pdf")
 {
     const QString pdf = dir.filePath(QStringLiteral("pagina.pdf"));
     {
@@ -53,7 +41,7 @@ inline QString convertitoreFinto(const QTemporaryDir& dir, bool siFerma)
     } else {
         // Started as: <this> -I <driver> <converter> <profile>, given document and PDF lines.
         f.write("#!/bin/sh\nwhile IFS= read -r doc && IFS= read -r pdf; do cp '" + pdf.toUtf8()
-                + "' \"$pdf\"; echo \"Fatto: $pdf\"; done\n");
+                + "' \"$pdf\"; echo \"" + risposta + "\"; done\n");
     }
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

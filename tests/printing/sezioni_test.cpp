@@ -17,6 +17,7 @@
 #include "platform/MessageBox.h"
 
 #include "support/ModalScript.h"
+#include "support/PdfPages.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedMessages.h"
 #include "support/WordPackage.h"
@@ -716,7 +717,7 @@ TEST(SezioniStampaTest, WholeDraftPagesRunOnAcrossSections)
         const QString file = nomi.at(i) == QLatin1String("P3_0")
                                  ? stampante.jobs().first().file
                                  : pdf.filePath(QFileInfo(fatta.fileSalvati().at(salvato++)).completeBaseName() + QStringLiteral(".pdf"));
-        const QStringList pagine = testiPagine(file);
+        const QStringList pagine = pdfPageTexts(file);
         ASSERT_EQ(pagine.size(), fatta.pagine().at(i));
         for (int p = 0; p < pagine.size(); ++p) {
             EXPECT_TRUE(pagine[p].contains(QStringLiteral("( %1)").arg(fatta.inizi().at(i) + p))) << pagine[p].toStdString();
@@ -734,6 +735,45 @@ TEST(SezioniStampaTest, WholeDraftPagesRunOnAcrossSections)
             EXPECT_TRUE(pagine[0].contains(QStringLiteral("Zeta Partner"))) << "the heading stays with the first block";
         }
     }
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+// A draft whose association sheet runs over several pages (sixty members), printed with the real
+// templates and the real converter. Catches pages of the sheet counted otherwise than the PDF the
+// converter made of it holds them (pdfinfo), a sheet whose pages do not show their own numbers, and
+// sections after it that do not start on the page after its last.
+TEST(SezioniStampaTest, SeveralPageAssociationSheetNumberedAsItsPdf)
+{
+    DomandaStampa domanda;
+    for (int i = 0; i < 60; ++i) {
+        DomandaStampa::esegui(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('C', ?, ?)"),
+                              {100 + i, QStringLiteral("Membro %1 Formazione Professionale").arg(100 + i)});
+        DomandaStampa::esegui(QStringLiteral("INSERT INTO CorsiOperAtt (NumDoma, GrupOpe, Operatore, Capofila, Componente) "
+                                             "VALUES (812, 'C', ?, 0, 0)"),
+                              {100 + i});
+    }
+    RecordingPrinter stampante;
+    ScriptedMessages boxes;
+
+    ViewStam vista(nullptr);
+    vista.Form_Activate();
+    const CorsaStampa& fatta = *vista.corsa();
+    EXPECT_EQ(fatta.avviiConvertitore(), 1);
+    const QStringList nomi = fatta.nomi();
+    const qsizetype ats = nomi.indexOf(QStringLiteral("P3_0"));
+    ASSERT_GE(ats, 0);
+    ASSERT_EQ(stampante.jobs().size(), nomi.size());
+    const QString pdf = stampante.jobs().at(ats).file;
+    const int pagine = fatta.pagine().at(ats);
+    EXPECT_GE(pagine, 3);
+    EXPECT_EQ(pagine, pdfPages(pdf));
+    const QStringList testi = pdfPageTexts(pdf);
+    ASSERT_EQ(testi.size(), pagine);
+    for (int p = 0; p < pagine; ++p)
+        EXPECT_TRUE(testi[p].contains(QStringLiteral("( %1)").arg(fatta.inizi().at(ats) + p))) << testi[p].toStdString();
+    EXPECT_TRUE(testi.last().contains(QStringLiteral("Membro 159 Formazione"))) << "the last member on the last page";
+    for (int i = 1; i < nomi.size(); ++i)
+        EXPECT_EQ(fatta.inizi().at(i), fatta.inizi().at(i - 1) + fatta.pagine().at(i - 1)) << nomi.at(i).toStdString();
     EXPECT_TRUE(boxes.shown().isEmpty());
 }
 

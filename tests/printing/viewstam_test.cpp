@@ -13,6 +13,7 @@
 #include "platform/Recordset.h"
 
 #include "support/FileLimits.h"
+#include "support/PdfPages.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedMessages.h"
 #include "support/WordPackage.h"
@@ -22,10 +23,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QPdfSelection>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -132,7 +129,7 @@ TEST(ViewStamTest, DraftSectionsPagesAndPrinterUnderDebug)
         const RecordingPrinter::Job& job = lavori.at(lavoro++);
         EXPECT_EQ(job.printer, QStringLiteral("Sala"));
         EXPECT_EQ(job.title, QStringLiteral("Domanda 70 BOZZA - ") + nome);
-        const QStringList pagine = testiPagine(job.file);
+        const QStringList pagine = pdfPageTexts(job.file);
         EXPECT_EQ(pagine.size(), fatta.pagine().at(i));
         for (int p = 0; p < pagine.size(); ++p) {
             EXPECT_TRUE(pagine[p].contains(QStringLiteral("( %1)").arg(fatta.inizi().at(i) + p))) << pagine[p].toStdString();
@@ -189,7 +186,7 @@ TEST(ViewStamTest, PrintToFileSavesEverySectionButTheAssociation)
     ASSERT_EQ(lavori.size(), 1);
     EXPECT_EQ(lavori[0].title, QStringLiteral("Domanda 70 BOZZA - P3_0"));
     EXPECT_EQ(lavori[0].printer, QString()) << "no printer chosen: the system's default";
-    EXPECT_EQ(testiPagine(lavori[0].file).size(), 3);
+    EXPECT_EQ(pdfPageTexts(lavori[0].file).size(), 3);
 
     const QStringList salvati = fatta.fileSalvati();
     ASSERT_EQ(salvati.size(), fatta.documenti() - 1);
@@ -333,7 +330,8 @@ TEST(ViewStamTest, CancelStopsThePrintout)
 }
 
 // The error table. Catches a missing converter or a refusing printer that ends the program, passes
-// in silence or leaves the run counted as made, an unexpected failure that does not end it, a
+// in silence or leaves the run counted as made, a converter that does not tell the pages of a
+// multi-page sheet taken for one that did, an unexpected failure that does not end it, a
 // missing template that stops the printout or is reported once per section instead of once, and an
 // unknown print kind that prints something.
 TEST(ViewStamTest, FailuresOfTheRun)
@@ -373,6 +371,24 @@ TEST(ViewStamTest, FailuresOfTheRun)
         EXPECT_FALSE(corsa.completata());
     }
     stampante.fail(false);
+
+    // A converter that does not tell the pages of the multi-page sheet: the pages after it cannot be
+    // numbered, so nothing is printed.
+    Office::setDriverInterpreter(convertitoreFinto(dir, false, "Fatto: $pdf"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("non ha detto quante pagine"), Msg::Ok, QStringLiteral("Errore di stampa"), Msg::Exclamation);
+        ViewStam corsa(nullptr);
+        corsa.Form_Activate();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].text,
+                  QStringLiteral("Il convertitore di documenti (LibreOffice) non ha detto quante pagine ha composto per "
+                                 "00003-P3_0.docx.\r\n\r\nLa stampa non è stata completata.\r\n\r\nNessuna sezione è stata "
+                                 "inviata alla stampante."));
+        EXPECT_TRUE(stampante.jobs().isEmpty());
+        EXPECT_FALSE(corsa.completata());
+    }
+    Office::setDriverInterpreter(convertitoreFinto(dir, false));
 
     // A template missing: one box for the run, though four courses use it.
     QFile::remove(ambiente.folder.file(QStringLiteral("_LENTIX-02.dat")));
