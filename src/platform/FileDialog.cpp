@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTreeView>
 
@@ -18,11 +19,33 @@ namespace {
 
 enum Column { Name, Size, Type, Modified };
 
+// The type that the dialog's chosen filter gives the file: its description ("Base dati del
+// programma" of "Base dati del programma (*.mdb)"), for a file its patterns name. None for a
+// filter without a description or one that takes every file. The program's own file types are
+// named by their filters: the system's description of an extension may name another program's
+// format (".mdb" is "Database JET").
+QString typeNamedByFilter(const QString& filter, const QString& fileName)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(.*\\S)\\s*\\(([^)]*)\\)\\s*$"));
+    const QRegularExpressionMatch m = form.match(filter);
+    if (!m.hasMatch())
+        return {};
+    for (const QString& pattern : m.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (pattern == QLatin1String("*") || pattern == QLatin1String("*.*"))
+            return {};
+        const QRegularExpression names(QRegularExpression::wildcardToRegularExpression(pattern),
+                                       QRegularExpression::CaseInsensitiveOption);
+        if (names.match(fileName).hasMatch())
+            return m.captured(1);
+    }
+    return {};
+}
+
 // The file system model's rows with the texts that it takes from the system's locale in the
-// default one instead.
+// default one instead, and the program's file types named as its filter names them.
 class LocalisedFiles : public QIdentityProxyModel {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    explicit LocalisedFiles(QFileDialog* dialog) : QIdentityProxyModel(dialog), m_dialog(dialog) {}
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -36,10 +59,12 @@ public:
             if (files->isDir(source))
                 return QIdentityProxyModel::data(index, role);
             return locale.formattedDataSize(files->size(source), 1, QLocale::DataSizeTraditionalFormat);
-        case Type:
+        case Type: {
             if (files->isDir(source))
                 return folderType();
-            return QIdentityProxyModel::data(index, role);
+            const QString named = typeNamedByFilter(m_dialog->selectedNameFilter(), files->fileInfo(source).fileName());
+            return named.isEmpty() ? QIdentityProxyModel::data(index, role) : QVariant(named);
+        }
         case Modified:
             return locale.toString(files->lastModified(source), QLocale::ShortFormat);
         default:
@@ -54,6 +79,8 @@ private:
         static const QString type = QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment();
         return type;
     }
+
+    const QFileDialog* m_dialog;
 };
 
 } // namespace

@@ -119,6 +119,37 @@ TEST_F(FileDialogTest, ListInItalian)
     }
 }
 
+// Catches the program's database listed as "Database JET", the system's name for its extension,
+// beside the filter that calls it the program's database: a file that the chosen filter names is
+// of the filter's type; another filter, or one that takes every file, leaves the system's type.
+TEST_F(FileDialogTest, TheFilterNamesTheTypeOfTheFilesItTakes)
+{
+    QFile baseDati(cartella.filePath(QStringLiteral("QUORVA.mdb")));
+    ASSERT_TRUE(baseDati.open(QIODevice::WriteOnly));
+    baseDati.close();
+    const struct {
+        const char* filtro;
+        const char* nome;
+        const char* tipo;
+    } casi[] = {
+        {"Base dati del programma (*.mdb)", "QUORVA.mdb", "Base dati del programma"},
+        {"Archivi (*.ZIP *.7z)", "copia.zip", "Archivi"},
+        {"Tutti i file (*)", "copia.zip", "Archivio zip"},
+        {"*.zip", "copia.zip", "Archivio zip"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.filtro);
+        FileDialog dialogo(nullptr, QStringLiteral("Scegliere"), cartella.path(), QString::fromUtf8(c.filtro));
+        dialogo.show();
+        auto* vista = dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(vista, nullptr);
+        const QString nome = QString::fromUtf8(c.nome);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !testo(*vista, nome, Tipo).startsWith(u'('); }));
+        EXPECT_EQ(testo(*vista, nome, Tipo), QString::fromUtf8(c.tipo));
+        EXPECT_EQ(testo(*vista, QStringLiteral("archivi"), Tipo), QStringLiteral("Cartella"));
+    }
+}
+
 // Catches columns cut at the dialog's size ("Dimensior", "424...KiB", "14 Dec...:09:28", "Com..."):
 // every column is as wide as its header and its cells, the places are shown whole, and a line
 // chosen in the list still names the real file.
