@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,8 @@ inline int runBenchmarks(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     fermaSuMessaggio();
     fermaSuFinestra();
-    ReporterEsito esito(benchmark::CreateDefaultDisplayReporter());
+    const std::unique_ptr<benchmark::BenchmarkReporter> schermo(benchmark::CreateDefaultDisplayReporter());
+    ReporterEsito esito(schermo.get());
     const size_t eseguiti = benchmark::RunSpecifiedBenchmarks(&esito);
     benchmark::Shutdown();
     DE().chiudiTutti();

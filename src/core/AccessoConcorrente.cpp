@@ -187,14 +187,13 @@ QStringList colonneCambiate(const platform::Database::ObjectInfo& info, const Ri
 bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
 {
     const platform::Database::ObjectInfo info = db.describe(riga.tabella);
-    const auto indice = [&info](const QString& colonna) { return indiceColonna(info, colonna); };
     const QStringList cambiati = colonneCambiate(info, riga);
     // With the changed columns, the others of their groups: a yes stores them as the window holds them.
     QStringList colonne;
     QList<qsizetype> cambiate;
     for (qsizetype i = 0; i < riga.colonne.size(); ++i) {
         const platform::ColumnEdit& c = riga.colonne[i];
-        const qsizetype n = indice(c.column);
+        const qsizetype n = indiceColonna(info, c.column);
         if (n < info.columns.size() && (cambiati.contains(c.column) || legataA(riga.legate, c.column, cambiati))) {
             colonne << info.columns[n];
             cambiate << i;

@@ -27,6 +27,14 @@ QString anno(platform::Database& db, const QString& sql, const QVariantList& val
     return q.value(0).toString();
 }
 
+// The five key columns of a course's row, in the order of ChiaveCorso.
+const QStringList& ColonneChiave()
+{
+    static const QStringList colonne{QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                                     QStringLiteral("SedeInteressata"), QStringLiteral("Corso")};
+    return colonne;
+}
+
 } // namespace
 
 QString CondizioneCorso()
@@ -122,8 +130,7 @@ QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, 
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QList<platform::ColumnEdit>& modifiche)
 {
     return {QStringLiteral("CorsiProp"),
-            {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("SedeInteressata"),
-             QStringLiteral("Corso")},
+            ColonneChiave(),
             ChiaveCorso(sede, corso),
             modifiche,
             [sede, corso](platform::Database& db) { CompletaPreventivo(db, sede, corso); },
@@ -136,10 +143,8 @@ RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QLi
 
 void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString& corso)
 {
-    const QStringList chiavi{QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
-                             QStringLiteral("SedeInteressata"), QStringLiteral("Corso")};
     const QStringList colonne = Preventivo::ColonneIngressi() + Preventivo::ColonneDerivate();
-    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), chiavi, ChiaveCorso(sede, corso), colonne);
+    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), colonne);
     if (!q.next())
         return;
     const Preventivo::RigaMemorizzata riga = [&q, &colonne](const QString& colonna) {
@@ -150,7 +155,7 @@ void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString&
         scritte.append({d.colonna, d.memorizzato, d.atteso});
     // Matched on what was just read, in the same write transaction: nothing can have changed it.
     if (!scritte.isEmpty())
-        platform::updateRow(db, QStringLiteral("CorsiProp"), chiavi, ChiaveCorso(sede, corso), scritte);
+        platform::updateRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), scritte);
 }
 
 platform::UpdateOutcome Aggiorna(platform::Database& db, const Sede& sede, const QString& corso,

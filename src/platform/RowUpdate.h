@@ -37,10 +37,11 @@ enum class UpdateOutcome {
 
 // Writes into the row of the table whose key columns hold the key values only the columns whose
 // value differs from the value read, finding the row by its key and by the values read of those
-// columns (and of the columns to match unchanged): a change that another workstation made meanwhile
-// to other columns stays, one made to the same columns is never overwritten (ChangedElsewhere),
-// unless it stored the very values this store writes (then Stored: both meant the same). With overwrite the row is found by its key
-// alone, for a user who chose to keep their own values over the other workstation's.
+// columns (and of the columns to match unchanged): a change that another workstation made
+// meanwhile to other columns stays, one made to the same columns is never overwritten
+// (ChangedElsewhere), unless it stored the very values this store writes (then Stored: both meant
+// the same). With overwrite the row is found by its key alone, for a user who chose to keep their
+// own values over the other workstation's.
 UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
                         const QList<ColumnEdit>& columns, bool overwrite = false);
 

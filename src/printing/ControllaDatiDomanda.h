@@ -5,9 +5,10 @@
 // value that the transmission file would carry (see VerificaContenutoFile), and last every
 // course's stored figures against those its stored inputs give with the course card's rule
 // (core/CalcoloPreventivo); the first rule that fails is shown under "Stampa non disponibile" (for
-// the sites, every site that breaks it) and the answer is false. An application printed in final form passes at once. The check
-// reports to attesa (the main window's wait panel, which shows a bar) while it runs. Database failures show the program's
-// Retry/Cancel box titled "ControllaDatiDomanda".
+// the sites, every site that breaks it) and the answer is false. An application printed in final
+// form passes at once. The check reports to attesa (the main window's wait panel, which shows a
+// bar) while it runs. Database failures show the program's Retry/Cancel box titled
+// "ControllaDatiDomanda".
 
 namespace platform {
 class Progress;

@@ -93,6 +93,18 @@ qint32 highestApplicationNumber(const QString& file)
     return highest;
 }
 
+// The next number that the number file keeps: 0 when there is no file yet, none when it holds no
+// number (or cannot be read).
+std::optional<qint32> keptNumber(const QString& file)
+{
+    QFile f(file);
+    if (!f.exists())
+        return 0;
+    bool ok = false;
+    const qint32 kept = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt(&ok) : 0;
+    return ok ? std::optional<qint32>(kept) : std::nullopt;
+}
+
 // A registry key: group letter (upper case) and the operator code as a number.
 using Key = std::pair<QString, qint64>;
 
@@ -412,16 +424,14 @@ quint16 StandIn::start(const Options& options, quint16 port)
     m_options = options;
     m_nextNumber = options.firstNumber;
     m_error.clear();
-    if (!options.numberFile.isEmpty() && QFile::exists(options.numberFile)) {
-        QFile f(options.numberFile);
-        bool ok = false;
-        const qint32 kept = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt(&ok) : 0;
-        if (!ok) {
+    if (!options.numberFile.isEmpty()) {
+        const std::optional<qint32> kept = keptNumber(options.numberFile);
+        if (!kept) {
             // Starting again from the first number would grant the folder's numbers once more.
             m_error = QStringLiteral("%1 holds no application number").arg(options.numberFile);
             return 0;
         }
-        m_nextNumber = qMax(m_nextNumber, kept);
+        m_nextNumber = qMax(m_nextNumber, *kept);
     }
     if (const qint32 highest = highestApplicationNumber(options.databaseFile); highest >= m_nextNumber)
         m_nextNumber = highest + 1;
@@ -844,14 +854,10 @@ std::optional<qint32> StandIn::grantNumber()
         while (rc != 0 && errno == EINTR);
         if (rc != 0)
             return std::nullopt;
-        QFile f(m_options.numberFile);
-        if (f.exists()) {
-            bool ok = false;
-            const qint32 kept = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt(&ok) : 0;
-            if (!ok)
-                return std::nullopt;
-            number = qMax(number, kept);
-        }
+        const std::optional<qint32> kept = keptNumber(m_options.numberFile);
+        if (!kept)
+            return std::nullopt;
+        number = qMax(number, *kept);
     }
     if (const qint32 highest = highestApplicationNumber(m_options.databaseFile); highest >= number)
         number = highest + 1;
