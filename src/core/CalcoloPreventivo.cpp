@@ -1,6 +1,11 @@
 #include "core/CalcoloPreventivo.h"
 
 #include "core/Numeri.h"
+#include "platform/Errore.h"
+#include "platform/Recordset.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <limits>
 #include <optional>
@@ -81,9 +86,6 @@ Figure Calcola(const Ingressi& i)
 
 namespace {
 
-const QString Percentuale = QStringLiteral("Param7%1P");
-const QString Importo = QStringLiteral("Param7%1");
-
 bool nullo(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
@@ -105,16 +107,135 @@ bool stessoValore(const QVariant& memorizzato, const QVariant& atteso)
     return a && a == centesimi(atteso);
 }
 
+[[noreturn]] void nonConvertibile(const QString& colonna)
+{
+    throw Errore(Errore::TipoNonCorrispondente,
+                 QStringLiteral("Tipo non corrispondente (") + colonna + QLatin1Char(')'));
+}
+
+QVariant nulloIntero()
+{
+    return QVariant(QMetaType(QMetaType::Int));
+}
+
+// A box's text as the column of that kind stores it.
+QVariant valoreDaTesto(const QString& testo, Genere genere, const QString& colonna)
+{
+    switch (genere) {
+    case Genere::Ore:
+    case Genere::OreFacoltative: {
+        if (testo.isEmpty())
+            return genere == Genere::Ore ? QVariant(0) : nulloIntero();
+        const auto ore = Numeri::Intero32(testo);
+        if (!ore)
+            nonConvertibile(colonna);
+        return QVariant(static_cast<int>(*ore));
+    }
+    case Genere::Allievi: {
+        if (testo.isEmpty())
+            return nulloIntero();
+        const auto allievi = Numeri::Intero16(testo);
+        if (!allievi)
+            nonConvertibile(colonna);
+        return QVariant(static_cast<int>(*allievi));
+    }
+    case Genere::Importo: {
+        if (testo.isEmpty())
+            return QVariant(QMetaType(QMetaType::QString));
+        const auto cent = Numeri::Centesimi(testo);
+        if (!cent)
+            nonConvertibile(colonna);
+        return Numeri::TestoPerDatabase(*cent);
+    }
+    case Genere::Percentuale:
+        return static_cast<int>(PercentualeLetta(testo));
+    }
+    return {};
+}
+
+// A stored value as the card's box of that kind shows it.
+QString testoDaValore(const QVariant& valore, Genere genere)
+{
+    return genere == Genere::Importo ? TestoImporto(valore) : Numeri::TestoColonna(valore);
+}
+
+// The card shows these only with a value: its hours and percentage boxes are never empty once shown.
+bool senzaNull(Genere genere)
+{
+    return genere == Genere::Ore || genere == Genere::Percentuale;
+}
+
+struct ColonnaDerivata {
+    QString colonna;
+    Genere genere;
+    bool mostrata;   // the card shows the stored value when it opens the course (the others it works out)
+};
+
+const QList<ColonnaDerivata>& tabellaDerivate()
+{
+    static const QList<ColonnaDerivata> colonne = [] {
+        QList<ColonnaDerivata> c{{QStringLiteral("TotOreIter"), Genere::Ore, true},
+                                 {QStringLiteral("ParamOre"), Genere::Ore, false}};
+        for (int v = 0; v < NumeroVoci; ++v)
+            c.append({QStringLiteral("Param7%1").arg(v), Genere::Importo, false});
+        return c;
+    }();
+    return colonne;
+}
+
 } // namespace
+
+RigaMemorizzata RigaDi(const QSqlQuery& query)
+{
+    const QSqlRecord campi = query.record();
+    return [&query, campi](const QString& colonna) {
+        const int i = campi.indexOf(colonna);
+        if (i < 0) {
+            throw Errore(platform::Recordset::ElementoNonTrovato,
+                         QStringLiteral("Elemento non trovato nell'insieme corrispondente al nome (") + colonna
+                             + QLatin1Char(')'));
+        }
+        return query.value(i);
+    };
+}
+
+const QList<ColonnaIngresso>& TabellaIngressi()
+{
+    static const QList<ColonnaIngresso> colonne = [] {
+        QList<ColonnaIngresso> c{
+            {QStringLiteral("OreFF"), Genere::Ore, &Ingressi::oreFF},
+            {QStringLiteral("OreStage"), Genere::Ore, &Ingressi::oreStage},
+            {QStringLiteral("OreFI"), Genere::Ore, &Ingressi::oreFI},
+            {QStringLiteral("ParamA1"), Genere::Importo, &Ingressi::costoFormazione},
+            {QStringLiteral("ParamC1"), Genere::Allievi, &Ingressi::allieviFormazione},
+            {QStringLiteral("ParamTA1"), Genere::Importo, &Ingressi::costoTutoring},
+            {QStringLiteral("ParamTOre"), Genere::OreFacoltative, &Ingressi::oreTutoring},
+            {QStringLiteral("ParamTC1"), Genere::Allievi, &Ingressi::allieviTutoring},
+            {QStringLiteral("ParamProgettazione"), Genere::Importo, &Ingressi::progettazione},
+        };
+        for (int v = 0; v < NumeroVoci; ++v)
+            c.append({QStringLiteral("Param7%1P").arg(v), Genere::Percentuale, nullptr, v});
+        return c;
+    }();
+    return colonne;
+}
+
+QString& Valore(Ingressi& ingressi, const ColonnaIngresso& colonna)
+{
+    return colonna.campo ? ingressi.*colonna.campo : ingressi.percentuali[static_cast<size_t>(colonna.voce)];
+}
+
+const QString& Valore(const Ingressi& ingressi, const ColonnaIngresso& colonna)
+{
+    return colonna.campo ? ingressi.*colonna.campo : ingressi.percentuali[static_cast<size_t>(colonna.voce)];
+}
 
 const QStringList& ColonneIngressi()
 {
     static const QStringList colonne = [] {
-        QStringList c{QStringLiteral("OreFF"),    QStringLiteral("OreStage"),  QStringLiteral("OreFI"),
-                      QStringLiteral("ParamA1"),  QStringLiteral("ParamC1"),   QStringLiteral("ParamTA1"),
-                      QStringLiteral("ParamTOre"), QStringLiteral("ParamTC1"), QStringLiteral("ParamProgettazione")};
-        for (int v = 0; v < NumeroVoci; ++v)
-            c << Percentuale.arg(v);
+        QStringList c;
+        for (const ColonnaIngresso& i : TabellaIngressi())
+            c << i.colonna;
         return c;
     }();
     return colonne;
@@ -123,12 +244,33 @@ const QStringList& ColonneIngressi()
 const QStringList& ColonneDerivate()
 {
     static const QStringList colonne = [] {
-        QStringList c{QStringLiteral("TotOreIter"), QStringLiteral("ParamOre")};
-        for (int v = 0; v < NumeroVoci; ++v)
-            c << Importo.arg(v);
+        QStringList c;
+        for (const ColonnaDerivata& d : tabellaDerivate())
+            c << d.colonna;
         return c;
     }();
     return colonne;
+}
+
+QList<ValoreColonna> ValoriIngressi(const Ingressi& ingressi)
+{
+    QList<ValoreColonna> valori;
+    for (const ColonnaIngresso& c : TabellaIngressi())
+        valori.append({c.colonna, valoreDaTesto(Valore(ingressi, c), c.genere, c.colonna)});
+    return valori;
+}
+
+QList<ValoreColonna> ValoriDerivati(const Figure& f)
+{
+    const QList<ColonnaDerivata>& colonne = tabellaDerivate();
+    const auto totaleOre = Numeri::Intero32(static_cast<double>(f.totaleOre));
+    if (!totaleOre)
+        nonConvertibile(colonne[0].colonna);
+    QList<ValoreColonna> valori{{colonne[0].colonna, static_cast<int>(*totaleOre)},
+                                {colonne[1].colonna, static_cast<int>(OreLette(f.oreFormazione))}};
+    for (int v = 0; v < NumeroVoci; ++v)
+        valori.append({colonne[2 + v].colonna, Numeri::TestoPerDatabase(f.importi[static_cast<size_t>(v)])});
+    return valori;
 }
 
 QString TestoImporto(const QVariant& valore)
@@ -141,37 +283,33 @@ QString TestoImporto(const QVariant& valore)
 
 Ingressi IngressiMemorizzati(const RigaMemorizzata& riga)
 {
-    const auto numero = [&riga](const char* colonna) { return Numeri::TestoColonna(riga(QLatin1String(colonna))); };
-    const auto importo = [&riga](const char* colonna) { return TestoImporto(riga(QLatin1String(colonna))); };
     Ingressi i;
-    i.oreFF = numero("OreFF");
-    i.oreStage = numero("OreStage");
-    i.oreFI = numero("OreFI");
-    i.costoFormazione = importo("ParamA1");
-    i.allieviFormazione = numero("ParamC1");
-    i.costoTutoring = importo("ParamTA1");
-    i.oreTutoring = numero("ParamTOre");
-    i.allieviTutoring = numero("ParamTC1");
-    i.progettazione = importo("ParamProgettazione");
-    for (int v = 0; v < NumeroVoci; ++v)
-        i.percentuali[static_cast<size_t>(v)] = Numeri::TestoColonna(riga(Percentuale.arg(v)));
+    for (const ColonnaIngresso& c : TabellaIngressi())
+        Valore(i, c) = testoDaValore(riga(c.colonna), c.genere);
     return i;
+}
+
+QStringList ColonneSenzaValore(const RigaMemorizzata& riga)
+{
+    QStringList vuote;
+    for (const ColonnaIngresso& c : TabellaIngressi()) {
+        if (senzaNull(c.genere) && nullo(riga(c.colonna)))
+            vuote << c.colonna;
+    }
+    for (const ColonnaDerivata& d : tabellaDerivate()) {
+        if (d.mostrata && nullo(riga(d.colonna)))
+            vuote << d.colonna;
+    }
+    return vuote;
 }
 
 QList<Discordanza> Discordanze(const Figure& f, const RigaMemorizzata& riga)
 {
-    // As the card's store writes them: an empty hours box stores no training hours.
-    QList<std::pair<QString, QVariant>> attesi{
-        {QStringLiteral("TotOreIter"), f.totaleOre},
-        {QStringLiteral("ParamOre"), f.oreFormazione.isEmpty() ? QVariant(QMetaType(QMetaType::Int))
-                                                               : QVariant(OreLette(f.oreFormazione))}};
-    for (int v = 0; v < NumeroVoci; ++v)
-        attesi.append({Importo.arg(v), Numeri::TestoPerDatabase(f.importi[static_cast<size_t>(v)])});
     QList<Discordanza> discordanze;
-    for (const auto& [colonna, atteso] : attesi) {
-        const QVariant memorizzato = riga(colonna);
-        if (!stessoValore(memorizzato, atteso))
-            discordanze.append({colonna, memorizzato, atteso});
+    for (const ValoreColonna& atteso : ValoriDerivati(f)) {
+        const QVariant memorizzato = riga(atteso.nome);
+        if (!stessoValore(memorizzato, atteso.valore))
+            discordanze.append({atteso.nome, memorizzato, atteso.valore});
     }
     return discordanze;
 }

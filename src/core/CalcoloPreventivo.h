@@ -17,6 +17,8 @@
 #include <array>
 #include <functional>
 
+class QSqlQuery;
+
 namespace Preventivo {
 
 inline constexpr int NumeroVoci = 5;   // a) Preparazione .. e) Indiretti
@@ -60,6 +62,8 @@ struct Ingressi {
     QString allieviTutoring;     // TxtTC1
     QString progettazione;       // txtProgettazione
     std::array<QString, NumeroVoci> percentuali;   // txt70P .. txt74P
+
+    bool operator==(const Ingressi&) const = default;
 };
 
 // What follows from them; money in cents.
@@ -76,11 +80,52 @@ Figure Calcola(const Ingressi& ingressi);
 
 // A stored course (its CorsiProp row), a column's value by its name.
 using RigaMemorizzata = std::function<QVariant(const QString& colonna)>;
+// The row on which a query stands, read by column name: a column the query did not select throws
+// Errore (ElementoNonTrovato) instead of reading another one. The query must outlive the reader.
+RigaMemorizzata RigaDi(const QSqlQuery& query);
+
+// How a column of the sheet is kept: the value that the card's box text stores, and the text that
+// a stored value shows in the box.
+enum class Genere {
+    Ore,           // whole hours (32 bits); an empty box stores 0; the card shows no Null
+    Allievi,       // pupils (16 bits); an empty box stores Null
+    OreFacoltative,   // whole hours (32 bits); an empty box stores Null
+    Importo,       // cents as text with "." before the decimals, shown "#,##0.00"; empty stores Null
+    Percentuale,   // a whole percentage as PercentualeLetta reads it (never Null); the card shows no Null
+};
+
+// A column of a course row that holds an input of the sheet, with the box that holds it on the card
+// (a member of Ingressi, or for a percentage its item a) .. e)).
+struct ColonnaIngresso {
+    QString colonna;
+    Genere genere;
+    QString Ingressi::*campo = nullptr;
+    int voce = -1;
+};
+// Every input of the sheet, in the order of the card's boxes: the one table from which the card's
+// store, the reader of a stored course, the store's completion and the completeness check work.
+const QList<ColonnaIngresso>& TabellaIngressi();
+QString& Valore(Ingressi& ingressi, const ColonnaIngresso& colonna);
+const QString& Valore(const Ingressi& ingressi, const ColonnaIngresso& colonna);
 
 // The columns of a course row that hold the sheet's inputs, and those that hold what the card
 // works out from them: TotOreIter, ParamOre and the split Param70 .. Param74.
 const QStringList& ColonneIngressi();
 const QStringList& ColonneDerivate();
+
+// A column with the value a store writes into it.
+struct ValoreColonna {
+    QString nome;
+    QVariant valore;   // a null QVariant stores Null
+};
+// The inputs as the card's store writes them, in the order of TabellaIngressi. Throws Errore 13
+// naming the column for a box whose text does not convert (the course check refuses such a card
+// before it is stored).
+QList<ValoreColonna> ValoriIngressi(const Ingressi& ingressi);
+// The derived columns as the store writes them, in the order of ColonneDerivate(): TotOreIter and
+// ParamOre whole hours (an empty hours box counts 0, as OreFF stores it), each item of the split
+// as an amount.
+QList<ValoreColonna> ValoriDerivati(const Figure& figure);
 
 // An amount column as the card shows it in its box: "#,##0.00"; "" for Null; a text that is no
 // number as it is.
@@ -89,12 +134,13 @@ QString TestoImporto(const QVariant& valore);
 // The inputs of a stored course as the card shows them when it opens the course: an amount as
 // TestoImporto, a number in its plain form; a Null column as the empty box.
 Ingressi IngressiMemorizzati(const RigaMemorizzata& riga);
+// The columns of the sheet that the card shows only with a value (hours, percentages and the total
+// duration) and that the stored course holds as Null: the card cannot open such a course.
+QStringList ColonneSenzaValore(const RigaMemorizzata& riga);
 
 // A derived column of a stored course that does not hold what its inputs give: what it holds and
-// what it should hold, as the card's store writes it (TotOreIter and ParamOre whole numbers,
-// ParamOre Null for no hours at the institution, an amount as plain text with "." before the
-// decimals). Hours compare as numbers, amounts to the cent, as they are printed and sent; a Null
-// agrees only with a Null.
+// what it should hold, as the card's store writes it (ValoriDerivati). Hours compare as numbers,
+// amounts to the cent, as they are printed and sent; a Null agrees only with a Null.
 struct Discordanza {
     QString colonna;
     QVariant memorizzato;

@@ -147,22 +147,13 @@ void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString&
     QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), colonne);
     if (!q.next())
         return;
-    const Preventivo::RigaMemorizzata riga = [&q, &colonne](const QString& colonna) {
-        return q.value(static_cast<int>(colonne.indexOf(colonna)));
-    };
+    const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
     QList<platform::ColumnEdit> scritte;
     for (const Preventivo::Discordanza& d : Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
         scritte.append({d.colonna, d.memorizzato, d.atteso});
     // Matched on what was just read, in the same write transaction: nothing can have changed it.
     if (!scritte.isEmpty())
         platform::updateRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), scritte);
-}
-
-platform::UpdateOutcome Aggiorna(platform::Database& db, const Sede& sede, const QString& corso,
-                                 const QList<platform::ColumnEdit>& modifiche, bool sovrascrivi)
-{
-    const RigaDaAggiornare riga = RigaDaSalvare(sede, corso, modifiche);
-    return platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, sovrascrivi);
 }
 
 void Elimina(platform::Database& db, const Sede& sede, const QString& corso)

@@ -69,11 +69,6 @@ RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QLi
 // that agrees with itself. Run inside the store's write transaction.
 void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString& corso);
 
-// Writes into the stored course the columns whose value differs from the value read, where the
-// row still holds those values; with sovrascrivi by the key alone (platform::updateRow).
-platform::UpdateOutcome Aggiorna(platform::Database& db, const Sede& sede, const QString& corso,
-                                 const QList<platform::ColumnEdit>& modifiche, bool sovrascrivi = false);
-
 // Deletes the course with its partners, its expense sub-items and its yearly rows, in one
 // transaction, so that a later course that takes the same code inherits none of them.
 void Elimina(platform::Database& db, const Sede& sede, const QString& corso);

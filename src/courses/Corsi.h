@@ -33,6 +33,7 @@
 // Nothing of an application printed in final form is written by them.
 
 #include "courses/ArchivioCorsi.h"
+#include "courses/RigaCorso.h"
 #include "courses/SchedaCorso.h"
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Filter.h"
@@ -321,6 +322,7 @@ private:
     // CorsiListe.cpp
     void collegaListe();
     void riempi(QComboBox* lista, const QStringList& voci);
+    void iniLista(QComboBox* lista, const QString& routine);
     void riapri(QComboBox* lista);
     // CorsiSpese.cpp
     void collegaSpese();
@@ -330,6 +332,10 @@ private:
     // CorsiScheda.cpp
     // False when the list did not hold the code and shows it in an item of its own.
     bool selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura);
+    QComboBox* listaDi(const RigaCorso::ListaRiferimento& riferimento) const;
+    // Shows a course's row on the card (AggControl's step): every list and box, the sections of its
+    // choices, the figures and the locks.
+    void mostraRiga(const RigaCorso::RigaMemorizzata& riga);
     void togliFuoriElenco(QComboBox* lista);
     bool mostraFuoriElenco(const QComboBox* lista) const;
     // The responsible component and the nine reference lists.

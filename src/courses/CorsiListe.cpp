@@ -57,63 +57,59 @@ void Corsi::IniCompoResp()
     });
 }
 
+// A reference list refilled for the course the card shows now (its parents as they stand), under
+// the routine's own name in the error box.
+void Corsi::iniLista(QComboBox* lista, const QString& routine)
+{
+    AnomaliaCorso(routine, [this, lista] {
+        riempi(lista, ListeCorso::Voci(db(), lista->objectName(), LeggiScheda()));
+    });
+}
+
 void Corsi::IniAsse()
 {
-    AnomaliaCorso(QStringLiteral("IniAsse"), [this] { riempi(cmbAsse, ListeCorso::Assi(db())); });
+    iniLista(cmbAsse, QStringLiteral("IniAsse"));
 }
 
 void Corsi::IniMisura()
 {
-    AnomaliaCorso(QStringLiteral("IniMisura"), [this] {
-        riempi(cmbMisura, ListeCorso::Misure(db(), Codice(cmbAsse->currentText(), Lettura::Token)));
-    });
+    iniLista(cmbMisura, QStringLiteral("IniMisura"));
 }
 
 void Corsi::IniAzione()
 {
-    AnomaliaCorso(QStringLiteral("IniAzione"), [this] {
-        riempi(cmbAzione, ListeCorso::Azioni(db(), Codice(cmbAsse->currentText(), Lettura::Token),
-                                             Codice(cmbMisura->currentText(), Lettura::Token)));
-    });
+    iniLista(cmbAzione, QStringLiteral("IniAzione"));
 }
 
 void Corsi::IniDesta()
 {
-    AnomaliaCorso(QStringLiteral("IniDesta"), [this] {
-        riempi(cmbDest, ListeCorso::Destinatari(db(), Codice(cmbAsse->currentText(), Lettura::Token),
-                                                Codice(cmbMisura->currentText(), Lettura::Token),
-                                                Codice(cmbAzione->currentText(), Lettura::Token)));
-    });
+    iniLista(cmbDest, QStringLiteral("IniDesta"));
 }
 
 void Corsi::IniScol()
 {
-    AnomaliaCorso(QStringLiteral("IniScol"), [this] { riempi(cmbScol, ListeCorso::Scolarita(db())); });
+    iniLista(cmbScol, QStringLiteral("IniScol"));
 }
 
 void Corsi::IniSetto()
 {
-    AnomaliaCorso(QStringLiteral("IniSetto"), [this] { riempi(cmbSetto, ListeCorso::Settori(db())); });
+    iniLista(cmbSetto, QStringLiteral("IniSetto"));
     IniComp();
 }
 
 void Corsi::IniComp()
 {
-    AnomaliaCorso(QStringLiteral("IniComp"), [this] {
-        const QString settore = cmbSetto->currentText();
-        const int codice = settore.isEmpty() ? 0 : Codice(settore, Lettura::DueCaratteri).toInt();
-        riempi(cmbCompa, ListeCorso::Comparti(db(), codice));
-    });
+    iniLista(cmbCompa, QStringLiteral("IniComp"));
 }
 
 void Corsi::IniOra()
 {
-    AnomaliaCorso(QStringLiteral("IniOra"), [this] { riempi(cmbOra, ListeCorso::Orari(db())); });
+    iniLista(cmbOra, QStringLiteral("IniOra"));
 }
 
 void Corsi::IniCert()
 {
-    AnomaliaCorso(QStringLiteral("IniCert"), [this] { riempi(cmbCert, ListeCorso::Certificazioni(db())); });
+    iniLista(cmbCert, QStringLiteral("IniCert"));
 }
 
 // A list refilled by the user's choice in its parent offers a new choice: the single-choice lock

@@ -87,19 +87,24 @@ bool Corsi::mostraFuoriElenco(const QComboBox* lista) const
 bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
 {
     togliFuoriElenco(lista);
-    if (codice.isNull() || !codice.isValid()) {
-        platform::selectIndex(lista, 0);
-        return true;
-    }
-    int indice = RigaCorso::IndiceVoce(vociDi(lista), codice, static_cast<Lettura>(lettura));
-    const bool trovato = indice >= 0;
-    if (!trovato) {
-        lista->addItem(RigaCorso::VoceFuoriElenco(codice, static_cast<Lettura>(lettura)));
+    const RigaCorso::VoceMostrata voce = RigaCorso::VoceDiCodice(vociDi(lista), codice, static_cast<Lettura>(lettura));
+    int indice = voce.indice;
+    if (voce.fuoriElenco) {
+        lista->addItem(voce.testo);
         indice = lista->count() - 1;
         lista->setItemData(indice, true, RuoloFuoriElenco);
     }
     platform::selectIndex(lista, indice);
-    return trovato;
+    return !voce.fuoriElenco;
+}
+
+QComboBox* Corsi::listaDi(const RigaCorso::ListaRiferimento& riferimento) const
+{
+    for (QComboBox* lista : listeRiferimento()) {
+        if (lista->objectName() == riferimento.lista)
+            return lista;
+    }
+    throw Errore(platform::Recordset::ElementoNonTrovato, riferimento.lista);
 }
 
 // Sets an option pair from the stored choice without running anything: "S" the first, "N" the
@@ -149,8 +154,6 @@ void Corsi::AggControl()
             platform::Busy::set();
             QApplication::processEvents();
             const Recordset& rs = rsQryCorsi();
-            const auto col = [&rs](const char* nome) { return rs.value(QLatin1String(nome)); };
-
             gCorso = rs.value(QStringLiteral("Corso")).toString();
             mCorsoInCaricamento = gCorso;
             // The row as the card read it: a store writes only what differs from it, where the
@@ -160,66 +163,7 @@ void Corsi::AggControl()
                 mRigaCaricata.insert(campo, rs.value(campo));
             gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
             lblCorso->setText(gCorso);
-
-            // An occasional site's course without a component shows none (not the one of the course
-            // shown before), and its list stays open for the check to ask for one.
-            const QVariant compo = col("CompoResp");
-            const bool senzaCompo = compo.isNull() || !compo.isValid();
-            const bool occasionale = lblCompo->text().size() >= 4;
-            if (!gDomandaStampata)
-                cmbCompoResp->setEnabled(!senzaCompo || occasionale);
-            togliFuoriElenco(cmbCompoResp);
-            if (!senzaCompo) {
-                if (!selezionaVoce(cmbCompoResp, compo, int(Lettura::Componente))
-                    && ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma,
-                                                  compo.toInt())
-                           .isEmpty())
-                    MsgDebug(QStringLiteral("controllare..."));
-            } else if (occasionale) {
-                cmbCompoResp->setCurrentIndex(-1);
-            }
-
-            selezionaVoce(cmbAsse, col("CodAsse"), int(Lettura::Token));
-            selezionaVoce(cmbMisura, col("CodMisura"), int(Lettura::Token));
-            selezionaVoce(cmbAzione, col("CodAzione"), int(Lettura::Token));
-            txtDesQualif->setText(RigaCorso::TestoRegola(col("DesQualif")));
-            selezionaVoce(cmbDest, col("CodDest"), int(Lettura::DueCaratteri));
-            selezionaVoce(cmbScol, col("CodScol"), int(Lettura::DueCaratteri));
-            selezionaVoce(cmbSetto, col("CodSetto"), int(Lettura::DueCaratteri));
-            selezionaVoce(cmbCompa, col("CodComp"), int(Lettura::DueCaratteri));
-            selezionaVoce(cmbOra, col("CodOra"), int(Lettura::PrimoCarattere));
-            selezionaVoce(cmbCert, col("CodCert"), int(Lettura::Token));
-            txtNumAll->setText(RigaCorso::TestoRegola(col("NumAll")));
-            txtTotIter->setText(RigaCorso::TestoRegola(col("TotOreIter")));
-            txtOreFF->setText(RigaCorso::TestoRegola(col("OreFF")));
-            txtOreStage->setText(RigaCorso::TestoRegola(col("OreStage")));
-            txtOreFI->setText(RigaCorso::TestoRegola(col("OreFI")));
-            txtA1->setText(RigaCorso::TestoImporto(col("ParamA1")));
-            TxtNumAllC->setText(RigaCorso::TestoSemplice(col("ParamC1")));
-            txtTA1->setText(RigaCorso::TestoImporto(col("ParamTA1")));
-            TxtTC1->setText(RigaCorso::TestoSemplice(col("ParamTC1")));
-            txtTOre->setText(RigaCorso::TestoSemplice(col("ParamTOre")));
-            txtProgettazione->setText(RigaCorso::TestoImporto(col("ParamProgettazione")));
-            // The hours of the training row and the split are not shown as stored: the card works
-            // them out from the stored inputs, as it does for what the user types.
-            const auto quote = percentuali();
-            for (size_t i = 0; i < quote.size(); ++i)
-                quote[i]->setText(RigaCorso::TestoRegola(rs.value(QStringLiteral("Param7%1P").arg(i))));
-            impostaOpzione(OptPartner, RigaCorso::Opzione(col("Partner")));
-            impostaOpzione(OptDelega, RigaCorso::Opzione(col("Delega")));
-            mostraGriglie(true);
-            txtDelegaDescrizione->setPlainText(RigaCorso::TestoRegola(col("DelegaDescrizione")));
-            txtDelegaMotivazioni->setPlainText(RigaCorso::TestoRegola(col("DelegaMotivazioni")));
-            chkDelega1->setChecked(RigaCorso::Spunta(col("Delega1")));
-            chkDelega2->setChecked(RigaCorso::Spunta(col("Delega2")));
-            StatoPartner();
-            StatoDelega();
-            platform::Busy::clear();
-
-            IniSpese();
-            CalcolaPreventivo();
-            if (!gDomandaStampata)
-                BloccaComboCorso();
+            mostraRiga([&rs](const QString& colonna) { return rs.value(colonna); });
         },
         true);
     // Taken also when a step failed: an untouched card, shown whole or not, is never stored.
@@ -231,6 +175,63 @@ void Corsi::AggControl()
     mRigheNegateDaChiedere = !isVisible();
     if (!mRigheNegateDaChiedere)
         chiediRigheNegate();
+}
+
+void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
+{
+    // A value the card shows only as a value: the course cannot be shown.
+    if (!RigaCorso::ColonneNonMostrabili(riga).isEmpty())
+        throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null"));
+
+    // An occasional site's course without a component shows none (not the one of the course
+    // shown before), and its list stays open for the check to ask for one.
+    const QVariant compo = riga(QStringLiteral("CompoResp"));
+    const bool senzaCompo = compo.isNull() || !compo.isValid();
+    const bool occasionale = lblCompo->text().size() >= 4;
+    if (!gDomandaStampata)
+        cmbCompoResp->setEnabled(!senzaCompo || occasionale);
+    togliFuoriElenco(cmbCompoResp);
+    if (!senzaCompo) {
+        if (!selezionaVoce(cmbCompoResp, compo, int(Lettura::Componente))
+            && ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, compo.toInt())
+                   .isEmpty())
+            MsgDebug(QStringLiteral("controllare..."));
+    } else if (occasionale) {
+        cmbCompoResp->setCurrentIndex(-1);
+    }
+    // Each list after its parent, whose choice fills it.
+    for (const RigaCorso::ListaRiferimento& l : RigaCorso::ListeRiferimento())
+        selezionaVoce(listaDi(l), riga(l.colonna), int(l.lettura));
+
+    SchedaCorso caselle;
+    RigaCorso::CaselleDaRiga(riga, caselle);
+    txtDesQualif->setText(caselle.txtDesQualif);
+    txtNumAll->setText(caselle.txtNumAll);
+    txtTotIter->setText(caselle.txtTotIter);
+    const Preventivo::Ingressi& i = caselle.ingressi;
+    for (const auto& [casella, testo] :
+         {std::pair{txtOreFF, i.oreFF}, {txtOreStage, i.oreStage}, {txtOreFI, i.oreFI}, {txtA1, i.costoFormazione},
+          {TxtNumAllC, i.allieviFormazione}, {txtTA1, i.costoTutoring}, {TxtTC1, i.allieviTutoring},
+          {txtTOre, i.oreTutoring}, {txtProgettazione, i.progettazione}})
+        casella->setText(testo);
+    const auto quote = percentuali();
+    for (size_t v = 0; v < quote.size(); ++v)
+        quote[v]->setText(i.percentuali[v]);
+    impostaOpzione(OptPartner, caselle.partner);
+    impostaOpzione(OptDelega, caselle.delega);
+    mostraGriglie(true);
+    txtDelegaDescrizione->setPlainText(caselle.txtDelegaDescrizione);
+    txtDelegaMotivazioni->setPlainText(caselle.txtDelegaMotivazioni);
+    chkDelega1->setChecked(caselle.chkDelega1);
+    chkDelega2->setChecked(caselle.chkDelega2);
+    StatoPartner();
+    StatoDelega();
+    platform::Busy::clear();
+
+    IniSpese();
+    CalcolaPreventivo();
+    if (!gDomandaStampata)
+        BloccaComboCorso();
 }
 
 // A course stored with "No" that still has partner or sub-item rows (a "Si" chosen and not stored,
@@ -326,21 +327,21 @@ SchedaCorso Corsi::LeggiScheda() const
     s.txtNumAll = txtNumAll->text();
     s.txtTotIter = txtTotIter->text();
     s.txtTotIterAbilitato = txtTotIter->isEnabled();
-    s.txtOreFF = txtOreFF->text();
-    s.txtOreStage = txtOreStage->text();
-    s.txtOreFI = txtOreFI->text();
-    s.txtA1 = txtA1->text();
+    s.ingressi.oreFF = txtOreFF->text();
+    s.ingressi.oreStage = txtOreStage->text();
+    s.ingressi.oreFI = txtOreFI->text();
+    s.ingressi.costoFormazione = txtA1->text();
     s.txtnOre = txtnOre->text();
-    s.TxtNumAllC = TxtNumAllC->text();
-    s.txtTA1 = txtTA1->text();
-    s.txtTOre = txtTOre->text();
-    s.TxtTC1 = TxtTC1->text();
-    s.txtProgettazione = txtProgettazione->text();
+    s.ingressi.allieviFormazione = TxtNumAllC->text();
+    s.ingressi.costoTutoring = txtTA1->text();
+    s.ingressi.oreTutoring = txtTOre->text();
+    s.ingressi.allieviTutoring = TxtTC1->text();
+    s.ingressi.progettazione = txtProgettazione->text();
     const auto voci = importi();
     const auto quote = percentuali();
     for (size_t i = 0; i < voci.size(); ++i) {
         s.importi[i] = voci[i]->text();
-        s.percentuali[i] = quote[i]->text();
+        s.ingressi.percentuali[i] = quote[i]->text();
     }
     s.lbla11Tot = lbla11Tot->text();
     s.lblTa11Tot = lblTa11Tot->text();

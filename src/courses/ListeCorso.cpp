@@ -92,6 +92,32 @@ QStringList Certificazioni(platform::Database& db)
     return voci(db, QStringLiteral("SELECT CodCert, DesCert FROM Certif ORDER BY CodCert"));
 }
 
+QStringList Voci(platform::Database& db, const QString& lista, const SchedaCorso& s)
+{
+    using RigaCorso::Codice;
+    using RigaCorso::Lettura;
+    if (lista == QLatin1String("cmbAsse"))
+        return Assi(db);
+    if (lista == QLatin1String("cmbMisura"))
+        return Misure(db, Codice(s.cmbAsse, Lettura::Token));
+    if (lista == QLatin1String("cmbAzione"))
+        return Azioni(db, Codice(s.cmbAsse, Lettura::Token), Codice(s.cmbMisura, Lettura::Token));
+    if (lista == QLatin1String("cmbDest"))
+        return Destinatari(db, Codice(s.cmbAsse, Lettura::Token), Codice(s.cmbMisura, Lettura::Token),
+                           Codice(s.cmbAzione, Lettura::Token));
+    if (lista == QLatin1String("cmbScol"))
+        return Scolarita(db);
+    if (lista == QLatin1String("cmbSetto"))
+        return Settori(db);
+    if (lista == QLatin1String("cmbCompa"))
+        return Comparti(db, s.cmbSetto.isEmpty() ? 0 : Codice(s.cmbSetto, Lettura::DueCaratteri).toInt());
+    if (lista == QLatin1String("cmbOra"))
+        return Orari(db);
+    if (lista == QLatin1String("cmbCert"))
+        return Certificazioni(db);
+    return {};
+}
+
 ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
                                       const QString& sigProv, qint32 sedeOccasionale)
 {

@@ -5,6 +5,7 @@
 // description (RigaCorso::Voce). Parent codes are bound values; a blank parent matches no row.
 // Errors of the database are thrown as Errore.
 
+#include "courses/SchedaCorso.h"
 #include "platform/Database.h"
 
 #include <QString>
@@ -22,6 +23,11 @@ QStringList Settori(platform::Database& db);
 QStringList Comparti(platform::Database& db, int codSetto);
 QStringList Orari(platform::Database& db);
 QStringList Certificazioni(platform::Database& db);
+
+// The items of one of the card's reference lists (by its objectName, RigaCorso::ListeRiferimento)
+// for the course shown so far: a dependent list for the codes that its parents show. An unknown
+// list gives none.
+QStringList Voci(platform::Database& db, const QString& lista, const SchedaCorso& finora);
 
 // The application's components that use an occasional site, for the course's responsible
 // component. Each item: the component's code left-aligned in three characters, " - ", the first

@@ -4,29 +4,9 @@
 
 namespace Preventivo {
 
-namespace {
-
-Ingressi ingressiScheda(const SchedaCorso& s)
-{
-    Ingressi i;
-    i.oreFF = s.txtOreFF;
-    i.oreStage = s.txtOreStage;
-    i.oreFI = s.txtOreFI;
-    i.costoFormazione = s.txtA1;
-    i.allieviFormazione = s.TxtNumAllC;
-    i.costoTutoring = s.txtTA1;
-    i.oreTutoring = s.txtTOre;
-    i.allieviTutoring = s.TxtTC1;
-    i.progettazione = s.txtProgettazione;
-    i.percentuali = s.percentuali;
-    return i;
-}
-
-} // namespace
-
 void Ricalcola(SchedaCorso& s)
 {
-    const Figure f = Calcola(ingressiScheda(s));
+    const Figure f = Calcola(s.ingressi);
     s.txtTotIter = QString::number(f.totaleOre);
     s.txtnOre = f.oreFormazione;
     for (size_t i = 0; i < f.importi.size(); ++i)

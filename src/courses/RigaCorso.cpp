@@ -40,46 +40,12 @@ QVariant intero16(const QString& testo, const QString& colonna)
     return QVariant(static_cast<int>(*v));
 }
 
-QVariant intero32(const QString& testo, const QString& colonna)
-{
-    const auto v = Numeri::Intero32(testo);
-    if (!v)
-        nonConvertibile(colonna);
-    return QVariant(static_cast<int>(*v));
-}
-
 QVariant byte(const QString& codice, const QString& colonna)
 {
     const auto v = Numeri::Intero16(codice);
     if (!v || *v < 0 || *v > 255)
         nonConvertibile(colonna);
     return QVariant(static_cast<int>(*v));
-}
-
-// An amount box: the empty text stores Null (and shows as empty again); a number its cents as
-// plain text with "." before the decimals.
-QVariant importo(const QString& testo, const QString& colonna)
-{
-    if (testo.isEmpty())
-        return QVariant(QMetaType(QMetaType::QString));
-    const auto cent = Numeri::Centesimi(testo);
-    if (!cent)
-        nonConvertibile(colonna);
-    return Numeri::TestoPerDatabase(*cent);
-}
-
-// A box of a whole number whose empty text stores Null.
-QVariant interoOpzionale(const QString& testo, const QString& colonna, bool a32)
-{
-    if (testo.isEmpty())
-        return QVariant(QMetaType(QMetaType::Int));
-    return a32 ? intero32(testo, colonna) : intero16(testo, colonna);
-}
-
-// An hours box: its focus handler puts "0" back when it is left empty.
-QVariant ore(const QString& testo, const QString& colonna)
-{
-    return testo.isEmpty() ? QVariant(0) : intero32(testo, colonna);
 }
 
 double numeroIniziale(const QString& voce, int caratteri)
@@ -190,6 +156,87 @@ bool Spunta(const QVariant& valore)
     return !nullo(valore) && valore.toLongLong() != 0;
 }
 
+const QList<ListaRiferimento>& ListeRiferimento()
+{
+    static const QList<ListaRiferimento> liste{
+        {QStringLiteral("cmbAsse"), &SchedaCorso::cmbAsse, QStringLiteral("CodAsse"), Lettura::Token},
+        {QStringLiteral("cmbMisura"), &SchedaCorso::cmbMisura, QStringLiteral("CodMisura"), Lettura::Token},
+        {QStringLiteral("cmbAzione"), &SchedaCorso::cmbAzione, QStringLiteral("CodAzione"), Lettura::Token},
+        {QStringLiteral("cmbDest"), &SchedaCorso::cmbDest, QStringLiteral("CodDest"), Lettura::DueCaratteri},
+        {QStringLiteral("cmbScol"), &SchedaCorso::cmbScol, QStringLiteral("CodScol"), Lettura::DueCaratteri},
+        {QStringLiteral("cmbSetto"), &SchedaCorso::cmbSetto, QStringLiteral("CodSetto"), Lettura::DueCaratteri},
+        {QStringLiteral("cmbCompa"), &SchedaCorso::cmbCompa, QStringLiteral("CodComp"), Lettura::DueCaratteri},
+        {QStringLiteral("cmbOra"), &SchedaCorso::cmbOra, QStringLiteral("CodOra"), Lettura::PrimoCarattere},
+        {QStringLiteral("cmbCert"), &SchedaCorso::cmbCert, QStringLiteral("CodCert"), Lettura::Token},
+    };
+    return liste;
+}
+
+VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettura lettura)
+{
+    if (nullo(codice))
+        return {0, voci.value(0), false};
+    const int indice = IndiceVoce(voci, codice, lettura);
+    if (indice >= 0)
+        return {indice, voci.at(indice), false};
+    return {-1, VoceFuoriElenco(codice, lettura), true};
+}
+
+QStringList ColonneNonMostrabili(const RigaMemorizzata& riga)
+{
+    QStringList vuote;
+    for (const char* colonna : {"DesQualif", "NumAll", "DelegaDescrizione", "DelegaMotivazioni"}) {
+        if (nullo(riga(QLatin1String(colonna))))
+            vuote << QLatin1String(colonna);
+    }
+    return vuote + Preventivo::ColonneSenzaValore(riga);
+}
+
+void CaselleDaRiga(const RigaMemorizzata& riga, SchedaCorso& s)
+{
+    const auto col = [&riga](const char* nome) { return riga(QLatin1String(nome)); };
+    s.txtDesQualif = TestoSemplice(col("DesQualif"));
+    s.txtNumAll = TestoSemplice(col("NumAll"));
+    s.txtTotIter = TestoSemplice(col("TotOreIter"));
+    s.ingressi = Preventivo::IngressiMemorizzati(riga);
+    s.partner = Opzione(col("Partner"));
+    s.delega = Opzione(col("Delega"));
+    s.txtDelegaDescrizione = TestoSemplice(col("DelegaDescrizione"));
+    s.txtDelegaMotivazioni = TestoSemplice(col("DelegaMotivazioni"));
+    s.chkDelega1 = Spunta(col("Delega1"));
+    s.chkDelega2 = Spunta(col("Delega2"));
+    // The hours of the training row and the split are not shown as stored: the card works them
+    // out from the stored inputs, as it does for what the user types.
+    Preventivo::Ricalcola(s);
+}
+
+SchedaCorso SchedaDaRiga(const RigaMemorizzata& riga, const QString& sede, const VociLista& voci)
+{
+    SchedaCorso s;
+    s.lblCompo = sede;
+    // The responsible component of an occasional site; a course without one shows none.
+    const QVariant compo = riga(QStringLiteral("CompoResp"));
+    if (!nullo(compo)) {
+        const VoceMostrata v = VoceDiCodice(voci(QStringLiteral("cmbCompoResp"), s), compo, Lettura::Componente);
+        s.cmbCompoResp = v.testo;
+        if (v.fuoriElenco)
+            s.fuoriElenco << QStringLiteral("cmbCompoResp");
+    }
+    for (const ListaRiferimento& l : ListeRiferimento()) {
+        const QStringList elenco = voci(l.lista, s);
+        const VoceMostrata v = VoceDiCodice(elenco, riga(l.colonna), l.lettura);
+        s.*l.campo = v.testo;
+        if (v.fuoriElenco)
+            s.fuoriElenco << l.lista;
+        // A stored course's list of a single choice is locked, unless it shows a code it no longer
+        // holds (Corsi::BloccaCombo).
+        if (l.campo == &SchedaCorso::cmbCert)
+            s.cmbCertAbilitato = elenco.size() != 2 || v.fuoriElenco;
+    }
+    CaselleDaRiga(riga, s);
+    return s;
+}
+
 int CodiceSettore(const SchedaCorso& scheda)
 {
     return static_cast<int>(Numeri::Val(scheda.cmbSetto.section(QStringLiteral("  "), 0, 0)));
@@ -222,24 +269,11 @@ QList<Colonna> ValoriDaScheda(const SchedaCorso& s, const QString& annoSettore, 
     aggiungi(QStringLiteral("CodOra"), byte(Codice(s.cmbOra, Lettura::PrimoCarattere), QStringLiteral("CodOra")));
     aggiungi(QStringLiteral("CodCert"), testoColonna(Codice(s.cmbCert, Lettura::Token)));
     aggiungi(QStringLiteral("NumAll"), intero16(s.txtNumAll, QStringLiteral("NumAll")));
-    aggiungi(QStringLiteral("TotOreIter"), ore(s.txtTotIter, QStringLiteral("TotOreIter")));
-    aggiungi(QStringLiteral("OreFF"), ore(s.txtOreFF, QStringLiteral("OreFF")));
-    aggiungi(QStringLiteral("OreStage"), ore(s.txtOreStage, QStringLiteral("OreStage")));
-    aggiungi(QStringLiteral("OreFI"), ore(s.txtOreFI, QStringLiteral("OreFI")));
-    aggiungi(QStringLiteral("ParamA1"), importo(s.txtA1, QStringLiteral("ParamA1")));
-    aggiungi(QStringLiteral("ParamC1"), interoOpzionale(s.TxtNumAllC, QStringLiteral("ParamC1"), false));
-    aggiungi(QStringLiteral("ParamOre"), interoOpzionale(s.txtnOre, QStringLiteral("ParamOre"), true));
-    aggiungi(QStringLiteral("ParamTA1"), importo(s.txtTA1, QStringLiteral("ParamTA1")));
-    aggiungi(QStringLiteral("ParamTC1"), interoOpzionale(s.TxtTC1, QStringLiteral("ParamTC1"), false));
-    aggiungi(QStringLiteral("ParamTOre"), interoOpzionale(s.txtTOre, QStringLiteral("ParamTOre"), true));
-    aggiungi(QStringLiteral("ParamProgettazione"), importo(s.txtProgettazione, QStringLiteral("ParamProgettazione")));
-    for (int i = 0; i < 5; ++i) {
-        const QString nome = QStringLiteral("Param7%1").arg(i);
-        aggiungi(nome, importo(s.importi[static_cast<size_t>(i)], nome));
-    }
-    for (int i = 0; i < 5; ++i)
-        aggiungi(QStringLiteral("Param7%1P").arg(i),
-                 static_cast<int>(Preventivo::PercentualeLetta(s.percentuali[static_cast<size_t>(i)])));
+    // The hours and the cost sheet: what the user typed, and the figures the card's rule works out
+    // from it (whatever the boxes that show them hold).
+    const QList<Preventivo::ValoreColonna> ingressi = Preventivo::ValoriIngressi(s.ingressi);
+    const QList<Preventivo::ValoreColonna> derivati = Preventivo::ValoriDerivati(Preventivo::Calcola(s.ingressi));
+    c << ingressi << derivati;
     aggiungi(QStringLiteral("Partner"), testoColonna(s.partner));
     aggiungi(QStringLiteral("Delega"), testoColonna(s.delega));
     aggiungi(QStringLiteral("DelegaDescrizione"), testoColonna(s.txtDelegaDescrizione));
@@ -270,16 +304,19 @@ bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& s)
     if (!s.cmbCert.isEmpty() && !stessoNumeroIniziale(caricata.cmbCert, s.cmbCert, 2))
         return false;
     if (!stessoIntero(caricata.txtNumAll, s.txtNumAll, false) || !stessoIntero(caricata.txtTotIter, s.txtTotIter, true)
-        || !stessoIntero(caricata.txtOreFF, s.txtOreFF, true) || !stessoIntero(caricata.txtOreStage, s.txtOreStage, true)
-        || !stessoIntero(caricata.txtOreFI, s.txtOreFI, true))
+        || !stessoIntero(caricata.ingressi.oreFF, s.ingressi.oreFF, true)
+        || !stessoIntero(caricata.ingressi.oreStage, s.ingressi.oreStage, true)
+        || !stessoIntero(caricata.ingressi.oreFI, s.ingressi.oreFI, true))
         return false;
-    if (s.txtA1 != caricata.txtA1 || s.importi != caricata.importi || s.TxtNumAllC != caricata.TxtNumAllC
-        || s.txtTA1 != caricata.txtTA1 || s.txtTOre != caricata.txtTOre || s.TxtTC1 != caricata.TxtTC1
-        || s.txtProgettazione != caricata.txtProgettazione)
+    const Preventivo::Ingressi& i = s.ingressi;
+    const Preventivo::Ingressi& c = caricata.ingressi;
+    if (i.costoFormazione != c.costoFormazione || s.importi != caricata.importi
+        || i.allieviFormazione != c.allieviFormazione || i.costoTutoring != c.costoTutoring
+        || i.oreTutoring != c.oreTutoring || i.allieviTutoring != c.allieviTutoring || i.progettazione != c.progettazione)
         return false;
     // A percentage stored as typed: over a total of 0,00 its split amounts stay 0,00 whatever it is.
-    for (size_t i = 0; i < s.percentuali.size(); ++i) {
-        if (Preventivo::PercentualeLetta(s.percentuali[i]) != Preventivo::PercentualeLetta(caricata.percentuali[i]))
+    for (size_t v = 0; v < i.percentuali.size(); ++v) {
+        if (Preventivo::PercentualeLetta(i.percentuali[v]) != Preventivo::PercentualeLetta(c.percentuali[v]))
             return false;
     }
     if (s.partner != caricata.partner || s.delega != caricata.delega)

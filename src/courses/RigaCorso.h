@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace RigaCorso {
 
 // How the code of a list item is read back.
@@ -45,10 +47,50 @@ QString TestoSemplice(const QVariant& valore);   // ordinary text form; "" for N
 QString Opzione(const QVariant& valore);         // "S", "N", or "" for Null and anything else
 bool Spunta(const QVariant& valore);             // a tick: not 0
 
-struct Colonna {
-    QString nome;
-    QVariant valore;   // a null QVariant stores Null
+// The card's reference lists in the order in which it shows a course (a parent before the lists
+// that its choice fills): the list (objectName), the card's value it holds, its column and how its
+// code is read.
+struct ListaRiferimento {
+    QString lista;
+    QString SchedaCorso::*campo;
+    QString colonna;
+    Lettura lettura;
 };
+const QList<ListaRiferimento>& ListeRiferimento();
+
+// The item that a list of these items shows for a stored code: the blank item (the first) for a
+// Null; the item of the code (IndiceVoce); or, for a code the list does not hold, the item that
+// VoceFuoriElenco makes (indice -1), which the course check refuses.
+struct VoceMostrata {
+    int indice = -1;
+    QString testo;
+    bool fuoriElenco = false;
+};
+VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettura lettura);
+
+// A stored course (CorsiProp or QryCorsi), a column's value by its name.
+using Preventivo::RigaMemorizzata;
+
+// The columns that the card shows only with a value (the title, the pupils, the hours and
+// percentages, the delegation's texts) and that the row holds as Null: the card does not open such
+// a course (Errore 94).
+QStringList ColonneNonMostrabili(const RigaMemorizzata& riga);
+
+// The boxes, options and ticks of the card (all but the lists) as the card shows a stored course,
+// with the figures worked out from its inputs (Preventivo::Ricalcola); a Null as the empty box.
+void CaselleDaRiga(const RigaMemorizzata& riga, SchedaCorso& scheda);
+
+// The items of a list of the card for the course shown so far (the lists before it already chosen).
+using VociLista = std::function<QStringList(const QString& lista, const SchedaCorso& finora)>;
+// A stored course as the card shows it once it has opened it on a site (sede: the site's code as
+// the header shows it): the responsible component (the items of "cmbCompoResp", for an occasional
+// site), every reference list in order with the item of its code among the items that voci gives,
+// the single-choice lock of the certification list as the card sets it, and the boxes
+// (CaselleDaRiga). The course check judges a stored course on it as it judges the card.
+SchedaCorso SchedaDaRiga(const RigaMemorizzata& riga, const QString& sede, const VociLista& voci);
+
+// A column with the value the card stores in it (a null QVariant stores Null).
+using Colonna = Preventivo::ValoreColonna;
 
 // The card's values for the columns from CompoResp to Delega2, in the order they are written, the
 // start years AnnoInizioValSett and AnnoInizioValComp in their places with the given texts.

@@ -5,6 +5,8 @@
 // controls (Corsi::LeggiScheda); the store (RigaCorso), the change detection (RigaCorso) and the
 // course check (VerificaCorso) work on it, so all three can be tested without a window.
 
+#include "core/CalcoloPreventivo.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,18 +29,11 @@ struct SchedaCorso {
     QString txtNumAll;
     QString txtTotIter;
     bool txtTotIterAbilitato = true;
-    QString txtOreFF;
-    QString txtOreStage;
-    QString txtOreFI;
-    QString txtA1;
+    // The boxes of the hours and of the cost sheet that the user types (txtOreFF .. txtOreFI, txtA1,
+    // TxtNumAllC, txtTA1, txtTOre, TxtTC1, txtProgettazione, txt70P .. txt74P).
+    Preventivo::Ingressi ingressi;
     QString txtnOre;
-    QString TxtNumAllC;
-    QString txtTA1;
-    QString txtTOre;
-    QString TxtTC1;
-    QString txtProgettazione;
     std::array<QString, 5> importi;        // txt70 .. txt74
-    std::array<QString, 5> percentuali;    // txt70P .. txt74P
     QString lbla11Tot;
     QString lblTa11Tot;
     QString lbla1tot;

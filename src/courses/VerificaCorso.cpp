@@ -84,11 +84,11 @@ std::optional<Esito> regoleSpese(const SchedaCorso& s, const LimitiAzione& limit
     if (!limiti.formazione)
         return massimaliMancanti(chiave, MassimaliAzione::SpesaFormazione);
     const Massimali& f = *limiti.formazione;
-    if (auto e = costoOrario(s.txtA1, "txtA1", f.parA1, chiave, MassimaliAzione::SpesaFormazione))
+    if (auto e = costoOrario(s.ingressi.costoFormazione, "txtA1", f.parA1, chiave, MassimaliAzione::SpesaFormazione))
         return e;
     if (!f.parC1)
         return massimaliMancanti(chiave, MassimaliAzione::SpesaFormazione);
-    const auto allieviC = Numeri::Intero16(s.TxtNumAllC);
+    const auto allieviC = Numeri::Intero16(s.ingressi.allieviFormazione);
     if (!allieviC || *allieviC > *f.parC1)
         return fallisce(QStringLiteral("Il parametro 'C1' delle spese deve essere minore o uguale a ") + testoLimite(f.parC1)
                             + QStringLiteral(" allievi."),
@@ -98,16 +98,16 @@ std::optional<Esito> regoleSpese(const SchedaCorso& s, const LimitiAzione& limit
     if (!limiti.tutoring)
         return massimaliMancanti(chiave, MassimaliAzione::SpesaTutoring);
     const Massimali& t = *limiti.tutoring;
-    if (auto e = costoOrario(s.txtTA1, "txtTA1", t.parA1, chiave, MassimaliAzione::SpesaTutoring))
+    if (auto e = costoOrario(s.ingressi.costoTutoring, "txtTA1", t.parA1, chiave, MassimaliAzione::SpesaTutoring))
         return e;
-    const auto oreTutoring = Numeri::Intero16(s.txtTOre);
+    const auto oreTutoring = Numeri::Intero16(s.ingressi.oreTutoring);
     if (!oreTutoring || (t.oreMin && *oreTutoring < *t.oreMin) || (t.oreMax && *oreTutoring > *t.oreMax))
         return fallisce(QStringLiteral("Il parametro 'num. ore' delle spese deve essere compreso tra ") + testoLimite(t.oreMin)
                             + QStringLiteral("  e ") + testoLimite(t.oreMax) + QLatin1Char('.'),
                         QStringLiteral("txtTOre"), SchedaSpese);
     if (!t.parC1)
         return massimaliMancanti(chiave, MassimaliAzione::SpesaTutoring);
-    const auto allieviT = Numeri::Intero16(s.TxtTC1);
+    const auto allieviT = Numeri::Intero16(s.ingressi.allieviTutoring);
     if (!allieviT || *allieviT > *t.parC1)
         return fallisce(QStringLiteral("Il parametro 'C1' delle spese non deve superare i ") + testoLimite(t.parC1)
                             + QStringLiteral(" allievi."),
@@ -118,9 +118,9 @@ std::optional<Esito> regoleSpese(const SchedaCorso& s, const LimitiAzione& limit
 std::optional<Esito> regoleTotali(const SchedaCorso& s)
 {
     // LimiteProgettazione
-    if (!s.txtProgettazione.isEmpty()) {
+    if (!s.ingressi.progettazione.isEmpty()) {
         const qint64 limite = Preventivo::LimiteProgettazione(Numeri::CentesimiOZero(s.lbla1tot));
-        const auto progettazione = Numeri::Centesimi(s.txtProgettazione);
+        const auto progettazione = Numeri::Centesimi(s.ingressi.progettazione);
         if (!progettazione || *progettazione > limite)
             return fallisce(QStringLiteral("Le spese di progettazione non possono essere maggiori di ")
                                 + Numeri::FormattaCentesimi(limite, Numeri::MascheraImporto),
@@ -137,7 +137,7 @@ std::optional<Esito> regoleTotali(const SchedaCorso& s)
     // 50 % never fails for a rounding cent.
     const qint64 minimo = Preventivo::MinimoRealizzazione(*totale);
     const auto realizzazione = Numeri::Centesimi(s.importi[Preventivo::VoceRealizzazione]);
-    if (!realizzazione || *realizzazione - Preventivo::Residuo(*totale, s.percentuali) < minimo)
+    if (!realizzazione || *realizzazione - Preventivo::Residuo(*totale, s.ingressi.percentuali) < minimo)
         return fallisce(QStringLiteral("La percentuale riferita ai Costi di realizzazione non può essere inferiore al 50% "
                                        "della spesa totale: ")
                             + Numeri::FormattaCentesimi(minimo, Numeri::MascheraImporto),
@@ -206,9 +206,10 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
 
     // AllieviAttesi
     const auto previsti = Numeri::Intero16(s.txtNumAll);
-    const auto attesi = Numeri::Intero16(s.TxtNumAllC);
+    const auto attesi = Numeri::Intero16(s.ingressi.allieviFormazione);
     if (!previsti || !attesi || *previsti < *attesi)
-        return fallisce(QStringLiteral("Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso ") + s.TxtNumAllC,
+        return fallisce(QStringLiteral("Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso ")
+                            + s.ingressi.allieviFormazione,
                         QStringLiteral("txtNumAll"), SchedaDurata);
 
     // DurataObbligatoria
@@ -235,15 +236,15 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
                         QStringLiteral("txtOreFF"), SchedaDurata);
 
     // LimitiOreIter
-    const auto oreFF = Numeri::Intero32(s.txtOreFF);
+    const auto oreFF = Numeri::Intero32(s.ingressi.oreFF);
     if (!oreFF || *oreFF < 300 || *oreFF > 400)
         return fallisce(QStringLiteral("Le ore IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA devono essere comprese tra 300 e 400."),
                         QStringLiteral("txtOreFF"), SchedaDurata);
-    const auto oreStage = Numeri::Intero32(s.txtOreStage);
+    const auto oreStage = Numeri::Intero32(s.ingressi.oreStage);
     if (!oreStage || *oreStage < 800)
         return fallisce(QStringLiteral("Le ore PROJECT WORK e FORMAZIONE D'IMPRESA devono essere almeno 800."),
                         QStringLiteral("txtOreStage"), SchedaDurata);
-    const auto oreFI = Numeri::Intero32(s.txtOreFI);
+    const auto oreFI = Numeri::Intero32(s.ingressi.oreFI);
     if (!oreFI || *oreFI < 200)
         return fallisce(QStringLiteral("Le ore di AUTO APPRENDIMENTO devono essere almeno 200."), QStringLiteral("txtOreFI"),
                         SchedaDurata);

@@ -43,22 +43,22 @@ inline SchedaCorso schedaCorsoValida()
     s.cmbCert = QStringLiteral("2  QUALIFICA");
     s.txtNumAll = QStringLiteral("15");
     s.txtTotIter = QStringLiteral("1300");
-    s.txtOreFF = QStringLiteral("300");
-    s.txtOreStage = QStringLiteral("800");
-    s.txtOreFI = QStringLiteral("200");
-    s.txtA1 = QStringLiteral("14,50");
+    s.ingressi.oreFF = QStringLiteral("300");
+    s.ingressi.oreStage = QStringLiteral("800");
+    s.ingressi.oreFI = QStringLiteral("200");
+    s.ingressi.costoFormazione = QStringLiteral("14,50");
     s.txtnOre = QStringLiteral("300");
-    s.TxtNumAllC = QStringLiteral("15");
-    s.txtTA1 = QStringLiteral("35,00");
-    s.txtTOre = QStringLiteral("10");
-    s.TxtTC1 = QStringLiteral("4");
+    s.ingressi.allieviFormazione = QStringLiteral("15");
+    s.ingressi.costoTutoring = QStringLiteral("35,00");
+    s.ingressi.oreTutoring = QStringLiteral("10");
+    s.ingressi.allieviTutoring = QStringLiteral("4");
     s.lbla1tot = QStringLiteral("66.650,00");
-    s.txtProgettazione = QStringLiteral("1.000,00");
+    s.ingressi.progettazione = QStringLiteral("1.000,00");
     s.lblTot = QStringLiteral("67.650,00");
     s.lblTotAnno = QStringLiteral("67.650,00");
     s.importi = {QStringLiteral("13.530,00"), QStringLiteral("33.825,00"), QStringLiteral("6.765,00"),
                  QStringLiteral("6.765,00"), QStringLiteral("6.765,00")};
-    s.percentuali = {QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("10"),
+    s.ingressi.percentuali = {QStringLiteral("20"), QStringLiteral("50"), QStringLiteral("10"), QStringLiteral("10"),
                      QStringLiteral("10")};
     s.partner = QStringLiteral("N");
     s.delega = QStringLiteral("N");

@@ -10,6 +10,9 @@
 #include "courses/NuovoGuid.h"
 
 #include "support/ErrorNumber.h"
+#include "support/OtherWorkstation.h"
+
+#include "platform/MessageBox.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -20,6 +23,7 @@
 namespace {
 
 using ArchivioCorsi::Sede;
+namespace Msg = platform::Msg;
 
 class ArchivioCorsiTest : public AmbienteCorsi {
 protected:
@@ -151,23 +155,29 @@ TEST_F(ArchivioCorsiTest, DeleteTakesTheChildRows)
     EXPECT_FALSE(ArchivioCorsi::EsistonoVociDelegate(DE().CorsiDB, sede1, QStringLiteral("0001")));
 }
 
-// Catches an update that reports success for a course deleted at another workstation, writes a
-// column over another workstation's change to it, or misses a value read because the saved query
-// spells its name otherwise.
+// Through the card's own store (the question, the groups, the figures made whole). Catches an
+// update that reports success for a course deleted at another workstation, writes a column over
+// another workstation's change to it without the question, or misses a value read because the saved
+// query spells its name otherwise.
 TEST_F(ArchivioCorsiTest, UpdateOfACourseChangedOrDeletedElsewhere)
 {
     corsoValido(QStringLiteral("0001"));
     const QHash<QString, QVariant> letta{{QStringLiteral("desqualif"), QStringLiteral("CORSO")}, {QStringLiteral("NumAll"), 15}};
     const QList<platform::ColumnEdit> modifiche = ArchivioCorsi::Modifiche(colonne(), letta);
     esegui(QStringLiteral("UPDATE CorsiProp SET NumAll = 14"));
-    EXPECT_EQ(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0001"), modifiche),
-              platform::UpdateOutcome::ChangedElsewhere);
+    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"));
+    EXPECT_EQ(AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0001"), modifiche)),
+              EsitoAggiornamento::Ricaricato);
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=CORSO|NumAll=14");
-    EXPECT_EQ(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0001"), modifiche, true),
-              platform::UpdateOutcome::Stored);
+    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    EXPECT_EQ(AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0001"), modifiche)),
+              EsitoAggiornamento::Salvato);
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=NUOVO|NumAll=10");
-    EXPECT_EQ(ArchivioCorsi::Aggiorna(DE().CorsiDB, sede1, QStringLiteral("0002"), modifiche),
-              platform::UpdateOutcome::Missing);
+    EXPECT_EQ(errorNumberOf([&] {
+                  AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0002"), modifiche));
+              }),
+              Errore::RecordModificato);
+    EXPECT_EQ(boxes->pending(), 0);
 }
 
 // Catches a course stored into an application, or a site, that another workstation deleted.

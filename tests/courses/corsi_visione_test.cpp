@@ -177,10 +177,9 @@ TEST_F(CorsiVisioneTest, CostSheetOfAStoredCourseChangesNothing)
     const SchedaCorso mostrata = c.LeggiScheda();
     c.SSTab1->setCurrentIndex(2);   // the user opens the cost sheet
     const SchedaCorso vista = c.LeggiScheda();
-    EXPECT_EQ(vista.txtA1, "10,00");
-    for (QString SchedaCorso::*campo : {&SchedaCorso::txtA1, &SchedaCorso::txtTA1, &SchedaCorso::TxtNumAllC,
-                                        &SchedaCorso::TxtTC1, &SchedaCorso::txtnOre, &SchedaCorso::txtProgettazione,
-                                        &SchedaCorso::lblTot, &SchedaCorso::lblTotAnno})
+    EXPECT_EQ(vista.ingressi.costoFormazione, "10,00");
+    EXPECT_TRUE(vista.ingressi == mostrata.ingressi);
+    for (QString SchedaCorso::*campo : {&SchedaCorso::txtnOre, &SchedaCorso::lblTot, &SchedaCorso::lblTotAnno})
         EXPECT_EQ(vista.*campo, mostrata.*campo);
     EXPECT_EQ(vista.importi, mostrata.importi);
     EXPECT_TRUE(c.CorsoNonModificato());

@@ -1,5 +1,11 @@
 #include "courses/Preventivo.h"
 
+#include "platform/Errore.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -78,6 +84,60 @@ TEST(PreventivoLimiti, RoundedAsShown)
     EXPECT_EQ(MinimoRealizzazione(777), 389);   // 388,5 cents
     EXPECT_EQ(MassimoIndiretti(777), 155);      // 155,4 cents
     EXPECT_EQ(MinimoRealizzazione(6765000), 3382500);
+}
+
+// Catches a column of the sheet whose store and read-back disagree (an input written under one
+// column and read from another, a kind stored one way and shown another): each input of the one
+// table goes to its column and comes back as the card shows it.
+TEST(PreventivoTabella, EveryInputComesBackAsTheCardShowsIt)
+{
+    Ingressi scritti;
+    scritti.oreFF = QStringLiteral("300");
+    scritti.oreStage = QStringLiteral("800");
+    scritti.oreFI = QStringLiteral("201");
+    scritti.costoFormazione = QStringLiteral("14,50");
+    scritti.allieviFormazione = QStringLiteral("15");
+    scritti.costoTutoring = QStringLiteral("1.035,00");
+    scritti.oreTutoring = QStringLiteral("12");
+    scritti.allieviTutoring = QStringLiteral("4");
+    scritti.progettazione = QStringLiteral("");
+    scritti.percentuali = quote("20", "50", "10", "11", "9");
+    QHash<QString, QVariant> riga;
+    for (const ValoreColonna& v : ValoriIngressi(scritti))
+        riga.insert(v.nome, v.valore);
+    EXPECT_EQ(riga.keys().size(), ColonneIngressi().size());
+    EXPECT_EQ(riga.value(QStringLiteral("ParamTA1")).toString(), "1035");
+    EXPECT_TRUE(riga.value(QStringLiteral("ParamProgettazione")).isNull());
+    const Ingressi letti = IngressiMemorizzati([&riga](const QString& colonna) { return riga.value(colonna); });
+    EXPECT_TRUE(letti == scritti);
+    EXPECT_EQ(letti.percentuali, scritti.percentuali);
+    EXPECT_EQ(letti.costoTutoring, scritti.costoTutoring);
+}
+
+// Catches a reader by position: a column that the query did not select must fail, not read
+// another column in its place.
+TEST(PreventivoTabella, AColumnIsReadByItsNameOrNotAtAll)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tabella"));
+    {
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT '0001' AS Corso, 300 AS OreFF")));
+        ASSERT_TRUE(q.next());
+        const RigaMemorizzata riga = RigaDi(q);
+        EXPECT_EQ(riga(QStringLiteral("OreFF")).toInt(), 300);
+        EXPECT_EQ(riga(QStringLiteral("oreff")).toInt(), 300);
+        try {
+            riga(QStringLiteral("OreStage"));
+            ADD_FAILURE() << "a column not selected was read";
+        } catch (const Errore& e) {
+            EXPECT_EQ(e.numero(), 3265);
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("tabella"));
 }
 
 } // namespace

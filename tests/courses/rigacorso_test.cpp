@@ -64,24 +64,30 @@ TEST(RigaCorsoScrittura, EveryColumnByItsRule)
         {"NumAll", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("12,5"); }, 12},
         {"TotOreIter", nulla, 1300},
         {"OreFF", nulla, 300},
-        {"OreFI", [](SchedaCorso& s) { s.txtOreFI.clear(); }, 0},
+        {"OreFI", [](SchedaCorso& s) { s.ingressi.oreFI.clear(); }, 0},
         {"ParamA1", nulla, QStringLiteral("14.5")},
-        {"ParamA1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("1.234,50"); }, QStringLiteral("1234.5")},
-        {"ParamA1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("0,00"); }, QStringLiteral("0")},
-        {"ParamA1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("12,345"); }, QStringLiteral("12.35")},
+        {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("1.234,50"); }, QStringLiteral("1234.5")},
+        {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("0,00"); }, QStringLiteral("0")},
+        {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("12,345"); }, QStringLiteral("12.35")},
         {"ParamC1", nulla, 15},
-        {"ParamC1", [](SchedaCorso& s) { s.TxtNumAllC.clear(); }, nullo()},
+        {"ParamC1", [](SchedaCorso& s) { s.ingressi.allieviFormazione.clear(); }, nullo()},
         {"ParamOre", nulla, 300},
+        // An empty hours box stores no hours, in OreFF and in the training row alike.
+        {"OreFF", [](SchedaCorso& s) { s.ingressi.oreFF.clear(); }, 0},
+        {"ParamOre", [](SchedaCorso& s) { s.ingressi.oreFF.clear(); }, 0},
+        // The figures follow from the inputs, whatever the boxes that show them hold.
+        {"TotOreIter", [](SchedaCorso& s) { s.txtTotIter = QStringLiteral("9"); }, 1300},
+        {"Param70", [](SchedaCorso& s) { s.importi[0] = QStringLiteral("1,00"); }, QStringLiteral("13530")},
         {"ParamTA1", nulla, QStringLiteral("35")},
         {"ParamTC1", nulla, 4},
         {"ParamTOre", nulla, 10},
         {"ParamProgettazione", nulla, QStringLiteral("1000")},
-        {"ParamProgettazione", [](SchedaCorso& s) { s.txtProgettazione = QStringLiteral("0,00"); }, QStringLiteral("0")},
-        {"ParamProgettazione", [](SchedaCorso& s) { s.txtProgettazione.clear(); }, QVariant()},
+        {"ParamProgettazione", [](SchedaCorso& s) { s.ingressi.progettazione = QStringLiteral("0,00"); }, QStringLiteral("0")},
+        {"ParamProgettazione", [](SchedaCorso& s) { s.ingressi.progettazione.clear(); }, QVariant()},
         {"Param70", nulla, QStringLiteral("13530")},
         {"Param71", nulla, QStringLiteral("33825")},
         {"Param70P", nulla, 20},
-        {"Param74P", [](SchedaCorso& s) { s.percentuali[4].clear(); }, 0},
+        {"Param74P", [](SchedaCorso& s) { s.ingressi.percentuali[4].clear(); }, 0},
         {"Partner", nulla, QStringLiteral("N")},
         {"Partner", [](SchedaCorso& s) { s.partner = QStringLiteral("S"); }, QStringLiteral("S")},
         {"Delega", nulla, QStringLiteral("N")},
@@ -119,7 +125,7 @@ TEST(RigaCorsoScrittura, UnconvertibleTextIsRefused)
 {
     const std::function<void(SchedaCorso&)> guasti[] = {
         [](SchedaCorso& s) { s.cmbScol.clear(); },
-        [](SchedaCorso& s) { s.txtA1 = QStringLiteral(","); },
+        [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral(","); },
         [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("40000"); },
         [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("x   - ?"); },
     };
@@ -210,19 +216,19 @@ TEST(RigaCorsoModifiche, EachComparedField)
         {"allievi", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("16"); }, false},
         {"allievi non numerici", [](SchedaCorso& s) { s.txtNumAll.clear(); }, false},
         {"ore totali", [](SchedaCorso& s) { s.txtTotIter = QStringLiteral("1301"); }, false},
-        {"ore FF", [](SchedaCorso& s) { s.txtOreFF = QStringLiteral("301"); }, false},
-        {"ore stage", [](SchedaCorso& s) { s.txtOreStage = QStringLiteral("801"); }, false},
-        {"ore FI", [](SchedaCorso& s) { s.txtOreFI = QStringLiteral("201"); }, false},
-        {"costo A1", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("1.234,51"); }, false},
-        {"costo A1 non formattato", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("14,5"); }, false},
+        {"ore FF", [](SchedaCorso& s) { s.ingressi.oreFF = QStringLiteral("301"); }, false},
+        {"ore stage", [](SchedaCorso& s) { s.ingressi.oreStage = QStringLiteral("801"); }, false},
+        {"ore FI", [](SchedaCorso& s) { s.ingressi.oreFI = QStringLiteral("201"); }, false},
+        {"costo A1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("1.234,51"); }, false},
+        {"costo A1 non formattato", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("14,5"); }, false},
         {"importo b", [](SchedaCorso& s) { s.importi[1] = QStringLiteral("33.825,01"); }, false},
-        {"allievi C1", [](SchedaCorso& s) { s.TxtNumAllC = QStringLiteral("14"); }, false},
-        {"costo TA1", [](SchedaCorso& s) { s.txtTA1 = QStringLiteral("34,00"); }, false},
-        {"ore tutoring", [](SchedaCorso& s) { s.txtTOre = QStringLiteral("11"); }, false},
-        {"allievi tutoring", [](SchedaCorso& s) { s.TxtTC1 = QStringLiteral("3"); }, false},
-        {"progettazione", [](SchedaCorso& s) { s.txtProgettazione = QStringLiteral("1,00"); }, false},
-        {"percentuale", [](SchedaCorso& s) { s.percentuali[0] = QStringLiteral("21"); }, false},
-        {"percentuale scritta altrimenti", [](SchedaCorso& s) { s.percentuali[0] = QStringLiteral("020"); }, true},
+        {"allievi C1", [](SchedaCorso& s) { s.ingressi.allieviFormazione = QStringLiteral("14"); }, false},
+        {"costo TA1", [](SchedaCorso& s) { s.ingressi.costoTutoring = QStringLiteral("34,00"); }, false},
+        {"ore tutoring", [](SchedaCorso& s) { s.ingressi.oreTutoring = QStringLiteral("11"); }, false},
+        {"allievi tutoring", [](SchedaCorso& s) { s.ingressi.allieviTutoring = QStringLiteral("3"); }, false},
+        {"progettazione", [](SchedaCorso& s) { s.ingressi.progettazione = QStringLiteral("1,00"); }, false},
+        {"percentuale", [](SchedaCorso& s) { s.ingressi.percentuali[0] = QStringLiteral("21"); }, false},
+        {"percentuale scritta altrimenti", [](SchedaCorso& s) { s.ingressi.percentuali[0] = QStringLiteral("020"); }, true},
         {"ore della riga formazione", [](SchedaCorso& s) { s.txtnOre = QStringLiteral("1"); }, true},
         {"partner", [](SchedaCorso& s) { s.partner = QStringLiteral("S"); }, false},
         {"delega", [](SchedaCorso& s) { s.delega = QStringLiteral("S"); }, false},
@@ -250,16 +256,16 @@ TEST(RigaCorsoModifiche, BlanksOfTheLoadedCard)
     SchedaCorso caricata = schedaCorsoValida();
     caricata.cmbCompoResp.clear();
     caricata.cmbDest.clear();
-    caricata.txtA1.clear();
-    caricata.TxtNumAllC.clear();
+    caricata.ingressi.costoFormazione.clear();
+    caricata.ingressi.allieviFormazione.clear();
     caricata.partner.clear();
     caricata.txtDelegaDescrizione.clear();
     EXPECT_TRUE(CorsoNonModificato(caricata, caricata));
     const CasoModifica casi[] = {
         {"componente scelto", [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE"); }, false},
         {"destinatario scelto", [](SchedaCorso& s) { s.cmbDest = QStringLiteral("3  OCCUPATI"); }, false},
-        {"costo A1 digitato", [](SchedaCorso& s) { s.txtA1 = QStringLiteral("14,50"); }, false},
-        {"allievi C1 digitati", [](SchedaCorso& s) { s.TxtNumAllC = QStringLiteral("15"); }, false},
+        {"costo A1 digitato", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("14,50"); }, false},
+        {"allievi C1 digitati", [](SchedaCorso& s) { s.ingressi.allieviFormazione = QStringLiteral("15"); }, false},
         {"partner scelto", [](SchedaCorso& s) { s.partner = QStringLiteral("N"); }, false},
         {"descrizione delega digitata", [](SchedaCorso& s) { s.txtDelegaDescrizione = QStringLiteral("D"); }, false},
         {"scolarità vuota scelta", [](SchedaCorso& s) { s.cmbScol.clear(); }, true},
