@@ -226,7 +226,20 @@ QString valeOppureVuoto(const QVariant& memorizzato, bool importo)
     return QStringLiteral("vale ") + (importo ? Preventivo::TestoImporto(memorizzato) : Numeri::TestoColonna(memorizzato));
 }
 
-QString discordanza(const QSqlQuery& corso, const Preventivo::Figure& figure, const Preventivo::Discordanza& d)
+// What the user can do about a course whose figures disagree: the course card works them out
+// again when it stores the course, but it does not open a course with no value where it shows
+// only a value (hours, percentages, total duration); it offers to delete that one instead.
+QString consiglio(const Preventivo::RigaMemorizzata& riga)
+{
+    const QStringList vuote = Preventivo::ColonneSenzaValore(riga);
+    if (vuote.isEmpty())
+        return QStringLiteral(": aprire il corso e salvarlo di nuovo.");
+    return QStringLiteral(". La Scheda Corso non può aprire il corso perché il campo ") + EtichettaCampo(vuote.first())
+           + QStringLiteral(" è vuoto: aprendolo, la Scheda Corso propone di eliminarlo; eliminarlo e inserirlo di nuovo.");
+}
+
+QString discordanza(const QSqlQuery& corso, const Preventivo::RigaMemorizzata& riga, const Preventivo::Figure& figure,
+                    const Preventivo::Discordanza& d)
 {
     QString dettaglio;
     if (d.colonna == QLatin1String("TotOreIter")) {
@@ -244,8 +257,7 @@ QString discordanza(const QSqlQuery& corso, const Preventivo::Figure& figure, co
                     + Preventivo::TestoImporto(d.atteso);
     }
     return QStringLiteral("Nella Scheda Corso, per il ") + NomeCorso(corso) + QStringLiteral(", il campo ")
-           + EtichettaCampo(d.colonna) + QLatin1Char(' ') + dettaglio
-           + QStringLiteral(": aprire il corso e salvarlo di nuovo.") + Fine;
+           + EtichettaCampo(d.colonna) + QLatin1Char(' ') + dettaglio + consiglio(riga) + Fine;
 }
 
 // Last, each course's figures (total duration, training hours, split) against those that its
@@ -262,14 +274,12 @@ QString regolaPreventivi()
                                                    + QStringLiteral(" FROM CorsiProp WHERE NumDoma = ? "
                                                                     "ORDER BY GrupOpe, Operatore, SedeInteressata, Corso"),
                                                {gNumDoma});
-        const Preventivo::RigaMemorizzata riga = [&q, &colonne](const QString& colonna) {
-            return q.value(4 + static_cast<int>(colonne.indexOf(colonna)));
-        };
+        const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
         while (esito.isEmpty() && q.next()) {
             const Preventivo::Figure figure = Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga));
             const QList<Preventivo::Discordanza> discordanze = Preventivo::Discordanze(figure, riga);
             if (!discordanze.isEmpty())
-                esito = discordanza(q, figure, discordanze.first());
+                esito = discordanza(q, riga, figure, discordanze.first());
         }
     });
     return esito;

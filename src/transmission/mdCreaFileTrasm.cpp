@@ -224,6 +224,11 @@ QString etichetta(const QString& colonna)
             {"Param72", "DIFFUSIONE RISULTATI"},
             {"Param73", "DIREZIONE E CONTROLLO"},
             {"Param74", "INDIRETTI"},
+            {"Param70P", "PERCENTUALE DI PREPARAZIONE"},
+            {"Param71P", "PERCENTUALE DI REALIZZAZIONE"},
+            {"Param72P", "PERCENTUALE DI DIFFUSIONE RISULTATI"},
+            {"Param73P", "PERCENTUALE DI DIREZIONE E CONTROLLO"},
+            {"Param74P", "PERCENTUALE DI INDIRETTI"},
         };
         QHash<QString, QString> h;
         for (const auto& [nome, testo] : coppie)

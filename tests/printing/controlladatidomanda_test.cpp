@@ -195,6 +195,17 @@ QString figura(const char* corsoESede, const char* testo)
            + QString::fromUtf8(testo) + QStringLiteral(": aprire il corso e salvarlo di nuovo.") + Fine;
 }
 
+// A course whose figures disagree and that the card cannot open (a Null where it shows only a
+// value): the way the card offers, delete and insert again.
+QString nonApribile(const char* corsoESede, const char* testo, const char* campoVuoto)
+{
+    return QStringLiteral("Nella Scheda Corso, per il corso ") + QString::fromUtf8(corsoESede) + QStringLiteral(", il campo ")
+           + QString::fromUtf8(testo) + QStringLiteral(". La Scheda Corso non può aprire il corso perché il campo ")
+           + QString::fromUtf8(campoVuoto)
+           + QStringLiteral(" è vuoto: aprendolo, la Scheda Corso propone di eliminarlo; eliminarlo e inserirlo di nuovo.")
+           + Fine;
+}
+
 } // namespace
 
 // Each row catches a course whose stored figures disagree with its stored inputs passing the
@@ -229,8 +240,12 @@ TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
          figura("0001 della sede A 12 - 2",
                 "PREPARAZIONE vale 1,00, mentre la ripartizione del totale complessivo spese del corso, 72.000,00, dà "
                 "72.000,00")},
-        {"total duration Null", {corso(1, "0001", "TotOreIter = NULL")},
-         figura("0001 della sede A 12 - 1", "DURATA COMPLESSIVA ORE è vuoto, mentre le ore del corso sommano a 600")},
+        {"total duration Null: the card cannot open it", {corso(1, "0001", "TotOreIter = NULL")},
+         nonApribile("0001 della sede A 12 - 1", "DURATA COMPLESSIVA ORE è vuoto, mentre le ore del corso sommano a 600",
+                     "DURATA COMPLESSIVA ORE")},
+        {"hours Null: the card cannot open it", {corso(1, "0002", "OreFF = NULL")},
+         nonApribile("0002 della sede A 12 - 1", "DURATA COMPLESSIVA ORE vale 600, mentre le ore del corso sommano a 0",
+                     "ORE DI IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA")},
         {"a split amount Null", {corso(1, "0001", "Param72 = NULL")},
          figura("0001 della sede A 12 - 1",
                 "DIFFUSIONE RISULTATI è vuoto, mentre la ripartizione del totale complessivo spese del corso, "
@@ -249,9 +264,10 @@ TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
          {corso(1, "0001",
                 "ParamProgettazione = 0.01, Param70P = 50, Param71P = 50, Param74P = NULL, Param70 = 36000.01, "
                 "Param71 = 36000")},
-         figura("0001 della sede A 12 - 1",
-                "REALIZZAZIONE vale 36.000,00, mentre la ripartizione del totale complessivo spese del corso, "
-                "72.000,01, dà 36.000,01")},
+         nonApribile("0001 della sede A 12 - 1",
+                     "REALIZZAZIONE vale 36.000,00, mentre la ripartizione del totale complessivo spese del corso, "
+                     "72.000,01, dà 36.000,01",
+                     "PERCENTUALE DI INDIRETTI")},
         {"no percentage at all: nothing split", {corso(2, "0001", "Param70P = NULL, Param70 = 0")}, QString()},
         {"an earlier rule is shown first", {domanda("LegNome = ''"), corso(1, "0001", "TotOreIter = 700")},
          operatore("deve essere inserito il LEGALE RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE.")},
