@@ -1,6 +1,7 @@
 #include "platform/Office.h"
 
 #include "platform/Errore.h"
+#include "platform/OutsideText.h"
 #include "platform/Process.h"
 
 #include <QDir>
@@ -48,11 +49,12 @@ QString lastLine(const QByteArray& output)
     return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
-// The print system's words after an Italian sentence, as plain text cut to a readable head.
+// What happened, in Italian, with the print system's own words on the line below as a detail:
+// plain text cut to a readable head.
 QString withReason(const QString& sentence, const QString& reason)
 {
-    const QString head = reason.simplified().left(200);
-    return head.isEmpty() ? sentence : sentence + QStringLiteral(" Il sistema di stampa risponde: ") + head;
+    const QString head = outsideHead(reason.trimmed());
+    return head.isEmpty() ? sentence : sentence + QStringLiteral("\r\nIl sistema di stampa risponde: ") + head;
 }
 
 // lpstat with the given arguments; false when it cannot be started.
@@ -329,9 +331,13 @@ void Office::print(const QString& pdf, const QString& printer, const QString& ti
     } catch (const Errore&) {
         throw Errore(PrinterError, QStringLiteral("Il sistema di stampa (il programma \"lp\") non è installato."));
     }
-    if (!result.ok())
+    if (!result.ok()) {
+        // lp's words often hide what happened (with the scheduler down it says that the printer
+        // does not exist): the print system is asked, as before a run, and what it finds is told.
+        checkPrinter(printer);
         throw Errore(PrinterError, withReason(QStringLiteral("Il documento non è stato accettato per la stampa."),
                                               lastLine(result.output)));
+    }
 }
 
 void Office::checkPrinter(const QString& printer)

@@ -43,37 +43,39 @@ int confrontaNumeri(QString a, QString b)
     return QString::compare(a, b);
 }
 
-// A version text as the reply names one: runs of digits joined by ".".
-bool testoVersione(const QString& s)
+// A version field as the reply gives it: runs of digits joined by ".", or nothing at all, which
+// sets no bound.
+bool campoVersione(const QString& s)
 {
+    if (s.isEmpty())
+        return true;
     const QStringList parti = s.split(u'.');
     return std::all_of(parti.begin(), parti.end(), soloCifre);
 }
 
-// A reply that names no lowest and latest version gives no verdict, unless the server refuses
-// (flags "S" and "A" need no version): an error page, an empty reply or words of any other kind
-// are a failed check, never an accepted version.
+// A reply whose version fields hold anything but versions gives no verdict, unless the server
+// refuses (flags "S" and "A" need no version): an error page or words of any other kind would be
+// compared as versions, passing or refusing by the order of their characters, and a piece of the
+// page offered as the new version to download. A reply that names no version sets no bound: it
+// restricts nothing and the operation goes on (the empty reply too).
 bool senzaVersioni(const QString& risposta)
 {
     const QString flag = EstraiCampo(risposta, u'#', 3);
     if (flag == u"S" || flag == u"A")
         return false;
-    return !testoVersione(EstraiCampo(risposta, u'#', 1)) || !testoVersione(EstraiCampo(risposta, u'#', 2));
+    return !campoVersione(EstraiCampo(risposta, u'#', 1)) || !campoVersione(EstraiCampo(risposta, u'#', 2));
 }
 
 // A completed reply without the versions: told in the program's words, the reply shown as every
 // server text is (as plain text, a page by its text).
 void rispostaSenzaVersioni(const QString& risposta, Modo modo, QWidget* genitore)
 {
-    const bool vuota = risposta.trimmed().isEmpty();
     MsgBox(QStringLiteral("Il controllo della versione non è riuscito: la risposta del server non indica le versioni "
                           "ammesse.")
                + (modo == Modo::frmInet ? CrLf + QStringLiteral("Nulla è stato trasmesso.") : QString()) + CrLf
-               + (vuota ? QStringLiteral("Il server ha inviato una risposta vuota.")
-                        : QStringLiteral("Di seguito la risposta del server.")),
+               + QStringLiteral("Di seguito la risposta del server."),
            Msg::Critical, TitoloVersione);
-    if (!vuota)
-        platform::TextViewer::showOutside(risposta, QStringLiteral("Risposta del server"), genitore);
+    platform::TextViewer::showOutside(risposta, QStringLiteral("Risposta del server"), genitore);
 }
 
 void rifiuto(const ClientServizio& Inet, Modo modo, QWidget* genitore)
@@ -134,18 +136,21 @@ bool ControllaVersione(ClientServizio& Inet, Modo modo, QWidget* genitore)
     bool accettata = Inet.mRispostaCompleta == true && !Inet.mRisposta.toUpper().contains(QStringLiteral("ERRORE"));
     if (modo == Modo::Trasmis)
         accettata = accettata && !PaginaHtml(Inet.mRisposta);
-    const bool senzaVerdetto = accettata && senzaVersioni(Inet.mRisposta);
+    // Blanks and line ends around the fields are the server's layout, not part of a version: a
+    // reply that begins with a line end still names its versions, a blank one names none.
+    const QString risposta = Inet.mRisposta.trimmed();
+    const bool senzaVerdetto = accettata && senzaVersioni(risposta);
     if (!accettata || senzaVerdetto) {
         platform::Busy::clear();
         if (senzaVerdetto)
-            rispostaSenzaVersioni(Inet.mRisposta, modo, genitore);
+            rispostaSenzaVersioni(risposta, modo, genitore);
         else
             rifiuto(Inet, modo, genitore);
         Inet.Cancel();
         platform::Busy::clear();
         return false;
     }
-    return GiudicaRisposta(Inet.mRisposta, TestoVersione());
+    return GiudicaRisposta(risposta, TestoVersione());
 }
 
 bool GiudicaRisposta(const QString& risposta, const QString& versione)

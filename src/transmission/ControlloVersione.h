@@ -4,9 +4,12 @@
 // service VERSIONE says whether this version of the program may still transmit. The reply is
 // "lowest#latest#flag#message#": flag "S" (version no longer handled) and "A" (stop, with the
 // message) refuse; "M" shows the message and goes on; then a version below the lowest refuses and
-// one below the latest is warned about. A reply that names no lowest and latest version (runs of
-// digits joined by ".") and does not refuse is no verdict: an error page, an empty reply or any
-// other words fail the check, told in both windows alike and shown in the viewer as plain text.
+// one below the latest is warned about. The fields are read once the blanks and line ends around
+// the reply are trimmed. A field left empty sets no bound: a reply that names no version and no
+// flag, the empty or blank one included, restricts nothing and the operation goes on. A version
+// field that holds anything but runs of digits joined by "." is no verdict, unless the server
+// refuses: an error page or other words fail the check, told in both windows alike and shown in
+// the viewer as plain text.
 //
 // The window of the final steps and the upload window each hold the check on their own client;
 // they differ only in how a failed exchange is reported (Modo). Set the client up once with
@@ -48,7 +51,8 @@ void PreparaClient(ClientServizio& Inet, Modo modo);
 // the normal pointer; true leaves the pointer as it was, but normal after an "M" message.
 bool ControllaVersione(ClientServizio& Inet, Modo modo, QWidget* genitore);
 
-// Judges an accepted reply against the version text (messages shown here); see above.
+// Judges an accepted reply, already trimmed, against the version text (messages shown here); see
+// above.
 bool GiudicaRisposta(const QString& risposta, const QString& versione);
 
 // Field n (from 1) of a text of fields each closed by the separator. A last field without its

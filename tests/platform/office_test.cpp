@@ -1,9 +1,11 @@
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/Office.h"
+#include "platform/OutsideText.h"
 #include "platform/PrinterDialog.h"
 #include "platform/Process.h"
 
+#include "support/FileBytes.h"
 #include "support/ModalScript.h"
 #include "support/PdfPages.h"
 #include "support/ProcessEnd.h"
@@ -366,11 +368,7 @@ TEST(Office, PrintsThroughLpToTheChosenPrinter)
 {
     RecordingPrinter printer({QStringLiteral("Ufficio"), QStringLiteral("Sala")}, QStringLiteral("Ufficio"));
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("%PDF-1.4 prova");
-    f.close();
+    const QString pdf = writeBytes(dir.filePath(QStringLiteral("a.pdf")), "%PDF-1.4 prova");
 
     Office::print(pdf, QStringLiteral("Sala"), QStringLiteral("Domanda 12"));
     Office::print(pdf, QString(), QStringLiteral("Domanda 12"));
@@ -392,6 +390,93 @@ TEST(Office, PrintsThroughLpToTheChosenPrinter)
     EXPECT_EQ(refused.number, Office::PrinterError);
     EXPECT_TRUE(refused.text.contains(QStringLiteral("does not exist"))) << refused.text.toStdString();
     EXPECT_EQ(printer.jobs().size(), 2);
+}
+
+// Catches a failed print told by the print system's English words alone, or by a sentence that
+// says something else than what happened: lp says that the printer does not exist also when the
+// scheduler is down, and a job refused for a printer that rejects jobs or for a missing default
+// was only "not accepted". Each road says in Italian what happened, with the print system's own
+// words, cut to a readable head, on the line below; before a run (checkPrinter) and when lp
+// refuses the job (print) alike.
+TEST(Office, EachPrintFailureSaysWhatHappened)
+{
+    QTemporaryDir dir;
+    const QString pdf = writeBytes(dir.filePath(QStringLiteral("a.pdf")), "%PDF-1.4 prova");
+    QTemporaryDir vuota;   // a search path without the print system's programs
+    const QString lunga = QStringLiteral("Paper jam in tray 2. ").repeated(150);
+    ASSERT_TRUE(platform::outsideHeadCuts(lunga.trimmed()));
+
+    enum class Chiamata { Check, Print };
+    struct Caso {
+        const char* nome;
+        std::function<void(RecordingPrinter&)> prepara;
+        QString predefinita;   // the system's default
+        Chiamata chiamata;
+        QString stampante;     // asked for; empty: the default
+        bool senzaProgrammi;   // lp and lpstat not installed
+        QString frase;
+        QString dettaglio;     // the print system's words below it; empty: none
+    };
+    const QString Ufficio = QStringLiteral("Ufficio");
+    const QString servizio = QStringLiteral("Il servizio di stampa (CUPS) non è attivo.");
+    const QString inesistente = QStringLiteral("La stampante Cantina non esiste.");
+    const QString nonInvalida = QStringLiteral("lpstat: Invalid destination name in list \"Cantina\".");
+    const QString rifiuta = QStringLiteral("La stampante Ufficio non accetta documenti da stampare.");
+    const QString senzaPredefinita = QStringLiteral("Non è stata scelta una stampante e il sistema non ne ha una "
+                                                    "predefinita: sceglierla con il pulsante \"Imposta la stampante "
+                                                    "predefinita\".");
+    const auto fermo = [](RecordingPrinter&) {};
+    const auto giu = [](RecordingPrinter& p) { p.stopScheduler(); };
+    const auto respinge = [](RecordingPrinter& p) { p.reject(QStringLiteral("Ufficio"), QStringLiteral("Rejecting Jobs")); };
+    const Caso casi[] = {
+        {"scheduler down, before the run", giu, Ufficio, Chiamata::Check, {}, false, servizio,
+         QStringLiteral("scheduler is not running")},
+        {"scheduler down, the job", giu, Ufficio, Chiamata::Print, Ufficio, false, servizio,
+         QStringLiteral("scheduler is not running")},
+        {"no such printer, before the run", fermo, Ufficio, Chiamata::Check, QStringLiteral("Cantina"), false,
+         inesistente, nonInvalida},
+        {"no such printer, the job", fermo, Ufficio, Chiamata::Print, QStringLiteral("Cantina"), false, inesistente,
+         nonInvalida},
+        {"not accepting jobs, before the run", respinge, Ufficio, Chiamata::Check, Ufficio, false, rifiuta,
+         QStringLiteral("Rejecting Jobs")},
+        {"not accepting jobs, the job", respinge, Ufficio, Chiamata::Print, {}, false, rifiuta,
+         QStringLiteral("Rejecting Jobs")},
+        {"disabled", [](RecordingPrinter& p) { p.stop(QStringLiteral("Ufficio"), QStringLiteral("Unplugged or turned off")); },
+         Ufficio, Chiamata::Check, {}, false, QStringLiteral("La stampante Ufficio è ferma."),
+         QStringLiteral("Unplugged or turned off")},
+        {"no default, before the run", fermo, {}, Chiamata::Check, {}, false, senzaPredefinita, {}},
+        {"no default, the job", fermo, {}, Chiamata::Print, {}, false, senzaPredefinita, {}},
+        {"job refused for another reason", [](RecordingPrinter& p) { p.failAfter(0); }, Ufficio, Chiamata::Print,
+         Ufficio, false, QStringLiteral("Il documento non è stato accettato per la stampa."),
+         QStringLiteral("lp: Unable to print file: client-error-not-possible")},
+        {"a long reason", [&lunga](RecordingPrinter& p) { p.reject(QStringLiteral("Ufficio"), lunga); }, Ufficio,
+         Chiamata::Check, {}, false, rifiuta, platform::outsideHead(lunga.trimmed())},
+        {"lpstat missing", fermo, Ufficio, Chiamata::Check, {}, true,
+         QStringLiteral("Il sistema di stampa (il programma \"lpstat\") non è installato."), {}},
+        {"lp missing", fermo, Ufficio, Chiamata::Print, {}, true,
+         QStringLiteral("Il sistema di stampa (il programma \"lp\") non è installato."), {}},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        RecordingPrinter printer({Ufficio}, caso.predefinita);
+        caso.prepara(printer);
+        const QByteArray percorso = qgetenv("PATH");
+        if (caso.senzaProgrammi)
+            qputenv("PATH", vuota.path().toUtf8());
+        const Failure fallita = failureOf([&] {
+            if (caso.chiamata == Chiamata::Check)
+                Office::checkPrinter(caso.stampante);
+            else
+                Office::print(pdf, caso.stampante, QStringLiteral("Domanda 12"));
+        });
+        qputenv("PATH", percorso);
+        EXPECT_EQ(fallita.number, Office::PrinterError);
+        const QString atteso = caso.dettaglio.isEmpty()
+                                   ? caso.frase
+                                   : caso.frase + QStringLiteral("\r\nIl sistema di stampa risponde: ") + caso.dettaglio;
+        EXPECT_EQ(fallita.text.toStdString(), atteso.toStdString());
+        EXPECT_TRUE(printer.jobs().isEmpty());
+    }
 }
 
 // Catches a print setup that lists the wrong destinations, does not start on the default one, or

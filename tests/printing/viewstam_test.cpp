@@ -365,7 +365,7 @@ TEST(ViewStamTest, FailuresOfTheRun)
         corsa.Form_Activate();
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(boxes.shown()[0].text,
-                  QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa. Il "
+                  QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa.\r\nIl "
                                  "sistema di stampa risponde: lp: The printer or class does not exist.\r\n\r\nNessuna "
                                  "sezione è stata inviata alla stampante."));
         EXPECT_FALSE(corsa.completata());
@@ -496,19 +496,19 @@ TEST(ViewStamTest, PrinterCheckedBeforeConversion)
     };
     const Caso casi[] = {
         {"no print service", [](RecordingPrinter& p) { p.stopScheduler(); }, QString(),
-         QStringLiteral("Il servizio di stampa (CUPS) non è attivo. Il sistema di stampa risponde: scheduler is not running")},
+         QStringLiteral("Il servizio di stampa (CUPS) non è attivo.\r\nIl sistema di stampa risponde: scheduler is not running")},
         {"no default", [](RecordingPrinter&) {}, QStringLiteral("-"),
          QStringLiteral("Non è stata scelta una stampante e il sistema non ne ha una predefinita")},
         {"unknown", [](RecordingPrinter&) {}, QStringLiteral("Cantina"),
-         QStringLiteral("La stampante Cantina non esiste. Il sistema di stampa risponde: lpstat: Invalid destination "
+         QStringLiteral("La stampante Cantina non esiste.\r\nIl sistema di stampa risponde: lpstat: Invalid destination "
                         "name in list \"Cantina\".")},
         {"rejecting", [](RecordingPrinter& p) { p.reject(QStringLiteral("Ufficio"), QStringLiteral("Rejecting Jobs")); },
          QStringLiteral("Ufficio"),
-         QStringLiteral("La stampante Ufficio non accetta documenti da stampare. Il sistema di stampa risponde: "
+         QStringLiteral("La stampante Ufficio non accetta documenti da stampare.\r\nIl sistema di stampa risponde: "
                         "Rejecting Jobs")},
         {"stopped", [](RecordingPrinter& p) { p.stop(QStringLiteral("Ufficio"), QStringLiteral("Unplugged or turned off")); },
          QString(),
-         QStringLiteral("La stampante Ufficio è ferma. Il sistema di stampa risponde: Unplugged or turned off")},
+         QStringLiteral("La stampante Ufficio è ferma.\r\nIl sistema di stampa risponde: Unplugged or turned off")},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -560,7 +560,7 @@ TEST(ViewStamTest, PrinterThatStopsHalfWay)
     stampante.failAfter(3);
     gTipoStampa = QStringLiteral("ORIGINALE");
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa. Il "
+    boxes.expect(QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa.\r\nIl "
                                 "sistema di stampa risponde: lp: Unable to print file: client-error-not-possible\r\n\r\n"
                                 "Sono state inviate alla stampante 3 sezioni su 23, fino alla pagina 3; la prima non "
                                 "stampata è la sezione P3_0 di pagina 4.\r\n\r\nLa stampa definitiva non è stata "

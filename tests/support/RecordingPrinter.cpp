@@ -28,11 +28,23 @@ RecordingPrinter::RecordingPrinter(const QStringList& printers, const QString& d
 {
     const QString dir = m_dir.path();
     // One line per job in lp.log: the arguments separated by the unit separator; the last argument
-    // is the file, copied to jobN.pdf.
+    // is the file, copied to jobN.pdf. As CUPS's lp in the C locale, it refuses a destination that
+    // is not there (also every one while the scheduler is down), a missing default and a printer
+    // that rejects jobs; a stopped printer keeps its jobs waiting.
     script(dir + QStringLiteral("/lp"),
            "#!/bin/sh\n"
            "dir=$(dirname \"$0\")\n"
            "if [ -f \"$dir/fail\" ]; then echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n"
+           "dest=''; prev=''\n"
+           "for a in \"$@\"; do [ \"$prev\" = -d ] && dest=$a; prev=$a; done\n"
+           "if [ -z \"$dest\" ]; then\n"
+           "  [ -f \"$dir/noscheduler\" ] || dest=$(cat \"$dir/default\")\n"
+           "  if [ -z \"$dest\" ]; then echo 'lp: Error - No default destination.' >&2; exit 1; fi\n"
+           "fi\n"
+           "if [ -f \"$dir/noscheduler\" ] || ! grep -qxF \"$dest\" \"$dir/printers\"; then\n"
+           "  echo 'lp: Error - The printer or class does not exist.' >&2; exit 1; fi\n"
+           "if [ -f \"$dir/reject-$dest\" ]; then\n"
+           "  echo \"lp: Destination \\\"$dest\\\" is not accepting jobs.\" >&2; exit 1; fi\n"
            "n=$(( $(cat \"$dir/count\" 2>/dev/null || echo 0) + 1 ))\n"
            "if [ -f \"$dir/failafter\" ] && [ $n -gt $(cat \"$dir/failafter\") ]; then\n"
            "  echo 'lp: Unable to print file: client-error-not-possible' >&2; exit 1; fi\n"
@@ -46,6 +58,7 @@ RecordingPrinter::RecordingPrinter(const QStringList& printers, const QString& d
     for (const QString& p : printers)
         list += p.toUtf8() + '\n';
     writeFlag(dir + QStringLiteral("/printers"), list);
+    writeFlag(dir + QStringLiteral("/default"), defaultPrinter.toUtf8());
     // As CUPS's lpstat in the C locale: -r the scheduler, -a NAME whether it accepts jobs, -p NAME
     // whether it is enabled, each state's reason on an indented line after it.
     script(dir + QStringLiteral("/lpstat"),

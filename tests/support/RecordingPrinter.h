@@ -7,10 +7,12 @@
 // A recording print system in front of the real one for the life of the object: its own "lp" and
 // "lpstat" come first in PATH. lp keeps a copy of every file it is handed and its arguments;
 // lpstat lists the given printers and default (by default one printer, "Predefinita", the
-// default) and tells their states as CUPS does. With fail(true) lp refuses every job as CUPS does
-// for an unknown printer, with failAfter(n) every job after the first n; reject() and stop() put
-// a printer in CUPS's states that refuse or hold jobs, stopScheduler() makes the print system
-// answer as when it does not run.
+// default) and tells their states as CUPS does. lp refuses a job as CUPS does: to a destination
+// that is not listed, without a default, to a printer that rejects jobs, and to any destination
+// while the scheduler is down. With fail(true) lp refuses every job as CUPS does for an unknown
+// printer, with failAfter(n) every job after the first n; reject() and stop() put a printer in
+// CUPS's states that refuse or hold jobs, stopScheduler() makes the print system answer as when
+// it does not run.
 //
 //     RecordingPrinter printer({"Ufficio", "Sala"}, "Ufficio");
 //     ... print ...

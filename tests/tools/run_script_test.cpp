@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 struct Esito {
@@ -43,12 +45,19 @@ Esito esegui(const QProcessEnvironment& aggiunte)
     return esito;
 }
 
-// scripts/check-folder on a folder.
-Esito controllaCartella(const QString& cartella)
+const QString CheckFolder = QStringLiteral(QUORVA_SOURCE_DIR "/scripts/check-folder");
+
+// scripts/check-folder on a folder, started by the command given (by default bash on the
+// script), from the working folder dove when one is given.
+Esito controllaCartella(const QString& cartella, QStringList comando = {QStringLiteral("bash"), CheckFolder},
+                        const QString& dove = {})
 {
     QProcess check;
     check.setStandardInputFile(QProcess::nullDevice());
-    check.start(QStringLiteral("bash"), {QStringLiteral(QUORVA_SOURCE_DIR "/scripts/check-folder"), cartella});
+    if (!dove.isEmpty())
+        check.setWorkingDirectory(dove);
+    comando << cartella;
+    check.start(comando.takeFirst(), comando);
     Esito esito;
     if (!check.waitForStarted(10000))
         return esito;
@@ -166,6 +175,63 @@ TEST(RunScriptTest, FolderCheckRefusesOnlyTheFolderAProgramRunsOn)
     }
     const Esito dopo = controllaCartella(a.path());
     EXPECT_EQ(dopo.codice, 0) << dopo.errori.toStdString();
+}
+
+// Catches a folder check that says "free" when it could not look: every failure to take the lock
+// but "in use" (a folder it may not open, a path under a file) was taken for a free folder, and so
+// was a path that is a file. It refuses with the reason instead. A folder whose name reads as an
+// option was handed to flock as one, which failed, and was then told free while a program held it.
+TEST(RunScriptTest, FolderCheckRefusesWhatItCannotSee)
+{
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    // Searchable by everyone: the unprivileged run below must reach the folders inside.
+    QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                           | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    writeBytes(base.filePath(QStringLiteral("file")), "not a folder");
+    ASSERT_TRUE(QDir(base.path()).mkpath(QStringLiteral("chiusa")));
+    ASSERT_TRUE(QFile::setPermissions(base.filePath(QStringLiteral("chiusa")), {}));
+    ASSERT_TRUE(QDir(base.path()).mkpath(QStringLiteral("-n")));
+    const platform::FolderInUse programma(base.filePath(QStringLiteral("-n")));
+    ASSERT_TRUE(programma.held());
+    // Permission bits do not stop root: the closed folder is looked at as an unprivileged user,
+    // through a copy of the script that such a user may read wherever the sources lie.
+    const QString copia = base.filePath(QStringLiteral("check-folder"));
+    ASSERT_TRUE(QFile::copy(CheckFolder, copia));
+    QFile::setPermissions(copia, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    QStringList senzaPrivilegi{QStringLiteral("bash"), copia};
+    if (::geteuid() == 0) {
+        senzaPrivilegi = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                     QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")}
+                         + senzaPrivilegi;
+    }
+    const QStringList normale{QStringLiteral("bash"), CheckFolder};
+
+    struct Caso {
+        const char* nome;
+        QString cartella;
+        QStringList comando;
+        QString dove;
+        int codice;
+        const char* motivo;
+    };
+    const Caso casi[] = {
+        {"a folder it may not open", base.filePath(QStringLiteral("chiusa")), senzaPrivilegi, {}, 2,
+         "Permission denied"},
+        {"a path under a file", base.filePath(QStringLiteral("file/run")), normale, {}, 2, "Not a directory"},
+        {"a file", base.filePath(QStringLiteral("file")), normale, {}, 2, "it is not a folder"},
+        {"a folder in use named like an option", QStringLiteral("-n"), normale, base.path(), 1,
+         "is in use by a running program"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const Esito esito = controllaCartella(caso.cartella, caso.comando, caso.dove);
+        ASSERT_TRUE(esito.finito);
+        EXPECT_EQ(esito.codice, caso.codice) << esito.errori.toStdString();
+        EXPECT_TRUE(esito.errori.contains(QString::fromUtf8(caso.motivo))) << esito.errori.toStdString();
+        EXPECT_TRUE(esito.errori.contains(QStringLiteral("QUORVA_HOME"))) << esito.errori.toStdString();
+    }
+    QFile::setPermissions(base.filePath(QStringLiteral("chiusa")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace

@@ -205,14 +205,34 @@ const CasoVerdetto kVerdetti[] = {
      {{"Avviso", Msg::Information, "Trasmissione"},
       {"non è autorizzata a trasmettere", Msg::Critical, "Controllo Versione"}}},
     {"flag in lower case is no flag", "1.0.2", "1.0.2#1.0.2#s#x#", true, {}},
-    // No versions named: no verdict, whatever the window (the final steps said "abilitata alla
-    // trasmissione", the upload went on).
-    {"empty reply",
+    // A reply that names no version and no flag restricts nothing: the operation goes on, whatever
+    // the blanks and line ends the server sends (a blank reply, or one that began with a line end,
+    // stopped every operator's upload).
+    {"empty reply", "1.0.0", "", true, {}},
+    {"blank reply", "1.0.0", " \r\n\t\r\n", true, {}},
+    {"empty fields", "1.0.0", "####", true, {}},
+    {"flag M without versions", "1.0.0", "##M#Avviso#", true, {{"Avviso", Msg::Information, "Trasmissione"}}},
+    {"only the latest",
+     "1.0.2",
+     "#1.0.4###",
+     true,
+     {{"non è la più recente", Msg::Exclamation, "Controllo Versione"}}},
+    // The fields are read within the line ends around them: the versions still bind.
+    {"versions between line ends",
+     "1.0.2",
+     "\r\n1.0.2#1.0.4###\r\n",
+     true,
+     {{"La presente versione dell'applicativo ( 1.0.2 ) non è la più recente.\r\nSi consiglia di scaricare da "
+       "Internet la nuova versione: 1.0.4\r\n",
+       Msg::Exclamation, "Controllo Versione"}}},
+    {"refusal after a line end",
      "1.0.0",
-     "",
+     "\r\n 9.0.0#9.0.1###",
      false,
-     {{"Il controllo della versione non è riuscito: la risposta del server non indica le versioni ammesse.",
-       Msg::Critical, "Controllo Versione"}}},
+     {{"non è autorizzata a trasmettere.\r\nScaricare da Internet la nuova versione: 9.0.1", Msg::Critical,
+       "Controllo Versione"}}},
+    {"flag S after a line end", "1.0.0", "\n1.0.0#1.0.0#S##", false,
+     {{"non è più gestita dalla Regione.", Msg::Exclamation, "Controllo Versione"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Verdetti, VerdettoTest,

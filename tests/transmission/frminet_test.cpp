@@ -65,6 +65,12 @@ protected:
     ~FrmInetTest() override { platform::Clock::setTodayForTests(QDate()); }
 
     bool fileLocale() { return QFile::exists(amb.folder.file(NomeFile)); }
+    // The box that tells the upload as done.
+    static void attendiSuccesso(ScriptedMessages& boxes)
+    {
+        boxes.expect(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Ok,
+                     QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+    }
     static bool trasmessa()
     {
         return DE().CorsiDB.scalar(QStringLiteral("SELECT DomandaTrasmessa FROM Domande WHERE NumDoma = 812")).toInt() != 0;
@@ -139,8 +145,7 @@ TEST_F(FrmInetTest, SuccessSendsTheFileAndDeletesIt)
     f.txFrom->setText(QStringLiteral("nuovo.indirizzo@formazione.example"));
     QSignalSpy chiusa(&f, &QDialog::finished);
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Ok,
-                 QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+    attendiSuccesso(boxes);
     f.Cmd_Send->click();
 
     ASSERT_EQ(chiusa.count(), 1);
@@ -247,8 +252,7 @@ TEST_F(FrmInetTest, SuccessWithoutTheApplicationRowSaysItWasNotRecorded)
     frmInet f(nullptr);
     f.txFrom->setText(Indirizzo);
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Ok,
-                 QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+    attendiSuccesso(boxes);
     boxes.expect(QStringLiteral("ANOMALIA: domanda 812 non trovata nella base dati.\r\nLa domanda è stata ricevuta "
                                 "dalla Regione, ma l'invio non è stato registrato nella base dati."),
                  Msg::Ok, QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Critical);
@@ -284,7 +288,7 @@ TEST_F(FrmInetTest, RefusedVersionSendsNothing)
 struct CasoSenzaVersioni {
     const char* nome;
     QString risposta;   // the version reply
-    QString mostrata;   // what the viewer shows of it; empty: no viewer
+    QString mostrata;   // what the viewer shows of it
 };
 void PrintTo(const CasoSenzaVersioni& c, std::ostream* os) { *os << c.nome; }
 
@@ -303,21 +307,16 @@ TEST_P(SenzaVersioniTest, NothingIsSentAndTheReplyIsShown)
     QSignalSpy chiusa(&f, &QDialog::finished);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Il controllo della versione non è riuscito: la risposta del server non indica le "
-                                "versioni ammesse.\r\nNulla è stato trasmesso.\r\n")
-                     + (GetParam().mostrata.isEmpty() ? QStringLiteral("Il server ha inviato una risposta vuota.")
-                                                      : QStringLiteral("Di seguito la risposta del server.")),
+                                "versioni ammesse.\r\nNulla è stato trasmesso.\r\nDi seguito la risposta del server."),
                  Msg::Ok, QStringLiteral("Controllo Versione"), Msg::Critical);
     QString mostrata, titolo;
     ModalScript modals;
-    if (!GetParam().mostrata.isEmpty())
-        modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrata, &titolo));
+    modals.expect(QStringLiteral("TextViewer"), ModalScript::keepViewerText(mostrata, &titolo));
     f.Cmd_Send->click();
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(modals.pending(), 0);
     EXPECT_EQ(mostrata.toStdString(), GetParam().mostrata.toStdString());
-    if (!GetParam().mostrata.isEmpty()) {
-        EXPECT_EQ(titolo, QStringLiteral("Risposta del server"));
-    }
+    EXPECT_EQ(titolo, QStringLiteral("Risposta del server"));
     EXPECT_TRUE(invii().isEmpty());
     EXPECT_FALSE(fileLocale());
     EXPECT_FALSE(trasmessa());
@@ -337,11 +336,36 @@ INSTANTIATE_TEST_SUITE_P(
                                          "<body><h1>Servizio sospeso</h1></body></html>"),
                           QStringLiteral("Servizio sospeso")},
         CasoSenzaVersioni{"words", QStringLiteral("Servizio attivo"), QStringLiteral("Servizio attivo")},
-        CasoSenzaVersioni{"empty", QString(), QString()},
-        CasoSenzaVersioni{"blank", QStringLiteral("\r\n"), QString()},
+        CasoSenzaVersioni{"words_after_a_line_end", QStringLiteral("\r\nServizio attivo\r\n"),
+                          QStringLiteral("Servizio attivo")},
         CasoSenzaVersioni{"versions_without_digits", QStringLiteral("1.0.x#1.0.y###"),
                           QStringLiteral("1.0.x#1.0.y###")}),
     [](const ::testing::TestParamInfo<CasoSenzaVersioni>& info) { return std::string(info.param.nome); });
+
+class SenzaLimitiTest : public FrmInetTest, public ::testing::WithParamInterface<std::pair<const char*, QString>> {};
+
+// Catches a version reply that names no version and no flag (a service that restricts nothing)
+// taken for a failed check: every operator's upload stopped. The file goes, and the upload is
+// told as done.
+TEST_P(SenzaLimitiTest, TheUploadGoesOn)
+{
+    server.standIn().setVersionReply(GetParam().second);
+    frmInet f(nullptr);
+    f.txFrom->setText(Indirizzo);
+    ScriptedMessages boxes;
+    attendiSuccesso(boxes);
+    f.Cmd_Send->click();
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(server.standIn().uploads().size(), 1);
+    EXPECT_TRUE(trasmessa());
+    EXPECT_FALSE(fileLocale());
+}
+
+INSTANTIATE_TEST_SUITE_P(Risposte, SenzaLimitiTest,
+                         ::testing::Values(std::pair{"empty", QString()}, std::pair{"line_end", QStringLiteral("\r\n")},
+                                           std::pair{"blanks_and_line_ends", QStringLiteral(" \t\r\n \n")},
+                                           std::pair{"empty_fields", QStringLiteral("\r\n####\r\n")}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 // Catches an upload that cannot be left while the server is slow, or that deletes the file or
 // shows an error after the user stopped it.
@@ -438,8 +462,7 @@ TEST_F(FrmInetSenzaIndirizzoTest, SendsToTheDefaultAddress)
     frmInet f(nullptr);
     f.txFrom->setText(Indirizzo);
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Trasmissione alla Regione completata con successo"), Msg::Ok,
-                 QStringLiteral("TRASMISSIONE TERMINATA"), Msg::Information);
+    attendiSuccesso(boxes);
     f.Cmd_Send->click();
     QNetworkProxy::setApplicationProxy(prima);
 

@@ -319,6 +319,9 @@ TEST_P(SalvaConControlloTest, TheUserDecidesOnAFailedCheck)
 
 INSTANTIATE_TEST_SUITE_P(Controllo, SalvaConControlloTest,
                          ::testing::Values(CasoControllo{"enabled", "1.0.0#1.0.0###", 0, true},
+                                           // No version and no flag named: nothing restricts it.
+                                           CasoControllo{"empty reply", "", 0, true},
+                                           CasoControllo{"blank reply", "\r\n", 0, true},
                                            CasoControllo{"refused, go on", "9.0.0#9.0.1###", Msg::Yes, true},
                                            CasoControllo{"refused, stop", "9.0.0#9.0.1###", Msg::No, false}),
                          [](const auto& info) {
