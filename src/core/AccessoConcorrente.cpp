@@ -65,7 +65,10 @@ bool ChiediConflitto()
     return MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato modificato da un'altra postazione "
                                  "dopo che è stato letto: alcuni dei dati modificati qui sono stati cambiati anche là."
                                  "\r\n\r\nMantenere i dati inseriti qui?\r\n"
-                                 "Sì: i dati inseriti qui sostituiscono quelli dell'altra postazione.\r\n"
+                                 "Sì: i dati modificati qui sostituiscono quelli dell'altra postazione; gli altri dati "
+                                 "restano come li ha salvati l'altra postazione. Se i dati che ne risultano non "
+                                 "superano i controlli della finestra, non si salva nulla e la finestra li mostra per "
+                                 "correggerli.\r\n"
                                  "No: si ricaricano i dati salvati dall'altra postazione e le modifiche fatte qui "
                                  "vanno perse."),
                   Msg::YesNo + Msg::Exclamation, kAccesso)
@@ -207,6 +210,34 @@ bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
     return true;
 }
 
+// Whether the row holds, in a column the window shows, another value than the window read: a
+// store now lands beside another workstation's change. False when the row is gone.
+bool cambiataAltrove(platform::Database& db, const RigaDaAggiornare& riga)
+{
+    const platform::Database::ObjectInfo info = db.describe(riga.tabella);
+    QStringList colonne;
+    QList<qsizetype> tipi;
+    QVariantList lette;
+    for (const platform::ColumnEdit& c : riga.lette) {
+        const qsizetype n = indiceColonna(info, c.column);
+        if (n < info.columns.size()) {
+            colonne << info.columns[n];
+            tipi << n;
+            lette << c.read;
+        }
+    }
+    if (colonne.isEmpty())
+        return false;
+    QSqlQuery ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, colonne);
+    if (!ora.next())
+        return false;
+    for (qsizetype j = 0; j < colonne.size(); ++j) {
+        if (!platform::sameStoredValue(info.types[tipi[j]], ora.value(static_cast<int>(j)), lette[j]))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga)
@@ -224,9 +255,13 @@ EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga)
         {
             platform::Database::Transaction transazione(db);
             VerificaDomandaNonStampata(db, gNumDoma);
+            const bool unione = riga.accettaUnione && cambiataAltrove(db, riga);
             esito = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne);
             if (riga.completa && (esito == UpdateOutcome::Stored || esito == UpdateOutcome::Unchanged))
                 riga.completa(db);
+            // Refused, the transaction ends without its commit: nothing of the store stays.
+            if (unione && esito == UpdateOutcome::Stored && !riga.accettaUnione(db))
+                return EsitoAggiornamento::Rifiutato;
             transazione.commit();
         }
         if (esito == UpdateOutcome::Missing)

@@ -33,8 +33,10 @@ bool ChiediRiprova(const Errore& e, const QString& titolo = QStringLiteral("Acce
 QString TestoErroreAggiornamento(const Errore& e);
 
 // The row was changed at another workstation, in data that this window changed too, since the
-// window read it: true to keep the window's values (stored over what the other one stored), false
-// to take the other workstation's (the window shows the row again).
+// window read it: true to keep the window's values (stored over what the other one stored in the
+// same data; the rest of the other workstation's change stays, and a window whose rules refuse
+// the row that results stores nothing and shows it), false to take the other workstation's (the
+// window shows the row again).
 bool ChiediConflitto();
 
 // The number of the error of a store refused because the application was printed in final form
@@ -83,6 +85,8 @@ using ColonneLegate = QList<QStringList>;
 enum class EsitoAggiornamento {
     Salvato,      // stored (or nothing to store)
     Ricaricato,   // the user took the other workstation's values: nothing stored, the row read again
+    Rifiutato,    // the window's changes beside another workstation's make a row that the window's
+                  // own rules refuse: nothing stored (RigaDaAggiornare::accettaUnione)
 };
 
 // Stores the pending change of the recordset's current row (a row of the current application).
@@ -112,9 +116,20 @@ struct RigaDaAggiornare {
     // the row holds then, which may be the window's changes beside another workstation's.
     std::function<void(platform::Database&)> completa = {};
     ColonneLegate legate = {};
+    // For a row that the window's own rules must accept whole (a course): every column the window
+    // shows, with the value it read, and the judgement. When the row holds, as the store begins,
+    // another value than the window read in any of these columns (another workstation stored it
+    // meanwhile, and this store lands beside it: silently, or after the question's yes), the
+    // judgement runs in the store's transaction, after completa, on the row as it then stands, so
+    // that nothing comes between the judgement and the commit; false refuses the store: nothing is
+    // written and AggiornaRiga gives Rifiutato. A store that meets no other workstation's change
+    // is not judged again: the window judged it on its boxes.
+    QList<platform::ColumnEdit> lette = {};
+    std::function<bool(platform::Database&)> accettaUnione = {};
 };
 // The same store for such a row (platform::updateRow, in a transaction with the printed check,
-// then completa). On Ricaricato the caller reads the row again itself.
+// then completa and, for a store beside another workstation's change, accettaUnione). On
+// Ricaricato and Rifiutato the caller reads the row again itself.
 EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga);
 
 // Whether the value a window stores for a column is only the way it showed the value read: a box

@@ -35,6 +35,8 @@
 #include "courses/ArchivioCorsi.h"
 #include "courses/RigaCorso.h"
 #include "courses/SchedaCorso.h"
+#include "courses/VerificaCorso.h"
+#include "courses/VerificaMemorizzato.h"
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Filter.h"
 
@@ -237,6 +239,9 @@ public:
 
     // --- Check and commands (CorsiComandi.cpp) ---
     bool VerifCorso();
+    // The check's outcome in front of the card (premessa before the rule's message), with its tab
+    // in front and the focus in the box it names.
+    void mostraEsito(const VerificaCorso::Esito& esito, const QString& premessa = QString());
     bool SalvaCorso();
     bool InserisciCorso();
     void EliminaCorso();
@@ -336,6 +341,10 @@ private:
     // Shows a course's row on the card (AggControl's step): every list and box, the sections of its
     // choices, the figures and the locks.
     void mostraRiga(const RigaCorso::RigaMemorizzata& riga);
+    // After a store refused beside another workstation's change (the card shows the stored row):
+    // the course the store would have left, this card's changes over that row, in front of the
+    // check's outcome.
+    void mostraUnione(const VerificaMemorizzato::Rifiuto& rifiuto);
     void togliFuoriElenco(QComboBox* lista);
     bool mostraFuoriElenco(const QComboBox* lista) const;
     // The responsible component and the nine reference lists.

@@ -10,9 +10,9 @@
 #include "core/Passi.h"
 #include "courses/ArchivioCorsi.h"
 #include "courses/ArchivioPartner.h"
-#include "courses/MassimaliAzione.h"
 #include "courses/RigaCorso.h"
 #include "courses/VerificaCorso.h"
+#include "courses/VerificaMemorizzato.h"
 #include "printing/ViewStam.h"
 #include "platform/Busy.h"
 #include "platform/Modal.h"
@@ -36,30 +36,27 @@ bool Corsi::VerifCorso()
         // The check reads, and the store then writes, the figures that follow from the inputs.
         CalcolaPreventivo();
         const SchedaCorso scheda = LeggiScheda();
-        VerificaCorso::Contesto contesto;
+        VerificaCorso::Contesto contesto
+            = VerificaMemorizzato::Contesto(DE().CorsiDB, sede(), gCorso, scheda, mVerificaCompleta);
         contesto.domandaStampata = gDomandaStampata;
-        contesto.verificaCompleta = mVerificaCompleta;
-        contesto.limiti = [&scheda] {
-            return MassimaliAzione::Leggi(DE().CorsiDB, RigaCorso::Codice(scheda.cmbAsse, RigaCorso::Lettura::Token),
-                                          RigaCorso::Codice(scheda.cmbMisura, RigaCorso::Lettura::Token),
-                                          RigaCorso::Codice(scheda.cmbAzione, RigaCorso::Lettura::Token));
-        };
-        contesto.esistonoPartner = [this] { return ArchivioCorsi::EsistonoPartner(DE().CorsiDB, sede(), gCorso); };
-        contesto.esistonoVociDelegate = [this] { return ArchivioCorsi::EsistonoVociDelegate(DE().CorsiDB, sede(), gCorso); };
         const auto fallita = VerificaCorso::Verifica(scheda, contesto);
         esito = !fallita;
-        if (!fallita)
-            return;
-        if (fallita->ripristinaPuntatore)
-            platform::Busy::clear();
-        MsgBox(fallita->messaggio, Msg::Critical, QStringLiteral("Verifica dati"));
-        MostraScheda(fallita->scheda);
-        if (auto* campo = fallita->campo.isEmpty() ? nullptr : findChild<QWidget*>(fallita->campo)) {
-            if (campo->isEnabled())
-                campo->setFocus(Qt::OtherFocusReason);
-        }
+        if (fallita)
+            mostraEsito(*fallita);
     });
     return esito;
+}
+
+void Corsi::mostraEsito(const VerificaCorso::Esito& esito, const QString& premessa)
+{
+    if (esito.ripristinaPuntatore)
+        platform::Busy::clear();
+    MsgBox(premessa + esito.messaggio, Msg::Critical, QStringLiteral("Verifica dati"));
+    MostraScheda(esito.scheda);
+    if (auto* campo = esito.campo.isEmpty() ? nullptr : findChild<QWidget*>(esito.campo)) {
+        if (campo->isEnabled())
+            campo->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool Corsi::SalvaCorso()

@@ -57,12 +57,15 @@ void Corsi::IniCompoResp()
     });
 }
 
-// A reference list refilled for the course the card shows now (its parents as they stand), under
-// the routine's own name in the error box.
+// A reference list refilled for the choices the card's lists show now (its parents as they stand),
+// under the routine's own name in the error box.
 void Corsi::iniLista(QComboBox* lista, const QString& routine)
 {
     AnomaliaCorso(routine, [this, lista] {
-        riempi(lista, ListeCorso::Voci(db(), lista->objectName(), LeggiScheda()));
+        SchedaCorso scelte;
+        for (const RigaCorso::ListaRiferimento& l : RigaCorso::ListeRiferimento())
+            scelte.*l.campo = listaDi(l)->currentText();
+        riempi(lista, ListeCorso::Voci(db(), lista->objectName(), scelte));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
 #include "core/Connessione.h"
+#include "core/Contesto.h"
 #include "core/Griglia.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -431,20 +432,33 @@ bool Corsi::AggQuery()
     ProgrBarSalva->show();
     bool scritto = false;
     // What the card shows once the store is over, when it is not the stored course.
-    enum class Dopo { Niente, Sede, Corso, SedeCancellata } dopo = Dopo::Niente;
+    enum class Dopo { Niente, Sede, Corso, Unione, SedeCancellata } dopo = Dopo::Niente;
+    // A store beside another workstation's change that the check refuses: the outcome and the row
+    // it would have left.
+    std::optional<VerificaMemorizzato::Rifiuto> rifiuto;
     AnomaliaCorso(QStringLiteral("AggQuery"), [&] {
         const QList<RigaCorso::Colonna> colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
         if (!mNuovoCorso) {
             // Only what differs from the row as the card read it is written, where the row still
             // holds it; a change made meanwhile at another workstation to the same data is put to
-            // the user before anything is stored.
-            const QList<platform::ColumnEdit> modifiche = SoloModifiche(ArchivioCorsi::Modifiche(colonne, mRigaCaricata));
+            // the user before anything is stored. Beside another workstation's change, the course
+            // that results is kept only when the card's check accepts it.
+            const QList<platform::ColumnEdit> lette = ArchivioCorsi::Modifiche(colonne, mRigaCaricata);
+            const QString corso = lblCorso->text();
+            RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, SoloModifiche(lette));
+            riga.lette = lette;
+            const VerificaMemorizzato::Scheda scheda{lblCompo->text(), RecuperaSigProv(gProv), mVerificaCompleta};
+            riga.accettaUnione = [&rifiuto, &scheda, &corso](platform::Database& db) {
+                rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, scheda);
+                return !rifiuto;
+            };
             try {
-                const EsitoAggiornamento esito
-                    = AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede(), lblCorso->text(), modifiche));
+                const EsitoAggiornamento esito = AggiornaRiga(DE().CorsiDB, riga);
                 if (esito == EsitoAggiornamento::Ricaricato)
                     dopo = Dopo::Corso;
+                else if (esito == EsitoAggiornamento::Rifiutato)
+                    dopo = Dopo::Unione;
                 else
                     scritto = true;
                 return;
@@ -506,6 +520,17 @@ bool Corsi::AggQuery()
         else
             mostraSede();
         break;
+    case Dopo::Unione:
+        // The row as stored now is what the next store is matched on; the card shows this card's
+        // changes over it, which the user corrects and stores again.
+        rsQryCorsi().requery();
+        if (vaiAlCorso(lblCorso->text())) {
+            AggControl();
+            mostraUnione(*rifiuto);
+        } else {
+            mostraSede();
+        }
+        break;
     case Dopo::SedeCancellata:
         // Nothing of the card can be stored any more: its edit ends.
         if (DomandaPresente(DE().CorsiDB, gNumDoma))
@@ -516,4 +541,18 @@ bool Corsi::AggQuery()
         break;
     }
     return scritto;
+}
+
+void Corsi::mostraUnione(const VerificaMemorizzato::Rifiuto& rifiuto)
+{
+    mCaricamentoCorso = true;
+    AnomaliaCorso(QStringLiteral("AggControl"), [this, &rifiuto] {
+        mostraRiga([&rifiuto](const QString& colonna) { return rifiuto.riga.value(colonna.toLower()); });
+    });
+    mCaricamentoCorso = false;
+    mostraEsito(rifiuto.esito,
+                QStringLiteral("Il corso è stato modificato da un'altra postazione dopo che è stato letto. Le modifiche "
+                               "fatte qui, insieme a quelle salvate dall'altra postazione, danno un corso che non supera "
+                               "la verifica, per cui non è stato salvato nulla: la scheda lo mostra ora, per correggerlo "
+                               "e salvarlo di nuovo.\r\n\r\n"));
 }

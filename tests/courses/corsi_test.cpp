@@ -606,7 +606,7 @@ INSTANTIATE_TEST_SUITE_P(
     Casi, CorsiDuePostazioni,
     ::testing::Values(
         CasoCorso{{"OtherColumns",
-                  {"UPDATE CorsiProp SET NumAll = 14 WHERE Corso = '0001'"},
+                  {"UPDATE CorsiProp SET NumAll = 14, ParamC1 = 14 WHERE Corso = '0001'"},
                   {}},
                   "0001:MIO TITOLO:14;0002:CORSO:15",
                   "0001:MIO TITOLO:14"},
