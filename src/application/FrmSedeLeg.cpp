@@ -38,6 +38,11 @@ namespace {
 
 const QString kAccesso = QStringLiteral("Accesso concorrente");
 
+// A C.A.P. needs a municipality (VerificaSedeLegale): the two are one group of the store into the
+// site row and the registry's component, so that a merge with another workstation's change never
+// keeps one side's C.A.P. beside the other side's missing municipality.
+const ColonneLegate CapComune{{QStringLiteral("CodComune"), QStringLiteral("Cap")}};
+
 QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo, bool bloccata = false)
 {
     QLineEdit* c = NuovaCasella(genitore, nome, massimo);
@@ -398,6 +403,7 @@ FrmSedeLeg::Esito FrmSedeLeg::salvaSito(const QList<platform::ColumnEdit>& modif
     riga.colonne = {{QStringLiteral("GrupOpe"), rs.value(QStringLiteral("GrupOpe")), gGrupOpe},
                     {QStringLiteral("Operatore"), rs.value(QStringLiteral("Operatore")), gOperatore.toLongLong()}};
     riga.colonne += modifiche;
+    riga.legate = CapComune;
     const EsitoRiga e = salvaRiga(riga, [this] {
         DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
         MostraSedeLegale();
@@ -411,7 +417,8 @@ FrmSedeLeg::Esito FrmSedeLeg::salvaComponente(const QList<platform::ColumnEdit>&
     riga.tabella = QStringLiteral("CorsiCompo");
     riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")};
     riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong(), lblComponente->text().toLongLong()};
-    riga.colonne = ModificheCopia(modifiche, mComponenteLetto);
+    riga.colonne = ModificheCopia(modifiche, mComponenteLetto, CapComune);
+    riga.legate = CapComune;
     // The window shows the application's copy, which is already stored: nothing to show again.
     const EsitoRiga e = salvaRiga(riga, [] {});
     if (e == EsitoRiga::Fatto || e == EsitoRiga::NonCompletato)

@@ -811,9 +811,23 @@ Operator::Valori Operator::valoriRigaDomanda() const
 
 namespace {
 
-// The province of the legal representative's birthplace is the one taken with the place (from the
-// list of municipalities, or none for a foreign state): the two are stored together.
-const ColonneLegate LuogoNascita{{QStringLiteral("LegComNasc"), QStringLiteral("LegProvNasc")}};
+// The columns that a rule of VerificaOperatore reads together: each set is a group of the store
+// into the application row and the master row, so that a merge with another workstation's change
+// takes it whole from one side, whose own check accepted it, and the row never holds a date or a
+// set of data that no window accepted.
+const ColonneLegate DatiLegati{
+    // The birthplace and the province taken with it (from the list of municipalities, or none for
+    // a foreign state).
+    {QStringLiteral("LegComNasc"), QStringLiteral("LegProvNasc")},
+    // The legal representative's birth date, checked as one date.
+    {QStringLiteral("LegGGNasc"), QStringLiteral("LegMMNasc"), QStringLiteral("LegAAAANasc")},
+    // The chamber of commerce's data, all or none.
+    {QStringLiteral("ProvCCIAA"), QStringLiteral("CodCCIAA"), QStringLiteral("AnnoCCIAA")},
+    // The previous application's seven data, all or none; its date, checked as one date, is
+    // three of them.
+    {QStringLiteral("DomPrece"), QStringLiteral("GGPrece"), QStringLiteral("MMPrece"), QStringLiteral("AAAAPrece"),
+     QStringLiteral("DomProv"), QStringLiteral("Direttiva"), QStringLiteral("AnnoDirettiva")},
+};
 
 QString colonnaMaster(const QString& colonnaDomanda)
 {
@@ -838,7 +852,7 @@ QList<platform::ColumnEdit> Operator::modificheMaster() const
     QList<platform::ColumnEdit> modifiche;
     for (const auto& [colonna, valore] : valoriBloccoOperatore())
         modifiche.append({colonnaMaster(colonna), mRigaCaricata.value(colonna), valore});
-    return ModificheCopia(modifiche, mMasterLetto, LuogoNascita);
+    return ModificheCopia(modifiche, mMasterLetto, DatiLegati);
 }
 
 void Operator::leggiMaster()
@@ -871,8 +885,8 @@ bool Operator::SalvaOperatore()
             if (!reinserire) {
                 master = modificheMaster();
                 ScriviValori(rs, valoriRigaDomanda());
-                riga = AggiornaRiga(rs, {}, {}, LuogoNascita) == EsitoAggiornamento::Ricaricato ? Riga::Ricaricata
-                                                                                                 : Riga::Salvata;
+                riga = AggiornaRiga(rs, {}, {}, DatiLegati) == EsitoAggiornamento::Ricaricato ? Riga::Ricaricata
+                                                                                               : Riga::Salvata;
                 return;
             }
             // The row comes back whole: its key and the application's own columns as they were
@@ -965,7 +979,7 @@ bool Operator::salvaMaster(const QList<platform::ColumnEdit>& modifiche)
                                             {gGrupOpe, gOperatore.toLongLong()},
                                             modifiche,
                                             {},
-                                            LuogoNascita});
+                                            DatiLegati});
                 // What the next store matches: the row as stored now.
                 leggiMaster();
                 return;

@@ -119,13 +119,38 @@ EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva, const std
 EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void()>& insieme,
                                 const std::function<void()>& rileggiInsieme, const ColonneLegate& legate)
 {
+    // The fields whose value the window changed since it read the row.
+    const auto campiCambiati = [&rs] {
+        QStringList cambiati;
+        if (!rs.editing() || rs.addingNew())
+            return cambiati;
+        const QStringList campi = rs.fieldNames();
+        for (int i = 0; i < campi.size(); ++i) {
+            if (rs.value(i) != rs.originalValue(campi[i]))
+                cambiati << campi[i];
+        }
+        return cambiati;
+    };
+    // The other fields of the groups that the change touches.
+    const auto altriDelGruppo = [&rs, &legate](const QStringList& cambiati) {
+        QStringList altri;
+        if (legate.isEmpty() || cambiati.isEmpty())
+            return altri;
+        for (const QString& campo : rs.fieldNames()) {
+            if (!cambiati.contains(campo) && legataA(legate, campo, cambiati))
+                altri << campo;
+        }
+        return altri;
+    };
     const auto scrivi = [&] {
         platform::Database::Transaction transazione(*rs.connection());
         VerificaDomandaNonStampata(*rs.connection(), gNumDoma);
         if (insieme)
             insieme();
-        // The row last: a refused row leaves the recordset as it was, and the rest rolls back.
-        rs.update();
+        // The row last: a refused row leaves the recordset as it was, and the rest rolls back. A
+        // group is matched whole, as by statement: another workstation's change to a field of it
+        // that this change leaves as read is put to the user, never kept silently beside it.
+        rs.update(altriDelGruppo(campiCambiati()));
         transazione.commit();
     };
     for (;;) {
@@ -139,19 +164,11 @@ EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<voi
         // The question is put against the row as stored now: the window's changes are kept aside,
         // and a yes puts them back over it, so that the store is matched on what the user was asked
         // about and a change made after the question is not overwritten without a word.
+        // With the changed fields, the others of their groups: a yes stores them as the window holds them.
         QList<std::pair<int, QVariant>> modifiche;
-        const QStringList campi = rs.fieldNames();
-        QStringList cambiati;
-        for (int i = 0; i < campi.size(); ++i) {
-            if (rs.value(i) != rs.originalValue(campi[i])) {
-                modifiche.append({i, rs.value(i)});
-                cambiati << campi[i];
-            }
-        }
-        for (int i = 0; i < campi.size(); ++i) {
-            if (!cambiati.contains(campi[i]) && legataA(legate, campi[i], cambiati))
-                modifiche.append({i, rs.value(i)});
-        }
+        const QStringList cambiati = campiCambiati();
+        for (const QString& campo : cambiati + altriDelGruppo(cambiati))
+            modifiche.append({rs.fieldIndex(campo), rs.value(campo)});
         if (!rs.resync())
             throw rigaCancellata();
         if (rileggiInsieme)

@@ -73,13 +73,14 @@ EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva,
                                    const QString& titolo = QStringLiteral("Accesso concorrente"));
 
 // Columns of a row that hold one datum between them (a birthplace and the province the window
-// took with it): when the user keeps the window's values over another workstation's change, all
-// the columns of such a group that the window stores are kept as it holds them, so that the row
-// never holds one of them beside the other workstation's other. A store by statement
-// (RigaDaAggiornare) also matches the group's unchanged columns on their values read, so that a
-// change made elsewhere to one of them is put to the user even where the two stores share no
-// column. (The recordset's store matches what it changes alone: its one group, a birthplace, is
-// never changed without its place.)
+// took with it), or that a rule of the window's check reads together (a date in three columns,
+// data given all or none): when the user keeps the window's values over another workstation's
+// change, all the columns of such a group that the window stores are kept as it holds them, so
+// that the row never holds one of them beside the other workstation's other. A store, by
+// statement (RigaDaAggiornare) or by recordset, also matches the group's unchanged columns on
+// their values read, so that a change made elsewhere to one of them is put to the user even where
+// the two stores share no column. A column belongs to one group at most: groups that a rule would
+// join are one group.
 using ColonneLegate = QList<QStringList>;
 
 enum class EsitoAggiornamento {

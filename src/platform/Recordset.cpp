@@ -653,7 +653,9 @@ struct Recordset::Impl {
     // other columns stays and one to the same columns is refused (RecordModificato). A change
     // that writes nothing still requires the row to be there. The columns not written keep the
     // values read: the row stays what the window read, where the window did not change it.
-    void storeChange(bool overwrite = false)
+    // Unless overwrite, the fields in matched that the change leaves as read find the row by their
+    // values read as well.
+    void storeChange(bool overwrite = false, const QList<int>& matched = {})
     {
         const QList<int> keyFields = requireTarget();
         Row& row = current();
@@ -680,8 +682,15 @@ struct Recordset::Impl {
             return;
         }
         sql += whereKey(keyFields, row.values, bound);
+        QList<int> keptFields;
+        if (!overwrite) {
+            for (int i : matched) {
+                if (!changedFields.contains(i) && !keptFields.contains(i))
+                    keptFields << i;
+            }
+        }
         if (!overwrite && !allColumnsKey) {
-            for (int i : changedFields) {
+            for (int i : changedFields + keptFields) {
                 if (keyFields.contains(i))
                     continue;
                 sql += QLatin1String(" AND ");
@@ -695,7 +704,7 @@ struct Recordset::Impl {
         sql += returning();
         QVariantList back = row.values;
         if (!store(sql, bound, back)) {
-            if (overwrite || !storedAlready(keyFields, changedFields))
+            if (overwrite || !storedAlready(keyFields, changedFields, keptFields))
                 throw changedElsewhere();
             for (int i : changedFields)
                 back[i] = pending[i];
@@ -707,11 +716,12 @@ struct Recordset::Impl {
     }
 
     // Whether the row, changed elsewhere since it was read, holds what the pending change writes
-    // in those fields: both workstations meant the same, which is no conflict.
-    bool storedAlready(const QList<int>& keyFields, const QList<int>& changedFields)
+    // in those fields, and still holds what was read in the kept ones: both workstations meant
+    // the same, which is no conflict. Another value in a kept field is a change to the same datum.
+    bool storedAlready(const QList<int>& keyFields, const QList<int>& changedFields, const QList<int>& keptFields)
     {
         QStringList columns;
-        for (int i : changedFields)
+        for (int i : changedFields + keptFields)
             columns << targetSqlColumn(i);
         QVariantList bound;
         QString sql = QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")) + QStringLiteral(" FROM ") + quoted(target)
@@ -723,6 +733,11 @@ struct Recordset::Impl {
         bool same = q.next();
         for (int c = 0; same && c < changedFields.size(); ++c)
             same = sameStoredValue(targetType(changedFields[c]), q.value(c), pending[changedFields[c]]);
+        const QVariantList& read = current().values;
+        for (int k = 0; same && k < keptFields.size(); ++k) {
+            const int i = keptFields[k];
+            same = sameStoredValue(targetType(i), q.value(static_cast<int>(changedFields.size()) + k), read[i]);
+        }
         q.finish();
         return same;
     }
@@ -1147,10 +1162,18 @@ void Recordset::addNew()
     d->edit = Impl::Edit::New;
 }
 
-void Recordset::update()
+void Recordset::update(const QStringList& matched)
 {
     d->requireOpen();
-    d->storePending();
+    if (matched.isEmpty() || d->edit != Impl::Edit::Change) {
+        d->storePending();
+        return;
+    }
+    QList<int> fields;
+    for (const QString& name : matched)
+        fields << d->requireField(name);
+    d->requireConnection();
+    d->storeChange(false, fields);
 }
 
 void Recordset::updateOverwriting()

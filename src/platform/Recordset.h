@@ -104,8 +104,12 @@ public:
 
     void addNew();
     // Stores the pending change (or the new row) and stays on the row. The columns not written
-    // keep the values read.
-    void update();
+    // keep the values read. A change that writes any column also finds the row by the values read
+    // of the fields in matched that it leaves as read (columns that hold one datum with those it
+    // writes): another workstation's change to one of them refuses the store (RecordModificato),
+    // even where it stored the very values this change writes. A store that writes nothing, and a
+    // new row, ignore them.
+    void update(const QStringList& matched = {});
     // The same, finding the row by its key alone: for a user who, told that another workstation
     // changed the same columns, chose to keep their own values. The columns that the other
     // workstation changed and this change does not write stay as the other one stored them.

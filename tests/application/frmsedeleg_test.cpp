@@ -322,4 +322,56 @@ INSTANTIATE_TEST_SUITE_P(
                        ""}),
     CaseName());
 
+// A C.A.P. needs a municipality (VerificaSedeLegale). The other workstation (a second process)
+// stores first a change that its own check accepts, in the site row and the registry's component;
+// this window then stores a C.A.P. that its check accepts beside the municipality it read.
+// Catches a merge that keeps a C.A.P. without a municipality, which neither window accepted: on
+// "Sì" (both changed the C.A.P.) or silently (the other one changed only the municipality).
+struct CasoCapComune : OtherWorkstationCase {
+    const char* prima;     // the seat's C.A.P. when the window reads it
+    const char* sito;      // CodComune and Cap of the site row afterwards
+    const char* registro;  // and of the registry's component
+};
+
+class SedeLegCapDuePostazioni : public SedeLegTest, public ::testing::WithParamInterface<CasoCapComune> {};
+
+TEST_P(SedeLegCapDuePostazioni, TheCapKeepsItsMunicipality)
+{
+    const CasoCapComune& caso = GetParam();
+    for (const char* tabella : {"CorsiSediInteressate", "CorsiCompo"})
+        esegui(QStringLiteral("UPDATE %1 SET Cap = ?").arg(QString::fromLatin1(tabella)), {QString::fromLatin1(caso.prima)});
+    FrmSedeLeg w(nullptr);
+    w.txtCap->setText(QStringLiteral("12345"));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT CodComune, Cap FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"))
+                  .toStdString(),
+              caso.sito);
+    EXPECT_EQ(riga(QStringLiteral("SELECT CodComune, Cap FROM CorsiCompo WHERE Componente = 1")).toStdString(), caso.registro);
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+    EXPECT_TRUE(w.VerificaSedeLegale());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, SedeLegCapDuePostazioni,
+    ::testing::Values(
+        // Both emptied there, the C.A.P. changed here.
+        CasoCapComune{{"BothClearedKeepMine",
+                       {"UPDATE CorsiSediInteressate SET CodComune = NULL, Cap = '' WHERE NumDoma = 5 AND SedeInteressata = 1",
+                        "UPDATE CorsiCompo SET CodComune = NULL, Cap = '' WHERE Componente = 1"},
+                       {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}},
+                      "00100",
+                      "CodComune=001001|Cap=12345",
+                      "CodComune=001001|Cap=12345"},
+        // No C.A.P. read: the municipality emptied there, a C.A.P. given here.
+        CasoCapComune{{"MunicipalityClearedKeepMine",
+                       {"UPDATE CorsiSediInteressate SET CodComune = NULL WHERE NumDoma = 5 AND SedeInteressata = 1",
+                        "UPDATE CorsiCompo SET CodComune = NULL WHERE Componente = 1"},
+                       {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}},
+                      "",
+                      "CodComune=001001|Cap=12345",
+                      "CodComune=001001|Cap=12345"}),
+    CaseName());
+
 } // namespace

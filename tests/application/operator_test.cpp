@@ -719,6 +719,88 @@ TEST_F(OperatorTest, TheBirthplaceKeepsItsProvinceOverAnotherWorkstationsChange)
     EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
+// The rules of the window's check that read several columns together: a date in three columns,
+// data given all or none. The application holds a previous application of 30-01-2020 and a legal
+// representative born on 30-01-1960, the master row the same birth date and chamber of commerce;
+// the other workstation (a second process) stores first a change that its own check accepts, then
+// this window stores another that its check accepts. Catches a merge that keeps a row no window
+// accepted: silently, where the two share no column (a 31 beside an April), or on "Sì" (the one
+// column changed here beside the other workstation's emptied ones), in the application row (its
+// recordset) or in the master row (its statement).
+struct CasoRegola : OtherWorkstationCase {
+    const char* casella;   // the box that this window changes
+    const char* testo;     // and its new text
+    bool salvato;          // VerificaSalvaOperatore's answer
+    const char* colonne;   // the columns of the rule
+    const char* domanda;   // they hold in the application row afterwards
+    const char* master;    // and in the master row (nullptr: not in it)
+};
+
+class OperatorRegoleDuePostazioni : public OperatorTest, public ::testing::WithParamInterface<CasoRegola> {};
+
+TEST_P(OperatorRegoleDuePostazioni, AMergeKeepsARowTheWindowsAccept)
+{
+    const CasoRegola& caso = GetParam();
+    esegui(QStringLiteral("UPDATE Domande SET DomPrece = '123', GGPrece = '30', MMPrece = '01', AAAAPrece = '2020', "
+                          "DomProv = 'REGIONE ALBORIA', Direttiva = 'DIRETTIVA', AnnoDirettiva = '2019', "
+                          "LegGGNasc = '30', LegMMNasc = '01' WHERE NumDoma = 5"));
+    esegui(QStringLiteral("UPDATE CorsiOper SET LegGGNasc = '30', LegMMNasc = '01', LegAAAANasc = '1960', "
+                          "ProvCCIAA = 'AA', CodCCIAA = '1234567', AnnoCCIAA = '1990'"));
+    Operator w(nullptr);
+    auto* casella = w.findChild<QLineEdit*>(QString::fromLatin1(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    casella->setText(QString::fromLatin1(caso.testo));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    EXPECT_EQ(w.VerificaSalvaOperatore(), caso.salvato);
+    EXPECT_EQ(boxes->pending(), 0);
+    const QString colonne = QString::fromLatin1(caso.colonne);
+    EXPECT_EQ(riga(QStringLiteral("SELECT %1 FROM Domande WHERE NumDoma = 5").arg(colonne)).toStdString(), caso.domanda);
+    if (caso.master) {
+        EXPECT_EQ(riga(QStringLiteral("SELECT %1 FROM CorsiOper").arg(colonne)).toStdString(), caso.master);
+    }
+    // The window shows what is stored: its own values on "Sì", the other workstation's on "No".
+    EXPECT_TRUE(w.OperatoreNonModificato());
+    EXPECT_TRUE(w.VerificaOperatore());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorRegoleDuePostazioni,
+    ::testing::Values(
+        // 30-04 there, 31-01 here: never 31-04.
+        CasoRegola{{"PreviousDateKeepMine",
+                    {"UPDATE Domande SET MMPrece = '04' WHERE NumDoma = 5"},
+                    {{kChangedElsewhere, Msg::Yes}}},
+                   "txtGGPrece", "31", true, "GGPrece, MMPrece, AAAAPrece",
+                   "GGPrece=31|MMPrece=01|AAAAPrece=2020", nullptr},
+        CasoRegola{{"PreviousDateTakeTheirs",
+                    {"UPDATE Domande SET MMPrece = '04' WHERE NumDoma = 5"},
+                    {{kChangedElsewhere, Msg::No}}},
+                   "txtGGPrece", "31", false, "GGPrece, MMPrece, AAAAPrece",
+                   "GGPrece=30|MMPrece=04|AAAAPrece=2020", nullptr},
+        CasoRegola{{"BirthDateKeepMine",
+                    {"UPDATE Domande SET LegMMNasc = '04' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegMMNasc = '04'"},
+                    {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}},
+                   "txtGGLeg", "31", true, "LegGGNasc, LegMMNasc, LegAAAANasc",
+                   "LegGGNasc=31|LegMMNasc=01|LegAAAANasc=1960", "LegGGNasc=31|LegMMNasc=01|LegAAAANasc=1960"},
+        // All three emptied there, one changed here.
+        CasoRegola{{"ChamberOfCommerceKeepMine",
+                    {"UPDATE Domande SET ProvCCIAA = '', CodCCIAA = '', AnnoCCIAA = '' WHERE NumDoma = 5",
+                     "UPDATE CorsiOper SET ProvCCIAA = '', CodCCIAA = '', AnnoCCIAA = ''"},
+                    {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}},
+                   "txtCodCC", "7654321", true, "ProvCCIAA, CodCCIAA, AnnoCCIAA",
+                   "ProvCCIAA=AA|CodCCIAA=7654321|AnnoCCIAA=1990", "ProvCCIAA=AA|CodCCIAA=7654321|AnnoCCIAA=1990"},
+        // All seven emptied there, one changed here.
+        CasoRegola{{"PreviousApplicationKeepMine",
+                    {"UPDATE Domande SET DomPrece = '', GGPrece = '', MMPrece = '', AAAAPrece = '', DomProv = '', "
+                     "Direttiva = '', AnnoDirettiva = '' WHERE NumDoma = 5"},
+                    {{kChangedElsewhere, Msg::Yes}}},
+                   "txtDomPrece", "456", true,
+                   "DomPrece, GGPrece, MMPrece, AAAAPrece, DomProv, Direttiva, AnnoDirettiva",
+                   "DomPrece=456|GGPrece=30|MMPrece=01|AAAAPrece=2020|DomProv=REGIONE ALBORIA|Direttiva=DIRETTIVA|"
+                   "AnnoDirettiva=2019",
+                   nullptr}),
+    CaseName());
+
 // Catches a second save writing back, from the window's boxes, what another workstation stored
 // after the window was opened: the boxes it did not change are no change of the user's.
 TEST_F(OperatorTest, ASecondSaveKeepsTheOtherWorkstationsChange)
