@@ -100,8 +100,6 @@ QString Decripta(QString testo, quint8 chiave)
 
 void AzzeraImpostazioni()
 {
-    const ScritturaINI insieme;
-    Impostazioni::Database.scrivi(QString());
-    Impostazioni::NFileDB.scrivi(QString());
-    Impostazioni::Tipo.scrivi(QString());
+    Impostazioni::scriviInsieme(
+        {{Impostazioni::Database, QString()}, {Impostazioni::NFileDB, QString()}, {Impostazioni::Tipo, QString()}});
 }

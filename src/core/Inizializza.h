@@ -14,6 +14,6 @@ void Inizializza();
 // unscrambles. The result has as many characters as testo.
 QString Decripta(QString testo, quint8 chiave);
 
-// Writes [BaseDati] Database, [BaseDati] NFileDB and [Installazione] Tipo empty, in this order,
-// so that the next start runs the first-run path.
+// Writes [BaseDati] Database, [BaseDati] NFileDB and [Installazione] Tipo empty, in one
+// replacement of the file, so that the next start runs the first-run path.
 void AzzeraImpostazioni();

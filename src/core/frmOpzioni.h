@@ -55,13 +55,11 @@ private:
     struct Installazione {
         QString tipo;
         QString database;
-        bool operator==(const Installazione&) const = default;
     };
     // [Installazione] Tipo and [BaseDati] Database as the configuration file holds them.
     static Installazione installazioneNelFile();
     void mostraInstallazione(const Installazione& installazione);
     void mostraMioServ();
-    Installazione m_installazioneAperta;
     bool m_modificato = false;
     bool m_installazione = false;
 };

@@ -493,8 +493,10 @@ TEST_F(DialoghiTest, OptionsInstallationNotWrittenWhenCheckFails)
 // Catches a refused installation change acted on as if it were written: the failure was told,
 // then "E' necessario riavviare l'applicativo." and the end of the program, though the file still
 // held the installation in force. The refusal is told once, the program goes on, the dialog shows
-// what the file holds and stores the rest of the save; only a change that reached the file in part
-// (the type written, the database refused) still asks for the restart.
+// what the file holds and stores the rest of the save. Also catches a change that reached the file
+// in half: the new type written beside the old database after "il file resta com'era" (the next
+// start opened the old, perhaps shared, database exclusively); the two keys go in together or not
+// at all.
 TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
 {
     const QString iniAperto = QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\n[BaseDati]\n"
@@ -506,13 +508,13 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
         bool perAnnulla;        // saved through Annulla and "Sì" instead of Salva
         bool altroDatabase;     // the database changed too, not only the type
         qint64 margine;         // the file may grow by this many bytes (negative: shrink)
-        bool inParte;           // the type reached the file, the database did not
     };
     const Caso casi[] = {
-        {"refused, Salva", false, false, -8, false},
-        {"refused, Annulla then Si", true, false, -8, false},
-        {"refused with another database", false, true, -8, false},
-        {"written in part", false, true, 0, true},
+        {"refused, Salva", false, false, -8},
+        {"refused, Annulla then Si", true, false, -8},
+        {"refused with another database", false, true, -8},
+        // The shorter type alone would fit, the longer database path does not.
+        {"the type fits, the database does not", false, true, 0},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -538,9 +540,6 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
         boxes.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + folder.iniPath()
                          + QStringLiteral(" ("),
                      Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
-        if (caso.inParte)
-            boxes.expect(QStringLiteral("E' necessario riavviare l'applicativo."), Msg::Ok,
-                         QStringLiteral("Salvataggio dati"), Msg::Information);
         bool terminato = false;
         {
             // As a full disk: the file cannot grow beyond this (the per-user store is far smaller).
@@ -552,12 +551,7 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
             }
         }
         EXPECT_EQ(boxes.pending(), 0);
-        EXPECT_EQ(terminato, caso.inParte);
-        if (caso.inParte) {
-            EXPECT_EQ(platform::IniFile::read(folder.iniPath(), QStringLiteral("Installazione"), QStringLiteral("Tipo"), {}),
-                      QStringLiteral("StandAlone"));
-            continue;
-        }
+        EXPECT_FALSE(terminato);
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
         // The dialog stays, showing the installation in force, with nothing left to save.
         EXPECT_TRUE(w.isVisible());

@@ -141,6 +141,48 @@ TEST_P(AvvioTest, StartUpPaths)
         caso.verifica(folder);
 }
 
+// After a first run that chose "Locale" and the folder's database (holding application 10): the
+// choice is in the file and the start went on with it.
+void sceltaLocaleInVigore(TempProgramFolder& f)
+{
+    EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QStringLiteral("StandAlone"));
+    EXPECT_EQ(leggi(f, "BaseDati", "Database"), f.databasePath());
+    EXPECT_EQ(gNumDoma, 10);
+}
+
+// The configuration file refuses the first run's choice (a full disk: the file may reach limite
+// bytes): told once, the settings dialog comes again (the start cannot go on without the choice;
+// it went on and reported the database as removed) and nothing of the choice is in the file; once
+// the file takes it, the start goes on.
+Caso primoAvvioRifiutato(const char* nome, std::function<rlim_t(const TempProgramFolder&)> limite)
+{
+    return {nome, iniAvvio("", "SERVER", ""), [](TempProgramFolder& f) { preparaDatabase(f.databasePath(), {10}); },
+            [limite](TempProgramFolder& f, ScriptedMessages& b, ModalScript& m) {
+                auto discoPieno = std::make_shared<std::unique_ptr<FileSizeLimit>>();
+                b.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + f.iniPath(),
+                         Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
+                m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m, discoPieno, limite](QDialog& d) {
+                    QCoreApplication::processEvents();
+                    m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
+                    d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
+                    d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+                    m.expect(QStringLiteral("Frm_Impostazioni"), [&f, discoPieno](QDialog& again) {
+                        discoPieno->reset();
+                        // Nothing of the refused choice is in the file; the dialog still holds it.
+                        EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
+                        EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
+                        again.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+                        return again.result();
+                    });
+                    // From here to the dialog's next showing the program writes nothing but the file.
+                    *discoPieno = std::make_unique<FileSizeLimit>(limite(f));
+                    return d.result();
+                });
+            },
+            false,
+            sceltaLocaleInVigore};
+}
+
 const Caso casi[] = {
     {"NoIniFile", std::nullopt, nullptr,
      [](TempProgramFolder&, ScriptedMessages& b, ModalScript&) {
@@ -177,38 +219,13 @@ const Caso casi[] = {
          EXPECT_EQ(gNumDoma, 10);
      }},
 
-    // The configuration file refuses the first run's choice (a full disk): told once, the settings
-    // dialog comes again (the start cannot go on without the choice; it went on and reported the
-    // database as removed); once the file takes it, the start goes on.
-    {"FirstRunRefusedByTheFile", iniAvvio("", "SERVER", ""), [](TempProgramFolder& f) { preparaDatabase(f.databasePath(), {10}); },
-     [](TempProgramFolder& f, ScriptedMessages& b, ModalScript& m) {
-         auto discoPieno = std::make_shared<std::unique_ptr<FileSizeLimit>>();
-         b.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + f.iniPath(),
-                  Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
-         m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m, discoPieno](QDialog& d) {
-             QCoreApplication::processEvents();
-             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
-             d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
-             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
-             m.expect(QStringLiteral("Frm_Impostazioni"), [&f, discoPieno](QDialog& again) {
-                 discoPieno->reset();
-                 // Nothing of the refused choice is in the file; the dialog still holds it.
-                 EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
-                 EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
-                 again.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
-                 return again.result();
-             });
-             // From here to the dialog's next showing the program writes nothing but the file.
-             *discoPieno = std::make_unique<FileSizeLimit>(16);
-             return d.result();
-         });
-     },
-     false,
-     [](TempProgramFolder& f) {
-         EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QStringLiteral("StandAlone"));
-         EXPECT_EQ(leggi(f, "BaseDati", "Database"), f.databasePath());
-         EXPECT_EQ(gNumDoma, 10);
-     }},
+    primoAvvioRifiutato("FirstRunRefusedByTheFile", [](const TempProgramFolder&) { return rlim_t(16); }),
+    // The database's path alone would fit, the type after it would not: the database was written
+    // while the box said that the file stayed as it was.
+    primoAvvioRifiutato("FirstRunRefusedAfterTheFirstKey",
+                        [](const TempProgramFolder& f) {
+                            return rlim_t(f.readFile(QStringLiteral("QUORVA.INI")).size() + f.databasePath().size());
+                        }),
 
     {"FirstRunInReteAsClient", iniAvvio("", "", ""),
      [](TempProgramFolder& f) {
