@@ -197,6 +197,10 @@ void frmOpzioni::cmdSfoglia_Click()
     const QStringList scelti = commSfoglia.selectedFiles();
     if (scelti.isEmpty() || scelti.first().isEmpty())
         return;
+    // A file that is no database of the program would be written to the configuration and end
+    // every start from then on: it is refused here, and the database in force stays.
+    if (!ControllaBaseDati(*this, scelti.first(), QStringLiteral("Controllo dati")))
+        return;
     txtDatabase->setText(QDir::toNativeSeparators(scelti.first()));
 }
 

@@ -48,7 +48,8 @@ public:
     // the installation in force.
     void SalvaOpzioni();
     void cmdAnnulla_Click();
-    // "...": the open-file dialog commSfoglia (shown through platform::Modal).
+    // "...": the open-file dialog commSfoglia (shown through platform::Modal). A file that is no
+    // database of the program is refused with a box naming it; the database shown stays.
     void cmdSfoglia_Click();
 
 private:

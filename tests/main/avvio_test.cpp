@@ -58,6 +58,10 @@ ModalScript::Action scegliFile(const QString& percorso)
 {
     return [percorso](QDialog& d) {
         auto& dialogo = static_cast<QFileDialog&>(d);
+        // A dialog shown again keeps what its name box holds while that has the focus, as typed by
+        // the user: a second choice is made as the user makes it, with the box left.
+        if (QWidget* fuoco = d.focusWidget())
+            fuoco->clearFocus();
         dialogo.selectFile(percorso);
         d.accept();   // QFileDialog's own accept: checks that the file exists
         return d.result();
@@ -226,6 +230,32 @@ const Caso casi[] = {
                         [](const TempProgramFolder& f) {
                             return rlim_t(f.readFile(QStringLiteral("QUORVA.INI")).size() + f.databasePath().size());
                         }),
+
+    // A file named .mdb that is no database of the program is refused with a box naming it, and
+    // nothing is written; the dialog stays until a database of the program is chosen.
+    {"FirstRunRefusesAFileThatIsNoDatabase", iniAvvio("", "SERVER", ""),
+     [](TempProgramFolder& f) {
+         preparaDatabase(f.databasePath(), {10});
+         f.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n");
+     },
+     [](TempProgramFolder& f, ScriptedMessages& b, ModalScript& m) {
+         b.expect(QStringLiteral("Il file ") + f.file(QStringLiteral("testo.mdb")) + QStringLiteral(" non è una base dati."),
+                  Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+         m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m](QDialog& d) {
+             QCoreApplication::processEvents();
+             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.file(QStringLiteral("testo.mdb"))));
+             d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
+             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+             EXPECT_NE(d.result(), QDialog::Accepted);
+             EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
+             EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
+             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
+             d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
+             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+             return d.result();
+         });
+     },
+     false, sceltaLocaleInVigore},
 
     {"FirstRunInReteAsClient", iniAvvio("", "", ""),
      [](TempProgramFolder& f) {
