@@ -6,6 +6,7 @@
 #include "main/SplashScreen.h"
 #include "core/clsFileINI.h"
 #include "platform/Database.h"
+#include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -404,6 +405,70 @@ const Caso casi[] = {
 
 INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+// Catches a start on a database that cannot be opened ending on the engine's sentence alone ("Il
+// file non è un database del programma o è danneggiato..."), which names neither the file nor the
+// setting: every start ended so until QUORVA.INI was edited by hand. The box names the file and
+// [BaseDati] Database of QUORVA.INI and says what to do: a file that is no database of the program
+// is chosen again at the next start on 'Sì' (on 'No' the file stays as it is); a database of the
+// program that another workstation holds leaves the installation alone.
+class AvvioBaseDatiTest : public AvvioTest {};
+
+TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
+{
+    struct Caso {
+        const char* nome;
+        bool testo;          // the setting names a text file; otherwise the database, held elsewhere
+        int risposta;
+        bool azzerata;       // the installation is cleared for the next start
+    };
+    const Caso casi[] = {
+        {"a text file, Si", true, Msg::Yes, true},
+        {"a text file, No", true, Msg::No, false},
+        {"held by another workstation", false, Msg::Ok, false},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder folder;
+        const QString database = caso.testo ? folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n")
+                                            : folder.databasePath();
+        folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        std::optional<platform::DatabaseLock> altraPostazione;
+        if (!caso.testo)
+            altraPostazione.emplace(database, platform::DatabaseLock::Mode::Exclusive);
+
+        const QString impostazione =
+            QStringLiteral("Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di configurazione ")
+            + folder.iniPath() + QLatin1Char('.');
+        {
+            ScriptedMessages boxes;
+            if (caso.testo)
+                boxes.expect(QStringLiteral("Il file ") + database
+                                 + QStringLiteral(" non è una base dati.\r\nNon è possibile utilizzare il programma.\r\n\r\n")
+                                 + impostazione,
+                             caso.risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
+            else
+                boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
+                                 + QStringLiteral(".\r\nIl motore di database non è in grado di aprire il file '") + database
+                                 + QStringLiteral("'. È già aperto in modo esclusivo da un altro utente."),
+                             caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
+            EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_TRUE(boxes.shown().first().text.contains(impostazione));
+            EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Il programma verrà terminato.")));
+        }
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+        if (caso.azzerata) {
+            EXPECT_EQ(leggi(folder, "Installazione", "Tipo"), QString());
+            EXPECT_EQ(leggi(folder, "BaseDati", "Database"), QString());
+        } else {
+            EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        }
+        TearDown();
+    }
+}
 
 // Catches a box of the start-up that opens behind the splash window (which stays on top of
 // everything): here the question whose Yes resets the installation, when the database is missing.
