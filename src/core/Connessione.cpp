@@ -101,7 +101,7 @@ void ApriConnessione(platform::Database::Mode modo)
 {
     const QString provider = Impostazioni::PROVIDER.leggi();
     if (!driverNoto(provider))
-        throw Errore(3706, QStringLiteral("Impossibile trovare il provider \"%1\". È possibile che non sia installato correttamente.")
+        throw Errore(ProviderNonTrovato, QStringLiteral("Impossibile trovare il provider \"%1\". È possibile che non sia installato correttamente.")
                                .arg(provider));
     DE().CorsiDB.open(PercorsoDatabase(), modo, provider);
     ReimpostaConnessioneComandi();

@@ -19,8 +19,12 @@ void ReimpostaConnessioneComandi();
 // description, critical, "Errore di connessione"), then the program ends (also with no error).
 [[noreturn]] void CorsiDB_InfoMessage(const QList<Errore>& errori);
 
+// The number of the Errore for a [Installazione] PROVIDER that names no driver of the program.
+inline constexpr qint64 ProviderNonTrovato = 3706;
+
 // Reads [Installazione] PROVIDER (the Qt driver, "QSQLITE") and opens CorsiDB on gDatabase in
-// the given mode, then rebinds the commands. An unknown driver or a refused open throws Errore.
+// the given mode, then rebinds the commands. An unknown driver (ProviderNonTrovato) or a refused
+// open throws Errore.
 void ApriConnessione(platform::Database::Mode modo);
 // gDatabase as a path of this system: a relative path is taken inside the program folder.
 QString PercorsoDatabase();

@@ -2,7 +2,9 @@
 
 #include "core/FileTesto.h"
 #include "core/Globali.h"
+#include "core/SchemaBaseDati.h"
 #include "core/Switch.h"
+#include "platform/Background.h"
 #include "platform/Busy.h"
 #include "platform/Errore.h"
 #include "platform/Help.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextEdit>
 
 namespace {
@@ -42,6 +45,25 @@ bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
     platform::MsgBox(prompt, platform::Msg::Critical, QStringLiteral("Verifica dati"));
     if (controllo->isEnabled())
         controllo->setFocus();
+    return false;
+}
+
+bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo)
+{
+    QString motivo;
+    {
+        finestra.setEnabled(false);
+        platform::Busy::set();
+        const auto ripristina = qScopeGuard([&finestra] {
+            platform::Busy::clear();
+            finestra.setEnabled(true);
+        });
+        platform::runInBackground([&](const platform::ReportProgress&) { motivo = MotivoBaseDatiNonValida(file, file); });
+    }
+    if (motivo.isEmpty())
+        return true;
+    platform::MsgBox(motivo + QStringLiteral("\r\n\r\nScegliere il file della base dati del programma."),
+                     platform::Msg::Critical, titolo);
     return false;
 }
 

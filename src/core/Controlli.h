@@ -19,6 +19,12 @@ void ControllaEmail(QLineEdit* casella);
 // The message of the first failing rule (the empty-text rule excluded), "" when the address passes.
 QString VerificaEmail(const QString& indirizzo);
 
+// For the windows that choose the database file: true when file is a whole database of the
+// program. Otherwise the reason, naming the file by its path, is shown (critical icon, titolo) and
+// the result is false. The check reads the whole file off the windows' thread, with the busy
+// pointer and finestra disabled meanwhile.
+bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo);
+
 // True when the text is an acceptable date: without separator "ddmmyyyy", with one "dd?mm?yyyy"
 // (10 characters, pieces trimmed); a real calendar date, year 1900 or later. A text that does not
 // cut into three pieces shows "Errore in Modulo.General::ControllaDataS :..." and gives false.

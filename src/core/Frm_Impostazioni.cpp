@@ -217,7 +217,7 @@ void Frm_Impostazioni::Cmd_Ok_Click()
                Msg::Critical, titolo);
     } else if (!QFileInfo(m_percorso).isFile()) {
         MsgBox(QStringLiteral("File inesistente."), Msg::Critical, titolo);
-    } else {
+    } else if (ControllaBaseDati(*this, m_percorso, titolo)) {
         gDatabase = m_percorso;
         gNFileDB = nomeFile;
         accept();

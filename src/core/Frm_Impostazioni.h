@@ -3,8 +3,8 @@
 // The first-run settings dialog: database on this computer ("Locale") or shared on the network
 // ("In rete"), and the database file to use. Its activation first asks SERVER or CLIENT
 // (frmServerClient) while the installation's version is not set. It hands its results over in
-// gTipoInstallazione, gDatabase and gNFileDB and closes only on a valid choice; its exit ends the
-// program after a confirmation.
+// gTipoInstallazione, gDatabase and gNFileDB and closes only on a valid choice (a ".mdb" file that
+// is a whole database of the program); its exit ends the program after a confirmation.
 
 #include "platform/ExitOnlyDialog.h"
 

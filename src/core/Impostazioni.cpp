@@ -69,8 +69,20 @@ QString VoceIni::leggi(clsFileINI& file) const
 
 qint32 VoceIni::scrivi(clsFileINI& file, const QString& valore) const
 {
-    file.setSezione(QString::fromLatin1(sezione));
-    return file.Scrivi(QString::fromLatin1(chiave), valore);
+    return scriviInsieme(file, {{*this, valore}});
+}
+
+qint32 scriviInsieme(std::initializer_list<ValoreIni> valori)
+{
+    return scriviInsieme(gFileINI(), valori);
+}
+
+qint32 scriviInsieme(clsFileINI& file, std::initializer_list<ValoreIni> valori)
+{
+    QList<platform::IniFile::Entry> chiavi;
+    for (const ValoreIni& v : valori)
+        chiavi.append({QString::fromLatin1(v.voce.sezione), QString::fromLatin1(v.voce.chiave), v.valore});
+    return file.ScriviInsieme(chiavi);
 }
 
 QString VoceUtente::leggi() const

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class clsFileINI;
 
 namespace Impostazioni {
@@ -27,6 +29,16 @@ struct VoceIni {
     QString leggi(clsFileINI& file) const;
     qint32 scrivi(clsFileINI& file, const QString& valore) const;
 };
+
+// A key of the configuration file with the value a save gives it.
+struct ValoreIni {
+    const VoceIni& voce;
+    QString valore;
+};
+// Keys saved together, in one replacement of the configuration file: every one is written or
+// none (the user has then been told). Non-zero when written.
+qint32 scriviInsieme(std::initializer_list<ValoreIni> valori);
+qint32 scriviInsieme(clsFileINI& file, std::initializer_list<ValoreIni> valori);
 
 struct VoceUtente {
     const char* nome;

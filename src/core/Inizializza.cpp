@@ -4,6 +4,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
+#include "core/SchemaBaseDati.h"
 #include "core/clsFileINI.h"
 #include "platform/Cp1252.h"
 #include "platform/EndProgram.h"
@@ -48,6 +49,37 @@ void baseDatiMancante()
     platform::endProgram(0);
 }
 
+// The database that [BaseDati] Database names is there but cannot be opened. The box names the
+// file and the setting, and says what to do: a file that is no database of the program (another
+// file, a damaged one) is chosen again at the next start on 'Sì', as a missing one is; a database
+// of the program that cannot be opened now (another workstation holds it, permissions) is told with
+// the reason, and the installation stays.
+void baseDatiNonApribile(const Errore& errore)
+{
+    const QString file = PercorsoDatabase();
+    const QString impostazione =
+        QStringLiteral("Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di configurazione ")
+        + gFileINI().percorso() + QLatin1Char('.');
+    const QString motivo = MotivoBaseDatiNonValida(file, file);
+    if (motivo.isEmpty()) {
+        platform::MsgBox(QStringLiteral("Impossibile aprire la base dati ") + file + QLatin1Char('.') + kCrLf
+                             + errore.descrizione() + kCrLf + kCrLf + impostazione + kCrLf + kCrLf
+                             + QStringLiteral("Il programma verrà terminato."),
+                         platform::Msg::Critical, QStringLiteral("Imposta base dati"));
+        platform::endProgram(0);
+    }
+    const QString testo = motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
+        + impostazione + kCrLf + kCrLf
+        + QStringLiteral("Premere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di scegliere di "
+                         "nuovo la base dati del programma; eventuali dati salvati non verranno persi. Premere 'No' per "
+                         "lasciare l'impostazione com'è e correggerla nel file.")
+        + kCrLf + QStringLiteral("Il programma verrà terminato.");
+    if (platform::MsgBox(testo, platform::Msg::YesNo | platform::Msg::Critical, QStringLiteral("Imposta base dati"))
+        == platform::Msg::Yes)
+        AzzeraImpostazioni();
+    platform::endProgram(0);
+}
+
 void passi()
 {
     gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
@@ -63,7 +95,13 @@ void passi()
     // that the configured mode always applies.
     if (DE().CorsiDB.isOpen())
         DE().CorsiDB.close();
-    ApriConnessione(ModoConfigurato());
+    try {
+        ApriConnessione(ModoConfigurato());
+    } catch (const Errore& e) {
+        if (e.numero() == ProviderNonTrovato)
+            throw;
+        baseDatiNonApribile(e);
+    }
 
     // The name meets the folder without regard to case, as it did on the original file system.
     const QString aiuto = Impostazioni::FILEHELP.leggi();
@@ -100,8 +138,6 @@ QString Decripta(QString testo, quint8 chiave)
 
 void AzzeraImpostazioni()
 {
-    const ScritturaINI insieme;
-    Impostazioni::Database.scrivi(QString());
-    Impostazioni::NFileDB.scrivi(QString());
-    Impostazioni::Tipo.scrivi(QString());
+    Impostazioni::scriviInsieme(
+        {{Impostazioni::Database, QString()}, {Impostazioni::NFileDB, QString()}, {Impostazioni::Tipo, QString()}});
 }

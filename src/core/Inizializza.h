@@ -4,9 +4,11 @@
 
 // Reads the configuration, opens CorsiDB in the configured mode, rebinds the commands and sets the
 // help file. May run again at any time (the backup routines do). Shows only its message boxes:
-// "Imposta base dati" for a missing database (Yes clears the installation settings; the program
-// ends after either answer), "Imposta Aiuto" for a missing help file (start-up goes on), and the
-// initialisation error box for any other failure (the program ends, through platform::endProgram).
+// "Imposta base dati" for a missing database or one that cannot be opened, naming the file and
+// [BaseDati] Database of QUORVA.INI (for a missing file or one that is no database of the program,
+// Yes clears the installation settings; the program ends after any answer), "Imposta Aiuto" for a
+// missing help file (start-up goes on), and the initialisation error box for any other failure
+// (the program ends, through platform::endProgram).
 // It loads no window: the caller hands gFileHelp to the main window.
 void Inizializza();
 
@@ -14,6 +16,6 @@ void Inizializza();
 // unscrambles. The result has as many characters as testo.
 QString Decripta(QString testo, quint8 chiave);
 
-// Writes [BaseDati] Database, [BaseDati] NFileDB and [Installazione] Tipo empty, in this order,
-// so that the next start runs the first-run path.
+// Writes [BaseDati] Database, [BaseDati] NFileDB and [Installazione] Tipo empty, in one
+// replacement of the file, so that the next start runs the first-run path.
 void AzzeraImpostazioni();

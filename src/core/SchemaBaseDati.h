@@ -13,3 +13,8 @@ QStringList IstruzioniSchema();
 
 // Whether the file is a whole SQLite database holding every table and column of the program.
 platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file);
+
+// Why file is no whole database of this program (the check above), as the user reads it, with the
+// file named as nominato: its path, or how the user knows it ("contenuto nell'archivio"). Empty
+// when it is one. The file is only read; a large one takes a while (every page is read).
+QString MotivoBaseDatiNonValida(const QString& file, const QString& nominato);

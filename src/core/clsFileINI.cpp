@@ -1,18 +1,9 @@
 #include "core/clsFileINI.h"
 
-#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 
 #include <memory>
-
-namespace {
-
-// The ScritturaINI in force (nested ones count as one) and whether its failure has been told.
-int gruppiAperti = 0;
-bool gruppoSegnalato = false;
-
-} // namespace
 
 void clsFileINI::setNomeFile(const QString& valore)
 {
@@ -41,29 +32,20 @@ QString clsFileINI::Leggi(const QString& chiave, const QString& predefinito) con
 
 qint32 clsFileINI::Scrivi(const QString& chiave, const QString& valore)
 {
+    return ScriviInsieme({{m_sezione, chiave, valore}});
+}
+
+qint32 clsFileINI::ScriviInsieme(const QList<platform::IniFile::Entry>& chiavi)
+{
     QString motivo;
-    if (platform::IniFile::write(percorso(), m_sezione, chiave, valore, &motivo))
+    if (platform::IniFile::write(percorso(), chiavi, &motivo))
         return 1;
-    if (gruppiAperti == 0 || !gruppoSegnalato) {
-        gruppoSegnalato = gruppiAperti > 0;
-        platform::MsgBox(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + percorso()
-                             + QStringLiteral(" (") + motivo
-                             + QStringLiteral("): il file resta com'era e le modifiche non saranno ritrovate al "
-                                              "prossimo avvio del programma."),
-                         platform::Msg::Exclamation | platform::Msg::OkOnly, QStringLiteral("File di configurazione"));
-    }
+    platform::MsgBox(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + percorso()
+                         + QStringLiteral(" (") + motivo
+                         + QStringLiteral("): il file resta com'era e le modifiche non saranno ritrovate al "
+                                          "prossimo avvio del programma."),
+                     platform::Msg::Exclamation | platform::Msg::OkOnly, QStringLiteral("File di configurazione"));
     return 0;
-}
-
-ScritturaINI::ScritturaINI()
-{
-    if (gruppiAperti++ == 0)
-        gruppoSegnalato = false;
-}
-
-ScritturaINI::~ScritturaINI()
-{
-    --gruppiAperti;
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/IniFile.h"
+
+#include <QList>
 #include <QString>
 
 // One configuration file and one current section. Every routine sets Sezione immediately before
@@ -19,9 +22,11 @@ public:
     const QString& Sezione() const { return m_sezione; }
 
     QString Leggi(const QString& chiave, const QString& predefinito) const;
-    // Non-zero when written. A failed write leaves the file as it was and tells the user so, once
-    // for all the writes of a ScritturaINI.
+    // Non-zero when written. A failed write leaves the file as it was and tells the user so.
     qint32 Scrivi(const QString& chiave, const QString& valore);
+    // Keys of any sections saved together (the installation's type and database): written in one
+    // replacement of the file, every one or none; a failure is told once, as above.
+    qint32 ScriviInsieme(const QList<platform::IniFile::Entry>& chiavi);
 
     // The path on this system ("\" taken as "/").
     QString percorso() const;
@@ -29,16 +34,6 @@ public:
 private:
     QString m_nomeFile;
     QString m_sezione;
-};
-
-// The writes made while it lives are one change of the configuration (several keys saved
-// together): when they fail, the user is told once, not once per key.
-class ScritturaINI {
-public:
-    ScritturaINI();
-    ~ScritturaINI();
-    ScritturaINI(const ScritturaINI&) = delete;
-    ScritturaINI& operator=(const ScritturaINI&) = delete;
 };
 
 // The one configuration-file object of the run, created on first use; the start-up points it at

@@ -121,8 +121,7 @@ frmOpzioni::frmOpzioni(QWidget* parent)
     layout->addLayout(pulsanti);
 
     // Opening: the dialog reads the configuration file through an object of its own.
-    m_installazioneAperta = installazioneNelFile();
-    mostraInstallazione(m_installazioneAperta);
+    mostraInstallazione(installazioneNelFile());
     txtEMail->setText(Impostazioni::EMail.leggi(QStringLiteral("Indirizzo e-mail...")));
     const QString serverMail = Impostazioni::ServerMail.leggi();
     if (serverMail == server.assistenza) {
@@ -198,6 +197,10 @@ void frmOpzioni::cmdSfoglia_Click()
     const QStringList scelti = commSfoglia.selectedFiles();
     if (scelti.isEmpty() || scelti.first().isEmpty())
         return;
+    // A file that is no database of the program would be written to the configuration and end
+    // every start from then on: it is refused here, and the database in force stays.
+    if (!ControllaBaseDati(*this, scelti.first(), QStringLiteral("Controllo dati")))
+        return;
     txtDatabase->setText(QDir::toNativeSeparators(scelti.first()));
 }
 
@@ -228,18 +231,12 @@ void frmOpzioni::SalvaOpzioni()
     if (m_installazione) {
         clsFileINI ini;
         ini.setNomeFile(QStringLiteral("QUORVA.INI"));
-        bool scritta = false;
-        {
-            const ScritturaINI insieme;
-            scritta = Impostazioni::Tipo.scrivi(ini, optMultiutenza->isChecked() ? QStringLiteral("Multiutenza")
-                                                                               : QStringLiteral("StandAlone"))
-                && Impostazioni::Database.scrivi(ini, txtDatabase->text());
-        }
-        // A file that refused the change (the user has just been told) still holds the installation
-        // in force: nothing needs a restart, the program goes on and the dialog shows what holds.
-        // Only a change that reached the file, even in part, takes effect at the next start.
-        const Installazione nelFile = installazioneNelFile();
-        if (scritta || nelFile != m_installazioneAperta) {
+        // Type and database in one replacement of the file: a type written beside the old database
+        // would open a shared database exclusively at the next start.
+        const bool scritta = Impostazioni::scriviInsieme(
+            ini, {{Impostazioni::Tipo, optMultiutenza->isChecked() ? QStringLiteral("Multiutenza") : QStringLiteral("StandAlone")},
+                  {Impostazioni::Database, txtDatabase->text()}});
+        if (scritta) {
             MsgBox(QStringLiteral("Sono state modificate delle impostazioni di installazione.\r\n"
                                   "E' necessario riavviare l'applicativo."),
                    Msg::Information, QStringLiteral("Salvataggio dati"));
@@ -247,7 +244,10 @@ void frmOpzioni::SalvaOpzioni()
             DE().CorsiDB.close();
             platform::endProgram();
         }
-        mostraInstallazione(nelFile);
+        // The file refused the change (the user has just been told) and still holds the
+        // installation in force: nothing needs a restart, the program goes on and the dialog
+        // shows what holds.
+        mostraInstallazione(installazioneNelFile());
         installazioneNonScritta = true;
     }
 

@@ -48,20 +48,19 @@ public:
     // the installation in force.
     void SalvaOpzioni();
     void cmdAnnulla_Click();
-    // "...": the open-file dialog commSfoglia (shown through platform::Modal).
+    // "...": the open-file dialog commSfoglia (shown through platform::Modal). A file that is no
+    // database of the program is refused with a box naming it; the database shown stays.
     void cmdSfoglia_Click();
 
 private:
     struct Installazione {
         QString tipo;
         QString database;
-        bool operator==(const Installazione&) const = default;
     };
     // [Installazione] Tipo and [BaseDati] Database as the configuration file holds them.
     static Installazione installazioneNelFile();
     void mostraInstallazione(const Installazione& installazione);
     void mostraMioServ();
-    Installazione m_installazioneAperta;
     bool m_modificato = false;
     bool m_installazione = false;
 };

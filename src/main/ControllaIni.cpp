@@ -20,13 +20,14 @@ namespace {
 
 const QString TitoloInizializzazione = QStringLiteral("Errore di inizializzazione");
 
-// The first run's choice; false when the file refused it. Tipo goes last: while it is empty the
-// next start is a first run again, whatever part of the rest was written.
+// The first run's choice, in one replacement of the file: a refusal leaves the file as it was,
+// as its box tells the user, never with the database named and the type still empty. False when
+// the file refused it.
 bool scriviInstallazione()
 {
-    const ScritturaINI insieme;
-    return Impostazioni::Database.scrivi(gDatabase) && Impostazioni::NFileDB.scrivi(gNFileDB)
-        && Impostazioni::Tipo.scrivi(gTipoInstallazione);
+    return Impostazioni::scriviInsieme({{Impostazioni::Database, gDatabase},
+                                        {Impostazioni::NFileDB, gNFileDB},
+                                        {Impostazioni::Tipo, gTipoInstallazione}});
 }
 
 } // namespace

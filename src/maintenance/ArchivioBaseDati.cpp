@@ -42,25 +42,6 @@ QString motivoEstrazione(const platform::Zip::Extraction& e)
     return e.error;
 }
 
-QString motivoVerifica(const platform::DatabaseFile::Verdict& v)
-{
-    using Fault = platform::DatabaseFile::Verdict::Fault;
-    switch (v.fault) {
-    case Fault::None:
-        return {};
-    case Fault::Unreadable:
-        return QStringLiteral("Impossibile leggere il file estratto dall'archivio (%1).").arg(v.detail);
-    case Fault::NotADatabase:
-        return QStringLiteral("Il file contenuto nell'archivio non è una base dati.");
-    case Fault::Damaged:
-        return QStringLiteral("La base dati contenuta nell'archivio è danneggiata o incompleta.");
-    case Fault::MissingTables:
-        return QStringLiteral("Il file contenuto nell'archivio non è una base dati del programma (mancano: %1).")
-            .arg(v.detail.left(300));
-    }
-    return v.detail;
-}
-
 } // namespace
 
 bool ArchiviaBaseDati(const QString& database, const QString& archivio, const std::function<void(double)>& progress)
@@ -102,7 +83,7 @@ QString EstraiBaseDati(const QString& archivio, const QString& voce, const QStri
             platform::Zip::extractEntry(archivio, voce, destinazione, kDimensioneMassimaBaseDati);
         motivo = motivoEstrazione(estratto);
         if (motivo.isEmpty())
-            motivo = motivoVerifica(VerificaBaseDati(destinazione));
+            motivo = MotivoBaseDatiNonValida(destinazione, QStringLiteral("contenuto nell'archivio"));
     });
     return motivo;
 }

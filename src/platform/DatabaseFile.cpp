@@ -421,6 +421,9 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
 
     try {
         Handle h = openFile(file, SQLITE_OPEN_READONLY);
+        // The file may be a database other workstations are writing: a commit under way is
+        // waited for, not taken for damage.
+        sqlite3_busy_timeout(h.get(), BusyTimeoutMs);
         const QStringList findings = names(h.get(), "PRAGMA integrity_check(10)");
         // The check's findings are the engine's English: they are not quoted.
         if (findings != QStringList{QStringLiteral("ok")})

@@ -97,6 +97,82 @@ bool readAll(const QString& file, QByteArray& bytes)
     return true;
 }
 
+// A name that holds a line break, a bracket or '=' would not read back as the same name: such
+// names are refused.
+bool badName(const QString& n, bool isKey)
+{
+    return n.trimmed().isEmpty() || n.contains(QLatin1Char('\n')) || n.contains(QLatin1Char('\r'))
+        || n.contains(QLatin1Char(']')) || (isKey && n.contains(QLatin1Char('=')))
+        || (isKey && n.trimmed().startsWith(QLatin1Char(';')))
+        || (isKey && n.trimmed().startsWith(QLatin1Char('[')));
+}
+
+// A value with a line break would add lines (keys, even sections) of its own: breaks become blanks.
+QString oneLine(const QString& value)
+{
+    QString clean = value;
+    clean.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return clean;
+}
+
+// Sets key of section to value among the file's lines: its own line changes in place (the key
+// keeps its spelling), a missing key goes after the section's last line, a missing section at
+// the end; every other line stays byte for byte.
+void setKey(QList<QByteArray>& lines, bool utf8, const QString& section, const QString& key, const QString& value)
+{
+    int sectionLine = -1;
+    int keyLine = -1;
+    int lastContent = -1;   // last non-blank line of the section: a new key goes after it
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lineText(lines[i], utf8);
+        const QString sec = sectionOf(line);
+        if (!sec.isNull()) {
+            if (sectionLine >= 0)
+                break;
+            if (sameName(sec, section)) {
+                sectionLine = i;
+                lastContent = i;
+            }
+            continue;
+        }
+        if (sectionLine < 0)
+            continue;
+        if (!line.trimmed().isEmpty())
+            lastContent = i;
+        QString k, v;
+        if (splitKey(line, k, v) && sameName(k, key)) {
+            keyLine = i;
+            break;
+        }
+    }
+
+    auto newLine = [utf8](const QString& line) {
+        return (utf8 ? line.toUtf8() : Cp1252::encode(line)) + "\r\n";
+    };
+    auto endLine = [&](int i) {
+        if (i >= 0 && i < lines.size() && !lines[i].endsWith('\n'))
+            lines[i].append("\r\n");
+    };
+
+    if (keyLine >= 0) {
+        const QString original = lineText(lines[keyLine], utf8);
+        const QString k = original.left(original.indexOf(QLatin1Char('='))).trimmed();
+        QByteArray replacement = newLine(k + QLatin1Char('=') + value);
+        if (!lines[keyLine].endsWith('\n'))
+            replacement.chop(2);
+        lines[keyLine] = replacement;
+    } else if (sectionLine >= 0) {
+        endLine(lastContent);
+        lines.insert(lastContent + 1, newLine(key + QLatin1Char('=') + value));
+    } else {
+        endLine(lines.size() - 1);
+        lines.append(newLine(QLatin1Char('[') + section + QLatin1Char(']')));
+        lines.append(newLine(key + QLatin1Char('=') + value));
+    }
+}
+
 } // namespace
 
 QString IniFile::read(const QString& file, const QString& section, const QString& key,
@@ -132,83 +208,28 @@ QString IniFile::read(const QString& file, const QString& section, const QString
 bool IniFile::write(const QString& file, const QString& section, const QString& key,
                     const QString& value, QString* why)
 {
+    return write(file, {{section, key, value}}, why);
+}
+
+bool IniFile::write(const QString& file, const QList<Entry>& entries, QString* why)
+{
     const auto fail = [why](const QString& reason) {
         if (why)
             *why = reason;
         return false;
     };
-    // A name that holds a line break, a bracket or '=' would not read back as the same name, and a
-    // value with a line break would add lines (keys, even sections) of its own: names are refused,
-    // line breaks in values become blanks.
-    auto badName = [](const QString& n, bool isKey) {
-        return n.trimmed().isEmpty() || n.contains(QLatin1Char('\n')) || n.contains(QLatin1Char('\r'))
-            || n.contains(QLatin1Char(']')) || (isKey && n.contains(QLatin1Char('=')))
-            || (isKey && n.trimmed().startsWith(QLatin1Char(';')))
-            || (isKey && n.trimmed().startsWith(QLatin1Char('[')));
-    };
-    if (badName(section, false) || badName(key, true))
-        return fail(QStringLiteral("nome di sezione o di chiave non valido"));
-    QString clean = value;
-    clean.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    clean.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    clean.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const Entry& e : entries) {
+        if (badName(e.section, false) || badName(e.key, true))
+            return fail(QStringLiteral("nome di sezione o di chiave non valido"));
+    }
 
     QByteArray bytes;
     if (QFile::exists(file) && !readAll(file, bytes))
         return fail(QStringLiteral("il file non si può leggere"));
     const Text text = split(bytes);
     QList<QByteArray> lines = rawLines(text.body);
-
-    int sectionLine = -1;
-    int keyLine = -1;
-    int lastContent = -1;   // last non-blank line of the section: a new key goes after it
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lineText(lines[i], text.utf8());
-        const QString sec = sectionOf(line);
-        if (!sec.isNull()) {
-            if (sectionLine >= 0)
-                break;
-            if (sameName(sec, section)) {
-                sectionLine = i;
-                lastContent = i;
-            }
-            continue;
-        }
-        if (sectionLine < 0)
-            continue;
-        if (!line.trimmed().isEmpty())
-            lastContent = i;
-        QString k, v;
-        if (splitKey(line, k, v) && sameName(k, key)) {
-            keyLine = i;
-            break;
-        }
-    }
-
-    auto newLine = [&text](const QString& line) {
-        return (text.utf8() ? line.toUtf8() : Cp1252::encode(line)) + "\r\n";
-    };
-    auto endLine = [&](int i) {
-        if (i >= 0 && i < lines.size() && !lines[i].endsWith('\n'))
-            lines[i].append("\r\n");
-    };
-
-    if (keyLine >= 0) {
-        // The key keeps the spelling it has in the file; only its value changes.
-        QString original = lineText(lines[keyLine], text.utf8());
-        QString k = original.left(original.indexOf(QLatin1Char('='))).trimmed();
-        QByteArray replacement = newLine(k + QLatin1Char('=') + clean);
-        if (!lines[keyLine].endsWith('\n'))
-            replacement.chop(2);
-        lines[keyLine] = replacement;
-    } else if (sectionLine >= 0) {
-        endLine(lastContent);
-        lines.insert(lastContent + 1, newLine(key + QLatin1Char('=') + clean));
-    } else {
-        endLine(lines.size() - 1);
-        lines.append(newLine(QLatin1Char('[') + section + QLatin1Char(']')));
-        lines.append(newLine(key + QLatin1Char('=') + clean));
-    }
+    for (const Entry& e : entries)
+        setKey(lines, text.utf8(), e.section, e.key, oneLine(e.value));
 
     // The program's configuration holds its credential: readable by its owner alone, also while
     // it is being written.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -18,6 +19,15 @@ public:
     // then *why (when given) says why, in Italian, for the caller's message.
     static bool write(const QString& file, const QString& section, const QString& key,
                       const QString& value, QString* why = nullptr);
+
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // The same for several keys, in one replacement of the file: every one is written or, when
+    // the file cannot be written or a name is not valid, none is.
+    static bool write(const QString& file, const QList<Entry>& entries, QString* why = nullptr);
 };
 
 } // namespace platform

@@ -87,7 +87,7 @@ const Strada strade[] = {
          altra->open(f.databasePath(), platform::Database::Mode::Exclusive);
          return std::shared_ptr<void>(altra);
      },
-     "Errore di inizializzazione|click|Ok\n", 0, nullptr},
+     "Imposta base dati|click|Ok\n", 0, nullptr},
 
     {"InvalidVersion",
      [](TempProgramFolder& f) {

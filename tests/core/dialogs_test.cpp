@@ -382,7 +382,7 @@ TEST_F(DialoghiTest, OptionsSaveWritesUserValuesOnly)
 // options of the same save, or lets the program go on with the old connection.
 TEST_F(DialoghiTest, OptionsInstallationChangeEndsProgram)
 {
-    const QString db = folder.writeFile(QStringLiteral("altro.mdb"), QByteArray("x"));
+    const QString db = folder.copyEmptyDatabase(QStringLiteral("altro.mdb"));
     frmOpzioni w(nullptr);
     w.show();
     w.txtEMail->setText(QStringLiteral("anna@example.it"));
@@ -417,7 +417,7 @@ TEST_F(DialoghiTest, OptionsInstallationChangeEndsProgram)
 // choosing the same database again.
 TEST_F(DialoghiTest, OptionsChecksStopTheSave)
 {
-    const QString db = folder.writeFile(QStringLiteral("stesso.mdb"), QByteArray("x"));
+    const QString db = folder.copyEmptyDatabase(QStringLiteral("stesso.mdb"));
     folder.writeIni(QStringLiteral("[Installazione]\nTipo=StandAlone\n[BaseDati]\nDatabase=%1\n").arg(db));
     frmOpzioni w(nullptr);
     w.show();
@@ -493,26 +493,28 @@ TEST_F(DialoghiTest, OptionsInstallationNotWrittenWhenCheckFails)
 // Catches a refused installation change acted on as if it were written: the failure was told,
 // then "E' necessario riavviare l'applicativo." and the end of the program, though the file still
 // held the installation in force. The refusal is told once, the program goes on, the dialog shows
-// what the file holds and stores the rest of the save; only a change that reached the file in part
-// (the type written, the database refused) still asks for the restart.
+// what the file holds and stores the rest of the save. Also catches a change that reached the file
+// in half: the new type written beside the old database after "il file resta com'era" (the next
+// start opened the old, perhaps shared, database exclusively); the two keys go in together or not
+// at all.
 TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
 {
     const QString iniAperto = QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\n[BaseDati]\n"
                                              "Database=/dati/QUORVA.mdb\nNumDoma=4\n[Note]\nTesto=%1\n")
                                   .arg(QString(1000, QLatin1Char('x')));
-    const QString altro = folder.writeFile(QStringLiteral("una/cartella/dal/nome/lungo/altro.mdb"), QByteArray("x"));
+    const QString altro = folder.copyEmptyDatabase(QStringLiteral("una/cartella/dal/nome/lungo/altro.mdb"));
     struct Caso {
         const char* nome;
         bool perAnnulla;        // saved through Annulla and "Sì" instead of Salva
         bool altroDatabase;     // the database changed too, not only the type
         qint64 margine;         // the file may grow by this many bytes (negative: shrink)
-        bool inParte;           // the type reached the file, the database did not
     };
     const Caso casi[] = {
-        {"refused, Salva", false, false, -8, false},
-        {"refused, Annulla then Si", true, false, -8, false},
-        {"refused with another database", false, true, -8, false},
-        {"written in part", false, true, 0, true},
+        {"refused, Salva", false, false, -8},
+        {"refused, Annulla then Si", true, false, -8},
+        {"refused with another database", false, true, -8},
+        // The shorter type alone would fit, the longer database path does not.
+        {"the type fits, the database does not", false, true, 0},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -538,9 +540,6 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
         boxes.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + folder.iniPath()
                          + QStringLiteral(" ("),
                      Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
-        if (caso.inParte)
-            boxes.expect(QStringLiteral("E' necessario riavviare l'applicativo."), Msg::Ok,
-                         QStringLiteral("Salvataggio dati"), Msg::Information);
         bool terminato = false;
         {
             // As a full disk: the file cannot grow beyond this (the per-user store is far smaller).
@@ -552,12 +551,7 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
             }
         }
         EXPECT_EQ(boxes.pending(), 0);
-        EXPECT_EQ(terminato, caso.inParte);
-        if (caso.inParte) {
-            EXPECT_EQ(platform::IniFile::read(folder.iniPath(), QStringLiteral("Installazione"), QStringLiteral("Tipo"), {}),
-                      QStringLiteral("StandAlone"));
-            continue;
-        }
+        EXPECT_FALSE(terminato);
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
         // The dialog stays, showing the installation in force, with nothing left to save.
         EXPECT_TRUE(w.isVisible());
@@ -573,6 +567,70 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
         w.cmdAnnulla->click();
         EXPECT_EQ(w.result(), QDialog::Rejected);
         EXPECT_EQ(boxes.shown().size(), caso.perAnnulla ? 2 : 1);
+    }
+}
+
+// Catches a database file taken on its name alone: a text file named .mdb, another program's
+// SQLite file or a path typed in the file dialog went into QUORVA.INI, the program ended for the
+// restart, and every start after it ended on the engine's "not a database" until the file was
+// edited by hand. Each is refused with a box naming the file: the dialog keeps the database in
+// force, the save writes nothing to the file and the program goes on.
+TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
+{
+    struct Caso {
+        const char* nome;
+        QString file;
+        QString box;   // the start of the refusal; empty: the file is taken
+    };
+    const QString testo = folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n");
+    const QString altroProgramma = folder.writeForeignDatabase(QStringLiteral("altro/QUORVA.mdb"));
+    const QString digitato = folder.file(QStringLiteral("nessuna/cartella/QUORVA.mdb"));
+    const QString buono = folder.copyEmptyDatabase(QStringLiteral("copia/QUORVA.mdb"));
+    const Caso casi[] = {
+        {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati.")},
+        {"another program's database", altroProgramma,
+         QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: ")},
+        {"a path typed in the dialog", digitato, QStringLiteral("Impossibile leggere il file ") + digitato + QStringLiteral(" (")},
+        {"the program's database", buono, QString()},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        frmOpzioni w(nullptr);
+        w.show();
+        w.txtEMail->setText(QStringLiteral("anna@example.it"));
+        {
+            ScriptedMessages boxes;
+            if (!caso.box.isEmpty())
+                boxes.expect(caso.box, Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+            ModalScript modals;
+            modals.expect(QStringLiteral("commSfoglia"), [&caso](QDialog& d) {
+                static_cast<QFileDialog&>(d).selectFile(caso.file);
+                return int(QDialog::Accepted);
+            });
+            w.cmdSfoglia->click();
+            if (!caso.box.isEmpty()) {
+                ASSERT_EQ(boxes.shown().size(), 1);
+                EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Scegliere il file della base dati del programma.")));
+            }
+        }
+        EXPECT_TRUE(w.isEnabled());
+        if (caso.box.isEmpty()) {
+            EXPECT_EQ(w.txtDatabase->text(), caso.file);
+            EXPECT_TRUE(w.modificaInstallazione());
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("E' necessario riavviare l'applicativo."), Msg::Ok, QStringLiteral("Salvataggio dati"));
+            EXPECT_THROW(w.cmdSalva->click(), platform::ProgramEnded);
+            EXPECT_EQ(platform::IniFile::read(folder.iniPath(), QStringLiteral("BaseDati"), QStringLiteral("Database"), {}),
+                      caso.file);
+            continue;
+        }
+        EXPECT_EQ(w.txtDatabase->text(), QStringLiteral("/dati/QUORVA.mdb"));
+        EXPECT_FALSE(w.modificaInstallazione());
+        ScriptedMessages nessunBox;
+        EXPECT_NO_THROW(w.cmdSalva->click());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
     }
 }
 

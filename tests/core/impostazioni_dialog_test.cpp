@@ -66,12 +66,16 @@ ModalScript::Action scegli(const QString& percorso)
 }
 
 // Catches a confirmation that lets a wrong file through, or refuses a right one, and results
-// handed over for the wrong option.
+// handed over for the wrong option. A file named .mdb that is no database of the program (a text
+// file, another program's database) was taken on its name and written to the configuration: every
+// start after it ended on the engine's "not a database".
 TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
 {
-    folder.writeFile(QStringLiteral("dati/Archivio.MdB"), "x");
+    folder.copyEmptyDatabase(QStringLiteral("dati/Archivio.MdB"));
     folder.writeFile(QStringLiteral("dati/archivio.txt"), "x");
     folder.writeFile(QStringLiteral("dati/senzaestensione"), "x");
+    const QString testo = folder.writeFile(QStringLiteral("dati/testo.mdb"), "non sono una base dati\r\n");
+    const QString altroProgramma = folder.writeForeignDatabase(QStringLiteral("dati/altro.mdb"));
     struct Caso {
         const char* nome;
         QString file;            // empty: nothing chosen
@@ -84,6 +88,10 @@ TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
          QStringLiteral("Il file selezionato non è una base dati del programma (file con estensione .mdb).")},
         {"no extension", QStringLiteral("dati/senzaestensione"), false,
          QStringLiteral("Il file selezionato non è una base dati del programma (file con estensione .mdb).")},
+        {"a text file named .mdb", QStringLiteral("dati/testo.mdb"), false,
+         QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati.")},
+        {"another program's database", QStringLiteral("dati/altro.mdb"), true,
+         QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: ")},
         {"mixed-case MDB, local", QStringLiteral("dati/Archivio.MdB"), false, QString()},
         {"mixed-case MDB, network", QStringLiteral("dati/Archivio.MdB"), true, QString()},
     };
@@ -111,6 +119,7 @@ TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
         } else {
             EXPECT_NE(dialogo.result(), QDialog::Accepted);
             EXPECT_TRUE(gDatabase.isEmpty());
+            EXPECT_TRUE(dialogo.isEnabled());
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "main/SplashScreen.h"
 #include "core/clsFileINI.h"
 #include "platform/Database.h"
+#include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
@@ -58,6 +59,10 @@ ModalScript::Action scegliFile(const QString& percorso)
 {
     return [percorso](QDialog& d) {
         auto& dialogo = static_cast<QFileDialog&>(d);
+        // A dialog shown again keeps what its name box holds while that has the focus, as typed by
+        // the user: a second choice is made as the user makes it, with the box left.
+        if (QWidget* fuoco = d.focusWidget())
+            fuoco->clearFocus();
         dialogo.selectFile(percorso);
         d.accept();   // QFileDialog's own accept: checks that the file exists
         return d.result();
@@ -141,6 +146,48 @@ TEST_P(AvvioTest, StartUpPaths)
         caso.verifica(folder);
 }
 
+// After a first run that chose "Locale" and the folder's database (holding application 10): the
+// choice is in the file and the start went on with it.
+void sceltaLocaleInVigore(TempProgramFolder& f)
+{
+    EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QStringLiteral("StandAlone"));
+    EXPECT_EQ(leggi(f, "BaseDati", "Database"), f.databasePath());
+    EXPECT_EQ(gNumDoma, 10);
+}
+
+// The configuration file refuses the first run's choice (a full disk: the file may reach limite
+// bytes): told once, the settings dialog comes again (the start cannot go on without the choice;
+// it went on and reported the database as removed) and nothing of the choice is in the file; once
+// the file takes it, the start goes on.
+Caso primoAvvioRifiutato(const char* nome, std::function<rlim_t(const TempProgramFolder&)> limite)
+{
+    return {nome, iniAvvio("", "SERVER", ""), [](TempProgramFolder& f) { preparaDatabase(f.databasePath(), {10}); },
+            [limite](TempProgramFolder& f, ScriptedMessages& b, ModalScript& m) {
+                auto discoPieno = std::make_shared<std::unique_ptr<FileSizeLimit>>();
+                b.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + f.iniPath(),
+                         Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
+                m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m, discoPieno, limite](QDialog& d) {
+                    QCoreApplication::processEvents();
+                    m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
+                    d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
+                    d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+                    m.expect(QStringLiteral("Frm_Impostazioni"), [&f, discoPieno](QDialog& again) {
+                        discoPieno->reset();
+                        // Nothing of the refused choice is in the file; the dialog still holds it.
+                        EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
+                        EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
+                        again.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+                        return again.result();
+                    });
+                    // From here to the dialog's next showing the program writes nothing but the file.
+                    *discoPieno = std::make_unique<FileSizeLimit>(limite(f));
+                    return d.result();
+                });
+            },
+            false,
+            sceltaLocaleInVigore};
+}
+
 const Caso casi[] = {
     {"NoIniFile", std::nullopt, nullptr,
      [](TempProgramFolder&, ScriptedMessages& b, ModalScript&) {
@@ -177,38 +224,39 @@ const Caso casi[] = {
          EXPECT_EQ(gNumDoma, 10);
      }},
 
-    // The configuration file refuses the first run's choice (a full disk): told once, the settings
-    // dialog comes again (the start cannot go on without the choice; it went on and reported the
-    // database as removed); once the file takes it, the start goes on.
-    {"FirstRunRefusedByTheFile", iniAvvio("", "SERVER", ""), [](TempProgramFolder& f) { preparaDatabase(f.databasePath(), {10}); },
+    primoAvvioRifiutato("FirstRunRefusedByTheFile", [](const TempProgramFolder&) { return rlim_t(16); }),
+    // The database's path alone would fit, the type after it would not: the database was written
+    // while the box said that the file stayed as it was.
+    primoAvvioRifiutato("FirstRunRefusedAfterTheFirstKey",
+                        [](const TempProgramFolder& f) {
+                            return rlim_t(f.readFile(QStringLiteral("QUORVA.INI")).size() + f.databasePath().size());
+                        }),
+
+    // A file named .mdb that is no database of the program is refused with a box naming it, and
+    // nothing is written; the dialog stays until a database of the program is chosen.
+    {"FirstRunRefusesAFileThatIsNoDatabase", iniAvvio("", "SERVER", ""),
+     [](TempProgramFolder& f) {
+         preparaDatabase(f.databasePath(), {10});
+         f.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n");
+     },
      [](TempProgramFolder& f, ScriptedMessages& b, ModalScript& m) {
-         auto discoPieno = std::make_shared<std::unique_ptr<FileSizeLimit>>();
-         b.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione ") + f.iniPath(),
-                  Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
-         m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m, discoPieno](QDialog& d) {
+         b.expect(QStringLiteral("Il file ") + f.file(QStringLiteral("testo.mdb")) + QStringLiteral(" non è una base dati."),
+                  Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+         m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m](QDialog& d) {
              QCoreApplication::processEvents();
+             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.file(QStringLiteral("testo.mdb"))));
+             d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
+             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+             EXPECT_NE(d.result(), QDialog::Accepted);
+             EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
+             EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
              m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
              d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
              d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
-             m.expect(QStringLiteral("Frm_Impostazioni"), [&f, discoPieno](QDialog& again) {
-                 discoPieno->reset();
-                 // Nothing of the refused choice is in the file; the dialog still holds it.
-                 EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
-                 EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
-                 again.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
-                 return again.result();
-             });
-             // From here to the dialog's next showing the program writes nothing but the file.
-             *discoPieno = std::make_unique<FileSizeLimit>(16);
              return d.result();
          });
      },
-     false,
-     [](TempProgramFolder& f) {
-         EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QStringLiteral("StandAlone"));
-         EXPECT_EQ(leggi(f, "BaseDati", "Database"), f.databasePath());
-         EXPECT_EQ(gNumDoma, 10);
-     }},
+     false, sceltaLocaleInVigore},
 
     {"FirstRunInReteAsClient", iniAvvio("", "", ""),
      [](TempProgramFolder& f) {
@@ -357,6 +405,70 @@ const Caso casi[] = {
 
 INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
+
+// Catches a start on a database that cannot be opened ending on the engine's sentence alone ("Il
+// file non è un database del programma o è danneggiato..."), which names neither the file nor the
+// setting: every start ended so until QUORVA.INI was edited by hand. The box names the file and
+// [BaseDati] Database of QUORVA.INI and says what to do: a file that is no database of the program
+// is chosen again at the next start on 'Sì' (on 'No' the file stays as it is); a database of the
+// program that another workstation holds leaves the installation alone.
+class AvvioBaseDatiTest : public AvvioTest {};
+
+TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
+{
+    struct Caso {
+        const char* nome;
+        bool testo;          // the setting names a text file; otherwise the database, held elsewhere
+        int risposta;
+        bool azzerata;       // the installation is cleared for the next start
+    };
+    const Caso casi[] = {
+        {"a text file, Si", true, Msg::Yes, true},
+        {"a text file, No", true, Msg::No, false},
+        {"held by another workstation", false, Msg::Ok, false},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder folder;
+        const QString database = caso.testo ? folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n")
+                                            : folder.databasePath();
+        folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        std::optional<platform::DatabaseLock> altraPostazione;
+        if (!caso.testo)
+            altraPostazione.emplace(database, platform::DatabaseLock::Mode::Exclusive);
+
+        const QString impostazione =
+            QStringLiteral("Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di configurazione ")
+            + folder.iniPath() + QLatin1Char('.');
+        {
+            ScriptedMessages boxes;
+            if (caso.testo)
+                boxes.expect(QStringLiteral("Il file ") + database
+                                 + QStringLiteral(" non è una base dati.\r\nNon è possibile utilizzare il programma.\r\n\r\n")
+                                 + impostazione,
+                             caso.risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
+            else
+                boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
+                                 + QStringLiteral(".\r\nIl motore di database non è in grado di aprire il file '") + database
+                                 + QStringLiteral("'. È già aperto in modo esclusivo da un altro utente."),
+                             caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
+            EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_TRUE(boxes.shown().first().text.contains(impostazione));
+            EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Il programma verrà terminato.")));
+        }
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+        if (caso.azzerata) {
+            EXPECT_EQ(leggi(folder, "Installazione", "Tipo"), QString());
+            EXPECT_EQ(leggi(folder, "BaseDati", "Database"), QString());
+        } else {
+            EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        }
+        TearDown();
+    }
+}
 
 // Catches a box of the start-up that opens behind the splash window (which stays on top of
 // everything): here the question whose Yes resets the installation, when the database is missing.

@@ -251,6 +251,26 @@ TEST(DatabaseFileSnapshot, ConsistentWhileAnotherProcessReloadsATable)
     EXPECT_GT(reloads, 1) << writer.output().constData();
 }
 
+// Catches the check of a database that another workstation is writing (the shared database chosen
+// in a workstation's options) calling it damaged or not a database while a commit is under way:
+// the check waits for the commit as a reader does.
+TEST(DatabaseFileCheck, ADatabaseBeingWrittenIsNotCalledDamaged)
+{
+    QTemporaryDir dir;
+    const QString source = makeDatabase(dir.filePath("QUORVA.mdb"));
+    ReloadingWriter writer(source);
+    ASSERT_TRUE(writer.running()) << writer.output().constData();
+    QStringList refused;
+    for (int i = 0; i < 40; ++i) {
+        const DatabaseFile::Verdict v = DatabaseFile::check(source, kSchema);
+        if (!v.ok())
+            refused << v.detail;
+    }
+    const int reloads = writer.stop();
+    EXPECT_TRUE(refused.isEmpty()) << refused.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_GT(reloads, 1) << writer.output().constData();
+}
+
 // Catches a file put in place of the database without proof that it is one, whole and of this
 // schema.
 TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)

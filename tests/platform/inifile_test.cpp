@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "support/FileLimits.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -170,6 +172,44 @@ TEST(IniFileTest, RefusedWritesLeaveTheFileAlone)
     EXPECT_FALSE(IniFile::write(path, QStringLiteral("A"), QStringLiteral("k\r\nx"), QStringLiteral("v")));
     EXPECT_FALSE(IniFile::write(path, QStringLiteral(""), QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_EQ(readBytes(path), QByteArray("[A]\r\nk=1\r\n"));
+}
+
+// Catches keys saved together that reach the file one at a time: a write refused after the first
+// key (a full disk, a bad name among them) left the first one in place. Every key goes in, in one
+// replacement of the file, or none does.
+TEST(IniFileTest, SeveralKeysAreWrittenWholeOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QUORVA.INI"));
+    const QByteArray before("; installazione\r\n[Installazione]\r\nTipo=Multiutenza\r\n\r\n[BaseDati]\r\n"
+                            "Database=/dati/QUORVA.mdb\r\nNumDoma=4\r\n");
+    writeBytes(path, before);
+    const QString lungo = QStringLiteral("/una/cartella/dal/nome/lungo/QUORVA.mdb");
+    const QList<IniFile::Entry> scelta = {
+        {QStringLiteral("installazione"), QStringLiteral("TIPO"), QStringLiteral("StandAlone")},
+        {QStringLiteral("BaseDati"), QStringLiteral("Database"), lungo},
+        {QStringLiteral("BaseDati"), QStringLiteral("NFileDB"), QStringLiteral("QUORVA.mdb")},
+        {QStringLiteral("Help"), QStringLiteral("FILEHELP"), QStringLiteral("aiuto.html")},
+    };
+
+    QList<IniFile::Entry> conNomeErrato = scelta;
+    conNomeErrato.append({QStringLiteral("BaseDati"), QStringLiteral("k=v"), QStringLiteral("x")});
+    EXPECT_FALSE(IniFile::write(path, conNomeErrato));
+    EXPECT_EQ(readBytes(path), before);
+    {
+        // As a full disk: the first key alone would fit (it shrinks the file), the rest would not.
+        FileSizeLimit limit(static_cast<rlim_t>(before.size()));
+        QString why;
+        EXPECT_FALSE(IniFile::write(path, scelta, &why));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_TRUE(hiddenFiles(dir.path()).isEmpty());
+
+    ASSERT_TRUE(IniFile::write(path, scelta));
+    EXPECT_EQ(readBytes(path), QByteArray("; installazione\r\n[Installazione]\r\nTipo=StandAlone\r\n\r\n[BaseDati]\r\nDatabase=")
+                                   + lungo.toLatin1()
+                                   + "\r\nNumDoma=4\r\nNFileDB=QUORVA.mdb\r\n[Help]\r\nFILEHELP=aiuto.html\r\n");
 }
 
 // Catches a value written again as it stands replacing an owner-only file all the same (a second

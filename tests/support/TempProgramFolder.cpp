@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -25,12 +27,9 @@ TempProgramFolder::TempProgramFolder(std::optional<QString> iniText, bool withDa
     platform::EndProgram::setTestMode(true);
 
     if (withDatabase) {
-        const QString target = databasePath();
-        if (!QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), target))
-            ADD_FAILURE() << "Cannot copy the empty database from " << QUORVA_EMPTY_DB;
-        else
-            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                              | QFile::WriteGroup | QFile::ReadOther);
+        const QString target = copyEmptyDatabase(QStringLiteral("QUORVA.mdb"));
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                          | QFile::WriteGroup | QFile::ReadOther);
     }
     if (iniText)
         writeIni(*iniText);
@@ -97,4 +96,30 @@ QByteArray TempProgramFolder::readFile(const QString& name) const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QString TempProgramFolder::copyEmptyDatabase(const QString& name) const
+{
+    const QString target = file(name);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), target))
+        ADD_FAILURE() << "Cannot copy the empty database from " << QUORVA_EMPTY_DB << " to " << target.toStdString();
+    return target;
+}
+
+QString TempProgramFolder::writeForeignDatabase(const QString& name) const
+{
+    const QString target = file(name);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    const QString connection = QStringLiteral("foreign-") + target;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(target);
+        QSqlQuery q(db);
+        if (!db.open() || !q.exec(QStringLiteral("CREATE TABLE Clienti (Codice TEXT, Nome TEXT)"))
+            || !q.exec(QStringLiteral("INSERT INTO Clienti VALUES ('1', 'Rossi')")))
+            ADD_FAILURE() << "Cannot write the database " << target.toStdString();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return target;
 }

@@ -37,6 +37,11 @@ public:
     // Writes a file of the folder with exactly these bytes (folders are created); returns its path.
     QString writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
+    // A fresh copy of the empty database built from the schema under name (folders are created);
+    // returns its path.
+    QString copyEmptyDatabase(const QString& name) const;
+    // A whole SQLite database of another program (one table of its own) under name; returns its path.
+    QString writeForeignDatabase(const QString& name) const;
     // Copies the print templates the build packed into the folder, where the installed program
     // keeps them.
     void copyPrintTemplates() const;
