@@ -54,22 +54,18 @@ void baseDatiMancante()
 // file, a damaged one) is chosen again at the next start on 'Sì', as a missing one is; a database
 // of the program that cannot be opened now (another workstation holds it, permissions) is told with
 // the reason, and the installation stays.
-void baseDatiNonApribile(const Errore& errore)
+QString impostazioneBaseDati()
 {
-    const QString file = PercorsoDatabase();
-    const QString impostazione =
-        QStringLiteral("Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di configurazione ")
-        + gFileINI().percorso() + QLatin1Char('.');
-    const QString motivo = MotivoBaseDatiNonValida(file, file);
-    if (motivo.isEmpty()) {
-        platform::MsgBox(QStringLiteral("Impossibile aprire la base dati ") + file + QLatin1Char('.') + kCrLf
-                             + errore.descrizione() + kCrLf + kCrLf + impostazione + kCrLf + kCrLf
-                             + QStringLiteral("Il programma verrà terminato."),
-                         platform::Msg::Critical, QStringLiteral("Imposta base dati"));
-        platform::endProgram(0);
-    }
+    return QStringLiteral("Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di "
+                          "configurazione ")
+           + gFileINI().percorso() + QLatin1Char('.');
+}
+
+// The file is no database of the program: why, and the choice of choosing it again.
+[[noreturn]] void baseDatiNonDelProgramma(const QString& motivo)
+{
     const QString testo = motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
-        + impostazione + kCrLf + kCrLf
+        + impostazioneBaseDati() + kCrLf + kCrLf
         + QStringLiteral("Premere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di scegliere di "
                          "nuovo la base dati del programma; eventuali dati salvati non verranno persi. Premere 'No' per "
                          "lasciare l'impostazione com'è e correggerla nel file.")
@@ -78,6 +74,21 @@ void baseDatiNonApribile(const Errore& errore)
         == platform::Msg::Yes)
         AzzeraImpostazioni();
     platform::endProgram(0);
+}
+
+void baseDatiNonApribile(const Errore& errore)
+{
+    const QString file = PercorsoDatabase();
+    const QString impostazione = impostazioneBaseDati();
+    const QString motivo = MotivoBaseDatiNonValida(file, file);
+    if (motivo.isEmpty()) {
+        platform::MsgBox(QStringLiteral("Impossibile aprire la base dati ") + file + QLatin1Char('.') + kCrLf
+                             + errore.descrizione() + kCrLf + kCrLf + impostazione + kCrLf + kCrLf
+                             + QStringLiteral("Il programma verrà terminato."),
+                         platform::Msg::Critical, QStringLiteral("Imposta base dati"));
+        platform::endProgram(0);
+    }
+    baseDatiNonDelProgramma(motivo);
 }
 
 void passi()
@@ -126,6 +137,22 @@ void Inizializza()
                          platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
         platform::endProgram(0);
     }
+}
+
+void ControllaBaseDatiDelProgramma()
+{
+    // A file that opens as a database but is another program's (or lost tables) would end the
+    // start later on a box that names neither the file nor the setting. The quick look at the open
+    // database's tables comes first: the whole proof reads every page of the file.
+    if (TabelleMancanti(DE().CorsiDB).isEmpty())
+        return;
+    const QString file = PercorsoDatabase();
+    const QString motivo = MotivoBaseDatiNonValida(file, file);
+    if (motivo.isEmpty())
+        return;
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    baseDatiNonDelProgramma(motivo);
 }
 
 QString Decripta(QString testo, quint8 chiave)

@@ -12,6 +12,12 @@
 // It loads no window: the caller hands gFileHelp to the main window.
 void Inizializza();
 
+// Once what an interrupted database update left is dealt with (it may restore the database from
+// its safety copy): the database that [BaseDati] Database names holds the program's tables, or the
+// box "Imposta base dati" says which file it is, why it is no database of the program and which
+// setting names it; Yes clears the installation settings, and the program ends after any answer.
+void ControllaBaseDatiDelProgramma();
+
 // XOR of each Windows-1252 byte of testo with the one-byte key: the same call scrambles and
 // unscrambles. The result has as many characters as testo.
 QString Decripta(QString testo, quint8 chiave);

@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QVariant>
 
 QStringList IstruzioniSchema()
 {
@@ -15,6 +18,34 @@ QStringList IstruzioniSchema()
             out << platform::sqlStatements(QString::fromUtf8(f.readAll()));
     }
     return out;
+}
+
+QStringList TabelleSchema()
+{
+    static const QRegularExpression creaTabella(
+        QStringLiteral(R"(^\s*CREATE\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?"?(\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList tabelle;
+    for (const QString& istruzione : IstruzioniSchema()) {
+        const QRegularExpressionMatch m = creaTabella.match(istruzione);
+        if (m.hasMatch())
+            tabelle << m.captured(1);
+    }
+    return tabelle;
+}
+
+QStringList TabelleMancanti(platform::Database& db)
+{
+    QStringList presenti;
+    QSqlQuery q = db.execForward(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (q.next())
+        presenti << q.value(0).toString();
+    QStringList mancanti;
+    for (const QString& tabella : TabelleSchema()) {
+        if (!presenti.contains(tabella, Qt::CaseInsensitive))
+            mancanti << tabella;
+    }
+    return mancanti;
 }
 
 platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file)

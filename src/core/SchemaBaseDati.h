@@ -3,6 +3,7 @@
 // The program's database schema, as the build made the shipped database from it, and the proof
 // that a file is a whole database of this program.
 
+#include "platform/Database.h"
 #include "platform/DatabaseFile.h"
 
 #include <QString>
@@ -10,6 +11,12 @@
 
 // The statements that build the schema, file by file in name order.
 QStringList IstruzioniSchema();
+
+// The tables that the schema makes, by name.
+QStringList TabelleSchema();
+// Those that the database open on the connection does not hold (names without regard to case):
+// a quick look at its catalogue, for a database already open; VerificaBaseDati proves a file whole.
+QStringList TabelleMancanti(platform::Database& db);
 
 // Whether the file is a whole SQLite database holding every table and column of the program.
 platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file);

@@ -171,6 +171,7 @@ void Avvio::Form_Load()
     //    their progress).
     EliminaAppoggiRisposteInterrotte();
     ControllaAggiornamentoInterrotto();
+    ControllaBaseDatiDelProgramma();
     InstallaBaseDati(*this);
     InstallaAggiornaTabelle(*this);
 

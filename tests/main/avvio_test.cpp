@@ -411,32 +411,40 @@ INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
 // setting: every start ended so until QUORVA.INI was edited by hand. The box names the file and
 // [BaseDati] Database of QUORVA.INI and says what to do: a file that is no database of the program
 // is chosen again at the next start on 'Sì' (on 'No' the file stays as it is); a database of the
-// program that another workstation holds leaves the installation alone.
+// program that another workstation holds leaves the installation alone. Another program's database
+// opens, but the start ended later on a box about a missing table that named nothing: it is told
+// at once, as a file that is no database of the program.
 class AvvioBaseDatiTest : public AvvioTest {};
 
 TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
 {
+    enum Tipo { Testo, AltroProgramma, Tenuta };
     struct Caso {
         const char* nome;
-        bool testo;          // the setting names a text file; otherwise the database, held elsewhere
+        Tipo tipo;           // what the setting names: a text file, another program's database, the
+                             // database held by another workstation
         int risposta;
         bool azzerata;       // the installation is cleared for the next start
     };
     const Caso casi[] = {
-        {"a text file, Si", true, Msg::Yes, true},
-        {"a text file, No", true, Msg::No, false},
-        {"held by another workstation", false, Msg::Ok, false},
+        {"a text file, Si", Testo, Msg::Yes, true},
+        {"a text file, No", Testo, Msg::No, false},
+        {"another program's database, Si", AltroProgramma, Msg::Yes, true},
+        {"another program's database, No", AltroProgramma, Msg::No, false},
+        {"held by another workstation", Tenuta, Msg::Ok, false},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
         TempProgramFolder folder;
-        const QString database = caso.testo ? folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n")
-                                            : folder.databasePath();
+        const QString database = caso.tipo == Testo
+                                     ? folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n")
+                                     : caso.tipo == AltroProgramma ? folder.writeForeignDatabase(QStringLiteral("altro.mdb"))
+                                                                   : folder.databasePath();
         folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
         folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
         std::optional<platform::DatabaseLock> altraPostazione;
-        if (!caso.testo)
+        if (caso.tipo == Tenuta)
             altraPostazione.emplace(database, platform::DatabaseLock::Mode::Exclusive);
 
         const QString impostazione =
@@ -444,10 +452,13 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
             + folder.iniPath() + QLatin1Char('.');
         {
             ScriptedMessages boxes;
-            if (caso.testo)
+            if (caso.tipo == Testo)
                 boxes.expect(QStringLiteral("Il file ") + database
                                  + QStringLiteral(" non è una base dati.\r\nNon è possibile utilizzare il programma.\r\n\r\n")
                                  + impostazione,
+                             caso.risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
+            else if (caso.tipo == AltroProgramma)
+                boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati del programma (mancano: "),
                              caso.risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
             else
                 boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database

@@ -1,0 +1,53 @@
+// The quick look at an open database's tables that the start makes before it uses the database.
+
+#include "core/SchemaBaseDati.h"
+#include "platform/Database.h"
+#include "support/TempProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Caso {
+    const char* nome;
+    bool delProgramma;            // the program's empty database; otherwise another program's
+    std::vector<const char*> dopo;   // run on it first
+    QStringList mancanti;         // what the look must find missing ({"*"}: every table)
+};
+
+// Catches a start that takes another program's SQLite file (which opens) for the program's
+// database, or one that lost a table, and a look that finds a table of the program missing from
+// its own database (a name compared with its case, a view taken for a table).
+TEST(TabelleMancanti, TheOpenDatabaseHoldsTheProgramsTables)
+{
+    const Caso casi[] = {
+        {"the program's database", true, {}, {}},
+        {"a table dropped", true, {"DROP TABLE Comuni"}, {QStringLiteral("Comuni")}},
+        {"a table named in another case", true, {"DROP TABLE Settore", "CREATE TABLE SETTORE (CodSetto INTEGER)"}, {}},
+        {"another program's database", false, {}, {QStringLiteral("*")}},
+    };
+    const QStringList schema = TabelleSchema();
+    ASSERT_TRUE(schema.contains(QStringLiteral("CorsiProp")));
+    ASSERT_TRUE(schema.contains(QStringLiteral("AzioneMassimaliSpesa")));
+    ASSERT_FALSE(schema.contains(QStringLiteral("QryCorsi"))) << "a view is no table";
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder folder(std::nullopt, false);
+        const QString file = caso.delProgramma ? folder.copyEmptyDatabase(QStringLiteral("QUORVA.mdb"))
+                                               : folder.writeForeignDatabase(QStringLiteral("altro.mdb"));
+        platform::Database db;
+        db.open(file, platform::Database::Mode::Shared);
+        for (const char* sql : caso.dopo)
+            db.exec(QString::fromUtf8(sql));
+        const QStringList mancanti = TabelleMancanti(db);
+        if (caso.mancanti == QStringList{QStringLiteral("*")})
+            EXPECT_EQ(mancanti, schema);
+        else
+            EXPECT_EQ(mancanti, caso.mancanti);
+        db.close();
+    }
+}
+
+} // namespace
