@@ -12,6 +12,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -138,20 +139,26 @@ TEST(Office, ConvertsALargeBatchInOneStart)
     ASSERT_EQ(avvii.size(), 1);
     EXPECT_TRUE(processEnds(avvii.first().toLongLong())) << "the office still runs after the batch";
 
+    // Read as one joined PDF: a reader for each of so many PDFs took longer than the conversion.
+    QStringList smallPdfs;
     for (int i = 0; i < Small; ++i) {
-        const QString pdf = out + QStringLiteral("/d%1.pdf").arg(i);
-        ASSERT_EQ(pdfPages(pdf), 1) << pdf.toStdString();
-        EXPECT_TRUE(pageText(pdf, 0).contains(QStringLiteral("documento %1 fine").arg(i))) << pdf.toStdString();
+        smallPdfs << out + QStringLiteral("/d%1.pdf").arg(i);
+        EXPECT_TRUE(QFileInfo::exists(smallPdfs.last())) << smallPdfs.last().toStdString();
     }
-    const QString pdfOne = out + QStringLiteral("/uno.pdf");
-    const QString pdfThree = out + QStringLiteral("/tre.pdf");
-    EXPECT_EQ(pdfPages(pdfOne), 1);
-    EXPECT_EQ(pdfPages(pdfThree), 3);
-    EXPECT_TRUE(pageText(pdfOne, 0).contains(QStringLiteral("( 12)"))) << pageText(pdfOne, 0).toStdString();
-    EXPECT_TRUE(pageText(pdfOne, 0).contains(QStringLiteral("\u2612"))) << pageText(pdfOne, 0).toStdString();
+    const QStringList smallPages = joinedPdfPageTexts(smallPdfs);
+    ASSERT_EQ(smallPages.size(), Small) << "each document on one page of its own PDF";
+    for (int i = 0; i < Small; ++i)
+        EXPECT_TRUE(smallPages.at(i).contains(QStringLiteral("documento %1 fine").arg(i))) << smallPdfs.at(i).toStdString();
+
+    const QStringList pagesOne = pdfPageTexts(out + QStringLiteral("/uno.pdf"));
+    const QStringList pagesThree = pdfPageTexts(out + QStringLiteral("/tre.pdf"));
+    ASSERT_EQ(pagesOne.size(), 1);
+    ASSERT_EQ(pagesThree.size(), 3);
+    EXPECT_TRUE(pagesOne.first().contains(QStringLiteral("( 12)"))) << pagesOne.first().toStdString();
+    EXPECT_TRUE(pagesOne.first().contains(QStringLiteral("\u2612"))) << pagesOne.first().toStdString();
     for (int page = 0; page < 3; ++page)
-        EXPECT_TRUE(pageText(pdfThree, page).contains(QStringLiteral("( %1)").arg(5 + page)))
-            << page << ": " << pageText(pdfThree, page).toStdString();
+        EXPECT_TRUE(pagesThree.at(page).contains(QStringLiteral("( %1)").arg(5 + page)))
+            << page << ": " << pagesThree.at(page).toStdString();
 }
 
 // A damaged package amid good ones, through the real converter. Catches a document the office
