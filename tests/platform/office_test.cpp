@@ -300,21 +300,26 @@ TEST(Office, ConverterFailuresAreReportedByNumber)
         EXPECT_TRUE(f.text.contains(QString::fromLatin1(m.says))) << f.text.toStdString();
     }
 
+    // The real driver alone takes seconds to start on a loaded machine: a failure that ends by
+    // itself gets a limit that load does not reach, the converter that hangs a short one.
+    constexpr int Wide = 60000;
+    constexpr int Short = 8000;
     struct Case {
         const char* name;
         QByteArray converter;     // in place of the office
         QByteArray interpreter;   // in place of the driver's interpreter; empty: the real one
+        int limitMs;
         const char* says;
     };
     const Case cases[] = {
-        {"ends with an error", "echo 'cannot open the display' >&2; exit 1", "", "(codice 1) prima di accettare"},
-        {"ends well but never listens", "exit 0", "", "(codice 0) prima di accettare"},
-        {"never listens", notePid + "exec sleep 30", "", "tempo previsto"},
-        {"driver says done but writes nothing", "exit 0", "exit 0", "non ha composto doc.dat"},
+        {"ends with an error", "echo 'cannot open the display' >&2; exit 1", "", Wide, "(codice 1) prima di accettare"},
+        {"ends well but never listens", "exit 0", "", Wide, "(codice 0) prima di accettare"},
+        {"never listens", notePid + "exec sleep 30", "", Short, "tempo previsto"},
+        {"driver says done but writes nothing", "exit 0", "exit 0", Wide, "non ha composto doc.dat"},
     };
-    Office::setConversionTimeout(8000, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Office::setConversionTimeout(c.limitMs, 0);
         QFile::remove(pidFile);
         Office::setConverterProgram(script(dir, c.converter));
         Office::setDriverInterpreter(c.interpreter.isEmpty() ? QString()
