@@ -14,6 +14,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -140,20 +141,26 @@ TEST(Office, ConvertsALargeBatchInOneStart)
     ASSERT_EQ(avvii.size(), 1);
     EXPECT_TRUE(processEnds(avvii.first().toLongLong())) << "the office still runs after the batch";
 
+    // Read as one joined PDF: a reader for each of so many PDFs took longer than the conversion.
+    QStringList smallPdfs;
     for (int i = 0; i < Small; ++i) {
-        const QString pdf = out + QStringLiteral("/d%1.pdf").arg(i);
-        ASSERT_EQ(pdfPages(pdf), 1) << pdf.toStdString();
-        EXPECT_TRUE(pageText(pdf, 0).contains(QStringLiteral("documento %1 fine").arg(i))) << pdf.toStdString();
+        smallPdfs << out + QStringLiteral("/d%1.pdf").arg(i);
+        EXPECT_TRUE(QFileInfo::exists(smallPdfs.last())) << smallPdfs.last().toStdString();
     }
-    const QString pdfOne = out + QStringLiteral("/uno.pdf");
-    const QString pdfThree = out + QStringLiteral("/tre.pdf");
-    EXPECT_EQ(pdfPages(pdfOne), 1);
-    EXPECT_EQ(pdfPages(pdfThree), 3);
-    EXPECT_TRUE(pageText(pdfOne, 0).contains(QStringLiteral("( 12)"))) << pageText(pdfOne, 0).toStdString();
-    EXPECT_TRUE(pageText(pdfOne, 0).contains(QStringLiteral("\u2612"))) << pageText(pdfOne, 0).toStdString();
+    const QStringList smallPages = joinedPdfPageTexts(smallPdfs);
+    ASSERT_EQ(smallPages.size(), Small) << "each document on one page of its own PDF";
+    for (int i = 0; i < Small; ++i)
+        EXPECT_TRUE(smallPages.at(i).contains(QStringLiteral("documento %1 fine").arg(i))) << smallPdfs.at(i).toStdString();
+
+    const QStringList pagesOne = pdfPageTexts(out + QStringLiteral("/uno.pdf"));
+    const QStringList pagesThree = pdfPageTexts(out + QStringLiteral("/tre.pdf"));
+    ASSERT_EQ(pagesOne.size(), 1);
+    ASSERT_EQ(pagesThree.size(), 3);
+    EXPECT_TRUE(pagesOne.first().contains(QStringLiteral("( 12)"))) << pagesOne.first().toStdString();
+    EXPECT_TRUE(pagesOne.first().contains(QStringLiteral("\u2612"))) << pagesOne.first().toStdString();
     for (int page = 0; page < 3; ++page)
-        EXPECT_TRUE(pageText(pdfThree, page).contains(QStringLiteral("( %1)").arg(5 + page)))
-            << page << ": " << pageText(pdfThree, page).toStdString();
+        EXPECT_TRUE(pagesThree.at(page).contains(QStringLiteral("( %1)").arg(5 + page)))
+            << page << ": " << pagesThree.at(page).toStdString();
 }
 
 // A damaged package amid good ones, through the real converter. Catches a document the office
@@ -295,21 +302,26 @@ TEST(Office, ConverterFailuresAreReportedByNumber)
         EXPECT_TRUE(f.text.contains(QString::fromLatin1(m.says))) << f.text.toStdString();
     }
 
+    // The real driver alone takes seconds to start on a loaded machine: a failure that ends by
+    // itself gets a limit that load does not reach, the converter that hangs a short one.
+    constexpr int Wide = 60000;
+    constexpr int Short = 8000;
     struct Case {
         const char* name;
         QByteArray converter;     // in place of the office
         QByteArray interpreter;   // in place of the driver's interpreter; empty: the real one
+        int limitMs;
         const char* says;
     };
     const Case cases[] = {
-        {"ends with an error", "echo 'cannot open the display' >&2; exit 1", "", "(codice 1) prima di accettare"},
-        {"ends well but never listens", "exit 0", "", "(codice 0) prima di accettare"},
-        {"never listens", notePid + "exec sleep 30", "", "tempo previsto"},
-        {"driver says done but writes nothing", "exit 0", "exit 0", "non ha composto doc.dat"},
+        {"ends with an error", "echo 'cannot open the display' >&2; exit 1", "", Wide, "(codice 1) prima di accettare"},
+        {"ends well but never listens", "exit 0", "", Wide, "(codice 0) prima di accettare"},
+        {"never listens", notePid + "exec sleep 30", "", Short, "tempo previsto"},
+        {"driver says done but writes nothing", "exit 0", "exit 0", Wide, "non ha composto doc.dat"},
     };
-    Office::setConversionTimeout(8000, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        Office::setConversionTimeout(c.limitMs, 0);
         QFile::remove(pidFile);
         Office::setConverterProgram(script(dir, c.converter));
         Office::setDriverInterpreter(c.interpreter.isEmpty() ? QString()

@@ -24,10 +24,11 @@ TEST(ProgressThrottle, FewReportsAndTheExactEnd)
     t.finish(100000);
     EXPECT_EQ(lento.eventi, (QStringList{QStringLiteral("item f T"), QStringLiteral("100000")}));
 
+    // An interval that no pause of a loaded machine between two calls reaches.
     Registro rapido;
-    platform::ProgressThrottle u(&rapido, 200);
+    platform::ProgressThrottle u(&rapido, 1000);
     u.item(QStringLiteral("f"), QStringLiteral("T"));
-    QThread::msleep(250);
+    QThread::msleep(1050);
     u.count(7);   // the interval has passed: reported
     u.count(8);   // right after: not yet
     u.finish(9);

@@ -1,7 +1,9 @@
 #include "PdfPages.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +42,12 @@ QStringList pdfPageTexts(const QString& pdf)
                             .split(QLatin1Char('\f'));
     pages.removeLast();
     return pages;
+}
+
+QStringList joinedPdfPageTexts(const QStringList& pdfs)
+{
+    QTemporaryDir dir;
+    const QString joined = dir.filePath(QStringLiteral("joined.pdf"));
+    output(QStringLiteral("pdfunite"), pdfs + QStringList{joined});
+    return QFileInfo::exists(joined) ? pdfPageTexts(joined) : QStringList();
 }

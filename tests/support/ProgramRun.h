@@ -17,7 +17,9 @@ struct ProgramRun {
     QString output;           // standard error and output, for the failure message
     bool scriptDone = false;  // the driver carried out every step
 
-    static ProgramRun start(const QString& folder, const QString& script, int timeoutSeconds = 60);
+    // Each step of the script may take a third of the time allowed: a start, or the web engine's,
+    // takes seconds on a loaded machine. Hang guards, not measures of speed.
+    static ProgramRun start(const QString& folder, const QString& script, int timeoutSeconds = 90);
 };
 
 // The same executable left running while the test acts from outside (on its folder, its files):
@@ -28,7 +30,7 @@ struct ProgramRun {
 //     ASSERT_TRUE(program.waitForDriver()) << program.output().toStdString();
 class RunningProgram {
 public:
-    RunningProgram(const QString& folder, const QString& script, int stepTimeoutSeconds = 20);
+    RunningProgram(const QString& folder, const QString& script, int stepTimeoutSeconds = 30);
     ~RunningProgram();
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;

@@ -30,24 +30,28 @@ RecordingPrinter::RecordingPrinter(const QStringList& printers, const QString& d
     // One line per job in lp.log: the arguments separated by the unit separator; the last argument
     // is the file, copied to jobN.pdf. As CUPS's lp in the C locale, it refuses a destination that
     // is not there (also every one while the scheduler is down), a missing default and a printer
-    // that rejects jobs; a stopped printer keeps its jobs waiting.
+    // that rejects jobs; a stopped printer keeps its jobs waiting. The shell's own words only, but
+    // for the copy: a run prints dozens of jobs, and each program started costs a loaded machine
+    // dearly.
     script(dir + QStringLiteral("/lp"),
            "#!/bin/sh\n"
-           "dir=$(dirname \"$0\")\n"
+           "dir=${0%/*}\n"
            "if [ -f \"$dir/fail\" ]; then echo 'lp: The printer or class does not exist.' >&2; exit 1; fi\n"
            "dest=''; prev=''\n"
            "for a in \"$@\"; do [ \"$prev\" = -d ] && dest=$a; prev=$a; done\n"
            "if [ -z \"$dest\" ]; then\n"
-           "  [ -f \"$dir/noscheduler\" ] || dest=$(cat \"$dir/default\")\n"
+           "  [ -f \"$dir/noscheduler\" ] || { [ -f \"$dir/default\" ] && read dest < \"$dir/default\"; }\n"
            "  if [ -z \"$dest\" ]; then echo 'lp: Error - No default destination.' >&2; exit 1; fi\n"
            "fi\n"
-           "if [ -f \"$dir/noscheduler\" ] || ! grep -qxF \"$dest\" \"$dir/printers\"; then\n"
-           "  echo 'lp: Error - The printer or class does not exist.' >&2; exit 1; fi\n"
+           "known=''\n"
+           "if [ ! -f \"$dir/noscheduler\" ] && [ -f \"$dir/printers\" ]; then\n"
+           "  while read p; do [ \"$p\" = \"$dest\" ] && known=1; done < \"$dir/printers\"; fi\n"
+           "if [ -z \"$known\" ]; then echo 'lp: Error - The printer or class does not exist.' >&2; exit 1; fi\n"
            "if [ -f \"$dir/reject-$dest\" ]; then\n"
            "  echo \"lp: Destination \\\"$dest\\\" is not accepting jobs.\" >&2; exit 1; fi\n"
-           "n=$(( $(cat \"$dir/count\" 2>/dev/null || echo 0) + 1 ))\n"
-           "if [ -f \"$dir/failafter\" ] && [ $n -gt $(cat \"$dir/failafter\") ]; then\n"
-           "  echo 'lp: Unable to print file: client-error-not-possible' >&2; exit 1; fi\n"
+           "n=0; [ -f \"$dir/count\" ] && read n < \"$dir/count\"; n=$((n + 1))\n"
+           "if [ -f \"$dir/failafter\" ]; then read most < \"$dir/failafter\"\n"
+           "  if [ $n -gt $most ]; then echo 'lp: Unable to print file: client-error-not-possible' >&2; exit 1; fi; fi\n"
            "echo $n > \"$dir/count\"\n"
            "line=''\n"
            "for a in \"$@\"; do line=\"$line$a\037\"; last=$a; done\n"
@@ -63,7 +67,7 @@ RecordingPrinter::RecordingPrinter(const QStringList& printers, const QString& d
     // whether it is enabled, each state's reason on an indented line after it.
     script(dir + QStringLiteral("/lpstat"),
            "#!/bin/sh\n"
-           "dir=$(dirname \"$0\")\n"
+           "dir=${0%/*}\n"
            "if [ -f \"$dir/noscheduler\" ]; then\n"
            "  case \"$1\" in -r) echo 'scheduler is not running'; exit 0 ;; -d) echo 'no system default destination'; exit 0 ;; esac\n"
            "  echo 'lpstat: Scheduler is not running.' >&2; exit 1\n"
