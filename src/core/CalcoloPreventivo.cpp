@@ -123,21 +123,15 @@ QVariant valoreDaTesto(const QString& testo, Genere genere, const QString& colon
 {
     switch (genere) {
     case Genere::Ore:
-    case Genere::OreFacoltative: {
-        if (testo.isEmpty())
-            return genere == Genere::Ore ? QVariant(0) : nulloIntero();
-        const auto ore = Numeri::Intero32(testo);
-        if (!ore)
-            nonConvertibile(colonna);
-        return QVariant(static_cast<int>(*ore));
-    }
+    case Genere::OreFacoltative:
     case Genere::Allievi: {
         if (testo.isEmpty())
-            return nulloIntero();
-        const auto allievi = Numeri::Intero16(testo);
-        if (!allievi)
+            return genere == Genere::Ore ? QVariant(0) : nulloIntero();
+        const std::optional<qint32> numero = genere == Genere::Allievi ? std::optional<qint32>(Numeri::Intero16(testo))
+                                                                       : Numeri::Intero32(testo);
+        if (!numero)
             nonConvertibile(colonna);
-        return QVariant(static_cast<int>(*allievi));
+        return QVariant(static_cast<int>(*numero));
     }
     case Genere::Importo: {
         if (testo.isEmpty())
@@ -167,17 +161,15 @@ bool senzaNull(Genere genere)
 
 struct ColonnaDerivata {
     QString colonna;
-    Genere genere;
     bool mostrata;   // the card shows the stored value when it opens the course (the others it works out)
 };
 
 const QList<ColonnaDerivata>& tabellaDerivate()
 {
     static const QList<ColonnaDerivata> colonne = [] {
-        QList<ColonnaDerivata> c{{QStringLiteral("TotOreIter"), Genere::Ore, true},
-                                 {QStringLiteral("ParamOre"), Genere::Ore, false}};
+        QList<ColonnaDerivata> c{{QStringLiteral("TotOreIter"), true}, {QStringLiteral("ParamOre"), false}};
         for (int v = 0; v < NumeroVoci; ++v)
-            c.append({QStringLiteral("Param7%1").arg(v), Genere::Importo, false});
+            c.append({QStringLiteral("Param7%1").arg(v), false});
         return c;
     }();
     return colonne;

@@ -49,11 +49,7 @@ void baseDatiMancante()
     platform::endProgram(0);
 }
 
-// The database that [BaseDati] Database names is there but cannot be opened. The box names the
-// file and the setting, and says what to do: a file that is no database of the program (another
-// file, a damaged one) is chosen again at the next start on 'Sì', as a missing one is; a database
-// of the program that cannot be opened now (another workstation holds it, permissions) is told with
-// the reason, and the installation stays.
+// Which setting names the database, for the boxes that name the database.
 QString impostazioneBaseDati()
 {
     return QStringLiteral("Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di "
@@ -76,14 +72,18 @@ QString impostazioneBaseDati()
     platform::endProgram(0);
 }
 
+// The database that [BaseDati] Database names is there but cannot be opened. The box names the
+// file and the setting, and says what to do: a file that is no database of the program (another
+// file, a damaged one) is chosen again at the next start on 'Sì', as a missing one is; a database
+// of the program that cannot be opened now (another workstation holds it, permissions) is told with
+// the reason, and the installation stays.
 void baseDatiNonApribile(const Errore& errore)
 {
     const QString file = PercorsoDatabase();
-    const QString impostazione = impostazioneBaseDati();
     const QString motivo = MotivoBaseDatiNonValida(file, file);
     if (motivo.isEmpty()) {
         platform::MsgBox(QStringLiteral("Impossibile aprire la base dati ") + file + QLatin1Char('.') + kCrLf
-                             + errore.descrizione() + kCrLf + kCrLf + impostazione + kCrLf + kCrLf
+                             + errore.descrizione() + kCrLf + kCrLf + impostazioneBaseDati() + kCrLf + kCrLf
                              + QStringLiteral("Il programma verrà terminato."),
                          platform::Msg::Critical, QStringLiteral("Imposta base dati"));
         platform::endProgram(0);

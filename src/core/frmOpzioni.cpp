@@ -233,9 +233,9 @@ void frmOpzioni::SalvaOpzioni()
         ini.setNomeFile(QStringLiteral("QUORVA.INI"));
         // Type and database in one replacement of the file: a type written beside the old database
         // would open a shared database exclusively at the next start.
-        const bool scritta = Impostazioni::scriviInsieme(
-            ini, {{Impostazioni::Tipo, optMultiutenza->isChecked() ? QStringLiteral("Multiutenza") : QStringLiteral("StandAlone")},
-                  {Impostazioni::Database, txtDatabase->text()}});
+        const QString tipo = optMultiutenza->isChecked() ? QStringLiteral("Multiutenza") : QStringLiteral("StandAlone");
+        const bool scritta
+            = Impostazioni::scriviInsieme(ini, {{Impostazioni::Tipo, tipo}, {Impostazioni::Database, txtDatabase->text()}});
         if (scritta) {
             MsgBox(QStringLiteral("Sono state modificate delle impostazioni di installazione.\r\n"
                                   "E' necessario riavviare l'applicativo."),

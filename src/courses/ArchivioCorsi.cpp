@@ -27,15 +27,14 @@ QString anno(platform::Database& db, const QString& sql, const QVariantList& val
     return q.value(0).toString();
 }
 
-// The five key columns of a course's row, in the order of ChiaveCorso.
+} // namespace
+
 const QStringList& ColonneChiave()
 {
     static const QStringList colonne{QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
                                      QStringLiteral("SedeInteressata"), QStringLiteral("Corso")};
     return colonne;
 }
-
-} // namespace
 
 QString CondizioneCorso()
 {

@@ -32,6 +32,8 @@ struct Sede {
 // The condition on the five key columns of a course's rows ("NumDoma = ? AND ... AND Corso = ?"),
 // shared by every table keyed by course, and its values in that order.
 QString CondizioneCorso();
+// The five key columns of a course's row, in the order of ChiaveCorso.
+const QStringList& ColonneChiave();
 QVariantList ChiaveCorso(const Sede& sede, const QString& corso);
 // The same five columns as a recordset's filter: the whole key of the course's rows, which their
 // index serves (the site's columns alone leave every course of the application to be read).

@@ -31,9 +31,7 @@ VerificaCorso::Contesto Contesto(platform::Database& db, const ArchivioCorsi::Se
 std::optional<Rifiuto> Verifica(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
                                 const Scheda& s)
 {
-    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"),
-                                      {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
-                                       QStringLiteral("SedeInteressata"), QStringLiteral("Corso")},
+    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(),
                                       ArchivioCorsi::ChiaveCorso(sede, corso));
     if (!q.next())
         return std::nullopt;
