@@ -37,11 +37,20 @@ namespace Msg = platform::Msg;
 namespace {
 
 const QString kAccesso = QStringLiteral("Accesso concorrente");
+const QString kVerifica = QStringLiteral("Verifica Dati");
 
-// A C.A.P. needs a municipality (VerificaSedeLegale): the two are one group of the store into the
-// site row and the registry's component, so that a merge with another workstation's change never
-// keeps one side's C.A.P. beside the other side's missing municipality.
-const ColonneLegate CapComune{{QStringLiteral("CodComune"), QStringLiteral("Cap")}};
+// How the one question of a Salva names its two rows.
+const RigheSalvate kRigheSede{QStringLiteral("nella sede legale della domanda e in quella dell'anagrafe dell'operatore"),
+                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
+
+QString testoCasella(const QWidget* c)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(c))
+        return TestoCampo(e);
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(c))
+        return t->toPlainText();
+    return QString();
+}
 
 QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo, bool bloccata = false)
 {
@@ -216,31 +225,79 @@ void FrmSedeLeg::MostraSedeLegale()
     }
 }
 
+// The check's rules in their order, each with the columns of the site row it reads through the
+// boxes that show them: the store's groups are made from these declarations, so that a merge
+// with another workstation's change takes whole, from one side, whatever a rule reads together.
+const QList<FrmSedeLeg::Regola>& FrmSedeLeg::regole()
+{
+    static const QList<Regola> tabella{
+        // With the seat's number, which is the row's key: no store changes it.
+        {{QStringLiteral("Denominazione")},
+         [](FrmSedeLeg& w, const LetturaRegola& c) {
+             if (!testoCasella(c(QStringLiteral("Denominazione"))).isEmpty() && !w.lblComponente->text().isEmpty())
+                 return true;
+             const QVariant componente = DE().rs(QStringLiteral("QryDomandeSedLeg")).value(QStringLiteral("Componente"));
+             if (componente.isValid() && !componente.isNull())
+                 MsgBox(QStringLiteral("Inserire denominazione della Sede Legale"), Msg::Critical, kVerifica);
+             c(QStringLiteral("Denominazione"))->setFocus();
+             return false;
+         }},
+        {{QStringLiteral("Cap")},
+         [](FrmSedeLeg&, const LetturaRegola& c) {
+             const QString cap = testoCasella(c(QStringLiteral("Cap")));
+             if (cap.isEmpty() || cap.trimmed().size() == 5)
+                 return true;
+             MsgBox(QStringLiteral("C.A.P. non valido"), Msg::Critical, kVerifica);
+             c(QStringLiteral("Cap"))->setFocus();
+             return false;
+         }},
+        // A C.A.P. needs a municipality.
+        {{QStringLiteral("Cap"), QStringLiteral("CodComune")},
+         [](FrmSedeLeg&, const LetturaRegola& c) {
+             if (testoCasella(c(QStringLiteral("Cap"))).isEmpty() || !testoCasella(c(QStringLiteral("CodComune"))).isEmpty())
+                 return true;
+             MsgBox(QStringLiteral("Indicare, oltre al C.A.P., anche il comune, oppure cancellare il C.A.P."),
+                    Msg::Critical, kVerifica);
+             c(QStringLiteral("CodComune"))->setFocus();
+             return false;
+         }},
+        {{QStringLiteral("Email")},
+         [](FrmSedeLeg&, const LetturaRegola& c) {
+             auto* email = qobject_cast<QLineEdit*>(c(QStringLiteral("Email")));
+             if (TestoCampo(email).isEmpty())
+                 return true;
+             ControllaEmail(email);
+             return gEmailValida;
+         }},
+    };
+    return tabella;
+}
+
+const ColonneLegate& FrmSedeLeg::gruppiDelleRegole()
+{
+    static const ColonneLegate gruppi = GruppiDelleRegole(regole());
+    return gruppi;
+}
+
+// The box that shows a column of the site row; the municipality is shown by its name.
+QWidget* FrmSedeLeg::casellaDi(const QString& colonna) const
+{
+    const std::pair<const char*, QWidget*> caselle[] = {
+        {"Denominazione", txtDenominazione}, {"CodComune", txtComDes},   {"Cap", txtCap},
+        {"Indirizzo", txtIndirizzo},         {"StatoEstero", txtStatoEstero}, {"CittaEstero", txtCittaEstero},
+        {"Tel", txtTel},                     {"Fax", txtFax},           {"Email", txtPostaElettronica},
+        {"Riferimento", txtRiferimento},
+    };
+    for (const auto& [nome, c] : caselle) {
+        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
 bool FrmSedeLeg::VerificaSedeLegale()
 {
-    const QString titolo = QStringLiteral("Verifica Dati");
-    if (txtDenominazione->toPlainText().isEmpty() || lblComponente->text().isEmpty()) {
-        const QVariant componente = DE().rs(QStringLiteral("QryDomandeSedLeg")).value(QStringLiteral("Componente"));
-        if (componente.isValid() && !componente.isNull())
-            MsgBox(QStringLiteral("Inserire denominazione della Sede Legale"), Msg::Critical, titolo);
-        txtDenominazione->setFocus();
-        return false;
-    }
-    if (!TestoCampo(txtCap).isEmpty() && TestoCampo(txtCap).trimmed().size() != 5) {
-        MsgBox(QStringLiteral("C.A.P. non valido"), Msg::Critical, titolo);
-        txtCap->setFocus();
-        return false;
-    }
-    if (!TestoCampo(txtCap).isEmpty() && TestoCampo(txtComDes).isEmpty()) {
-        MsgBox(QStringLiteral("Indicare, oltre al C.A.P., anche il comune, oppure cancellare il C.A.P."), Msg::Critical,
-               titolo);
-        txtComDes->setFocus();
-        return false;
-    }
-    if (TestoCampo(txtPostaElettronica).isEmpty())
-        return true;
-    ControllaEmail(txtPostaElettronica);
-    return gEmailValida;
+    return VerificaRegole(*this, regole(), [this](const QString& colonna) { return casellaDi(colonna); });
 }
 
 bool FrmSedeLeg::SedeLegaleNonModificata() const
@@ -254,101 +311,34 @@ bool FrmSedeLeg::SedeLegaleNonModificata() const
            && TestoCampo(txtPostaElettronica) == v("Email");
 }
 
-namespace {
-
-enum class EsitoRiga { Fatto, NonCompletato, Chiuso, Riprova, Stampata };
-
-// Only the columns that differ from the value read are written, where the row still holds what
-// the window read: the application's row and the registry's copy alike, so that a change made to
-// the copy through another application of the operator is put to the user, not overwritten.
-// A row deleted meanwhile is offered for re-insertion with its key and the columns, unless the
-// application itself was deleted; a row changed meanwhile in the same columns is put to the user.
-EsitoRiga salvaRiga(const RigaDaAggiornare& riga, const std::function<void()>& rimostra)
-{
-    platform::Database& db = DE().CorsiDB;
-    const QStringList& chiavi = riga.chiavi;
-    const QVariantList& valori = riga.valoriChiave;
-    try {
-        if (AggiornaRiga(db, riga) == EsitoAggiornamento::Ricaricato) {
-            rimostra();
-            return EsitoRiga::NonCompletato;
-        }
-        return EsitoRiga::Fatto;
-    } catch (const Errore& e) {
-        if (e.numero() == ErroreDomandaStampata) {
-            AvvisaDomandaStampata();
-            return EsitoRiga::Stampata;
-        }
-        if (e.numero() != Errore::RecordModificato)
-            return ChiediRiprova(e) ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
-    }
-    if (!DomandaPresente(db, gNumDoma)) {
-        AvvisaDomandaCancellata();
-        return EsitoRiga::Chiuso;
-    }
-    const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
-                                        "utente.\r\nReinserire il record?"),
-                         Msg::YesNo + Msg::Exclamation, kAccesso);
-    try {
-        const bool presente = platform::rowExists(db, riga.tabella, chiavi, valori);
-        if (r == Msg::Yes) {
-            // The application may have been printed while the question was open: the mark is
-            // read in the transaction of the re-insert, as in every other store.
-            platform::Database::Transaction transazione(db);
-            VerificaDomandaNonStampata(db, gNumDoma);
-            if (presente) {
-                platform::updateRow(db, riga.tabella, chiavi, valori, riga.colonne, true);
-            } else {
-                QStringList colonne = chiavi;
-                QVariantList dati = valori;
-                for (const platform::ColumnEdit& c : riga.colonne) {
-                    if (!colonne.contains(c.column, Qt::CaseInsensitive)) {
-                        colonne << c.column;
-                        dati << c.value;
-                    }
-                }
-                db.exec(QStringLiteral("INSERT INTO ") + riga.tabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", "))
-                            + QStringLiteral(") VALUES (") + QStringList(dati.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                            + QLatin1Char(')'),
-                        dati);
-            }
-            transazione.commit();
-            MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
-            return EsitoRiga::Fatto;
-        }
-        if (!presente) {
-            MsgBox(QStringLiteral("ATTENZIONE: non ci sono più Componenti per l'Operatore selezionato. Impossibile "
-                                  "continuare la sessione di lavoro. Contattare il servizio di assistenza Z.E.T. "
-                                  "riportando questo messaggio."),
-                   Msg::Critical, QStringLiteral("Nessun Componente!"));
-            platform::endProgram();
-        }
-        rimostra();
-        return EsitoRiga::NonCompletato;
-    } catch (const Errore& e) {
-        if (e.numero() == ErroreDomandaStampata) {
-            AvvisaDomandaStampata();
-            return EsitoRiga::Stampata;
-        }
-        return ChiediRiprova(e) ? EsitoRiga::Riprova : EsitoRiga::Chiuso;
-    }
-}
-
-} // namespace
-
+// One Salva writes the application's site row and the registry's component row together, in one
+// transaction: only the columns that differ from the value read, where each row still holds what
+// the window read of it, so that a change made to the component through another application of
+// the operator is put to the user, not overwritten; one question for both, whose answer holds for
+// both. The window then shows the seat as stored.
 bool FrmSedeLeg::SalvaSedeLegale()
 {
+    const QList<platform::ColumnEdit> sede = modificheSede();
     // What the user changed, against the application's row as the window read it: the registry's
-    // copy takes the same changes once the row is stored.
-    const QList<platform::ColumnEdit> modifiche = SoloModifiche(modificheSede());
+    // copy takes the same changes.
+    const QList<platform::ColumnEdit> modifiche = SoloModifiche(sede);
     for (;;) {
-        Esito esito = salvaSito(modifiche);
-        if (esito == Esito::Fatto) {
-            // The window shows what is stored now, another workstation's changes to the other data
-            // included, so that they are not taken for the user's at the next save.
-            DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
-            MostraSedeLegale();
-            esito = salvaComponente(modifiche);
+        Esito esito = Esito::Fatto;
+        try {
+            Insieme insieme;
+            insieme.copie = {rigaComponente(modifiche)};
+            insieme.righe = kRigheSede;
+            if (AggiornaRiga(DE().CorsiDB, rigaSito(modifiche), [this] { mostraSalvato(); }, insieme)
+                == EsitoAggiornamento::Ricaricato)
+                return false;
+            return true;
+        } catch (const Errore& e) {
+            if (e.numero() == ErroreDomandaStampata)
+                esito = Esito::Stampata;
+            else if (e.numero() == Errore::RecordModificato)
+                esito = rigaSparita(sede);
+            else
+                esito = ChiediRiprova(e) ? Esito::Riprova : Esito::Chiuso;
         }
         switch (esito) {
         case Esito::Fatto: return true;
@@ -356,6 +346,7 @@ bool FrmSedeLeg::SalvaSedeLegale()
         case Esito::Chiuso: chiudi(); return false;
         case Esito::NonCompletato: return false;
         case Esito::Stampata:
+            AvvisaDomandaStampata();
             conTrappola([] { DE().rs(QStringLiteral("QryDomandeSedLeg")).requery(); });
             // A seat deleted elsewhere and not put back has nothing left to show.
             if (DE().rs(QStringLiteral("QryDomandeSedLeg")).recordCount() == 0) {
@@ -368,6 +359,106 @@ bool FrmSedeLeg::SalvaSedeLegale()
             return false;
         }
     }
+}
+
+// The site row or the registry's component was deleted at another workstation: offered back, both
+// rows in one transaction, the missing ones whole (the seat as the window shows it), unless the
+// application itself was deleted.
+FrmSedeLeg::Esito FrmSedeLeg::rigaSparita(const QList<platform::ColumnEdit>& sede)
+{
+    platform::Database& db = DE().CorsiDB;
+    if (!DomandaPresente(db, gNumDoma)) {
+        AvvisaDomandaCancellata();
+        return Esito::Chiuso;
+    }
+    const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
+                                        "utente.\r\nReinserire il record?"),
+                         Msg::YesNo + Msg::Exclamation, kAccesso);
+    try {
+        RigaDaAggiornare sito = rigaSito(SoloModifiche(sede));
+        RigaDaAggiornare componente = rigaComponente(SoloModifiche(sede));
+        const bool senzaSito = !platform::rowExists(db, sito.tabella, sito.chiavi, sito.valoriChiave);
+        const bool senzaComponente = !platform::rowExists(db, componente.tabella, componente.chiavi, componente.valoriChiave);
+        if (r != Msg::Yes) {
+            if (senzaSito || senzaComponente) {
+                MsgBox(QStringLiteral("ATTENZIONE: non ci sono più Componenti per l'Operatore selezionato. Impossibile "
+                                      "continuare la sessione di lavoro. Contattare il servizio di assistenza Z.E.T. "
+                                      "riportando questo messaggio."),
+                       Msg::Critical, QStringLiteral("Nessun Componente!"));
+                platform::endProgram();
+            }
+            mostraSalvato();
+            return Esito::NonCompletato;
+        }
+        // A row put back holds the whole seat as the window shows it; the store then finds in it
+        // what it writes. A row still there takes the changes as in any store.
+        const auto daReinserire = [&sede](RigaDaAggiornare riga) {
+            QList<platform::ColumnEdit> intera;
+            for (const platform::ColumnEdit& c : riga.colonne) {
+                if (!c.column.compare(QLatin1String("GrupOpe"), Qt::CaseInsensitive)
+                    || !c.column.compare(QLatin1String("Operatore"), Qt::CaseInsensitive))
+                    intera.append({c.column, c.value, c.value});
+            }
+            // A box that shows a Null as empty leaves it Null.
+            for (const platform::ColumnEdit& c : sede) {
+                const QVariant valore = VuotoPerNull(c.read, c.value) ? c.read : c.value;
+                intera.append({c.column, valore, valore});
+            }
+            riga.colonne = intera;
+            return riga;
+        };
+        if (senzaSito)
+            sito = daReinserire(sito);
+        if (senzaComponente)
+            componente = daReinserire(componente);
+        Insieme insieme;
+        insieme.copie = {componente};
+        insieme.righe = kRigheSede;
+        insieme.scrivi = [&](platform::Database& d) {
+            if (senzaSito)
+                inserisci(d, sito);
+            if (senzaComponente)
+                inserisci(d, componente);
+        };
+        if (AggiornaRiga(db, sito, [this] { mostraSalvato(); }, insieme) == EsitoAggiornamento::Ricaricato)
+            return Esito::NonCompletato;
+        MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
+        return Esito::Fatto;
+    } catch (const Errore& e) {
+        if (e.numero() == ErroreDomandaStampata)
+            return Esito::Stampata;
+        return ChiediRiprova(e) ? Esito::Riprova : Esito::Chiuso;
+    }
+}
+
+// A row put back: its key and its columns.
+void FrmSedeLeg::inserisci(platform::Database& db, const RigaDaAggiornare& riga)
+{
+    QStringList colonne = riga.chiavi;
+    QVariantList dati = riga.valoriChiave;
+    for (const platform::ColumnEdit& c : riga.colonne) {
+        if (!colonne.contains(c.column, Qt::CaseInsensitive)) {
+            colonne << c.column;
+            dati << c.value;
+        }
+    }
+    // The names come from this window's own lists, never from data; every value is bound.
+    db.exec(QStringLiteral("INSERT INTO ") + riga.tabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", "))
+                + QStringLiteral(") VALUES (") + QStringList(dati.size(), QStringLiteral("?")).join(QStringLiteral(", "))
+                + QLatin1Char(')'),
+            dati);
+}
+
+// The window shows the seat as stored now, another workstation's changes to the other data
+// included, so that they are not taken for the user's at the next save.
+void FrmSedeLeg::mostraSalvato()
+{
+    conTrappola([this] {
+        DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
+        if (DE().rs(QStringLiteral("QryDomandeSedLeg")).recordCount() > 0)
+            MostraSedeLegale();
+        leggiComponente();
+    });
 }
 
 // The seat's own columns, written alike into the application's site row and the registry's
@@ -393,7 +484,7 @@ QList<platform::ColumnEdit> FrmSedeLeg::modificheSede() const
             colonna(QStringLiteral("Email"), TestoCampo(txtPostaElettronica))};
 }
 
-FrmSedeLeg::Esito FrmSedeLeg::salvaSito(const QList<platform::ColumnEdit>& modifiche)
+RigaDaAggiornare FrmSedeLeg::rigaSito(const QList<platform::ColumnEdit>& modifiche) const
 {
     RigaDaAggiornare riga;
     riga.tabella = QStringLiteral("CorsiSediInteressate");
@@ -403,27 +494,19 @@ FrmSedeLeg::Esito FrmSedeLeg::salvaSito(const QList<platform::ColumnEdit>& modif
     riga.colonne = {{QStringLiteral("GrupOpe"), rs.value(QStringLiteral("GrupOpe")), gGrupOpe},
                     {QStringLiteral("Operatore"), rs.value(QStringLiteral("Operatore")), gOperatore.toLongLong()}};
     riga.colonne += modifiche;
-    riga.legate = CapComune;
-    const EsitoRiga e = salvaRiga(riga, [this] {
-        DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
-        MostraSedeLegale();
-    });
-    return static_cast<Esito>(e);
+    riga.legate = gruppiDelleRegole();
+    return riga;
 }
 
-FrmSedeLeg::Esito FrmSedeLeg::salvaComponente(const QList<platform::ColumnEdit>& modifiche)
+RigaDaAggiornare FrmSedeLeg::rigaComponente(const QList<platform::ColumnEdit>& modifiche) const
 {
     RigaDaAggiornare riga;
     riga.tabella = QStringLiteral("CorsiCompo");
     riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")};
     riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong(), lblComponente->text().toLongLong()};
-    riga.colonne = ModificheCopia(modifiche, mComponenteLetto, CapComune);
-    riga.legate = CapComune;
-    // The window shows the application's copy, which is already stored: nothing to show again.
-    const EsitoRiga e = salvaRiga(riga, [] {});
-    if (e == EsitoRiga::Fatto || e == EsitoRiga::NonCompletato)
-        conTrappola([this] { leggiComponente(); });
-    return static_cast<Esito>(e);
+    riga.colonne = ModificheCopia(modifiche, mComponenteLetto, gruppiDelleRegole());
+    riga.legate = gruppiDelleRegole();
+    return riga;
 }
 
 void FrmSedeLeg::leggiComponente()

@@ -49,8 +49,11 @@ public:
 
     void MostraSedeLegale();
     bool VerificaSedeLegale();
+    // The groups of the store: the columns that the check's rules read together.
+    static const ColonneLegate& gruppiDelleRegole();
     bool SedeLegaleNonModificata() const;
-    // True only when both rows were stored (a deleted row re-inserted counts as stored).
+    // Stores the site row and the registry's component in one transaction, with at most one
+    // question. True only when both rows were stored (a deleted row re-inserted counts as stored).
     bool SalvaSedeLegale();
     // The checks and, when they pass, the save; the real outcome of both.
     bool VerificaSalvaSedeLegale();
@@ -64,9 +67,16 @@ public:
 
 private:
     enum class Esito { Fatto, NonCompletato, Chiuso, Riprova, Stampata };
-    Esito salvaSito(const QList<platform::ColumnEdit>& modifiche);
-    Esito salvaComponente(const QList<platform::ColumnEdit>& modifiche);
+    RigaDaAggiornare rigaSito(const QList<platform::ColumnEdit>& modifiche) const;
+    RigaDaAggiornare rigaComponente(const QList<platform::ColumnEdit>& modifiche) const;
+    Esito rigaSparita(const QList<platform::ColumnEdit>& sede);
+    static void inserisci(platform::Database& db, const RigaDaAggiornare& riga);
+    void mostraSalvato();
     void leggiComponente();
+    // The check's rules, each with the columns it reads (FrmSedeLeg.cpp).
+    using Regola = RegolaVerifica<FrmSedeLeg>;
+    static const QList<Regola>& regole();
+    QWidget* casellaDi(const QString& colonna) const;
     CopiaLetta mComponenteLetto;   // the registry's row as read with the application's: what its store matches
     QList<platform::ColumnEdit> modificheSede() const;
     void chiudi();

@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using platform::Filter;
 using platform::MsgBox;
 using platform::Recordset;
@@ -71,6 +73,18 @@ QString testo(const QComboBox* c)
 {
     const QString t = c->currentText();
     return t.isNull() ? QStringLiteral("") : t;
+}
+
+// The text of a box of the check's rules, whatever its kind.
+QString testo(const QWidget* c)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(c))
+        return testo(e);
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(c))
+        return testo(t);
+    if (const auto* l = qobject_cast<const QComboBox*>(c))
+        return testo(l);
+    return QStringLiteral("");
 }
 
 QString BoolSN(bool valore)
@@ -476,10 +490,16 @@ void Operator::CaricaComboOperatore()
     prov.clearFilter();
 }
 
-void Operator::MostraOperatore()
+void Operator::MostraOperatore(const QSet<QString>& giaDetti)
 {
     mNonMostrati.clear();
     QStringList nonMostrati;
+    // A list that cannot show its stored value; the user is told of it once.
+    const auto nonMostrato = [&](const QComboBox* lista, const QString& nome) {
+        mNonMostrati.insert(lista->objectName());
+        if (!giaDetti.contains(lista->objectName()))
+            nonMostrati << nome;
+    };
     for (int tentativi = 0;; ++tentativi) {
         try {
             const Recordset& rs = rsDomande();
@@ -493,13 +513,11 @@ void Operator::MostraOperatore()
             if (vuoto(v("Descrizione"))) {
                 cmbTOper->setCurrentIndex(0);
                 if (!TestoCampo(v("TipoOper")).isEmpty()) {
-                    mNonMostrati.insert(cmbTOper->objectName());
-                    nonMostrati << QStringLiteral("Tipo Operatore");
+                    nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
                 }
             } else if (!selezionaVoce(cmbTOper, TestoCampo(v("TipoOper")) + QStringLiteral(" - ")
                                                     + TestoCampo(v("Descrizione")))) {
-                mNonMostrati.insert(cmbTOper->objectName());
-                nonMostrati << QStringLiteral("Tipo Operatore");
+                nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
             }
 
             lblCodFisc->setText(TestoCampo(v("CodFisc")));
@@ -512,8 +530,7 @@ void Operator::MostraOperatore()
                                           + TestoCampo(v("Denominazione")).left(35) + QStringLiteral(" - ")
                                           + TestoCampo(v("TipoCompo")) + QStringLiteral(" - ")
                                           + TestoCampo(v("QryCompo.Indirizzo")))) {
-                mNonMostrati.insert(cmbCorrispondenza->objectName());
-                nonMostrati << QStringLiteral("Componente responsabile della corrispondenza");
+                nonMostrato(cmbCorrispondenza, QStringLiteral("Componente responsabile della corrispondenza"));
             }
 
             txtLegNome->setText(TestoCampo(v("LegNome")));
@@ -545,13 +562,11 @@ void Operator::MostraOperatore()
             if (vuoto(v("DESCR_GRUPPO"))) {
                 cmbAEco->setCurrentIndex(0);
                 if (!vuoto(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
-                    mNonMostrati.insert(cmbAEco->objectName());
-                    nonMostrati << QStringLiteral("Attività Economica (ISTAT)");
+                    nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
                 }
             } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
                                                    + TestoCampo(v("DESCR_GRUPPO")))) {
-                mNonMostrati.insert(cmbAEco->objectName());
-                nonMostrati << QStringLiteral("Attività Economica (ISTAT)");
+                nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
             }
 
             {
@@ -568,8 +583,7 @@ void Operator::MostraOperatore()
             if (domProv.isEmpty()) {
                 cmbDomProv->setCurrentIndex(0);
             } else if (!selezionaVoce(cmbDomProv, domProv)) {
-                mNonMostrati.insert(cmbDomProv->objectName());
-                nonMostrati << QStringLiteral("Presentata alla Regione Alboria / alla Provincia di");
+                nonMostrato(cmbDomProv, QStringLiteral("Presentata alla Regione Alboria / alla Provincia di"));
             }
             txtDirettiva->setText(TestoCampo(v("Direttiva")));
             txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
@@ -679,85 +693,188 @@ bool Operator::VerificaSalvaOperatore()
     return SalvaOperatore();
 }
 
+bool Operator::rifiuta(const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda)
+{
+    MsgBox(messaggio, Msg::Critical, titolo);
+    // The tab comes to the front first: a control on a hidden tab cannot take the focus.
+    if (scheda >= 0)
+        SSTab1->setCurrentIndex(scheda);
+    if (fuoco && fuoco->isEnabled() && fuoco->isVisibleTo(this))
+        fuoco->setFocus();
+    return false;
+}
+
+bool Operator::richiedi(QWidget* casella, const QString& messaggio)
+{
+    if (ControllaObbligatorio(casella, messaggio))
+        return true;
+    SSTab1->setCurrentIndex(0);
+    if (casella->isEnabled())
+        casella->setFocus();
+    return false;
+}
+
+// The check's rules in their order, each with the columns of the application row it reads
+// through the boxes that show them: the store's groups are made from these declarations
+// (gruppiDelleRegole), so that a merge with another workstation's change takes whole, from one
+// side, whatever a rule reads together.
+const QList<Operator::Regola>& Operator::regole()
+{
+    static const QList<Regola> tabella{
+        {{QStringLiteral("DenominazioneOp")},
+         [](Operator& w, const LetturaRegola& c) {
+             return w.richiedi(c(QStringLiteral("DenominazioneOp")), QStringLiteral("Inserire denominazione operatore"));
+         }},
+        {{QStringLiteral("Corrispondenza")},
+         [](Operator& w, const LetturaRegola& c) {
+             return w.richiedi(c(QStringLiteral("Corrispondenza")),
+                               QStringLiteral("Inserire il componente responsabile della corrispondenza"));
+         }},
+        {{QStringLiteral("LegNome")},
+         [](Operator& w, const LetturaRegola& c) {
+             return w.richiedi(c(QStringLiteral("LegNome")), QStringLiteral("Inserire il legale rappresentante"));
+         }},
+        // The birthplace and the province taken with it (from the list of municipalities, or none
+        // for a foreign state, whose province box is then disabled).
+        {{QStringLiteral("LegComNasc"), QStringLiteral("LegProvNasc")},
+         [](Operator& w, const LetturaRegola& c) {
+             QWidget* comune = c(QStringLiteral("LegComNasc"));
+             QWidget* provincia = c(QStringLiteral("LegProvNasc"));
+             if (!testo(comune).isEmpty() && provincia->isEnabled() && testo(provincia).isEmpty())
+                 return w.rifiuta(QStringLiteral("Inserire la provincia di nascita del legale rappresentante"),
+                                  QStringLiteral("Verifica Dati"), provincia, 0);
+             if (!testo(provincia).isEmpty() && testo(comune).isEmpty())
+                 return w.rifiuta(QStringLiteral("Inserire il comune di nascita del legale rappresentante"),
+                                  QStringLiteral("Verifica Dati"), comune, 0);
+             return true;
+         }},
+        // The chamber of commerce's data, all or none.
+        {{QStringLiteral("ProvCCIAA"), QStringLiteral("CodCCIAA"), QStringLiteral("AnnoCCIAA")},
+         [](Operator& w, const LetturaRegola& c) {
+             const int pieni = !testo(c(QStringLiteral("ProvCCIAA"))).isEmpty()
+                               + !testo(c(QStringLiteral("CodCCIAA"))).isEmpty()
+                               + !testo(c(QStringLiteral("AnnoCCIAA"))).isEmpty();
+             if (pieni != 0 && pieni != 3)
+                 return w.rifiuta(QStringLiteral("Inserire tutti i dati relativi alla CCIAA"),
+                                  QStringLiteral("Verifica dati"), c(QStringLiteral("ProvCCIAA")), 1);
+             return true;
+         }},
+        // The legal representative's birth date, checked as one date.
+        {{QStringLiteral("LegGGNasc"), QStringLiteral("LegMMNasc"), QStringLiteral("LegAAAANasc")},
+         [](Operator& w, const LetturaRegola& c) {
+             const QString nascita = testo(c(QStringLiteral("LegGGNasc"))) + QLatin1Char('-')
+                                     + testo(c(QStringLiteral("LegMMNasc"))) + QLatin1Char('-')
+                                     + testo(c(QStringLiteral("LegAAAANasc")));
+             if (nascita != QLatin1String("--") && !ControllaDataS(nascita, QStringLiteral("-")))
+                 return w.rifiuta(QStringLiteral("Data di nascita del legale\r\nrappresentante non valida"),
+                                  QStringLiteral("Verifica dati"), c(QStringLiteral("LegGGNasc")), 0);
+             return true;
+         }},
+        // The previous application's date, checked as one date.
+        {{QStringLiteral("GGPrece"), QStringLiteral("MMPrece"), QStringLiteral("AAAAPrece")},
+         [](Operator& w, const LetturaRegola& c) {
+             const QString gg = testo(c(QStringLiteral("GGPrece")));
+             const QString mm = testo(c(QStringLiteral("MMPrece")));
+             const QString aaaa = testo(c(QStringLiteral("AAAAPrece")));
+             if (gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa == QLatin1String("--"))
+                 return true;
+             if (!QDate(aaaa.toInt(), mm.toInt(), gg.toInt()).isValid())
+                 return w.rifiuta(QStringLiteral("Data domanda precedente non valida "), QStringLiteral("Verifica dati"),
+                                  c(QStringLiteral("GGPrece")), 1);
+             if (aaaa.toInt() <= 1900)
+                 return w.rifiuta(QStringLiteral("Data domanda precedente non valida: l'anno deve essere maggiore di 1900"),
+                                  QStringLiteral("Verifica dati"), c(QStringLiteral("AAAAPrece")), 1);
+             return true;
+         }},
+        // The previous application's seven data, all or none.
+        {{QStringLiteral("DomPrece"), QStringLiteral("GGPrece"), QStringLiteral("MMPrece"), QStringLiteral("AAAAPrece"),
+          QStringLiteral("DomProv"), QStringLiteral("Direttiva"), QStringLiteral("AnnoDirettiva")},
+         [](Operator& w, const LetturaRegola& c) {
+             int pieni = 0;
+             for (const char* colonna : {"DomPrece", "GGPrece", "MMPrece", "AAAAPrece", "DomProv", "Direttiva", "AnnoDirettiva"})
+                 pieni += !testo(c(QString::fromLatin1(colonna))).isEmpty();
+             if (pieni != 0 && pieni != 7)
+                 return w.rifiuta(QStringLiteral("Per i dati riguardanti l'eventuale domanda precedente è obbligatorio\r\n"
+                                                 "compilare tutti i campi o non compilarne nessuno."),
+                                  QStringLiteral("Verifica dati"), nullptr, -1);
+             return true;
+         }},
+        {{QStringLiteral("AnnoDirettiva")},
+         [](Operator& w, const LetturaRegola& c) {
+             const QString anno = testo(c(QStringLiteral("AnnoDirettiva")));
+             if (!anno.isEmpty() && anno.toInt() <= 1900)
+                 return w.rifiuta(QStringLiteral("Anno Gestione della Direttiva su cui è stata presentata la domanda "
+                                                 "precedente non valido: deve essere maggiore di 1900"),
+                                  QStringLiteral("Verifica dati"), c(QStringLiteral("AnnoDirettiva")), 1);
+             return true;
+         }},
+        // The association's box against its components, which are rows of another table (read
+        // when the user saves, not a column of this row).
+        {{QStringLiteral("ATIATS")},
+         [](Operator& w, const LetturaRegola& c) {
+             const bool ats = qobject_cast<QCheckBox*>(c(QStringLiteral("ATIATS")))->isChecked();
+             const qint16 componenti = w.ContaComponentiATS();
+             if (ats && componenti < 2) {
+                 MsgBox(QStringLiteral("La struttura della ATS non è completa."));
+                 w.SSTab1->setCurrentIndex(0);
+                 return false;
+             }
+             if (!ats && componenti > 0) {
+                 MsgBox(QStringLiteral("E' presente una struttura ATS senza che questa sia stata selezionata. "
+                                       "Rimuoverne le componenti o spuntare la casella relativa."));
+                 w.SSTab1->setCurrentIndex(0);
+                 return false;
+             }
+             return true;
+         }},
+    };
+    return tabella;
+}
+
+const ColonneLegate& Operator::gruppiDelleRegole()
+{
+    static const ColonneLegate gruppi = GruppiDelleRegole(regole());
+    return gruppi;
+}
+
 bool Operator::VerificaOperatore()
 {
-    auto fallisce = [this](const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda) {
-        MsgBox(messaggio, Msg::Critical, titolo);
-        // The tab comes to the front first: a control on a hidden tab cannot take the focus.
-        if (scheda >= 0)
-            SSTab1->setCurrentIndex(scheda);
-        if (fuoco && fuoco->isEnabled() && fuoco->isVisibleTo(this))
-            fuoco->setFocus();
-        return false;
+    return VerificaRegole(*this, regole(), [this](const QString& colonna) { return casellaDi(colonna); });
+}
+
+// The box of section 1 that shows a column of the application row (none for the columns it
+// does not show).
+QWidget* Operator::casellaDi(const QString& colonna) const
+{
+    for (const auto& [nome, c] : caselleTesto()) {
+        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    const std::pair<const char*, QWidget*> altre[] = {
+        {"DenominazioneOp", txtDenomi}, {"TipoOper", cmbTOper},   {"Corrispondenza", cmbCorrispondenza},
+        {"AttEcono", cmbAEco},          {"ATIATS", ckATI},        {"GGPrece", txtGGPrece},
+        {"MMPrece", txtMMPrece},        {"AAAAPrece", txtAAAAPrece}, {"DomProv", cmbDomProv},
+        {"DomPrece", txtDomPrece},      {"Direttiva", txtDirettiva}, {"AnnoDirettiva", txtAnnoDirettiva},
+        {"ContIBAN", txtContIBAN},
     };
-    auto obbligatorio = [this](QWidget* c, const QString& messaggio) {
-        if (ControllaObbligatorio(c, messaggio))
-            return true;
-        SSTab1->setCurrentIndex(0);
-        if (c->isEnabled())
-            c->setFocus();
-        return false;
+    for (const auto& [nome, c] : altre) {
+        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+// The plain boxes of the operator block, with the columns they show, in the order of the store.
+QList<std::pair<const char*, QLineEdit*>> Operator::caselleTesto() const
+{
+    return {
+        {"LegNome", txtLegNome},       {"LegComNasc", txtcomleg},  {"LegProvNasc", txtProvLeg},
+        {"LegGGNasc", txtGGLeg},       {"LegMMNasc", txtMMLeg},    {"LegAAAANasc", txtAAAALeg},
+        {"ContABI", txtContABI},       {"ContCAB", txtContCAB},    {"ContCIN", txtContCIN},
+        {"ContDesBanca", txtDesBanca}, {"ContAge", txtContAge},    {"ContIndirAge", txtIndirAge},
+        {"ContNumCC", txtNumCC},       {"ContIntCC", txtIntCC},    {"ProvCCIAA", txtProvCC},
+        {"CodCCIAA", txtCodCC},        {"AnnoCCIAA", txtAnnCC},
     };
-    if (!obbligatorio(txtDenomi, QStringLiteral("Inserire denominazione operatore")))
-        return false;
-    if (!obbligatorio(cmbCorrispondenza, QStringLiteral("Inserire il componente responsabile della corrispondenza")))
-        return false;
-    if (!obbligatorio(txtLegNome, QStringLiteral("Inserire il legale rappresentante")))
-        return false;
-    if (!testo(txtcomleg).isEmpty() && txtProvLeg->isEnabled() && testo(txtProvLeg).isEmpty())
-        return fallisce(QStringLiteral("Inserire la provincia di nascita del legale rappresentante"),
-                        QStringLiteral("Verifica Dati"), txtProvLeg, 0);
-    if (!testo(txtProvLeg).isEmpty() && testo(txtcomleg).isEmpty())
-        return fallisce(QStringLiteral("Inserire il comune di nascita del legale rappresentante"),
-                        QStringLiteral("Verifica Dati"), txtcomleg, 0);
-    {
-        const int pieni = !testo(txtProvCC).isEmpty() + !testo(txtCodCC).isEmpty() + !testo(txtAnnCC).isEmpty();
-        if (pieni != 0 && pieni != 3)
-            return fallisce(QStringLiteral("Inserire tutti i dati relativi alla CCIAA"), QStringLiteral("Verifica dati"),
-                            txtProvCC, 1);
-    }
-    const QString nascita = testo(txtGGLeg) + QLatin1Char('-') + testo(txtMMLeg) + QLatin1Char('-') + testo(txtAAAALeg);
-    if (nascita != QLatin1String("--") && !ControllaDataS(nascita, QStringLiteral("-")))
-        return fallisce(QStringLiteral("Data di nascita del legale\r\nrappresentante non valida"),
-                        QStringLiteral("Verifica dati"), txtGGLeg, 0);
-    const QString prece = testo(txtGGPrece) + QLatin1Char('-') + testo(txtMMPrece) + QLatin1Char('-') + testo(txtAAAAPrece);
-    if (prece != QLatin1String("--")) {
-        const QDate d(testo(txtAAAAPrece).toInt(), testo(txtMMPrece).toInt(), testo(txtGGPrece).toInt());
-        if (!d.isValid())
-            return fallisce(QStringLiteral("Data domanda precedente non valida "), QStringLiteral("Verifica dati"),
-                            txtGGPrece, 1);
-        if (testo(txtAAAAPrece).toInt() <= 1900)
-            return fallisce(QStringLiteral("Data domanda precedente non valida: l'anno deve essere maggiore di 1900"),
-                            QStringLiteral("Verifica dati"), txtAAAAPrece, 1);
-    }
-    {
-        const QString sette[] = {testo(txtDomPrece), testo(txtGGPrece),  testo(txtMMPrece),       testo(txtAAAAPrece),
-                                 testo(cmbDomProv),  testo(txtDirettiva), testo(txtAnnoDirettiva)};
-        int pieni = 0;
-        for (const QString& s : sette)
-            pieni += !s.isEmpty();
-        if (pieni != 0 && pieni != 7)
-            return fallisce(QStringLiteral("Per i dati riguardanti l'eventuale domanda precedente è obbligatorio\r\n"
-                                           "compilare tutti i campi o non compilarne nessuno."),
-                            QStringLiteral("Verifica dati"), nullptr, -1);
-    }
-    if (!testo(txtAnnoDirettiva).isEmpty() && testo(txtAnnoDirettiva).toInt() <= 1900)
-        return fallisce(QStringLiteral("Anno Gestione della Direttiva su cui è stata presentata la domanda precedente non "
-                                       "valido: deve essere maggiore di 1900"),
-                        QStringLiteral("Verifica dati"), txtAnnoDirettiva, 1);
-    const qint16 componenti = ContaComponentiATS();
-    if (ckATI->isChecked() && componenti < 2) {
-        MsgBox(QStringLiteral("La struttura della ATS non è completa."));
-        SSTab1->setCurrentIndex(0);
-        return false;
-    }
-    if (!ckATI->isChecked() && componenti > 0) {
-        MsgBox(QStringLiteral("E' presente una struttura ATS senza che questa sia stata selezionata. Rimuoverne le "
-                              "componenti o spuntare la casella relativa."));
-        SSTab1->setCurrentIndex(0);
-        return false;
-    }
-    return true;
 }
 
 // The operator block that the application row and the registry's master row share, as the
@@ -773,15 +890,7 @@ Operator::Valori Operator::valoriBloccoOperatore() const
     v.append({QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text()});
     if (!daConservare(cmbCorrispondenza))
         v.append({QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt())});
-    const std::pair<const QLineEdit*, const char*> caselle[] = {
-        {txtLegNome, "LegNome"},       {txtcomleg, "LegComNasc"},  {txtProvLeg, "LegProvNasc"},
-        {txtGGLeg, "LegGGNasc"},       {txtMMLeg, "LegMMNasc"},    {txtAAAALeg, "LegAAAANasc"},
-        {txtContABI, "ContABI"},       {txtContCAB, "ContCAB"},    {txtContCIN, "ContCIN"},
-        {txtDesBanca, "ContDesBanca"}, {txtContAge, "ContAge"},    {txtIndirAge, "ContIndirAge"},
-        {txtNumCC, "ContNumCC"},       {txtIntCC, "ContIntCC"},    {txtProvCC, "ProvCCIAA"},
-        {txtCodCC, "CodCCIAA"},        {txtAnnCC, "AnnoCCIAA"},
-    };
-    for (const auto& [casella, colonna] : caselle)
+    for (const auto& [colonna, casella] : caselleTesto())
         v.append({QString::fromLatin1(colonna), testo(casella)});
     if (!daConservare(cmbAEco)) {
         const int i = cmbAEco->currentIndex();
@@ -811,24 +920,6 @@ Operator::Valori Operator::valoriRigaDomanda() const
 
 namespace {
 
-// The columns that a rule of VerificaOperatore reads together: each set is a group of the store
-// into the application row and the master row, so that a merge with another workstation's change
-// takes it whole from one side, whose own check accepted it, and the row never holds a date or a
-// set of data that no window accepted.
-const ColonneLegate DatiLegati{
-    // The birthplace and the province taken with it (from the list of municipalities, or none for
-    // a foreign state).
-    {QStringLiteral("LegComNasc"), QStringLiteral("LegProvNasc")},
-    // The legal representative's birth date, checked as one date.
-    {QStringLiteral("LegGGNasc"), QStringLiteral("LegMMNasc"), QStringLiteral("LegAAAANasc")},
-    // The chamber of commerce's data, all or none.
-    {QStringLiteral("ProvCCIAA"), QStringLiteral("CodCCIAA"), QStringLiteral("AnnoCCIAA")},
-    // The previous application's seven data, all or none; its date, checked as one date, is
-    // three of them.
-    {QStringLiteral("DomPrece"), QStringLiteral("GGPrece"), QStringLiteral("MMPrece"), QStringLiteral("AAAAPrece"),
-     QStringLiteral("DomProv"), QStringLiteral("Direttiva"), QStringLiteral("AnnoDirettiva")},
-};
-
 QString colonnaMaster(const QString& colonnaDomanda)
 {
     return colonnaDomanda == QLatin1String("DenominazioneOp") ? QStringLiteral("Denominazione") : colonnaDomanda;
@@ -841,6 +932,11 @@ void scriviMaster(Recordset& rs, const QList<std::pair<QString, QVariant>>& valo
         rs.setValue(colonnaMaster(colonna), valore);
 }
 
+// How the one question of a Salva names its two rows.
+const RigheSalvate kRigheOperatore{
+    QStringLiteral("nella domanda e nei dati dell'operatore da cui partono le sue nuove domande"),
+    QStringLiteral("né nella domanda né nei dati dell'operatore")};
+
 } // namespace
 
 // What the user changed of the operator block, each column with the value the window read in the
@@ -852,7 +948,45 @@ QList<platform::ColumnEdit> Operator::modificheMaster() const
     QList<platform::ColumnEdit> modifiche;
     for (const auto& [colonna, valore] : valoriBloccoOperatore())
         modifiche.append({colonnaMaster(colonna), mRigaCaricata.value(colonna), valore});
-    return ModificheCopia(modifiche, mMasterLetto, DatiLegati);
+    return ModificheCopia(modifiche, mMasterLetto, gruppiDelleRegole());
+}
+
+// The operator's master row as a copy of the application row's store: matched on what the window
+// read of it, as the application row is.
+RigaDaAggiornare Operator::rigaMaster() const
+{
+    RigaDaAggiornare riga;
+    riga.tabella = QStringLiteral("CorsiOper");
+    riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")};
+    riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong()};
+    riga.colonne = modificheMaster();
+    riga.legate = gruppiDelleRegole();
+    return riga;
+}
+
+// The master row put back whole, in the transaction of the Salva: its key and the whole operator block.
+void Operator::inserisciMaster() const
+{
+    Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
+    if (rs.isOpen())
+        rs.close();
+    Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
+    f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
+    rs.setFilter(f);
+    try {
+        rs.openTable(QStringLiteral("CorsiOper"));
+        rs.addNew();
+        scriviMaster(rs, valoriBloccoOperatore());
+        rs.update();
+    } catch (const Errore&) {
+        if (rs.isOpen() && rs.editing())
+            rs.cancelUpdate();
+        rs.close();
+        rs.clearFilter();
+        throw;
+    }
+    rs.close();
+    rs.clearFilter();
 }
 
 void Operator::leggiMaster()
@@ -871,50 +1005,58 @@ void Operator::ricordaRiga()
     leggiMaster();
 }
 
-// Only what the window changed since it read the row is written, where the row still holds what
-// it read; a change that another workstation made meanwhile to the same data is put to the user.
+// One Salva writes the application row and the operator's master row together, in one
+// transaction: only what the window changed since it read them, where they still hold what it
+// read; a change that another workstation made meanwhile to the same data, in either of them, is
+// put to the user in one question, whose answer holds for both. The window then shows the row as
+// stored.
 bool Operator::SalvaOperatore()
 {
     Recordset& rs = rsDomande();
-    QList<platform::ColumnEdit> master;
-    enum class Riga { Salvata, Ricaricata, Reinserita } riga = Riga::Salvata;
+    // The master row: updated, put back whole (deleted elsewhere, and the user chose it back), or
+    // left as it is (deleted elsewhere, and the user chose not to).
+    enum class Master { Aggiorna, Reinserisci, Lascia } master = Master::Aggiorna;
     bool reinserire = false;
+    bool ricaricato = false;
     int tentativiDebug = 0;
     const EsitoSalvataggio salvataggio = RipetiSalvataggio(
         [&] {
-            if (!reinserire) {
-                master = modificheMaster();
-                ScriviValori(rs, valoriRigaDomanda());
-                riga = AggiornaRiga(rs, {}, {}, DatiLegati) == EsitoAggiornamento::Ricaricato ? Riga::Ricaricata
-                                                                                               : Riga::Salvata;
-                return;
+            Insieme insieme;
+            insieme.righe = kRigheOperatore;
+            if (master == Master::Aggiorna)
+                insieme.copie = {rigaMaster()};
+            else if (master == Master::Reinserisci)
+                insieme.scrivi = [this](platform::Database&) { inserisciMaster(); };
+            if (reinserire) {
+                // The row comes back whole: its key and the application's own columns as they were
+                // loaded, then this section's values.
+                rs.addNew();
+                for (auto it = mRigaCaricata.constBegin(); it != mRigaCaricata.constEnd(); ++it) {
+                    if (!vuoto(it.value()))
+                        rs.setValue(it.key(), it.value());
+                }
+                rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
             }
-            // The row comes back whole: its key and the application's own columns as they were
-            // loaded, then this section's values.
-            platform::Database::Transaction transazione(DE().CorsiDB);
-            VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
-            rs.addNew();
-            for (auto it = mRigaCaricata.constBegin(); it != mRigaCaricata.constEnd(); ++it) {
-                if (!vuoto(it.value()))
-                    rs.setValue(it.key(), it.value());
-            }
-            rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
             ScriviValori(rs, valoriRigaDomanda());
-            rs.update();
-            transazione.commit();
-            riga = Riga::Reinserita;
+            ricaricato = AggiornaRiga(rs, [this] { mostraSalvato(); }, insieme, gruppiDelleRegole())
+                         == EsitoAggiornamento::Ricaricato;
         },
         [&](const Errore& e) {
             if (rs.isOpen() && rs.editing())
                 rs.cancelUpdate();
-            const bool aggiornamento = !reinserire;
-            reinserire = false;
+            // A failed re-insert is put to the user; its retry stores the row as an update again.
+            const bool aggiornamento = !std::exchange(reinserire, false);
             if (aggiornamento && Switch::Debug() && tentativiDebug++ < 3) {
                 MsgBox(e.descrizione());
                 return DopoErrore::Riprova;
             }
             if (!aggiornamento || e.numero() != Errore::RecordModificato)
                 return DopoErrore::Chiedi;
+            // The application row is there: the master row is the one deleted elsewhere.
+            if (master == Master::Aggiorna && rs.isOpen() && !rs.bof() && !rs.eof() && rs.currentRowStored()) {
+                master = ChiediReinserimento() ? Master::Reinserisci : Master::Lascia;
+                return DopoErrore::Riprova;
+            }
             if (ChiediReinserimento()) {
                 reinserire = true;
                 return DopoErrore::Riprova;
@@ -936,16 +1078,20 @@ bool Operator::SalvaOperatore()
         chiudi();
         return false;
     }
-    if (riga == Riga::Ricaricata) {
-        MostraOperatore();
+    if (ricaricato)
         return false;
-    }
-    ricordaRiga();
-    mStatoCaricato = statoControlli();
-    const bool esito = salvaMaster(master);
-    if (riga == Riga::Reinserita)
+    if (reinserire || master == Master::Reinserisci)
         MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-    return esito;
+    return true;
+}
+
+// After a store, or the other workstation's values taken: the window shows the row as stored now
+// and counts it as unchanged. Only a list that can no longer show its stored value (another
+// workstation's) is told again.
+void Operator::mostraSalvato()
+{
+    const QSet<QString> prima = mNonMostrati;
+    MostraOperatore(prima);
 }
 
 // The application was printed at another workstation: the window shows the row as stored, read-only.
@@ -956,76 +1102,6 @@ void Operator::mostraStampata()
         MostraOperatore();
     PulsantiDomandaStampata();
     AbilitaControlli(false);
-}
-
-// The operator's master row takes the changes where it still holds what the window read in the
-// application row, as the application row does: a change made to the same data through another
-// application of the operator is put to the user. A row that has vanished is offered for
-// re-insertion with its key and the whole operator block.
-bool Operator::salvaMaster(const QList<platform::ColumnEdit>& modifiche)
-{
-    Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
-    int tentativiDebug = 0;
-    const auto chiudiRs = [&rs] {
-        if (rs.isOpen())
-            rs.close();
-        rs.clearFilter();
-    };
-    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-        [&] {
-            try {
-                AggiornaRiga(DE().CorsiDB, {QStringLiteral("CorsiOper"),
-                                            {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")},
-                                            {gGrupOpe, gOperatore.toLongLong()},
-                                            modifiche,
-                                            {},
-                                            DatiLegati});
-                // What the next store matches: the row as stored now.
-                leggiMaster();
-                return;
-            } catch (const Errore& e) {
-                if (e.numero() != Errore::RecordModificato)
-                    throw;
-            }
-            if (!ChiediReinserimento())
-                return;
-            platform::Database::Transaction transazione(DE().CorsiDB);
-            VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
-            chiudiRs();
-            Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
-            f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
-            rs.setFilter(f);
-            rs.openTable(QStringLiteral("CorsiOper"));
-            rs.addNew();
-            scriviMaster(rs, valoriBloccoOperatore());
-            rs.update();
-            transazione.commit();
-            chiudiRs();
-            leggiMaster();
-            MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-        },
-        [&](const Errore& e) {
-            if (rs.isOpen() && rs.editing())
-                rs.cancelUpdate();
-            if (Switch::Debug() && tentativiDebug++ < 3) {
-                MsgBox(e.descrizione());
-                return DopoErrore::Riprova;
-            }
-            chiudiRs();
-            return DopoErrore::Chiedi;
-        });
-    switch (salvataggio) {
-    case EsitoSalvataggio::Salvato:
-    case EsitoSalvataggio::Gestito:
-        return true;
-    case EsitoSalvataggio::Stampata:
-        mostraStampata();
-        return false;
-    case EsitoSalvataggio::Annullato:
-        break;
-    }
-    chiudi();
-    return false;
 }
 
 namespace {

@@ -90,7 +90,9 @@ public:
     QPushButton* cmdEsci = nullptr;
 
     void CaricaComboOperatore();
-    void MostraOperatore();
+    // Shows the application row; a list that cannot show its stored value is told to the user,
+    // but for those already told (their objectNames).
+    void MostraOperatore(const QSet<QString>& giaDetti = {});
     bool OperatoreNonModificato() const;
     void AbilitaControlli(bool abilita);
     void PulsantiModifica();
@@ -102,8 +104,12 @@ public:
     // a save abandoned in its error box and a deleted row not re-inserted all give false.
     bool VerificaSalvaOperatore();
     bool VerificaOperatore();
-    // Stores the window; true when both rows were stored (the master row: or left as it was at
-    // the user's choice). Cancel in its error box closes the window and gives false.
+    // The groups of the store: the columns that the check's rules read together.
+    static const ColonneLegate& gruppiDelleRegole();
+    // Stores the window: the application row and the operator's master row in one transaction,
+    // with at most one question; true when they were stored (the master row deleted elsewhere:
+    // put back, or left out at the user's choice). Cancel in its error box closes the window and
+    // gives false; the other workstation's values taken give false.
     bool SalvaOperatore();
     void VerificaLuogoNascita();
 
@@ -139,9 +145,19 @@ private:
     Valori valoriBloccoOperatore() const;
     Valori valoriRigaDomanda() const;
     QList<platform::ColumnEdit> modificheMaster() const;
+    RigaDaAggiornare rigaMaster() const;
+    void inserisciMaster() const;
     void ricordaRiga();
-    bool salvaMaster(const QList<platform::ColumnEdit>& modifiche);
+    void mostraSalvato();
     void mostraStampata();
+    // The check's rules, each with the columns it reads (Operator.cpp), and the store's groups
+    // made from them.
+    using Regola = RegolaVerifica<Operator>;
+    static const QList<Regola>& regole();
+    bool rifiuta(const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda);
+    bool richiedi(QWidget* casella, const QString& messaggio);
+    QWidget* casellaDi(const QString& colonna) const;
+    QList<std::pair<const char*, QLineEdit*>> caselleTesto() const;
     void leggiMaster();
     bool daConservare(const QComboBox* lista) const;
     QStringList statoControlli() const;

@@ -271,10 +271,8 @@ bool frmRiepDomanda::scrivi()
         }
         // An empty kind is stored as an empty text, also over a Null.
         rs.setValue(QStringLiteral("TipoRapporto"), codiceTipo());
-        if (AggiornaRiga(rs) == EsitoAggiornamento::Ricaricato) {
-            MostraRiepilogo();
+        if (AggiornaRiga(rs, [this] { MostraRiepilogo(); }) == EsitoAggiornamento::Ricaricato)
             return false;
-        }
     } catch (const Errore& e) {
         if (rs.isOpen() && rs.editing())
             rs.cancelUpdate();

@@ -10,6 +10,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <stdexcept>
+
 using platform::MsgBox;
 using platform::UpdateOutcome;
 namespace Msg = platform::Msg;
@@ -58,19 +61,24 @@ bool ChiediRiprova(const Errore& e, const QString& titolo)
     return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, titolo) == Msg::Retry;
 }
 
-bool ChiediConflitto()
+bool ChiediConflitto(const RigheSalvate& righe)
 {
     // The store may have set the busy pointer: the question comes with the ordinary one.
     platform::Busy::clear();
+    const QString dove = righe.tutte.isEmpty() ? QString() : QStringLiteral(", ") + righe.tutte;
+    const QString nulla = righe.nessuna.isEmpty() ? QString() : QStringLiteral("non si salva nulla, ") + righe.nessuna
+                                                                    + QStringLiteral("; ");
     return MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato modificato da un'altra postazione "
                                  "dopo che è stato letto: alcuni dei dati modificati qui sono stati cambiati anche là."
                                  "\r\n\r\nMantenere i dati inseriti qui?\r\n"
-                                 "Sì: i dati modificati qui sostituiscono quelli dell'altra postazione; gli altri dati "
-                                 "restano come li ha salvati l'altra postazione. Se i dati che ne risultano non "
-                                 "superano i controlli della finestra, non si salva nulla e la finestra li mostra per "
-                                 "correggerli.\r\n"
-                                 "No: si ricaricano i dati salvati dall'altra postazione e le modifiche fatte qui "
-                                 "vanno perse."),
+                                 "Sì: i dati modificati qui sostituiscono quelli dell'altra postazione")
+                      + dove
+                      + QStringLiteral("; gli altri dati restano come li ha salvati l'altra postazione. Se i dati che ne "
+                                       "risultano non superano i controlli della finestra, non si salva nulla e la "
+                                       "finestra li mostra per correggerli.\r\nNo: ")
+                      + nulla
+                      + QStringLiteral("si ricaricano i dati salvati dall'altra postazione e le modifiche fatte qui "
+                                       "vanno perse."),
                   Msg::YesNo + Msg::Exclamation, kAccesso)
         == Msg::Yes;
 }
@@ -113,70 +121,6 @@ EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva, const std
             if (!ChiediRiprova(e, titolo))
                 return EsitoSalvataggio::Annullato;
         }
-    }
-}
-
-EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void()>& insieme,
-                                const std::function<void()>& rileggiInsieme, const ColonneLegate& legate)
-{
-    // The fields whose value the window changed since it read the row.
-    const auto campiCambiati = [&rs] {
-        QStringList cambiati;
-        if (!rs.editing() || rs.addingNew())
-            return cambiati;
-        const QStringList campi = rs.fieldNames();
-        for (int i = 0; i < campi.size(); ++i) {
-            if (rs.value(i) != rs.originalValue(campi[i]))
-                cambiati << campi[i];
-        }
-        return cambiati;
-    };
-    // The other fields of the groups that the change touches.
-    const auto altriDelGruppo = [&rs, &legate](const QStringList& cambiati) {
-        QStringList altri;
-        if (legate.isEmpty() || cambiati.isEmpty())
-            return altri;
-        for (const QString& campo : rs.fieldNames()) {
-            if (!cambiati.contains(campo) && legataA(legate, campo, cambiati))
-                altri << campo;
-        }
-        return altri;
-    };
-    const auto scrivi = [&] {
-        platform::Database::Transaction transazione(*rs.connection());
-        VerificaDomandaNonStampata(*rs.connection(), gNumDoma);
-        if (insieme)
-            insieme();
-        // The row last: a refused row leaves the recordset as it was, and the rest rolls back. A
-        // group is matched whole, as by statement: another workstation's change to a field of it
-        // that this change leaves as read is put to the user, never kept silently beside it.
-        rs.update(altriDelGruppo(campiCambiati()));
-        transazione.commit();
-    };
-    for (;;) {
-        try {
-            scrivi();
-            return EsitoAggiornamento::Salvato;
-        } catch (const Errore& e) {
-            if (e.numero() != Errore::RecordModificato || !rs.isOpen() || !rs.editing() || !rs.currentRowStored())
-                throw;
-        }
-        // The question is put against the row as stored now: the window's changes are kept aside,
-        // and a yes puts them back over it, so that the store is matched on what the user was asked
-        // about and a change made after the question is not overwritten without a word.
-        // With the changed fields, the others of their groups: a yes stores them as the window holds them.
-        QList<std::pair<int, QVariant>> modifiche;
-        const QStringList cambiati = campiCambiati();
-        for (const QString& campo : cambiati + altriDelGruppo(cambiati))
-            modifiche.append({rs.fieldIndex(campo), rs.value(campo)});
-        if (!rs.resync())
-            throw rigaCancellata();
-        if (rileggiInsieme)
-            rileggiInsieme();
-        if (!ChiediConflitto())
-            return EsitoAggiornamento::Ricaricato;
-        for (const auto& [i, valore] : modifiche)
-            rs.setValue(i, valore);
     }
 }
 
@@ -257,39 +201,182 @@ bool cambiataAltrove(platform::Database& db, const RigaDaAggiornare& riga)
 
 } // namespace
 
-EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga)
+namespace {
+
+// A row of the Salva that another workstation deleted: the window's own road (RecordModificato),
+// or the error a copy names for itself.
+Errore assente(const RigaDaAggiornare& riga)
 {
-    // A group is matched whole: another workstation's change to a column of it that this store
-    // leaves as read is a change to the same datum, put to the user, never kept silently beside
-    // this store's change to another column of the group.
-    if (!riga.legate.isEmpty()) {
+    if (riga.assente.isEmpty())
+        return rigaCancellata();
+    return Errore(Errore::NessunRecordCorrente, riga.assente);
+}
+
+// A group is matched whole: another workstation's change to a column of it that this store
+// leaves as read is a change to the same datum, put to the user, never kept silently beside
+// this store's change to another column of the group.
+void abbinaGruppi(platform::Database& db, QList<RigaDaAggiornare>& righe)
+{
+    for (RigaDaAggiornare& riga : righe) {
+        if (riga.legate.isEmpty())
+            continue;
         const QStringList cambiati = colonneCambiate(db.describe(riga.tabella), riga);
         for (platform::ColumnEdit& c : riga.colonne)
             c.matchUnchanged = legataA(riga.legate, c.column, cambiati);
     }
+}
+
+enum class Passo { Scritto, Conflitto, Rifiutato };
+
+// The rows written by statement inside the Salva's transaction: Conflitto as soon as one of them
+// was changed elsewhere in the same data (the caller then commits nothing), Rifiutato when a
+// row's judgement refuses it.
+Passo scriviRighe(platform::Database& db, const QList<RigaDaAggiornare>& righe)
+{
+    for (const RigaDaAggiornare& riga : righe) {
+        const bool unione = riga.accettaUnione && cambiataAltrove(db, riga);
+        const UpdateOutcome esito
+            = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, riga.sovrascrivi);
+        if (esito == UpdateOutcome::Missing)
+            throw assente(riga);
+        if (esito == UpdateOutcome::ChangedElsewhere)
+            return Passo::Conflitto;
+        if (riga.completa)
+            riga.completa(db);
+        if (unione && esito == UpdateOutcome::Stored && !riga.accettaUnione(db))
+            return Passo::Rifiutato;
+    }
+    return Passo::Scritto;
+}
+
+// The start of a Salva's writes, inside its transaction: the printed check, the window's own
+// writes, the rows written by statement.
+Passo scriviInsieme(platform::Database& db, const Insieme& insieme, const QList<RigaDaAggiornare>& righe)
+{
+    VerificaDomandaNonStampata(db, gNumDoma);
+    if (insieme.scrivi)
+        insieme.scrivi(db);
+    return scriviRighe(db, righe);
+}
+
+// Before the question: what the rows hold now in the data the user is asked about, as their
+// values read, so that a yes stores where they still hold it.
+void rileggiRighe(platform::Database& db, QList<RigaDaAggiornare>& righe)
+{
+    for (RigaDaAggiornare& riga : righe) {
+        if (!leggiOra(db, riga))
+            throw assente(riga);
+    }
+}
+
+} // namespace
+
+EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const MostraSalvato& mostra, const Insieme& insieme,
+                                const ColonneLegate& legate)
+{
+    platform::Database& db = *rs.connection();
+    QList<RigaDaAggiornare> copie = insieme.copie;
+    abbinaGruppi(db, copie);
+    // The fields whose value the window changed since it read the row.
+    const auto campiCambiati = [&rs] {
+        QStringList cambiati;
+        if (!rs.editing() || rs.addingNew())
+            return cambiati;
+        const QStringList campi = rs.fieldNames();
+        for (int i = 0; i < campi.size(); ++i) {
+            if (rs.value(i) != rs.originalValue(campi[i]))
+                cambiati << campi[i];
+        }
+        return cambiati;
+    };
+    // The other fields of the groups that the change touches.
+    const auto altriDelGruppo = [&rs, &legate](const QStringList& cambiati) {
+        QStringList altri;
+        if (legate.isEmpty() || cambiati.isEmpty())
+            return altri;
+        for (const QString& campo : rs.fieldNames()) {
+            if (!cambiati.contains(campo) && legataA(legate, campo, cambiati))
+                altri << campo;
+        }
+        return altri;
+    };
     for (;;) {
-        platform::UpdateOutcome esito;
+        Passo passo = Passo::Scritto;
         {
             platform::Database::Transaction transazione(db);
-            VerificaDomandaNonStampata(db, gNumDoma);
-            const bool unione = riga.accettaUnione && cambiataAltrove(db, riga);
-            esito = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne);
-            if (riga.completa && (esito == UpdateOutcome::Stored || esito == UpdateOutcome::Unchanged))
-                riga.completa(db);
-            // Refused, the transaction ends without its commit: nothing of the store stays.
-            if (unione && esito == UpdateOutcome::Stored && !riga.accettaUnione(db))
+            passo = scriviInsieme(db, insieme, copie);
+            if (passo == Passo::Rifiutato)
                 return EsitoAggiornamento::Rifiutato;
-            transazione.commit();
+            if (passo == Passo::Scritto) {
+                // The row last: a refused row leaves the recordset as it was, and the rest rolls
+                // back. A group is matched whole, as by statement.
+                try {
+                    rs.update(altriDelGruppo(campiCambiati()));
+                } catch (const Errore& e) {
+                    if (e.numero() != Errore::RecordModificato || !rs.isOpen() || !rs.editing()
+                        || !rs.currentRowStored())
+                        throw;
+                    passo = Passo::Conflitto;
+                }
+            }
+            if (passo == Passo::Scritto)
+                transazione.commit();
         }
-        if (esito == UpdateOutcome::Missing)
-            throw rigaCancellata();
-        if (esito != UpdateOutcome::ChangedElsewhere)
+        if (passo == Passo::Scritto) {
+            // The row as stored now, with what another workstation stored beside this store.
+            if (!rs.resync())
+                throw rigaCancellata();
+            mostra();
             return EsitoAggiornamento::Salvato;
-        // Asked against the row as stored now; a yes stores where it still holds that.
-        if (!leggiOra(db, riga))
+        }
+        // The question is put against the rows as stored now: the window's changes are kept
+        // aside, and a yes puts them back over them, so that the store is matched on what the
+        // user was asked about and a change made after the question is not overwritten without a
+        // word. With the changed fields, the others of their groups: a yes stores them as the
+        // window holds them.
+        QList<std::pair<int, QVariant>> modifiche;
+        const QStringList cambiati = campiCambiati();
+        for (const QString& campo : cambiati + altriDelGruppo(cambiati))
+            modifiche.append({rs.fieldIndex(campo), rs.value(campo)});
+        if (!rs.resync())
             throw rigaCancellata();
-        if (!ChiediConflitto())
+        rileggiRighe(db, copie);
+        if (!ChiediConflitto(insieme.righe)) {
+            mostra();
             return EsitoAggiornamento::Ricaricato;
+        }
+        for (const auto& [i, valore] : modifiche)
+            rs.setValue(i, valore);
+    }
+}
+
+EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga, const MostraSalvato& mostra,
+                                const Insieme& insieme)
+{
+    QList<RigaDaAggiornare> righe{std::move(riga)};
+    righe += insieme.copie;
+    abbinaGruppi(db, righe);
+    for (;;) {
+        Passo passo = Passo::Scritto;
+        {
+            platform::Database::Transaction transazione(db);
+            passo = scriviInsieme(db, insieme, righe);
+            // Refused, the transaction ends without its commit: nothing of the store stays.
+            if (passo == Passo::Rifiutato)
+                return EsitoAggiornamento::Rifiutato;
+            if (passo == Passo::Scritto)
+                transazione.commit();
+        }
+        if (passo == Passo::Scritto) {
+            mostra();
+            return EsitoAggiornamento::Salvato;
+        }
+        // Asked against the rows as stored now; a yes stores where they still hold that.
+        rileggiRighe(db, righe);
+        if (!ChiediConflitto(insieme.righe)) {
+            mostra();
+            return EsitoAggiornamento::Ricaricato;
+        }
     }
 }
 
@@ -382,4 +469,49 @@ void AvvisaRigaCancellata()
     MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un'altra postazione.\r\n"
                           "I dati non sono stati salvati."),
            Msg::Exclamation, kAccesso);
+}
+
+ColonneLegate GruppiDelleRegole(const QList<QStringList>& colonneDelleRegole)
+{
+    ColonneLegate gruppi;
+    for (const QStringList& regola : colonneDelleRegole) {
+        if (regola.size() < 2)
+            continue;
+        // Every group that shares a column with the rule, then the rule's columns: one group.
+        QStringList unito;
+        for (qsizetype i = 0; i < gruppi.size();) {
+            const bool tocca = std::any_of(regola.cbegin(), regola.cend(), [&](const QString& colonna) {
+                return gruppi[i].contains(colonna, Qt::CaseInsensitive);
+            });
+            if (tocca)
+                unito += gruppi.takeAt(i);
+            else
+                ++i;
+        }
+        unito += regola;
+        QStringList gruppo;
+        for (const QString& colonna : unito) {
+            if (!gruppo.contains(colonna, Qt::CaseInsensitive))
+                gruppo << colonna;
+        }
+        gruppi.append(gruppo);
+    }
+    return gruppi;
+}
+
+LetturaRegola::LetturaRegola(const QStringList& dichiarate, std::function<QWidget*(const QString&)> casella)
+    : mDichiarate(dichiarate), mCasella(std::move(casella))
+{
+}
+
+QWidget* LetturaRegola::operator()(const QString& colonna) const
+{
+    if (!mDichiarate.contains(colonna, Qt::CaseInsensitive)) {
+        throw std::logic_error("a rule of the check reads the column " + colonna.toStdString()
+                               + " that it does not declare");
+    }
+    QWidget* casella = mCasella(colonna);
+    if (!casella)
+        throw std::logic_error("the check has no box for the column " + colonna.toStdString());
+    return casella;
 }

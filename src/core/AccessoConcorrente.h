@@ -18,6 +18,7 @@
 #include <utility>
 
 class Errore;
+class QWidget;
 
 namespace platform {
 class Database;
@@ -32,12 +33,19 @@ bool ChiediRiprova(const Errore& e, const QString& titolo = QStringLiteral("Acce
 // The text of that box.
 QString TestoErroreAggiornamento(const Errore& e);
 
+// How the question of a Salva that writes more than one row names them, so that its answers say
+// what they do to each: where a yes stores the window's values, and where a no stores nothing.
+struct RigheSalvate {
+    QString tutte;     // "nella domanda e nei dati dell'operatore ..."
+    QString nessuna;   // "né nella domanda né nei dati dell'operatore ..."
+};
+
 // The row was changed at another workstation, in data that this window changed too, since the
 // window read it: true to keep the window's values (stored over what the other one stored in the
-// same data; the rest of the other workstation's change stays, and a window whose rules refuse
-// the row that results stores nothing and shows it), false to take the other workstation's (the
-// window shows the row again).
-bool ChiediConflitto();
+// same data, in every row of the Salva; the rest of the other workstation's change stays, and a
+// window whose rules refuse the row that results stores nothing and shows it), false to take the
+// other workstation's (nothing is stored and the window shows the rows again).
+bool ChiediConflitto(const RigheSalvate& righe = {});
 
 // The number of the error of a store refused because the application was printed in final form
 // (at another workstation: this one's windows do not store into a printed application).
@@ -83,27 +91,63 @@ EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva,
 // join are one group.
 using ColonneLegate = QList<QStringList>;
 
+// The groups of a store from the columns that each rule of the window's check reads (one list a
+// rule): rules that share a column make one group, and a rule that reads one column makes none.
+// A window declares the columns beside each rule and takes its groups from here, so that a rule
+// across several columns is never missing from them.
+ColonneLegate GruppiDelleRegole(const QList<QStringList>& colonneDelleRegole);
+
+// What a rule of a window's check reads of the window: the box of each column it declares. A
+// column it did not declare is refused (std::logic_error, a fault of the program, which the
+// check's tests meet), so that the declarations, and the groups made from them, say all that the
+// rule reads.
+class LetturaRegola {
+public:
+    LetturaRegola(const QStringList& dichiarate, std::function<QWidget*(const QString&)> casella);
+    QWidget* operator()(const QString& colonna) const;
+
+private:
+    QStringList mDichiarate;
+    std::function<QWidget*(const QString&)> mCasella;
+};
+
+// A rule of a window's check: the columns of the row it reads, through the boxes that show them,
+// and the rule (false: it refused and told the user).
+template <typename Finestra>
+struct RegolaVerifica {
+    QStringList colonne;
+    bool (*verifica)(Finestra& finestra, const LetturaRegola& casella);
+};
+
+// The rules in their order, each reading through casella only the columns it declares: true when
+// every rule passes.
+template <typename Finestra>
+bool VerificaRegole(Finestra& finestra, const QList<RegolaVerifica<Finestra>>& regole,
+                    const std::function<QWidget*(const QString&)>& casella)
+{
+    for (const RegolaVerifica<Finestra>& r : regole) {
+        if (!r.verifica(finestra, LetturaRegola(r.colonne, casella)))
+            return false;
+    }
+    return true;
+}
+
+// The groups of the store from the rules' declarations (GruppiDelleRegole).
+template <typename Finestra>
+ColonneLegate GruppiDelleRegole(const QList<RegolaVerifica<Finestra>>& regole)
+{
+    QList<QStringList> colonne;
+    for (const RegolaVerifica<Finestra>& r : regole)
+        colonne << r.colonne;
+    return GruppiDelleRegole(colonne);
+}
+
 enum class EsitoAggiornamento {
     Salvato,      // stored (or nothing to store)
-    Ricaricato,   // the user took the other workstation's values: nothing stored, the row read again
+    Ricaricato,   // the user took the other workstation's values: nothing stored, the rows read again
     Rifiutato,    // the window's changes beside another workstation's make a row that the window's
                   // own rules refuse: nothing stored (RigaDaAggiornare::accettaUnione)
 };
-
-// Stores the pending change of the recordset's current row (a row of the current application).
-// When another workstation changed the same columns meanwhile, the row is read again and the user
-// chooses (ChiediConflitto): their values are stored where the row still holds what it held when
-// the question came (changed once more meanwhile, the question comes again), or the row stays as
-// read again (Ricaricato; the window shows it). A row deleted elsewhere throws
-// Errore(RecordModificato), for the window's own road; a printed application throws
-// Errore(ErroreDomandaStampata); any other error is thrown as it comes.
-// Writes that belong with the row (insieme: the registry's copy of a site) run before it in one
-// transaction with it, so that all of them land or none; they are matched on what was read of
-// them as the row is, and rileggiInsieme reads them again with the row before the question, so
-// that a yes replaces what the user was shown there too. The question is asked outside the
-// transaction, so that no workstation waits for the answer.
-EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const std::function<void()>& insieme = {},
-                                const std::function<void()>& rileggiInsieme = {}, const ColonneLegate& legate = {});
 
 // A row of the current application (or a copy written beside it) written by a statement: found by
 // its key, each column with the value the window read and the value it stores now.
@@ -127,11 +171,55 @@ struct RigaDaAggiornare {
     // is not judged again: the window judged it on its boxes.
     QList<platform::ColumnEdit> lette = {};
     std::function<bool(platform::Database&)> accettaUnione = {};
+    // Found by its key alone, whatever its columns hold: for columns emptied at every store.
+    bool sovrascrivi = false;
+    // For a copy written beside the window's row: the description of the error
+    // (Errore::NessunRecordCorrente) that tells it gone. Empty: gone like the row itself
+    // (Errore::RecordModificato), for the window's own road.
+    QString assente = {};
 };
-// The same store for such a row (platform::updateRow, in a transaction with the printed check,
-// then completa and, for a store beside another workstation's change, accettaUnione). On
-// Ricaricato and Rifiutato the caller reads the row again itself.
-EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga);
+
+// What the window shows after its store: it reads its rows again as they are stored now, shows
+// every box from them and takes that as what it counts as unchanged. The store runs it once it
+// went through (with what another workstation stored beside it, after a silent merge or a yes)
+// and once the user took the other workstation's values, so that no window goes on showing what
+// is no longer stored.
+using MostraSalvato = std::function<void()>;
+
+// What a Salva writes beside the window's row, in the same write transaction.
+struct Insieme {
+    // The copies of the row (the operator's master row, the registry's row of a site): each
+    // matched on what the window read of it, as the row is; another workstation's change to the
+    // same data in any of them is put to the user in the one question of the Salva, and before it
+    // each is read again, so that a yes replaces what the user was asked about there too.
+    QList<RigaDaAggiornare> copie = {};
+    // Writes of the window's own that land with the rows (a copy put back whole), before them.
+    std::function<void(platform::Database&)> scrivi = {};
+    // How the question names the rows; empty for a Salva of one row.
+    RigheSalvate righe = {};
+};
+
+// One Salva of a window: its row and what it writes beside it in one write transaction, with the
+// printed check; at most one "Accesso concorrente" question for all of them, whose answer holds
+// for every row; then the window shown from what is stored (mostra).
+//
+// The recordset's current row takes its pending change (a row of the current application). When
+// another workstation changed the same data meanwhile, in the row or in a copy, nothing is stored,
+// the rows are read again and the user chooses (ChiediConflitto): their values are stored where
+// the rows still hold what they held when the question came (changed once more meanwhile, the
+// question comes again), or nothing is stored (Ricaricato). The row deleted elsewhere throws
+// Errore(RecordModificato), and so does a copy without its own error (RigaDaAggiornare::assente),
+// for the window's own road; a printed application throws Errore(ErroreDomandaStampata); any
+// other error is thrown as it comes. The question is asked outside the transaction, so that no
+// workstation waits for the answer. mostra runs with the recordset read again.
+EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const MostraSalvato& mostra, const Insieme& insieme = {},
+                                const ColonneLegate& legate = {});
+
+// The same for a row written by a statement (platform::updateRow, then completa and, for a store
+// beside another workstation's change, accettaUnione). On Rifiutato nothing runs after the store:
+// the window shows the row that was refused.
+EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga, const MostraSalvato& mostra,
+                                const Insieme& insieme = {});
 
 // Whether the value a window stores for a column is only the way it showed the value read: a box
 // shows a Null column as empty, and left empty it is no change of the user's. Such a value is not

@@ -270,11 +270,16 @@ void Corsi::GrdSottoVociSpesa_DblClick()
     const QString sottoVoce = rs.value(QStringLiteral("SottoVoceSpesa")).toString();
     const int riga = GrdSottoVociSpesa->currentRow();
     bool cancellata = false;
+    bool mostrate = false;
     AnomaliaCorso(QStringLiteral("GrdSottoVociSpesa_DblClick"), [&] {
         // Stored where the row still holds the mark the grid showed: a mark changed meanwhile at
-        // another workstation is put to the user.
+        // another workstation is put to the user. The rows read again show the value stored.
         try {
-            AggiornaRiga(DE().CorsiDB, ArchivioVociSpesa::RigaDaSalvare(sede(), gCorso, voce, sottoVoce, letto, nuovo));
+            AggiornaRiga(DE().CorsiDB, ArchivioVociSpesa::RigaDaSalvare(sede(), gCorso, voce, sottoVoce, letto, nuovo),
+                         [&] {
+                             RileggiVoci();
+                             mostrate = true;
+                         });
         } catch (const Errore& e) {
             if (e.numero() != Errore::RecordModificato)
                 throw;
@@ -287,8 +292,9 @@ void Corsi::GrdSottoVociSpesa_DblClick()
         else
             AvvisaCorsoCancellato();
     }
-    // The rows read again show the value stored (and a row deleted elsewhere as gone).
-    RileggiVoci();
+    // A row deleted elsewhere, or a store that did not go through, is shown as it stands too.
+    if (!mostrate)
+        RileggiVoci();
     if (riga < GrdSottoVociSpesa->rowCount()) {
         GrdSottoVociSpesa->setCurrentCell(riga, ColonnaSelezionare);
         VaiARigaGriglia(GrdSottoVociSpesa, rs);

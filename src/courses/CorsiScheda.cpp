@@ -453,8 +453,12 @@ bool Corsi::AggQuery()
                 rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, scheda);
                 return !rifiuto;
             };
+            // The card's row read again as stored, with what another workstation stored beside
+            // this store; the card's caller shows it.
+            const bool sullaRiga = sullaRigaMostrata();
+            const MostraSalvato rileggi = [this, sullaRiga, corso] { rileggiCorsoSalvato(sullaRiga, corso); };
             try {
-                const EsitoAggiornamento esito = AggiornaRiga(DE().CorsiDB, riga);
+                const EsitoAggiornamento esito = AggiornaRiga(DE().CorsiDB, riga, rileggi);
                 if (esito == EsitoAggiornamento::Ricaricato)
                     dopo = Dopo::Corso;
                 else if (esito == EsitoAggiornamento::Rifiutato)

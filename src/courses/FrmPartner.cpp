@@ -175,18 +175,19 @@ bool FrmPartner::ScriviPartner()
                     corsoSparito();
                     return;
                 }
+                gCodFiscalePartner = partner.codFiscale;
+                mRiga = partner;
             } else {
                 const QList<platform::ColumnEdit> modifiche
                     = SoloModifiche(ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{})));
-                const EsitoAggiornamento esito
-                    = AggiornaRiga(db, ArchivioPartner::RigaDaSalvare(Corsi::sede(), gCorso, partner.codFiscale, modifiche));
-                if (esito == EsitoAggiornamento::Ricaricato) {
-                    AggControl();
+                // The editor shows the partner as stored (AggControl), with what another
+                // workstation stored beside this store.
+                const EsitoAggiornamento esito = AggiornaRiga(
+                    db, ArchivioPartner::RigaDaSalvare(Corsi::sede(), gCorso, partner.codFiscale, modifiche),
+                    [this] { AggControl(); });
+                if (esito == EsitoAggiornamento::Ricaricato)
                     return;
-                }
             }
-            gCodFiscalePartner = partner.codFiscale;
-            mRiga = partner;
             scritto = true;
         },
         [&](const Errore& e) {

@@ -40,6 +40,10 @@ namespace Msg = platform::Msg;
 
 namespace {
 
+// How the one question of a Salva names its rows.
+const RigheSalvate kRigheSede{QStringLiteral("nella sede della domanda e nell'anagrafe dell'operatore"),
+                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
+
 const QString kSorgente = QStringLiteral("QrySediInteressate");
 const QString kTitolo = QStringLiteral("Anagrafica Componenti");
 
@@ -356,6 +360,15 @@ void Componen::MostraSede()
     leggiAnagrafe();
 }
 
+// After a store, or the other workstation's values taken: the site as stored now, on the tab the
+// user was on.
+void Componen::mostraSalvato()
+{
+    const int scheda = SSTab1->currentIndex();
+    MostraSede();
+    SSTab1->setCurrentIndex(scheda);
+}
+
 void Componen::txtComDes_Change()
 {
     if (txtComDes->text().isEmpty()) {
@@ -629,29 +642,28 @@ void Componen::scriviRigaDomanda(Recordset& r) const
     ScriviValori(r, valori);
 }
 
-// The registry's copy of the site takes what the user changed in the window (each column with
-// the value the window read in the application's row and the value it stores now), where it still
-// holds what the window read, as the application's row does: what another workstation or
+// The registry's copies of the site take what the user changed in the window (each column with
+// the value the window read in the application's row and the value it stores now), where they
+// still hold what the window read, as the application's row does: what another workstation or
 // application stored there meanwhile in the other columns stays, and a change to the same columns
-// is put to the user (Errore(RecordModificato)); once the user chose their values, where it still
-// holds what it held when the question came (leggiAnagrafe). With sovrascrivi (a site put back,
-// which has no value read) by its key alone. The accreditation of an own site is emptied there at
+// is put to the user with the row's, in one question. With sovrascrivi (a site put back, which
+// has no value read) by their key alone. The accreditation of an own site is emptied there at
 // every store, whatever the row held.
-void Componen::scriviAnagrafe(const Recordset& r, bool sovrascrivi) const
+QList<RigaDaAggiornare> Componen::copieAnagrafe(const Recordset& r, bool sovrascrivi) const
 {
-    platform::Database& db = DE().CorsiDB;
     const auto cambio = [&r](const QString& colonna, const QString& campo, const QVariant& valore) {
         return platform::ColumnEdit{colonna, r.originalValue(campo), valore};
     };
-    const auto richiedi = [](platform::UpdateOutcome esito, const QString& cosa) {
-        if (esito == platform::UpdateOutcome::ChangedElsewhere) {
-            throw Errore(Errore::RecordModificato,
-                         QStringLiteral("Il record %1 è stato modificato da un'altra postazione dopo che è stato letto.").arg(cosa));
-        }
-        if (esito == platform::UpdateOutcome::Missing) {
-            throw Errore(Errore::NessunRecordCorrente,
-                         QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(cosa));
-        }
+    const auto copia = [sovrascrivi](const QString& tabella, const QStringList& chiavi, const QVariantList& valori,
+                                     const QList<platform::ColumnEdit>& colonne, const QString& cosa) {
+        RigaDaAggiornare c;
+        c.tabella = tabella;
+        c.chiavi = chiavi;
+        c.valoriChiave = valori;
+        c.colonne = colonne;
+        c.sovrascrivi = sovrascrivi;
+        c.assente = QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(cosa);
+        return c;
     };
     const QList<platform::ColumnEdit> contatti{cambio(QStringLiteral("Tel"), QStringLiteral("Tel"), TestoCampo(txtTel)),
                                                cambio(QStringLiteral("Fax"), QStringLiteral("Fax"), TestoCampo(txtFax))};
@@ -665,27 +677,23 @@ void Componen::scriviAnagrafe(const Recordset& r, bool sovrascrivi) const
                                           cambio(QStringLiteral("Cap"), QStringLiteral("CorsiSediInteressate.Cap"),
                                                  TestoCampo(txtCap))}
               + contatti + recapiti;
-        richiedi(platform::updateRow(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
-                                     ModificheCopia(colonne, mAnagrafeLetta), sovrascrivi),
-                 QStringLiteral("del componente"));
         // Emptied whatever the registry held: no value of the window's to match.
         QList<platform::ColumnEdit> accreditamento;
         for (const QString& c : kAccreditamento)
             accreditamento.append({c, QVariant(), QStringLiteral("")});
-        richiedi(platform::updateRow(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, accreditamento, true),
-                 QStringLiteral("del componente"));
-        return;
+        RigaDaAggiornare vuota = copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, accreditamento,
+                                       QStringLiteral("del componente"));
+        vuota.sovrascrivi = true;
+        return {copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, ModificheCopia(colonne, mAnagrafeLetta),
+                      QStringLiteral("del componente")),
+                vuota};
     }
-    richiedi(platform::updateRow(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
-                                 ModificheCopia(contatti, mAnagrafeLetta), sovrascrivi),
-             QStringLiteral("della sede occasionale"));
     // Only the first use of the site by the operator's components takes the e-mail address and the
-    // reference person; the others keep theirs.
-    const QVariant primo = primoUtilizzo();
-    richiedi(primo.isValid() ? platform::updateRow(db, QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {primo},
-                                                   ModificheCopia(recapiti, mUtilizzoLetto), sovrascrivi)
-                             : platform::UpdateOutcome::Missing,
-             QStringLiteral("dell'utilizzo della sede occasionale"));
+    // reference person; the others keep theirs. With none, no row has the key.
+    return {copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, ModificheCopia(contatti, mAnagrafeLetta),
+                  QStringLiteral("della sede occasionale")),
+            copia(QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {primoUtilizzo()},
+                  ModificheCopia(recapiti, mUtilizzoLetto), QStringLiteral("dell'utilizzo della sede occasionale"))};
 }
 
 // The registry's row of the site shown: the component of an own site, the occasional site.
@@ -730,14 +738,9 @@ Componen::Esito Componen::SalvaSede()
     const EsitoSalvataggio salvataggio = RipetiSalvataggio(
         [&] {
             scriviRigaDomanda(r);
-            if (AggiornaRiga(r, [this, &r] { scriviAnagrafe(r, false); }, [this] { leggiAnagrafe(); })
-                == EsitoAggiornamento::Ricaricato) {
-                MostraSede();
+            const Insieme insieme{copieAnagrafe(r, false), {}, kRigheSede};
+            if (AggiornaRiga(r, [this] { mostraSalvato(); }, insieme) == EsitoAggiornamento::Ricaricato)
                 esito = Esito::NonSalvato;
-                return;
-            }
-            mCapMostrato = TestoCampo(txtCap);
-            leggiAnagrafe();
         },
         [&](const Errore& e) {
             if (r.isOpen() && r.editing())
@@ -806,8 +809,6 @@ Componen::Esito Componen::reinserisci()
     }
     const EsitoSalvataggio salvataggio = RipetiSalvataggio(
         [&] {
-            platform::Database::Transaction transazione(DE().CorsiDB);
-            VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
             r.addNew();
             for (const auto& [campo, valore] : riga) {
                 if (!valore.isNull())
@@ -815,11 +816,9 @@ Componen::Esito Componen::reinserisci()
             }
             r.setValue(QStringLiteral("NumDoma"), gNumDoma);
             scriviRigaDomanda(r);
-            // The registry before the row, by its key: the new row has no value read, so it takes
+            // The registry with the row, by its key: the new row has no value read, so it takes
             // them all.
-            scriviAnagrafe(r, true);
-            r.update();
-            transazione.commit();
+            AggiornaRiga(r, [this] { mostraSalvato(); }, {copieAnagrafe(r, true), {}, kRigheSede});
         },
         [&r](const Errore&) {
             if (r.isOpen() && r.editing())
@@ -843,7 +842,6 @@ Componen::Esito Componen::reinserisci()
         r.requery();
         r.find(Filter::eq(QStringLiteral("SedeInteressata"), sede));
     });
-    mCapMostrato = TestoCampo(txtCap);
     MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
     return Esito::Salvato;
 }

@@ -123,7 +123,8 @@ private:
     // that asked for it must go no further.
     bool salvaSenzaControlli();
     void scriviRigaDomanda(platform::Recordset& rs) const;
-    void scriviAnagrafe(const platform::Recordset& r, bool sovrascrivi) const;
+    QList<RigaDaAggiornare> copieAnagrafe(const platform::Recordset& r, bool sovrascrivi) const;
+    void mostraSalvato();
     QString tipoDaSalvare() const;
     Esito reinserisci();
     Esito rigaSparita();

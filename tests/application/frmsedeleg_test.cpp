@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 
 #include "support/OtherWorkstation.h"
+#include "support/WindowBoxes.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -263,6 +264,13 @@ TEST_P(SedeLegDuePostazioni, NoChangeLostWithoutAWord)
     if (expectOpenWhenShown(chiusa, caso.mostrato)) {
         EXPECT_EQ(w.txtTel->text(), caso.mostrato);
         EXPECT_TRUE(w.SedeLegaleNonModificata());
+        // Every box shows what a window opened now shows: the seat as stored (a seat put back
+        // whole, not only the data changed here).
+        // (The window leaves first: the two would share the application's recordset.)
+        const QStringList mostrate = boxesOf(w);
+        w.cmdEsci_Click();
+        FrmSedeLeg nuova(nullptr);
+        EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
     }
 }
 
@@ -299,13 +307,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "Tel=0699999|Riferimento=<null>",
                        "Tel=0699999|Email=",
                        "0699999"},
+        // The answer holds for both rows: nothing is stored, in the application's row either.
         CasoSedeLegale{{"RegistrySameColumnTakeTheirs",
                        {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
                        {{kChangedElsewhere, Msg::No}}},
                        false,
-                       "Tel=0699999|Riferimento=<null>",
+                       "Tel=0611111|Riferimento=<null>",
                        "Tel=0655555|Email=",
-                       "0699999"},
+                       "0611111"},
         CasoSedeLegale{{"RowDeleted",
                        {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
                        {{"Reinserire il record?", Msg::Yes}, {"Sede Legale reinserita.", Msg::Ok}}},
@@ -320,6 +329,67 @@ INSTANTIATE_TEST_SUITE_P(
                        "<nessuna riga>",
                        "Tel=0611111|Email=",
                        ""}),
+    CaseName());
+
+// One Salva stores the application's site row and the registry's component, in one transaction
+// with one question. The other workstation (a second process) stores first, in both rows; this
+// window, which still shows what it read, then stores its own telephone. Catches a second question
+// about the registry's row after the first about the site row, the two rows left holding the two
+// answers, and a window that goes on showing what it read instead of what is stored.
+struct CasoSedeUnaDomanda : OtherWorkstationCase {
+    bool salvata;          // VerificaSalvaSedeLegale's answer
+    const char* sito;      // Tel and Fax of the site row afterwards
+    const char* registro;  // and of the registry's component
+    const char* mostrato;  // the window's telephone and fax afterwards
+};
+
+class SedeLegUnaDomanda : public SedeLegTest, public ::testing::WithParamInterface<CasoSedeUnaDomanda> {};
+
+TEST_P(SedeLegUnaDomanda, OneQuestionOneAnswerTheRowsShown)
+{
+    const CasoSedeUnaDomanda& caso = GetParam();
+    FrmSedeLeg w(nullptr);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    EXPECT_EQ(w.VerificaSalvaSedeLegale(), caso.salvata);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT Tel, Fax FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"))
+                  .toStdString(),
+              caso.sito);
+    EXPECT_EQ(riga(QStringLiteral("SELECT Tel, Fax FROM CorsiCompo WHERE Componente = 1")).toStdString(), caso.registro);
+    EXPECT_EQ((w.txtTel->text() + QLatin1Char('|') + w.txtFax->text()).toStdString(), caso.mostrato);
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+    // (The window leaves first: the two would share the application's recordset.)
+    const QStringList mostrate = boxesOf(w);
+    w.cmdEsci_Click();
+    FrmSedeLeg nuova(nullptr);
+    EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+}
+
+// The question's words name both rows, and what each answer does to them.
+constexpr const char* kSiDueSedi = "Sì: i dati modificati qui sostituiscono quelli dell'altra postazione, nella sede "
+                                   "legale della domanda e in quella dell'anagrafe dell'operatore";
+constexpr const char* kNoDueSedi = "No: non si salva nulla, né nella domanda né nell'anagrafe dell'operatore; si ricaricano";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, SedeLegUnaDomanda,
+    ::testing::Values(
+        CasoSedeUnaDomanda{{"BothRowsKeepMine",
+                            {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1",
+                             "UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
+                            {{kSiDueSedi, Msg::Yes}}},
+                           true, "Tel=0699999|Fax=0622222", "Tel=0699999|Fax=0622222", "0699999|0622222"},
+        CasoSedeUnaDomanda{{"BothRowsTakeTheirs",
+                            {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1",
+                             "UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
+                            {{kNoDueSedi, Msg::No}}},
+                           false, "Tel=0655555|Fax=0622222", "Tel=0655555|Fax=0622222", "0655555|0622222"},
+        // The fax changed there: no question, and the window shows it beside its own telephone.
+        CasoSedeUnaDomanda{{"OtherDataMergedAndShown",
+                            {"UPDATE CorsiSediInteressate SET Fax = '0633333' WHERE NumDoma = 5 AND SedeInteressata = 1",
+                             "UPDATE CorsiCompo SET Fax = '0633333' WHERE Componente = 1"},
+                            {}},
+                           true, "Tel=0699999|Fax=0633333", "Tel=0699999|Fax=0633333", "0699999|0633333"}),
     CaseName());
 
 // A C.A.P. needs a municipality (VerificaSedeLegale). The other workstation (a second process)
@@ -360,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCapComune{{"BothClearedKeepMine",
                        {"UPDATE CorsiSediInteressate SET CodComune = NULL, Cap = '' WHERE NumDoma = 5 AND SedeInteressata = 1",
                         "UPDATE CorsiCompo SET CodComune = NULL, Cap = '' WHERE Componente = 1"},
-                       {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}},
+                       {{kChangedElsewhere, Msg::Yes}}},
                       "00100",
                       "CodComune=001001|Cap=12345",
                       "CodComune=001001|Cap=12345"},
@@ -368,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCapComune{{"MunicipalityClearedKeepMine",
                        {"UPDATE CorsiSediInteressate SET CodComune = NULL WHERE NumDoma = 5 AND SedeInteressata = 1",
                         "UPDATE CorsiCompo SET CodComune = NULL WHERE Componente = 1"},
-                       {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}},
+                       {{kChangedElsewhere, Msg::Yes}}},
                       "",
                       "CodComune=001001|Cap=12345",
                       "CodComune=001001|Cap=12345"}),

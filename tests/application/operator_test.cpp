@@ -8,6 +8,7 @@
 
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/WindowBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -644,6 +645,12 @@ TEST_P(OperatorDuePostazioni, NoChangeLostWithoutAWord)
     EXPECT_EQ(w.txtLegNome->text(), caso.mostrato);
     // What the window shows now counts as stored: leaving asks nothing.
     EXPECT_TRUE(w.OperatoreNonModificato());
+    // Every box shows what a window opened now shows: the row as stored.
+    // (The window leaves first: the two would share the application's recordset.)
+    const QStringList mostrate = boxesOf(w);
+    w.cmdEsci_Click();
+    Operator nuova(nullptr);
+    EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -679,13 +686,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "LegNome=VERDI LUCA|ContIBAN=IT00X",
                       "LegNome=VERDI LUCA|ContDesBanca=<null>",
                       "VERDI LUCA"},
+        // The answer holds for both rows: nothing is stored, in the application either.
         CasoOperatore{{"MasterSameColumnTakeTheirs",
                        {"UPDATE CorsiOper SET LegNome = 'BIANCHI ADA'"},
                        {{kChangedElsewhere, Msg::No}}},
-                      true,
-                      "LegNome=VERDI LUCA|ContIBAN=IT00X",
+                      false,
+                      "LegNome=ROSSI MARIO|ContIBAN=IT00X",
                       "LegNome=BIANCHI ADA|ContDesBanca=<null>",
-                      "VERDI LUCA"},
+                      "ROSSI MARIO"},
         CasoOperatore{{"RowDeleted",
                        {"DELETE FROM Domande WHERE NumDoma = 5"},
                        {{"Reinserire il record?", Msg::Yes}, {"Operatore reinserito.", Msg::Ok}}},
@@ -709,7 +717,7 @@ TEST_F(OperatorTest, TheBirthplaceKeepsItsProvinceOverAnotherWorkstationsChange)
     const OtherWorkstationCase altra{"",
                                      {"UPDATE Domande SET LegComNasc = 'BORGO', LegProvNasc = 'BB' WHERE NumDoma = 5",
                                       "UPDATE CorsiOper SET LegComNasc = 'BORGO', LegProvNasc = 'BB'"},
-                                     {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}};
+                                     {{kChangedElsewhere, Msg::Yes}}};
     ASSERT_TRUE(storeElsewhereFirst(gDatabase, altra, *boxes));
     EXPECT_TRUE(w.VerificaSalvaOperatore());
     EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM Domande WHERE NumDoma = 5")),
@@ -779,14 +787,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "GGPrece=30|MMPrece=04|AAAAPrece=2020", nullptr},
         CasoRegola{{"BirthDateKeepMine",
                     {"UPDATE Domande SET LegMMNasc = '04' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegMMNasc = '04'"},
-                    {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}},
+                    {{kChangedElsewhere, Msg::Yes}}},
                    "txtGGLeg", "31", true, "LegGGNasc, LegMMNasc, LegAAAANasc",
                    "LegGGNasc=31|LegMMNasc=01|LegAAAANasc=1960", "LegGGNasc=31|LegMMNasc=01|LegAAAANasc=1960"},
         // All three emptied there, one changed here.
         CasoRegola{{"ChamberOfCommerceKeepMine",
                     {"UPDATE Domande SET ProvCCIAA = '', CodCCIAA = '', AnnoCCIAA = '' WHERE NumDoma = 5",
                      "UPDATE CorsiOper SET ProvCCIAA = '', CodCCIAA = '', AnnoCCIAA = ''"},
-                    {{kChangedElsewhere, Msg::Yes}, {kChangedElsewhere, Msg::Yes}}},
+                    {{kChangedElsewhere, Msg::Yes}}},
                    "txtCodCC", "7654321", true, "ProvCCIAA, CodCCIAA, AnnoCCIAA",
                    "ProvCCIAA=AA|CodCCIAA=7654321|AnnoCCIAA=1990", "ProvCCIAA=AA|CodCCIAA=7654321|AnnoCCIAA=1990"},
         // All seven emptied there, one changed here.
@@ -799,6 +807,102 @@ INSTANTIATE_TEST_SUITE_P(
                    "DomPrece=456|GGPrece=30|MMPrece=01|AAAAPrece=2020|DomProv=REGIONE ALBORIA|Direttiva=DIRETTIVA|"
                    "AnnoDirettiva=2019",
                    nullptr}),
+    CaseName());
+
+// One Salva stores the application row and the operator's master row, in one transaction with one
+// question. Both rows hold a legal representative born on 28-05-1966; the other workstation (a
+// second process) stores first, in one or both rows; this window, which still shows what it read,
+// then stores its own change. Catches a second question about the master row after the first
+// about the application row, the two rows left holding the two answers, and a window that goes on
+// showing what it read instead of what is stored (after a silent merge above all).
+struct CasoUnaDomanda : OtherWorkstationCase {
+    const char* casella;   // the box that this window changes
+    const char* testo;     // and its new text
+    bool salvato;          // VerificaSalvaOperatore's answer
+    const char* domanda;   // the application row afterwards: birth date and chamber of commerce
+    const char* master;    // the master row afterwards
+    const char* mostrato;  // the window's birth date afterwards
+};
+
+class OperatorUnaDomanda : public OperatorTest, public ::testing::WithParamInterface<CasoUnaDomanda> {};
+
+TEST_P(OperatorUnaDomanda, OneQuestionOneAnswerTheRowsShown)
+{
+    const CasoUnaDomanda& caso = GetParam();
+    for (const char* tabella : {"Domande", "CorsiOper"}) {
+        esegui(QStringLiteral("UPDATE %1 SET LegGGNasc = '28', LegMMNasc = '05', LegAAAANasc = '1966', "
+                              "ProvCCIAA = NULL, CodCCIAA = NULL, AnnoCCIAA = NULL")
+                   .arg(QString::fromLatin1(tabella)));
+    }
+    Operator w(nullptr);
+    // The boxes and their texts, one for one.
+    const QStringList nomi = QString::fromLatin1(caso.casella).split(QLatin1Char(','));
+    const QStringList testi = QString::fromLatin1(caso.testo).split(QLatin1Char(','));
+    ASSERT_EQ(nomi.size(), testi.size());
+    for (qsizetype i = 0; i < nomi.size(); ++i) {
+        auto* casella = w.findChild<QLineEdit*>(nomi[i]);
+        ASSERT_NE(casella, nullptr) << nomi[i].toStdString();
+        casella->setText(testi[i]);
+    }
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    EXPECT_EQ(w.VerificaSalvaOperatore(), caso.salvato);
+    EXPECT_EQ(boxes->pending(), 0);
+    const QString colonne = QStringLiteral("LegGGNasc, LegMMNasc, LegAAAANasc, CodCCIAA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT %1 FROM Domande WHERE NumDoma = 5").arg(colonne)).toStdString(), caso.domanda);
+    EXPECT_EQ(riga(QStringLiteral("SELECT %1 FROM CorsiOper").arg(colonne)).toStdString(), caso.master);
+    EXPECT_EQ((w.txtGGLeg->text() + QLatin1Char('/') + w.txtMMLeg->text() + QLatin1Char('/') + w.txtAAAALeg->text())
+                  .toStdString(),
+              caso.mostrato);
+    EXPECT_TRUE(w.OperatoreNonModificato());
+    // (The window leaves first: the two would share the application's recordset.)
+    const QStringList mostrate = boxesOf(w);
+    w.cmdEsci_Click();
+    Operator nuova(nullptr);
+    EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+}
+
+// The question's words name both rows, and what each answer does to them.
+constexpr const char* kSiDueRighe = "Sì: i dati modificati qui sostituiscono quelli dell'altra postazione, nella domanda "
+                                    "e nei dati dell'operatore da cui partono le sue nuove domande";
+constexpr const char* kNoDueRighe = "No: non si salva nulla, né nella domanda né nei dati dell'operatore; si ricaricano";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorUnaDomanda,
+    ::testing::Values(
+        // The day changed there in both rows, the month here: one question for both rows.
+        CasoUnaDomanda{{"BothRowsKeepMine",
+                        {"UPDATE Domande SET LegGGNasc = '30' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegGGNasc = '30'"},
+                        {{kSiDueRighe, Msg::Yes}}},
+                       "txtMMLeg", "02", true,
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>",
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>", "28/02/1966"},
+        CasoUnaDomanda{{"BothRowsTakeTheirs",
+                        {"UPDATE Domande SET LegGGNasc = '30' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegGGNasc = '30'"},
+                        {{kNoDueRighe, Msg::No}}},
+                       "txtMMLeg", "02", false,
+                       "LegGGNasc=30|LegMMNasc=05|LegAAAANasc=1966|CodCCIAA=<null>",
+                       "LegGGNasc=30|LegMMNasc=05|LegAAAANasc=1966|CodCCIAA=<null>", "30/05/1966"},
+        // Only the master row changed there: "No" stores nothing in the application row either.
+        CasoUnaDomanda{{"MasterOnlyTakeTheirs",
+                        {"UPDATE CorsiOper SET LegGGNasc = '30'"},
+                        {{kNoDueRighe, Msg::No}}},
+                       "txtMMLeg", "02", false,
+                       "LegGGNasc=28|LegMMNasc=05|LegAAAANasc=1966|CodCCIAA=<null>",
+                       "LegGGNasc=30|LegMMNasc=05|LegAAAANasc=1966|CodCCIAA=<null>", "28/05/1966"},
+        CasoUnaDomanda{{"MasterOnlyKeepMine",
+                        {"UPDATE CorsiOper SET LegGGNasc = '30'"},
+                        {{kSiDueRighe, Msg::Yes}}},
+                       "txtMMLeg", "02", true,
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>",
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>", "28/02/1966"},
+        // The month changed there, the chamber of commerce given here: no question, and the window
+        // shows the month stored there beside its own data.
+        CasoUnaDomanda{{"OtherDataMergedAndShown",
+                        {"UPDATE Domande SET LegMMNasc = '02' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegMMNasc = '02'"},
+                        {}},
+                       "txtProvCC,txtCodCC,txtAnnCC", "AA,7654321,1990", true,
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=7654321",
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=7654321", "28/02/1966"}),
     CaseName());
 
 // Catches a second save writing back, from the window's boxes, what another workstation stored

@@ -164,19 +164,25 @@ TEST_F(ArchivioCorsiTest, UpdateOfACourseChangedOrDeletedElsewhere)
     corsoValido(QStringLiteral("0001"));
     const QHash<QString, QVariant> letta{{QStringLiteral("desqualif"), QStringLiteral("CORSO")}, {QStringLiteral("NumAll"), 15}};
     const QList<platform::ColumnEdit> modifiche = ArchivioCorsi::Modifiche(colonne(), letta);
+    // The store shows the row again after each store that went through or was taken back.
+    int mostrata = 0;
+    const MostraSalvato mostra = [&mostrata] { ++mostrata; };
     esegui(QStringLiteral("UPDATE CorsiProp SET NumAll = 14"));
     boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"));
-    EXPECT_EQ(AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0001"), modifiche)),
+    EXPECT_EQ(AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0001"), modifiche), mostra),
               EsitoAggiornamento::Ricaricato);
+    EXPECT_EQ(mostrata, 1);
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=CORSO|NumAll=14");
     boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"));
-    EXPECT_EQ(AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0001"), modifiche)),
+    EXPECT_EQ(AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0001"), modifiche), mostra),
               EsitoAggiornamento::Salvato);
+    EXPECT_EQ(mostrata, 2);
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=NUOVO|NumAll=10");
     EXPECT_EQ(errorNumberOf([&] {
-                  AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0002"), modifiche));
+                  AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0002"), modifiche), mostra);
               }),
               Errore::RecordModificato);
+    EXPECT_EQ(mostrata, 2);
     EXPECT_EQ(boxes->pending(), 0);
 }
 
