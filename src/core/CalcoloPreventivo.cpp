@@ -281,16 +281,29 @@ Ingressi IngressiMemorizzati(const RigaMemorizzata& riga)
     return i;
 }
 
+const QStringList& ColonneSoloConValore()
+{
+    static const QStringList colonne = [] {
+        QStringList c{QStringLiteral("DesQualif"), QStringLiteral("NumAll")};
+        for (const ColonnaIngresso& i : TabellaIngressi()) {
+            if (senzaNull(i.genere))
+                c << i.colonna;
+        }
+        for (const ColonnaDerivata& d : tabellaDerivate()) {
+            if (d.mostrata)
+                c << d.colonna;
+        }
+        return c << QStringLiteral("DelegaDescrizione") << QStringLiteral("DelegaMotivazioni");
+    }();
+    return colonne;
+}
+
 QStringList ColonneSenzaValore(const RigaMemorizzata& riga)
 {
     QStringList vuote;
-    for (const ColonnaIngresso& c : TabellaIngressi()) {
-        if (senzaNull(c.genere) && nullo(riga(c.colonna)))
-            vuote << c.colonna;
-    }
-    for (const ColonnaDerivata& d : tabellaDerivate()) {
-        if (d.mostrata && nullo(riga(d.colonna)))
-            vuote << d.colonna;
+    for (const QString& colonna : ColonneSoloConValore()) {
+        if (nullo(riga(colonna)))
+            vuote << colonna;
     }
     return vuote;
 }

@@ -134,8 +134,13 @@ QString TestoImporto(const QVariant& valore);
 // The inputs of a stored course as the card shows them when it opens the course: an amount as
 // TestoImporto, a number in its plain form; a Null column as the empty box.
 Ingressi IngressiMemorizzati(const RigaMemorizzata& riga);
-// The columns of the sheet that the card shows only with a value (hours, percentages and the total
-// duration) and that the stored course holds as Null: the card cannot open such a course.
+
+// The columns of a course row that the card shows only with a value: the title and the expected
+// pupils, the sheet's hours, percentages and total duration, the delegation's two texts. The card
+// does not open a course that holds one of them as Null (it offers to delete it), and the
+// completeness check's advice for such a course says so; both read this one list.
+const QStringList& ColonneSoloConValore();
+// Those that the stored course holds as Null, in the order of ColonneSoloConValore().
 QStringList ColonneSenzaValore(const RigaMemorizzata& riga);
 
 // A derived column of a stored course that does not hold what its inputs give: what it holds and

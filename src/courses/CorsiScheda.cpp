@@ -181,7 +181,7 @@ void Corsi::AggControl()
 void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
 {
     // A value the card shows only as a value: the course cannot be shown.
-    if (!RigaCorso::ColonneNonMostrabili(riga).isEmpty())
+    if (!Preventivo::ColonneSenzaValore(riga).isEmpty())
         throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null"));
 
     // An occasional site's course without a component shows none (not the one of the course

@@ -182,16 +182,6 @@ VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettu
     return {-1, VoceFuoriElenco(codice, lettura), true};
 }
 
-QStringList ColonneNonMostrabili(const RigaMemorizzata& riga)
-{
-    QStringList vuote;
-    for (const char* colonna : {"DesQualif", "NumAll", "DelegaDescrizione", "DelegaMotivazioni"}) {
-        if (nullo(riga(QLatin1String(colonna))))
-            vuote << QLatin1String(colonna);
-    }
-    return vuote + Preventivo::ColonneSenzaValore(riga);
-}
-
 void CaselleDaRiga(const RigaMemorizzata& riga, SchedaCorso& s)
 {
     const auto col = [&riga](const char* nome) { return riga(QLatin1String(nome)); };

@@ -71,11 +71,6 @@ VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettu
 // A stored course (CorsiProp or QryCorsi), a column's value by its name.
 using Preventivo::RigaMemorizzata;
 
-// The columns that the card shows only with a value (the title, the pupils, the hours and
-// percentages, the delegation's texts) and that the row holds as Null: the card does not open such
-// a course (Errore 94).
-QStringList ColonneNonMostrabili(const RigaMemorizzata& riga);
-
 // The boxes, options and ticks of the card (all but the lists) as the card shows a stored course,
 // with the figures worked out from its inputs (Preventivo::Ricalcola); a Null as the empty box.
 void CaselleDaRiga(const RigaMemorizzata& riga, SchedaCorso& scheda);

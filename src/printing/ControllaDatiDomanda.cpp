@@ -228,7 +228,7 @@ QString valeOppureVuoto(const QVariant& memorizzato, bool importo)
 
 // What the user can do about a course whose figures disagree: the course card works them out
 // again when it stores the course, but it does not open a course with no value where it shows
-// only a value (hours, percentages, total duration); it offers to delete that one instead.
+// only a value (Preventivo::ColonneSoloConValore); it offers to delete that one instead.
 QString consiglio(const Preventivo::RigaMemorizzata& riga)
 {
     const QStringList vuote = Preventivo::ColonneSenzaValore(riga);
@@ -268,7 +268,9 @@ QString regolaPreventivi()
     QString esito;
     passo([&] {
         esito.clear();
-        const QStringList colonne = Preventivo::ColonneIngressi() + Preventivo::ColonneDerivate();
+        QStringList colonne = Preventivo::ColonneIngressi() + Preventivo::ColonneDerivate()
+                              + Preventivo::ColonneSoloConValore();
+        colonne.removeDuplicates();
         QSqlQuery q = DE().CorsiDB.execForward(QStringLiteral("SELECT GrupOpe, Operatore, SedeInteressata, Corso, ")
                                                    + colonne.join(QStringLiteral(", "))
                                                    + QStringLiteral(" FROM CorsiProp WHERE NumDoma = ? "

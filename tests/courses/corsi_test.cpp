@@ -263,6 +263,53 @@ TEST_F(CorsiTest, AnomalousCourseOffersItsDeletion)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 0);
 }
 
+// A stored course with one column Null, and whether the card opens it.
+struct CasoNull {
+    const char* nome;
+    const char* colonna;
+    bool apribile;
+};
+
+void PrintTo(const CasoNull& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
+
+class ColonnaNull : public CorsiTest, public ::testing::WithParamInterface<CasoNull> {};
+
+// Catches a course with a Null where the card shows only a value shown half-loaded instead of its
+// deletion being offered, and a course with a Null that the card shows as an empty box refused.
+TEST_P(ColonnaNull, TheCardOpensTheCourseOrOffersItsDeletion)
+{
+    const CasoNull& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET %1 = NULL WHERE Corso = '0001'").arg(QLatin1String(caso.colonna)));
+    if (caso.apribile) {
+        Corsi& c = apri();
+        EXPECT_EQ(c.lblCorso->text(), "0001");
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 2);
+        return;
+    }
+    boxes->expect(QStringLiteral("Il corso che si sta cercando di visualizzare presenta delle anomalie."), Msg::Yes,
+                  QStringLiteral("Anomalia del Corso"), Msg::Critical + Msg::YesNo);
+    EXPECT_THROW(apri(), platform::ProgramEnded);
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso) FROM CorsiProp")).toString(), "0002");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ColonnaNull,
+    ::testing::Values(CasoNull{"Title", "DesQualif", false}, CasoNull{"ExpectedPupils", "NumAll", false},
+                      CasoNull{"TotalDuration", "TotOreIter", false}, CasoNull{"HoursAtTheInstitution", "OreFF", false},
+                      CasoNull{"StageHours", "OreStage", false}, CasoNull{"OwnStudyHours", "OreFI", false},
+                      CasoNull{"FirstPercentage", "Param70P", false}, CasoNull{"LastPercentage", "Param74P", false},
+                      CasoNull{"DelegationDescription", "DelegaDescrizione", false},
+                      CasoNull{"DelegationGrounds", "DelegaMotivazioni", false},
+                      CasoNull{"TrainingRateOpens", "ParamA1", true}, CasoNull{"TutoringHoursOpen", "ParamTOre", true},
+                      CasoNull{"SchoolingOpens", "CodScol", true}, CasoNull{"SplitAmountOpens", "Param71", true}),
+    [](const ::testing::TestParamInfo<CasoNull>& info) { return std::string(info.param.nome); });
+
 // Catches the deletion offered for the course the header still shows when the row to show could
 // not even be read (the offer would delete the wrong course).
 TEST_F(CorsiTest, NoRowToShowOffersNoDeletion)
