@@ -7,6 +7,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
+#include "core/SedeOccasionale.h"
 #include "core/TestiProgramma.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
@@ -117,6 +118,11 @@ platform::Recordset& Corsi::rsQryCorsi() const
 ArchivioCorsi::Sede Corsi::sede()
 {
     return {gNumDoma, gGrupOpe, gOperatore.trimmed().toInt(), gSedeInteressata.trimmed().toInt()};
+}
+
+bool Corsi::sedeOccasionale()
+{
+    return SedeOccasionale(sede().sedeInteressata);
 }
 
 void Corsi::costruisci()
@@ -625,7 +631,7 @@ void Corsi::SchedaSenzaCorsi()
 
 void Corsi::AbilitaControlli(bool abilita)
 {
-    cmbCompoResp->setEnabled(lblCompo->text().size() >= 4 && abilita);
+    cmbCompoResp->setEnabled(sedeOccasionale() && abilita);
     for (QWidget* w : std::initializer_list<QWidget*>{
              txtDesQualif, cmbAsse, cmbMisura, cmbAzione, cmbDest, cmbScol, cmbSetto, cmbCompa, cmbOra, cmbCert, txtNumAll,
              txtNumAllSS, txtTotIter, txtOreFF, txtOreStage, txtOreFI, txtA1, TxtNumAllC, txtTA1, TxtTC1, txtTOre,

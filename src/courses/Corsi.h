@@ -305,6 +305,8 @@ public:
 
     // The site of the context (gNumDoma, gGrupOpe, gOperatore, gSedeInteressata).
     static ArchivioCorsi::Sede sede();
+    // The card shows a course of an occasional site, which names its responsible component.
+    static bool sedeOccasionale();
     platform::Recordset& rsQryCorsi() const;
 
 protected:

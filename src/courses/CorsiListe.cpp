@@ -48,11 +48,11 @@ void Corsi::riempi(QComboBox* lista, const QStringList& voci)
 
 void Corsi::IniCompoResp()
 {
-    if (gSedeInteressata.trimmed().toInt() < 1000)
+    if (!sedeOccasionale())
         return;
     AnomaliaCorso(QStringLiteral("IniCompoResp"), [this] {
         const ListeCorso::ComponentiSede componenti = ListeCorso::ComponentiResponsabili(
-            db(), gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, RecuperaSigProv(gProv), gSedeInteressata.trimmed().toInt());
+            db(), gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, RecuperaSigProv(gProv), sede().sedeInteressata);
         riempi(cmbCompoResp, componenti.voci);
     });
 }

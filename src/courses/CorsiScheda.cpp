@@ -188,7 +188,7 @@ void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
     // shown before), and its list stays open for the check to ask for one.
     const QVariant compo = riga(QStringLiteral("CompoResp"));
     const bool senzaCompo = compo.isNull() || !compo.isValid();
-    const bool occasionale = lblCompo->text().size() >= 4;
+    const bool occasionale = sedeOccasionale();
     if (!gDomandaStampata)
         cmbCompoResp->setEnabled(!senzaCompo || occasionale);
     togliFuoriElenco(cmbCompoResp);

@@ -1,5 +1,6 @@
 #include "courses/VerificaMemorizzato.h"
 
+#include "core/SedeOccasionale.h"
 #include "courses/ListeCorso.h"
 #include "courses/MassimaliAzione.h"
 #include "courses/Preventivo.h"
@@ -40,7 +41,7 @@ std::optional<Rifiuto> Verifica(platform::Database& db, const ArchivioCorsi::Sed
         if (lista != QLatin1String("cmbCompoResp"))
             return ListeCorso::Voci(db, lista, finora);
         // Only an occasional site has responsible components.
-        if (sede.sedeInteressata < 1000)
+        if (!SedeOccasionale(sede.sedeInteressata))
             return QStringList();
         return ListeCorso::ComponentiResponsabili(db, sede.grupOpe, sede.operatore, sede.numDoma, s.sigProv,
                                                   sede.sedeInteressata)

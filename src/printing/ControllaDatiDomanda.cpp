@@ -8,6 +8,7 @@
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "core/Numeri.h"
+#include "core/SedeOccasionale.h"
 #include "platform/Busy.h"
 #include "platform/MessageBox.h"
 #include "platform/Progress.h"
@@ -182,7 +183,8 @@ QString regoleSedi()
 
     Recordset rs(&DE().CorsiDB);
     passo([&] {
-        rs.openSql(QStringLiteral("SELECT * FROM QrySediIntCorsi WHERE SedeInteressata<1000 and NumDoma=?"), {gNumDoma});
+        rs.openSql(QStringLiteral("SELECT * FROM QrySediIntCorsi WHERE SedeInteressata<? and NumDoma=?"),
+                   {PrimaSedeOccasionale, gNumDoma});
     });
     QString esito;
     for (const Giro& giro : giri) {
