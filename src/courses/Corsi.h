@@ -337,6 +337,8 @@ private:
     void FormattaImporto(QLineEdit* casella);
     void SelezionaImporto(QLineEdit* casella);
     // CorsiScheda.cpp
+    // Selects the item, adding the one of a code that the list does not hold; false for that one.
+    bool mostraVoce(QComboBox* lista, const RigaCorso::VoceMostrata& voce);
     // False when the list did not hold the code and shows it in an item of its own.
     bool selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura);
     QComboBox* listaDi(const RigaCorso::ListaRiferimento& riferimento) const;

@@ -81,14 +81,12 @@ bool Corsi::mostraFuoriElenco(const QComboBox* lista) const
     return i >= 0 && lista->itemData(i, RuoloFuoriElenco).toBool();
 }
 
-// Selects the item of the stored code, running the list's handler. A code that the list does not
-// hold (its reference row gone since the course was stored) is shown as it is, in an item of its
-// own, which the course check refuses: the course still opens and nothing of it changes unless
-// the user picks another item. A missing code selects the blank item.
-bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
+// Selects the item, running the list's handler. A code that the list does not hold (its reference
+// row gone since the course was stored) is shown as it is, in an item of its own, which the course
+// check refuses: the course still opens and nothing of it changes unless the user picks another
+// item.
+bool Corsi::mostraVoce(QComboBox* lista, const RigaCorso::VoceMostrata& voce)
 {
-    togliFuoriElenco(lista);
-    const RigaCorso::VoceMostrata voce = RigaCorso::VoceDiCodice(vociDi(lista), codice, static_cast<Lettura>(lettura));
     int indice = voce.indice;
     if (voce.fuoriElenco) {
         lista->addItem(voce.testo);
@@ -97,6 +95,13 @@ bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
     }
     platform::selectIndex(lista, indice);
     return !voce.fuoriElenco;
+}
+
+// The item of the stored code; a missing code selects the blank item.
+bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
+{
+    togliFuoriElenco(lista);
+    return mostraVoce(lista, RigaCorso::VoceDiCodice(vociDi(lista), codice, static_cast<Lettura>(lettura)));
 }
 
 QComboBox* Corsi::listaDi(const RigaCorso::ListaRiferimento& riferimento) const
@@ -184,22 +189,17 @@ void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
     if (!Preventivo::ColonneSenzaValore(riga).isEmpty())
         throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null"));
 
-    // An occasional site's course without a component shows none (not the one of the course
-    // shown before), and its list stays open for the check to ask for one.
+    // A course without a component shows none (not the one of the course shown before), and an
+    // occasional site's list stays open for the check to ask for one.
     const QVariant compo = riga(QStringLiteral("CompoResp"));
     const bool senzaCompo = compo.isNull() || !compo.isValid();
-    const bool occasionale = sedeOccasionale();
     if (!gDomandaStampata)
-        cmbCompoResp->setEnabled(!senzaCompo || occasionale);
+        cmbCompoResp->setEnabled(!senzaCompo || sedeOccasionale());
     togliFuoriElenco(cmbCompoResp);
-    if (!senzaCompo) {
-        if (!selezionaVoce(cmbCompoResp, compo, int(Lettura::Componente))
-            && ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, compo.toInt())
-                   .isEmpty())
-            MsgDebug(QStringLiteral("controllare..."));
-    } else if (occasionale) {
-        cmbCompoResp->setCurrentIndex(-1);
-    }
+    if (!mostraVoce(cmbCompoResp, RigaCorso::ComponenteMostrato(vociDi(cmbCompoResp), compo))
+        && ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, compo.toInt())
+               .isEmpty())
+        MsgDebug(QStringLiteral("controllare..."));
     // Each list after its parent, whose choice fills it.
     for (const RigaCorso::ListaRiferimento& l : RigaCorso::ListeRiferimento())
         selezionaVoce(listaDi(l), riga(l.colonna), int(l.lettura));

@@ -182,6 +182,18 @@ VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettu
     return {-1, VoceFuoriElenco(codice, lettura), true};
 }
 
+VoceMostrata ComponenteMostrato(const QStringList& voci, const QVariant& componente)
+{
+    if (nullo(componente))
+        return {};
+    return VoceDiCodice(voci, componente, Lettura::Componente);
+}
+
+bool SceltaUnicaBloccata(qsizetype vociProprie, bool fuoriElenco)
+{
+    return vociProprie == 2 && !fuoriElenco;
+}
+
 void CaselleDaRiga(const RigaMemorizzata& riga, SchedaCorso& s)
 {
     const auto col = [&riga](const char* nome) { return riga(QLatin1String(nome)); };
@@ -204,24 +216,20 @@ SchedaCorso SchedaDaRiga(const RigaMemorizzata& riga, const QString& sede, const
 {
     SchedaCorso s;
     s.lblCompo = sede;
-    // The responsible component of an occasional site; a course without one shows none.
-    const QVariant compo = riga(QStringLiteral("CompoResp"));
-    if (!nullo(compo)) {
-        const VoceMostrata v = VoceDiCodice(voci(QStringLiteral("cmbCompoResp"), s), compo, Lettura::Componente);
-        s.cmbCompoResp = v.testo;
-        if (v.fuoriElenco)
-            s.fuoriElenco << QStringLiteral("cmbCompoResp");
-    }
+    const QString componente = QStringLiteral("cmbCompoResp");
+    const VoceMostrata compo = ComponenteMostrato(voci(componente, s), riga(QStringLiteral("CompoResp")));
+    s.cmbCompoResp = compo.testo;
+    if (compo.fuoriElenco)
+        s.fuoriElenco << componente;
     for (const ListaRiferimento& l : ListeRiferimento()) {
         const QStringList elenco = voci(l.lista, s);
         const VoceMostrata v = VoceDiCodice(elenco, riga(l.colonna), l.lettura);
         s.*l.campo = v.testo;
         if (v.fuoriElenco)
             s.fuoriElenco << l.lista;
-        // A stored course's list of a single choice is locked, unless it shows a code it no longer
-        // holds (Corsi::BloccaCombo).
+        // The lock as the card sets it on a stored course (Corsi::BloccaCombo).
         if (l.campo == &SchedaCorso::cmbCert)
-            s.cmbCertAbilitato = elenco.size() != 2 || v.fuoriElenco;
+            s.cmbCertAbilitato = !SceltaUnicaBloccata(elenco.size(), v.fuoriElenco);
     }
     CaselleDaRiga(riga, s);
     return s;
