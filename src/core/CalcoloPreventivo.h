@@ -95,15 +95,18 @@ enum class Genere {
 };
 
 // A column of a course row that holds an input of the sheet, with the box that holds it on the card
-// (a member of Ingressi, or for a percentage its item a) .. e)).
+// (its objectName) and the value of Ingressi that stands for that box (a member, or for a
+// percentage its item a) .. e)).
 struct ColonnaIngresso {
     QString colonna;
+    QString casella;
     Genere genere;
     QString Ingressi::*campo = nullptr;
     int voce = -1;
 };
-// Every input of the sheet, in the order of the card's boxes: the one table from which the card's
-// store, the reader of a stored course, the store's completion and the completeness check work.
+// Every input of the sheet, in the order of the card's boxes: the one table from which the card
+// reads and shows its boxes and tells a change, and from which the card's store, the reader of a
+// stored course, the store's completion and the completeness check work.
 const QList<ColonnaIngresso>& TabellaIngressi();
 QString& Valore(Ingressi& ingressi, const ColonnaIngresso& colonna);
 const QString& Valore(const Ingressi& ingressi, const ColonnaIngresso& colonna);

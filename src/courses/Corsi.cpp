@@ -181,6 +181,7 @@ void Corsi::costruisci()
     v->addWidget(ProgrBarSalva);
     v->addWidget(costruisciBarra());
 
+    trovaCaselleIngressi();
     collegaListe();
     collegaSpese();
     collegaPartner();

@@ -104,6 +104,16 @@ bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
     return mostraVoce(lista, RigaCorso::VoceDiCodice(vociDi(lista), codice, static_cast<Lettura>(lettura)));
 }
 
+void Corsi::trovaCaselleIngressi()
+{
+    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi()) {
+        auto* casella = findChild<QLineEdit*>(c.casella);
+        if (!casella)
+            throw Errore(platform::Recordset::ElementoNonTrovato, c.casella);
+        mCaselleIngressi << casella;
+    }
+}
+
 QComboBox* Corsi::listaDi(const RigaCorso::ListaRiferimento& riferimento) const
 {
     for (QComboBox* lista : listeRiferimento()) {
@@ -209,15 +219,9 @@ void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
     txtDesQualif->setText(caselle.txtDesQualif);
     txtNumAll->setText(caselle.txtNumAll);
     txtTotIter->setText(caselle.txtTotIter);
-    const Preventivo::Ingressi& i = caselle.ingressi;
-    for (const auto& [casella, testo] :
-         {std::pair{txtOreFF, i.oreFF}, {txtOreStage, i.oreStage}, {txtOreFI, i.oreFI}, {txtA1, i.costoFormazione},
-          {TxtNumAllC, i.allieviFormazione}, {txtTA1, i.costoTutoring}, {TxtTC1, i.allieviTutoring},
-          {txtTOre, i.oreTutoring}, {txtProgettazione, i.progettazione}})
-        casella->setText(testo);
-    const auto quote = percentuali();
-    for (size_t v = 0; v < quote.size(); ++v)
-        quote[v]->setText(i.percentuali[v]);
+    const QList<Preventivo::ColonnaIngresso>& ingressi = Preventivo::TabellaIngressi();
+    for (qsizetype i = 0; i < ingressi.size(); ++i)
+        mCaselleIngressi.at(i)->setText(Preventivo::Valore(caselle.ingressi, ingressi[i]));
     impostaOpzione(OptPartner, caselle.partner);
     impostaOpzione(OptDelega, caselle.delega);
     mostraGriglie(true);
@@ -328,22 +332,13 @@ SchedaCorso Corsi::LeggiScheda() const
     s.txtNumAll = txtNumAll->text();
     s.txtTotIter = txtTotIter->text();
     s.txtTotIterAbilitato = txtTotIter->isEnabled();
-    s.ingressi.oreFF = txtOreFF->text();
-    s.ingressi.oreStage = txtOreStage->text();
-    s.ingressi.oreFI = txtOreFI->text();
-    s.ingressi.costoFormazione = txtA1->text();
+    const QList<Preventivo::ColonnaIngresso>& ingressi = Preventivo::TabellaIngressi();
+    for (qsizetype i = 0; i < ingressi.size(); ++i)
+        Preventivo::Valore(s.ingressi, ingressi[i]) = mCaselleIngressi.at(i)->text();
     s.txtnOre = txtnOre->text();
-    s.ingressi.allieviFormazione = TxtNumAllC->text();
-    s.ingressi.costoTutoring = txtTA1->text();
-    s.ingressi.oreTutoring = txtTOre->text();
-    s.ingressi.allieviTutoring = TxtTC1->text();
-    s.ingressi.progettazione = txtProgettazione->text();
     const auto voci = importi();
-    const auto quote = percentuali();
-    for (size_t i = 0; i < voci.size(); ++i) {
+    for (size_t i = 0; i < voci.size(); ++i)
         s.importi[i] = voci[i]->text();
-        s.ingressi.percentuali[i] = quote[i]->text();
-    }
     s.lbla11Tot = lbla11Tot->text();
     s.lblTa11Tot = lblTa11Tot->text();
     s.lbla1tot = lbla1tot->text();

@@ -71,6 +71,24 @@ bool stessoIntero(const QString& prima, const QString& ora, bool a32)
     return !numeroPrima && !numeroOra && prima == ora;
 }
 
+// An input box of the sheet: the hours as their number; a percentage as the split reads it, since
+// it is stored as typed and over a total of 0,00 its split amounts stay 0,00 whatever it is; the
+// amounts and the other numbers as typed.
+bool stessoIngresso(Preventivo::Genere genere, const QString& prima, const QString& ora)
+{
+    switch (genere) {
+    case Preventivo::Genere::Ore:
+        return stessoIntero(prima, ora, true);
+    case Preventivo::Genere::Percentuale:
+        return Preventivo::PercentualeLetta(prima) == Preventivo::PercentualeLetta(ora);
+    case Preventivo::Genere::Allievi:
+    case Preventivo::Genere::OreFacoltative:
+    case Preventivo::Genere::Importo:
+        break;
+    }
+    return prima == ora;
+}
+
 } // namespace
 
 QString Codice(const QString& voce, Lettura lettura)
@@ -301,22 +319,14 @@ bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& s)
         return false;
     if (!s.cmbCert.isEmpty() && !stessoNumeroIniziale(caricata.cmbCert, s.cmbCert, 2))
         return false;
-    if (!stessoIntero(caricata.txtNumAll, s.txtNumAll, false) || !stessoIntero(caricata.txtTotIter, s.txtTotIter, true)
-        || !stessoIntero(caricata.ingressi.oreFF, s.ingressi.oreFF, true)
-        || !stessoIntero(caricata.ingressi.oreStage, s.ingressi.oreStage, true)
-        || !stessoIntero(caricata.ingressi.oreFI, s.ingressi.oreFI, true))
+    if (!stessoIntero(caricata.txtNumAll, s.txtNumAll, false) || !stessoIntero(caricata.txtTotIter, s.txtTotIter, true))
         return false;
-    const Preventivo::Ingressi& i = s.ingressi;
-    const Preventivo::Ingressi& c = caricata.ingressi;
-    if (i.costoFormazione != c.costoFormazione || s.importi != caricata.importi
-        || i.allieviFormazione != c.allieviFormazione || i.costoTutoring != c.costoTutoring
-        || i.oreTutoring != c.oreTutoring || i.allieviTutoring != c.allieviTutoring || i.progettazione != c.progettazione)
-        return false;
-    // A percentage stored as typed: over a total of 0,00 its split amounts stay 0,00 whatever it is.
-    for (size_t v = 0; v < i.percentuali.size(); ++v) {
-        if (Preventivo::PercentualeLetta(i.percentuali[v]) != Preventivo::PercentualeLetta(c.percentuali[v]))
+    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi()) {
+        if (!stessoIngresso(c.genere, Preventivo::Valore(caricata.ingressi, c), Preventivo::Valore(s.ingressi, c)))
             return false;
     }
+    if (s.importi != caricata.importi)
+        return false;
     if (s.partner != caricata.partner || s.delega != caricata.delega)
         return false;
     if (s.txtDelegaDescrizione != caricata.txtDelegaDescrizione || s.txtDelegaMotivazioni != caricata.txtDelegaMotivazioni)
