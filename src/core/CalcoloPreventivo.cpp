@@ -195,18 +195,19 @@ const QList<ColonnaIngresso>& TabellaIngressi()
 {
     static const QList<ColonnaIngresso> colonne = [] {
         QList<ColonnaIngresso> c{
-            {QStringLiteral("OreFF"), Genere::Ore, &Ingressi::oreFF},
-            {QStringLiteral("OreStage"), Genere::Ore, &Ingressi::oreStage},
-            {QStringLiteral("OreFI"), Genere::Ore, &Ingressi::oreFI},
-            {QStringLiteral("ParamA1"), Genere::Importo, &Ingressi::costoFormazione},
-            {QStringLiteral("ParamC1"), Genere::Allievi, &Ingressi::allieviFormazione},
-            {QStringLiteral("ParamTA1"), Genere::Importo, &Ingressi::costoTutoring},
-            {QStringLiteral("ParamTOre"), Genere::OreFacoltative, &Ingressi::oreTutoring},
-            {QStringLiteral("ParamTC1"), Genere::Allievi, &Ingressi::allieviTutoring},
-            {QStringLiteral("ParamProgettazione"), Genere::Importo, &Ingressi::progettazione},
+            {QStringLiteral("OreFF"), QStringLiteral("txtOreFF"), Genere::Ore, &Ingressi::oreFF},
+            {QStringLiteral("OreStage"), QStringLiteral("txtOreStage"), Genere::Ore, &Ingressi::oreStage},
+            {QStringLiteral("OreFI"), QStringLiteral("txtOreFI"), Genere::Ore, &Ingressi::oreFI},
+            {QStringLiteral("ParamA1"), QStringLiteral("txtA1"), Genere::Importo, &Ingressi::costoFormazione},
+            {QStringLiteral("ParamC1"), QStringLiteral("TxtNumAllC"), Genere::Allievi, &Ingressi::allieviFormazione},
+            {QStringLiteral("ParamTA1"), QStringLiteral("txtTA1"), Genere::Importo, &Ingressi::costoTutoring},
+            {QStringLiteral("ParamTOre"), QStringLiteral("txtTOre"), Genere::OreFacoltative, &Ingressi::oreTutoring},
+            {QStringLiteral("ParamTC1"), QStringLiteral("TxtTC1"), Genere::Allievi, &Ingressi::allieviTutoring},
+            {QStringLiteral("ParamProgettazione"), QStringLiteral("txtProgettazione"), Genere::Importo,
+             &Ingressi::progettazione},
         };
         for (int v = 0; v < NumeroVoci; ++v)
-            c.append({QStringLiteral("Param7%1P").arg(v), Genere::Percentuale, nullptr, v});
+            c.append({QStringLiteral("Param7%1P").arg(v), QStringLiteral("txt7%1P").arg(v), Genere::Percentuale, nullptr, v});
         return c;
     }();
     return colonne;
@@ -281,16 +282,29 @@ Ingressi IngressiMemorizzati(const RigaMemorizzata& riga)
     return i;
 }
 
+const QStringList& ColonneSoloConValore()
+{
+    static const QStringList colonne = [] {
+        QStringList c{QStringLiteral("DesQualif"), QStringLiteral("NumAll")};
+        for (const ColonnaIngresso& i : TabellaIngressi()) {
+            if (senzaNull(i.genere))
+                c << i.colonna;
+        }
+        for (const ColonnaDerivata& d : tabellaDerivate()) {
+            if (d.mostrata)
+                c << d.colonna;
+        }
+        return c << QStringLiteral("DelegaDescrizione") << QStringLiteral("DelegaMotivazioni");
+    }();
+    return colonne;
+}
+
 QStringList ColonneSenzaValore(const RigaMemorizzata& riga)
 {
     QStringList vuote;
-    for (const ColonnaIngresso& c : TabellaIngressi()) {
-        if (senzaNull(c.genere) && nullo(riga(c.colonna)))
-            vuote << c.colonna;
-    }
-    for (const ColonnaDerivata& d : tabellaDerivate()) {
-        if (d.mostrata && nullo(riga(d.colonna)))
-            vuote << d.colonna;
+    for (const QString& colonna : ColonneSoloConValore()) {
+        if (nullo(riga(colonna)))
+            vuote << colonna;
     }
     return vuote;
 }

@@ -95,15 +95,18 @@ enum class Genere {
 };
 
 // A column of a course row that holds an input of the sheet, with the box that holds it on the card
-// (a member of Ingressi, or for a percentage its item a) .. e)).
+// (its objectName) and the value of Ingressi that stands for that box (a member, or for a
+// percentage its item a) .. e)).
 struct ColonnaIngresso {
     QString colonna;
+    QString casella;
     Genere genere;
     QString Ingressi::*campo = nullptr;
     int voce = -1;
 };
-// Every input of the sheet, in the order of the card's boxes: the one table from which the card's
-// store, the reader of a stored course, the store's completion and the completeness check work.
+// Every input of the sheet, in the order of the card's boxes: the one table from which the card
+// reads and shows its boxes and tells a change, and from which the card's store, the reader of a
+// stored course, the store's completion and the completeness check work.
 const QList<ColonnaIngresso>& TabellaIngressi();
 QString& Valore(Ingressi& ingressi, const ColonnaIngresso& colonna);
 const QString& Valore(const Ingressi& ingressi, const ColonnaIngresso& colonna);
@@ -134,8 +137,13 @@ QString TestoImporto(const QVariant& valore);
 // The inputs of a stored course as the card shows them when it opens the course: an amount as
 // TestoImporto, a number in its plain form; a Null column as the empty box.
 Ingressi IngressiMemorizzati(const RigaMemorizzata& riga);
-// The columns of the sheet that the card shows only with a value (hours, percentages and the total
-// duration) and that the stored course holds as Null: the card cannot open such a course.
+
+// The columns of a course row that the card shows only with a value: the title and the expected
+// pupils, the sheet's hours, percentages and total duration, the delegation's two texts. The card
+// does not open a course that holds one of them as Null (it offers to delete it), and the
+// completeness check's advice for such a course says so; both read this one list.
+const QStringList& ColonneSoloConValore();
+// Those that the stored course holds as Null, in the order of ColonneSoloConValore().
 QStringList ColonneSenzaValore(const RigaMemorizzata& riga);
 
 // A derived column of a stored course that does not hold what its inputs give: what it holds and

@@ -7,6 +7,7 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
+#include "core/SedeOccasionale.h"
 #include "core/TestiProgramma.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
@@ -119,6 +120,11 @@ ArchivioCorsi::Sede Corsi::sede()
     return {gNumDoma, gGrupOpe, gOperatore.trimmed().toInt(), gSedeInteressata.trimmed().toInt()};
 }
 
+bool Corsi::sedeOccasionale()
+{
+    return SedeOccasionale(sede().sedeInteressata);
+}
+
 void Corsi::costruisci()
 {
     setStyleSheet(QStringLiteral("Corsi { background-color: rgb(224, 224, 224); }"));
@@ -175,6 +181,7 @@ void Corsi::costruisci()
     v->addWidget(ProgrBarSalva);
     v->addWidget(costruisciBarra());
 
+    trovaCaselleIngressi();
     collegaListe();
     collegaSpese();
     collegaPartner();
@@ -625,7 +632,7 @@ void Corsi::SchedaSenzaCorsi()
 
 void Corsi::AbilitaControlli(bool abilita)
 {
-    cmbCompoResp->setEnabled(lblCompo->text().size() >= 4 && abilita);
+    cmbCompoResp->setEnabled(sedeOccasionale() && abilita);
     for (QWidget* w : std::initializer_list<QWidget*>{
              txtDesQualif, cmbAsse, cmbMisura, cmbAzione, cmbDest, cmbScol, cmbSetto, cmbCompa, cmbOra, cmbCert, txtNumAll,
              txtNumAllSS, txtTotIter, txtOreFF, txtOreStage, txtOreFI, txtA1, TxtNumAllC, txtTA1, TxtTC1, txtTOre,

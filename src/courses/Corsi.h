@@ -305,6 +305,8 @@ public:
 
     // The site of the context (gNumDoma, gGrupOpe, gOperatore, gSedeInteressata).
     static ArchivioCorsi::Sede sede();
+    // The card shows a course of an occasional site, which names its responsible component.
+    static bool sedeOccasionale();
     platform::Recordset& rsQryCorsi() const;
 
 protected:
@@ -335,6 +337,10 @@ private:
     void FormattaImporto(QLineEdit* casella);
     void SelezionaImporto(QLineEdit* casella);
     // CorsiScheda.cpp
+    // The boxes of the sheet's inputs, found by the names that Preventivo::TabellaIngressi gives.
+    void trovaCaselleIngressi();
+    // Selects the item, adding the one of a code that the list does not hold; false for that one.
+    bool mostraVoce(QComboBox* lista, const RigaCorso::VoceMostrata& voce);
     // False when the list did not hold the code and shows it in an item of its own.
     bool selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura);
     QComboBox* listaDi(const RigaCorso::ListaRiferimento& riferimento) const;
@@ -386,6 +392,7 @@ private:
     QString mCorsoInCaricamento;   // the code of the row AggControl is showing, "" outside it
     SchedaCorso mSchedaCaricata;   // what the card showed once AggControl had shown its course
     QHash<QString, QVariant> mRigaCaricata;   // the course's row as AggControl read it
+    QList<QLineEdit*> mCaselleIngressi;   // the boxes of Preventivo::TabellaIngressi, in its order
     bool mTabDaProgramma = false;
     bool mInAttivazione = false;
     // A course was shown before the card was on screen: its rows that contradict a "No" are

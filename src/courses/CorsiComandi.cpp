@@ -167,7 +167,7 @@ void Corsi::cmdInserisci_Click()
     PulsantiInserimento();
     NavigazioneDisabilitata();
     MostraScheda(0);
-    if (lblCompo->text().size() >= 4)
+    if (sedeOccasionale())
         cmbCompoResp->setFocus(Qt::OtherFocusReason);
     else if (txtDesQualif->isEnabled())
         cmbAsse->setFocus(Qt::OtherFocusReason);

@@ -48,12 +48,12 @@ void Corsi::riempi(QComboBox* lista, const QStringList& voci)
 
 void Corsi::IniCompoResp()
 {
-    if (gSedeInteressata.trimmed().toInt() < 1000)
+    // Another site's list stays empty, without looking up the province.
+    if (!sedeOccasionale())
         return;
     AnomaliaCorso(QStringLiteral("IniCompoResp"), [this] {
-        const ListeCorso::ComponentiSede componenti = ListeCorso::ComponentiResponsabili(
-            db(), gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, RecuperaSigProv(gProv), gSedeInteressata.trimmed().toInt());
-        riempi(cmbCompoResp, componenti.voci);
+        riempi(cmbCompoResp,
+               ListeCorso::VociScheda(db(), sede(), RecuperaSigProv(gProv))(cmbCompoResp->objectName(), SchedaCorso()));
     });
 }
 
@@ -166,11 +166,10 @@ void Corsi::BloccaCombo(QComboBox* lista)
 {
     if (!lista->objectName().startsWith(QLatin1String("cmb"), Qt::CaseInsensitive))
         return;
-    // A stored code the list no longer holds is no choice, and the list stays open to replace it.
     const bool fuoriElenco = mostraFuoriElenco(lista);
-    const bool unaScelta = lista->count() - (fuoriElenco ? 1 : 0) == 2;
+    const bool bloccata = RigaCorso::SceltaUnicaBloccata(lista->count() - (fuoriElenco ? 1 : 0), fuoriElenco);
     if (mNuovoCorso) {
-        if (unaScelta) {
+        if (bloccata) {
             platform::selectIndex(lista, 1);
             lista->setEnabled(false);
         } else {
@@ -178,7 +177,7 @@ void Corsi::BloccaCombo(QComboBox* lista)
             platform::selectIndex(lista, 0);
         }
     } else {
-        lista->setEnabled(!unaScelta || fuoriElenco);
+        lista->setEnabled(!bloccata);
     }
 }
 

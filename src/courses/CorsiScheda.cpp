@@ -81,14 +81,12 @@ bool Corsi::mostraFuoriElenco(const QComboBox* lista) const
     return i >= 0 && lista->itemData(i, RuoloFuoriElenco).toBool();
 }
 
-// Selects the item of the stored code, running the list's handler. A code that the list does not
-// hold (its reference row gone since the course was stored) is shown as it is, in an item of its
-// own, which the course check refuses: the course still opens and nothing of it changes unless
-// the user picks another item. A missing code selects the blank item.
-bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
+// Selects the item, running the list's handler. A code that the list does not hold (its reference
+// row gone since the course was stored) is shown as it is, in an item of its own, which the course
+// check refuses: the course still opens and nothing of it changes unless the user picks another
+// item.
+bool Corsi::mostraVoce(QComboBox* lista, const RigaCorso::VoceMostrata& voce)
 {
-    togliFuoriElenco(lista);
-    const RigaCorso::VoceMostrata voce = RigaCorso::VoceDiCodice(vociDi(lista), codice, static_cast<Lettura>(lettura));
     int indice = voce.indice;
     if (voce.fuoriElenco) {
         lista->addItem(voce.testo);
@@ -97,6 +95,23 @@ bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
     }
     platform::selectIndex(lista, indice);
     return !voce.fuoriElenco;
+}
+
+// The item of the stored code; a missing code selects the blank item.
+bool Corsi::selezionaVoce(QComboBox* lista, const QVariant& codice, int lettura)
+{
+    togliFuoriElenco(lista);
+    return mostraVoce(lista, RigaCorso::VoceDiCodice(vociDi(lista), codice, static_cast<Lettura>(lettura)));
+}
+
+void Corsi::trovaCaselleIngressi()
+{
+    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi()) {
+        auto* casella = findChild<QLineEdit*>(c.casella);
+        if (!casella)
+            throw Errore(platform::Recordset::ElementoNonTrovato, c.casella);
+        mCaselleIngressi << casella;
+    }
 }
 
 QComboBox* Corsi::listaDi(const RigaCorso::ListaRiferimento& riferimento) const
@@ -181,25 +196,20 @@ void Corsi::AggControl()
 void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
 {
     // A value the card shows only as a value: the course cannot be shown.
-    if (!RigaCorso::ColonneNonMostrabili(riga).isEmpty())
+    if (!Preventivo::ColonneSenzaValore(riga).isEmpty())
         throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null"));
 
-    // An occasional site's course without a component shows none (not the one of the course
-    // shown before), and its list stays open for the check to ask for one.
+    // A course without a component shows none (not the one of the course shown before), and an
+    // occasional site's list stays open for the check to ask for one.
     const QVariant compo = riga(QStringLiteral("CompoResp"));
     const bool senzaCompo = compo.isNull() || !compo.isValid();
-    const bool occasionale = lblCompo->text().size() >= 4;
     if (!gDomandaStampata)
-        cmbCompoResp->setEnabled(!senzaCompo || occasionale);
+        cmbCompoResp->setEnabled(!senzaCompo || sedeOccasionale());
     togliFuoriElenco(cmbCompoResp);
-    if (!senzaCompo) {
-        if (!selezionaVoce(cmbCompoResp, compo, int(Lettura::Componente))
-            && ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, compo.toInt())
-                   .isEmpty())
-            MsgDebug(QStringLiteral("controllare..."));
-    } else if (occasionale) {
-        cmbCompoResp->setCurrentIndex(-1);
-    }
+    if (!mostraVoce(cmbCompoResp, RigaCorso::ComponenteMostrato(vociDi(cmbCompoResp), compo))
+        && ListeCorso::VoceComponente(DE().CorsiDB, gGrupOpe, gOperatore.trimmed().toInt(), gNumDoma, compo.toInt())
+               .isEmpty())
+        MsgDebug(QStringLiteral("controllare..."));
     // Each list after its parent, whose choice fills it.
     for (const RigaCorso::ListaRiferimento& l : RigaCorso::ListeRiferimento())
         selezionaVoce(listaDi(l), riga(l.colonna), int(l.lettura));
@@ -209,15 +219,9 @@ void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
     txtDesQualif->setText(caselle.txtDesQualif);
     txtNumAll->setText(caselle.txtNumAll);
     txtTotIter->setText(caselle.txtTotIter);
-    const Preventivo::Ingressi& i = caselle.ingressi;
-    for (const auto& [casella, testo] :
-         {std::pair{txtOreFF, i.oreFF}, {txtOreStage, i.oreStage}, {txtOreFI, i.oreFI}, {txtA1, i.costoFormazione},
-          {TxtNumAllC, i.allieviFormazione}, {txtTA1, i.costoTutoring}, {TxtTC1, i.allieviTutoring},
-          {txtTOre, i.oreTutoring}, {txtProgettazione, i.progettazione}})
-        casella->setText(testo);
-    const auto quote = percentuali();
-    for (size_t v = 0; v < quote.size(); ++v)
-        quote[v]->setText(i.percentuali[v]);
+    const QList<Preventivo::ColonnaIngresso>& ingressi = Preventivo::TabellaIngressi();
+    for (qsizetype i = 0; i < ingressi.size(); ++i)
+        mCaselleIngressi.at(i)->setText(Preventivo::Valore(caselle.ingressi, ingressi[i]));
     impostaOpzione(OptPartner, caselle.partner);
     impostaOpzione(OptDelega, caselle.delega);
     mostraGriglie(true);
@@ -328,22 +332,13 @@ SchedaCorso Corsi::LeggiScheda() const
     s.txtNumAll = txtNumAll->text();
     s.txtTotIter = txtTotIter->text();
     s.txtTotIterAbilitato = txtTotIter->isEnabled();
-    s.ingressi.oreFF = txtOreFF->text();
-    s.ingressi.oreStage = txtOreStage->text();
-    s.ingressi.oreFI = txtOreFI->text();
-    s.ingressi.costoFormazione = txtA1->text();
+    const QList<Preventivo::ColonnaIngresso>& ingressi = Preventivo::TabellaIngressi();
+    for (qsizetype i = 0; i < ingressi.size(); ++i)
+        Preventivo::Valore(s.ingressi, ingressi[i]) = mCaselleIngressi.at(i)->text();
     s.txtnOre = txtnOre->text();
-    s.ingressi.allieviFormazione = TxtNumAllC->text();
-    s.ingressi.costoTutoring = txtTA1->text();
-    s.ingressi.oreTutoring = txtTOre->text();
-    s.ingressi.allieviTutoring = TxtTC1->text();
-    s.ingressi.progettazione = txtProgettazione->text();
     const auto voci = importi();
-    const auto quote = percentuali();
-    for (size_t i = 0; i < voci.size(); ++i) {
+    for (size_t i = 0; i < voci.size(); ++i)
         s.importi[i] = voci[i]->text();
-        s.ingressi.percentuali[i] = quote[i]->text();
-    }
     s.lbla11Tot = lbla11Tot->text();
     s.lblTa11Tot = lblTa11Tot->text();
     s.lbla1tot = lbla1tot->text();

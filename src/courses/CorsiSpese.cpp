@@ -76,10 +76,8 @@ void Corsi::collegaSpese()
 
     // Every figure of the sheet follows from the typed boxes alone: the boxes that the computation
     // writes (the hours of the training row, the split amounts) start nothing.
-    for (QLineEdit* c : {txtOreFF, txtOreStage, txtOreFI, txtA1, TxtNumAllC, txtTA1, txtTOre, TxtTC1, txtProgettazione})
+    for (QLineEdit* c : mCaselleIngressi)
         connect(c, &QLineEdit::textChanged, this, &Corsi::CalcolaPreventivo);
-    for (QLineEdit* p : percentuali())
-        connect(p, &QLineEdit::textChanged, this, &Corsi::CalcolaPreventivo);
     connect(txtNumAll, &QLineEdit::textChanged, this, [this] { IniSpese(true); });
 }
 

@@ -1,6 +1,7 @@
 #include "courses/ListeCorso.h"
 
 #include "core/FileTesto.h"
+#include "core/SedeOccasionale.h"
 #include "courses/RigaCorso.h"
 
 #include <QSqlQuery>
@@ -143,6 +144,17 @@ ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& gru
     while (q.next())
         risultato.voci << voceComponente(q);
     return risultato;
+}
+
+RigaCorso::VociLista VociScheda(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& sigProv)
+{
+    return [&db, sede, sigProv](const QString& lista, const SchedaCorso& finora) {
+        if (lista != QLatin1String("cmbCompoResp"))
+            return Voci(db, lista, finora);
+        if (!SedeOccasionale(sede.sedeInteressata))
+            return QStringList();
+        return ComponentiResponsabili(db, sede.grupOpe, sede.operatore, sede.numDoma, sigProv, sede.sedeInteressata).voci;
+    };
 }
 
 QString VoceComponente(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,

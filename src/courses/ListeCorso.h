@@ -5,6 +5,8 @@
 // description (RigaCorso::Voce). Parent codes are bound values; a blank parent matches no row.
 // Errors of the database are thrown as Errore.
 
+#include "courses/ArchivioCorsi.h"
+#include "courses/RigaCorso.h"
 #include "courses/SchedaCorso.h"
 #include "platform/Database.h"
 
@@ -41,6 +43,13 @@ struct ComponentiSede {
 };
 ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
                                       const QString& sigProv, qint32 sedeOccasionale);
+
+// The items of the card's lists for a course of the site (sigProv: the application's province
+// abbreviation), as RigaCorso::SchedaDaRiga asks for them: a reference list by Voci; the responsible
+// component's list ("cmbCompoResp") by ComponentiResponsabili at an occasional site, and no item at
+// another site, which has no responsible component. The card fills the component's list with it,
+// and the check of a stored course reads the course through it. db must outlive the function.
+RigaCorso::VociLista VociScheda(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& sigProv);
 
 // The item text of one component of the application, as ComponentiResponsabili writes it; the
 // empty text when the application has no such site.

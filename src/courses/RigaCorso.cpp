@@ -71,6 +71,24 @@ bool stessoIntero(const QString& prima, const QString& ora, bool a32)
     return !numeroPrima && !numeroOra && prima == ora;
 }
 
+// An input box of the sheet: the hours as their number; a percentage as the split reads it, since
+// it is stored as typed and over a total of 0,00 its split amounts stay 0,00 whatever it is; the
+// amounts and the other numbers as typed.
+bool stessoIngresso(Preventivo::Genere genere, const QString& prima, const QString& ora)
+{
+    switch (genere) {
+    case Preventivo::Genere::Ore:
+        return stessoIntero(prima, ora, true);
+    case Preventivo::Genere::Percentuale:
+        return Preventivo::PercentualeLetta(prima) == Preventivo::PercentualeLetta(ora);
+    case Preventivo::Genere::Allievi:
+    case Preventivo::Genere::OreFacoltative:
+    case Preventivo::Genere::Importo:
+        break;
+    }
+    return prima == ora;
+}
+
 } // namespace
 
 QString Codice(const QString& voce, Lettura lettura)
@@ -182,14 +200,16 @@ VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettu
     return {-1, VoceFuoriElenco(codice, lettura), true};
 }
 
-QStringList ColonneNonMostrabili(const RigaMemorizzata& riga)
+VoceMostrata ComponenteMostrato(const QStringList& voci, const QVariant& componente)
 {
-    QStringList vuote;
-    for (const char* colonna : {"DesQualif", "NumAll", "DelegaDescrizione", "DelegaMotivazioni"}) {
-        if (nullo(riga(QLatin1String(colonna))))
-            vuote << QLatin1String(colonna);
-    }
-    return vuote + Preventivo::ColonneSenzaValore(riga);
+    if (nullo(componente))
+        return {};
+    return VoceDiCodice(voci, componente, Lettura::Componente);
+}
+
+bool SceltaUnicaBloccata(qsizetype vociProprie, bool fuoriElenco)
+{
+    return vociProprie == 2 && !fuoriElenco;
 }
 
 void CaselleDaRiga(const RigaMemorizzata& riga, SchedaCorso& s)
@@ -214,24 +234,20 @@ SchedaCorso SchedaDaRiga(const RigaMemorizzata& riga, const QString& sede, const
 {
     SchedaCorso s;
     s.lblCompo = sede;
-    // The responsible component of an occasional site; a course without one shows none.
-    const QVariant compo = riga(QStringLiteral("CompoResp"));
-    if (!nullo(compo)) {
-        const VoceMostrata v = VoceDiCodice(voci(QStringLiteral("cmbCompoResp"), s), compo, Lettura::Componente);
-        s.cmbCompoResp = v.testo;
-        if (v.fuoriElenco)
-            s.fuoriElenco << QStringLiteral("cmbCompoResp");
-    }
+    const QString componente = QStringLiteral("cmbCompoResp");
+    const VoceMostrata compo = ComponenteMostrato(voci(componente, s), riga(QStringLiteral("CompoResp")));
+    s.cmbCompoResp = compo.testo;
+    if (compo.fuoriElenco)
+        s.fuoriElenco << componente;
     for (const ListaRiferimento& l : ListeRiferimento()) {
         const QStringList elenco = voci(l.lista, s);
         const VoceMostrata v = VoceDiCodice(elenco, riga(l.colonna), l.lettura);
         s.*l.campo = v.testo;
         if (v.fuoriElenco)
             s.fuoriElenco << l.lista;
-        // A stored course's list of a single choice is locked, unless it shows a code it no longer
-        // holds (Corsi::BloccaCombo).
+        // The lock as the card sets it on a stored course (Corsi::BloccaCombo).
         if (l.campo == &SchedaCorso::cmbCert)
-            s.cmbCertAbilitato = elenco.size() != 2 || v.fuoriElenco;
+            s.cmbCertAbilitato = !SceltaUnicaBloccata(elenco.size(), v.fuoriElenco);
     }
     CaselleDaRiga(riga, s);
     return s;
@@ -303,22 +319,14 @@ bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& s)
         return false;
     if (!s.cmbCert.isEmpty() && !stessoNumeroIniziale(caricata.cmbCert, s.cmbCert, 2))
         return false;
-    if (!stessoIntero(caricata.txtNumAll, s.txtNumAll, false) || !stessoIntero(caricata.txtTotIter, s.txtTotIter, true)
-        || !stessoIntero(caricata.ingressi.oreFF, s.ingressi.oreFF, true)
-        || !stessoIntero(caricata.ingressi.oreStage, s.ingressi.oreStage, true)
-        || !stessoIntero(caricata.ingressi.oreFI, s.ingressi.oreFI, true))
+    if (!stessoIntero(caricata.txtNumAll, s.txtNumAll, false) || !stessoIntero(caricata.txtTotIter, s.txtTotIter, true))
         return false;
-    const Preventivo::Ingressi& i = s.ingressi;
-    const Preventivo::Ingressi& c = caricata.ingressi;
-    if (i.costoFormazione != c.costoFormazione || s.importi != caricata.importi
-        || i.allieviFormazione != c.allieviFormazione || i.costoTutoring != c.costoTutoring
-        || i.oreTutoring != c.oreTutoring || i.allieviTutoring != c.allieviTutoring || i.progettazione != c.progettazione)
-        return false;
-    // A percentage stored as typed: over a total of 0,00 its split amounts stay 0,00 whatever it is.
-    for (size_t v = 0; v < i.percentuali.size(); ++v) {
-        if (Preventivo::PercentualeLetta(i.percentuali[v]) != Preventivo::PercentualeLetta(c.percentuali[v]))
+    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi()) {
+        if (!stessoIngresso(c.genere, Preventivo::Valore(caricata.ingressi, c), Preventivo::Valore(s.ingressi, c)))
             return false;
     }
+    if (s.importi != caricata.importi)
+        return false;
     if (s.partner != caricata.partner || s.delega != caricata.delega)
         return false;
     if (s.txtDelegaDescrizione != caricata.txtDelegaDescrizione || s.txtDelegaMotivazioni != caricata.txtDelegaMotivazioni)

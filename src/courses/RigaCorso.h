@@ -68,13 +68,18 @@ struct VoceMostrata {
 };
 VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettura lettura);
 
+// The item that the responsible component's list shows for a stored component: none at all (not
+// even the blank item) for a Null, otherwise the item of its code as VoceDiCodice finds it.
+VoceMostrata ComponenteMostrato(const QStringList& voci, const QVariant& componente);
+
+// The single-choice lock of a list: a list whose own items (the items of its table, without the
+// one that shows a stored code it no longer holds) are the blank item and one choice offers
+// nothing to choose, and the card locks it on that choice. A list that shows a stored code it no
+// longer holds stays open, for the user to replace the code.
+bool SceltaUnicaBloccata(qsizetype vociProprie, bool fuoriElenco);
+
 // A stored course (CorsiProp or QryCorsi), a column's value by its name.
 using Preventivo::RigaMemorizzata;
-
-// The columns that the card shows only with a value (the title, the pupils, the hours and
-// percentages, the delegation's texts) and that the row holds as Null: the card does not open such
-// a course (Errore 94).
-QStringList ColonneNonMostrabili(const RigaMemorizzata& riga);
 
 // The boxes, options and ticks of the card (all but the lists) as the card shows a stored course,
 // with the figures worked out from its inputs (Preventivo::Ricalcola); a Null as the empty box.
@@ -83,10 +88,10 @@ void CaselleDaRiga(const RigaMemorizzata& riga, SchedaCorso& scheda);
 // The items of a list of the card for the course shown so far (the lists before it already chosen).
 using VociLista = std::function<QStringList(const QString& lista, const SchedaCorso& finora)>;
 // A stored course as the card shows it once it has opened it on a site (sede: the site's code as
-// the header shows it): the responsible component (the items of "cmbCompoResp", for an occasional
-// site), every reference list in order with the item of its code among the items that voci gives,
-// the single-choice lock of the certification list as the card sets it, and the boxes
-// (CaselleDaRiga). The course check judges a stored course on it as it judges the card.
+// the header shows it): the responsible component (ComponenteMostrato among the items of
+// "cmbCompoResp"), every reference list in order with the item of its code among the items that
+// voci gives, the single-choice lock of the certification list (SceltaUnicaBloccata), and the
+// boxes (CaselleDaRiga). The course check judges a stored course on it as it judges the card.
 SchedaCorso SchedaDaRiga(const RigaMemorizzata& riga, const QString& sede, const VociLista& voci);
 
 // A column with the value the card stores in it (a null QVariant stores Null).

@@ -13,7 +13,7 @@
 #include <array>
 
 struct SchedaCorso {
-    QString lblCompo;                  // the site's code: four characters or more for an occasional site
+    QString lblCompo;                  // the site's code, as SedeOccasionale reads it
     QString cmbCompoResp;
     QString cmbAsse;
     QString cmbMisura;

@@ -1,6 +1,7 @@
 #include "courses/VerificaCorso.h"
 
 #include "core/Numeri.h"
+#include "core/SedeOccasionale.h"
 #include "courses/Preventivo.h"
 #include "courses/RigaCorso.h"
 
@@ -169,11 +170,12 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
         return std::nullopt;
 
     // ObbligoCompoResp
-    if (s.lblCompo.size() > 3 && s.cmbCompoResp.isEmpty())
+    const bool occasionale = SedeOccasionale(s.lblCompo);
+    if (occasionale && s.cmbCompoResp.isEmpty())
         return fallisce(QStringLiteral("Per i corsi svolti da una sede occasionale è obbligatorio specificare il componente "
                                        "responsabile"),
                         QStringLiteral("cmbCompoResp"), SchedaGenerale);
-    if (s.lblCompo.size() > 3 && s.fuoriElenco.contains(QLatin1String("cmbCompoResp")))
+    if (occasionale && s.fuoriElenco.contains(QLatin1String("cmbCompoResp")))
         return fallisce(QStringLiteral("Il componente responsabile ") + Codice(s.cmbCompoResp, Lettura::Componente)
                             + QStringLiteral(" non è tra quelli che utilizzano la sede occasionale: selezionarne uno "
                                              "dall'elenco."),

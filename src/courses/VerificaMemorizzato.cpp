@@ -28,25 +28,37 @@ VerificaCorso::Contesto Contesto(platform::Database& db, const ArchivioCorsi::Se
     return c;
 }
 
+namespace {
+
+QSqlQuery rigaCorso(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso)
+{
+    return platform::selectRow(db, QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(),
+                               ArchivioCorsi::ChiaveCorso(sede, corso));
+}
+
+SchedaCorso schedaDi(platform::Database& db, const ArchivioCorsi::Sede& sede, const QSqlQuery& riga, const Scheda& s)
+{
+    return RigaCorso::SchedaDaRiga(Preventivo::RigaDi(riga), s.sede, ListeCorso::VociScheda(db, sede, s.sigProv));
+}
+
+} // namespace
+
+std::optional<SchedaCorso> SchedaMemorizzata(platform::Database& db, const ArchivioCorsi::Sede& sede,
+                                             const QString& corso, const Scheda& s)
+{
+    QSqlQuery q = rigaCorso(db, sede, corso);
+    if (!q.next())
+        return std::nullopt;
+    return schedaDi(db, sede, q, s);
+}
+
 std::optional<Rifiuto> Verifica(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
                                 const Scheda& s)
 {
-    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(),
-                                      ArchivioCorsi::ChiaveCorso(sede, corso));
+    QSqlQuery q = rigaCorso(db, sede, corso);
     if (!q.next())
         return std::nullopt;
-    const RigaCorso::RigaMemorizzata riga = Preventivo::RigaDi(q);
-    const auto voci = [&db, &sede, &s](const QString& lista, const SchedaCorso& finora) {
-        if (lista != QLatin1String("cmbCompoResp"))
-            return ListeCorso::Voci(db, lista, finora);
-        // Only an occasional site has responsible components.
-        if (sede.sedeInteressata < 1000)
-            return QStringList();
-        return ListeCorso::ComponentiResponsabili(db, sede.grupOpe, sede.operatore, sede.numDoma, s.sigProv,
-                                                  sede.sedeInteressata)
-            .voci;
-    };
-    const SchedaCorso scheda = RigaCorso::SchedaDaRiga(riga, s.sede, voci);
+    const SchedaCorso scheda = schedaDi(db, sede, q, s);
     const std::optional<VerificaCorso::Esito> esito
         = VerificaCorso::Verifica(scheda, Contesto(db, sede, corso, scheda, s.verificaCompleta));
     if (!esito)

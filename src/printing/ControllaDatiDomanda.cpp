@@ -8,6 +8,7 @@
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "core/Numeri.h"
+#include "core/SedeOccasionale.h"
 #include "platform/Busy.h"
 #include "platform/MessageBox.h"
 #include "platform/Progress.h"
@@ -182,7 +183,8 @@ QString regoleSedi()
 
     Recordset rs(&DE().CorsiDB);
     passo([&] {
-        rs.openSql(QStringLiteral("SELECT * FROM QrySediIntCorsi WHERE SedeInteressata<1000 and NumDoma=?"), {gNumDoma});
+        rs.openSql(QStringLiteral("SELECT * FROM QrySediIntCorsi WHERE SedeInteressata<? and NumDoma=?"),
+                   {PrimaSedeOccasionale, gNumDoma});
     });
     QString esito;
     for (const Giro& giro : giri) {
@@ -228,7 +230,7 @@ QString valeOppureVuoto(const QVariant& memorizzato, bool importo)
 
 // What the user can do about a course whose figures disagree: the course card works them out
 // again when it stores the course, but it does not open a course with no value where it shows
-// only a value (hours, percentages, total duration); it offers to delete that one instead.
+// only a value (Preventivo::ColonneSoloConValore); it offers to delete that one instead.
 QString consiglio(const Preventivo::RigaMemorizzata& riga)
 {
     const QStringList vuote = Preventivo::ColonneSenzaValore(riga);
@@ -268,7 +270,9 @@ QString regolaPreventivi()
     QString esito;
     passo([&] {
         esito.clear();
-        const QStringList colonne = Preventivo::ColonneIngressi() + Preventivo::ColonneDerivate();
+        QStringList colonne = Preventivo::ColonneIngressi() + Preventivo::ColonneDerivate()
+                              + Preventivo::ColonneSoloConValore();
+        colonne.removeDuplicates();
         QSqlQuery q = DE().CorsiDB.execForward(QStringLiteral("SELECT GrupOpe, Operatore, SedeInteressata, Corso, ")
                                                    + colonne.join(QStringLiteral(", "))
                                                    + QStringLiteral(" FROM CorsiProp WHERE NumDoma = ? "

@@ -4,6 +4,7 @@
 // a site and the move of one course with its partners and delegated expense sub-items. Every
 // value is bound; errors are thrown as Errore.
 
+#include "core/SedeOccasionale.h"
 #include "platform/Filter.h"
 
 #include <QList>
@@ -15,10 +16,7 @@
 namespace DatiRiass {
 
 // Codes below 1000 are the operator's own components, from 1000 up occasional sites.
-inline bool SedeOccasionale(qint32 sede)
-{
-    return sede >= 1000;
-}
+using ::SedeOccasionale;
 
 struct Sede {
     qint32 codice = 0;

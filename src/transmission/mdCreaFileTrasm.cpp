@@ -204,6 +204,8 @@ QString etichetta(const QString& colonna)
             {"CodOra", "ORARIO"},
             {"CodCert", "CERTIFICAZIONE"},
             {"NumAll", "NUMERO DI ALLIEVI PREVISTI"},
+            {"DelegaDescrizione", "DESCRIZIONE DETTAGLIATA DELL'ATTIVITÀ DELEGATA"},
+            {"DelegaMotivazioni", "MOTIVAZIONI DELLA DELEGA"},
             {"OreStage", "ORE DI PROJECT WORK E FORMAZIONE D'IMPRESA"},
             {"OreFI", "ORE DI AUTO APPRENDIMENTO"},
             {"CodFiscale", "CODICE FISCALE"},
@@ -729,8 +731,8 @@ bool ScriviRec_G(qint32 numDoma)
             "G", numDoma, q, [](const QSqlQuery& r) { return Origine{SchedaCorso, QStringLiteral("per il ") + nomeCorso(r)}; },
             [](Riga& riga, const QSqlQuery& r) {
                 riga.colonne(r, 2, 3)
-                    .valore(testoLungo(r.value(4)), QStringLiteral("DESCRIZIONE DETTAGLIATA DELL'ATTIVITÀ DELEGATA"), true)
-                    .valore(testoLungo(r.value(5)), QStringLiteral("MOTIVAZIONI DELLA DELEGA"), true);
+                    .valore(testoLungo(r.value(4)), etichetta(QStringLiteral("DelegaDescrizione")), true)
+                    .valore(testoLungo(r.value(5)), etichetta(QStringLiteral("DelegaMotivazioni")), true);
             });
         return true;
     });

@@ -263,6 +263,119 @@ TEST_F(CorsiTest, AnomalousCourseOffersItsDeletion)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 0);
 }
 
+// A stored course with one column Null, and whether the card opens it.
+struct CasoNull {
+    const char* nome;
+    const char* colonna;
+    bool apribile;
+};
+
+void PrintTo(const CasoNull& caso, std::ostream* os)
+{
+    *os << caso.nome;
+}
+
+class ColonnaNull : public CorsiTest, public ::testing::WithParamInterface<CasoNull> {};
+
+// Catches a course with a Null where the card shows only a value shown half-loaded instead of its
+// deletion being offered, and a course with a Null that the card shows as an empty box refused.
+TEST_P(ColonnaNull, TheCardOpensTheCourseOrOffersItsDeletion)
+{
+    const CasoNull& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET %1 = NULL WHERE Corso = '0001'").arg(QLatin1String(caso.colonna)));
+    if (caso.apribile) {
+        Corsi& c = apri();
+        EXPECT_EQ(c.lblCorso->text(), "0001");
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 2);
+        return;
+    }
+    boxes->expect(QStringLiteral("Il corso che si sta cercando di visualizzare presenta delle anomalie."), Msg::Yes,
+                  QStringLiteral("Anomalia del Corso"), Msg::Critical + Msg::YesNo);
+    EXPECT_THROW(apri(), platform::ProgramEnded);
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso) FROM CorsiProp")).toString(), "0002");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ColonnaNull,
+    ::testing::Values(CasoNull{"Title", "DesQualif", false}, CasoNull{"ExpectedPupils", "NumAll", false},
+                      CasoNull{"TotalDuration", "TotOreIter", false}, CasoNull{"HoursAtTheInstitution", "OreFF", false},
+                      CasoNull{"StageHours", "OreStage", false}, CasoNull{"OwnStudyHours", "OreFI", false},
+                      CasoNull{"FirstPercentage", "Param70P", false}, CasoNull{"LastPercentage", "Param74P", false},
+                      CasoNull{"DelegationDescription", "DelegaDescrizione", false},
+                      CasoNull{"DelegationGrounds", "DelegaMotivazioni", false},
+                      CasoNull{"TrainingRateOpens", "ParamA1", true}, CasoNull{"TutoringHoursOpen", "ParamTOre", true},
+                      CasoNull{"SchoolingOpens", "CodScol", true}, CasoNull{"SplitAmountOpens", "Param71", true}),
+    [](const ::testing::TestParamInfo<CasoNull>& info) { return std::string(info.param.nome); });
+
+// An input of the hours or of the cost sheet: its box on the card, its column, a stored value and
+// the text its box shows for it, and a text typed into the box and the value it stores.
+struct CasoCasella {
+    const char* casella;
+    const char* colonna;
+    const char* memorizzato;
+    const char* mostrato;
+    const char* digitato;
+    double salvato;
+};
+
+void PrintTo(const CasoCasella& caso, std::ostream* os)
+{
+    *os << caso.casella;
+}
+
+// Catches an input shown in another input's box, a box whose change is not counted as one (lost on
+// a move or at the exit), and a box stored into another input's column. Every value differs from
+// every other, so that two boxes exchanged show.
+TEST_F(CorsiTest, EachInputBoxShowsCountsAndStoresItsOwnColumn)
+{
+    const CasoCasella casi[] = {
+        {"txtOreFF", "OreFF", "310", "310", "320", 320},
+        {"txtOreStage", "OreStage", "820", "820", "830", 830},
+        {"txtOreFI", "OreFI", "230", "230", "240", 240},
+        {"txtA1", "ParamA1", "14.25", "14,25", "14,00", 14},
+        {"TxtNumAllC", "ParamC1", "13", "13", "12", 12},
+        {"txtTA1", "ParamTA1", "33", "33,00", "34,00", 34},
+        {"txtTOre", "ParamTOre", "15", "15", "16", 16},
+        {"TxtTC1", "ParamTC1", "3", "3", "2", 2},
+        {"txtProgettazione", "ParamProgettazione", "900", "900,00", "800,00", 800},
+        {"txt70P", "Param70P", "21", "21", "22", 22},
+        {"txt71P", "Param71P", "50", "50", "51", 51},
+        {"txt72P", "Param72P", "14", "14", "11", 11},
+        {"txt73P", "Param73P", "7", "7", "6", 6},
+        {"txt74P", "Param74P", "8", "8", "10", 10},
+    };
+    corsoValido(QStringLiteral("0001"));
+    QStringList valori;
+    for (const CasoCasella& caso : casi)
+        valori << QLatin1String(caso.colonna) + QStringLiteral(" = ") + QLatin1String(caso.memorizzato);
+    esegui(QStringLiteral("UPDATE CorsiProp SET ") + valori.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Corso = '0001'"));
+    Corsi& c = apri();
+    for (const CasoCasella& caso : casi) {
+        SCOPED_TRACE(caso.casella);
+        QLineEdit* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+        ASSERT_NE(casella, nullptr);
+        EXPECT_EQ(casella->text(), QString::fromUtf8(caso.mostrato));
+        casella->setText(QString::fromUtf8(caso.digitato));
+        EXPECT_FALSE(c.CorsoNonModificato());
+        casella->setText(QString::fromUtf8(caso.mostrato));
+        EXPECT_TRUE(c.CorsoNonModificato());
+    }
+    for (const CasoCasella& caso : casi)
+        c.findChild<QLineEdit*>(QLatin1String(caso.casella))->setText(QString::fromUtf8(caso.digitato));
+    c.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    for (const CasoCasella& caso : casi) {
+        SCOPED_TRACE(caso.colonna);
+        EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT %1 FROM CorsiProp WHERE Corso = '0001'").arg(QLatin1String(caso.colonna)))
+                             .toDouble(),
+                         caso.salvato);
+    }
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
 // Catches the deletion offered for the course the header still shows when the row to show could
 // not even be read (the offer would delete the wrong course).
 TEST_F(CorsiTest, NoRowToShowOffersNoDeletion)

@@ -6,8 +6,8 @@
 #include "core/CalcoloPreventivo.h"
 #include "core/Contesto.h"
 #include "core/DataEnvironment.h"
-#include "courses/ListeCorso.h"
 #include "courses/RigaCorso.h"
+#include "courses/VerificaMemorizzato.h"
 #include "platform/MessageBox.h"
 #include "support/OtherWorkstation.h"
 
@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -274,18 +275,10 @@ TEST_P(LetturaComeLaScheda, TheStoredCourseReadsAsTheCardShowsIt)
     Corsi& c = apri(caso.sede);
     const SchedaCorso mostrata = c.LeggiScheda();
 
-    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = '0001'"));
-    ASSERT_TRUE(q.next());
-    const auto voci = [&caso](const QString& lista, const SchedaCorso& finora) {
-        if (lista != QLatin1String("cmbCompoResp"))
-            return ListeCorso::Voci(DE().CorsiDB, lista, finora);
-        if (caso.sede < 1000)
-            return QStringList();
-        return ListeCorso::ComponentiResponsabili(DE().CorsiDB, gGrupOpe, gOperatore.toInt(), gNumDoma,
-                                                  RecuperaSigProv(gProv), caso.sede)
-            .voci;
-    };
-    const SchedaCorso letta = RigaCorso::SchedaDaRiga(Preventivo::RigaDi(q), c.lblCompo->text(), voci);
+    const std::optional<SchedaCorso> memorizzata = VerificaMemorizzato::SchedaMemorizzata(
+        DE().CorsiDB, Corsi::sede(), QStringLiteral("0001"), {c.lblCompo->text(), RecuperaSigProv(gProv), false});
+    ASSERT_TRUE(memorizzata);
+    const SchedaCorso& letta = *memorizzata;
     const std::pair<const char*, QString SchedaCorso::*> campi[] = {
         {"lblCompo", &SchedaCorso::lblCompo},         {"cmbCompoResp", &SchedaCorso::cmbCompoResp},
         {"cmbAsse", &SchedaCorso::cmbAsse},           {"cmbMisura", &SchedaCorso::cmbMisura},

@@ -58,6 +58,12 @@ TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
         {"sede occasionale senza componente", [](Ambiente& a) { a.scheda.lblCompo = QStringLiteral("1001"); },
          "Per i corsi svolti da una sede occasionale è obbligatorio specificare il componente responsabile", "cmbCompoResp", 0},
         {"sede di tre cifre senza componente", [](Ambiente& a) { a.scheda.lblCompo = QStringLiteral("999"); }, nullptr, "", 0},
+        // The site's code by its number, as the sites define an occasional one (from 1000 up), not by
+        // the length of its text.
+        {"sede 1000 senza componente", [](Ambiente& a) { a.scheda.lblCompo = QStringLiteral("1000"); },
+         "Per i corsi svolti da una sede occasionale è obbligatorio specificare il componente responsabile", "cmbCompoResp", 0},
+        {"sede 0999 senza componente", [](Ambiente& a) { a.scheda.lblCompo = QStringLiteral("0999"); }, nullptr, "", 0},
+        {"sede ' 999' senza componente", [](Ambiente& a) { a.scheda.lblCompo = QStringLiteral(" 999"); }, nullptr, "", 0},
         {"asse", [](Ambiente& a) { a.scheda.cmbAsse.clear(); }, "Inserire una ASSE.OBIETTIVO SPECIFICO", "cmbAsse", 0},
         {"attività", [](Ambiente& a) { a.scheda.cmbMisura.clear(); }, "Inserire un'ATTIVITÀ", "cmbMisura", 0},
         {"azione", [](Ambiente& a) { a.scheda.cmbAzione.clear(); }, "Inserire un'AZIONE", "cmbAzione", 0},

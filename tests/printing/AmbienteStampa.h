@@ -50,9 +50,9 @@ public:
                               "DesQualif, CodAsse, CodMisura, CodAzione, NumAll, TotOreIter, OreFF, OreStage, OreFI, "
                               "ParamA1, ParamOre, ParamC1, ParamTA1, ParamTOre, ParamTC1, ParamProgettazione, Param70, "
                               "Param71, Param72, Param73, Param74, Param70P, Param71P, Param72P, Param73P, Param74P, "
-                              "Partner, Delega) "
+                              "Partner, Delega, DelegaDescrizione, DelegaMotivazioni) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, 'B', 'B1', '01', 12, 600, 600, 0, 0, 10, 600, 12, 0, 0, 0, "
-                              "0, 72000, 0, 0, 0, 0, 100, 0, 0, 0, 0, 'N', 'N')"),
+                              "0, 72000, 0, 0, 0, 0, 100, 0, 0, 0, 0, 'N', 'N', '', '')"),
                {grupOpe, operatore, sede, corso, numDoma, compoResp, QStringLiteral("Corso ") + corso});
     }
 

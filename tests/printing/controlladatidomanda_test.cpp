@@ -277,3 +277,28 @@ TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
 
     verifica(casi);
 }
+
+// Each row catches the advice to open and store again a course that the course card does not open
+// (a Null where the card shows only a value: the title, the expected pupils, the delegation's
+// texts, as well as the sheet's hours and percentages), or the advice not naming that field; an
+// empty text is no Null, and the card opens that course.
+TEST(ControllaDatiDomanda, AdviceNamesTheFieldTheCardCannotShowEmpty)
+{
+    const char* const durata = "DURATA COMPLESSIVA ORE vale 700, mentre le ore del corso sommano a 600";
+    const QList<Caso> casi = {
+        {"title Null", {corso(1, "0001", "DesQualif = NULL, TotOreIter = 700")},
+         nonApribile("0001 della sede A 12 - 1", durata, "DENOMINAZIONE DEL CORSO")},
+        {"expected pupils Null", {corso(1, "0001", "NumAll = NULL, TotOreIter = 700")},
+         nonApribile("0001 della sede A 12 - 1", durata, "NUMERO DI ALLIEVI PREVISTI")},
+        {"delegation description Null", {corso(1, "0001", "DelegaDescrizione = NULL, TotOreIter = 700")},
+         nonApribile("0001 della sede A 12 - 1", durata, "DESCRIZIONE DETTAGLIATA DELL'ATTIVITÀ DELEGATA")},
+        {"delegation grounds Null", {corso(1, "0001", "DelegaMotivazioni = NULL, TotOreIter = 700")},
+         nonApribile("0001 della sede A 12 - 1", durata, "MOTIVAZIONI DELLA DELEGA")},
+        {"stage hours Null", {corso(1, "0001", "OreStage = NULL, TotOreIter = 700")},
+         nonApribile("0001 della sede A 12 - 1", durata, "ORE DI PROJECT WORK E FORMAZIONE D'IMPRESA")},
+        {"an empty title opens", {corso(1, "0001", "DesQualif = '', TotOreIter = 700")},
+         figura("0001 della sede A 12 - 1", durata)},
+    };
+
+    verifica(casi);
+}
