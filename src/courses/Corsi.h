@@ -238,7 +238,8 @@ public:
     QString RecuperaAnnoComparto(int codSetto, int codComp);
 
     // --- Check and commands (CorsiComandi.cpp) ---
-    bool VerifCorso();
+    // salvare: the card is to be stored even without a change (corsoMostratoPresente).
+    bool VerifCorso(bool salvare = false);
     // The check's outcome in front of the card (premessa before the rule's message), with its tab
     // in front and the focus in the box it names.
     void mostraEsito(const VerificaCorso::Esito& esito, const QString& premessa = QString());
@@ -379,12 +380,36 @@ private:
     bool inserisciPerLeRighe();
     // CorsiDuplica.cpp
     void nuovoCorsoDaDuplicare();
+    // CorsiComandi.cpp
+    // Whether the stored course that the card shows is still stored, asked before its check (a
+    // store, a move, leaving) and before it is copied or printed: another workstation may have
+    // deleted it, and its partner and sub-item rows with it, since the card read it. That is told
+    // before anything else; a card with changes, or one to be stored (salvare), may then be stored
+    // as a new course (with Yes the card holds a new course from here on, checked as one).
+    // Otherwise the card shows the site afresh, or closes when the site went too, and the step
+    // ends: false.
+    bool corsoMostratoPresente(bool salvare = false);
+    // The store's question for a course deleted at another workstation: true to store the card's
+    // values as a new course.
+    bool salvareComeNuovoCorso();
     // CorsiNavigazione.cpp
     bool vaiAlCorso(const QString& corso);
     bool sullaRigaMostrata() const;
     bool rileggiCorsoSalvato(bool eraSullaRiga, const QString& prima);
     bool salvaInSilenzio();
     void mostraSede();
+    // Shows the course on which rsQryCorsi stands once it is found still stored; false when
+    // another workstation deleted it (corsoCancellatoAltrove).
+    bool mostraCorsoRaggiunto();
+    // The course the card showed or was to show was deleted at another workstation: the user is
+    // told, and the card shows the site afresh (sedeCancellataAltrove first).
+    void corsoCancellatoAltrove(const QString& corso);
+    // Whether the site or the whole application was deleted at another workstation; when it was,
+    // the card closes with its notice (chiudiSedeCancellata).
+    bool sedeCancellataAltrove();
+    // The notice of a site or an application deleted at another workstation, and the card closes:
+    // nothing of it can be stored any more.
+    void chiudiSedeCancellata();
 
     // The commands of the card that store, one at a time: the toolbar, the partners' buttons and
     // the option pairs, whose handlers may store a new course.

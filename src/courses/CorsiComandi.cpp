@@ -29,8 +29,47 @@ namespace Msg = platform::Msg;
 
 const QString kTitoloCorsi = QStringLiteral("Corsi proposti");
 
-bool Corsi::VerifCorso()
+bool Corsi::corsoMostratoPresente(bool salvare)
 {
+    if (gDomandaStampata || mNessunCorso || mNuovoCorso)
+        return true;
+    const QString corso = lblCorso->text();
+    bool presente = true;
+    AnomaliaCorso(QStringLiteral("VerifCorso"),
+                  [&presente, &corso] { presente = ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), corso); });
+    if (presente)
+        return true;
+    if (!salvare && CorsoNonModificato()) {
+        corsoCancellatoAltrove(corso);
+        return false;
+    }
+    platform::Busy::clear();
+    if (sedeCancellataAltrove())
+        return false;
+    if (!salvareComeNuovoCorso()) {
+        mostraSede();
+        return false;
+    }
+    // Checked, and then stored, as a new course: it has no partner or sub-item rows yet.
+    mNuovoCorso = true;
+    mVerificaCompleta = false;
+    return true;
+}
+
+bool Corsi::salvareComeNuovoCorso()
+{
+    return MsgBox(QStringLiteral("Il corso ") + lblCorso->text()
+                      + QStringLiteral(" è stato cancellato da un'altra postazione.\r\n"
+                                       "Salvare i dati della scheda come nuovo corso?"),
+                  Msg::Exclamation + Msg::YesNo, QStringLiteral("Accesso concorrente"))
+        == Msg::Yes;
+}
+
+bool Corsi::VerifCorso(bool salvare)
+{
+    const bool eraNuovo = mNuovoCorso;
+    if (!corsoMostratoPresente(salvare))
+        return false;
     bool esito = true;
     AnomaliaCorso(QStringLiteral("VerifCorso"), [this, &esito] {
         // The check reads, and the store then writes, the figures that follow from the inputs.
@@ -44,6 +83,10 @@ bool Corsi::VerifCorso()
         if (fallita)
             mostraEsito(*fallita);
     });
+    // A card that was to take the place of a course deleted elsewhere stays on it until it passes:
+    // its next store asks again.
+    if (!esito && !eraNuovo)
+        mNuovoCorso = false;
     return esito;
 }
 
@@ -70,7 +113,7 @@ bool Corsi::SalvaCorso()
             MsgBox(QStringLiteral("Prime verifiche effettuate (record inserito).\r\nCompletare ora le altre sezioni della scheda"),
                    Msg::Information, QStringLiteral("Inserimento Corso"));
         }
-    } else if (VerifCorso()) {
+    } else if (VerifCorso(true)) {
         const bool sullaRiga = sullaRigaMostrata();
         const QString prima = lblCorso->text();
         if (AggQuery()) {
@@ -132,10 +175,11 @@ void Corsi::EliminaCorso()
             SchedaSenzaCorsi();
             return;
         }
+        // The neighbour was found among rows read before the deletion.
         if (!vaiAlCorso(vicino))
-            throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
-        AggControl();
-        AggiornaNavigazione(vicino);
+            corsoCancellatoAltrove(vicino);
+        else if (mostraCorsoRaggiunto())
+            AggiornaNavigazione(vicino);
     });
     platform::Busy::clear();
     if (mNessunCorso
@@ -193,7 +237,10 @@ void Corsi::cmdElimina_Click()
 
 void Corsi::cmdStampa_Click()
 {
-    if (!CorsoNonModificato()) {
+    if (CorsoNonModificato()) {
+        if (!corsoMostratoPresente())
+            return;
+    } else {
         mVerificaCompleta = true;
         if (!SalvaCorso())
             return;

@@ -49,8 +49,14 @@ void Corsi::cmdDuplica_Click()
     platform::Busy::set();
     QApplication::processEvents();
 
-    // Changes on the card go into the source course first, checked with every rule.
-    if (!CorsoNonModificato()) {
+    // Changes on the card go into the source course first, checked with every rule; an unchanged
+    // source is copied from its stored rows, which must still be there.
+    if (CorsoNonModificato()) {
+        if (!corsoMostratoPresente()) {
+            platform::Busy::clear();
+            return;
+        }
+    } else {
         mVerificaCompleta = true;
         if (!VerifCorso() || !salvaInSilenzio()) {
             platform::Busy::clear();

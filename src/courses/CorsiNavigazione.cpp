@@ -1,9 +1,10 @@
 // Moving among the courses of the site: the four step buttons, the jump to a course chosen from
-// the list, the check and the silent store of the shown course before any move, and the state of
-// the five navigation buttons.
+// the list, the check and the silent store of the shown course before any move, the course reached
+// found still stored, and the state of the five navigation buttons.
 
 #include "courses/Corsi.h"
 
+#include "core/AccessoConcorrente.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
@@ -75,6 +76,54 @@ bool Corsi::salvaInSilenzio()
     return rileggiCorsoSalvato(sullaRiga, prima);
 }
 
+// The site's rows were read when the card last read them all: another workstation may have deleted
+// the course reached since. One read by its key tells, before the card shows anything of it.
+bool Corsi::mostraCorsoRaggiunto()
+{
+    bool presente = true;
+    QString corso;
+    AnomaliaCorso(QStringLiteral("AggControl"), [this, &presente, &corso] {
+        corso = rsQryCorsi().value(QStringLiteral("Corso")).toString();
+        presente = ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), corso);
+    });
+    if (!presente) {
+        corsoCancellatoAltrove(corso);
+        return false;
+    }
+    AggControl();
+    return true;
+}
+
+void Corsi::corsoCancellatoAltrove(const QString& corso)
+{
+    platform::Busy::clear();
+    if (sedeCancellataAltrove())
+        return;
+    MsgBox(QStringLiteral("Il corso ") + corso + QStringLiteral(" non è più presente: è stato cancellato da un'altra postazione."),
+           Msg::Exclamation, QStringLiteral("Accesso concorrente"));
+    mostraSede();
+}
+
+bool Corsi::sedeCancellataAltrove()
+{
+    bool sedePresente = true;
+    AnomaliaCorso(QStringLiteral("SedePresente"),
+                  [&sedePresente] { sedePresente = ArchivioCorsi::SedePresente(DE().CorsiDB, sede()); });
+    if (sedePresente)
+        return false;
+    chiudiSedeCancellata();
+    return true;
+}
+
+void Corsi::chiudiSedeCancellata()
+{
+    if (DomandaPresente(DE().CorsiDB, gNumDoma))
+        AvvisaSedeCancellata();
+    else
+        AvvisaDomandaCancellata();
+    reject();
+}
+
 // The card shown afresh from the site's rows: its first course, or the empty card.
 void Corsi::mostraSede()
 {
@@ -136,15 +185,13 @@ void Corsi::MuoviCorso(const QString& dove)
         gCorso = gCorsoScelto;
         rs.requery();
         if (!vaiAlCorso(gCorso)) {
-            MsgBox(QStringLiteral("Il corso ") + gCorsoScelto
-                       + QStringLiteral(" non è più presente: è stato cancellato da un'altra postazione."),
-                   Msg::Exclamation, QStringLiteral("Accesso concorrente"));
-            mostraSede();
+            corsoCancellatoAltrove(gCorsoScelto);
             return;
         }
         AggiornaNavigazione(gCorso);
     }
-    AggControl();
+    if (!mostraCorsoRaggiunto())
+        return;
     QApplication::processEvents();
     update();
 }

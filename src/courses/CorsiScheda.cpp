@@ -471,11 +471,7 @@ bool Corsi::AggQuery()
                 dopo = Dopo::SedeCancellata;
                 return;
             }
-            if (MsgBox(QStringLiteral("Il corso ") + lblCorso->text()
-                           + QStringLiteral(" è stato cancellato da un'altra postazione.\r\n"
-                                            "Salvare i dati della scheda come nuovo corso?"),
-                       Msg::Exclamation + Msg::YesNo, QStringLiteral("Accesso concorrente"))
-                != Msg::Yes) {
+            if (!salvareComeNuovoCorso()) {
                 dopo = Dopo::Sede;
                 return;
             }
@@ -531,12 +527,7 @@ bool Corsi::AggQuery()
         }
         break;
     case Dopo::SedeCancellata:
-        // Nothing of the card can be stored any more: its edit ends.
-        if (DomandaPresente(DE().CorsiDB, gNumDoma))
-            AvvisaSedeCancellata();
-        else
-            AvvisaDomandaCancellata();
-        reject();
+        chiudiSedeCancellata();
         break;
     }
     return scritto;

@@ -1,0 +1,236 @@
+// The course card at two workstations when the other one (a second process) deletes a course: by
+// whatever road the card reaches that course, leaves it or stores it, the user is told that it was
+// deleted before any rule about its rows, and the card goes on from what is stored.
+
+#include "courses/AmbienteCorsi.h"
+
+#include "courses/EleCorsi.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <ostream>
+#include <vector>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+enum class Strada { Successivo, Vai, Salva, Esci, Elimina, Duplica, Stampa };
+
+struct Finestra {
+    const char* testo;
+    int risposta;
+    const char* titolo;
+};
+
+// The site's courses 0001, 0002 and 0003, each with partners "Sì" and one partner row; the card
+// shows 0001, its title changed or not. The other workstation deletes, then the card takes its road
+// (Vai: the other workstation deletes while the list is open, and the user then picks a course).
+struct CasoCancellato {
+    const char* name;
+    bool modificata;                    // the card's title changed to "MIO TITOLO" first
+    std::vector<const char*> altrove;   // what the other workstation deletes
+    Strada strada;
+    const char* scelto;                 // Vai: the course picked from the list
+    std::vector<Finestra> finestre;     // the boxes, in order, and their answers
+    const char* mostrato;               // the card's course and title afterwards, "" when it closed
+    const char* salvato;                // stored: each course's code, title and partner choice | partner rows
+};
+
+void PrintTo(const CasoCancellato& caso, std::ostream* os)
+{
+    *os << caso.name;
+}
+
+const char* const kAccesso = "Accesso concorrente";
+
+const std::vector<const char*> kCancella0001 = {"DELETE FROM CorsiPartner WHERE Corso = '0001'",
+                                                "DELETE FROM CorsiProp WHERE Corso = '0001'"};
+const std::vector<const char*> kCancella0002 = {"DELETE FROM CorsiPartner WHERE Corso = '0002'",
+                                                "DELETE FROM CorsiProp WHERE Corso = '0002'"};
+const std::vector<const char*> kCancellaSede = {
+    "DELETE FROM CorsiPartner WHERE NumDoma = 5 AND SedeInteressata = 1",
+    "DELETE FROM CorsiProp WHERE NumDoma = 5 AND SedeInteressata = 1",
+    "DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"};
+const std::vector<const char*> kCancellaDomanda = {"DELETE FROM CorsiPartner WHERE NumDoma = 5",
+                                                   "DELETE FROM CorsiProp WHERE NumDoma = 5",
+                                                   "DELETE FROM CorsiSediInteressate WHERE NumDoma = 5",
+                                                   "DELETE FROM Domande WHERE NumDoma = 5"};
+
+const Finestra kNonPiu0001{"Il corso 0001 non è più presente: è stato cancellato da un'altra postazione.", Msg::Ok, kAccesso};
+const Finestra kNonPiu0002{"Il corso 0002 non è più presente: è stato cancellato da un'altra postazione.", Msg::Ok, kAccesso};
+const char* const kComeNuovo = "Il corso 0001 è stato cancellato da un'altra postazione.\r\n"
+                               "Salvare i dati della scheda come nuovo corso?";
+const Finestra kComeNuovoSi{kComeNuovo, Msg::Yes, kAccesso};
+const Finestra kComeNuovoNo{kComeNuovo, Msg::No, kAccesso};
+const Finestra kSalvareModifiche{"Sono stati modificati uno o più dati del corso\r\nSalvare le modifiche ?", Msg::Yes,
+                                 "Corsi proposti"};
+const Finestra kSedeCancellata{"La sede è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati.",
+                               Msg::Ok, kAccesso};
+const Finestra kDomandaCancellata{"La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati.",
+                                  Msg::Ok, kAccesso};
+
+// What a store left, when the other workstation deleted 0001 with its rows.
+const char* const kSenza0001 = "0002:CORSO 0002:S;0003:CORSO 0003:S|0002;0003";
+const char* const kNuovo0004 = "0002:CORSO 0002:S;0003:CORSO 0003:S;0004:MIO TITOLO:S|0002;0003";
+
+class CorsoCancellatoAltrove : public AmbienteCorsi, public ::testing::WithParamInterface<CasoCancellato> {
+protected:
+    QString salvato()
+    {
+        return valore(QStringLiteral(
+                          "SELECT IFNULL((SELECT group_concat(c, ';') FROM (SELECT Corso || ':' || DesQualif || ':' || "
+                          "Partner AS c FROM CorsiProp ORDER BY Corso)), '') || '|' || IFNULL((SELECT "
+                          "group_concat(Corso, ';') FROM (SELECT Corso FROM CorsiPartner ORDER BY Corso)), '')"))
+            .toString();
+    }
+
+    static void strada(Corsi& c, Strada s)
+    {
+        switch (s) {
+        case Strada::Successivo:
+            c.cmdNext_Click();
+            break;
+        case Strada::Vai:
+            c.cmdVai_Click();
+            break;
+        case Strada::Salva:
+            c.cmdSalva_Click();
+            break;
+        case Strada::Esci:
+            c.cmdEsci_Click();
+            break;
+        case Strada::Elimina:
+            c.cmdElimina_Click();
+            break;
+        case Strada::Duplica:
+            c.cmdDuplica_Click();
+            break;
+        case Strada::Stampa:
+            c.cmdStampa_Click();
+            break;
+        }
+    }
+};
+
+// Catches a card that shows a course deleted elsewhere from the rows it read before (the next
+// arrow, the neighbour of a deletion), puts the rules about the rows of a deleted course to the
+// user before saying that it was deleted (partners "Sì" with no partner row: "Indicare almeno un
+// soggetto partner ..."), copies or prints a course that is no longer stored, or tells a deleted
+// course where its whole site or application went: the boxes come in the order of the case, the
+// card shows a stored course as stored (or closed), and what is stored is what the answers say.
+TEST_P(CorsoCancellatoAltrove, IsToldBeforeAnyRuleAboutItsRows)
+{
+    const CasoCancellato& caso = GetParam();
+    for (const char* corso : {"0001", "0002", "0003"}) {
+        corsoValido(QLatin1String(corso), 1, QStringLiteral("CORSO ") + QLatin1String(corso));
+        esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, ?, 'CF1', 'PARTNER', 'ATTIVITA')"),
+               {QLatin1String(corso)});
+    }
+    esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S'"));
+    Corsi& c = apri();
+    ASSERT_EQ(c.lblCorso->text(), "0001");
+    c.mVerificaCompleta = true;
+    ASSERT_TRUE(c.VerifCorso()) << "the course passes every rule while it is stored";
+    QSignalSpy chiusa(&c, &QDialog::finished);
+    if (caso.modificata)
+        c.txtDesQualif->setText(QStringLiteral("MIO TITOLO"));
+
+    QStringList altrove;
+    for (const char* sql : caso.altrove)
+        altrove << QString::fromUtf8(sql);
+    ModalScript modali;
+    if (caso.strada == Strada::Vai) {
+        modali.expect(QStringLiteral("EleCorsi"), [&](QDialog& d) {
+            EXPECT_TRUE(otherWorkstation(gDatabase, altrove));
+            auto& elenco = static_cast<EleCorsi&>(d);
+            for (int i = 0; i < elenco.lstAllCorsi->count(); ++i) {
+                if (elenco.lstAllCorsi->item(i)->text().startsWith(QLatin1String(caso.scelto)))
+                    elenco.lstAllCorsi->setCurrentRow(i);
+            }
+            elenco.cmdSele2->click();
+            return d.result();
+        });
+    } else {
+        ASSERT_TRUE(otherWorkstation(gDatabase, altrove));
+    }
+    for (const Finestra& f : caso.finestre)
+        boxes->expect(QString::fromUtf8(f.testo), f.risposta, QString::fromUtf8(f.titolo));
+
+    try {
+        strada(c, caso.strada);
+    } catch (const platform::ProgramEnded&) {
+        FAIL() << "the program ended";
+    }
+    EXPECT_EQ(boxes->pending(), 0) << "a box did not come";
+    EXPECT_EQ(salvato().toStdString(), caso.salvato);
+    if (expectOpenWhenShown(chiusa, caso.mostrato)) {
+        EXPECT_EQ((c.lblCorso->text() + QLatin1Char(':') + c.txtDesQualif->text()).toStdString(), caso.mostrato);
+        EXPECT_EQ(c.rsQryCorsi().value(QStringLiteral("Corso")).toString().toStdString(), c.lblCorso->text().toStdString());
+        EXPECT_TRUE(c.CorsoNonModificato());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, CorsoCancellatoAltrove,
+    ::testing::Values(
+        // Arriving on a course deleted elsewhere: the card stays on the site's first course.
+        CasoCancellato{"NextOntoACourseDeletedElsewhere", false, kCancella0002, Strada::Successivo, "", {kNonPiu0002},
+                       "0001:CORSO 0001", "0001:CORSO 0001:S;0003:CORSO 0003:S|0001;0003"},
+        CasoCancellato{"NextWithChangesOntoACourseDeletedElsewhere", true, kCancella0002, Strada::Successivo, "",
+                       {kNonPiu0002}, "0001:MIO TITOLO", "0001:MIO TITOLO:S;0003:CORSO 0003:S|0001;0003"},
+        CasoCancellato{"DeleteOntoANeighbourDeletedElsewhere",
+                       false,
+                       kCancella0002,
+                       Strada::Elimina,
+                       "",
+                       {{"Confermi cancellazione corso?", Msg::Yes, "Corsi proposti"}, kNonPiu0002},
+                       "0003:CORSO 0003",
+                       "0003:CORSO 0003:S|0003"},
+        // Leaving the shown course, deleted elsewhere: nothing to store, the site afresh.
+        CasoCancellato{"NextFromTheShownCourseDeletedElsewhere", false, kCancella0001, Strada::Successivo, "",
+                       {kNonPiu0001}, "0002:CORSO 0002", kSenza0001},
+        CasoCancellato{"ExitFromTheShownCourseDeletedElsewhere", false, kCancella0001, Strada::Esci, "", {kNonPiu0001},
+                       "0002:CORSO 0002", kSenza0001},
+        CasoCancellato{"DuplicateTheShownCourseDeletedElsewhere", false, kCancella0001, Strada::Duplica, "",
+                       {kNonPiu0001}, "0002:CORSO 0002", kSenza0001},
+        CasoCancellato{"PrintTheShownCourseDeletedElsewhere", false, kCancella0001, Strada::Stampa, "", {kNonPiu0001},
+                       "0002:CORSO 0002", kSenza0001},
+        // Storing the shown course, changed, deleted elsewhere: the store's question first.
+        CasoCancellato{"SaveStoredAsNew", true, kCancella0001, Strada::Salva, "", {kComeNuovoSi}, "0004:MIO TITOLO",
+                       kNuovo0004},
+        CasoCancellato{"SaveNotStored", true, kCancella0001, Strada::Salva, "", {kComeNuovoNo}, "0002:CORSO 0002",
+                       kSenza0001},
+        CasoCancellato{"SilentStoreOfAMoveStoredAsNew", true, kCancella0001, Strada::Successivo, "", {kComeNuovoSi},
+                       "0004:MIO TITOLO", kNuovo0004},
+        CasoCancellato{"SilentStoreOfAMoveNotStored", true, kCancella0001, Strada::Successivo, "", {kComeNuovoNo},
+                       "0002:CORSO 0002", kSenza0001},
+        CasoCancellato{"SilentStoreOfAJumpStoredAsNew", true, kCancella0001, Strada::Vai, "0003", {kComeNuovoSi},
+                       "0003:CORSO 0003", kNuovo0004},
+        CasoCancellato{"ExitsStoreStoredAsNew", true, kCancella0001, Strada::Esci, "", {kSalvareModifiche, kComeNuovoSi},
+                       "", kNuovo0004},
+        CasoCancellato{"ExitsStoreNotStored", true, kCancella0001, Strada::Esci, "", {kSalvareModifiche, kComeNuovoNo},
+                       "0002:CORSO 0002", kSenza0001},
+        CasoCancellato{"DuplicateStoredAsNewThenCopied",
+                       true,
+                       kCancella0001,
+                       Strada::Duplica,
+                       "",
+                       {kComeNuovoSi, {"Verifiche OK.\r\nCorso duplicato", Msg::Ok, "Duplica Corso"}},
+                       "0005:MIO TITOLO",
+                       "0002:CORSO 0002:S;0003:CORSO 0003:S;0004:MIO TITOLO:S;0005:MIO TITOLO:S|0002;0003"},
+        // The site or the application went with the course: their own notice, and the card closes.
+        CasoCancellato{"JumpWhileTheSiteIsDeleted", false, kCancellaSede, Strada::Vai, "0003", {kSedeCancellata}, "", "|"},
+        CasoCancellato{"SaveAfterTheApplicationIsDeleted", true, kCancellaDomanda, Strada::Salva, "",
+                       {kDomandaCancellata}, "", "|"}),
+    CaseName());
+
+} // namespace
