@@ -110,6 +110,7 @@ struct CasoEmail {
     const char* indirizzo;
     const char* messaggio;
 };
+void PrintTo(const CasoEmail& c, std::ostream* os) { *os << '"' << c.indirizzo << '"'; }
 
 class EmailTest : public FrmInetTest, public ::testing::WithParamInterface<CasoEmail> {};
 
