@@ -462,6 +462,7 @@ TEST_P(EveryWindowTest, EscapeAndCloseDoWhatItsExitDoes)
     };
     // Each gesture on a window of its own, as it opens.
     for (const auto& gesto : gesti) {
+        SCOPED_TRACE(&gesto == &gesti[0] ? "Escape" : "the window manager's close");
         GetParam().apri([&](QWidget& w) {
             QObject contesto;
             int premuto = 0;
@@ -508,6 +509,7 @@ TEST_P(EveryWindowTest, EnterPressesTheConfirmButton)
     if (attesa == conferme.end())
         GTEST_SKIP() << "no confirm button in the table";
     for (const Qt::Key tasto : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(tasto == Qt::Key_Return ? "Return" : "Enter of the keypad");
         GetParam().apri([&](QWidget& w) {
             auto* pulsante = w.findChild<QPushButton*>(QString::fromLatin1(attesa->second));
             ASSERT_NE(pulsante, nullptr) << attesa->second;

@@ -30,6 +30,7 @@ struct CasoStampata {
     const char* name;
     std::function<void(ScriptedMessages& boxes, const std::function<void()>& stampa)> salva;
 };
+void PrintTo(const CasoStampata& c, std::ostream* os) { *os << c.name; }
 
 class DomandaStampataAltrove : public AmbienteSezione1, public ::testing::WithParamInterface<CasoStampata> {};
 

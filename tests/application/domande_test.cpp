@@ -41,6 +41,7 @@ struct CasoProgressivo {
     QList<int> esistenti;   // Domanda of A 12's applications in province 001
     int atteso;
 };
+void PrintTo(const CasoProgressivo& c, std::ostream* os) { *os << c.nome; }
 
 class ProgressivoTest : public DomandeTest, public ::testing::WithParamInterface<CasoProgressivo> {};
 

@@ -94,6 +94,7 @@ struct CasoPagina {
     servizi::Mode modo;
     const char* nelFile;
 };
+void PrintTo(const CasoPagina& c, std::ostream* os) { *os << c.nome; }
 
 class PaginaErroreTest : public FrmnRegTest, public ::testing::WithParamInterface<CasoPagina> {};
 

@@ -29,6 +29,7 @@ struct CasoTerza {
     const char* memorizzato;   // the column as stored afterwards (a SELECT)
     const char* atteso;        // ... and its value: the third's
 };
+void PrintTo(const CasoTerza& c, std::ostream* os) { *os << c.name; }
 
 class TerzaPostazione : public AmbienteSezione1, public ::testing::WithParamInterface<CasoTerza> {};
 

@@ -263,6 +263,7 @@ TEST_F(ChiamataServizioTest, ReadsRepliesOfEveryLength)
     for (int i = 0; i < 2100; ++i)
         lunga += i % 10 == 0 ? QChar(u'à') : QChar(u'0' + i % 10);
     for (const QString& reply : {QString(), QString(1024, u'x'), lunga}) {
+        SCOPED_TRACE(::testing::Message() << reply.size() << " characters");
         server.standIn().setVersionReply(reply);
         ChiamataServizio(Inet, QStringLiteral("VERSIONE"), {{"applicativo", "QUORVA"}, {"anno", "2010"}});
         EXPECT_EQ(Inet.mRispostaCompleta, true);

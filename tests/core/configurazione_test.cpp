@@ -16,6 +16,7 @@ struct CasoNome {
     QString valore;
     QString atteso;   // "<dir>" stands for the program folder
 };
+void PrintTo(const CasoNome& c, std::ostream* os) { *os << c.caso; }
 
 class NomeFileTest : public ::testing::TestWithParam<CasoNome> {};
 
@@ -142,6 +143,7 @@ struct CasoSwitch {
     bool debug;
     bool stampa;
 };
+void PrintTo(const CasoSwitch& c, std::ostream* os) { *os << c.caso; }
 
 class SwitchTest : public ::testing::TestWithParam<CasoSwitch> {};
 

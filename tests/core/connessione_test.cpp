@@ -125,6 +125,7 @@ TEST_F(ConnessioneTest, EveryNamedCommandOfTheShippedDatabase)
     for (int i = 0; i < nominati.size(); ++i)
         EXPECT_EQ(comandi.at(i).toLower(), nominati.at(i).toLower()) << "position " << i;
     for (const QString& n : nominati) {
+        SCOPED_TRACE(n.toStdString());
         platform::Recordset* rs = DE().trova(n.toUpper());
         ASSERT_NE(rs, nullptr) << n.toStdString();
         EXPECT_EQ(rs->connection(), &DE().CorsiDB);
@@ -147,6 +148,7 @@ struct CasoBaseMancante {
     QString database;
     int risposta;
 };
+void PrintTo(const CasoBaseMancante& c, std::ostream* os) { *os << c.caso; }
 
 class BaseDatiMancanteTest : public ConnessioneTest, public ::testing::WithParamInterface<CasoBaseMancante> {};
 
@@ -184,6 +186,7 @@ struct CasoErroreIniziale {
     QString nreg;
     QString testo;
 };
+void PrintTo(const CasoErroreIniziale& c, std::ostream* os) { *os << c.caso; }
 
 class ErroreInizialeTest : public ConnessioneTest, public ::testing::WithParamInterface<CasoErroreIniziale> {};
 

@@ -39,6 +39,7 @@ struct CasoEmail {
     QString controlla;   // message of ControllaEmail ("" = valid)
     QString verifica;    // result of VerificaEmail
 };
+void PrintTo(const CasoEmail& c, std::ostream* os) { *os << c.caso; }
 
 class EmailTest : public ::testing::TestWithParam<CasoEmail> {};
 
@@ -101,6 +102,7 @@ struct CasoData {
     QString separatore;
     bool atteso;
 };
+void PrintTo(const CasoData& c, std::ostream* os) { *os << c.caso; }
 
 class DataTest : public ::testing::TestWithParam<CasoData> {};
 

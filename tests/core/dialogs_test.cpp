@@ -115,6 +115,7 @@ struct CasoAnnulla {
     const char* modo;
     const char* secondo;
 };
+void PrintTo(const CasoAnnulla& c, std::ostream* os) { *os << c.nome; }
 
 class TestoAnnullaTest : public DialoghiTest, public ::testing::WithParamInterface<CasoAnnulla> {};
 
@@ -673,6 +674,7 @@ struct CasoProxy {
     const char* porta;
     const char* messaggio;
 };
+void PrintTo(const CasoProxy& c, std::ostream* os) { *os << c.nome; }
 
 class ProxyVuotiTest : public DialoghiTest, public ::testing::WithParamInterface<CasoProxy> {};
 
@@ -706,6 +708,7 @@ struct CasoConnessione {
     bool modem;
     bool proxy;
 };
+void PrintTo(const CasoConnessione& c, std::ostream* os) { *os << c.nome; }
 
 class ConnessioneTest : public DialoghiTest, public ::testing::WithParamInterface<CasoConnessione> {};
 

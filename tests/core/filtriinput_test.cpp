@@ -66,6 +66,7 @@ struct CasoTasti {
     QString atteso;
     int messaggi;   // "Carattere non numerico" boxes expected
 };
+void PrintTo(const CasoTasti& c, std::ostream* os) { *os << c.caso; }
 
 class FiltroNumericoTest : public ::testing::TestWithParam<CasoTasti> {};
 

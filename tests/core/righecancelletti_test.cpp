@@ -20,6 +20,7 @@ struct CasoRiga {
     QString riga;
     QStringList valori;   // slots 0.. (the rest must be empty)
 };
+void PrintTo(const CasoRiga& c, std::ostream* os) { *os << c.caso; }
 
 class SeparaCampiTest : public ::testing::TestWithParam<CasoRiga> {};
 
@@ -84,6 +85,7 @@ struct CasoRisposta {
     QStringList assenti;                 // names that must not exist afterwards
     int problemi;
 };
+void PrintTo(const CasoRisposta& c, std::ostream* os) { *os << c.caso; }
 
 class SeparaFileRispostaTest : public ::testing::TestWithParam<CasoRisposta> {};
 

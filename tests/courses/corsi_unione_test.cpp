@@ -263,6 +263,7 @@ struct CasoLettura {
     std::vector<const char*> sql;
     int sede;
 };
+void PrintTo(const CasoLettura& c, std::ostream* os) { *os << c.nome; }
 
 class LetturaComeLaScheda : public CorsiUnione, public ::testing::WithParamInterface<CasoLettura> {};
 

@@ -30,6 +30,7 @@ struct CasoStampata {
     std::function<void(Corsi& c, ScriptedMessages& boxes, const std::function<void()>& stampa)> passo;
     std::vector<const char*> prima = {};   // what the step needs stored before the card opens
 };
+void PrintTo(const CasoStampata& c, std::ostream* os) { *os << c.name; }
 
 class CorsiStampataAltrove : public AmbienteCorsi, public ::testing::WithParamInterface<CasoStampata> {};
 

@@ -130,6 +130,7 @@ TEST(RigaCorsoScrittura, UnconvertibleTextIsRefused)
         [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("x   - ?"); },
     };
     for (const auto& guasto : guasti) {
+        SCOPED_TRACE("row " + std::to_string(&guasto - guasti));
         SchedaCorso s = schedaCorsoValida();
         guasto(s);
         try {

@@ -96,6 +96,7 @@ struct CasoVersione {
     const char* suffisso;   // nullptr: the load must end the program
     bool aggiornaAttivo;
 };
+void PrintTo(const CasoVersione& c, std::ostream* os) { *os << '"' << c.versione << '"'; }
 
 class VersioneTest : public ::testing::TestWithParam<CasoVersione> {};
 
@@ -315,6 +316,7 @@ struct CasoScelta {
     qint32 corrente;       // gNumDoma before the first activation
     QList<qint32> scelte;  // what the chooser leaves in gNumDoma, one per opening
 };
+void PrintTo(const CasoScelta& c, std::ostream* os) { *os << c.nome; }
 
 class SceltaTest : public MainTest, public ::testing::WithParamInterface<CasoScelta> {};
 
@@ -456,6 +458,7 @@ struct CasoBarra {
     const char* mostrato;
     const char* suggerimento;
 };
+void PrintTo(const CasoBarra& c, std::ostream* os) { *os << c.nome; }
 
 class BarraTest : public MainTest, public ::testing::WithParamInterface<CasoBarra> {};
 
@@ -524,6 +527,7 @@ struct CasoEvidenzia {
     const char* nome;
     bool sottolinea, aumenta, cambia;
 };
+void PrintTo(const CasoEvidenzia& c, std::ostream* os) { *os << c.nome; }
 
 class EvidenziaTest : public MainTest, public ::testing::WithParamInterface<CasoEvidenzia> {};
 
@@ -777,6 +781,7 @@ struct CasoUscita {
     const char* versioneAllUscita;
     bool copia;
 };
+void PrintTo(const CasoUscita& c, std::ostream* os) { *os << c.nome; }
 
 class UscitaTest : public MainTest, public ::testing::WithParamInterface<CasoUscita> {};
 

@@ -147,6 +147,7 @@ struct CasoArresto {
     QString titolo;
     bool connessioneChiusa;
 };
+void PrintTo(const CasoArresto& c, std::ostream* os) { *os << c.nome; }
 
 // Every installation-mode failure shows its message, ends the program and leaves the registry empty
 // (so the next start installs again); none leaves rows behind in any registry table.
@@ -326,6 +327,7 @@ struct CasoAgg {
     QString testo;
     QString titolo;
 };
+void PrintTo(const CasoAgg& c, std::ostream* os) { *os << c.nome; }
 
 // Update-mode failures show the loader's message and give False with nothing of the loader stored.
 class FallimentiAggiornamento : public AnagrafeAggiornamento, public ::testing::WithParamInterface<CasoAgg> {};

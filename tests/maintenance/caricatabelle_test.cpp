@@ -54,6 +54,7 @@ struct CasoFile {
     QString errore;                // non-empty: the load fails with a box holding this text
     QString dettaglio = {};        // and, further on, this (the line and what is wrong)
 };
+void PrintTo(const CasoFile& c, std::ostream* os) { *os << c.nome; }
 
 QString lunga(int n, QChar c) { return QString(n, c); }
 

@@ -128,6 +128,7 @@ TEST(FrmScaricoAziende, Adding)
     // Bounds that are not codes make no range, and the user is told so instead of nothing happening.
     f.TxtGrup->clear();
     for (const auto& [da, a] : {std::pair{"x", "7"}, std::pair{"5", "7a"}, std::pair{"-1", "3"}}) {
+        SCOPED_TRACE(std::string(da) + " to " + a);
         boxes.expect("Attenzione: gli estremi del range (da, a) devono essere codici numerici", Msg::Ok,
                      QStringLiteral("Attenzione"), Msg::Exclamation);
         range(f, "A", da, a);

@@ -53,6 +53,7 @@ TEST(Cp1252Test, EncodableAgreesWithEncode)
     const char32_t casi[] = {U'a', U'\0', U'\u00E0', U'\u20AC', U'\u0178', U'\u0081', U'\u0080', U'\u0141',
                              U'\u2192', U'\u200B', U'\U0001F600', U'\u00FF', U'\u0100'};
     for (const char32_t c : casi) {
+        SCOPED_TRACE(::testing::Message() << "U+" << std::hex << static_cast<unsigned>(c));
         const QByteArray scritto = Cp1252::encode(QString::fromUcs4(&c, 1));
         ASSERT_EQ(scritto.size(), 1);
         EXPECT_EQ(Cp1252::encodable(c), scritto != "?") << std::hex << static_cast<unsigned>(c);

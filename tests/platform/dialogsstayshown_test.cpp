@@ -21,6 +21,7 @@ TEST(DialogsStayShown, MinimisedDialogComesBack)
     QMessageBox scatola(QMessageBox::Information, QStringLiteral("Titolo"), QStringLiteral("Testo"), QMessageBox::Ok,
                         &principale);
     for (QDialog* d : {&finestra, static_cast<QDialog*>(&scatola)}) {
+        SCOPED_TRACE(d->metaObject()->className());
         d->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
         d->setWindowState(Qt::WindowMinimized);

@@ -31,6 +31,7 @@ struct Caso {
     QByteArray bytes;
     QStringList righe;
 };
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
 
 class LineReaderCasi : public ::testing::TestWithParam<Caso> {};
 

@@ -106,6 +106,7 @@ TEST(MessageBoxTest, ClosedBoxAnswersTheNeutralChoice)
     };
     RealBoxes real;
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "flags " << c.flags);
         ModalScript modals;
         modals.expect(QStringLiteral("QMessageBox"), &ModalScript::reject);
         EXPECT_EQ(MsgBox(QStringLiteral("x"), c.flags), c.answer) << "flags " << c.flags;

@@ -162,6 +162,7 @@ TEST(SoapDescription, RefusesWhatItCannotCallAndHonoursTheElementForm)
         "</wsdl:service></wsdl:definitions>",
     };
     for (const char* wsdl : refused) {
+        SCOPED_TRACE(wsdl);
         try {
             Soap::parseDescription(wsdl, at);
             ADD_FAILURE() << "accepted: " << wsdl;

@@ -361,6 +361,7 @@ TEST(SezioniStampaTest, PartnerListBlocksAndLineBreaks)
     EXPECT_EQ(righe.mid(lista, attese.size()), attese);
     // Every line of a block is kept with the next one up to its activity, and none is split.
     for (int blocco : {0, 7}) {
+        SCOPED_TRACE("block " + std::to_string(blocco));
         for (int riga = 0; riga < 5; ++riga) {
             const int p = static_cast<int>(lista) + blocco + riga;
             EXPECT_EQ(primo.keepsWithNext(p), riga < 4) << "line " << riga << " of block " << blocco;

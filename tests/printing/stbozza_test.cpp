@@ -70,6 +70,7 @@ TEST(StBozzaTest, NoCourseNoDialog)
     AmbienteStampa ambiente;
     AmbienteStampa::esegui(QStringLiteral("DELETE FROM CorsiProp WHERE NumDoma = 70"));
     for (const char* modo : {"Stampa Bozza", "Stampa Definitivo"}) {
+        SCOPED_TRACE(modo);
         gModoStampa = QString::fromLatin1(modo);
         gStampaDefinitiva = false;
         ScriptedMessages boxes;
@@ -210,6 +211,7 @@ TEST(StBozzaTest, HelpAndPrinterSetup)
     platform::Help::setIndexFile(gFileHelp);
 
     for (const auto& [modo, testo] : {std::pair{"Stampa Bozza", "bozza"}, std::pair{"Stampa Definitivo", "definitivo"}}) {
+        SCOPED_TRACE(modo);
         gModoStampa = QString::fromLatin1(modo);
         ScriptedMessages boxes;
         StBozza dialogo(nullptr);

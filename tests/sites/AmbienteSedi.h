@@ -7,14 +7,6 @@
 
 #include "application/AmbienteSezione1.h"
 
-#include <ostream>
-
-// Texts in failure messages as text, not as arrays of code units.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 class AmbienteSedi : public AmbienteSezione1 {
 protected:
     void SetUp() override

@@ -453,6 +453,7 @@ struct CasoCopiaTerza {
     const char* terza;
     const char* memorizzato;   // the copy's telephone afterwards (a SELECT): the third's
 };
+void PrintTo(const CasoCopiaTerza& c, std::ostream* os) { *os << c.name; }
 
 class ComponenTerzaPostazione : public ComponenTest, public ::testing::WithParamInterface<CasoCopiaTerza> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,16 @@ struct OtherWorkstationCase {
     std::vector<const char*> statements;              // what the other workstation stores first
     std::vector<std::pair<const char*, int>> boxes;   // then the window's store shows: text, answer
 };
+
+// A case of such a table prints as its name in GoogleTest's messages ("where GetParam() = ..."). A
+// template, because GoogleTest's own PrintTo takes the derived type exactly and so would be
+// preferred to one for the base; the constraint makes this one the more specialised.
+template <typename Case>
+    requires std::derived_from<Case, OtherWorkstationCase>
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // A part of the text of the question that a store meets when the other workstation changed the
 // same data.

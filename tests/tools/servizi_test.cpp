@@ -299,6 +299,7 @@ TEST_F(ServiziReplies, ModesGiveTheErrorForms)
         {Mode::HttpError, "/servizi/versione", 500, "<html>"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path.constData()) + " answering " + c.starts);
         fixture.standIn().setMode(c.mode);
         const auto reply = ask(c.path, "gruppo=A&codice=12&compo=&applicativo=QUORVA&email=");
         EXPECT_EQ(reply.status, c.status) << c.path.constData();
@@ -370,6 +371,7 @@ TEST_F(ServiziReplies, UploadHasModesOfItsOwn)
         {Mode::HttpError, 500, "<html>"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
         fixture.standIn().setUploadMode(c.mode);
         const auto reply = ask(UploadPath, buono, uploadCredential());
         EXPECT_EQ(reply.status, c.status);

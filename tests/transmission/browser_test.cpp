@@ -93,6 +93,7 @@ TEST(BrowserFatti, TroncaAlNul)
         {QString(), QString()},
     };
     for (Caso& c : casi) {
+        SCOPED_TRACE(::testing::PrintToString(c.testo));
         QString testo = c.testo;
         EXPECT_EQ(Browser::TroncaAlNul(testo), c.atteso);
         EXPECT_EQ(testo, c.atteso);

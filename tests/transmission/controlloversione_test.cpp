@@ -261,6 +261,7 @@ TEST_P(ScambioFallitoTest, EachWindowReportsItsWay)
 {
     const CasoFallito& caso = GetParam();
     for (const Modo modo : {Modo::Trasmis, Modo::frmInet}) {
+        SCOPED_TRACE(nomeModo(modo));
         Ambiente amb;
         amb.server.standIn().setMode(caso.modo);
         if (caso.risposta)
@@ -335,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlloVersioneCertificato, OneMessageNamingTheCertificate)
 {
     for (const Modo modo : {Modo::Trasmis, Modo::frmInet}) {
+        SCOPED_TRACE(nomeModo(modo));
         Ambiente amb(StandInServer::Certificate::Untrusted);
         ClientServizio Inet(nullptr);
         ControlloVersione::PreparaClient(Inet, modo);
@@ -361,6 +363,7 @@ TEST(ControlloVersioneCertificato, OneMessageNamingTheCertificate)
 TEST(ControlloVersioneCredenziale, RefusedCredentialNamesItsSetting)
 {
     for (const Modo modo : {Modo::Trasmis, Modo::frmInet}) {
+        SCOPED_TRACE(nomeModo(modo));
         Ambiente amb;
         gCredenziali = QStringLiteral("prova:sbagliata@");
         ClientServizio Inet(nullptr);
@@ -383,6 +386,7 @@ TEST(ControlloVersioneMessaggio, LongMessageGoesToTheViewer)
 {
     const QString messaggio = QStringLiteral("Le trasmissioni sono sospese fino a nuova comunicazione. ").repeated(1100);
     for (const Modo modo : {Modo::Trasmis, Modo::frmInet}) {
+        SCOPED_TRACE(nomeModo(modo));
         Ambiente amb;
         VersioneProgramma versione(QStringLiteral("1.0.0"));
         amb.server.standIn().setVersionReply(QStringLiteral("1.0.0#1.0.0#A#") + messaggio + u'#');

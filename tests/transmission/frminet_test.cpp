@@ -110,6 +110,7 @@ struct CasoEmail {
     const char* indirizzo;
     const char* messaggio;
 };
+void PrintTo(const CasoEmail& c, std::ostream* os) { *os << '"' << c.indirizzo << '"'; }
 
 class EmailTest : public FrmInetTest, public ::testing::WithParamInterface<CasoEmail> {};
 
@@ -342,14 +343,20 @@ INSTANTIATE_TEST_SUITE_P(
                           QStringLiteral("1.0.x#1.0.y###")}),
     [](const ::testing::TestParamInfo<CasoSenzaVersioni>& info) { return std::string(info.param.nome); });
 
-class SenzaLimitiTest : public FrmInetTest, public ::testing::WithParamInterface<std::pair<const char*, QString>> {};
+struct CasoSenzaLimiti {
+    const char* nome;
+    QString risposta;   // the version reply
+};
+void PrintTo(const CasoSenzaLimiti& c, std::ostream* os) { *os << c.nome; }
+
+class SenzaLimitiTest : public FrmInetTest, public ::testing::WithParamInterface<CasoSenzaLimiti> {};
 
 // Catches a version reply that names no version and no flag (a service that restricts nothing)
 // taken for a failed check: every operator's upload stopped. The file goes, and the upload is
 // told as done.
 TEST_P(SenzaLimitiTest, TheUploadGoesOn)
 {
-    server.standIn().setVersionReply(GetParam().second);
+    server.standIn().setVersionReply(GetParam().risposta);
     frmInet f(nullptr);
     f.txFrom->setText(Indirizzo);
     ScriptedMessages boxes;
@@ -362,10 +369,10 @@ TEST_P(SenzaLimitiTest, TheUploadGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Risposte, SenzaLimitiTest,
-                         ::testing::Values(std::pair{"empty", QString()}, std::pair{"line_end", QStringLiteral("\r\n")},
-                                           std::pair{"blanks_and_line_ends", QStringLiteral(" \t\r\n \n")},
-                                           std::pair{"empty_fields", QStringLiteral("\r\n####\r\n")}),
-                         [](const auto& info) { return std::string(info.param.first); });
+                         ::testing::Values(CasoSenzaLimiti{"empty", QString()}, CasoSenzaLimiti{"line_end", QStringLiteral("\r\n")},
+                                           CasoSenzaLimiti{"blanks_and_line_ends", QStringLiteral(" \t\r\n \n")},
+                                           CasoSenzaLimiti{"empty_fields", QStringLiteral("\r\n####\r\n")}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // Catches an upload that cannot be left while the server is slow, or that deletes the file or
 // shows an error after the user stopped it.

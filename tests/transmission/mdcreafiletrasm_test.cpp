@@ -390,6 +390,7 @@ TEST(FormeTrasmissione, AmountsThatAreNoNumberThrow)
         {QVariant(std::numeric_limits<double>::infinity()), 6},
     };
     for (const auto& [valore, numero] : casi) {
+        SCOPED_TRACE(::testing::PrintToString(valore));
         try {
             FormaImporto(valore);
             ADD_FAILURE() << "no error for " << valore.toString().toStdString();

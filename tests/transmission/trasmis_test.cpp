@@ -265,6 +265,7 @@ TEST_F(TrasmisTest, SecondSaveAsksBeforeOverwriting)
         + QStringLiteral("TrasmissioniQUORVA\r\nE' già presente un file \r\n") + NomeFile
         + QStringLiteral("\r\nSovrascriverlo?");
     for (const int risposta : {int(Msg::No), int(Msg::Yes)}) {
+        SCOPED_TRACE(risposta == Msg::Yes ? "overwrite: Yes" : "overwrite: No");
         ScriptedMessages boxes;
         boxes.expect(QStringLiteral("E' possibile controllare"), Msg::No);
         boxes.expect(domanda, risposta, QStringLiteral("File di trasmissione già esistente"), Msg::YesNo);
@@ -284,6 +285,7 @@ struct CasoControllo {
     int continuare;              // answer to "Continuare l'operazione di copia...", 0 when not asked
     bool copia;
 };
+void PrintTo(const CasoControllo& c, std::ostream* os) { *os << c.nome; }
 
 class SalvaConControlloTest : public TrasmisTest, public ::testing::WithParamInterface<CasoControllo> {};
 
