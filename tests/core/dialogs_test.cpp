@@ -12,6 +12,7 @@
 #include "platform/UserSettings.h"
 
 #include "support/FileLimits.h"
+#include "support/HeldDatabase.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
@@ -570,30 +571,44 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
     }
 }
 
+struct CasoSfoglia {
+    const char* nome;
+    QString file;
+    QString box;        // the start of the refusal; empty: the file is taken
+    bool altroFile;     // the refusal asks for the program's database (a held file is not another's)
+};
+void PrintTo(const CasoSfoglia& c, std::ostream* os) { *os << c.nome; }
+
 // Catches a database file taken on its name alone: a text file named .mdb, another program's
 // SQLite file or a path typed in the file dialog went into QUORVA.INI, the program ended for the
 // restart, and every start after it ended on the engine's "not a database" until the file was
 // edited by hand. Each is refused with a box naming the file: the dialog keeps the database in
-// force, the save writes nothing to the file and the program goes on.
+// force, the save writes nothing to the file and the program goes on. A shared database that
+// another workstation holds was refused as damaged: it is refused as in use, to be chosen again
+// later, without asking for another file.
 TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
 {
-    struct Caso {
-        const char* nome;
-        QString file;
-        QString box;   // the start of the refusal; empty: the file is taken
-    };
     const QString testo = folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n");
     const QString altroProgramma = folder.writeForeignDatabase(QStringLiteral("altro/QUORVA.mdb"));
     const QString digitato = folder.file(QStringLiteral("nessuna/cartella/QUORVA.mdb"));
     const QString buono = folder.copyEmptyDatabase(QStringLiteral("copia/QUORVA.mdb"));
-    const Caso casi[] = {
-        {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati.")},
+    const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
+    HeldDatabase altraPostazione(tenuto);
+    ASSERT_TRUE(altraPostazione.held()) << altraPostazione.output().constData();
+    const ShortCheckWait attesaBreve;
+    const CasoSfoglia casi[] = {
+        {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati."), true},
         {"another program's database", altroProgramma,
-         QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: ")},
-        {"a path typed in the dialog", digitato, QStringLiteral("Impossibile leggere il file ") + digitato + QStringLiteral(" (")},
-        {"the program's database", buono, QString()},
+         QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: "), true},
+        {"a path typed in the dialog", digitato, QStringLiteral("Impossibile leggere il file ") + digitato + QStringLiteral(" ("),
+         true},
+        {"a database another workstation holds", tenuto,
+         QStringLiteral("Il file ") + tenuto
+             + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi."),
+         false},
+        {"the program's database", buono, QString(), false},
     };
-    for (const Caso& caso : casi) {
+    for (const CasoSfoglia& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
         frmOpzioni w(nullptr);
@@ -611,7 +626,10 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
             w.cmdSfoglia->click();
             if (!caso.box.isEmpty()) {
                 ASSERT_EQ(boxes.shown().size(), 1);
-                EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Scegliere il file della base dati del programma.")));
+                if (caso.altroFile)
+                    EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Scegliere il file della base dati del programma.")));
+                else
+                    EXPECT_EQ(boxes.shown().first().text.toStdString(), caso.box.toStdString());
             }
         }
         EXPECT_TRUE(w.isEnabled());
