@@ -18,6 +18,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -649,6 +650,53 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
         EXPECT_NO_THROW(w.cmdSalva->click());
         EXPECT_EQ(w.result(), QDialog::Accepted);
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+    }
+}
+
+struct CasoCartella {
+    const char* nome;
+    const char* database;   // [BaseDati] Database; "<folder>" stands for the program folder's path
+    const char* cartella;   // where the dialog opens: a folder of the program folder, "" for itself
+};
+void PrintTo(const CasoCartella& c, std::ostream* os) { *os << c.nome; }
+
+// Catches "..." opening in the program folder, titled as Qt titles it ("Apri"), whatever database
+// was in force: the user had to find the shared database's folder again each time. It opens in
+// the folder of the database that QUORVA.INI names, titled as the first run's dialog; in the
+// program folder when that folder is not there.
+TEST_F(DialoghiTest, OptionsBrowseOpensInTheFolderOfTheDatabaseInForce)
+{
+    folder.copyEmptyDatabase(QStringLiteral("rete/dati/QUORVA.mdb"));
+    const CasoCartella casi[] = {
+        {"a database in another folder", "<folder>/rete/dati/QUORVA.mdb", "rete/dati"},
+        {"a database in the program folder", "<folder>/QUORVA.mdb", ""},
+        {"a name without a folder", "QUORVA.mdb", ""},
+        {"a name under the program folder", "rete/dati/QUORVA.mdb", "rete/dati"},
+        {"a folder that is not there", "/nessuna/cartella/QUORVA.mdb", ""},
+        {"no database", "", ""},
+    };
+    for (const CasoCartella& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        folder.writeIni(QStringLiteral("[Installazione]\nTipo=Multiutenza\n[BaseDati]\nDatabase=%1\n")
+                            .arg(QString::fromUtf8(caso.database).replace(QStringLiteral("<folder>"), folder.path())));
+        frmOpzioni w(nullptr);
+        w.show();
+        QString titolo;
+        QString cartella;
+        {
+            ModalScript modals;
+            modals.expect(QStringLiteral("commSfoglia"), [&](QDialog& d) {
+                titolo = d.windowTitle();
+                cartella = static_cast<QFileDialog&>(d).directory().absolutePath();
+                return int(QDialog::Rejected);
+            });
+            w.cmdSfoglia->click();
+        }
+        // The first run's dialog has the same title (impostazioni_dialog_test).
+        EXPECT_EQ(titolo, QStringLiteral("Scegliere il database"));
+        const QString attesa = *caso.cartella ? folder.file(QString::fromUtf8(caso.cartella)) : folder.path();
+        EXPECT_EQ(QFileInfo(cartella).canonicalFilePath(), QFileInfo(attesa).canonicalFilePath());
+        EXPECT_FALSE(w.modificaInstallazione());
     }
 }
 

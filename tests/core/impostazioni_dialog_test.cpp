@@ -60,6 +60,8 @@ ModalScript::Action scegli(const QString& percorso)
         auto& dialogo = static_cast<QFileDialog&>(d);
         // The program's database by its name here, an SQLite file, not a format of another system.
         EXPECT_EQ(dialogo.nameFilters(), QStringList{QStringLiteral("Base dati del programma (*.mdb)")});
+        // As the options' dialog is titled (dialogs_test).
+        EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Scegliere il database"));
         dialogo.selectFile(percorso);
         d.accept();   // QFileDialog's own accept: checks that the file exists
         return d.result();
