@@ -50,7 +50,7 @@ bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
 
 bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo)
 {
-    QString motivo;
+    platform::DatabaseFile::Verdict verdetto;
     {
         finestra.setEnabled(false);
         platform::Busy::set();
@@ -58,12 +58,15 @@ bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& ti
             platform::Busy::clear();
             finestra.setEnabled(true);
         });
-        platform::runInBackground([&](const platform::ReportProgress&) { motivo = MotivoBaseDatiNonValida(file, file); });
+        platform::runInBackground([&](const platform::ReportProgress&) { verdetto = VerificaBaseDati(file); });
     }
-    if (motivo.isEmpty())
+    if (verdetto.ok())
         return true;
-    platform::MsgBox(motivo + QStringLiteral("\r\n\r\nScegliere il file della base dati del programma."),
-                     platform::Msg::Critical, titolo);
+    QString testo = MotivoBaseDatiNonValida(verdetto, file);
+    // A file that another workstation holds is the right one, later: no other is to be chosen.
+    if (verdetto.fault != platform::DatabaseFile::Verdict::Fault::InUse)
+        testo += QStringLiteral("\r\n\r\nScegliere il file della base dati del programma.");
+    platform::MsgBox(testo, platform::Msg::Critical, titolo);
     return false;
 }
 

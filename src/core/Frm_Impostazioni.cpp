@@ -86,7 +86,7 @@ Frm_Impostazioni::Frm_Impostazioni(QWidget* parent)
     cmdSfoglia->setObjectName(QStringLiteral("cmdSfoglia"));
     cmdSfoglia->setAutoDefault(false);
 
-    cmdlg_Percorso = new platform::FileDialog(this, QStringLiteral("Scegliere il database"));
+    cmdlg_Percorso = new platform::FileDialog(this, titoloSceltaBaseDati());
     cmdlg_Percorso->setObjectName(QStringLiteral("cmdlg_Percorso"));
 
     Cmd_Ok = pulsanteFigura(this, QStringLiteral("Cmd_Ok"), QStringLiteral("imgSalva"), QStringLiteral("Salva"));

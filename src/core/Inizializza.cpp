@@ -72,23 +72,48 @@ QString impostazioneBaseDati()
     platform::endProgram(0);
 }
 
+// The file cannot be used now, and may well be whole: another workstation holds it, or it may
+// not be read. Why, and the setting that names it; the installation stays.
+[[noreturn]] void baseDatiNonLeggibile(const QString& motivo)
+{
+    platform::MsgBox(motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
+                         + impostazioneBaseDati() + kCrLf + kCrLf + QStringLiteral("Il programma verrà terminato."),
+                     platform::Msg::Critical, QStringLiteral("Imposta base dati"));
+    platform::endProgram(0);
+}
+
+// What the check found wrong with the database that [BaseDati] Database names: only a file that
+// is no whole database of the program is offered to be chosen again.
+[[noreturn]] void baseDatiNonValida(const platform::DatabaseFile::Verdict& verdetto)
+{
+    const QString motivo = MotivoBaseDatiNonValida(verdetto, PercorsoDatabase());
+    if (verdetto.unread())
+        baseDatiNonLeggibile(motivo);
+    baseDatiNonDelProgramma(motivo);
+}
+
 // The database that [BaseDati] Database names is there but cannot be opened. The box names the
 // file and the setting, and says what to do: a file that is no database of the program (another
 // file, a damaged one) is chosen again at the next start on 'Sì', as a missing one is; a database
-// of the program that cannot be opened now (another workstation holds it, permissions) is told with
-// the reason, and the installation stays.
+// that cannot be opened now (another workstation holds it, permissions) is told with the reason,
+// and the installation stays.
 void baseDatiNonApribile(const Errore& errore)
 {
     const QString file = PercorsoDatabase();
-    const QString motivo = MotivoBaseDatiNonValida(file, file);
-    if (motivo.isEmpty()) {
+    using Verdict = platform::DatabaseFile::Verdict;
+    // A file that another workstation holds has just been waited for: the check would wait again,
+    // to the same end.
+    const Verdict verdetto = platform::DatabaseFile::heldElsewhere(errore)
+                                 ? Verdict{Verdict::Fault::InUse, errore.descrizione()}
+                                 : VerificaBaseDati(file);
+    if (verdetto.ok()) {
         platform::MsgBox(QStringLiteral("Impossibile aprire la base dati ") + file + QLatin1Char('.') + kCrLf
                              + errore.descrizione() + kCrLf + kCrLf + impostazioneBaseDati() + kCrLf + kCrLf
                              + QStringLiteral("Il programma verrà terminato."),
                          platform::Msg::Critical, QStringLiteral("Imposta base dati"));
         platform::endProgram(0);
     }
-    baseDatiNonDelProgramma(motivo);
+    baseDatiNonValida(verdetto);
 }
 
 void passi()
@@ -146,13 +171,12 @@ void ControllaBaseDatiDelProgramma()
     // database's tables comes first: the whole proof reads every page of the file.
     if (TabelleMancanti(DE().CorsiDB).isEmpty())
         return;
-    const QString file = PercorsoDatabase();
-    const QString motivo = MotivoBaseDatiNonValida(file, file);
-    if (motivo.isEmpty())
+    const platform::DatabaseFile::Verdict verdetto = VerificaBaseDati(PercorsoDatabase());
+    if (verdetto.ok())
         return;
     DE().chiudiTutti();
     DE().CorsiDB.close();
-    baseDatiNonDelProgramma(motivo);
+    baseDatiNonValida(verdetto);
 }
 
 QString Decripta(QString testo, quint8 chiave)

@@ -6,7 +6,8 @@
 // help file. May run again at any time (the backup routines do). Shows only its message boxes:
 // "Imposta base dati" for a missing database or one that cannot be opened, naming the file and
 // [BaseDati] Database of QUORVA.INI (for a missing file or one that is no database of the program,
-// Yes clears the installation settings; the program ends after any answer), "Imposta Aiuto" for a
+// Yes clears the installation settings; one that another workstation holds or that may not be
+// read is told, the installation stays; the program ends after any answer), "Imposta Aiuto" for a
 // missing help file (start-up goes on), and the initialisation error box for any other failure
 // (the program ends, through platform::endProgram).
 // It loads no window: the caller hands gFileHelp to the main window.
@@ -16,6 +17,7 @@ void Inizializza();
 // its safety copy): the database that [BaseDati] Database names holds the program's tables, or the
 // box "Imposta base dati" says which file it is, why it is no database of the program and which
 // setting names it; Yes clears the installation settings, and the program ends after any answer.
+// A file that cannot be read now (another workstation holds it) is told without that question.
 void ControllaBaseDatiDelProgramma();
 
 // XOR of each Windows-1252 byte of testo with the one-byte key: the same call scrambles and

@@ -59,13 +59,20 @@ platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file)
 
 QString MotivoBaseDatiNonValida(const QString& file, const QString& nominato)
 {
-    const platform::DatabaseFile::Verdict v = VerificaBaseDati(file);
+    return MotivoBaseDatiNonValida(VerificaBaseDati(file), nominato);
+}
+
+QString MotivoBaseDatiNonValida(const platform::DatabaseFile::Verdict& v, const QString& nominato)
+{
     using Fault = platform::DatabaseFile::Verdict::Fault;
     switch (v.fault) {
     case Fault::None:
         return {};
     case Fault::Unreadable:
         return QStringLiteral("Impossibile leggere il file %1 (%2).").arg(nominato, v.detail);
+    case Fault::InUse:
+        return QStringLiteral("Il file %1 è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.")
+            .arg(nominato);
     case Fault::NotADatabase:
         return QStringLiteral("Il file %1 non è una base dati.").arg(nominato);
     case Fault::Damaged:

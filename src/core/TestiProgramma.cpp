@@ -30,6 +30,11 @@ QString filtroBaseDati()
     return QStringLiteral("Base dati del programma (*.mdb)");
 }
 
+QString titoloSceltaBaseDati()
+{
+    return QStringLiteral("Scegliere il database");
+}
+
 ServerPosta serverPosta()
 {
     QSettings risorsa(QStringLiteral(":/main_testi.ini"), QSettings::IniFormat);

@@ -23,6 +23,8 @@ QString versioneProgramma();
 // The file dialogs' filter for the program's database (an SQLite file that keeps the name
 // QUORVA.mdb): named for what it is, not for the format of the other platform.
 QString filtroBaseDati();
+// The title of the file dialogs that choose the program's database.
+QString titoloSceltaBaseDati();
 
 
 

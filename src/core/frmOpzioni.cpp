@@ -13,6 +13,8 @@
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -185,10 +187,21 @@ void frmOpzioni::mostraMioServ()
     txtMioServ->setVisible(optMioServ->isChecked());
 }
 
+QString frmOpzioni::cartellaBaseDatiInVigore()
+{
+    const QString database = installazioneNelFile().database;
+    const QDir programma(platform::ProgramFolder::path());
+    if (!database.trimmed().isEmpty()) {
+        const QFileInfo file(programma, database);
+        if (file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    return programma.path();
+}
+
 void frmOpzioni::cmdSfoglia_Click()
 {
-    platform::FileDialog commSfoglia(this, QString(), platform::ProgramFolder::path(),
-                                     filtroBaseDati());
+    platform::FileDialog commSfoglia(this, titoloSceltaBaseDati(), cartellaBaseDatiInVigore(), filtroBaseDati());
     commSfoglia.setObjectName(QStringLiteral("commSfoglia"));
     commSfoglia.setFileMode(QFileDialog::ExistingFile);
     commSfoglia.setAcceptMode(QFileDialog::AcceptOpen);

@@ -48,8 +48,10 @@ public:
     // the installation in force.
     void SalvaOpzioni();
     void cmdAnnulla_Click();
-    // "...": the open-file dialog commSfoglia (shown through platform::Modal). A file that is no
-    // database of the program is refused with a box naming it; the database shown stays.
+    // "...": the open-file dialog commSfoglia (shown through platform::Modal), titled as the
+    // first run's, in the folder of the database in force. A file that is no database of the
+    // program, or that another workstation holds, is refused with a box naming it; the database
+    // shown stays.
     void cmdSfoglia_Click();
 
 private:
@@ -59,6 +61,9 @@ private:
     };
     // [Installazione] Tipo and [BaseDati] Database as the configuration file holds them.
     static Installazione installazioneNelFile();
+    // The folder of the database that the configuration file names (a bare name lies in the
+    // program folder); the program folder when there is no such folder.
+    static QString cartellaBaseDatiInVigore();
     void mostraInstallazione(const Installazione& installazione);
     void mostraMioServ();
     bool m_modificato = false;

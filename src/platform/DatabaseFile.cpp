@@ -18,8 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace platform::DatabaseFile {
 
@@ -28,6 +30,8 @@ namespace {
 // How long a copy waits for a writer's commit (a whole table reloaded by another workstation)
 // before it gives up.
 constexpr int BusyTimeoutMs = 30000;
+// How long a check waits for a connection that holds the file (setCheckWaitMs).
+std::atomic<int> checkWait{BusyTimeoutMs};
 // Read between two progress reports; all of it inside the one read transaction.
 constexpr int BytesPerStep = 1024 * 1024;
 constexpr int PagesPerStep = 256;
@@ -354,6 +358,35 @@ bool containsName(const QStringList& list, const QString& name)
     return list.contains(name, Qt::CaseInsensitive);
 }
 
+// A file cut short: its size must be the whole pages its header counts (the count is valid when
+// the header's two change counters agree). Read through the connection's own file handle, inside
+// its read transaction: a descriptor of ours would drop the connection's lock when closed, and a
+// writer's commit would meet the header and the size half written.
+std::optional<Verdict> pagesFault(sqlite3* h)
+{
+    using Fault = Verdict::Fault;
+    sqlite3_file* file = nullptr;
+    sqlite3_int64 size = 0;
+    QByteArray header(100, Qt::Uninitialized);
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->xFileSize(file, &size) != SQLITE_OK
+        || file->pMethods->xRead(file, header.data(), int(header.size()), 0) != SQLITE_OK)
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere l'intestazione del file del database."));
+    quint32 pageSize = (quint32(quint8(header[16])) << 8) | quint8(header[17]);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return Verdict{Fault::Damaged, QStringLiteral("dimensione di pagina non valida (%1)").arg(pageSize)};
+    if (size % pageSize != 0)
+        return Verdict{Fault::Damaged, QStringLiteral("%1 byte non sono un numero intero di pagine da %2 byte").arg(size).arg(pageSize)};
+    const quint32 pages = bigEndian32(header, 28);
+    if (bigEndian32(header, 24) == bigEndian32(header, 92) && pages != 0 && qint64(pages) * pageSize != size) {
+        return Verdict{Fault::Damaged, QStringLiteral("l'intestazione conta %1 pagine, il file ne contiene %2")
+                                           .arg(pages).arg(size / pageSize)};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void snapshot(const QString& source, const QString& target, const Progress& progress)
@@ -397,33 +430,22 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return {Fault::Unreadable, fileErrorText(f)};
-    const qint64 size = f.size();
     const QByteArray header = f.read(100);
     f.close();
     static const QByteArray magic("SQLite format 3\0", 16);
     if (header.size() < 100 || !header.startsWith(magic))
         return {Fault::NotADatabase, QStringLiteral("il file non inizia con l'intestazione di un database SQLite")};
 
-    // A file cut short: its size must be the whole pages its header counts (the count is valid
-    // when the header's two change counters agree).
-    quint32 pageSize = (quint32(quint8(header[16])) << 8) | quint8(header[17]);
-    if (pageSize == 1)
-        pageSize = 65536;
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
-        return {Fault::Damaged, QStringLiteral("dimensione di pagina non valida (%1)").arg(pageSize)};
-    if (size % pageSize != 0)
-        return {Fault::Damaged, QStringLiteral("%1 byte non sono un numero intero di pagine da %2 byte").arg(size).arg(pageSize)};
-    const quint32 pages = bigEndian32(header, 28);
-    if (bigEndian32(header, 24) == bigEndian32(header, 92) && pages != 0 && qint64(pages) * pageSize != size) {
-        return {Fault::Damaged, QStringLiteral("l'intestazione conta %1 pagine, il file ne contiene %2")
-                                    .arg(pages).arg(size / pageSize)};
-    }
-
     try {
         Handle h = openFile(file, SQLITE_OPEN_READONLY);
         // The file may be a database other workstations are writing: a commit under way is
         // waited for, not taken for damage.
-        sqlite3_busy_timeout(h.get(), BusyTimeoutMs);
+        sqlite3_busy_timeout(h.get(), checkWaitMs());
+        // Everything below reads the database in one state: no writer can change the file while
+        // the read lasts (one that holds it now is waited for, and told apart from damage).
+        ReadTransaction read(h.get());
+        if (std::optional<Verdict> cut = pagesFault(h.get()))
+            return *cut;
         const QStringList findings = names(h.get(), "PRAGMA integrity_check(10)");
         // The check's findings are the engine's English: they are not quoted.
         if (findings != QStringList{QStringLiteral("ok")})
@@ -449,9 +471,25 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
         if (!missing.isEmpty())
             return {Fault::MissingTables, missing.join(QStringLiteral(", "))};
     } catch (const Errore& e) {
-        return {Fault::Damaged, e.descrizione()};
+        return {heldElsewhere(e) ? Fault::InUse : Fault::Damaged, e.descrizione()};
     }
     return {};
+}
+
+int checkWaitMs()
+{
+    return checkWait.load();
+}
+
+void setCheckWaitMs(int milliseconds)
+{
+    checkWait.store(milliseconds);
+}
+
+bool heldElsewhere(const Errore& e)
+{
+    const int primary = e.codiceNativo() & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 } // namespace platform::DatabaseFile

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class Errore;
+
 namespace platform {
 
 class Database;
@@ -41,7 +43,8 @@ void copyAsIs(const QString& source, const QString& target);
 struct Verdict {
     enum class Fault {
         None,
-        Unreadable,      // the file cannot be read
+        Unreadable,      // the file cannot be read: missing, a folder, not readable by this user
+        InUse,           // another connection holds the file (a write under way) for longer than the wait
         NotADatabase,    // no SQLite header: empty, another kind of file
         Damaged,         // cut short, or the engine's integrity check fails
         MissingTables,   // a database, but not of this schema
@@ -49,13 +52,27 @@ struct Verdict {
     Fault fault = Fault::None;
     QString detail;   // Italian, for messages: why the file cannot be read or is damaged; the missing names
     bool ok() const { return fault == Fault::None; }
+    // The file could not be read now (held, or not readable): it may well be a whole database, so
+    // it is no reason to choose another.
+    bool unread() const { return fault == Fault::Unreadable || fault == Fault::InUse; }
 };
 
 // Whether file is a whole SQLite database that holds every table of the schema, each with every
 // column the schema gives it (names without regard to case; more tables or columns are fine).
 // schemaStatements are the statements that build the schema (CREATE TABLE, CREATE VIEW ...); they
-// run on an empty database in memory. The file is only read.
+// run on an empty database in memory. The file is only read, inside one read transaction: what is
+// judged is the database as the last commit left it. A file that another connection holds (a
+// write under way) is waited for as long as checkWait(), then it is InUse, never Damaged.
 Verdict check(const QString& file, const QStringList& schemaStatements);
+
+// How long check waits for another connection to let go of the file: 30 s (a whole table
+// reloaded by another workstation) unless set. For every check of the process from then on.
+int checkWaitMs();
+void setCheckWaitMs(int milliseconds);
+
+// Whether the engine's failure e (its codiceNativo) is another connection holding the database:
+// busy or locked.
+bool heldElsewhere(const Errore& e);
 
 } // namespace DatabaseFile
 } // namespace platform

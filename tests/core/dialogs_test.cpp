@@ -12,11 +12,13 @@
 #include "platform/UserSettings.h"
 
 #include "support/FileLimits.h"
+#include "support/HeldDatabase.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -571,30 +573,44 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
     }
 }
 
+struct CasoSfoglia {
+    const char* nome;
+    QString file;
+    QString box;        // the start of the refusal; empty: the file is taken
+    bool altroFile;     // the refusal asks for the program's database (a held file is not another's)
+};
+void PrintTo(const CasoSfoglia& c, std::ostream* os) { *os << c.nome; }
+
 // Catches a database file taken on its name alone: a text file named .mdb, another program's
 // SQLite file or a path typed in the file dialog went into QUORVA.INI, the program ended for the
 // restart, and every start after it ended on the engine's "not a database" until the file was
 // edited by hand. Each is refused with a box naming the file: the dialog keeps the database in
-// force, the save writes nothing to the file and the program goes on.
+// force, the save writes nothing to the file and the program goes on. A shared database that
+// another workstation holds was refused as damaged: it is refused as in use, to be chosen again
+// later, without asking for another file.
 TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
 {
-    struct Caso {
-        const char* nome;
-        QString file;
-        QString box;   // the start of the refusal; empty: the file is taken
-    };
     const QString testo = folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n");
     const QString altroProgramma = folder.writeForeignDatabase(QStringLiteral("altro/QUORVA.mdb"));
     const QString digitato = folder.file(QStringLiteral("nessuna/cartella/QUORVA.mdb"));
     const QString buono = folder.copyEmptyDatabase(QStringLiteral("copia/QUORVA.mdb"));
-    const Caso casi[] = {
-        {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati.")},
+    const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
+    HeldDatabase altraPostazione(tenuto);
+    ASSERT_TRUE(altraPostazione.held()) << altraPostazione.output().constData();
+    const ShortCheckWait attesaBreve;
+    const CasoSfoglia casi[] = {
+        {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati."), true},
         {"another program's database", altroProgramma,
-         QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: ")},
-        {"a path typed in the dialog", digitato, QStringLiteral("Impossibile leggere il file ") + digitato + QStringLiteral(" (")},
-        {"the program's database", buono, QString()},
+         QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: "), true},
+        {"a path typed in the dialog", digitato, QStringLiteral("Impossibile leggere il file ") + digitato + QStringLiteral(" ("),
+         true},
+        {"a database another workstation holds", tenuto,
+         QStringLiteral("Il file ") + tenuto
+             + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi."),
+         false},
+        {"the program's database", buono, QString(), false},
     };
-    for (const Caso& caso : casi) {
+    for (const CasoSfoglia& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
         frmOpzioni w(nullptr);
@@ -612,7 +628,10 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
             w.cmdSfoglia->click();
             if (!caso.box.isEmpty()) {
                 ASSERT_EQ(boxes.shown().size(), 1);
-                EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Scegliere il file della base dati del programma.")));
+                if (caso.altroFile)
+                    EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Scegliere il file della base dati del programma.")));
+                else
+                    EXPECT_EQ(boxes.shown().first().text.toStdString(), caso.box.toStdString());
             }
         }
         EXPECT_TRUE(w.isEnabled());
@@ -632,6 +651,53 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
         EXPECT_NO_THROW(w.cmdSalva->click());
         EXPECT_EQ(w.result(), QDialog::Accepted);
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+    }
+}
+
+struct CasoCartella {
+    const char* nome;
+    const char* database;   // [BaseDati] Database; "<folder>" stands for the program folder's path
+    const char* cartella;   // where the dialog opens: a folder of the program folder, "" for itself
+};
+void PrintTo(const CasoCartella& c, std::ostream* os) { *os << c.nome; }
+
+// Catches "..." opening in the program folder, titled as Qt titles it ("Apri"), whatever database
+// was in force: the user had to find the shared database's folder again each time. It opens in
+// the folder of the database that QUORVA.INI names, titled as the first run's dialog; in the
+// program folder when that folder is not there.
+TEST_F(DialoghiTest, OptionsBrowseOpensInTheFolderOfTheDatabaseInForce)
+{
+    folder.copyEmptyDatabase(QStringLiteral("rete/dati/QUORVA.mdb"));
+    const CasoCartella casi[] = {
+        {"a database in another folder", "<folder>/rete/dati/QUORVA.mdb", "rete/dati"},
+        {"a database in the program folder", "<folder>/QUORVA.mdb", ""},
+        {"a name without a folder", "QUORVA.mdb", ""},
+        {"a name under the program folder", "rete/dati/QUORVA.mdb", "rete/dati"},
+        {"a folder that is not there", "/nessuna/cartella/QUORVA.mdb", ""},
+        {"no database", "", ""},
+    };
+    for (const CasoCartella& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        folder.writeIni(QStringLiteral("[Installazione]\nTipo=Multiutenza\n[BaseDati]\nDatabase=%1\n")
+                            .arg(QString::fromUtf8(caso.database).replace(QStringLiteral("<folder>"), folder.path())));
+        frmOpzioni w(nullptr);
+        w.show();
+        QString titolo;
+        QString cartella;
+        {
+            ModalScript modals;
+            modals.expect(QStringLiteral("commSfoglia"), [&](QDialog& d) {
+                titolo = d.windowTitle();
+                cartella = static_cast<QFileDialog&>(d).directory().absolutePath();
+                return int(QDialog::Rejected);
+            });
+            w.cmdSfoglia->click();
+        }
+        // The first run's dialog has the same title (impostazioni_dialog_test).
+        EXPECT_EQ(titolo, QStringLiteral("Scegliere il database"));
+        const QString attesa = *caso.cartella ? folder.file(QString::fromUtf8(caso.cartella)) : folder.path();
+        EXPECT_EQ(QFileInfo(cartella).canonicalFilePath(), QFileInfo(attesa).canonicalFilePath());
+        EXPECT_FALSE(w.modificaInstallazione());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 
 #include "support/FileLimits.h"
+#include "support/HeldDatabase.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
@@ -59,16 +60,27 @@ ModalScript::Action scegli(const QString& percorso)
         auto& dialogo = static_cast<QFileDialog&>(d);
         // The program's database by its name here, an SQLite file, not a format of another system.
         EXPECT_EQ(dialogo.nameFilters(), QStringList{QStringLiteral("Base dati del programma (*.mdb)")});
+        // As the options' dialog is titled (dialogs_test).
+        EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Scegliere il database"));
         dialogo.selectFile(percorso);
         d.accept();   // QFileDialog's own accept: checks that the file exists
         return d.result();
     };
 }
 
+struct CasoConferma {
+    const char* nome;
+    QString file;            // empty: nothing chosen
+    bool inRete;
+    QString messaggio;       // empty: accepted
+};
+void PrintTo(const CasoConferma& c, std::ostream* os) { *os << c.nome; }
+
 // Catches a confirmation that lets a wrong file through, or refuses a right one, and results
 // handed over for the wrong option. A file named .mdb that is no database of the program (a text
 // file, another program's database) was taken on its name and written to the configuration: every
-// start after it ended on the engine's "not a database".
+// start after it ended on the engine's "not a database". A shared database that another
+// workstation holds was refused as damaged: it is refused as in use, to be confirmed later.
 TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
 {
     folder.copyEmptyDatabase(QStringLiteral("dati/Archivio.MdB"));
@@ -76,13 +88,11 @@ TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
     folder.writeFile(QStringLiteral("dati/senzaestensione"), "x");
     const QString testo = folder.writeFile(QStringLiteral("dati/testo.mdb"), "non sono una base dati\r\n");
     const QString altroProgramma = folder.writeForeignDatabase(QStringLiteral("dati/altro.mdb"));
-    struct Caso {
-        const char* nome;
-        QString file;            // empty: nothing chosen
-        bool inRete;
-        QString messaggio;       // empty: accepted
-    };
-    const Caso casi[] = {
+    const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("dati/condivisa.mdb"));
+    HeldDatabase altraPostazione(tenuto);
+    ASSERT_TRUE(altraPostazione.held()) << altraPostazione.output().constData();
+    const ShortCheckWait attesaBreve;
+    const CasoConferma casi[] = {
         {"nothing chosen", QString(), false, QStringLiteral("Selezionare una base dati.")},
         {"another extension", QStringLiteral("dati/archivio.txt"), false,
          QStringLiteral("Il file selezionato non è una base dati del programma (file con estensione .mdb).")},
@@ -92,10 +102,13 @@ TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
          QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati.")},
         {"another program's database", QStringLiteral("dati/altro.mdb"), true,
          QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: ")},
+        {"a database another workstation holds", QStringLiteral("dati/condivisa.mdb"), true,
+         QStringLiteral("Il file ") + tenuto
+             + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.")},
         {"mixed-case MDB, local", QStringLiteral("dati/Archivio.MdB"), false, QString()},
         {"mixed-case MDB, network", QStringLiteral("dati/Archivio.MdB"), true, QString()},
     };
-    for (const Caso& caso : casi) {
+    for (const CasoConferma& caso : casi) {
         SCOPED_TRACE(caso.nome);
         AzzeraGlobali();
         ScriptedMessages boxes;

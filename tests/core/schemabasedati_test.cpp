@@ -2,6 +2,7 @@
 
 #include "core/SchemaBaseDati.h"
 #include "platform/Database.h"
+#include "support/HeldDatabase.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,31 @@ TEST(TabelleMancanti, TheOpenDatabaseHoldsTheProgramsTables)
             EXPECT_EQ(mancanti, caso.mancanti);
         db.close();
     }
+}
+
+
+// Catches a whole database of the program that another workstation holds (a long update, a table
+// reload: BEGIN EXCLUSIVE on its connection) called "danneggiata o incompleta" after the check's
+// wait: at start that led to the question whose 'Sì' forgets a database that was fine. It is told
+// as in use by another workstation, to be tried again later; once the other lets go it is whole.
+TEST(MotivoBaseDatiNonValida, AHeldDatabaseIsInUseNotDamaged)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    const QString file = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
+    HeldDatabase altraPostazione(file);
+    ASSERT_TRUE(altraPostazione.held()) << altraPostazione.output().constData();
+    {
+        const ShortCheckWait attesaBreve;
+        const platform::DatabaseFile::Verdict verdetto = VerificaBaseDati(file);
+        EXPECT_EQ(verdetto.fault, platform::DatabaseFile::Verdict::Fault::InUse) << verdetto.detail.toStdString();
+        EXPECT_TRUE(verdetto.unread());
+        EXPECT_EQ(MotivoBaseDatiNonValida(file, file),
+                  QStringLiteral("Il file ") + file
+                      + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi."));
+    }
+    altraPostazione.release();
+    EXPECT_TRUE(VerificaBaseDati(file).ok());
+    EXPECT_EQ(MotivoBaseDatiNonValida(file, file), QString());
 }
 
 } // namespace

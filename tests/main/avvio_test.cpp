@@ -12,7 +12,9 @@
 #include "platform/MessageBox.h"
 
 #include "support/FileLimits.h"
+#include "support/HeldDatabase.h"
 #include "support/ModalScript.h"
+#include "support/PermissionBits.h"
 #include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
@@ -406,6 +408,17 @@ const Caso casi[] = {
 INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 
+enum class TipoBaseDati { Testo, AltroProgramma, Tenuta, Bloccata, Chiusa };
+struct CasoBaseDati {
+    const char* nome;
+    TipoBaseDati tipo;   // what the setting names: a text file, another program's database, the
+                         // database held by another workstation (its lock, or its connection's
+                         // transaction), a database this user may not read
+    int risposta;
+    bool azzerata;       // the installation is cleared for the next start
+};
+void PrintTo(const CasoBaseDati& c, std::ostream* os) { *os << c.nome; }
+
 // Catches a start on a database that cannot be opened ending on the engine's sentence alone ("Il
 // file non è un database del programma o è danneggiato..."), which names neither the file nor the
 // setting: every start ended so until QUORVA.INI was edited by hand. The box names the file and
@@ -413,62 +426,92 @@ INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
 // is chosen again at the next start on 'Sì' (on 'No' the file stays as it is); a database of the
 // program that another workstation holds leaves the installation alone. Another program's database
 // opens, but the start ended later on a box about a missing table that named nothing: it is told
-// at once, as a file that is no database of the program.
+// at once, as a file that is no database of the program. A database that another workstation's
+// connection held (a long update) was called damaged and offered for the reset, whose 'Sì' forgot
+// a database that was fine, and so was one the user may not read: each is told with its reason,
+// and the installation stays.
 class AvvioBaseDatiTest : public AvvioTest {};
 
 TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
 {
-    enum Tipo { Testo, AltroProgramma, Tenuta };
-    struct Caso {
-        const char* nome;
-        Tipo tipo;           // what the setting names: a text file, another program's database, the
-                             // database held by another workstation
-        int risposta;
-        bool azzerata;       // the installation is cleared for the next start
+    using Tipo = TipoBaseDati;
+    const CasoBaseDati casi[] = {
+        {"a text file, Si", Tipo::Testo, Msg::Yes, true},
+        {"a text file, No", Tipo::Testo, Msg::No, false},
+        {"another program's database, Si", Tipo::AltroProgramma, Msg::Yes, true},
+        {"another program's database, No", Tipo::AltroProgramma, Msg::No, false},
+        {"held by another workstation", Tipo::Tenuta, Msg::Ok, false},
+        {"held by another workstation's transaction", Tipo::Bloccata, Msg::Ok, false},
+        {"not readable by this user", Tipo::Chiusa, Msg::Ok, false},
     };
-    const Caso casi[] = {
-        {"a text file, Si", Testo, Msg::Yes, true},
-        {"a text file, No", Testo, Msg::No, false},
-        {"another program's database, Si", AltroProgramma, Msg::Yes, true},
-        {"another program's database, No", AltroProgramma, Msg::No, false},
-        {"held by another workstation", Tenuta, Msg::Ok, false},
-    };
-    for (const Caso& caso : casi) {
+    for (const CasoBaseDati& caso : casi) {
         SCOPED_TRACE(caso.nome);
         TempProgramFolder folder;
-        const QString database = caso.tipo == Testo
+        const QString database = caso.tipo == Tipo::Testo
                                      ? folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n")
-                                     : caso.tipo == AltroProgramma ? folder.writeForeignDatabase(QStringLiteral("altro.mdb"))
-                                                                   : folder.databasePath();
+                                     : caso.tipo == Tipo::AltroProgramma ? folder.writeForeignDatabase(QStringLiteral("altro.mdb"))
+                                                                         : folder.databasePath();
         folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
         folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
         std::optional<platform::DatabaseLock> altraPostazione;
-        if (caso.tipo == Tenuta)
+        if (caso.tipo == Tipo::Tenuta)
             altraPostazione.emplace(database, platform::DatabaseLock::Mode::Exclusive);
+        std::optional<HeldDatabase> aggiornamento;
+        if (caso.tipo == Tipo::Bloccata) {
+            aggiornamento.emplace(database);
+            ASSERT_TRUE(aggiornamento->held()) << aggiornamento->output().constData();
+        }
+        if (caso.tipo == Tipo::Chiusa)
+            ASSERT_TRUE(QFile::setPermissions(database, {}));
 
         const QString impostazione =
             QStringLiteral("Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di configurazione ")
             + folder.iniPath() + QLatin1Char('.');
+        const QString nonUtilizzabile =
+            QStringLiteral("\r\nNon è possibile utilizzare il programma.\r\n\r\n") + impostazione;
         {
             ScriptedMessages boxes;
-            if (caso.tipo == Testo)
-                boxes.expect(QStringLiteral("Il file ") + database
-                                 + QStringLiteral(" non è una base dati.\r\nNon è possibile utilizzare il programma.\r\n\r\n")
-                                 + impostazione,
+            switch (caso.tipo) {
+            case Tipo::Testo:
+                boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati.") + nonUtilizzabile,
                              caso.risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
-            else if (caso.tipo == AltroProgramma)
+                break;
+            case Tipo::AltroProgramma:
                 boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati del programma (mancano: "),
                              caso.risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
-            else
+                break;
+            case Tipo::Tenuta:
                 boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
                                  + QStringLiteral(".\r\nIl motore di database non è in grado di aprire il file '") + database
                                  + QStringLiteral("'. È già aperto in modo esclusivo da un altro utente."),
                              caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
-            EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+                break;
+            case Tipo::Bloccata:
+                boxes.expect(QStringLiteral("Il file ") + database
+                                 + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
+                                                  "tardi.")
+                                 + nonUtilizzabile,
+                             caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
+                break;
+            case Tipo::Chiusa:
+                boxes.expect(QStringLiteral("Impossibile leggere il file ") + database + QStringLiteral(" ("), caso.risposta,
+                             QStringLiteral("Imposta base dati"), Msg::Critical);
+                break;
+            }
+            {
+                // Root reads any file: here the permission bits count, as for the user.
+                std::optional<PermissionBitsCount> comeUtente;
+                if (caso.tipo == Tipo::Chiusa) {
+                    comeUtente.emplace();
+                    ASSERT_FALSE(QFile(database).open(QIODevice::ReadOnly)) << "the permission bits do not count here";
+                }
+                EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+            }
             ASSERT_EQ(boxes.shown().size(), 1);
             EXPECT_TRUE(boxes.shown().first().text.contains(impostazione));
             EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Il programma verrà terminato.")));
+            EXPECT_FALSE(boxes.shown().first().text.contains(QStringLiteral("danneggiata")));
         }
         EXPECT_FALSE(DE().CorsiDB.isOpen());
         if (caso.azzerata) {
@@ -477,6 +520,7 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         } else {
             EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
         }
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
         TearDown();
     }
 }

@@ -4,6 +4,8 @@
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "support/FileBytes.h"
+#include "support/HeldDatabase.h"
+#include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
 
 #include <gtest/gtest.h>
@@ -271,8 +273,24 @@ TEST(DatabaseFileCheck, ADatabaseBeingWrittenIsNotCalledDamaged)
     EXPECT_GT(reloads, 1) << writer.output().constData();
 }
 
+namespace {
+
+struct CheckCase {
+    const char* name;
+    QString file;
+    Fault fault;
+};
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+
+} // namespace
+
 // Catches a file put in place of the database without proof that it is one, whole and of this
-// schema.
+// schema, and a whole database called damaged because it could not be read now: another
+// connection held it (a long update on another workstation, BEGIN EXCLUSIVE) and it was refused as
+// damaged, which at start offered to forget it; in the middle of that update (the file longer than
+// its header says) it was called damaged at once, without waiting. A file this user may not read
+// is unreadable, not damaged either. A held file is told after the wait that is set (here a short
+// one).
 TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
 {
     QTemporaryDir dir;
@@ -290,14 +308,23 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
     const QString oldColumns = makeDatabase(dir.filePath("old.mdb"),
                                             {QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY)"),
                                              QStringLiteral("CREATE TABLE CORSI (numdoma INTEGER, titolo TEXT, ORE INTEGER)")});
-    const struct {
-        const char* name;
-        QString file;
-        Fault fault;
-    } cases[] = {
+    const QString held = writeBytes(dir.filePath("held.mdb"), bytes);
+    HeldDatabase otherWorkstation(held);
+    ASSERT_TRUE(otherWorkstation.held()) << otherWorkstation.output().constData();
+    const QString updating = writeBytes(dir.filePath("updating.mdb"), bytes);
+    HeldDatabase longUpdate(updating, HeldDatabase::Mode::Writing);
+    ASSERT_TRUE(longUpdate.held()) << longUpdate.output().constData();
+    // Met as it is now, the file is longer than its header says.
+    ASSERT_GT(QFileInfo(updating).size(), bytes.size());
+    const QString closed = writeBytes(dir.filePath("closed.mdb"), bytes);
+    ASSERT_TRUE(QFile::setPermissions(closed, {}));
+    const CheckCase cases[] = {
         {"the database", good, Fault::None},
         {"missing file", dir.filePath("missing.mdb"), Fault::Unreadable},
         {"a folder", dir.path(), Fault::Unreadable},
+        {"a database this user may not read", closed, Fault::Unreadable},
+        {"a database another connection holds", held, Fault::InUse},
+        {"a database in the middle of another connection's update", updating, Fault::InUse},
         {"empty file", writeBytes(dir.filePath("empty.mdb"), {}), Fault::NotADatabase},
         {"text file", writeBytes(dir.filePath("text.mdb"), QByteArray(10000, 'x')), Fault::NotADatabase},
         {"half a database, cut mid-page", writeBytes(dir.filePath("half.mdb"), bytes.left(bytes.size() / 2 + 100)), Fault::Damaged},
@@ -306,15 +333,28 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
         {"another program's database", otherProgram, Fault::MissingTables},
         {"a column missing, names in other case", oldColumns, Fault::MissingTables},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DatabaseFile::Verdict v = DatabaseFile::check(c.file, kSchema);
-        EXPECT_EQ(v.fault, c.fault) << v.detail.toStdString();
+    {
+        const ShortCheckWait shortWait;
+        const PermissionBitsCount asAUser;
+        ASSERT_FALSE(QFile(closed).open(QIODevice::ReadOnly)) << "the permission bits do not count here";
+        for (const CheckCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const DatabaseFile::Verdict v = DatabaseFile::check(c.file, kSchema);
+            EXPECT_EQ(v.fault, c.fault) << v.detail.toStdString();
+        }
+        EXPECT_EQ(DatabaseFile::check(closed, kSchema).detail, platform::systemErrorText(EACCES));
     }
+    // Once the other connection lets go (the update rolled back), the same file is whole.
+    otherWorkstation.release();
+    longUpdate.release();
+    EXPECT_TRUE(DatabaseFile::check(held, kSchema).ok());
+    EXPECT_TRUE(DatabaseFile::check(updating, kSchema).ok());
+    EXPECT_EQ(readBytes(updating), bytes);
     EXPECT_EQ(DatabaseFile::check(oldColumns, kSchema).detail, QStringLiteral("Domande.Denominazione"));
     // An unreadable file says why in the system's words, a folder included (Qt refuses to open one
     // without a system error of its own).
     EXPECT_EQ(DatabaseFile::check(dir.filePath("missing.mdb"), kSchema).detail, platform::systemErrorText(ENOENT));
     EXPECT_EQ(DatabaseFile::check(dir.path(), kSchema).detail, platform::systemErrorText(EISDIR));
     EXPECT_EQ(DatabaseFile::check(otherProgram, kSchema).detail, QStringLiteral("Domande, Corsi"));
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner);
 }

@@ -5,6 +5,8 @@
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -21,6 +23,7 @@ struct Esito {
     bool finito = false;
     int codice = -1;
     QString errori;
+    QString uscita;   // standard output
 };
 
 // scripts/run with this environment, its standard input empty; killed when it goes on for 30 s.
@@ -47,16 +50,16 @@ Esito esegui(const QProcessEnvironment& aggiunte)
 
 const QString CheckFolder = QStringLiteral(QUORVA_SOURCE_DIR "/scripts/check-folder");
 
-// scripts/check-folder on a folder, started by the command given (by default bash on the
-// script), from the working folder dove when one is given.
-Esito controllaCartella(const QString& cartella, QStringList comando = {QStringLiteral("bash"), CheckFolder},
+// scripts/check-folder with these arguments, started by the command given (by default bash on
+// the script), from the working folder dove when one is given.
+Esito controllaCartella(const QStringList& argomenti, QStringList comando = {QStringLiteral("bash"), CheckFolder},
                         const QString& dove = {})
 {
     QProcess check;
     check.setStandardInputFile(QProcess::nullDevice());
     if (!dove.isEmpty())
         check.setWorkingDirectory(dove);
-    comando << cartella;
+    comando << argomenti;
     check.start(comando.takeFirst(), comando);
     Esito esito;
     if (!check.waitForStarted(10000))
@@ -64,7 +67,15 @@ Esito controllaCartella(const QString& cartella, QStringList comando = {QStringL
     esito.finito = check.waitForFinished(30000);
     esito.codice = check.exitCode();
     esito.errori = QString::fromLocal8Bit(check.readAllStandardError());
+    esito.uscita = QString::fromLocal8Bit(check.readAllStandardOutput());
     return esito;
+}
+
+// The same on one folder.
+Esito controllaCartella(const QString& cartella, const QStringList& comando = {QStringLiteral("bash"), CheckFolder},
+                        const QString& dove = {})
+{
+    return controllaCartella(QStringList{cartella}, comando, dove);
 }
 
 // Catches scripts/run going on when its port is taken: the program then talked to whatever
@@ -125,6 +136,30 @@ TEST(RunScriptTest, StopsWhenItsFolderIsInUse)
     EXPECT_TRUE(QDir(costruzione.path()).isEmpty());
 }
 
+// Catches scripts/run on a program folder that is a symbolic link to nothing: the folder check
+// took it for a folder not laid out yet, and the run stopped later at mkdir on "File exists". It
+// stops before it builds or lays out anything, and says why.
+TEST(RunScriptTest, StopsWhenItsFolderIsALinkToNothing)
+{
+    QTemporaryDir base;
+    QTemporaryDir costruzione;
+    const QString cartella = base.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QFile::link(base.filePath(QStringLiteral("spostata")), cartella));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QUORVA_HOME"), cartella);
+    env.insert(QStringLiteral("BUILD_DIR"), costruzione.path());
+    const Esito esito = esegui(env);
+    ASSERT_TRUE(esito.finito) << "scripts/run went on with its folder a link to nothing";
+    EXPECT_EQ(esito.codice, 2) << esito.errori.toStdString();
+    EXPECT_TRUE(esito.errori.contains(QStringLiteral("is a symbolic link to ") + base.filePath(QStringLiteral("spostata"))
+                                      + QStringLiteral(", which does not exist")))
+        << esito.errori.toStdString();
+    EXPECT_TRUE(esito.errori.contains(QStringLiteral("QUORVA_HOME"))) << esito.errori.toStdString();
+    EXPECT_FALSE(esito.errori.contains(QStringLiteral("File exists"))) << esito.errori.toStdString();
+    EXPECT_TRUE(QDir(costruzione.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(base.filePath(QStringLiteral("spostata"))));
+}
+
 // Catches the check that refused the second workstation: with the real program running on folder A
 // (shared, so that it holds A's database lock shared, as every running program does), folder B,
 // installed as a CLIENT on A's database, was refused for that lock on their one database. A folder
@@ -177,10 +212,22 @@ TEST(RunScriptTest, FolderCheckRefusesOnlyTheFolderAProgramRunsOn)
     EXPECT_EQ(dopo.codice, 0) << dopo.errori.toStdString();
 }
 
+struct CasoNonVisibile {
+    const char* nome;
+    QString cartella;
+    QStringList comando;
+    QString dove;
+    int codice;
+    const char* motivo;
+};
+void PrintTo(const CasoNonVisibile& c, std::ostream* os) { *os << c.nome; }
+
 // Catches a folder check that says "free" when it could not look: every failure to take the lock
 // but "in use" (a folder it may not open, a path under a file) was taken for a free folder, and so
 // was a path that is a file. It refuses with the reason instead. A folder whose name reads as an
 // option was handed to flock as one, which failed, and was then told free while a program held it.
+// A symbolic link to nothing (the folder or one above it) was told free, and scripts/run then
+// stopped at mkdir on "File exists".
 TEST(RunScriptTest, FolderCheckRefusesWhatItCannotSee)
 {
     QTemporaryDir base;
@@ -194,6 +241,7 @@ TEST(RunScriptTest, FolderCheckRefusesWhatItCannotSee)
     ASSERT_TRUE(QDir(base.path()).mkpath(QStringLiteral("-n")));
     const platform::FolderInUse programma(base.filePath(QStringLiteral("-n")));
     ASSERT_TRUE(programma.held());
+    ASSERT_TRUE(QFile::link(base.filePath(QStringLiteral("spostata")), base.filePath(QStringLiteral("collegamento"))));
     // Permission bits do not stop root: the closed folder is looked at as an unprivileged user,
     // through a copy of the script that such a user may read wherever the sources lie.
     const QString copia = base.filePath(QStringLiteral("check-folder"));
@@ -207,23 +255,21 @@ TEST(RunScriptTest, FolderCheckRefusesWhatItCannotSee)
     }
     const QStringList normale{QStringLiteral("bash"), CheckFolder};
 
-    struct Caso {
-        const char* nome;
-        QString cartella;
-        QStringList comando;
-        QString dove;
-        int codice;
-        const char* motivo;
-    };
-    const Caso casi[] = {
+    const CasoNonVisibile casi[] = {
         {"a folder it may not open", base.filePath(QStringLiteral("chiusa")), senzaPrivilegi, {}, 2,
          "Permission denied"},
         {"a path under a file", base.filePath(QStringLiteral("file/run")), normale, {}, 2, "Not a directory"},
         {"a file", base.filePath(QStringLiteral("file")), normale, {}, 2, "it is not a folder"},
         {"a folder in use named like an option", QStringLiteral("-n"), normale, base.path(), 1,
          "is in use by a running program"},
+        {"a symbolic link to nothing", base.filePath(QStringLiteral("collegamento")), normale, {}, 2,
+         "collegamento is a symbolic link to "},
+        {"a symbolic link to nothing, with a slash", base.filePath(QStringLiteral("collegamento/")), normale, {}, 2,
+         "collegamento is a symbolic link to "},
+        {"a folder under a symbolic link to nothing", base.filePath(QStringLiteral("collegamento/run")), normale, {}, 2,
+         "collegamento is a symbolic link to "},
     };
-    for (const Caso& caso : casi) {
+    for (const CasoNonVisibile& caso : casi) {
         SCOPED_TRACE(caso.nome);
         const Esito esito = controllaCartella(caso.cartella, caso.comando, caso.dove);
         ASSERT_TRUE(esito.finito);
@@ -232,6 +278,43 @@ TEST(RunScriptTest, FolderCheckRefusesWhatItCannotSee)
         EXPECT_TRUE(esito.errori.contains(QStringLiteral("QUORVA_HOME"))) << esito.errori.toStdString();
     }
     QFile::setPermissions(base.filePath(QStringLiteral("chiusa")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+struct CasoUso {
+    const char* nome;
+    QStringList argomenti;
+    int codice;
+    bool sullUscita;   // the usage on standard output (asked for); otherwise its first line on the errors
+};
+void PrintTo(const CasoUso& c, std::ostream* os) { *os << c.nome; }
+
+// Catches a folder check called without a folder answering 1, the code of "a program runs
+// there", to a caller that then told the user so, and "--help" taken for a folder (and told free).
+// No folder, or an empty one, is a mistake of the caller: 2 with the usage; --help and -h print the
+// usage and end well.
+TEST(RunScriptTest, FolderCheckWithoutAFolderShowsTheUsage)
+{
+    const QString uso = QStringLiteral("usage: scripts/check-folder FOLDER");
+    const CasoUso casi[] = {
+        {"no argument", {}, 2, false},
+        {"an empty folder", {QString()}, 2, false},
+        {"--help", {QStringLiteral("--help")}, 0, true},
+        {"-h", {QStringLiteral("-h")}, 0, true},
+    };
+    for (const CasoUso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const Esito esito = controllaCartella(caso.argomenti);
+        ASSERT_TRUE(esito.finito);
+        EXPECT_EQ(esito.codice, caso.codice) << esito.errori.toStdString();
+        if (caso.sullUscita) {
+            EXPECT_TRUE(esito.uscita.startsWith(uso)) << esito.uscita.toStdString();
+            EXPECT_TRUE(esito.uscita.contains(QStringLiteral("Exits 0"))) << esito.uscita.toStdString();
+            EXPECT_TRUE(esito.errori.isEmpty()) << esito.errori.toStdString();
+        } else {
+            EXPECT_EQ(esito.errori, uso + QLatin1Char('\n'));
+            EXPECT_TRUE(esito.uscita.isEmpty()) << esito.uscita.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,92 @@
+#include "support/HeldDatabase.h"
+
+#include "platform/DatabaseFile.h"
+#include "support/HelperProcess.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+HeldDatabase::HeldDatabase(const QString& path, Mode mode)
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    startHelperProcess(m_process, QStringLiteral("HeldDatabase.DISABLED_Hold"),
+                       {{QStringLiteral("HELD_DATABASE_PATH"), path},
+                        {QStringLiteral("HELD_DATABASE_WRITING"), mode == Mode::Writing ? QStringLiteral("1") : QString()}});
+    // Generous wait: a hang guard only, not a measure of speed.
+    while (!m_output.contains("DATABASE-HELD") && !m_output.contains("DATABASE-NOT-HELD")) {
+        if (!m_process.waitForReadyRead(60000))
+            break;
+        m_output += m_process.readAll();
+    }
+}
+
+HeldDatabase::~HeldDatabase()
+{
+    release();
+}
+
+void HeldDatabase::release()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(60000))
+        m_process.kill();
+    m_output += m_process.readAll();
+}
+
+ShortCheckWait::ShortCheckWait(int milliseconds) : m_before(platform::DatabaseFile::checkWaitMs())
+{
+    platform::DatabaseFile::setCheckWaitMs(milliseconds);
+}
+
+ShortCheckWait::~ShortCheckWait()
+{
+    platform::DatabaseFile::setCheckWaitMs(m_before);
+}
+
+// Not a test of its own: the process that HeldDatabase starts. A plain connection, as another
+// program's would be: it holds the file's lock until its standard input closes.
+TEST(HeldDatabase, DISABLED_Hold)
+{
+    const QString path = qEnvironmentVariable("HELD_DATABASE_PATH");
+    ASSERT_FALSE(path.isEmpty());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("held"));
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            std::cout << "DATABASE-NOT-HELD " << db.lastError().text().toStdString() << std::endl;
+            FAIL() << db.lastError().text().toStdString();
+        }
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN EXCLUSIVE")) || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            std::cout << "DATABASE-NOT-HELD " << q.lastError().text().toStdString() << std::endl;
+            FAIL() << q.lastError().text().toStdString();
+        }
+        if (!qEnvironmentVariableIsEmpty("HELD_DATABASE_WRITING")) {
+            // A cache of a few pages: the update goes to the file long before any commit.
+            bool scritto = q.exec(QStringLiteral("PRAGMA cache_size=8"))
+                && q.exec(QStringLiteral("CREATE TABLE Carico (Testo TEXT)"));
+            for (int i = 0; scritto && i < 2000; ++i)
+                scritto = q.exec(QStringLiteral("INSERT INTO Carico VALUES ('%1')").arg(QString(200, QLatin1Char('x'))));
+            if (!scritto) {
+                std::cout << "DATABASE-NOT-HELD " << q.lastError().text().toStdString() << std::endl;
+                FAIL() << q.lastError().text().toStdString();
+            }
+        }
+        std::cout << "DATABASE-HELD" << std::endl;
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        q.exec(QStringLiteral("ROLLBACK"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("held"));
+}
