@@ -579,7 +579,6 @@ struct CasoSfoglia {
     QString box;        // the start of the refusal; empty: the file is taken
     bool altroFile;     // the refusal asks for the program's database (a held file is not another's)
 };
-void PrintTo(const CasoSfoglia& c, std::ostream* os) { *os << c.nome; }
 
 // Catches a database file taken on its name alone: a text file named .mdb, another program's
 // SQLite file or a path typed in the file dialog went into QUORVA.INI, the program ended for the
@@ -659,7 +658,6 @@ struct CasoCartella {
     const char* database;   // [BaseDati] Database; "<folder>" stands for the program folder's path
     const char* cartella;   // where the dialog opens: a folder of the program folder, "" for itself
 };
-void PrintTo(const CasoCartella& c, std::ostream* os) { *os << c.nome; }
 
 // Catches "..." opening in the program folder, titled as Qt titles it ("Apri"), whatever database
 // was in force: the user had to find the shared database's folder again each time. It opens in

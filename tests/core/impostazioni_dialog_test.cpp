@@ -74,7 +74,6 @@ struct CasoConferma {
     bool inRete;
     QString messaggio;       // empty: accepted
 };
-void PrintTo(const CasoConferma& c, std::ostream* os) { *os << c.nome; }
 
 // Catches a confirmation that lets a wrong file through, or refuses a right one, and results
 // handed over for the wrong option. A file named .mdb that is no database of the program (a text

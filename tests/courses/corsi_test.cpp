@@ -321,10 +321,6 @@ struct CasoCasella {
     double salvato;
 };
 
-void PrintTo(const CasoCasella& caso, std::ostream* os)
-{
-    *os << caso.casella;
-}
 
 // Catches an input shown in another input's box, a box whose change is not counted as one (lost on
 // a move or at the exit), and a box stored into another input's column. Every value differs from

@@ -417,7 +417,6 @@ struct CasoBaseDati {
     int risposta;
     bool azzerata;       // the installation is cleared for the next start
 };
-void PrintTo(const CasoBaseDati& c, std::ostream* os) { *os << c.nome; }
 
 // Catches a start on a database that cannot be opened ending on the engine's sentence alone ("Il
 // file non è un database del programma o è danneggiato..."), which names neither the file nor the
@@ -462,8 +461,9 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
             aggiornamento.emplace(database);
             ASSERT_TRUE(aggiornamento->held()) << aggiornamento->output().constData();
         }
-        if (caso.tipo == Tipo::Chiusa)
+        if (caso.tipo == Tipo::Chiusa) {
             ASSERT_TRUE(QFile::setPermissions(database, {}));
+        }
 
         const QString impostazione =
             QStringLiteral("Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di configurazione ")

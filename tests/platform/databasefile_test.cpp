@@ -280,7 +280,6 @@ struct CheckCase {
     QString file;
     Fault fault;
 };
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 } // namespace
 

@@ -220,7 +220,6 @@ struct CasoNonVisibile {
     int codice;
     const char* motivo;
 };
-void PrintTo(const CasoNonVisibile& c, std::ostream* os) { *os << c.nome; }
 
 // Catches a folder check that says "free" when it could not look: every failure to take the lock
 // but "in use" (a folder it may not open, a path under a file) was taken for a free folder, and so
@@ -286,7 +285,6 @@ struct CasoUso {
     int codice;
     bool sullUscita;   // the usage on standard output (asked for); otherwise its first line on the errors
 };
-void PrintTo(const CasoUso& c, std::ostream* os) { *os << c.nome; }
 
 // Catches a folder check called without a folder answering 1, the code of "a program runs
 // there", to a caller that then told the user so, and "--help" taken for a folder (and told free).
