@@ -7,6 +7,7 @@
 #include "core/SchemaBaseDati.h"
 #include "core/clsFileINI.h"
 #include "platform/Cp1252.h"
+#include "platform/DatabaseError.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Help.h"
@@ -103,7 +104,7 @@ void baseDatiNonApribile(const Errore& errore)
     using Verdict = platform::DatabaseFile::Verdict;
     // A file that another workstation holds has just been waited for: the check would wait again,
     // to the same end.
-    const Verdict verdetto = platform::DatabaseFile::heldElsewhere(errore)
+    const Verdict verdetto = platform::heldElsewhere(errore)
                                  ? Verdict{Verdict::Fault::InUse, errore.descrizione()}
                                  : VerificaBaseDati(file);
     if (verdetto.ok()) {

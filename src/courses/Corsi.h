@@ -228,7 +228,7 @@ public:
     // Writes the card into its row (a new row under the next code for a new course). False when
     // nothing was stored: the application is printed, no code left, or the course was deleted
     // elsewhere and the user chose not to store the card as a new course (the card then shows the
-    // site afresh).
+    // site afresh). What was stored is read again into rsQryCorsi, which then stands on it.
     bool AggQuery();
     SchedaCorso LeggiScheda() const;
     // False when the card holds a new course or differs from what it showed once its course was

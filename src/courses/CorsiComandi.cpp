@@ -114,10 +114,8 @@ bool Corsi::SalvaCorso()
                    Msg::Information, QStringLiteral("Inserimento Corso"));
         }
     } else if (VerifCorso(true)) {
-        const bool sullaRiga = sullaRigaMostrata();
         const QString prima = lblCorso->text();
         if (AggQuery()) {
-            rileggiCorsoSalvato(sullaRiga, prima);
             AggControl();
             // Stored as a new course after it had gone from another workstation.
             if (lblCorso->text() != prima)
@@ -139,8 +137,6 @@ bool Corsi::InserisciCorso()
     if (!AggQuery())
         return false;
     mNessunCorso = false;
-    rsQryCorsi().requery();
-    vaiAlCorso(lblCorso->text());
     AggControl();
     PulsantiCorso();
     AggiornaNavigazione(lblCorso->text());
@@ -197,13 +193,10 @@ void Corsi::cmdInserisci_Click()
             platform::Busy::clear();
             return;
         }
-        const bool sullaRiga = sullaRigaMostrata();
-        const QString prima = lblCorso->text();
         if (!AggQuery()) {
             platform::Busy::clear();
             return;
         }
-        rileggiCorsoSalvato(sullaRiga, prima);
     }
     mNuovoCorso = true;
     AbilitaControlli(true);

@@ -63,17 +63,14 @@ bool Corsi::rileggiCorsoSalvato(bool eraSullaRiga, const QString& prima)
     return vaiAlCorso(lblCorso->text());
 }
 
-// Stores the shown course when it differs from its row, and puts rsQryCorsi back on it. False
-// when nothing may move: it could not be stored (the card then shows what it was left on).
+// Stores the shown course when it differs from its row; the store puts rsQryCorsi back on it.
+// False when nothing may move: it could not be stored (the card then shows what it was left on),
+// or the site no longer has it.
 bool Corsi::salvaInSilenzio()
 {
     if (CorsoNonModificato())
         return true;
-    const bool sullaRiga = sullaRigaMostrata();
-    const QString prima = lblCorso->text();
-    if (!AggQuery())
-        return false;
-    return rileggiCorsoSalvato(sullaRiga, prima);
+    return AggQuery() && sullaRigaMostrata();
 }
 
 // The site's rows were read when the card last read them all: another workstation may have deleted

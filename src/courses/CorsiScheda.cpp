@@ -426,6 +426,11 @@ bool Corsi::AggQuery()
     ProgrBarSalva->setValue(0);
     ProgrBarSalva->show();
     bool scritto = false;
+    // The course as stored, with what another workstation stored beside this store, read again
+    // into rsQryCorsi; the card's caller shows it.
+    const bool sullaRiga = sullaRigaMostrata();
+    const QString prima = lblCorso->text();
+    const MostraSalvato rileggi = [this, sullaRiga, prima] { rileggiCorsoSalvato(sullaRiga, prima); };
     // What the card shows once the store is over, when it is not the stored course.
     enum class Dopo { Niente, Sede, Corso, Unione, SedeCancellata } dopo = Dopo::Niente;
     // A store beside another workstation's change that the check refuses: the outcome and the row
@@ -448,10 +453,6 @@ bool Corsi::AggQuery()
                 rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, scheda);
                 return !rifiuto;
             };
-            // The card's row read again as stored, with what another workstation stored beside
-            // this store; the card's caller shows it.
-            const bool sullaRiga = sullaRigaMostrata();
-            const MostraSalvato rileggi = [this, sullaRiga, corso] { rileggiCorsoSalvato(sullaRiga, corso); };
             try {
                 const EsitoAggiornamento esito = AggiornaRiga(DE().CorsiDB, riga, rileggi);
                 if (esito == EsitoAggiornamento::Ricaricato)
@@ -496,6 +497,7 @@ bool Corsi::AggQuery()
         mNuovoCorso = false;
         mNessunCorso = false;
         scritto = true;
+        rileggi();
     });
     for (int valore = 86; valore <= 100; ++valore)
         ProgrBarSalva->setValue(valore);
@@ -508,9 +510,8 @@ bool Corsi::AggQuery()
         mostraSede();
         break;
     case Dopo::Corso:
-        // The other workstation's values, on the card as they are stored.
-        rsQryCorsi().requery();
-        if (vaiAlCorso(lblCorso->text()))
+        // The other workstation's values, on the card as they are stored (read again by the store).
+        if (sullaRigaMostrata())
             AggControl();
         else
             mostraSede();

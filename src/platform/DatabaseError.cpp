@@ -169,6 +169,12 @@ QString engineErrorNames(const Errore& e)
     return text.mid(sentence.size(), text.size() - sentence.size() - 1);
 }
 
+bool heldElsewhere(const Errore& e)
+{
+    const int primary = e.codiceNativo() & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 RowRefusal rowRefusal(const Errore& e)
 {
     switch (e.codiceNativo()) {

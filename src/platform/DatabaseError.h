@@ -32,6 +32,10 @@ QString engineErrorNames(const Errore& e);
 enum class RowRefusal { None, DuplicateKey, MissingValue, WrongValue };
 RowRefusal rowRefusal(const Errore& e);
 
+// Whether the failure e is another connection holding the database (busy or locked) beyond the
+// wait: a database in use, not a damaged one.
+bool heldElsewhere(const Errore& e);
+
 // The Errore of a failure of the engine: the caller's number (the callers test it, so it stays
 // as the original platform numbered the failure), the text above and the code as codiceNativo.
 Errore engineError(qint64 numero, int code, QStringView engineMessage);

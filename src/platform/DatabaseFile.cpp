@@ -486,10 +486,4 @@ void setCheckWaitMs(int milliseconds)
     checkWait.store(milliseconds);
 }
 
-bool heldElsewhere(const Errore& e)
-{
-    const int primary = e.codiceNativo() & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
-
 } // namespace platform::DatabaseFile

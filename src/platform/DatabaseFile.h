@@ -5,8 +5,6 @@
 
 #include <functional>
 
-class Errore;
-
 namespace platform {
 
 class Database;
@@ -62,17 +60,13 @@ struct Verdict {
 // schemaStatements are the statements that build the schema (CREATE TABLE, CREATE VIEW ...); they
 // run on an empty database in memory. The file is only read, inside one read transaction: what is
 // judged is the database as the last commit left it. A file that another connection holds (a
-// write under way) is waited for as long as checkWait(), then it is InUse, never Damaged.
+// write under way) is waited for as long as checkWaitMs(), then it is InUse, never Damaged.
 Verdict check(const QString& file, const QStringList& schemaStatements);
 
 // How long check waits for another connection to let go of the file: 30 s (a whole table
 // reloaded by another workstation) unless set. For every check of the process from then on.
 int checkWaitMs();
 void setCheckWaitMs(int milliseconds);
-
-// Whether the engine's failure e (its codiceNativo) is another connection holding the database:
-// busy or locked.
-bool heldElsewhere(const Errore& e);
 
 } // namespace DatabaseFile
 } // namespace platform

@@ -10,6 +10,7 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Passi.h"
+#include "core/SedeOccasionale.h"
 #include "platform/Busy.h"
 #include "platform/CommandGuard.h"
 #include "platform/Database.h"
@@ -505,7 +506,7 @@ void Componen::cmdVai_Click()
     const Filter prima = r.filter();
     const QVariantList mostrata = r.bookmark();
     Filter soloProprie = gFiltroOperatore;
-    soloProprie.and_(QStringLiteral("SedeInteressata"), Filter::Op::Lt, 1000);
+    soloProprie.and_(QStringLiteral("SedeInteressata"), Filter::Op::Lt, PrimaSedeOccasionale);
     bool trovata = false;
     conTrappola([&] {
         ConRiconnessione([&] {

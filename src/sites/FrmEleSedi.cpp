@@ -6,6 +6,7 @@
 #include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
+#include "core/SedeOccasionale.h"
 #include "platform/Busy.h"
 #include "platform/HighlightedRow.h"
 #include "platform/MessageBox.h"
@@ -63,8 +64,8 @@ void FrmEleSedi::carica()
     QSqlQuery q = DE().CorsiDB.execForward(
         QStringLiteral("SELECT SedeInteressata, \"CorsiSediInteressate.Denominazione\", TipoCompo, Indirizzo "
                        "FROM QrySediInteressate WHERE GrupOpe = ? AND Operatore = ? AND NumDoma = ? "
-                       "AND SedeInteressata < 1000 ORDER BY GrupOpe, Operatore, SedeInteressata"),
-        {gGrupOpe, gOperatore.toLongLong(), gNumDoma});
+                       "AND SedeInteressata < ? ORDER BY GrupOpe, Operatore, SedeInteressata"),
+        {gGrupOpe, gOperatore.toLongLong(), gNumDoma, PrimaSedeOccasionale});
     int scelta = -1;
     while (q.next()) {
         const qint32 sede = q.value(0).toInt();
