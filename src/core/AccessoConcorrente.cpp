@@ -5,7 +5,6 @@
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
-#include "platform/Recordset.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -19,12 +18,6 @@ namespace Msg = platform::Msg;
 
 namespace {
 const QString kAccesso = QStringLiteral("Accesso concorrente");
-
-Errore rigaCancellata()
-{
-    return Errore(Errore::RecordModificato,
-                  QStringLiteral("Il record è stato cancellato da un'altra postazione dopo che è stato letto."));
-}
 
 // Whether the column shares a group with one of the columns given.
 bool legataA(const ColonneLegate& legate, const QString& colonna, const QStringList& altre)
@@ -61,7 +54,7 @@ bool ChiediRiprova(const Errore& e, const QString& titolo)
     return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, titolo) == Msg::Retry;
 }
 
-bool ChiediConflitto(const RigheSalvate& righe)
+bool ChiediConflitto(const RigheSalvate& righe, bool unione)
 {
     // The store may have set the busy pointer: the question comes with the ordinary one.
     platform::Busy::clear();
@@ -73,9 +66,11 @@ bool ChiediConflitto(const RigheSalvate& righe)
                                  "\r\n\r\nMantenere i dati inseriti qui?\r\n"
                                  "Sì: i dati modificati qui sostituiscono quelli dell'altra postazione")
                       + dove
-                      + QStringLiteral("; gli altri dati restano come li ha salvati l'altra postazione. Se i dati che ne "
-                                       "risultano non superano i controlli della finestra, non si salva nulla e la "
-                                       "finestra li mostra per correggerli.\r\nNo: ")
+                      + QStringLiteral("; gli altri dati restano come li ha salvati l'altra postazione.")
+                      + (unione ? QStringLiteral(" Se i dati che ne risultano non superano i controlli della finestra, "
+                                                 "non si salva nulla e la finestra li mostra per correggerli.")
+                                : QString())
+                      + QStringLiteral("\r\nNo: ")
                       + nulla
                       + QStringLiteral("si ricaricano i dati salvati dall'altra postazione e le modifiche fatte qui "
                                        "vanno perse."),
@@ -203,15 +198,6 @@ bool cambiataAltrove(platform::Database& db, const RigaDaAggiornare& riga)
 
 namespace {
 
-// A row of the Salva that another workstation deleted: the window's own road (RecordModificato),
-// or the error a copy names for itself.
-Errore assente(const RigaDaAggiornare& riga)
-{
-    if (riga.assente.isEmpty())
-        return rigaCancellata();
-    return Errore(Errore::NessunRecordCorrente, riga.assente);
-}
-
 // A group is matched whole: another workstation's change to a column of it that this store
 // leaves as read is a change to the same datum, put to the user, never kept silently beside
 // this store's change to another column of the group.
@@ -226,158 +212,167 @@ void abbinaGruppi(platform::Database& db, QList<RigaDaAggiornare>& righe)
     }
 }
 
-enum class Passo { Scritto, Conflitto, Rifiutato };
+// A row put back: every column of the table from the row as the window read it, with the
+// window's changes over it (a value that only shows a Null keeps the Null) and its key.
+void reinserisci(platform::Database& db, const RigaDaAggiornare& riga)
+{
+    QStringList colonne;
+    QVariantList valori;
+    for (const QString& colonna : db.describe(riga.tabella).columns) {
+        const auto uguale = [&colonna](const QString& c) { return c.compare(colonna, Qt::CaseInsensitive) == 0; };
+        const auto chiave = std::find_if(riga.chiavi.cbegin(), riga.chiavi.cend(), uguale);
+        const auto modifica = std::find_if(riga.colonne.cbegin(), riga.colonne.cend(),
+                                           [&uguale](const platform::ColumnEdit& c) { return uguale(c.column); });
+        QVariant valore;
+        if (chiave != riga.chiavi.cend())
+            valore = riga.valoriChiave.value(chiave - riga.chiavi.cbegin());
+        else if (modifica != riga.colonne.cend() && !VuotoPerNull(modifica->read, modifica->value))
+            valore = modifica->value;
+        else if (riga.intera.contains(colonna.toLower()))
+            valore = riga.intera.value(colonna.toLower());
+        else if (modifica != riga.colonne.cend())
+            valore = modifica->read;
+        else
+            continue;   // the table's default
+        colonne << colonna;
+        valori << valore;
+    }
+    platform::insertRow(db, riga.tabella, colonne, valori);
+}
 
-// The rows written by statement inside the Salva's transaction: Conflitto as soon as one of them
-// was changed elsewhere in the same data (the caller then commits nothing), Rifiutato when a
-// row's judgement refuses it.
+// What a pass of the Salva met.
+struct Passo {
+    enum Tipo { Scritto, Conflitto, Rifiutato, Assente } tipo = Scritto;
+    qsizetype riga = -1;   // Assente: which row
+};
+
+// The rows inside the Salva's transaction, after the printed check: Conflitto as soon as one of
+// them was changed elsewhere in the same data (the caller then commits nothing), Assente for a row
+// deleted elsewhere, Rifiutato when a row's judgement refuses it.
 Passo scriviRighe(platform::Database& db, const QList<RigaDaAggiornare>& righe)
 {
-    for (const RigaDaAggiornare& riga : righe) {
+    VerificaDomandaNonStampata(db, gNumDoma);
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        const RigaDaAggiornare& riga = righe[i];
+        if (riga.reinserisci) {
+            reinserisci(db, riga);
+            if (riga.completa)
+                riga.completa(db);
+            continue;
+        }
         const bool unione = riga.accettaUnione && cambiataAltrove(db, riga);
         const UpdateOutcome esito
             = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, riga.sovrascrivi);
         if (esito == UpdateOutcome::Missing)
-            throw assente(riga);
+            return {Passo::Assente, i};
         if (esito == UpdateOutcome::ChangedElsewhere)
-            return Passo::Conflitto;
+            return {Passo::Conflitto, i};
         if (riga.completa)
             riga.completa(db);
         if (unione && esito == UpdateOutcome::Stored && !riga.accettaUnione(db))
-            return Passo::Rifiutato;
+            return {Passo::Rifiutato, i};
     }
-    return Passo::Scritto;
-}
-
-// The start of a Salva's writes, inside its transaction: the printed check, the window's own
-// writes, the rows written by statement.
-Passo scriviInsieme(platform::Database& db, const Insieme& insieme, const QList<RigaDaAggiornare>& righe)
-{
-    VerificaDomandaNonStampata(db, gNumDoma);
-    if (insieme.scrivi)
-        insieme.scrivi(db);
-    return scriviRighe(db, righe);
+    return {};
 }
 
 // Before the question: what the rows hold now in the data the user is asked about, as their
-// values read, so that a yes stores where they still hold it.
-void rileggiRighe(platform::Database& db, QList<RigaDaAggiornare>& righe)
+// values read, so that a yes stores where they still hold it. The index of a row found gone, or -1.
+qsizetype rileggiRighe(platform::Database& db, QList<RigaDaAggiornare>& righe)
 {
-    for (RigaDaAggiornare& riga : righe) {
-        if (!leggiOra(db, riga))
-            throw assente(riga);
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        if (!righe[i].reinserisci && !leggiOra(db, righe[i]))
+            return i;
     }
+    return -1;
 }
 
 } // namespace
 
-EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const MostraSalvato& mostra, const Insieme& insieme,
-                                const ColonneLegate& legate)
+EsitoAggiornamento SalvaRighe(platform::Database& db, Salvataggio salvataggio, const MostraSalvato& mostra)
 {
-    platform::Database& db = *rs.connection();
-    QList<RigaDaAggiornare> copie = insieme.copie;
-    abbinaGruppi(db, copie);
-    // The fields whose value the window changed since it read the row.
-    const auto campiCambiati = [&rs] {
-        QStringList cambiati;
-        if (!rs.editing() || rs.addingNew())
-            return cambiati;
-        const QStringList campi = rs.fieldNames();
-        for (int i = 0; i < campi.size(); ++i) {
-            if (rs.value(i) != rs.originalValue(campi[i]))
-                cambiati << campi[i];
-        }
-        return cambiati;
-    };
-    // The other fields of the groups that the change touches.
-    const auto altriDelGruppo = [&rs, &legate](const QStringList& cambiati) {
-        QStringList altri;
-        if (legate.isEmpty() || cambiati.isEmpty())
-            return altri;
-        for (const QString& campo : rs.fieldNames()) {
-            if (!cambiati.contains(campo) && legataA(legate, campo, cambiati))
-                altri << campo;
-        }
-        return altri;
+    // The rows of this Salva: the window's changes against its snapshot. Only the question's yes
+    // moves their values read, to what the user was asked about; nothing else of a pass does.
+    QList<RigaDaAggiornare>& righe = salvataggio.righe;
+    const bool unione = std::any_of(righe.cbegin(), righe.cend(), [](const RigaDaAggiornare& r) {
+        return static_cast<bool>(r.accettaUnione);
+    });
+    // A row deleted elsewhere: the window's road, then the next pass.
+    const auto assente = [&](qsizetype i) {
+        platform::Busy::clear();
+        const RigaAssente scelta = salvataggio.assente ? salvataggio.assente(i) : (AvvisaRigaCancellata(), RigaAssente::Fine);
+        if (scelta == RigaAssente::Reinserisci)
+            righe[i].reinserisci = true;
+        else if (scelta == RigaAssente::Lascia)
+            righe.removeAt(i);
+        return scelta != RigaAssente::Fine;
     };
     for (;;) {
-        Passo passo = Passo::Scritto;
-        {
-            platform::Database::Transaction transazione(db);
-            passo = scriviInsieme(db, insieme, copie);
-            if (passo == Passo::Rifiutato)
-                return EsitoAggiornamento::Rifiutato;
-            if (passo == Passo::Scritto) {
-                // The row last: a refused row leaves the recordset as it was, and the rest rolls
-                // back. A group is matched whole, as by statement.
-                try {
-                    rs.update(altriDelGruppo(campiCambiati()));
-                } catch (const Errore& e) {
-                    if (e.numero() != Errore::RecordModificato || !rs.isOpen() || !rs.editing()
-                        || !rs.currentRowStored())
-                        throw;
-                    passo = Passo::Conflitto;
-                }
+        try {
+            abbinaGruppi(db, righe);
+            Passo passo;
+            {
+                platform::Database::Transaction transazione(db);
+                passo = scriviRighe(db, righe);
+                // Anything but a whole pass ends the transaction without its commit: nothing of
+                // it stays.
+                if (passo.tipo == Passo::Scritto)
+                    transazione.commit();
             }
-            if (passo == Passo::Scritto)
-                transazione.commit();
+            switch (passo.tipo) {
+            case Passo::Scritto:
+                mostra();
+                return EsitoAggiornamento::Salvato;
+            case Passo::Rifiutato:
+                return EsitoAggiornamento::Rifiutato;
+            case Passo::Assente:
+                if (!assente(passo.riga))
+                    return EsitoAggiornamento::Gestito;
+                continue;
+            case Passo::Conflitto:
+                break;
+            }
+            // Asked against the rows as stored now; a yes stores where they still hold that.
+            const qsizetype sparita = rileggiRighe(db, righe);
+            if (sparita >= 0) {
+                if (!assente(sparita))
+                    return EsitoAggiornamento::Gestito;
+                continue;
+            }
+            if (!ChiediConflitto(salvataggio.nomi, unione)) {
+                mostra();
+                return EsitoAggiornamento::Ricaricato;
+            }
+        } catch (const Errore& e) {
+            const DopoErrore dopo = salvataggio.errore ? salvataggio.errore(e) : DopoErrore::Chiedi;
+            if (dopo == DopoErrore::Fine)
+                return EsitoAggiornamento::Gestito;
+            if (dopo == DopoErrore::Riprova)
+                continue;
+            if (e.numero() == ErroreDomandaStampata) {
+                AvvisaDomandaStampata();
+                return EsitoAggiornamento::Stampata;
+            }
+            platform::Busy::clear();
+            if (!ChiediRiprova(e, salvataggio.titolo))
+                return EsitoAggiornamento::Annullato;
         }
-        if (passo == Passo::Scritto) {
-            // The row as stored now, with what another workstation stored beside this store.
-            if (!rs.resync())
-                throw rigaCancellata();
-            mostra();
-            return EsitoAggiornamento::Salvato;
-        }
-        // The question is put against the rows as stored now: the window's changes are kept
-        // aside, and a yes puts them back over them, so that the store is matched on what the
-        // user was asked about and a change made after the question is not overwritten without a
-        // word. With the changed fields, the others of their groups: a yes stores them as the
-        // window holds them.
-        QList<std::pair<int, QVariant>> modifiche;
-        const QStringList cambiati = campiCambiati();
-        for (const QString& campo : cambiati + altriDelGruppo(cambiati))
-            modifiche.append({rs.fieldIndex(campo), rs.value(campo)});
-        if (!rs.resync())
-            throw rigaCancellata();
-        rileggiRighe(db, copie);
-        if (!ChiediConflitto(insieme.righe)) {
-            mostra();
-            return EsitoAggiornamento::Ricaricato;
-        }
-        for (const auto& [i, valore] : modifiche)
-            rs.setValue(i, valore);
     }
 }
 
-EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga, const MostraSalvato& mostra,
-                                const Insieme& insieme)
+RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
+                                const CopiaLetta& letta, const QList<std::pair<QString, QVariant>>& valori,
+                                const ColonneLegate& legate)
 {
-    QList<RigaDaAggiornare> righe{std::move(riga)};
-    righe += insieme.copie;
-    abbinaGruppi(db, righe);
-    for (;;) {
-        Passo passo = Passo::Scritto;
-        {
-            platform::Database::Transaction transazione(db);
-            passo = scriviInsieme(db, insieme, righe);
-            // Refused, the transaction ends without its commit: nothing of the store stays.
-            if (passo == Passo::Rifiutato)
-                return EsitoAggiornamento::Rifiutato;
-            if (passo == Passo::Scritto)
-                transazione.commit();
-        }
-        if (passo == Passo::Scritto) {
-            mostra();
-            return EsitoAggiornamento::Salvato;
-        }
-        // Asked against the rows as stored now; a yes stores where they still hold that.
-        rileggiRighe(db, righe);
-        if (!ChiediConflitto(insieme.righe)) {
-            mostra();
-            return EsitoAggiornamento::Ricaricato;
-        }
-    }
+    RigaDaAggiornare riga;
+    riga.tabella = tabella;
+    riga.chiavi = chiavi;
+    riga.valoriChiave = valoriChiave;
+    for (const auto& [colonna, valore] : valori)
+        riga.colonne.append({colonna, letta.value(colonna.toLower()), valore});
+    riga.colonne = SoloModifiche(riga.colonne);
+    riga.legate = legate;
+    riga.intera = letta;
+    return riga;
 }
 
 bool VuotoPerNull(const QVariant& letto, const QVariant& valore)
@@ -385,16 +380,6 @@ bool VuotoPerNull(const QVariant& letto, const QVariant& valore)
     const bool nullo = !letto.isValid() || letto.isNull()
                        || (letto.typeId() == QMetaType::QString && static_cast<const QString*>(letto.constData())->isNull());
     return nullo && valore.typeId() == QMetaType::QString && valore.toString().isEmpty();
-}
-
-void ScriviValori(platform::Recordset& rs, const QList<std::pair<QString, QVariant>>& valori)
-{
-    // A new row has nothing read: it takes every value.
-    const bool nuova = rs.addingNew();
-    for (const auto& [colonna, valore] : valori) {
-        if (nuova || !VuotoPerNull(rs.originalValue(colonna), valore))
-            rs.setValue(colonna, valore);
-    }
 }
 
 QList<platform::ColumnEdit> SoloModifiche(const QList<platform::ColumnEdit>& colonne)
@@ -506,12 +491,27 @@ LetturaRegola::LetturaRegola(const QStringList& dichiarate, std::function<QWidge
 
 QWidget* LetturaRegola::operator()(const QString& colonna) const
 {
-    if (!mDichiarate.contains(colonna, Qt::CaseInsensitive)) {
-        throw std::logic_error("a rule of the check reads the column " + colonna.toStdString()
-                               + " that it does not declare");
-    }
+    if (!mDichiarate.contains(colonna, Qt::CaseInsensitive))
+        throw RegolaNonDichiarata(colonna, false);
     QWidget* casella = mCasella(colonna);
     if (!casella)
-        throw std::logic_error("the check has no box for the column " + colonna.toStdString());
+        throw RegolaNonDichiarata(colonna, true);
     return casella;
+}
+
+RegolaNonDichiarata::RegolaNonDichiarata(const QString& colonna, bool dichiarata)
+    : std::logic_error(dichiarata ? "the check has no box for the column " + colonna.toStdString()
+                                  : "a rule of the check reads the column " + colonna.toStdString()
+                                        + " that it does not declare"),
+      colonna(colonna)
+{
+}
+
+void AvvisaRegolaNonDichiarata(const RegolaNonDichiarata& e)
+{
+    platform::Busy::clear();
+    MsgBox(QStringLiteral("Il controllo dei dati non è stato completato per un errore del programma (colonna %1).\r\n"
+                          "I dati non sono stati salvati: segnalare questo messaggio al servizio di assistenza.")
+               .arg(e.colonna),
+           Msg::Critical, QStringLiteral("Verifica dati"));
 }

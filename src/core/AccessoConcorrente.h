@@ -15,6 +15,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 class Errore;
@@ -22,7 +23,6 @@ class QWidget;
 
 namespace platform {
 class Database;
-class Recordset;
 }
 
 // The row to store was deleted at another workstation: whether to put it back.
@@ -42,10 +42,11 @@ struct RigheSalvate {
 
 // The row was changed at another workstation, in data that this window changed too, since the
 // window read it: true to keep the window's values (stored over what the other one stored in the
-// same data, in every row of the Salva; the rest of the other workstation's change stays, and a
-// window whose rules refuse the row that results stores nothing and shows it), false to take the
-// other workstation's (nothing is stored and the window shows the rows again).
-bool ChiediConflitto(const RigheSalvate& righe = {});
+// same data, in every row of the Salva; the rest of the other workstation's change stays), false
+// to take the other workstation's (nothing is stored and the window shows the rows again). Only
+// where the window judges the rows that result with its own rules (unione: a course) does the
+// question say that a row they refuse is not stored and is shown for correction.
+bool ChiediConflitto(const RigheSalvate& righe = {}, bool unione = false);
 
 // The number of the error of a store refused because the application was printed in final form
 // (at another workstation: this one's windows do not store into a printed application).
@@ -97,10 +98,19 @@ using ColonneLegate = QList<QStringList>;
 // across several columns is never missing from them.
 ColonneLegate GruppiDelleRegole(const QList<QStringList>& colonneDelleRegole);
 
+// A rule of a window's check read a column that it does not declare, or one that the window has
+// no box for: a fault of the program.
+class RegolaNonDichiarata : public std::logic_error {
+public:
+    RegolaNonDichiarata(const QString& colonna, bool dichiarata);
+    QString colonna;
+};
+// Tells the user that the check of the window could not run to its end and nothing was stored.
+void AvvisaRegolaNonDichiarata(const RegolaNonDichiarata& e);
+
 // What a rule of a window's check reads of the window: the box of each column it declares. A
-// column it did not declare is refused (std::logic_error, a fault of the program, which the
-// check's tests meet), so that the declarations, and the groups made from them, say all that the
-// rule reads.
+// column it did not declare is refused (RegolaNonDichiarata), so that the declarations, and the
+// groups made from them, say all that the rule reads.
 class LetturaRegola {
 public:
     LetturaRegola(const QStringList& dichiarate, std::function<QWidget*(const QString&)> casella);
@@ -120,14 +130,20 @@ struct RegolaVerifica {
 };
 
 // The rules in their order, each reading through casella only the columns it declares: true when
-// every rule passes.
+// every rule passes. A rule that reads beyond its declaration is told to the user as a fault of
+// the program (AvvisaRegolaNonDichiarata) and the check fails: the window goes on, nothing stored.
 template <typename Finestra>
 bool VerificaRegole(Finestra& finestra, const QList<RegolaVerifica<Finestra>>& regole,
                     const std::function<QWidget*(const QString&)>& casella)
 {
-    for (const RegolaVerifica<Finestra>& r : regole) {
-        if (!r.verifica(finestra, LetturaRegola(r.colonne, casella)))
-            return false;
+    try {
+        for (const RegolaVerifica<Finestra>& r : regole) {
+            if (!r.verifica(finestra, LetturaRegola(r.colonne, casella)))
+                return false;
+        }
+    } catch (const RegolaNonDichiarata& e) {
+        AvvisaRegolaNonDichiarata(e);
+        return false;
     }
     return true;
 }
@@ -142,23 +158,25 @@ ColonneLegate GruppiDelleRegole(const QList<RegolaVerifica<Finestra>>& regole)
     return GruppiDelleRegole(colonne);
 }
 
-enum class EsitoAggiornamento {
-    Salvato,      // stored (or nothing to store)
-    Ricaricato,   // the user took the other workstation's values: nothing stored, the rows read again
-    Rifiutato,    // the window's changes beside another workstation's make a row that the window's
-                  // own rules refuse: nothing stored (RigaDaAggiornare::accettaUnione)
-};
+// A row as a window read it (its snapshot, or a copy that a store writes beside its row: the
+// operator's master row, the registry's row of a site): its columns by name, in lower case. Empty
+// when there is no such row.
+using CopiaLetta = QHash<QString, QVariant>;
 
-// A row of the current application (or a copy written beside it) written by a statement: found by
-// its key, each column with the value the window read and the value it stores now.
+// A row of the current application (or a copy written beside it) that a Salva writes by a
+// statement: found by its key, each column with the value the window read and the value it stores
+// now. The values read are the window's own snapshot (the row as it last read it from the database
+// and showed it), never a value that moved because a store failed or was repeated: every pass of
+// a Salva then writes the same change, and nothing that the window did not change.
 struct RigaDaAggiornare {
     QString tabella;
     QStringList chiavi;
     QVariantList valoriChiave;
     QList<platform::ColumnEdit> colonne;
     // For a row that holds values worked out from its other columns: run in the store's
-    // transaction once the row holds the window's changes, it writes those values again from what
-    // the row holds then, which may be the window's changes beside another workstation's.
+    // transaction once the row holds the window's changes (or was put back), it writes those
+    // values again from what the row holds then, which may be the window's changes beside another
+    // workstation's.
     std::function<void(platform::Database&)> completa = {};
     ColonneLegate legate = {};
     // For a row that the window's own rules must accept whole (a course): every column the window
@@ -167,74 +185,112 @@ struct RigaDaAggiornare {
     // meanwhile, and this store lands beside it: silently, or after the question's yes), the
     // judgement runs in the store's transaction, after completa, on the row as it then stands, so
     // that nothing comes between the judgement and the commit; false refuses the store: nothing is
-    // written and AggiornaRiga gives Rifiutato. A store that meets no other workstation's change
+    // written and the Salva gives Rifiutato. A store that meets no other workstation's change
     // is not judged again: the window judged it on its boxes.
     QList<platform::ColumnEdit> lette = {};
     std::function<bool(platform::Database&)> accettaUnione = {};
     // Found by its key alone, whatever its columns hold: for columns emptied at every store.
     bool sovrascrivi = false;
-    // For a copy written beside the window's row: the description of the error
-    // (Errore::NessunRecordCorrente) that tells it gone. Empty: gone like the row itself
-    // (Errore::RecordModificato), for the window's own road.
+    // The whole row as the window read it, every column, shown or not (LeggiCopia): a row put back
+    // after another workstation deleted it is this row with the window's changes. Empty: the row
+    // put back holds its key and the columns the window stores.
+    CopiaLetta intera = {};
+    // Put back by the next pass instead of updated (RigaAssente::Reinserisci sets it).
+    bool reinserisci = false;
+    // Transitional, for the stores not yet moved to SalvaRighe.
     QString assente = {};
 };
 
 // What the window shows after its store: it reads its rows again as they are stored now, shows
-// every box from them and takes that as what it counts as unchanged. The store runs it once it
-// went through (with what another workstation stored beside it, after a silent merge or a yes)
-// and once the user took the other workstation's values, so that no window goes on showing what
-// is no longer stored.
+// every box from them and takes that as what it counts as unchanged (its snapshot). The store runs
+// it once it went through (with what another workstation stored beside it, after a silent merge or
+// a yes) and once the user took the other workstation's values, so that no window goes on showing
+// what is no longer stored. A read that fails leaves the window counted as changed.
 using MostraSalvato = std::function<void()>;
 
-// What a Salva writes beside the window's row, in the same write transaction.
-struct Insieme {
-    // The copies of the row (the operator's master row, the registry's row of a site): each
-    // matched on what the window read of it, as the row is; another workstation's change to the
-    // same data in any of them is put to the user in the one question of the Salva, and before it
-    // each is read again, so that a yes replaces what the user was asked about there too.
-    QList<RigaDaAggiornare> copie = {};
-    // Writes of the window's own that land with the rows (a copy put back whole), before them.
-    std::function<void(platform::Database&)> scrivi = {};
-    // How the question names the rows; empty for a Salva of one row.
-    RigheSalvate righe = {};
+// What a window does with a row of its Salva that another workstation deleted (its own question,
+// such as ChiediReinserimento, is asked there).
+enum class RigaAssente {
+    Reinserisci,   // the next pass puts it back whole (RigaDaAggiornare::intera with the changes)
+    Lascia,        // the next pass stores the other rows without it
+    Fine,          // the window took its own road: the Salva ends, nothing stored
 };
 
-// One Salva of a window: its row and what it writes beside it in one write transaction, with the
+// One Salva of a window: the rows it writes, the window's own first, then the copies written
+// beside it (the operator's master row, the registry's row of a site), each matched on what the
+// window read of it.
+struct Salvataggio {
+    QList<RigaDaAggiornare> righe;
+    // How the question names the rows; empty for a Salva of one row.
+    RigheSalvate nomi = {};
+    // A row found deleted (its index in righe). Not given: the user is told (AvvisaRigaCancellata)
+    // and the Salva ends.
+    std::function<RigaAssente(qsizetype)> assente = {};
+    // An error of a pass, before the Retry/Cancel question (DopoErrore).
+    std::function<DopoErrore(const Errore&)> errore = {};
+    // The title of the Retry/Cancel box.
+    QString titolo = QStringLiteral("Accesso concorrente");
+};
+
+enum class EsitoAggiornamento {
+    Salvato,      // stored (or nothing to store); the window shows what is stored
+    Ricaricato,   // the user took the other workstation's values: nothing stored, the rows read again
+    Rifiutato,    // the window's changes beside another workstation's make a row that the window's
+                  // own rules refuse: nothing stored (RigaDaAggiornare::accettaUnione)
+    Gestito,      // a row deleted elsewhere took the window's own road (RigaAssente::Fine), or an
+                  // error did (DopoErrore::Fine): nothing stored
+    Stampata,     // the application was printed at another workstation: nothing stored, the user told
+    Annullato,    // the user chose Cancel after an error: nothing stored, the window as it was
+};
+
+// The store step of every window: all the rows of one Salva in one write transaction, with the
 // printed check; at most one "Accesso concorrente" question for all of them, whose answer holds
 // for every row; then the window shown from what is stored (mostra).
 //
-// The recordset's current row takes its pending change (a row of the current application). When
-// another workstation changed the same data meanwhile, in the row or in a copy, nothing is stored,
-// the rows are read again and the user chooses (ChiediConflitto): their values are stored where
-// the rows still hold what they held when the question came (changed once more meanwhile, the
-// question comes again), or nothing is stored (Ricaricato). The row deleted elsewhere throws
-// Errore(RecordModificato), and so does a copy without its own error (RigaDaAggiornare::assente),
-// for the window's own road; a printed application throws Errore(ErroreDomandaStampata); any
-// other error is thrown as it comes. The question is asked outside the transaction, so that no
-// workstation waits for the answer. mostra runs with the recordset read again.
+// Each pass writes the rows' changes against the window's snapshot: a refused commit, an error
+// and its Retry, a put-back, a yes repeat the same change, matched on the same values read (after
+// a yes, on what the user was asked about), so that no pass writes what the window did not
+// change. When another workstation changed the same data meanwhile, in any row, nothing is stored,
+// the rows are read again and the user chooses (ChiediConflitto): the window's changes are stored
+// where the rows still hold what they held when the question came (changed once more meanwhile,
+// the question comes again), or nothing is stored (Ricaricato). A row deleted elsewhere goes to
+// assente; a printed application is told (AvvisaDomandaStampata); any other error goes to errore,
+// then to the user (ChiediRiprova with titolo): Retry runs the pass again, Cancel ends with
+// nothing stored. The questions are asked outside the transaction, so that no workstation waits
+// for an answer. Nothing of the window (its boxes, its snapshot) is touched but through mostra.
+EsitoAggiornamento SalvaRighe(platform::Database& db, Salvataggio salvataggio, const MostraSalvato& mostra);
+
+// Transitional (SalvataggioVecchio.cpp): the stores of the windows not yet moved to SalvaRighe.
+namespace platform {
+class Recordset;
+}
+struct Insieme {
+    QList<RigaDaAggiornare> copie = {};
+    std::function<void(platform::Database&)> scrivi = {};
+    RigheSalvate righe = {};
+};
 EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const MostraSalvato& mostra, const Insieme& insieme = {},
                                 const ColonneLegate& legate = {});
-
-// The same for a row written by a statement (platform::updateRow, then completa and, for a store
-// beside another workstation's change, accettaUnione). On Rifiutato nothing runs after the store:
-// the window shows the row that was refused.
 EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga, const MostraSalvato& mostra,
                                 const Insieme& insieme = {});
+void ScriviValori(platform::Recordset& rs, const QList<std::pair<QString, QVariant>>& valori);
+
+// A row of a Salva from the window's snapshot (the whole row as read: LeggiCopia) and the values
+// it stores now: each column with the value the snapshot holds for it; a value that is only the
+// way the window showed a Null is left out (VuotoPerNull). The snapshot also puts the row back
+// whole (RigaDaAggiornare::intera).
+RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
+                                const CopiaLetta& letta, const QList<std::pair<QString, QVariant>>& valori,
+                                const ColonneLegate& legate = {});
 
 // Whether the value a window stores for a column is only the way it showed the value read: a box
 // shows a Null column as empty, and left empty it is no change of the user's. Such a value is not
 // written, so that it neither turns Null into an empty text nor meets another workstation's change.
 bool VuotoPerNull(const QVariant& letto, const QVariant& valore);
-// The window's values into the recordset's current row, but for those (VuotoPerNull); a new row
-// takes them all.
-void ScriviValori(platform::Recordset& rs, const QList<std::pair<QString, QVariant>>& valori);
 // The changes of a row but for those (VuotoPerNull).
 QList<platform::ColumnEdit> SoloModifiche(const QList<platform::ColumnEdit>& colonne);
 
-// A copy that a store writes beside its row (the operator's master row, the registry's row of a
-// site), as the window read it together with its row: its columns by name, in lower case. Empty
-// when there is no such row.
-using CopiaLetta = QHash<QString, QVariant>;
+// The row of the table whose key columns hold the key values, every column.
 CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStringList& chiavi,
                       const QVariantList& valoriChiave);
 // What the copy takes of the changes of its row (each column under the copy's name, with the value

@@ -19,26 +19,34 @@
 #include <QScopeGuard>
 #include <QTextEdit>
 
-namespace {
-
-QString testoDi(QWidget* controllo)
+QString TestoCasella(const QWidget* casella)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(controllo))
-        return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(controllo))
-        return c->currentText();
-    if (auto* t = qobject_cast<QTextEdit*>(controllo))
-        return t->toPlainText();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(controllo))
-        return p->toPlainText();
-    throw Errore(438, QStringLiteral("Proprietà o metodo non supportati dall'oggetto"));
+    QString t;
+    if (const auto* e = qobject_cast<const QLineEdit*>(casella))
+        t = e->text();
+    else if (const auto* c = qobject_cast<const QComboBox*>(casella))
+        t = c->currentText();
+    else if (const auto* x = qobject_cast<const QTextEdit*>(casella))
+        t = x->toPlainText();
+    else if (const auto* p = qobject_cast<const QPlainTextEdit*>(casella))
+        t = p->toPlainText();
+    else
+        throw Errore(438, QStringLiteral("Proprietà o metodo non supportati dall'oggetto"));
+    return t.isNull() ? QStringLiteral("") : t;
 }
 
-} // namespace
+QWidget* CasellaDi(std::initializer_list<std::pair<const char*, QWidget*>> caselle, const QString& colonna)
+{
+    for (const auto& [nome, casella] : caselle) {
+        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+            return casella;
+    }
+    return nullptr;
+}
 
 bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
 {
-    if (!testoDi(controllo).isEmpty())
+    if (!TestoCasella(controllo).isEmpty())
         return true;
     // The default arrow again, whatever busy pointer the caller had set.
     platform::Busy::clear();

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <initializer_list>
+#include <utility>
+
 class Errore;
 class QLineEdit;
 class QWidget;
@@ -12,6 +15,14 @@ class QWidget;
 // the control gets the focus when it is enabled. Takes QLineEdit, QTextEdit, QPlainTextEdit and
 // QComboBox. A text of blanks is not empty.
 bool ControllaObbligatorio(QWidget* controllo, const QString& prompt);
+
+// The text a box shows, whatever its kind (QLineEdit, QTextEdit, QPlainTextEdit, a QComboBox's
+// current item): never Null, "" for an empty box. Another kind of control has no text: Errore 438.
+QString TestoCasella(const QWidget* casella);
+
+// The box that shows a column, from a window's table of columns and their boxes, found without
+// regard to case; nullptr when the table has none.
+QWidget* CasellaDi(std::initializer_list<std::pair<const char*, QWidget*>> caselle, const QString& colonna);
 
 // Runs the e-mail rules on the box's text; the first failing rule is shown (information icon,
 // "Indirizzo e-mail") and the box gets the focus back. gEmailValida is true only when all pass.

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -143,6 +144,26 @@ bool sameStoredValue(const QString& declaredType, const QVariant& a, const QVari
     if (x.typeId() == QMetaType::QByteArray || y.typeId() == QMetaType::QByteArray)
         return x.typeId() == y.typeId() && x.toByteArray() == y.toByteArray();
     return x.toString() == y.toString();
+}
+
+void insertRow(Database& db, const QString& table, const QStringList& columns, const QVariantList& values)
+{
+    const Database::ObjectInfo info = db.describe(table);
+    if (info.name.isEmpty() || info.view)
+        throw Errore(Errore::ErroreSql, QStringLiteral("Il motore di database non trova la tabella '%1'.").arg(table));
+    QStringList names;
+    for (const QString& c : columns) {
+        const auto found = std::find_if(info.columns.cbegin(), info.columns.cend(),
+                                        [&c](const QString& n) { return n.compare(c, Qt::CaseInsensitive) == 0; });
+        if (found == info.columns.cend())
+            throw noSuchField(c);
+        names << quoted(*found);
+    }
+    // The names are the table's own; every value is bound.
+    db.exec(QStringLiteral("INSERT INTO ") + quoted(info.name) + QStringLiteral(" (") + names.join(QLatin1String(", "))
+                + QStringLiteral(") VALUES (") + QStringList(values.size(), QStringLiteral("?")).join(QLatin1String(", "))
+                + QLatin1Char(')'),
+            values);
 }
 
 bool rowExists(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues)

@@ -45,6 +45,10 @@ enum class UpdateOutcome {
 UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
                         const QList<ColumnEdit>& columns, bool overwrite = false);
 
+// Inserts one row into the table: the columns named (without regard to case: each must be one of
+// the table's), each with its value, bound.
+void insertRow(Database& db, const QString& table, const QStringList& columns, const QVariantList& values);
+
 // Whether the table holds a row whose key columns hold the key values.
 bool rowExists(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues);
 

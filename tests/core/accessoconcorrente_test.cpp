@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include "support/ScriptedMessages.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -58,6 +60,24 @@ TEST(LetturaRegola, OnlyTheDeclaredColumns)
     // Declared, but shown by no box: a fault of the program too.
     const LetturaRegola senzaCasella({QStringLiteral("Anno")}, casella);
     EXPECT_THROW(senzaCasella(QStringLiteral("Anno")), std::logic_error);
+}
+
+// Catches a rule's fault passing out of the check (from a button's slot it would end the
+// program) instead of a box that names it, with the check failed and nothing after it run.
+TEST(VerificaRegole, AnUndeclaredColumnIsToldAndTheCheckFails)
+{
+    struct Finestra {
+        QLineEdit giorno;
+        int dopo = 0;
+    } finestra;
+    const QList<RegolaVerifica<Finestra>> regole{
+        {{QStringLiteral("Giorno")}, [](Finestra&, const LetturaRegola& c) { return c(QStringLiteral("Mese")) != nullptr; }},
+        {{QStringLiteral("Giorno")}, [](Finestra& f, const LetturaRegola&) { return ++f.dopo > 0; }},
+    };
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("errore del programma (colonna Mese)"), platform::Msg::Ok, QStringLiteral("Verifica dati"));
+    EXPECT_FALSE(VerificaRegole(finestra, regole, [&finestra](const QString&) -> QWidget* { return &finestra.giorno; }));
+    EXPECT_EQ(finestra.dopo, 0);
 }
 
 } // namespace

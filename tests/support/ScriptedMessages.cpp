@@ -23,6 +23,15 @@ ScriptedMessages& ScriptedMessages::expect(const QString& textContains, int answ
     return *this;
 }
 
+ScriptedMessages& ScriptedMessages::whenShown(std::function<void()> action)
+{
+    if (m_expected.isEmpty())
+        ADD_FAILURE() << "whenShown without an expected box";
+    else
+        m_expected.last().action = std::move(action);
+    return *this;
+}
+
 int ScriptedMessages::onBox(const QString& text, int flags, const QString& title)
 {
     m_shown.append({text, flags, title});
@@ -52,5 +61,7 @@ int ScriptedMessages::onBox(const QString& text, int flags, const QString& title
         ADD_FAILURE() << "Message box " << shown << " does not match the expected " << want;
         return platform::closedAnswer(flags);
     }
+    if (e.action)
+        e.action();
     return e.answer;
 }

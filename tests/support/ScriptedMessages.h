@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "platform/MessageBox.h"
@@ -39,6 +40,10 @@ public:
                              std::optional<QString> titleEquals = std::nullopt,
                              std::optional<int> flagsEquals = std::nullopt);
 
+    // Runs action when the box of the last expectation is shown, before it is answered: what
+    // another workstation does while the user reads the box.
+    ScriptedMessages& whenShown(std::function<void()> action);
+
     // Every box shown so far, expected or not.
     const QList<Box>& shown() const { return m_shown; }
     // Expectations not yet met.
@@ -50,6 +55,7 @@ private:
         int answer;
         std::optional<QString> title;
         std::optional<int> flags;
+        std::function<void()> action = {};
     };
     int onBox(const QString& text, int flags, const QString& title);
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+class Database;
+}
+
+// Another workstation's connection to the database file, in this process, holding it until
+// release() or the end of the object:
+// - Reading: a read transaction, as a print run or the transmission file holds one; another
+//   connection may write, but its commit waits for the read to end;
+// - Exclusive: BEGIN EXCLUSIVE, as a long update holds it; no other connection reads meanwhile.
+//
+//     SecondConnection stampa(gDatabase, SecondConnection::Hold::Reading);
+//     ASSERT_TRUE(stampa.held()) << qPrintable(stampa.error());
+class SecondConnection {
+public:
+    enum class Hold { Reading, Exclusive };
+    SecondConnection(const QString& path, Hold hold);
+    ~SecondConnection();
+    SecondConnection(const SecondConnection&) = delete;
+    SecondConnection& operator=(const SecondConnection&) = delete;
+
+    bool held() const { return m_held; }
+    QString error() const { return m_error; }
+    // Ends the transaction and closes the connection: the file is free again.
+    void release();
+
+private:
+    QString m_name;
+    bool m_held = false;
+    QString m_error;
+};
+
+// The connection waits this long for a file another connection holds, while the object lives (the
+// program waits some seconds): a held file refuses a store at once.
+class ShortStoreWait {
+public:
+    explicit ShortStoreWait(platform::Database& db, int milliseconds = 100);
+    ~ShortStoreWait();
+    ShortStoreWait(const ShortStoreWait&) = delete;
+    ShortStoreWait& operator=(const ShortStoreWait&) = delete;
+
+private:
+    platform::Database& m_db;
+    int m_before;
+};
