@@ -9,7 +9,7 @@
 #include "core/Immagini.h"
 #include "core/Passi.h"
 #include "platform/Busy.h"
-#include "platform/Errore.h"
+#include "platform/Database.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
@@ -201,22 +201,34 @@ void frmRiepDomanda::mostraSolaLettura()
         w->setEnabled(false);
 }
 
+// Read first, shown after: a read that fails leaves the boxes and what the window counts as
+// unchanged as they were.
 void frmRiepDomanda::MostraRiepilogo()
 {
+    platform::Database& db = DE().CorsiDB;
+    CopiaLetta letta;
+    qint16 sedi = 0;
+    qint16 corsi = 0;
+    {
+        platform::Database::ReadTransaction lettura(db);
+        letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")},
+                           {rsDomande().value(QStringLiteral("NumDoma"))});
+        sedi = ContaSediIntCorsi();
+        corsi = ContaCorsi();
+    }
     for (QLineEdit* c : {txtMod1, txtMod2, txtMod3, txtMod4})
         c->setEnabled(true);
     txtNumIdSEDE->setEnabled(false);
     txtNumCarCORSI->setEnabled(false);
-    txtNumIdSEDE->setText(QString::number(ContaSediIntCorsi()));
-    txtNumCarCORSI->setText(QString::number(ContaCorsi()));
-    const Recordset& rs = rsDomande();
+    txtNumIdSEDE->setText(QString::number(sedi));
+    txtNumCarCORSI->setText(QString::number(corsi));
     const std::pair<QLineEdit*, const char*> caselle[] = {
-        {txtMod1, "Mod1"}, {txtMod2, "Mod2"}, {txtMod3, "Mod3"}, {txtMod4, "Mod4"}};
+        {txtMod1, "mod1"}, {txtMod2, "mod2"}, {txtMod3, "mod3"}, {txtMod4, "mod4"}};
     for (const auto& [c, colonna] : caselle) {
-        const QString t = testoValore(rs.value(QString::fromLatin1(colonna)));
+        const QString t = testoValore(letta.value(QString::fromLatin1(colonna)));
         c->setText(t.isEmpty() ? QStringLiteral("0") : QString::number(t.toLongLong()));
     }
-    const QString tipo = testoValore(rs.value(QStringLiteral("TipoRapporto")));
+    const QString tipo = testoValore(letta.value(QStringLiteral("tiporapporto")));
     cmbTipoRapporto->setCurrentIndex(-1);
     if (!tipo.isEmpty()) {
         for (int i = 0; i < cmbTipoRapporto->count(); ++i) {
@@ -226,6 +238,7 @@ void frmRiepDomanda::MostraRiepilogo()
             }
         }
     }
+    mDomandaLetta = letta;
 }
 
 QString frmRiepDomanda::codiceTipo() const
@@ -237,16 +250,15 @@ QString frmRiepDomanda::codiceTipo() const
 
 bool frmRiepDomanda::RiepilogoNonModificato() const
 {
-    const Recordset& rs = rsDomande();
     const std::pair<QLineEdit*, const char*> caselle[] = {
-        {txtMod1, "Mod1"}, {txtMod2, "Mod2"}, {txtMod3, "Mod3"}, {txtMod4, "Mod4"}};
+        {txtMod1, "mod1"}, {txtMod2, "mod2"}, {txtMod3, "mod3"}, {txtMod4, "mod4"}};
     for (const auto& [c, colonna] : caselle) {
-        const QVariant v = rs.value(QString::fromLatin1(colonna));
+        const QVariant v = mDomandaLetta.value(QString::fromLatin1(colonna));
         if (!v.isNull() && v.isValid() && c->text() != v.toString())
             return false;
     }
     // A change of the kind is a change too: without this test leaving with Esci lost it.
-    return codiceTipo() == testoValore(rs.value(QStringLiteral("TipoRapporto")));
+    return codiceTipo() == testoValore(mDomandaLetta.value(QStringLiteral("tiporapporto")));
 }
 
 bool frmRiepDomanda::scrivi()
@@ -261,39 +273,43 @@ bool frmRiepDomanda::scrivi()
             return false;
         }
     }
-    // Only what the window changed is written, where the row still holds what the window read; a
-    // change that another workstation made meanwhile to the same data is put to the user.
-    Recordset& rs = rsDomande();
-    try {
-        for (const auto& [c, colonna] : caselle) {
-            const QString t = c->text().trimmed();
-            rs.setValue(QString::fromLatin1(colonna), t.isEmpty() ? 0 : t.toInt());
-        }
-        // An empty kind is stored as an empty text, also over a Null.
-        rs.setValue(QStringLiteral("TipoRapporto"), codiceTipo());
-        if (AggiornaRiga(rs, [this] { MostraRiepilogo(); }) == EsitoAggiornamento::Ricaricato)
-            return false;
-    } catch (const Errore& e) {
-        if (rs.isOpen() && rs.editing())
-            rs.cancelUpdate();
-        if (e.numero() == Errore::RecordModificato) {
-            AvvisaDomandaCancellata();
-            chiudi();
-            return false;
-        }
-        if (e.numero() == ErroreDomandaStampata) {
-            AvvisaDomandaStampata();
-            if (rs.isOpen())
-                rs.resync();
-            MostraRiepilogo();
-            mostraSolaLettura();
-            return false;
-        }
-        MsgBox(QStringLiteral("Errore in frmRiepDomanda - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
-               Msg::Critical);
-        return false;
+    // Only what the window changed since it read the row is written, where the row still holds
+    // what the window read; a change that another workstation made meanwhile to the same data is
+    // put to the user.
+    QList<std::pair<QString, QVariant>> valori;
+    for (const auto& [c, colonna] : caselle) {
+        const QString t = c->text().trimmed();
+        valori.append({QString::fromLatin1(colonna), t.isEmpty() ? 0 : t.toInt()});
     }
-    return true;
+    Salvataggio salvataggio;
+    salvataggio.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")},
+                                        {mDomandaLetta.value(QStringLiteral("numdoma"))}, mDomandaLetta, valori);
+    // An empty kind is stored as an empty text, also over a Null.
+    salvataggio.righe[0].colonne.append(
+        {QStringLiteral("TipoRapporto"), mDomandaLetta.value(QStringLiteral("tiporapporto")), codiceTipo()});
+    bool cancellata = false;
+    salvataggio.assente = [&cancellata](qsizetype) {
+        AvvisaDomandaCancellata();
+        cancellata = true;
+        return RigaAssente::Fine;
+    };
+    switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { MostraRiepilogo(); })) {
+    case EsitoAggiornamento::Salvato:
+        return true;
+    case EsitoAggiornamento::Gestito:
+        if (cancellata)
+            chiudi();
+        return false;
+    case EsitoAggiornamento::Stampata:
+        MostraRiepilogo();
+        mostraSolaLettura();
+        return false;
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::Annullato:
+        break;
+    }
+    return false;
 }
 
 void frmRiepDomanda::cmdConferma_Click()

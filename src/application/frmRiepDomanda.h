@@ -5,6 +5,7 @@
 // its Domande row, beside the numbers of its site and course sheets. Read-only, and nothing
 // written, for an application printed in final form.
 
+#include "core/AccessoConcorrente.h"
 #include "platform/ExitOnlyDialog.h"
 
 class QComboBox;
@@ -34,8 +35,10 @@ public:
     QPushButton* cmdEsci = nullptr;
     QPushButton* cmdAiuto = nullptr;
 
+    // Reads the application's row again and shows it: what the window counts as unchanged and its
+    // store is matched on.
     void MostraRiepilogo();
-    // True when neither the four counts nor the kind differ from the row.
+    // True when neither the four counts nor the kind differ from the row as shown.
     bool RiepilogoNonModificato() const;
 
     void cmdConferma_Click();
@@ -57,4 +60,6 @@ private:
     void mostraSolaLettura();
     void chiudi();
     bool m_chiudiForm = false;
+    // The application's row as the window read it and showed it; moved only by MostraRiepilogo.
+    CopiaLetta mDomandaLetta;
 };

@@ -46,6 +46,7 @@ const RigheSalvate kRigheSede{QStringLiteral("nella sede della domanda e nell'an
                               QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
 
 const QString kSorgente = QStringLiteral("QrySediInteressate");
+const QStringList kChiaveSede = {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")};
 const QString kTitolo = QStringLiteral("Anagrafica Componenti");
 
 // The accreditation date and the certificate pairs that storing an own site empties.
@@ -322,15 +323,63 @@ void Componen::CaricaTipiComponente()
     tipi.close();
 }
 
-void Componen::MostraSede()
+// The site as stored now: what the window shows and what its store is matched on, in one read, so
+// that the one is the other.
+Componen::Lettura Componen::leggiSede() const
 {
     const Recordset& r = rs();
-    auto v = [&r](const QString& c) { return TestoCampo(r.value(c)); };
+    const QVariantList chiave{r.value(QStringLiteral("NumDoma")), r.value(QStringLiteral("SedeInteressata"))};
+    platform::Database& db = DE().CorsiDB;
+    platform::Database::ReadTransaction lettura(db);
+    Lettura l;
+    l.sede = LeggiCopia(db, QStringLiteral("CorsiSediInteressate"), kChiaveSede, chiave);
+    l.vista = LeggiCopia(db, kSorgente, kChiaveSede, chiave);
+    if (l.sede.isEmpty()) {
+        // Deleted at another workstation since the rows were read: the site as they hold it, which
+        // a Salva offers to put back whole.
+        l.vista = sedeDalleRighe();
+        l.sede = l.vista;
+    }
+    const qint32 sede = chiave.at(1).toInt();
+    const bool occasionale
+        = TestoCampo(l.vista.value(QStringLiteral("tipocompo"))).compare(QLatin1String("UO"), Qt::CaseInsensitive) == 0;
+    const Anagrafe anagrafe = chiaveAnagrafe(sede, occasionale);
+    l.anagrafe = LeggiCopia(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori);
+    if (occasionale) {
+        l.primoUtilizzo = primoUtilizzo(sede);
+        if (l.primoUtilizzo.isValid())
+            l.utilizzo = LeggiCopia(db, QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {l.primoUtilizzo});
+    }
+    return l;
+}
+
+// The current row as the rows hold it: its fields by name, and the site row's own columns by
+// theirs as well.
+CopiaLetta Componen::sedeDalleRighe() const
+{
+    const Recordset& r = rs();
+    const QString tabella = QStringLiteral("corsisediinteressate.");
+    CopiaLetta copia;
+    for (const QString& campo : r.fieldNames()) {
+        const QString nome = campo.toLower();
+        copia.insert(nome, r.value(campo));
+        if (nome.startsWith(tabella))
+            copia.insert(nome.mid(tabella.size()), r.value(campo));
+    }
+    return copia;
+}
+
+// Read first, shown after: a read that fails leaves the boxes and what the window counts as
+// unchanged as they were.
+void Componen::MostraSede()
+{
+    const Lettura letta = leggiSede();
+    auto v = [&letta](const QString& c) { return TestoCampo(letta.vista.value(c.toLower())); };
     SSTab1->setCurrentIndex(0);
     gSedeInteressata = v(QStringLiteral("SedeInteressata"));
     lblComponente->setText(gSedeInteressata);
     txtDenominazione->setPlainText(v(QStringLiteral("CorsiSediInteressate.Denominazione")));
-    const QVariant descrizione = r.value(QStringLiteral("QrySediInteressate.TipoCompo.Descrizione"));
+    const QVariant descrizione = letta.vista.value(QStringLiteral("qrysediinteressate.tipocompo.descrizione"));
     const QString tipo = v(QStringLiteral("TipoCompo"));
     if (descrizione.isNull()) {
         cmbTipoCompo->setCurrentIndex(0);
@@ -358,7 +407,10 @@ void Componen::MostraSede()
     txtRiferimento->setText(v(QStringLiteral("Riferimento")));
     txtPostaElettronica->setText(v(QStringLiteral("Email")));
     mCapMostrato = TestoCampo(txtCap);
-    leggiAnagrafe();
+    mSedeLetta = letta.sede;
+    mAnagrafeLetta = letta.anagrafe;
+    mUtilizzoLetto = letta.utilizzo;
+    mPrimoUtilizzo = letta.primoUtilizzo;
 }
 
 // After a store, or the other workstation's values taken: the site as stored now, on the tab the
@@ -599,12 +651,9 @@ bool Componen::VerificaSede()
 
 bool Componen::SedeNonModificata() const
 {
-    const Recordset& r = rs();
-    if (!r.isOpen() || r.bof() || r.eof())
-        return true;
-    auto v = [&r](const char* c) { return TestoCampo(r.value(QString::fromLatin1(c))); };
-    return TestoCampo(txtPostaElettronica) == v("Email") && TestoCampo(txtRiferimento) == v("Riferimento")
-           && TestoCampo(txtTel) == v("Tel") && TestoCampo(txtFax) == v("Fax") && TestoCampo(txtCap) == mCapMostrato;
+    auto v = [this](const char* c) { return TestoCampo(mSedeLetta.value(QString::fromLatin1(c))); };
+    return TestoCampo(txtPostaElettronica) == v("email") && TestoCampo(txtRiferimento) == v("riferimento")
+           && TestoCampo(txtTel) == v("tel") && TestoCampo(txtFax) == v("fax") && TestoCampo(txtCap) == mCapMostrato;
 }
 
 bool Componen::VerificaSalvaSede()
@@ -620,17 +669,24 @@ QString Componen::tipoDaSalvare() const
     // The list cannot be changed by the user: while it shows its blank item (a type the reference
     // table lacks) the site keeps the type it has, instead of losing it.
     const QString scelto = cmbTipoCompo->currentText().left(2);
-    return scelto.trimmed().isEmpty() ? TestoCampo(rs().value(QStringLiteral("TipoCompo"))) : scelto;
+    return scelto.trimmed().isEmpty() ? TestoCampo(mSedeLetta.value(QStringLiteral("tipocompo"))) : scelto;
 }
 
-void Componen::scriviRigaDomanda(Recordset& r) const
+// The rows of a Salva: the application's site, then the registry's copies. Each holds what the user
+// changed against what the window read of it and showed, matched there on that: what another
+// workstation or application stored meanwhile in other columns stays, and a change to the same
+// columns is put to the user, in one question for all the rows. A copy takes the changes of the
+// columns it shares with the site. The accreditation of an own site is emptied in the registry at
+// every store, whatever it held.
+QList<RigaDaAggiornare> Componen::righeDaSalvare() const
 {
+    const qint32 sede = lblComponente->text().toInt();
     QList<std::pair<QString, QVariant>> valori{
         {QStringLiteral("GrupOpe"), lblGrOpePres->text()},
         {QStringLiteral("Operatore"), lblOpePres->text().toInt()},
-        {QStringLiteral("SedeInteressata"), lblComponente->text().toInt()},
+        {QStringLiteral("SedeInteressata"), sede},
         {QStringLiteral("TipoCompo"), tipoDaSalvare()},
-        {QStringLiteral("CorsiSediInteressate.Cap"), TestoCampo(txtCap)},
+        {QStringLiteral("Cap"), TestoCampo(txtCap)},
         {QStringLiteral("Tel"), TestoCampo(txtTel)},
         {QStringLiteral("Fax"), TestoCampo(txtFax)},
         {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)},
@@ -640,68 +696,60 @@ void Componen::scriviRigaDomanda(Recordset& r) const
         for (const QString& c : kAccreditamento)
             valori.append({c, QStringLiteral("")});
     }
-    ScriviValori(r, valori);
-}
-
-// The registry's copies of the site take what the user changed in the window (each column with
-// the value the window read in the application's row and the value it stores now), where they
-// still hold what the window read, as the application's row does: what another workstation or
-// application stored there meanwhile in the other columns stays, and a change to the same columns
-// is put to the user with the row's, in one question. With sovrascrivi (a site put back, which
-// has no value read) by their key alone. The accreditation of an own site is emptied there at
-// every store, whatever the row held.
-QList<RigaDaAggiornare> Componen::copieAnagrafe(const Recordset& r, bool sovrascrivi) const
-{
-    const auto cambio = [&r](const QString& colonna, const QString& campo, const QVariant& valore) {
-        return platform::ColumnEdit{colonna, r.originalValue(campo), valore};
+    const RigaDaAggiornare sito = RigaDallaCopia(QStringLiteral("CorsiSediInteressate"), kChiaveSede,
+                                                 {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta, valori);
+    const auto colonne = [&sito](const QStringList& nomi) {
+        QList<platform::ColumnEdit> scelte;
+        for (const platform::ColumnEdit& c : sito.colonne) {
+            if (nomi.contains(c.column))
+                scelte.append(c);
+        }
+        return scelte;
     };
-    const auto copia = [sovrascrivi](const QString& tabella, const QStringList& chiavi, const QVariantList& valori,
-                                     const QList<platform::ColumnEdit>& colonne, const QString& cosa) {
+    const Anagrafe anagrafe = chiaveAnagrafe(sede, mSedeOccasionale);
+    const auto copia = [&anagrafe](const QList<platform::ColumnEdit>& modifiche) {
         RigaDaAggiornare c;
-        c.tabella = tabella;
-        c.chiavi = chiavi;
-        c.valoriChiave = valori;
-        c.colonne = colonne;
-        c.sovrascrivi = sovrascrivi;
-        c.assente = QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(cosa);
+        c.tabella = anagrafe.tabella;
+        c.chiavi = anagrafe.chiavi;
+        c.valoriChiave = anagrafe.valori;
+        c.colonne = modifiche;
         return c;
     };
-    const QList<platform::ColumnEdit> contatti{cambio(QStringLiteral("Tel"), QStringLiteral("Tel"), TestoCampo(txtTel)),
-                                               cambio(QStringLiteral("Fax"), QStringLiteral("Fax"), TestoCampo(txtFax))};
-    const QList<platform::ColumnEdit> recapiti{
-        cambio(QStringLiteral("Email"), QStringLiteral("Email"), TestoCampo(txtPostaElettronica)),
-        cambio(QStringLiteral("Riferimento"), QStringLiteral("Riferimento"), TestoCampo(txtRiferimento))};
-    const Anagrafe anagrafe = chiaveAnagrafe();
     if (!mSedeOccasionale) {
-        const QList<platform::ColumnEdit> colonne
-            = QList<platform::ColumnEdit>{cambio(QStringLiteral("TipoCompo"), QStringLiteral("TipoCompo"), tipoDaSalvare()),
-                                          cambio(QStringLiteral("Cap"), QStringLiteral("CorsiSediInteressate.Cap"),
-                                                 TestoCampo(txtCap))}
-              + contatti + recapiti;
         // Emptied whatever the registry held: no value of the window's to match.
         QList<platform::ColumnEdit> accreditamento;
         for (const QString& c : kAccreditamento)
             accreditamento.append({c, QVariant(), QStringLiteral("")});
-        RigaDaAggiornare vuota = copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, accreditamento,
-                                       QStringLiteral("del componente"));
+        RigaDaAggiornare vuota = copia(accreditamento);
         vuota.sovrascrivi = true;
-        return {copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, ModificheCopia(colonne, mAnagrafeLetta),
-                      QStringLiteral("del componente")),
+        return {sito,
+                copia(ModificheCopia(colonne({QStringLiteral("TipoCompo"), QStringLiteral("Cap"), QStringLiteral("Tel"),
+                                              QStringLiteral("Fax"), QStringLiteral("Email"), QStringLiteral("Riferimento")}),
+                                     mAnagrafeLetta)),
                 vuota};
     }
     // Only the first use of the site by the operator's components takes the e-mail address and the
     // reference person; the others keep theirs. With none, no row has the key.
-    return {copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, ModificheCopia(contatti, mAnagrafeLetta),
-                  QStringLiteral("della sede occasionale")),
-            copia(QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {primoUtilizzo()},
-                  ModificheCopia(recapiti, mUtilizzoLetto), QStringLiteral("dell'utilizzo della sede occasionale"))};
+    RigaDaAggiornare utilizzo;
+    utilizzo.tabella = QStringLiteral("CorsiSediOccUtil");
+    utilizzo.chiavi = {QStringLiteral("rowid")};
+    utilizzo.valoriChiave = {mPrimoUtilizzo};
+    utilizzo.colonne = ModificheCopia(colonne({QStringLiteral("Email"), QStringLiteral("Riferimento")}), mUtilizzoLetto);
+    return {sito, copia(ModificheCopia(colonne({QStringLiteral("Tel"), QStringLiteral("Fax")}), mAnagrafeLetta)), utilizzo};
 }
 
-// The registry's row of the site shown: the component of an own site, the occasional site.
-Componen::Anagrafe Componen::chiaveAnagrafe() const
+// How the notice of a registry's copy deleted elsewhere names the row of the Salva (after the site's).
+QString Componen::copiaAssente(qsizetype riga) const
 {
-    const qint32 sede = lblComponente->text().toInt();
-    if (mSedeOccasionale)
+    if (!mSedeOccasionale)
+        return QStringLiteral("del componente");
+    return riga == 1 ? QStringLiteral("della sede occasionale") : QStringLiteral("dell'utilizzo della sede occasionale");
+}
+
+// The registry's row of the site: the component of an own site, the occasional site.
+Componen::Anagrafe Componen::chiaveAnagrafe(qint32 sede, bool occasionale) const
+{
+    if (occasionale)
         return {QStringLiteral("CorsiSediOcc"), {QStringLiteral("SedeOcc")}, {sede}};
     return {QStringLiteral("CorsiCompo"),
             {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")},
@@ -709,58 +757,67 @@ Componen::Anagrafe Componen::chiaveAnagrafe() const
 }
 
 // The rowid of the first use of the occasional site by the operator's components; invalid when none.
-QVariant Componen::primoUtilizzo() const
+QVariant Componen::primoUtilizzo(qint32 sede) const
 {
     return DE().CorsiDB.scalar(QStringLiteral("SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
                                               "AND SedeOcc = ? ORDER BY Componente LIMIT 1"),
-                               {lblGrOpePres->text(), lblOpePres->text().toInt(), lblComponente->text().toInt()});
+                               {lblGrOpePres->text(), lblOpePres->text().toInt(), sede});
 }
 
-// The registry's copies of the site shown, as read with its row: what their store matches.
-void Componen::leggiAnagrafe()
-{
-    const Anagrafe anagrafe = chiaveAnagrafe();
-    mAnagrafeLetta = LeggiCopia(DE().CorsiDB, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori);
-    mUtilizzoLetto.clear();
-    if (mSedeOccasionale) {
-        const QVariant primo = primoUtilizzo();
-        if (primo.isValid())
-            mUtilizzoLetto = LeggiCopia(DE().CorsiDB, QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {primo});
-    }
-}
-
-// Only what the window changed since it read the site is written, where the row still holds what
-// it read, together with the registry's copy; a change that another workstation made meanwhile to
-// the same data is put to the user.
+// Only what the window changed since it read the site is written, in every row of the Salva alike,
+// where each row still holds what the window read; a change that another workstation made
+// meanwhile to the same data is put to the user.
 Componen::Esito Componen::SalvaSede()
 {
-    Recordset& r = rs();
-    Esito esito = Esito::Salvato;
-    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-        [&] {
-            scriviRigaDomanda(r);
-            const Insieme insieme{copieAnagrafe(r, false), {}, kRigheSede};
-            if (AggiornaRiga(r, [this] { mostraSalvato(); }, insieme) == EsitoAggiornamento::Ricaricato)
-                esito = Esito::NonSalvato;
-        },
-        [&](const Errore& e) {
-            if (r.isOpen() && r.editing())
-                r.cancelUpdate();
-            if (e.numero() != Errore::RecordModificato)
-                return DopoErrore::Chiedi;
-            esito = rigaSparita();
-            return DopoErrore::Fine;
-        });
-    switch (salvataggio) {
-    case EsitoSalvataggio::Salvato:
-    case EsitoSalvataggio::Gestito:
-        return esito;
-    case EsitoSalvataggio::Stampata:
-        conTrappola([&r] { r.resync(); });
+    // The road that the site took when another workstation had deleted it.
+    enum class Sparita { No, DomandaCancellata, NonReinserita, Reinserita };
+    Sparita sparita = Sparita::No;
+    Salvataggio salvataggio;
+    salvataggio.righe = righeDaSalvare();
+    salvataggio.nomi = kRigheSede;
+    salvataggio.assente = [this, &sparita](qsizetype riga) {
+        // A registry's copy has no way back: its notice comes as an error of the store, with
+        // Riprova (the next pass) and Annulla.
+        if (riga > 0) {
+            throw Errore(Errore::NessunRecordCorrente,
+                         QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(copiaAssente(riga)));
+        }
+        // A site of an application deleted elsewhere is not put back without it.
+        if (!DomandaPresente(DE().CorsiDB, gNumDoma)) {
+            AvvisaDomandaCancellata();
+            sparita = Sparita::DomandaCancellata;
+            return RigaAssente::Fine;
+        }
+        if (!ChiediReinserimento()) {
+            sparita = Sparita::NonReinserita;
+            return RigaAssente::Fine;
+        }
+        // The whole row as the window read it, with the window's changes.
+        sparita = Sparita::Reinserita;
+        return RigaAssente::Reinserisci;
+    };
+    switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { mostraSalvato(); })) {
+    case EsitoAggiornamento::Salvato:
+        if (sparita == Sparita::Reinserita)
+            MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+        return Esito::Salvato;
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+        return Esito::NonSalvato;
+    case EsitoAggiornamento::Gestito:
+        if (sparita == Sparita::NonReinserita)
+            return nonReinserita();
+        break;
+    case EsitoAggiornamento::Stampata:
+        // A site that was to be put back is not: the rows are read again without it.
+        if (sparita == Sparita::Reinserita) {
+            conTrappola([this] { rs().requery(); });
+            StatoNavigazione();
+        }
         MostraSede();
         mostraSolaLettura();
         return Esito::NonSalvato;
-    case EsitoSalvataggio::Annullato:
+    case EsitoAggiornamento::Annullato:
         break;
     }
     chiudi();
@@ -768,19 +825,11 @@ Componen::Esito Componen::SalvaSede()
     return Esito::Chiuso;
 }
 
-// The site being stored was deleted at another workstation.
-Componen::Esito Componen::rigaSparita()
+// The site was deleted at another workstation and the user did not put it back: the window goes on
+// over the sites still stored.
+Componen::Esito Componen::nonReinserita()
 {
     Recordset& r = rs();
-    // A site of an application deleted elsewhere is not put back without it.
-    if (!DomandaPresente(DE().CorsiDB, gNumDoma)) {
-        AvvisaDomandaCancellata();
-        chiudi();
-        done(QDialog::Rejected);
-        return Esito::Chiuso;
-    }
-    if (ChiediReinserimento())
-        return reinserisci();
     conTrappola([&r] { r.requery(); });
     if (r.recordCount() == 0) {
         MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la "
@@ -793,58 +842,6 @@ Componen::Esito Componen::rigaSparita()
     StatoNavigazione();
     MostraSede();
     return Esito::NonSalvato;
-}
-
-Componen::Esito Componen::reinserisci()
-{
-    Recordset& r = rs();
-    const qint32 sede = lblComponente->text().toInt();
-    // The whole row as it was read, the application it belongs to, then the window's values.
-    QList<std::pair<QString, QVariant>> riga;
-    for (const QString& colonna : DE().CorsiDB.columns(QStringLiteral("CorsiSediInteressate"))) {
-        QString campo = colonna;
-        if (r.fieldIndex(campo) < 0)
-            campo = QStringLiteral("CorsiSediInteressate.") + colonna;
-        if (r.fieldIndex(campo) >= 0)
-            riga.append({campo, r.value(campo)});
-    }
-    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-        [&] {
-            r.addNew();
-            for (const auto& [campo, valore] : riga) {
-                if (!valore.isNull())
-                    r.setValue(campo, valore);
-            }
-            r.setValue(QStringLiteral("NumDoma"), gNumDoma);
-            scriviRigaDomanda(r);
-            // The registry with the row, by its key: the new row has no value read, so it takes
-            // them all.
-            AggiornaRiga(r, [this] { mostraSalvato(); }, {copieAnagrafe(r, true), {}, kRigheSede});
-        },
-        [&r](const Errore&) {
-            if (r.isOpen() && r.editing())
-                r.cancelUpdate();
-            return DopoErrore::Chiedi;
-        });
-    if (salvataggio == EsitoSalvataggio::Stampata) {
-        conTrappola([&r] { r.requery(); });
-        StatoNavigazione();
-        MostraSede();
-        mostraSolaLettura();
-        return Esito::NonSalvato;
-    }
-    if (salvataggio != EsitoSalvataggio::Salvato) {
-        chiudi();
-        done(QDialog::Rejected);
-        return Esito::Chiuso;
-    }
-    // The rows are read again so that the site stands once, in its place among them.
-    conTrappola([&r, sede] {
-        r.requery();
-        r.find(Filter::eq(QStringLiteral("SedeInteressata"), sede));
-    });
-    MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-    return Esito::Salvato;
 }
 
 void Componen::AbilitaContatti(bool abilita)

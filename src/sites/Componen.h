@@ -122,20 +122,28 @@ private:
     // Stores the shown site without checks (every move and the jump); false when the operation
     // that asked for it must go no further.
     bool salvaSenzaControlli();
-    void scriviRigaDomanda(platform::Recordset& rs) const;
-    QList<RigaDaAggiornare> copieAnagrafe(const platform::Recordset& r, bool sovrascrivi) const;
+    // What the window shows of the current site and what its store is matched on, read together.
+    struct Lettura {
+        CopiaLetta vista;     // the site as the rows' source gives it, with its municipality and type
+        CopiaLetta sede;      // the application's site row
+        CopiaLetta anagrafe;  // the registry's row of the site
+        CopiaLetta utilizzo;  // the first use of an occasional site
+        QVariant primoUtilizzo;
+    };
+    Lettura leggiSede() const;
+    CopiaLetta sedeDalleRighe() const;
+    QList<RigaDaAggiornare> righeDaSalvare() const;
+    QString copiaAssente(qsizetype riga) const;
     void mostraSalvato();
     QString tipoDaSalvare() const;
-    Esito reinserisci();
-    Esito rigaSparita();
+    Esito nonReinserita();
     struct Anagrafe {
         QString tabella;
         QStringList chiavi;
         QVariantList valori;
     };
-    Anagrafe chiaveAnagrafe() const;
-    QVariant primoUtilizzo() const;
-    void leggiAnagrafe();
+    Anagrafe chiaveAnagrafe(qint32 sede, bool occasionale) const;
+    QVariant primoUtilizzo(qint32 sede) const;
     void mostraSolaLettura();
     void chiudi();
     platform::Recordset& rs() const;
@@ -144,9 +152,12 @@ private:
     bool mNessunaSede = false;
     bool mVerificaDati = false;
     bool mSolaLettura = false;
-    // The registry's copies of the site shown, as read with its row: the site's or the occasional
-    // site's row, and the first use of an occasional site.
+    // The site shown as the window read it and showed it, and the registry's copies read with it
+    // (the site's or the occasional site's row, and the first use of an occasional site): what a
+    // Salva computes its change against and matches each row on. Moved only by MostraSede.
+    CopiaLetta mSedeLetta;
     CopiaLetta mAnagrafeLetta;
     CopiaLetta mUtilizzoLetto;
+    QVariant mPrimoUtilizzo;
     QString mCapMostrato;   // the C.A.P. as MostraSede (or the last store) left it in its box
 };

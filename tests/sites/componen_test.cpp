@@ -427,11 +427,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Tel=0655555|Email=<null>",
                  "Tel=0611111|Riferimento=",
                  "0655555"},
+        // Put back as the window read it, with its change: the e-mail address it showed empty stays
+        // Null, and the registry takes the telephone alone, not the site's reference person.
         CasoSede{{"RowDeleted",
                  {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{"Reinserire il record?", Msg::Yes}, {"Componente reinserito.", Msg::Ok}}},
-                 "Tel=0612345|Email=",
-                 "Tel=0612345|Riferimento=ROSSI",
+                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Riferimento=",
                  "0612345"},
         CasoSede{{"ApplicationDeleted",
                  {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5", "DELETE FROM Domande WHERE NumDoma = 5"},
