@@ -224,7 +224,7 @@ struct Salvataggio {
     // How the question names the rows; empty for a Salva of one row.
     RigheSalvate nomi = {};
     // A row found deleted (its index in righe). Not given: the user is told (AvvisaRigaCancellata)
-    // and the Salva ends.
+    // and the Salva ends. An Errore it throws is an error of the pass (errore, then Retry/Cancel).
     std::function<RigaAssente(qsizetype)> assente = {};
     // An error of a pass, before the Retry/Cancel question (DopoErrore).
     std::function<DopoErrore(const Errore&)> errore = {};
