@@ -1,6 +1,6 @@
 #include "application/FrmSedeLeg.h"
 
-#include "application/Operator.h"
+#include "application/RegoleSedeLegale.h"
 #include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
@@ -37,20 +37,10 @@ namespace Msg = platform::Msg;
 namespace {
 
 const QString kAccesso = QStringLiteral("Accesso concorrente");
-const QString kVerifica = QStringLiteral("Verifica Dati");
 
 // How the one question of a Salva names its two rows.
 const RigheSalvate kRigheSede{QStringLiteral("nella sede legale della domanda e in quella dell'anagrafe dell'operatore"),
                               QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
-
-QString testoCasella(const QWidget* c)
-{
-    if (const auto* e = qobject_cast<const QLineEdit*>(c))
-        return TestoCampo(e);
-    if (const auto* t = qobject_cast<const QPlainTextEdit*>(c))
-        return t->toPlainText();
-    return QString();
-}
 
 QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo, bool bloccata = false)
 {
@@ -225,79 +215,31 @@ void FrmSedeLeg::MostraSedeLegale()
     }
 }
 
-// The check's rules in their order, each with the columns of the site row it reads through the
-// boxes that show them: the store's groups are made from these declarations, so that a merge
-// with another workstation's change takes whole, from one side, whatever a rule reads together.
-const QList<FrmSedeLeg::Regola>& FrmSedeLeg::regole()
-{
-    static const QList<Regola> tabella{
-        // With the seat's number, which is the row's key: no store changes it.
-        {{QStringLiteral("Denominazione")},
-         [](FrmSedeLeg& w, const LetturaRegola& c) {
-             if (!testoCasella(c(QStringLiteral("Denominazione"))).isEmpty() && !w.lblComponente->text().isEmpty())
-                 return true;
-             const QVariant componente = DE().rs(QStringLiteral("QryDomandeSedLeg")).value(QStringLiteral("Componente"));
-             if (componente.isValid() && !componente.isNull())
-                 MsgBox(QStringLiteral("Inserire denominazione della Sede Legale"), Msg::Critical, kVerifica);
-             c(QStringLiteral("Denominazione"))->setFocus();
-             return false;
-         }},
-        {{QStringLiteral("Cap")},
-         [](FrmSedeLeg&, const LetturaRegola& c) {
-             const QString cap = testoCasella(c(QStringLiteral("Cap")));
-             if (cap.isEmpty() || cap.trimmed().size() == 5)
-                 return true;
-             MsgBox(QStringLiteral("C.A.P. non valido"), Msg::Critical, kVerifica);
-             c(QStringLiteral("Cap"))->setFocus();
-             return false;
-         }},
-        // A C.A.P. needs a municipality.
-        {{QStringLiteral("Cap"), QStringLiteral("CodComune")},
-         [](FrmSedeLeg&, const LetturaRegola& c) {
-             if (testoCasella(c(QStringLiteral("Cap"))).isEmpty() || !testoCasella(c(QStringLiteral("CodComune"))).isEmpty())
-                 return true;
-             MsgBox(QStringLiteral("Indicare, oltre al C.A.P., anche il comune, oppure cancellare il C.A.P."),
-                    Msg::Critical, kVerifica);
-             c(QStringLiteral("CodComune"))->setFocus();
-             return false;
-         }},
-        {{QStringLiteral("Email")},
-         [](FrmSedeLeg&, const LetturaRegola& c) {
-             auto* email = qobject_cast<QLineEdit*>(c(QStringLiteral("Email")));
-             if (TestoCampo(email).isEmpty())
-                 return true;
-             ControllaEmail(email);
-             return gEmailValida;
-         }},
-    };
-    return tabella;
-}
-
-const ColonneLegate& FrmSedeLeg::gruppiDelleRegole()
-{
-    static const ColonneLegate gruppi = GruppiDelleRegole(regole());
-    return gruppi;
-}
-
 // The box that shows a column of the site row; the municipality is shown by its name.
 QWidget* FrmSedeLeg::casellaDi(const QString& colonna) const
 {
-    const std::pair<const char*, QWidget*> caselle[] = {
-        {"Denominazione", txtDenominazione}, {"CodComune", txtComDes},   {"Cap", txtCap},
-        {"Indirizzo", txtIndirizzo},         {"StatoEstero", txtStatoEstero}, {"CittaEstero", txtCittaEstero},
-        {"Tel", txtTel},                     {"Fax", txtFax},           {"Email", txtPostaElettronica},
-        {"Riferimento", txtRiferimento},
-    };
-    for (const auto& [nome, c] : caselle) {
-        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return nullptr;
+    return CasellaDi({{"Denominazione", txtDenominazione},
+                      {"CodComune", txtComDes},
+                      {"Cap", txtCap},
+                      {"Indirizzo", txtIndirizzo},
+                      {"StatoEstero", txtStatoEstero},
+                      {"CittaEstero", txtCittaEstero},
+                      {"Tel", txtTel},
+                      {"Fax", txtFax},
+                      {"Email", txtPostaElettronica},
+                      {"Riferimento", txtRiferimento}},
+                     colonna);
+}
+
+bool FrmSedeLeg::componenteInAnagrafe() const
+{
+    const QVariant componente = DE().rs(QStringLiteral("QryDomandeSedLeg")).value(QStringLiteral("Componente"));
+    return componente.isValid() && !componente.isNull();
 }
 
 bool FrmSedeLeg::VerificaSedeLegale()
 {
-    return VerificaRegole(*this, regole(), [this](const QString& colonna) { return casellaDi(colonna); });
+    return VerificaRegole(*this, RegoleSedeLegale::Regole(), [this](const QString& colonna) { return casellaDi(colonna); });
 }
 
 bool FrmSedeLeg::SedeLegaleNonModificata() const
@@ -494,7 +436,7 @@ RigaDaAggiornare FrmSedeLeg::rigaSito(const QList<platform::ColumnEdit>& modific
     riga.colonne = {{QStringLiteral("GrupOpe"), rs.value(QStringLiteral("GrupOpe")), gGrupOpe},
                     {QStringLiteral("Operatore"), rs.value(QStringLiteral("Operatore")), gOperatore.toLongLong()}};
     riga.colonne += modifiche;
-    riga.legate = gruppiDelleRegole();
+    riga.legate = RegoleSedeLegale::Gruppi();
     return riga;
 }
 
@@ -504,8 +446,8 @@ RigaDaAggiornare FrmSedeLeg::rigaComponente(const QList<platform::ColumnEdit>& m
     riga.tabella = QStringLiteral("CorsiCompo");
     riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")};
     riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong(), lblComponente->text().toLongLong()};
-    riga.colonne = ModificheCopia(modifiche, mComponenteLetto, gruppiDelleRegole());
-    riga.legate = gruppiDelleRegole();
+    riga.colonne = ModificheCopia(modifiche, mComponenteLetto, RegoleSedeLegale::Gruppi());
+    riga.legate = RegoleSedeLegale::Gruppi();
     return riga;
 }
 

@@ -49,8 +49,6 @@ public:
 
     void MostraSedeLegale();
     bool VerificaSedeLegale();
-    // The groups of the store: the columns that the check's rules read together.
-    static const ColonneLegate& gruppiDelleRegole();
     bool SedeLegaleNonModificata() const;
     // Stores the site row and the registry's component in one transaction, with at most one
     // question. True only when both rows were stored (a deleted row re-inserted counts as stored).
@@ -65,6 +63,12 @@ public:
     void cmdEsci_Click();
     void cmdAiuto_Click();
 
+    // The box that shows a column of the site row, through which the check's rules read it
+    // (RegoleSedeLegale); nullptr for a column the window does not show.
+    QWidget* casellaDi(const QString& colonna) const;
+    // Whether the registry held the seat's component when the window read the seat.
+    bool componenteInAnagrafe() const;
+
 private:
     enum class Esito { Fatto, NonCompletato, Chiuso, Riprova, Stampata };
     RigaDaAggiornare rigaSito(const QList<platform::ColumnEdit>& modifiche) const;
@@ -73,10 +77,6 @@ private:
     static void inserisci(platform::Database& db, const RigaDaAggiornare& riga);
     void mostraSalvato();
     void leggiComponente();
-    // The check's rules, each with the columns it reads (FrmSedeLeg.cpp).
-    using Regola = RegolaVerifica<FrmSedeLeg>;
-    static const QList<Regola>& regole();
-    QWidget* casellaDi(const QString& colonna) const;
     CopiaLetta mComponenteLetto;   // the registry's row as read with the application's: what its store matches
     QList<platform::ColumnEdit> modificheSede() const;
     void chiudi();

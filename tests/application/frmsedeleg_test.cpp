@@ -3,6 +3,7 @@
 #include "AmbienteSezione1.h"
 
 #include "application/FrmSedeLeg.h"
+#include "application/RegoleSedeLegale.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
@@ -88,6 +89,51 @@ TEST_F(SedeLegTest, ChecksTable)
         EXPECT_EQ(boxes->pending(), 0);
         w.hide();
     }
+}
+
+// Every rule of the check, run against its declarations in every state of the boxes that makes
+// it read: empty, valid, and the state in which each rule refuses. Catches a rule that reads a
+// column it does not declare (the store's groups, made from the declarations, would then miss it).
+TEST_F(SedeLegTest, EveryRuleReadsOnlyTheColumnsItDeclares)
+{
+    struct Stato {
+        const char* caso;
+        const char* denominazione;
+        const char* cap;
+        const char* comune;
+        const char* email;
+        int rifiuta;   // the rule that refuses, -1 for none
+    };
+    const Stato stati[] = {
+        {"empty", "", "", "", "", 0},
+        {"valid", "OPERATORE UNO", "12345", "ALBA", "info@esempio.it", -1},
+        {"no name", "", "12345", "ALBA", "info@esempio.it", 0},
+        {"four-digit postal code", "OPERATORE UNO", "1234", "ALBA", "", 1},
+        {"postal code without municipality", "OPERATORE UNO", "12345", "", "", 2},
+        {"bad e-mail", "OPERATORE UNO", "12345", "ALBA", "nessuna-chiocciola", 3},
+    };
+    // A refusing rule tells the user: every box is answered.
+    const platform::MessageBox::Handler script = platform::MessageBox::handler();
+    platform::MessageBox::setHandler([](const QString&, int, const QString&) { return Msg::Ok; });
+    const QList<RegoleSedeLegale::Regola>& regole = RegoleSedeLegale::Regole();
+    for (const Stato& s : stati) {
+        SCOPED_TRACE(s.caso);
+        FrmSedeLeg w(nullptr);
+        w.txtDenominazione->setPlainText(QString::fromLatin1(s.denominazione));
+        w.txtCap->setText(QString::fromLatin1(s.cap));
+        w.txtComDes->setText(QString::fromLatin1(s.comune));
+        w.txtPostaElettronica->setText(QString::fromLatin1(s.email));
+        for (int i = 0; i < regole.size(); ++i) {
+            SCOPED_TRACE(i);
+            const LetturaRegola casella(regole[i].colonne, [&w](const QString& c) { return w.casellaDi(c); });
+            try {
+                EXPECT_EQ(regole[i].verifica(w, casella), i != s.rifiuta);
+            } catch (const RegolaNonDichiarata& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+    platform::MessageBox::setHandler(script);
 }
 
 // Catches a save that misses one of the two rows or writes Null for an empty box.
