@@ -1,6 +1,6 @@
 #include "application/FrmSedeLeg.h"
 
-#include "application/Operator.h"
+#include "application/RegoleSedeLegale.h"
 #include "core/AccessoConcorrente.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
@@ -15,7 +15,6 @@
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 #include "platform/Recordset.h"
-#include "platform/RowUpdate.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -27,8 +26,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <functional>
-
 using platform::Filter;
 using platform::MsgBox;
 using platform::Recordset;
@@ -37,20 +34,6 @@ namespace Msg = platform::Msg;
 namespace {
 
 const QString kAccesso = QStringLiteral("Accesso concorrente");
-const QString kVerifica = QStringLiteral("Verifica Dati");
-
-// How the one question of a Salva names its two rows.
-const RigheSalvate kRigheSede{QStringLiteral("nella sede legale della domanda e in quella dell'anagrafe dell'operatore"),
-                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
-
-QString testoCasella(const QWidget* c)
-{
-    if (const auto* e = qobject_cast<const QLineEdit*>(c))
-        return TestoCampo(e);
-    if (const auto* t = qobject_cast<const QPlainTextEdit*>(c))
-        return t->toPlainText();
-    return QString();
-}
 
 QLineEdit* casella(QWidget* genitore, const QString& nome, int massimo, bool bloccata = false)
 {
@@ -165,8 +148,9 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
     lblOpe->setText(gOperatore);
     lblDenOpe->setText(gDenominazioneOp);
 
-    conTrappola([this] {
-        Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+    // The application's legal seat, found among the operator's: exactly one.
+    Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
+    conTrappola([&rs] {
         if (rs.isOpen())
             rs.close();
         Filter f = gFiltroOperatore;
@@ -174,7 +158,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
         rs.setFilter(f);
         rs.openTable(QStringLiteral("QryDomandeSedLeg"));
     });
-    const int sedi = DE().rs(QStringLiteral("QryDomandeSedLeg")).recordCount();
+    const int sedi = rs.recordCount();
     if (sedi == 0) {
         platform::Busy::clear();
         MsgBox(QStringLiteral("Per l'operatore selezionato non esiste una sede legale. Situazione anomala, contattare "
@@ -189,8 +173,13 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
                Msg::Critical);
         platform::endProgram();
     }
+    mSede = {gNumDoma, gGrupOpe, gOperatore.toInt(), rs.value(QStringLiteral("SedeInteressata")).toInt()};
+    rs.close();
+    rs.clearFilter();
+    rs.setSort({});
+    // The window shows the seat, and stores against it, from its rows as read together.
+    conTrappola([this] { leggi(); });
     MostraSedeLegale();
-    conTrappola([this] { leggiComponente(); });
     PulsantiModifica();
     platform::Busy::clear();
     if (gDomandaStampata) {
@@ -204,8 +193,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
 
 void FrmSedeLeg::MostraSedeLegale()
 {
-    const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-    auto v = [&rs](const char* c) { return TestoCampo(rs.value(QString::fromLatin1(c))); };
+    auto v = [this](const char* c) { return TestoCampo(mLetta.mostrata.value(QString::fromLatin1(c).toLower())); };
     lblComponente->setText(v("SedeInteressata"));
     txtDenominazione->setPlainText(v("CorsiOper.Denominazione"));
     txtComDes->setText(v("QryComuniProv.Denominazione"));
@@ -225,85 +213,36 @@ void FrmSedeLeg::MostraSedeLegale()
     }
 }
 
-// The check's rules in their order, each with the columns of the site row it reads through the
-// boxes that show them: the store's groups are made from these declarations, so that a merge
-// with another workstation's change takes whole, from one side, whatever a rule reads together.
-const QList<FrmSedeLeg::Regola>& FrmSedeLeg::regole()
-{
-    static const QList<Regola> tabella{
-        // With the seat's number, which is the row's key: no store changes it.
-        {{QStringLiteral("Denominazione")},
-         [](FrmSedeLeg& w, const LetturaRegola& c) {
-             if (!testoCasella(c(QStringLiteral("Denominazione"))).isEmpty() && !w.lblComponente->text().isEmpty())
-                 return true;
-             const QVariant componente = DE().rs(QStringLiteral("QryDomandeSedLeg")).value(QStringLiteral("Componente"));
-             if (componente.isValid() && !componente.isNull())
-                 MsgBox(QStringLiteral("Inserire denominazione della Sede Legale"), Msg::Critical, kVerifica);
-             c(QStringLiteral("Denominazione"))->setFocus();
-             return false;
-         }},
-        {{QStringLiteral("Cap")},
-         [](FrmSedeLeg&, const LetturaRegola& c) {
-             const QString cap = testoCasella(c(QStringLiteral("Cap")));
-             if (cap.isEmpty() || cap.trimmed().size() == 5)
-                 return true;
-             MsgBox(QStringLiteral("C.A.P. non valido"), Msg::Critical, kVerifica);
-             c(QStringLiteral("Cap"))->setFocus();
-             return false;
-         }},
-        // A C.A.P. needs a municipality.
-        {{QStringLiteral("Cap"), QStringLiteral("CodComune")},
-         [](FrmSedeLeg&, const LetturaRegola& c) {
-             if (testoCasella(c(QStringLiteral("Cap"))).isEmpty() || !testoCasella(c(QStringLiteral("CodComune"))).isEmpty())
-                 return true;
-             MsgBox(QStringLiteral("Indicare, oltre al C.A.P., anche il comune, oppure cancellare il C.A.P."),
-                    Msg::Critical, kVerifica);
-             c(QStringLiteral("CodComune"))->setFocus();
-             return false;
-         }},
-        {{QStringLiteral("Email")},
-         [](FrmSedeLeg&, const LetturaRegola& c) {
-             auto* email = qobject_cast<QLineEdit*>(c(QStringLiteral("Email")));
-             if (TestoCampo(email).isEmpty())
-                 return true;
-             ControllaEmail(email);
-             return gEmailValida;
-         }},
-    };
-    return tabella;
-}
-
-const ColonneLegate& FrmSedeLeg::gruppiDelleRegole()
-{
-    static const ColonneLegate gruppi = GruppiDelleRegole(regole());
-    return gruppi;
-}
-
 // The box that shows a column of the site row; the municipality is shown by its name.
 QWidget* FrmSedeLeg::casellaDi(const QString& colonna) const
 {
-    const std::pair<const char*, QWidget*> caselle[] = {
-        {"Denominazione", txtDenominazione}, {"CodComune", txtComDes},   {"Cap", txtCap},
-        {"Indirizzo", txtIndirizzo},         {"StatoEstero", txtStatoEstero}, {"CittaEstero", txtCittaEstero},
-        {"Tel", txtTel},                     {"Fax", txtFax},           {"Email", txtPostaElettronica},
-        {"Riferimento", txtRiferimento},
-    };
-    for (const auto& [nome, c] : caselle) {
-        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return nullptr;
+    return CasellaDi({{"Denominazione", txtDenominazione},
+                      {"CodComune", txtComDes},
+                      {"Cap", txtCap},
+                      {"Indirizzo", txtIndirizzo},
+                      {"StatoEstero", txtStatoEstero},
+                      {"CittaEstero", txtCittaEstero},
+                      {"Tel", txtTel},
+                      {"Fax", txtFax},
+                      {"Email", txtPostaElettronica},
+                      {"Riferimento", txtRiferimento}},
+                     colonna);
+}
+
+bool FrmSedeLeg::componenteInAnagrafe() const
+{
+    const QVariant componente = mLetta.mostrata.value(QStringLiteral("componente"));
+    return componente.isValid() && !componente.isNull();
 }
 
 bool FrmSedeLeg::VerificaSedeLegale()
 {
-    return VerificaRegole(*this, regole(), [this](const QString& colonna) { return casellaDi(colonna); });
+    return VerificaRegole(*this, RegoleSedeLegale::Regole(), [this](const QString& colonna) { return casellaDi(colonna); });
 }
 
 bool FrmSedeLeg::SedeLegaleNonModificata() const
 {
-    const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-    auto v = [&rs](const char* c) { return TestoCampo(rs.value(QString::fromLatin1(c))); };
+    auto v = [this](const char* c) { return TestoCampo(mLetta.mostrata.value(QString::fromLatin1(c).toLower())); };
     return txtDenominazione->toPlainText() == v("CorsiOper.Denominazione") && lblCodComune->text() == v("CodComune")
            && TestoCampo(txtCap) == v("Cap") && TestoCampo(txtIndirizzo) == v("Indirizzo") && TestoCampo(txtTel) == v("Tel")
            && TestoCampo(txtFax) == v("Fax") && TestoCampo(txtStatoEstero) == v("StatoEstero")
@@ -312,208 +251,109 @@ bool FrmSedeLeg::SedeLegaleNonModificata() const
 }
 
 // One Salva writes the application's site row and the registry's component row together, in one
-// transaction: only the columns that differ from the value read, where each row still holds what
-// the window read of it, so that a change made to the component through another application of
-// the operator is put to the user, not overwritten; one question for both, whose answer holds for
-// both. The window then shows the seat as stored.
+// transaction: only the columns that differ from the seat as the window read it, where each row
+// still holds what the window read of it, so that a change made to the component through another
+// application of the operator is put to the user, not overwritten; one question for both, whose
+// answer holds for both. The window then shows the seat as stored.
 bool FrmSedeLeg::SalvaSedeLegale()
 {
-    const QList<platform::ColumnEdit> sede = modificheSede();
-    // What the user changed, against the application's row as the window read it: the registry's
-    // copy takes the same changes.
-    const QList<platform::ColumnEdit> modifiche = SoloModifiche(sede);
-    for (;;) {
-        Esito esito = Esito::Fatto;
-        try {
-            Insieme insieme;
-            insieme.copie = {rigaComponente(modifiche)};
-            insieme.righe = kRigheSede;
-            if (AggiornaRiga(DE().CorsiDB, rigaSito(modifiche), [this] { mostraSalvato(); }, insieme)
-                == EsitoAggiornamento::Ricaricato)
-                return false;
-            return true;
-        } catch (const Errore& e) {
-            if (e.numero() == ErroreDomandaStampata)
-                esito = Esito::Stampata;
-            else if (e.numero() == Errore::RecordModificato)
-                esito = rigaSparita(sede);
-            else
-                esito = ChiediRiprova(e) ? Esito::Riprova : Esito::Chiuso;
-        }
-        switch (esito) {
-        case Esito::Fatto: return true;
-        case Esito::Riprova: continue;
-        case Esito::Chiuso: chiudi(); return false;
-        case Esito::NonCompletato: return false;
-        case Esito::Stampata:
-            AvvisaDomandaStampata();
-            conTrappola([] { DE().rs(QStringLiteral("QryDomandeSedLeg")).requery(); });
-            // A seat deleted elsewhere and not put back has nothing left to show.
-            if (DE().rs(QStringLiteral("QryDomandeSedLeg")).recordCount() == 0) {
-                chiudi();
-                return false;
-            }
-            MostraSedeLegale();
-            PulsantiDomandaStampata();
-            AbilitaControlli(false);
-            return false;
-        }
-    }
-}
-
-// The site row or the registry's component was deleted at another workstation: offered back, both
-// rows in one transaction, the missing ones whole (the seat as the window shows it), unless the
-// application itself was deleted.
-FrmSedeLeg::Esito FrmSedeLeg::rigaSparita(const QList<platform::ColumnEdit>& sede)
-{
     platform::Database& db = DE().CorsiDB;
-    if (!DomandaPresente(db, gNumDoma)) {
-        AvvisaDomandaCancellata();
-        return Esito::Chiuso;
-    }
-    const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
-                                        "utente.\r\nReinserire il record?"),
-                         Msg::YesNo + Msg::Exclamation, kAccesso);
-    try {
-        RigaDaAggiornare sito = rigaSito(SoloModifiche(sede));
-        RigaDaAggiornare componente = rigaComponente(SoloModifiche(sede));
-        const bool senzaSito = !platform::rowExists(db, sito.tabella, sito.chiavi, sito.valoriChiave);
-        const bool senzaComponente = !platform::rowExists(db, componente.tabella, componente.chiavi, componente.valoriChiave);
-        if (r != Msg::Yes) {
-            if (senzaSito || senzaComponente) {
-                MsgBox(QStringLiteral("ATTENZIONE: non ci sono più Componenti per l'Operatore selezionato. Impossibile "
-                                      "continuare la sessione di lavoro. Contattare il servizio di assistenza Z.E.T. "
-                                      "riportando questo messaggio."),
-                       Msg::Critical, QStringLiteral("Nessun Componente!"));
-                platform::endProgram();
-            }
-            mostraSalvato();
-            return Esito::NonCompletato;
+    Salvataggio salvataggio = ArchivioSedeLegale::DaSalvare(mSede, mLetta, valoriSede());
+    // A row deleted at another workstation, or both: one question for the Salva, unless the
+    // application itself was deleted. Put back, each row is whole, as the window read it.
+    bool reinserire = false;
+    bool domandaCancellata = false;
+    salvataggio.assente = [&](qsizetype) {
+        if (!DomandaPresente(db, gNumDoma)) {
+            AvvisaDomandaCancellata();
+            domandaCancellata = true;
+            return RigaAssente::Fine;
         }
-        // A row put back holds the whole seat as the window shows it; the store then finds in it
-        // what it writes. A row still there takes the changes as in any store.
-        const auto daReinserire = [&sede](RigaDaAggiornare riga) {
-            QList<platform::ColumnEdit> intera;
-            for (const platform::ColumnEdit& c : riga.colonne) {
-                if (!c.column.compare(QLatin1String("GrupOpe"), Qt::CaseInsensitive)
-                    || !c.column.compare(QLatin1String("Operatore"), Qt::CaseInsensitive))
-                    intera.append({c.column, c.value, c.value});
-            }
-            // A box that shows a Null as empty leaves it Null.
-            for (const platform::ColumnEdit& c : sede) {
-                const QVariant valore = VuotoPerNull(c.read, c.value) ? c.read : c.value;
-                intera.append({c.column, valore, valore});
-            }
-            riga.colonne = intera;
-            return riga;
-        };
-        if (senzaSito)
-            sito = daReinserire(sito);
-        if (senzaComponente)
-            componente = daReinserire(componente);
-        Insieme insieme;
-        insieme.copie = {componente};
-        insieme.righe = kRigheSede;
-        insieme.scrivi = [&](platform::Database& d) {
-            if (senzaSito)
-                inserisci(d, sito);
-            if (senzaComponente)
-                inserisci(d, componente);
-        };
-        if (AggiornaRiga(db, sito, [this] { mostraSalvato(); }, insieme) == EsitoAggiornamento::Ricaricato)
-            return Esito::NonCompletato;
-        MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
-        return Esito::Fatto;
-    } catch (const Errore& e) {
-        if (e.numero() == ErroreDomandaStampata)
-            return Esito::Stampata;
-        return ChiediRiprova(e) ? Esito::Riprova : Esito::Chiuso;
+        if (reinserire)
+            return RigaAssente::Reinserisci;
+        const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
+                                            "utente.\r\nReinserire il record?"),
+                             Msg::YesNo + Msg::Exclamation, kAccesso);
+        if (r == Msg::Yes) {
+            reinserire = true;
+            return RigaAssente::Reinserisci;
+        }
+        if (!ArchivioSedeLegale::SitoPresente(db, mSede) || !ArchivioSedeLegale::ComponentePresente(db, mSede)) {
+            MsgBox(QStringLiteral("ATTENZIONE: non ci sono più Componenti per l'Operatore selezionato. Impossibile "
+                                  "continuare la sessione di lavoro. Contattare il servizio di assistenza Z.E.T. "
+                                  "riportando questo messaggio."),
+                   Msg::Critical, QStringLiteral("Nessun Componente!"));
+            platform::endProgram();
+        }
+        mostraSalvato();
+        return RigaAssente::Fine;
+    };
+    switch (SalvaRighe(db, salvataggio, [this] { mostraSalvato(); })) {
+    case EsitoAggiornamento::Salvato:
+        if (reinserire)
+            MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
+        return true;
+    case EsitoAggiornamento::Gestito:
+        if (domandaCancellata)
+            chiudi();
+        return false;
+    case EsitoAggiornamento::Stampata:
+        mostraStampata();
+        return false;
+    case EsitoAggiornamento::Annullato:
+        chiudi();
+        return false;
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+        break;
     }
+    return false;
 }
 
-// A row put back: its key and its columns.
-void FrmSedeLeg::inserisci(platform::Database& db, const RigaDaAggiornare& riga)
+// The application was printed at another workstation (the user was told): the window shows the
+// seat as stored, read-only; a seat deleted elsewhere and not put back has nothing left to show.
+void FrmSedeLeg::mostraStampata()
 {
-    QStringList colonne = riga.chiavi;
-    QVariantList dati = riga.valoriChiave;
-    for (const platform::ColumnEdit& c : riga.colonne) {
-        if (!colonne.contains(c.column, Qt::CaseInsensitive)) {
-            colonne << c.column;
-            dati << c.value;
-        }
+    conTrappola([this] { leggi(); });
+    if (mLetta.mostrata.isEmpty()) {
+        chiudi();
+        return;
     }
-    // The names come from this window's own lists, never from data; every value is bound.
-    db.exec(QStringLiteral("INSERT INTO ") + riga.tabella + QStringLiteral(" (") + colonne.join(QStringLiteral(", "))
-                + QStringLiteral(") VALUES (") + QStringList(dati.size(), QStringLiteral("?")).join(QStringLiteral(", "))
-                + QLatin1Char(')'),
-            dati);
+    MostraSedeLegale();
+    PulsantiDomandaStampata();
+    AbilitaControlli(false);
+}
+
+void FrmSedeLeg::leggi()
+{
+    mLetta = ArchivioSedeLegale::Leggi(DE().CorsiDB, mSede);
 }
 
 // The window shows the seat as stored now, another workstation's changes to the other data
-// included, so that they are not taken for the user's at the next save.
+// included, so that they are not taken for the user's at the next save. A seat deleted elsewhere
+// leaves the boxes as they are, counted as changed.
 void FrmSedeLeg::mostraSalvato()
 {
-    conTrappola([this] {
-        DE().rs(QStringLiteral("QryDomandeSedLeg")).requery();
-        if (DE().rs(QStringLiteral("QryDomandeSedLeg")).recordCount() > 0)
-            MostraSedeLegale();
-        leggiComponente();
-    });
+    conTrappola([this] { leggi(); });
+    if (!mLetta.mostrata.isEmpty())
+        MostraSedeLegale();
 }
 
 // The seat's own columns, written alike into the application's site row and the registry's
-// component, each with the value the window read in the application's row.
-QList<platform::ColumnEdit> FrmSedeLeg::modificheSede() const
+// component.
+ArchivioSedeLegale::Valori FrmSedeLeg::valoriSede() const
 {
-    const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-    const auto colonna = [&rs](const QString& nome, const QVariant& valore) {
-        const QString campo = nome == QLatin1String("Denominazione") ? QStringLiteral("CorsiSediInteressate.Denominazione") : nome;
-        return platform::ColumnEdit{nome, rs.value(campo), valore};
-    };
-    return {colonna(QStringLiteral("Denominazione"),
-                    txtDenominazione->toPlainText().isNull() ? QStringLiteral("") : txtDenominazione->toPlainText()),
-            colonna(QStringLiteral("TipoCompo"), QStringLiteral("SL")),
-            colonna(QStringLiteral("CodComune"), TestoCampo(QVariant(lblCodComune->text()))),
-            colonna(QStringLiteral("Cap"), TestoCampo(txtCap)),
-            colonna(QStringLiteral("Indirizzo"), TestoCampo(txtIndirizzo)),
-            colonna(QStringLiteral("Tel"), TestoCampo(txtTel)),
-            colonna(QStringLiteral("Fax"), TestoCampo(txtFax)),
-            colonna(QStringLiteral("StatoEstero"), TestoCampo(txtStatoEstero)),
-            colonna(QStringLiteral("CittaEstero"), TestoCampo(txtCittaEstero)),
-            colonna(QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)),
-            colonna(QStringLiteral("Email"), TestoCampo(txtPostaElettronica))};
-}
-
-RigaDaAggiornare FrmSedeLeg::rigaSito(const QList<platform::ColumnEdit>& modifiche) const
-{
-    RigaDaAggiornare riga;
-    riga.tabella = QStringLiteral("CorsiSediInteressate");
-    riga.chiavi = {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")};
-    riga.valoriChiave = {gNumDoma, lblComponente->text().toLongLong()};
-    const Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-    riga.colonne = {{QStringLiteral("GrupOpe"), rs.value(QStringLiteral("GrupOpe")), gGrupOpe},
-                    {QStringLiteral("Operatore"), rs.value(QStringLiteral("Operatore")), gOperatore.toLongLong()}};
-    riga.colonne += modifiche;
-    riga.legate = gruppiDelleRegole();
-    return riga;
-}
-
-RigaDaAggiornare FrmSedeLeg::rigaComponente(const QList<platform::ColumnEdit>& modifiche) const
-{
-    RigaDaAggiornare riga;
-    riga.tabella = QStringLiteral("CorsiCompo");
-    riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")};
-    riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong(), lblComponente->text().toLongLong()};
-    riga.colonne = ModificheCopia(modifiche, mComponenteLetto, gruppiDelleRegole());
-    riga.legate = gruppiDelleRegole();
-    return riga;
-}
-
-void FrmSedeLeg::leggiComponente()
-{
-    mComponenteLetto = LeggiCopia(DE().CorsiDB, QStringLiteral("CorsiCompo"),
-                                  {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")},
-                                  {gGrupOpe, gOperatore.toLongLong(), lblComponente->text().toLongLong()});
+    return {{QStringLiteral("Denominazione"), TestoCasella(txtDenominazione)},
+            {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
+            {QStringLiteral("CodComune"), TestoCampo(QVariant(lblCodComune->text()))},
+            {QStringLiteral("Cap"), TestoCampo(txtCap)},
+            {QStringLiteral("Indirizzo"), TestoCampo(txtIndirizzo)},
+            {QStringLiteral("Tel"), TestoCampo(txtTel)},
+            {QStringLiteral("Fax"), TestoCampo(txtFax)},
+            {QStringLiteral("StatoEstero"), TestoCampo(txtStatoEstero)},
+            {QStringLiteral("CittaEstero"), TestoCampo(txtCittaEstero)},
+            {QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)},
+            {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)}};
 }
 
 bool FrmSedeLeg::VerificaSalvaSedeLegale()
@@ -576,10 +416,6 @@ void FrmSedeLeg::cmdEsci_Click()
 
 void FrmSedeLeg::chiudi()
 {
-    Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-    rs.close();
-    rs.clearFilter();
-    rs.setSort({});
     done(QDialog::Accepted);
 }
 

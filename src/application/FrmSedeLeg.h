@@ -1,15 +1,11 @@
 #pragma once
 
-#include "core/AccessoConcorrente.h"
-
 // "Sede Legale dell'Operatore Presentatore": the contact data of the presenting operator's legal
 // seat, shown from the current application's legal-seat site row and stored into that row and into
 // the operator's component row of the registry (from which later applications copy their sites).
 
+#include "application/ArchivioSedeLegale.h"
 #include "platform/ExitOnlyDialog.h"
-#include "platform/RowUpdate.h"
-
-#include <QList>
 
 class QLabel;
 class QLineEdit;
@@ -49,11 +45,9 @@ public:
 
     void MostraSedeLegale();
     bool VerificaSedeLegale();
-    // The groups of the store: the columns that the check's rules read together.
-    static const ColonneLegate& gruppiDelleRegole();
     bool SedeLegaleNonModificata() const;
     // Stores the site row and the registry's component in one transaction, with at most one
-    // question. True only when both rows were stored (a deleted row re-inserted counts as stored).
+    // question. True only when both rows were stored (a deleted row put back counts as stored).
     bool SalvaSedeLegale();
     // The checks and, when they pass, the save; the real outcome of both.
     bool VerificaSalvaSedeLegale();
@@ -65,19 +59,21 @@ public:
     void cmdEsci_Click();
     void cmdAiuto_Click();
 
-private:
-    enum class Esito { Fatto, NonCompletato, Chiuso, Riprova, Stampata };
-    RigaDaAggiornare rigaSito(const QList<platform::ColumnEdit>& modifiche) const;
-    RigaDaAggiornare rigaComponente(const QList<platform::ColumnEdit>& modifiche) const;
-    Esito rigaSparita(const QList<platform::ColumnEdit>& sede);
-    static void inserisci(platform::Database& db, const RigaDaAggiornare& riga);
-    void mostraSalvato();
-    void leggiComponente();
-    // The check's rules, each with the columns it reads (FrmSedeLeg.cpp).
-    using Regola = RegolaVerifica<FrmSedeLeg>;
-    static const QList<Regola>& regole();
+    // The box that shows a column of the site row, through which the check's rules read it
+    // (RegoleSedeLegale); nullptr for a column the window does not show.
     QWidget* casellaDi(const QString& colonna) const;
-    CopiaLetta mComponenteLetto;   // the registry's row as read with the application's: what its store matches
-    QList<platform::ColumnEdit> modificheSede() const;
+    // Whether the registry held the seat's component when the window read the seat.
+    bool componenteInAnagrafe() const;
+
+private:
+    void leggi();
+    void mostraSalvato();
+    void mostraStampata();
+    ArchivioSedeLegale::Valori valoriSede() const;
     void chiudi();
+
+    ArchivioSedeLegale::Sede mSede;
+    // The seat as last read and shown: what the window counts as unchanged and what its store
+    // is computed against. It moves only when a store commits or the window reads the seat again.
+    ArchivioSedeLegale::Lettura mLetta;
 };

@@ -3,11 +3,13 @@
 #include "AmbienteSezione1.h"
 
 #include "application/FrmSedeLeg.h"
+#include "application/RegoleSedeLegale.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 
 #include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
 #include "support/WindowBoxes.h"
 
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +91,51 @@ TEST_F(SedeLegTest, ChecksTable)
         EXPECT_EQ(boxes->pending(), 0);
         w.hide();
     }
+}
+
+// Every rule of the check, run against its declarations in every state of the boxes that makes
+// it read: empty, valid, and the state in which each rule refuses. Catches a rule that reads a
+// column it does not declare (the store's groups, made from the declarations, would then miss it).
+TEST_F(SedeLegTest, EveryRuleReadsOnlyTheColumnsItDeclares)
+{
+    struct Stato {
+        const char* caso;
+        const char* denominazione;
+        const char* cap;
+        const char* comune;
+        const char* email;
+        int rifiuta;   // the rule that refuses, -1 for none
+    };
+    const Stato stati[] = {
+        {"empty", "", "", "", "", 0},
+        {"valid", "OPERATORE UNO", "12345", "ALBA", "info@esempio.it", -1},
+        {"no name", "", "12345", "ALBA", "info@esempio.it", 0},
+        {"four-digit postal code", "OPERATORE UNO", "1234", "ALBA", "", 1},
+        {"postal code without municipality", "OPERATORE UNO", "12345", "", "", 2},
+        {"bad e-mail", "OPERATORE UNO", "12345", "ALBA", "nessuna-chiocciola", 3},
+    };
+    // A refusing rule tells the user: every box is answered.
+    const platform::MessageBox::Handler script = platform::MessageBox::handler();
+    platform::MessageBox::setHandler([](const QString&, int, const QString&) { return Msg::Ok; });
+    const QList<RegoleSedeLegale::Regola>& regole = RegoleSedeLegale::Regole();
+    for (const Stato& s : stati) {
+        SCOPED_TRACE(s.caso);
+        FrmSedeLeg w(nullptr);
+        w.txtDenominazione->setPlainText(QString::fromLatin1(s.denominazione));
+        w.txtCap->setText(QString::fromLatin1(s.cap));
+        w.txtComDes->setText(QString::fromLatin1(s.comune));
+        w.txtPostaElettronica->setText(QString::fromLatin1(s.email));
+        for (int i = 0; i < regole.size(); ++i) {
+            SCOPED_TRACE(i);
+            const LetturaRegola casella(regole[i].colonne, [&w](const QString& c) { return w.casellaDi(c); });
+            try {
+                EXPECT_EQ(regole[i].verifica(w, casella), i != s.rifiuta);
+            } catch (const RegolaNonDichiarata& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    }
+    platform::MessageBox::setHandler(script);
 }
 
 // Catches a save that misses one of the two rows or writes Null for an empty box.
@@ -329,6 +377,153 @@ INSTANTIATE_TEST_SUITE_P(
                        "<nessuna riga>",
                        "Tel=0611111|Email=",
                        ""}),
+    CaseName());
+
+// What happens while a box of the Salva is on screen.
+enum class Intanto {
+    Niente,
+    Libera,   // the other connection lets the file go
+    Blocca,   // another connection takes the file for a long write: the next pass cannot store
+};
+
+struct BoxPasso {
+    const char* testo;
+    int risposta;
+    Intanto intanto;
+};
+
+// One Salva of a new telephone that meets another workstation: what it stored first, whether it
+// holds the file when the Salva begins, the boxes and their answers.
+struct CasoPassoSede {
+    const char* name;
+    std::vector<const char*> altrove;   // stored first by another workstation (a second process)
+    bool lettura;                       // another connection reads the file when the Salva begins
+    std::vector<BoxPasso> boxes;        // all titled "Accesso concorrente"
+    bool salvata;                       // the telephone stored in both rows (and the Salva's answer)
+    const char* altrui;                 // a column that holds the other workstation's value ('0633333') afterwards, in both rows
+    bool aperta;                        // the window is still open
+};
+void PrintTo(const CasoPassoSede& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SedeLegPassi : public SedeLegTest, public ::testing::WithParamInterface<CasoPassoSede> {
+protected:
+    QString sito() { return riga(QStringLiteral("SELECT * FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1")); }
+    QString componente() { return riga(QStringLiteral("SELECT * FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")); }
+    // The row with those columns holding those values.
+    static QString con(const QString& rigaIntera, const QList<std::pair<QString, QString>>& valori)
+    {
+        QStringList parti = rigaIntera.split(QLatin1Char('|'));
+        for (QString& parte : parti) {
+            for (const auto& [colonna, valore] : valori) {
+                if (parte.startsWith(colonna + QLatin1Char('=')))
+                    parte = colonna + QLatin1Char('=') + valore;
+            }
+        }
+        return parti.join(QLatin1Char('|'));
+    }
+};
+
+// Catches a refused commit whose Riprova stores one row and not the other or whose Annulla leaves
+// either changed, a retry after the question's yes that asks again or writes back what the other
+// workstation stored meanwhile, a seat put back without the columns the window does not show
+// (its prefixes and basin came back Null), and a window that then counts as unchanged what is not
+// stored, or as changed what is.
+TEST_P(SedeLegPassi, EveryRowHoldsTheChangeOrNoneDoes)
+{
+    const CasoPassoSede& caso = GetParam();
+    // The seat's name as the window stores it, and columns that no box shows, in both rows.
+    esegui(QStringLiteral("UPDATE CorsiSediInteressate SET Denominazione = 'OPERATORE UNO', CodBacino = 7, Pref = '06', "
+                          "PrefFax = '07', DataAccreditamento = '01/02/2003' WHERE NumDoma = 5 AND SedeInteressata = 1"));
+    esegui(QStringLiteral("UPDATE CorsiCompo SET Denominazione = 'OPERATORE UNO', CodBacino = 8, Pref = '016', "
+                          "PrefFax = '017', SU_Data = '07/08/2009' WHERE Componente = 1"));
+    const QString sitoPrima = sito();
+    const QString componentePrima = componente();
+    FrmSedeLeg w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    if (!caso.altrove.empty()) {
+        QStringList sql;
+        for (const char* s : caso.altrove)
+            sql << QString::fromUtf8(s);
+        ASSERT_TRUE(otherWorkstation(gDatabase, sql));
+    }
+    std::unique_ptr<SecondConnection> altra;
+    if (caso.lettura) {
+        altra = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Reading);
+        ASSERT_TRUE(altra->held()) << qPrintable(altra->error());
+    }
+    ShortStoreWait breve(DE().CorsiDB);
+    for (const BoxPasso& b : caso.boxes) {
+        boxes->expect(QString::fromUtf8(b.testo), b.risposta, QStringLiteral("Accesso concorrente"));
+        if (b.intanto == Intanto::Libera)
+            boxes->whenShown([&altra] { altra->release(); });
+        if (b.intanto == Intanto::Blocca) {
+            boxes->whenShown([&altra] {
+                altra = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+                ASSERT_TRUE(altra->held()) << qPrintable(altra->error());
+            });
+        }
+    }
+    EXPECT_EQ(w.VerificaSalvaSedeLegale(), caso.salvata);
+    EXPECT_EQ(boxes->pending(), 0);
+    // Every column of both rows as before, but the telephone stored here and what the other
+    // workstation stored.
+    QList<std::pair<QString, QString>> attesi;
+    if (caso.salvata)
+        attesi.append({QStringLiteral("Tel"), QStringLiteral("0699999")});
+    if (caso.altrui)
+        attesi.append({QString::fromLatin1(caso.altrui), QStringLiteral("0633333")});
+    EXPECT_EQ(sito().toStdString(), con(sitoPrima, attesi).toStdString());
+    EXPECT_EQ(componente().toStdString(), con(componentePrima, attesi).toStdString());
+    // The window shows the telephone (stored, or the user's edit kept) and counts it as changed
+    // only while it is not stored.
+    EXPECT_EQ(w.txtTel->text(), "0699999");
+    EXPECT_EQ(w.SedeLegaleNonModificata(), caso.salvata);
+    EXPECT_EQ(chiusa.count(), caso.aperta ? 0 : 1);
+}
+
+constexpr const char* kRiprova = "Scegliere riprova";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, SedeLegPassi,
+    ::testing::Values(
+        CasoPassoSede{"CommitRefusedRetry", {}, true, {{kRiprova, Msg::Retry, Intanto::Libera}}, true, nullptr, true},
+        // Cancel closes the window, as it always did; nothing is stored.
+        CasoPassoSede{"CommitRefusedCancel", {}, true, {{kRiprova, Msg::Cancel, Intanto::Libera}}, false, nullptr, false},
+        CasoPassoSede{"RetryAfterYes",
+                      {"UPDATE CorsiSediInteressate SET Tel = '0655555', Fax = '0633333' WHERE NumDoma = 5 AND SedeInteressata = 1",
+                       "UPDATE CorsiCompo SET Tel = '0655555', Fax = '0633333' WHERE Componente = 1"},
+                      false,
+                      {{kChangedElsewhere, Msg::Yes, Intanto::Blocca}, {kRiprova, Msg::Retry, Intanto::Libera}},
+                      true,
+                      "Fax",
+                      true},
+        CasoPassoSede{"SiteRowPutBack",
+                      {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                      false,
+                      {{"Reinserire il record?", Msg::Yes, Intanto::Niente}, {"Sede Legale reinserita.", Msg::Ok, Intanto::Niente}},
+                      true,
+                      nullptr,
+                      true},
+        CasoPassoSede{"ComponentPutBack",
+                      {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+                      false,
+                      {{"Reinserire il record?", Msg::Yes, Intanto::Niente}, {"Sede Legale reinserita.", Msg::Ok, Intanto::Niente}},
+                      true,
+                      nullptr,
+                      true},
+        // One question for the two rows.
+        CasoPassoSede{"BothRowsPutBack",
+                      {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1",
+                       "DELETE FROM CorsiCompo WHERE Componente = 1"},
+                      false,
+                      {{"Reinserire il record?", Msg::Yes, Intanto::Niente}, {"Sede Legale reinserita.", Msg::Ok, Intanto::Niente}},
+                      true,
+                      nullptr,
+                      true}),
     CaseName());
 
 // One Salva stores the application's site row and the registry's component, in one transaction

@@ -1,0 +1,102 @@
+#include "application/ArchivioSedeLegale.h"
+
+#include "application/RegoleSedeLegale.h"
+#include "platform/RowUpdate.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <algorithm>
+
+namespace ArchivioSedeLegale {
+
+namespace {
+
+const QString kVista = QStringLiteral("QryDomandeSedLeg");
+const QString kSito = QStringLiteral("CorsiSediInteressate");
+const QString kComponente = QStringLiteral("CorsiCompo");
+
+// How the one question of a Salva names its two rows.
+const RigheSalvate kRigheSede{QStringLiteral("nella sede legale della domanda e in quella dell'anagrafe dell'operatore"),
+                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
+
+const QStringList& chiaviSito()
+{
+    static const QStringList chiavi{QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")};
+    return chiavi;
+}
+
+QVariantList valoriSito(const Sede& sede)
+{
+    return {sede.numDoma, sede.sedeInteressata};
+}
+
+const QStringList& chiaviComponente()
+{
+    static const QStringList chiavi{QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente")};
+    return chiavi;
+}
+
+QVariantList valoriComponente(const Sede& sede)
+{
+    return {sede.grupOpe, sede.operatore, sede.sedeInteressata};
+}
+
+} // namespace
+
+Lettura Leggi(platform::Database& db, const Sede& sede)
+{
+    // One state of the file for the three: what the window shows is what its store matches.
+    platform::Database::ReadTransaction lettura(db);
+    Lettura letta;
+    letta.mostrata = LeggiCopia(db, kVista, chiaviSito(), valoriSito(sede));
+    letta.sito = LeggiCopia(db, kSito, chiaviSito(), valoriSito(sede));
+    letta.componente = LeggiCopia(db, kComponente, chiaviComponente(), valoriComponente(sede));
+    return letta;
+}
+
+Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const Valori& valori)
+{
+    const ColonneLegate& legate = RegoleSedeLegale::Gruppi();
+    // The site row holds the operator too; in the component those columns are the key.
+    Valori conOperatore{{QStringLiteral("GrupOpe"), sede.grupOpe}, {QStringLiteral("Operatore"), sede.operatore}};
+    conOperatore += valori;
+    RigaDaAggiornare sito = RigaDallaCopia(kSito, chiaviSito(), valoriSito(sede), letta.sito, conOperatore, legate);
+
+    QList<platform::ColumnEdit> modifiche;
+    for (const platform::ColumnEdit& c : sito.colonne) {
+        if (std::any_of(valori.cbegin(), valori.cend(),
+                        [&c](const auto& v) { return v.first.compare(c.column, Qt::CaseInsensitive) == 0; }))
+            modifiche << c;
+    }
+    RigaDaAggiornare componente;
+    componente.tabella = kComponente;
+    componente.chiavi = chiaviComponente();
+    componente.valoriChiave = valoriComponente(sede);
+    componente.colonne = ModificheCopia(modifiche, letta.componente, legate);
+    componente.legate = legate;
+    componente.intera = letta.componente;
+    // Not in the registry when the window read the seat: put back, it holds the seat as the
+    // window read it in the site row, with the changes.
+    if (componente.intera.isEmpty()) {
+        for (const auto& v : valori)
+            componente.intera.insert(v.first.toLower(), letta.sito.value(v.first.toLower()));
+    }
+
+    Salvataggio salvataggio;
+    salvataggio.righe = {sito, componente};
+    salvataggio.nomi = kRigheSede;
+    return salvataggio;
+}
+
+bool SitoPresente(platform::Database& db, const Sede& sede)
+{
+    return platform::rowExists(db, kSito, chiaviSito(), valoriSito(sede));
+}
+
+bool ComponentePresente(platform::Database& db, const Sede& sede)
+{
+    return platform::rowExists(db, kComponente, chiaviComponente(), valoriComponente(sede));
+}
+
+} // namespace ArchivioSedeLegale

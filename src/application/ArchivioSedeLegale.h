@@ -1,0 +1,57 @@
+#pragma once
+
+// The rows of an application's legal seat (FrmSedeLeg): the application's site row
+// (CorsiSediInteressate) and the registry's component of the operator (CorsiCompo), from which
+// later applications copy their sites. The window reads them together (its snapshot) and one
+// Salva stores the seat's columns into both, each row against what the window read of it. Every
+// value is bound; errors of the database are thrown as Errore.
+
+#include "core/AccessoConcorrente.h"
+#include "platform/Database.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+namespace ArchivioSedeLegale {
+
+// The legal seat of an application: the key of its site row and, with the operator, of the
+// registry's component, whose number is the seat's.
+struct Sede {
+    qint32 numDoma = 0;
+    QString grupOpe;
+    qint32 operatore = 0;
+    qint32 sedeInteressata = 0;
+};
+
+// The seat as the window read it, in one read transaction: the application's row of
+// QryDomandeSedLeg, which it shows, and the two rows whole, every column, shown or not
+// (LeggiCopia). A row that is not stored is empty. The window keeps it until a store commits or
+// it reads the seat again: every store is computed against it.
+struct Lettura {
+    CopiaLetta mostrata;
+    CopiaLetta sito;
+    CopiaLetta componente;
+};
+Lettura Leggi(platform::Database& db, const Sede& sede);
+
+// The seat's own columns, with the values the window stores now; both rows take them.
+using Valori = QList<std::pair<QString, QVariant>>;
+
+// The rows of a Salva, in the order of Salvataggio::righe.
+enum Riga : qsizetype { Sito, Componente };
+
+// One Salva of the seat: the site row (with the operator's group and number), then the
+// component, which takes the columns the window changed in the site row, matched on what the
+// window read of the component; the groups of the rules (RegoleSedeLegale) in both; the question
+// names both rows. A row put back is the row as read with the window's changes, every column; a
+// component that the window did not find in the registry is put back as the seat it showed.
+Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const Valori& valori);
+
+// Whether the site row, respectively the component, is stored.
+bool SitoPresente(platform::Database& db, const Sede& sede);
+bool ComponentePresente(platform::Database& db, const Sede& sede);
+
+} // namespace ArchivioSedeLegale

@@ -1,0 +1,193 @@
+// The rows of the legal seat without its window: the seat read together, and one Salva of the
+// application's site row and the registry's component against that snapshot.
+
+#include "AmbienteSezione1.h"
+
+#include "application/ArchivioSedeLegale.h"
+#include "core/AccessoConcorrente.h"
+#include "core/Campi.h"
+#include "platform/MessageBox.h"
+
+#include "support/OtherWorkstation.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ArchivioSedeLegale::Sede;
+namespace Msg = platform::Msg;
+
+const char* const kSito = "SELECT * FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1";
+const char* const kComponente = "SELECT * FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 1";
+
+class ArchivioSedeLegaleTest : public AmbienteSezione1 {
+protected:
+    void SetUp() override
+    {
+        AmbienteSezione1::SetUp();
+        // Both rows hold columns that no window of the seat shows.
+        esegui(QStringLiteral("UPDATE CorsiSediInteressate SET CodBacino = 7, Pref = '06', PrefFax = '07', "
+                              "DataAccreditamento = '01/02/2003', MA_nCert = 'MA1' WHERE NumDoma = 5 AND SedeInteressata = 1"));
+        esegui(QStringLiteral("UPDATE CorsiCompo SET CodBacino = 8, Pref = '016', PrefFax = '017', "
+                              "DataAccreditamento = '04/05/2006', SU_Data = '07/08/2009' WHERE Componente = 1"));
+    }
+
+    // The seat's columns as a window shows what it read, with the telephone typed over them.
+    static ArchivioSedeLegale::Valori valori(const ArchivioSedeLegale::Lettura& letta, const QString& tel)
+    {
+        ArchivioSedeLegale::Valori v;
+        for (const char* colonna : {"Denominazione", "TipoCompo", "CodComune", "Cap", "Indirizzo", "Tel", "Fax",
+                                    "StatoEstero", "CittaEstero", "Riferimento", "Email"}) {
+            const QString nome = QString::fromLatin1(colonna);
+            v.append({nome, nome == QLatin1String("Tel") ? tel : TestoCampo(letta.sito.value(nome.toLower()))});
+        }
+        return v;
+    }
+
+    static QString conTelefono(QString rigaIntera, const QString& prima, const QString& dopo)
+    {
+        return rigaIntera.replace(QStringLiteral("|Tel=") + prima + QLatin1Char('|'), QStringLiteral("|Tel=") + dopo + QLatin1Char('|'));
+    }
+
+    Sede sede{5, QStringLiteral("A"), 12, 1};
+    int mostrata = 0;
+    MostraSalvato mostra = [this] { ++mostrata; };
+};
+
+// Catches a snapshot that leaves out the columns no box shows, reads the component by the wrong
+// key, or loses the names of the shown query's joined columns (the operator's name, the
+// municipality's) that the window shows.
+TEST_F(ArchivioSedeLegaleTest, ReadsTheSeatAndItsRowsWhole)
+{
+    ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+    EXPECT_EQ(letta.mostrata.value(QStringLiteral("corsioper.denominazione")).toString(), "OPERATORE UNO");
+    EXPECT_EQ(letta.mostrata.value(QStringLiteral("qrycomuniprov.denominazione")).toString(), "ALBA");
+    EXPECT_EQ(letta.mostrata.value(QStringLiteral("componente")).toInt(), 1);
+    EXPECT_EQ(letta.sito.value(QStringLiteral("codbacino")).toInt(), 7);
+    EXPECT_EQ(letta.sito.value(QStringLiteral("preffax")).toString(), "07");
+    EXPECT_EQ(letta.componente.value(QStringLiteral("su_data")).toString(), "07/08/2009");
+    EXPECT_EQ(letta.componente.value(QStringLiteral("pref")).toString(), "016");
+
+    esegui(QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"));
+    letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+    EXPECT_TRUE(letta.componente.isEmpty());
+    EXPECT_TRUE(letta.mostrata.value(QStringLiteral("componente")).isNull());
+    EXPECT_FALSE(letta.sito.isEmpty());
+
+    esegui(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE SedeInteressata = 1"));
+    letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+    EXPECT_TRUE(letta.mostrata.isEmpty());
+    EXPECT_TRUE(letta.sito.isEmpty());
+}
+
+// Catches a component written from the whole seat: its own values of data the user did not
+// change (a fax, a contact person other than the application's) overwritten with the
+// application's.
+TEST_F(ArchivioSedeLegaleTest, TheComponentTakesOnlyWhatTheWindowChanged)
+{
+    esegui(QStringLiteral("UPDATE CorsiCompo SET Fax = '0644444', Riferimento = 'SIG. BIANCHI' WHERE Componente = 1"));
+    const QString sitoPrima = riga(QString::fromLatin1(kSito));
+    const QString componentePrima = riga(QString::fromLatin1(kComponente));
+    const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+    const Salvataggio s = ArchivioSedeLegale::DaSalvare(sede, letta, valori(letta, QStringLiteral("0699999")));
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
+    EXPECT_EQ(riga(QString::fromLatin1(kSito)), conTelefono(sitoPrima, QStringLiteral("0611111"), QStringLiteral("0699999")));
+    EXPECT_EQ(riga(QString::fromLatin1(kComponente)),
+              conTelefono(componentePrima, QStringLiteral("0611111"), QStringLiteral("0699999")));
+    EXPECT_EQ(mostrata, 1);
+}
+
+struct CasoReinserimento {
+    const char* name;
+    std::vector<const char*> cancellate;   // deleted at another workstation after the read
+};
+void PrintTo(const CasoReinserimento& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ArchivioSedeReinserita : public ArchivioSedeLegaleTest, public ::testing::WithParamInterface<CasoReinserimento> {};
+
+// Catches a row put back with only its key and the columns the window stores: the columns it
+// does not show (the prefixes, the basin, the accreditation) came back Null.
+TEST_P(ArchivioSedeReinserita, EveryColumnAsReadWithTheChange)
+{
+    const QString sitoPrima = riga(QString::fromLatin1(kSito));
+    const QString componentePrima = riga(QString::fromLatin1(kComponente));
+    const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+    Salvataggio s = ArchivioSedeLegale::DaSalvare(sede, letta, valori(letta, QStringLiteral("0699999")));
+    QList<qsizetype> assenti;
+    s.assente = [&assenti](qsizetype i) {
+        assenti << i;
+        return RigaAssente::Reinserisci;
+    };
+    for (const char* sql : GetParam().cancellate)
+        esegui(QString::fromLatin1(sql));
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
+    EXPECT_EQ(assenti.size(), qsizetype(GetParam().cancellate.size()));
+    EXPECT_EQ(riga(QString::fromLatin1(kSito)), conTelefono(sitoPrima, QStringLiteral("0611111"), QStringLiteral("0699999")));
+    EXPECT_EQ(riga(QString::fromLatin1(kComponente)),
+              conTelefono(componentePrima, QStringLiteral("0611111"), QStringLiteral("0699999")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Righe, ArchivioSedeReinserita,
+    ::testing::Values(
+        CasoReinserimento{"Sito", {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"}},
+        CasoReinserimento{"Componente", {"DELETE FROM CorsiCompo WHERE Componente = 1"}},
+        CasoReinserimento{"Entrambe",
+                          {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1",
+                           "DELETE FROM CorsiCompo WHERE Componente = 1"}}),
+    CaseName());
+
+// Catches a component that the registry had lost when the window read the seat put back with its
+// key and the changed telephone alone, instead of the seat the window showed.
+TEST_F(ArchivioSedeLegaleTest, AComponentNeverReadIsPutBackAsTheSeatShown)
+{
+    esegui(QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"));
+    const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+    Salvataggio s = ArchivioSedeLegale::DaSalvare(sede, letta, valori(letta, QStringLiteral("0699999")));
+    s.assente = [](qsizetype i) { return i == ArchivioSedeLegale::Componente ? RigaAssente::Reinserisci : RigaAssente::Fine; };
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoCompo, Denominazione, CodComune, Cap, Indirizzo, Tel, Fax, Email, CodBacino "
+                                  "FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")),
+              "TipoCompo=SL|Denominazione=OPERATORE UNO SEDE LEGALE|CodComune=001001|Cap=00100|Indirizzo=VIA ROMA 1|"
+              "Tel=0699999|Fax=0622222|Email=<null>|CodBacino=<null>");
+}
+
+// Catches a C.A.P. stored without a question beside a municipality that another workstation
+// emptied meanwhile, in either row: the C.A.P. and the municipality are read together by the
+// check, and are stored whole from one side.
+TEST_F(ArchivioSedeLegaleTest, TheCapIsMatchedWithItsMunicipalityInBothRows)
+{
+    const std::pair<const char*, const char*> righe[] = {
+        {"CorsiSediInteressate", "NumDoma = 5 AND SedeInteressata = 1"},
+        {"CorsiCompo", "GrupOpe = 'A' AND Operatore = 12 AND Componente = 1"},
+    };
+    for (const auto& [tabella, dove] : righe) {
+        SCOPED_TRACE(tabella);
+        const QString sitoPrima = riga(QString::fromLatin1(kSito));
+        const QString componentePrima = riga(QString::fromLatin1(kComponente));
+        const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+        ArchivioSedeLegale::Valori v = valori(letta, QStringLiteral("0611111"));
+        for (auto& [colonna, valore] : v) {
+            if (colonna == QLatin1String("Cap"))
+                valore = QStringLiteral("12345");
+        }
+        const Salvataggio s = ArchivioSedeLegale::DaSalvare(sede, letta, v);
+        esegui(QStringLiteral("UPDATE %1 SET CodComune = NULL WHERE %2").arg(QString::fromLatin1(tabella), QString::fromLatin1(dove)));
+        const QString sitoAltrove = riga(QString::fromLatin1(kSito));
+        const QString componenteAltrove = riga(QString::fromLatin1(kComponente));
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"));
+        EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Ricaricato);
+        EXPECT_EQ(riga(QString::fromLatin1(kSito)), sitoAltrove);
+        EXPECT_EQ(riga(QString::fromLatin1(kComponente)), componenteAltrove);
+        EXPECT_EQ(boxes->pending(), 0);
+        esegui(QStringLiteral("UPDATE %1 SET CodComune = '001001' WHERE %2").arg(QString::fromLatin1(tabella), QString::fromLatin1(dove)));
+        EXPECT_EQ(riga(QString::fromLatin1(kSito)), sitoPrima);
+        EXPECT_EQ(riga(QString::fromLatin1(kComponente)), componentePrima);
+    }
+}
+
+} // namespace
