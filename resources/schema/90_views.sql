@@ -188,7 +188,8 @@ LEFT JOIN CorsiOper ON CorsiOper.GrupOpe = CorsiOperAtt.GrupOpe
 ORDER BY CorsiOperAtt.rowid;
 
 -- The application's own components paired with each occasional site they use; Prov is the
--- province of the component's municipality.
+-- province of the component's municipality. An own site has a code below 1000, the program's
+-- PrimaSedeOccasionale (src/core/SedeOccasionale.h); the schema test holds every such number to it.
 CREATE VIEW QryCompoResp AS
 SELECT S.SedeInteressata     AS SedeInteressata,
        S.Denominazione       AS "CorsiSediInteressate.Denominazione",
@@ -242,7 +243,8 @@ ORDER BY CorsiProp.NumDoma, CorsiProp.GrupOpe, CorsiProp.Operatore, CorsiProp.Se
 -- columns are then Null). CompoResp is the responsible component of the site's courses (Null for
 -- an own site; the lowest code when the courses of an occasional site name several). Componente
 -- and CorsiCompo.Denominazione are the registry component of the site: the site itself for an
--- own site, the responsible component for an occasional site.
+-- own site (a code below PrimaSedeOccasionale, as in QryCompoResp), the responsible component for
+-- an occasional site.
 CREATE VIEW QrySediIntCorsi AS
 SELECT K.NumDoma                   AS NumDoma,
        K.GrupOpe                   AS GrupOpe,

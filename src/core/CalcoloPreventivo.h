@@ -141,7 +141,7 @@ Ingressi IngressiMemorizzati(const RigaMemorizzata& riga);
 // The columns of a course row that the card shows only with a value: the title and the expected
 // pupils, the sheet's hours, percentages and total duration, the delegation's two texts. The card
 // does not open a course that holds one of them as Null (it offers to delete it), and the
-// completeness check's advice for such a course says so; both read this one list.
+// completeness check refuses such a course with advice that says so; both read this one list.
 const QStringList& ColonneSoloConValore();
 // Those that the stored course holds as Null, in the order of ColonneSoloConValore().
 QStringList ColonneSenzaValore(const RigaMemorizzata& riga);

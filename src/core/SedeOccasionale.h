@@ -2,7 +2,8 @@
 
 // The kind of a site of an application, by its code: the operator's own components (its legal seat
 // and its sites) have codes below 1000, the occasional sites from 1000 up. The course card, the
-// check of a stored course and the sites' screens tell an occasional site by this one rule.
+// check of a stored course and the sites' screens tell an occasional site by this one rule; the
+// schema's views write its boundary as a number, which the schema test holds to this one.
 
 #include <QStringView>
 #include <QtGlobal>

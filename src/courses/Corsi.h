@@ -238,8 +238,12 @@ public:
     QString RecuperaAnnoComparto(int codSetto, int codComp);
 
     // --- Check and commands (CorsiComandi.cpp) ---
-    // salvare: the card is to be stored even without a change (corsoMostratoPresente).
-    bool VerifCorso(bool salvare = false);
+    // What the card does once it has told that another workstation deleted the unchanged course it
+    // shows: show the site afresh, or close when the user was leaving it (Esci).
+    enum class DopoCancellato { MostraSede, Chiudi };
+    // salvare: the card is to be stored even without a change; dopo: as above
+    // (corsoMostratoPresente).
+    bool VerifCorso(bool salvare = false, DopoCancellato dopo = DopoCancellato::MostraSede);
     // The check's outcome in front of the card (premessa before the rule's message), with its tab
     // in front and the focus in the box it names.
     void mostraEsito(const VerificaCorso::Esito& esito, const QString& premessa = QString());
@@ -386,9 +390,9 @@ private:
     // deleted it, and its partner and sub-item rows with it, since the card read it. That is told
     // before anything else; a card with changes, or one to be stored (salvare), may then be stored
     // as a new course (with Yes the card holds a new course from here on, checked as one).
-    // Otherwise the card shows the site afresh, or closes when the site went too, and the step
-    // ends: false.
-    bool corsoMostratoPresente(bool salvare = false);
+    // Otherwise the card shows the site afresh (an unchanged card does what dopo says), or closes
+    // when the site went too, and the step ends: false.
+    bool corsoMostratoPresente(bool salvare = false, DopoCancellato dopo = DopoCancellato::MostraSede);
     // The store's question for a course deleted at another workstation: true to store the card's
     // values as a new course.
     bool salvareComeNuovoCorso();
@@ -402,8 +406,9 @@ private:
     // another workstation deleted it (corsoCancellatoAltrove).
     bool mostraCorsoRaggiunto();
     // The course the card showed or was to show was deleted at another workstation: the user is
-    // told, and the card shows the site afresh (sedeCancellataAltrove first).
-    void corsoCancellatoAltrove(const QString& corso);
+    // told, and the card shows the site afresh or closes, as dopo says (sedeCancellataAltrove
+    // first).
+    void corsoCancellatoAltrove(const QString& corso, DopoCancellato dopo = DopoCancellato::MostraSede);
     // Whether the site or the whole application was deleted at another workstation; when it was,
     // the card closes with its notice (chiudiSedeCancellata).
     bool sedeCancellataAltrove();

@@ -29,7 +29,7 @@ namespace Msg = platform::Msg;
 
 const QString kTitoloCorsi = QStringLiteral("Corsi proposti");
 
-bool Corsi::corsoMostratoPresente(bool salvare)
+bool Corsi::corsoMostratoPresente(bool salvare, DopoCancellato dopo)
 {
     if (gDomandaStampata || mNessunCorso || mNuovoCorso)
         return true;
@@ -40,7 +40,7 @@ bool Corsi::corsoMostratoPresente(bool salvare)
     if (presente)
         return true;
     if (!salvare && CorsoNonModificato()) {
-        corsoCancellatoAltrove(corso);
+        corsoCancellatoAltrove(corso, dopo);
         return false;
     }
     platform::Busy::clear();
@@ -65,10 +65,10 @@ bool Corsi::salvareComeNuovoCorso()
         == Msg::Yes;
 }
 
-bool Corsi::VerifCorso(bool salvare)
+bool Corsi::VerifCorso(bool salvare, DopoCancellato dopo)
 {
     const bool eraNuovo = mNuovoCorso;
-    if (!corsoMostratoPresente(salvare))
+    if (!corsoMostratoPresente(salvare, dopo))
         return false;
     bool esito = true;
     AnomaliaCorso(QStringLiteral("VerifCorso"), [this, &esito] {
@@ -257,7 +257,8 @@ void Corsi::cmdEsci_Click()
     }
     mVerificaCompleta = true;
     if (CorsoNonModificato()) {
-        if (VerifCorso())
+        // A course deleted elsewhere leaves nothing to check: once told, the card closes all the same.
+        if (VerifCorso(false, DopoCancellato::Chiudi))
             accept();
         return;
     }

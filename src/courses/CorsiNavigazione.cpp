@@ -91,14 +91,17 @@ bool Corsi::mostraCorsoRaggiunto()
     return true;
 }
 
-void Corsi::corsoCancellatoAltrove(const QString& corso)
+void Corsi::corsoCancellatoAltrove(const QString& corso, DopoCancellato dopo)
 {
     platform::Busy::clear();
     if (sedeCancellataAltrove())
         return;
     MsgBox(QStringLiteral("Il corso ") + corso + QStringLiteral(" non è più presente: è stato cancellato da un'altra postazione."),
            Msg::Exclamation, QStringLiteral("Accesso concorrente"));
-    mostraSede();
+    if (dopo == DopoCancellato::Chiudi)
+        accept();
+    else
+        mostraSede();
 }
 
 bool Corsi::sedeCancellataAltrove()

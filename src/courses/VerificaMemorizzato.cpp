@@ -28,46 +28,32 @@ VerificaCorso::Contesto Contesto(platform::Database& db, const ArchivioCorsi::Se
     return c;
 }
 
-namespace {
-
-QSqlQuery rigaCorso(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso)
+std::optional<CorsoMemorizzato> LeggiCorso(platform::Database& db, const ArchivioCorsi::Sede& sede,
+                                           const QString& corso, const Scheda& s)
 {
-    return platform::selectRow(db, QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(),
-                               ArchivioCorsi::ChiaveCorso(sede, corso));
-}
-
-SchedaCorso schedaDi(platform::Database& db, const ArchivioCorsi::Sede& sede, const QSqlQuery& riga, const Scheda& s)
-{
-    return RigaCorso::SchedaDaRiga(Preventivo::RigaDi(riga), s.sede, ListeCorso::VociScheda(db, sede, s.sigProv));
-}
-
-} // namespace
-
-std::optional<SchedaCorso> SchedaMemorizzata(platform::Database& db, const ArchivioCorsi::Sede& sede,
-                                             const QString& corso, const Scheda& s)
-{
-    QSqlQuery q = rigaCorso(db, sede, corso);
+    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(),
+                                      ArchivioCorsi::ChiaveCorso(sede, corso));
     if (!q.next())
         return std::nullopt;
-    return schedaDi(db, sede, q, s);
+    CorsoMemorizzato letto{
+        RigaCorso::SchedaDaRiga(Preventivo::RigaDi(q), s.sede, ListeCorso::VociScheda(db, sede, s.sigProv)), {}};
+    const QSqlRecord campi = q.record();
+    for (int i = 0; i < campi.count(); ++i)
+        letto.riga.insert(campi.fieldName(i).toLower(), q.value(i));
+    return letto;
 }
 
 std::optional<Rifiuto> Verifica(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
                                 const Scheda& s)
 {
-    QSqlQuery q = rigaCorso(db, sede, corso);
-    if (!q.next())
+    const std::optional<CorsoMemorizzato> letto = LeggiCorso(db, sede, corso, s);
+    if (!letto)
         return std::nullopt;
-    const SchedaCorso scheda = schedaDi(db, sede, q, s);
     const std::optional<VerificaCorso::Esito> esito
-        = VerificaCorso::Verifica(scheda, Contesto(db, sede, corso, scheda, s.verificaCompleta));
+        = VerificaCorso::Verifica(letto->scheda, Contesto(db, sede, corso, letto->scheda, s.verificaCompleta));
     if (!esito)
         return std::nullopt;
-    Rifiuto r{*esito, {}};
-    const QSqlRecord campi = q.record();
-    for (int i = 0; i < campi.count(); ++i)
-        r.riga.insert(campi.fieldName(i).toLower(), q.value(i));
-    return r;
+    return Rifiuto{*esito, letto->riga};
 }
 
 } // namespace VerificaMemorizzato

@@ -39,14 +39,19 @@ struct Rifiuto {
     QHash<QString, QVariant> riga;
 };
 
-// The stored course as the card would show it on its site: its lists with the items that
-// ListeCorso::VociScheda gives, as the card's lists hold them. No value when the course is no
-// longer stored.
-std::optional<SchedaCorso> SchedaMemorizzata(platform::Database& db, const ArchivioCorsi::Sede& sede,
-                                             const QString& corso, const Scheda& scheda);
+// A stored course as the card would show it on its site (its lists with the items that
+// ListeCorso::VociScheda gives, as the card's lists hold them), and its row (CorsiProp), its
+// columns by name in lower case: the one reading that Verifica judges.
+struct CorsoMemorizzato {
+    SchedaCorso scheda;
+    QHash<QString, QVariant> riga;
+};
+// No value when the course is no longer stored.
+std::optional<CorsoMemorizzato> LeggiCorso(platform::Database& db, const ArchivioCorsi::Sede& sede,
+                                           const QString& corso, const Scheda& scheda);
 
-// The stored course judged by the card's check, as the card would show it (SchedaMemorizzata); no
-// value when it passes, or when the course is no longer stored.
+// The stored course judged by the card's check, as the card would show it (LeggiCorso); no value
+// when it passes, or when the course is no longer stored.
 std::optional<Rifiuto> Verifica(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
                                 const Scheda& scheda);
 

@@ -228,16 +228,23 @@ QString valeOppureVuoto(const QVariant& memorizzato, bool importo)
     return QStringLiteral("vale ") + (importo ? Preventivo::TestoImporto(memorizzato) : Numeri::TestoColonna(memorizzato));
 }
 
+// The course card does not open a course with no value where it shows only a value
+// (Preventivo::ColonneSoloConValore); it offers to delete that one instead.
+QString nonApribile(const QString& corso, const QString& colonna)
+{
+    return QStringLiteral("La Scheda Corso non può aprire ") + corso + QStringLiteral(" perché il campo ")
+           + EtichettaCampo(colonna)
+           + QStringLiteral(" è vuoto: aprendolo, la Scheda Corso propone di eliminarlo; eliminarlo e inserirlo di nuovo.");
+}
+
 // What the user can do about a course whose figures disagree: the course card works them out
-// again when it stores the course, but it does not open a course with no value where it shows
-// only a value (Preventivo::ColonneSoloConValore); it offers to delete that one instead.
+// again when it stores the course, if it can open it.
 QString consiglio(const Preventivo::RigaMemorizzata& riga)
 {
     const QStringList vuote = Preventivo::ColonneSenzaValore(riga);
     if (vuote.isEmpty())
         return QStringLiteral(": aprire il corso e salvarlo di nuovo.");
-    return QStringLiteral(". La Scheda Corso non può aprire il corso perché il campo ") + EtichettaCampo(vuote.first())
-           + QStringLiteral(" è vuoto: aprendolo, la Scheda Corso propone di eliminarlo; eliminarlo e inserirlo di nuovo.");
+    return QStringLiteral(". ") + nonApribile(QStringLiteral("il corso"), vuote.first());
 }
 
 QString discordanza(const QSqlQuery& corso, const Preventivo::RigaMemorizzata& riga, const Preventivo::Figure& figure,
@@ -264,7 +271,8 @@ QString discordanza(const QSqlQuery& corso, const Preventivo::RigaMemorizzata& r
 
 // Last, each course's figures (total duration, training hours, split) against those that its
 // stored inputs give with the course card's own rule: what is printed and sent must agree with
-// itself. The card's other rules are not run again here.
+// itself. A course whose figures agree is still refused when the card cannot open it: printed in
+// final form, it could be neither shown nor mended. The card's other rules are not run again here.
 QString regolaPreventivi()
 {
     QString esito;
@@ -284,6 +292,8 @@ QString regolaPreventivi()
             const QList<Preventivo::Discordanza> discordanze = Preventivo::Discordanze(figure, riga);
             if (!discordanze.isEmpty())
                 esito = discordanza(q, riga, figure, discordanze.first());
+            else if (const QStringList vuote = Preventivo::ColonneSenzaValore(riga); !vuote.isEmpty())
+                esito = nonApribile(QStringLiteral("il ") + NomeCorso(q), vuote.first()) + Fine;
         }
     });
     return esito;

@@ -3,10 +3,13 @@
 // kinds and column counts, the application row lines up with the operator row by position, the
 // views run and give the columns their readers use, and keys and column types behave as the
 // program expects.
+#include "core/SedeOccasionale.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -307,6 +310,32 @@ TEST_F(SchemaTest, EveryViewCanBeRead)
         ++views;
     }
     EXPECT_GT(views, 0);
+}
+
+// The views tell an occasional site by its code as SedeOccasionale does, but as a number written in
+// their SQL: a boundary changed on one side and not the other lists a site as the operator's own
+// in one place and as occasional in another. Every comparison of a site code with a number in
+// the views must draw PrimaSedeOccasionale's boundary; the views known to hold the rule must
+// still be found holding it, so that a rule reworded out of the search fails here too.
+TEST_F(SchemaTest, ViewsTellAnOccasionalSiteByTheProgramsBoundary)
+{
+    static const QRegularExpression comparison(QStringLiteral("\\bSedeInteressata\\s*(<=|>=|<|>)\\s*(\\d+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QSqlQuery list(db);
+    ASSERT_TRUE(list.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'view' ORDER BY name")));
+    QStringList holdingTheRule;
+    while (list.next()) {
+        const QString view = list.value(0).toString();
+        for (const QRegularExpressionMatch& m : comparison.globalMatch(list.value(1).toString())) {
+            const QString op = m.captured(1);
+            // The first code of an occasional site, whether the comparison is strict or not.
+            const qint64 first = m.captured(2).toLongLong() + (op == QLatin1String("<=") || op == QLatin1String(">") ? 1 : 0);
+            EXPECT_EQ(first, PrimaSedeOccasionale) << view.toStdString() << ": " << m.captured(0).toStdString();
+            holdingTheRule << view;
+        }
+    }
+    holdingTheRule.removeDuplicates();
+    EXPECT_EQ(holdingTheRule, (QStringList{QStringLiteral("QryCompoResp"), QStringLiteral("QrySediIntCorsi")}));
 }
 
 // The readers address view columns by these names (qualified ones included); a name that the

@@ -195,11 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"Confermi cancellazione corso?", Msg::Yes, "Corsi proposti"}, kNonPiu0002},
                        "0003:CORSO 0003",
                        "0003:CORSO 0003:S|0003"},
-        // Leaving the shown course, deleted elsewhere: nothing to store, the site afresh.
+        // Leaving the shown course, deleted elsewhere: nothing to store, the site afresh; Esci, once
+        // told, closes the card as it does on a course still stored.
         CasoCancellato{"NextFromTheShownCourseDeletedElsewhere", false, kCancella0001, Strada::Successivo, "",
                        {kNonPiu0001}, "0002:CORSO 0002", kSenza0001},
         CasoCancellato{"ExitFromTheShownCourseDeletedElsewhere", false, kCancella0001, Strada::Esci, "", {kNonPiu0001},
-                       "0002:CORSO 0002", kSenza0001},
+                       "", kSenza0001},
         CasoCancellato{"DuplicateTheShownCourseDeletedElsewhere", false, kCancella0001, Strada::Duplica, "",
                        {kNonPiu0001}, "0002:CORSO 0002", kSenza0001},
         CasoCancellato{"PrintTheShownCourseDeletedElsewhere", false, kCancella0001, Strada::Stampa, "", {kNonPiu0001},

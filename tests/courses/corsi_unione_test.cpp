@@ -276,10 +276,10 @@ TEST_P(LetturaComeLaScheda, TheStoredCourseReadsAsTheCardShowsIt)
     Corsi& c = apri(caso.sede);
     const SchedaCorso mostrata = c.LeggiScheda();
 
-    const std::optional<SchedaCorso> memorizzata = VerificaMemorizzato::SchedaMemorizzata(
+    const std::optional<VerificaMemorizzato::CorsoMemorizzato> memorizzato = VerificaMemorizzato::LeggiCorso(
         DE().CorsiDB, Corsi::sede(), QStringLiteral("0001"), {c.lblCompo->text(), RecuperaSigProv(gProv), false});
-    ASSERT_TRUE(memorizzata);
-    const SchedaCorso& letta = *memorizzata;
+    ASSERT_TRUE(memorizzato);
+    const SchedaCorso& letta = memorizzato->scheda;
     const std::pair<const char*, QString SchedaCorso::*> campi[] = {
         {"lblCompo", &SchedaCorso::lblCompo},         {"cmbCompoResp", &SchedaCorso::cmbCompoResp},
         {"cmbAsse", &SchedaCorso::cmbAsse},           {"cmbMisura", &SchedaCorso::cmbMisura},

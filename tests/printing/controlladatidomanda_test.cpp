@@ -2,6 +2,7 @@
 
 #include "AmbienteStampa.h"
 
+#include "core/CalcoloPreventivo.h"
 #include "core/Controlli.h"
 #include "main/PannelliAttesa.h"
 #include "platform/MessageBox.h"
@@ -206,14 +207,24 @@ QString nonApribile(const char* corsoESede, const char* testo, const char* campo
            + Fine;
 }
 
+// A course whose figures agree and that the card cannot open all the same.
+QString senzaValore(const char* corsoESede, const char* campoVuoto)
+{
+    return QStringLiteral("La Scheda Corso non può aprire il corso ") + QString::fromUtf8(corsoESede)
+           + QStringLiteral(" perché il campo ") + QString::fromUtf8(campoVuoto)
+           + QStringLiteral(" è vuoto: aprendolo, la Scheda Corso propone di eliminarlo; eliminarlo e inserirlo di nuovo.")
+           + Fine;
+}
+
 } // namespace
 
 // Each row catches a course whose stored figures disagree with its stored inputs passing the
 // check (its original would print one total beside a split of another, and the file would carry
-// the split), a message that does not name the site, the course and the figure, or a course that
-// agrees with itself refused for a Null or an empty percentage that the course card reads its way
-// (an empty box counts as 0; the rest of the split goes to b) only when all five percentages are
-// there and make 100). The courses of AmbienteStampa: 10,00 × 600 × 12 = 72.000,00, all to a).
+// the split), a message that does not name the site, the course and the figure, or a course's
+// figures judged unlike the course card for a Null or an empty percentage, which the card reads its
+// way (an empty box counts as 0; the rest of the split goes to b) only when all five percentages
+// are there and make 100): a Null percentage whose split agrees is refused only because the card
+// cannot open the course. The courses of AmbienteStampa: 10,00 × 600 × 12 = 72.000,00, all to a).
 TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
 {
     const QList<Caso> casi = {
@@ -259,7 +270,7 @@ TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
          {corso(1, "0001",
                 "ParamProgettazione = 0.01, Param70P = 50, Param71P = 50, Param74P = NULL, Param70 = 36000.01, "
                 "Param71 = 36000.01")},
-         QString()},
+         senzaValore("0001 della sede A 12 - 1", "PERCENTUALE DI INDIRETTI")},
         {"a percentage Null and the rest given to b) all the same",
          {corso(1, "0001",
                 "ParamProgettazione = 0.01, Param70P = 50, Param71P = 50, Param74P = NULL, Param70 = 36000.01, "
@@ -268,7 +279,8 @@ TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
                      "REALIZZAZIONE vale 36.000,00, mentre la ripartizione del totale complessivo spese del corso, "
                      "72.000,01, dà 36.000,01",
                      "PERCENTUALE DI INDIRETTI")},
-        {"no percentage at all: nothing split", {corso(2, "0001", "Param70P = NULL, Param70 = 0")}, QString()},
+        {"no percentage at all: nothing split", {corso(2, "0001", "Param70P = NULL, Param70 = 0")},
+         senzaValore("0001 della sede A 12 - 2", "PERCENTUALE DI PREPARAZIONE")},
         {"an earlier rule is shown first", {domanda("LegNome = ''"), corso(1, "0001", "TotOreIter = 700")},
          operatore("deve essere inserito il LEGALE RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE.")},
         {"another application's course is not read", {QStringLiteral("UPDATE CorsiProp SET TotOreIter = 1 WHERE NumDoma = 900")},
@@ -299,6 +311,60 @@ TEST(ControllaDatiDomanda, AdviceNamesTheFieldTheCardCannotShowEmpty)
         {"an empty title opens", {corso(1, "0001", "DesQualif = '', TotOreIter = 700")},
          figura("0001 della sede A 12 - 1", durata)},
     };
+
+    verifica(casi);
+}
+
+// Each row catches a course that the course card cannot open (a Null where it shows only a value:
+// each column of Preventivo::ColonneSoloConValore in turn) passing the check because its figures
+// agree, so that it is printed in final form and sent with no way left to mend it; or a message
+// that does not name the course and the field. The figures are brought in line where the Null
+// changes them; the total duration cannot agree when it is Null, and is refused as a figure with
+// the same advice.
+TEST(ControllaDatiDomanda, RefusesEveryCourseTheCardCannotOpen)
+{
+    const char* const corsoESede = "0002 della sede A 12 - 1";
+    struct Colonna {
+        const char* nome;
+        const char* assegnazioni;
+        QString atteso;
+    };
+    const QList<Colonna> colonne = {
+        {"DesQualif", "DesQualif = NULL", senzaValore(corsoESede, "DENOMINAZIONE DEL CORSO")},
+        {"NumAll", "NumAll = NULL", senzaValore(corsoESede, "NUMERO DI ALLIEVI PREVISTI")},
+        {"OreFF", "OreFF = NULL, TotOreIter = 0, ParamOre = 0, Param70 = 0",
+         senzaValore(corsoESede, "ORE DI IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA")},
+        {"OreStage", "OreStage = NULL", senzaValore(corsoESede, "ORE DI PROJECT WORK E FORMAZIONE D'IMPRESA")},
+        {"OreFI", "OreFI = NULL", senzaValore(corsoESede, "ORE DI AUTO APPRENDIMENTO")},
+        {"Param70P", "Param70P = NULL, Param70 = 0", senzaValore(corsoESede, "PERCENTUALE DI PREPARAZIONE")},
+        {"Param71P", "Param71P = NULL", senzaValore(corsoESede, "PERCENTUALE DI REALIZZAZIONE")},
+        {"Param72P", "Param72P = NULL", senzaValore(corsoESede, "PERCENTUALE DI DIFFUSIONE RISULTATI")},
+        {"Param73P", "Param73P = NULL", senzaValore(corsoESede, "PERCENTUALE DI DIREZIONE E CONTROLLO")},
+        {"Param74P", "Param74P = NULL", senzaValore(corsoESede, "PERCENTUALE DI INDIRETTI")},
+        {"TotOreIter", "TotOreIter = NULL",
+         nonApribile(corsoESede, "DURATA COMPLESSIVA ORE è vuoto, mentre le ore del corso sommano a 600",
+                     "DURATA COMPLESSIVA ORE")},
+        {"DelegaDescrizione", "DelegaDescrizione = NULL",
+         senzaValore(corsoESede, "DESCRIZIONE DETTAGLIATA DELL'ATTIVITÀ DELEGATA")},
+        {"DelegaMotivazioni", "DelegaMotivazioni = NULL", senzaValore(corsoESede, "MOTIVAZIONI DELLA DELEGA")},
+    };
+    QStringList nomi;
+    QList<Caso> casi = {
+        {"whole courses pass", {}, QString()},
+        {"an empty title and empty delegation texts open", {corso(1, "0002", "DesQualif = '', DelegaDescrizione = ''")},
+         QString()},
+        {"the first course the card cannot open, in the file's order",
+         {corso(2, "0001", "DesQualif = NULL"), corso(1, "0002", "NumAll = NULL")},
+         senzaValore(corsoESede, "NUMERO DI ALLIEVI PREVISTI")},
+        {"another application's course is not read",
+         {QStringLiteral("UPDATE CorsiProp SET DesQualif = NULL WHERE NumDoma = 900")}, QString()},
+    };
+    for (const Colonna& c : colonne) {
+        nomi << QString::fromLatin1(c.nome);
+        casi.append({c.nome, {corso(1, "0002", c.assegnazioni)}, c.atteso});
+    }
+    // A column that the card comes to show only with a value gets its row here.
+    EXPECT_EQ(nomi, Preventivo::ColonneSoloConValore());
 
     verifica(casi);
 }

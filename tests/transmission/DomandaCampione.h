@@ -41,9 +41,10 @@ public:
     static void esegui(const QString& sql, const QVariantList& valori = {}) { DE().CorsiDB.exec(sql, valori); }
 
     // The figures of the three courses (total duration, training hours, split) made to follow from
-    // their inputs, as the course card stores them, for the tests that need the completeness
-    // check to pass: it refuses a course whose figures disagree. The golden file is written from
-    // the rows as they stand before.
+    // their inputs, and the hours and delegation texts that the course card shows only with a value
+    // stored as it stores them (0, the empty text), for the tests that need the completeness check
+    // to pass: it refuses a course whose figures disagree or that the card cannot open. The golden
+    // file is written from the rows as they stand before.
     // - 1/0001: 12,50 × 400 × 12 + 150,00 × 600 × 14 = 1.320.000,00, split 80/20;
     // - 1/0002: 300 hours; 7,25 × 300 × 15 + 0,10 × 300 × 15 - 3,00 = 33.072,00, split 90/0/10;
     // - 1001/0001: 8,00 × 100 × 10 + 80,00 × 120 × 10 + 150,75 = 104.150,75, split 100.
@@ -51,10 +52,11 @@ public:
     {
         esegui(QStringLiteral("UPDATE CorsiProp SET ParamOre = 400, Param70 = 1056000, Param71 = 264000 "
                               "WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0001'"));
-        esegui(QStringLiteral("UPDATE CorsiProp SET TotOreIter = 300, Param70 = 29764.8, Param71 = 0, Param72 = 3307.2 "
+        esegui(QStringLiteral("UPDATE CorsiProp SET TotOreIter = 300, OreStage = 0, OreFI = 0, Param70 = 29764.8, "
+                              "Param71 = 0, Param72 = 3307.2, DelegaDescrizione = '', DelegaMotivazioni = '' "
                               "WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'"));
-        esegui(QStringLiteral("UPDATE CorsiProp SET ParamOre = 100, Param70 = 104150.75 "
-                              "WHERE NumDoma = 812 AND SedeInteressata = 1001 AND Corso = '0001'"));
+        esegui(QStringLiteral("UPDATE CorsiProp SET ParamOre = 100, Param70 = 104150.75, DelegaDescrizione = '', "
+                              "DelegaMotivazioni = '' WHERE NumDoma = 812 AND SedeInteressata = 1001 AND Corso = '0001'"));
     }
 
     // The name of the file these rows give, and its bytes as written by hand (created 2024-03-05,
