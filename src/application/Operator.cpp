@@ -2,6 +2,7 @@
 
 #include "application/Domande.h"
 #include "application/FrmSedeLeg.h"
+#include "application/RegoleOperatore.h"
 #include "application/TabComu.h"
 #include "application/TabNaz.h"
 #include "application/frmComposizioneATS.h"
@@ -29,7 +30,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,37 +56,6 @@ namespace {
 const QString kTitolo = QStringLiteral("Sezione 1 - Operatore");
 const QString kRegione = QStringLiteral("REGIONE ALBORIA");
 
-// The text a control writes: never a null QString, which would store Null instead of "".
-QString testo(const QLineEdit* c)
-{
-    const QString t = c->text();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
-QString testo(const QPlainTextEdit* c)
-{
-    const QString t = c->toPlainText();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
-QString testo(const QComboBox* c)
-{
-    const QString t = c->currentText();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
-// The text of a box of the check's rules, whatever its kind.
-QString testo(const QWidget* c)
-{
-    if (const auto* e = qobject_cast<const QLineEdit*>(c))
-        return testo(e);
-    if (const auto* t = qobject_cast<const QPlainTextEdit*>(c))
-        return testo(t);
-    if (const auto* l = qobject_cast<const QComboBox*>(c))
-        return testo(l);
-    return QStringLiteral("");
-}
-
 QString BoolSN(bool valore)
 {
     return valore ? QStringLiteral("S") : QStringLiteral("N");
@@ -102,7 +71,7 @@ bool selezionaVoce(QComboBox* lista, const QString& voce)
 
 QString codiceVoce(const QComboBox* lista)
 {
-    const QString t = testo(lista);
+    const QString t = TestoCasella(lista);
     if (t.isEmpty())
         return QStringLiteral("");
     return ElementoLista(t, QStringLiteral(" - "), 0);
@@ -617,18 +586,18 @@ bool Operator::daConservare(const QComboBox* lista) const
 // the ATS box.
 QStringList Operator::statoControlli() const
 {
-    QStringList stato{testo(txtDenomi), QString::number(cmbTOper->currentIndex()),
+    QStringList stato{TestoCasella(txtDenomi), QString::number(cmbTOper->currentIndex()),
                       QString::number(cmbCorrispondenza->currentIndex())};
     for (const QLineEdit* c : {txtLegNome, txtcomleg, txtProvLeg, txtGGLeg, txtMMLeg, txtAAAALeg, txtContABI, txtContCAB,
                                txtContCIN, txtDesBanca, txtContAge, txtIndirAge, txtNumCC, txtIntCC, txtContIBAN,
                                txtProvCC, txtCodCC, txtAnnCC})
-        stato << testo(c);
+        stato << TestoCasella(c);
     stato << QString::number(cmbAEco->currentIndex()) << BoolSN(ckATI->isChecked());
     for (const QLineEdit* c : {txtGGPrece, txtMMPrece, txtAAAAPrece})
-        stato << testo(c);
+        stato << TestoCasella(c);
     stato << QString::number(cmbDomProv->currentIndex());
     for (const QLineEdit* c : {txtDomPrece, txtDirettiva, txtAnnoDirettiva})
-        stato << testo(c);
+        stato << TestoCasella(c);
     return stato;
 }
 
@@ -714,168 +683,36 @@ bool Operator::richiedi(QWidget* casella, const QString& messaggio)
     return false;
 }
 
-// The check's rules in their order, each with the columns of the application row it reads
-// through the boxes that show them: the store's groups are made from these declarations
-// (gruppiDelleRegole), so that a merge with another workstation's change takes whole, from one
-// side, whatever a rule reads together.
-const QList<Operator::Regola>& Operator::regole()
-{
-    static const QList<Regola> tabella{
-        {{QStringLiteral("DenominazioneOp")},
-         [](Operator& w, const LetturaRegola& c) {
-             return w.richiedi(c(QStringLiteral("DenominazioneOp")), QStringLiteral("Inserire denominazione operatore"));
-         }},
-        {{QStringLiteral("Corrispondenza")},
-         [](Operator& w, const LetturaRegola& c) {
-             return w.richiedi(c(QStringLiteral("Corrispondenza")),
-                               QStringLiteral("Inserire il componente responsabile della corrispondenza"));
-         }},
-        {{QStringLiteral("LegNome")},
-         [](Operator& w, const LetturaRegola& c) {
-             return w.richiedi(c(QStringLiteral("LegNome")), QStringLiteral("Inserire il legale rappresentante"));
-         }},
-        // The birthplace and the province taken with it (from the list of municipalities, or none
-        // for a foreign state, whose province box is then disabled).
-        {{QStringLiteral("LegComNasc"), QStringLiteral("LegProvNasc")},
-         [](Operator& w, const LetturaRegola& c) {
-             QWidget* comune = c(QStringLiteral("LegComNasc"));
-             QWidget* provincia = c(QStringLiteral("LegProvNasc"));
-             if (!testo(comune).isEmpty() && provincia->isEnabled() && testo(provincia).isEmpty())
-                 return w.rifiuta(QStringLiteral("Inserire la provincia di nascita del legale rappresentante"),
-                                  QStringLiteral("Verifica Dati"), provincia, 0);
-             if (!testo(provincia).isEmpty() && testo(comune).isEmpty())
-                 return w.rifiuta(QStringLiteral("Inserire il comune di nascita del legale rappresentante"),
-                                  QStringLiteral("Verifica Dati"), comune, 0);
-             return true;
-         }},
-        // The chamber of commerce's data, all or none.
-        {{QStringLiteral("ProvCCIAA"), QStringLiteral("CodCCIAA"), QStringLiteral("AnnoCCIAA")},
-         [](Operator& w, const LetturaRegola& c) {
-             const int pieni = !testo(c(QStringLiteral("ProvCCIAA"))).isEmpty()
-                               + !testo(c(QStringLiteral("CodCCIAA"))).isEmpty()
-                               + !testo(c(QStringLiteral("AnnoCCIAA"))).isEmpty();
-             if (pieni != 0 && pieni != 3)
-                 return w.rifiuta(QStringLiteral("Inserire tutti i dati relativi alla CCIAA"),
-                                  QStringLiteral("Verifica dati"), c(QStringLiteral("ProvCCIAA")), 1);
-             return true;
-         }},
-        // The legal representative's birth date, checked as one date.
-        {{QStringLiteral("LegGGNasc"), QStringLiteral("LegMMNasc"), QStringLiteral("LegAAAANasc")},
-         [](Operator& w, const LetturaRegola& c) {
-             const QString nascita = testo(c(QStringLiteral("LegGGNasc"))) + QLatin1Char('-')
-                                     + testo(c(QStringLiteral("LegMMNasc"))) + QLatin1Char('-')
-                                     + testo(c(QStringLiteral("LegAAAANasc")));
-             if (nascita != QLatin1String("--") && !ControllaDataS(nascita, QStringLiteral("-")))
-                 return w.rifiuta(QStringLiteral("Data di nascita del legale\r\nrappresentante non valida"),
-                                  QStringLiteral("Verifica dati"), c(QStringLiteral("LegGGNasc")), 0);
-             return true;
-         }},
-        // The previous application's date, checked as one date.
-        {{QStringLiteral("GGPrece"), QStringLiteral("MMPrece"), QStringLiteral("AAAAPrece")},
-         [](Operator& w, const LetturaRegola& c) {
-             const QString gg = testo(c(QStringLiteral("GGPrece")));
-             const QString mm = testo(c(QStringLiteral("MMPrece")));
-             const QString aaaa = testo(c(QStringLiteral("AAAAPrece")));
-             if (gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa == QLatin1String("--"))
-                 return true;
-             if (!QDate(aaaa.toInt(), mm.toInt(), gg.toInt()).isValid())
-                 return w.rifiuta(QStringLiteral("Data domanda precedente non valida "), QStringLiteral("Verifica dati"),
-                                  c(QStringLiteral("GGPrece")), 1);
-             if (aaaa.toInt() <= 1900)
-                 return w.rifiuta(QStringLiteral("Data domanda precedente non valida: l'anno deve essere maggiore di 1900"),
-                                  QStringLiteral("Verifica dati"), c(QStringLiteral("AAAAPrece")), 1);
-             return true;
-         }},
-        // The previous application's seven data, all or none.
-        {{QStringLiteral("DomPrece"), QStringLiteral("GGPrece"), QStringLiteral("MMPrece"), QStringLiteral("AAAAPrece"),
-          QStringLiteral("DomProv"), QStringLiteral("Direttiva"), QStringLiteral("AnnoDirettiva")},
-         [](Operator& w, const LetturaRegola& c) {
-             int pieni = 0;
-             for (const char* colonna : {"DomPrece", "GGPrece", "MMPrece", "AAAAPrece", "DomProv", "Direttiva", "AnnoDirettiva"})
-                 pieni += !testo(c(QString::fromLatin1(colonna))).isEmpty();
-             if (pieni != 0 && pieni != 7)
-                 return w.rifiuta(QStringLiteral("Per i dati riguardanti l'eventuale domanda precedente è obbligatorio\r\n"
-                                                 "compilare tutti i campi o non compilarne nessuno."),
-                                  QStringLiteral("Verifica dati"), nullptr, -1);
-             return true;
-         }},
-        {{QStringLiteral("AnnoDirettiva")},
-         [](Operator& w, const LetturaRegola& c) {
-             const QString anno = testo(c(QStringLiteral("AnnoDirettiva")));
-             if (!anno.isEmpty() && anno.toInt() <= 1900)
-                 return w.rifiuta(QStringLiteral("Anno Gestione della Direttiva su cui è stata presentata la domanda "
-                                                 "precedente non valido: deve essere maggiore di 1900"),
-                                  QStringLiteral("Verifica dati"), c(QStringLiteral("AnnoDirettiva")), 1);
-             return true;
-         }},
-        // The association's box against its components, which are rows of another table (read
-        // when the user saves, not a column of this row).
-        {{QStringLiteral("ATIATS")},
-         [](Operator& w, const LetturaRegola& c) {
-             const bool ats = qobject_cast<QCheckBox*>(c(QStringLiteral("ATIATS")))->isChecked();
-             const qint16 componenti = w.ContaComponentiATS();
-             if (ats && componenti < 2) {
-                 MsgBox(QStringLiteral("La struttura della ATS non è completa."));
-                 w.SSTab1->setCurrentIndex(0);
-                 return false;
-             }
-             if (!ats && componenti > 0) {
-                 MsgBox(QStringLiteral("E' presente una struttura ATS senza che questa sia stata selezionata. "
-                                       "Rimuoverne le componenti o spuntare la casella relativa."));
-                 w.SSTab1->setCurrentIndex(0);
-                 return false;
-             }
-             return true;
-         }},
-    };
-    return tabella;
-}
-
-const ColonneLegate& Operator::gruppiDelleRegole()
-{
-    static const ColonneLegate gruppi = GruppiDelleRegole(regole());
-    return gruppi;
-}
-
 bool Operator::VerificaOperatore()
 {
-    return VerificaRegole(*this, regole(), [this](const QString& colonna) { return casellaDi(colonna); });
+    return VerificaRegole(*this, RegoleOperatore::Regole(), [this](const QString& colonna) { return casellaDi(colonna); });
 }
 
 // The box of section 1 that shows a column of the application row (none for the columns it
 // does not show).
 QWidget* Operator::casellaDi(const QString& colonna) const
 {
-    for (const auto& [nome, c] : caselleTesto()) {
-        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    const std::pair<const char*, QWidget*> altre[] = {
-        {"DenominazioneOp", txtDenomi}, {"TipoOper", cmbTOper},   {"Corrispondenza", cmbCorrispondenza},
-        {"AttEcono", cmbAEco},          {"ATIATS", ckATI},        {"GGPrece", txtGGPrece},
-        {"MMPrece", txtMMPrece},        {"AAAAPrece", txtAAAAPrece}, {"DomProv", cmbDomProv},
-        {"DomPrece", txtDomPrece},      {"Direttiva", txtDirettiva}, {"AnnoDirettiva", txtAnnoDirettiva},
-        {"ContIBAN", txtContIBAN},
-    };
-    for (const auto& [nome, c] : altre) {
-        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return nullptr;
+    return CasellaDi({{"DenominazioneOp", txtDenomi}, {"TipoOper", cmbTOper}, {"Corrispondenza", cmbCorrispondenza},
+                      {"LegNome", txtLegNome}, {"LegComNasc", txtcomleg}, {"LegProvNasc", txtProvLeg},
+                      {"LegGGNasc", txtGGLeg}, {"LegMMNasc", txtMMLeg}, {"LegAAAANasc", txtAAAALeg},
+                      {"ContABI", txtContABI}, {"ContCAB", txtContCAB}, {"ContCIN", txtContCIN},
+                      {"ContDesBanca", txtDesBanca}, {"ContAge", txtContAge}, {"ContIndirAge", txtIndirAge},
+                      {"ContNumCC", txtNumCC}, {"ContIntCC", txtIntCC}, {"ProvCCIAA", txtProvCC},
+                      {"CodCCIAA", txtCodCC}, {"AnnoCCIAA", txtAnnCC}, {"AttEcono", cmbAEco},
+                      {"ContIBAN", txtContIBAN}, {"ATIATS", ckATI}, {"GGPrece", txtGGPrece}, {"MMPrece", txtMMPrece},
+                      {"AAAAPrece", txtAAAAPrece}, {"DomProv", cmbDomProv}, {"DomPrece", txtDomPrece},
+                      {"Direttiva", txtDirettiva}, {"AnnoDirettiva", txtAnnoDirettiva}},
+                     colonna);
 }
 
-// The plain boxes of the operator block, with the columns they show, in the order of the store.
-QList<std::pair<const char*, QLineEdit*>> Operator::caselleTesto() const
-{
-    return {
-        {"LegNome", txtLegNome},       {"LegComNasc", txtcomleg},  {"LegProvNasc", txtProvLeg},
-        {"LegGGNasc", txtGGLeg},       {"LegMMNasc", txtMMLeg},    {"LegAAAANasc", txtAAAALeg},
-        {"ContABI", txtContABI},       {"ContCAB", txtContCAB},    {"ContCIN", txtContCIN},
-        {"ContDesBanca", txtDesBanca}, {"ContAge", txtContAge},    {"ContIndirAge", txtIndirAge},
-        {"ContNumCC", txtNumCC},       {"ContIntCC", txtIntCC},    {"ProvCCIAA", txtProvCC},
-        {"CodCCIAA", txtCodCC},        {"AnnoCCIAA", txtAnnCC},
-    };
-}
+namespace {
+
+// The columns of the operator block that plain boxes show, in the order of the store.
+constexpr const char* kColonneTesto[] = {
+    "LegNome", "LegComNasc", "LegProvNasc", "LegGGNasc", "LegMMNasc", "LegAAAANasc", "ContABI", "ContCAB", "ContCIN",
+    "ContDesBanca", "ContAge", "ContIndirAge", "ContNumCC", "ContIntCC", "ProvCCIAA", "CodCCIAA", "AnnoCCIAA"};
+
+} // namespace
 
 // The operator block that the application row and the registry's master row share, as the
 // application row names its columns (the master row calls the name "Denominazione").
@@ -884,17 +721,17 @@ Operator::Valori Operator::valoriBloccoOperatore() const
     Valori v;
     v.append({QStringLiteral("GrupOpe"), lblGrOpe->text()});
     v.append({QStringLiteral("Operatore"), lblOpe->text().toInt()});
-    v.append({QStringLiteral("DenominazioneOp"), testo(txtDenomi)});
+    v.append({QStringLiteral("DenominazioneOp"), TestoCasella(txtDenomi)});
     if (!daConservare(cmbTOper) && !codiceVoce(cmbTOper).isEmpty())
         v.append({QStringLiteral("TipoOper"), codiceVoce(cmbTOper)});
     v.append({QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text()});
     if (!daConservare(cmbCorrispondenza))
         v.append({QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt())});
-    for (const auto& [colonna, casella] : caselleTesto())
-        v.append({QString::fromLatin1(colonna), testo(casella)});
+    for (const char* colonna : kColonneTesto)
+        v.append({QString::fromLatin1(colonna), TestoCasella(casellaDi(QString::fromLatin1(colonna)))});
     if (!daConservare(cmbAEco)) {
         const int i = cmbAEco->currentIndex();
-        if (testo(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
+        if (TestoCasella(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
             v.append({QStringLiteral("AttEcono"), 0});
         else
             v.append({QStringLiteral("AttEcono"), mIdAteco.at(i)});
@@ -905,16 +742,16 @@ Operator::Valori Operator::valoriBloccoOperatore() const
 Operator::Valori Operator::valoriRigaDomanda() const
 {
     Valori v = valoriBloccoOperatore();
-    v.append({QStringLiteral("ContIBAN"), testo(txtContIBAN)});
+    v.append({QStringLiteral("ContIBAN"), TestoCasella(txtContIBAN)});
     v.append({QStringLiteral("ATIATS"), BoolSN(ckATI->isChecked())});
-    v.append({QStringLiteral("GGPrece"), testo(txtGGPrece)});
-    v.append({QStringLiteral("MMPrece"), testo(txtMMPrece)});
-    v.append({QStringLiteral("AAAAPrece"), testo(txtAAAAPrece)});
+    v.append({QStringLiteral("GGPrece"), TestoCasella(txtGGPrece)});
+    v.append({QStringLiteral("MMPrece"), TestoCasella(txtMMPrece)});
+    v.append({QStringLiteral("AAAAPrece"), TestoCasella(txtAAAAPrece)});
     if (!daConservare(cmbDomProv))
-        v.append({QStringLiteral("DomProv"), testo(cmbDomProv)});
-    v.append({QStringLiteral("DomPrece"), testo(txtDomPrece)});
-    v.append({QStringLiteral("Direttiva"), testo(txtDirettiva)});
-    v.append({QStringLiteral("AnnoDirettiva"), testo(txtAnnoDirettiva)});
+        v.append({QStringLiteral("DomProv"), TestoCasella(cmbDomProv)});
+    v.append({QStringLiteral("DomPrece"), TestoCasella(txtDomPrece)});
+    v.append({QStringLiteral("Direttiva"), TestoCasella(txtDirettiva)});
+    v.append({QStringLiteral("AnnoDirettiva"), TestoCasella(txtAnnoDirettiva)});
     return v;
 }
 
@@ -948,7 +785,7 @@ QList<platform::ColumnEdit> Operator::modificheMaster() const
     QList<platform::ColumnEdit> modifiche;
     for (const auto& [colonna, valore] : valoriBloccoOperatore())
         modifiche.append({colonnaMaster(colonna), mRigaCaricata.value(colonna), valore});
-    return ModificheCopia(modifiche, mMasterLetto, gruppiDelleRegole());
+    return ModificheCopia(modifiche, mMasterLetto, RegoleOperatore::Gruppi());
 }
 
 // The operator's master row as a copy of the application row's store: matched on what the window
@@ -960,7 +797,7 @@ RigaDaAggiornare Operator::rigaMaster() const
     riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")};
     riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong()};
     riga.colonne = modificheMaster();
-    riga.legate = gruppiDelleRegole();
+    riga.legate = RegoleOperatore::Gruppi();
     return riga;
 }
 
@@ -1038,7 +875,7 @@ bool Operator::SalvaOperatore()
                 rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
             }
             ScriviValori(rs, valoriRigaDomanda());
-            ricaricato = AggiornaRiga(rs, [this] { mostraSalvato(); }, insieme, gruppiDelleRegole())
+            ricaricato = AggiornaRiga(rs, [this] { mostraSalvato(); }, insieme, RegoleOperatore::Gruppi())
                          == EsitoAggiornamento::Ricaricato;
         },
         [&](const Errore& e) {
@@ -1123,7 +960,7 @@ bool trovaNome(Recordset& rs, const QString& tabella, const Filter& nome)
 
 void Operator::VerificaLuogoNascita()
 {
-    const QString t = testo(txtcomleg);
+    const QString t = TestoCasella(txtcomleg);
     if (t == mLuogoIniziale && !mLuogoDaVerificare)
         return;
     const QString nome = t.trimmed();

@@ -104,8 +104,14 @@ public:
     // a save abandoned in its error box and a deleted row not re-inserted all give false.
     bool VerificaSalvaOperatore();
     bool VerificaOperatore();
-    // The groups of the store: the columns that the check's rules read together.
-    static const ColonneLegate& gruppiDelleRegole();
+    // The box that shows a column of the application row; nullptr for a column the window does
+    // not show. The check's rules read the row through it (RegoleOperatore).
+    QWidget* casellaDi(const QString& colonna) const;
+    // What a rule of the check does when it refuses: the message (critical icon, titolo), then
+    // its tab (scheda, -1 for none) to the front and its box (fuoco, or none) the focus; false.
+    bool rifiuta(const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda);
+    // The rule of a box that must not be empty (ControllaObbligatorio), on the first tab.
+    bool richiedi(QWidget* casella, const QString& messaggio);
     // Stores the window: the application row and the operator's master row in one transaction,
     // with at most one question; true when they were stored (the master row deleted elsewhere:
     // put back, or left out at the user's choice). Cancel in its error box closes the window and
@@ -150,14 +156,6 @@ private:
     void ricordaRiga();
     void mostraSalvato();
     void mostraStampata();
-    // The check's rules, each with the columns it reads (Operator.cpp), and the store's groups
-    // made from them.
-    using Regola = RegolaVerifica<Operator>;
-    static const QList<Regola>& regole();
-    bool rifiuta(const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda);
-    bool richiedi(QWidget* casella, const QString& messaggio);
-    QWidget* casellaDi(const QString& colonna) const;
-    QList<std::pair<const char*, QLineEdit*>> caselleTesto() const;
     void leggiMaster();
     bool daConservare(const QComboBox* lista) const;
     QStringList statoControlli() const;
