@@ -23,7 +23,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Recordset.h"
-#include "platform/RowUpdate.h"
 #include "sites/SelComp.h"
 
 #include <QApplication>
@@ -103,7 +102,8 @@ QPushButton* nuovoPulsante(QWidget* genitore, const QString& nome, const QString
 } // namespace
 
 Operator::Operator(QWidget* parent)
-    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      mArchivio(DE().CorsiDB, gNumDoma, gGrupOpe, gOperatore.toLongLong())
 {
     setObjectName(QStringLiteral("Operator"));
     setWindowTitle(kTitolo);
@@ -366,8 +366,6 @@ void Operator::caricaFinestra()
             rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
             if (!rs.isOpen())
                 rs.openTable(QStringLiteral("QryDomande"));
-            // The row is found again by its key and by what the window read of the columns it stores.
-            rs.setUpdateTarget(QStringLiteral("Domande"), {QStringLiteral("NumDoma")});
             if (rs.recordCount() == 0) {
                 platform::Busy::clear();
                 MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
@@ -471,9 +469,9 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
     };
     for (int tentativi = 0;; ++tentativi) {
         try {
+            ricordaRiga();
             const Recordset& rs = rsDomande();
             auto v = [&rs](const char* colonna) { return rs.value(QString::fromLatin1(colonna)); };
-            ricordaRiga();
 
             lblGrOpe->setText(TestoCampo(v("GrupOpe")));
             lblOpe->setText(TestoCampo(v("Operatore")));
@@ -739,9 +737,10 @@ Operator::Valori Operator::valoriBloccoOperatore() const
     return v;
 }
 
-Operator::Valori Operator::valoriRigaDomanda() const
+// The columns of the application row alone.
+Operator::Valori Operator::valoriSoloDomanda() const
 {
-    Valori v = valoriBloccoOperatore();
+    Valori v;
     v.append({QStringLiteral("ContIBAN"), TestoCasella(txtContIBAN)});
     v.append({QStringLiteral("ATIATS"), BoolSN(ckATI->isChecked())});
     v.append({QStringLiteral("GGPrece"), TestoCasella(txtGGPrece)});
@@ -755,91 +754,15 @@ Operator::Valori Operator::valoriRigaDomanda() const
     return v;
 }
 
-namespace {
-
-QString colonnaMaster(const QString& colonnaDomanda)
-{
-    return colonnaDomanda == QLatin1String("DenominazioneOp") ? QStringLiteral("Denominazione") : colonnaDomanda;
-}
-
-// The operator block into a new master row, under the master's names.
-void scriviMaster(Recordset& rs, const QList<std::pair<QString, QVariant>>& valori)
-{
-    for (const auto& [colonna, valore] : valori)
-        rs.setValue(colonnaMaster(colonna), valore);
-}
-
-// How the one question of a Salva names its two rows.
-const RigheSalvate kRigheOperatore{
-    QStringLiteral("nella domanda e nei dati dell'operatore da cui partono le sue nuove domande"),
-    QStringLiteral("né nella domanda né nei dati dell'operatore")};
-
-} // namespace
-
-// What the user changed of the operator block, each column with the value the window read in the
-// master row and the value it stores now. The master row takes these changes alone, so that what
-// another workstation (another application of the operator, a registry update) stored there
-// meanwhile in the other columns stays.
-QList<platform::ColumnEdit> Operator::modificheMaster() const
-{
-    QList<platform::ColumnEdit> modifiche;
-    for (const auto& [colonna, valore] : valoriBloccoOperatore())
-        modifiche.append({colonnaMaster(colonna), mRigaCaricata.value(colonna), valore});
-    return ModificheCopia(modifiche, mMasterLetto, RegoleOperatore::Gruppi());
-}
-
-// The operator's master row as a copy of the application row's store: matched on what the window
-// read of it, as the application row is.
-RigaDaAggiornare Operator::rigaMaster() const
-{
-    RigaDaAggiornare riga;
-    riga.tabella = QStringLiteral("CorsiOper");
-    riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")};
-    riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong()};
-    riga.colonne = modificheMaster();
-    riga.legate = RegoleOperatore::Gruppi();
-    return riga;
-}
-
-// The master row put back whole, in the transaction of the Salva: its key and the whole operator block.
-void Operator::inserisciMaster() const
-{
-    Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
-    if (rs.isOpen())
-        rs.close();
-    Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
-    f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
-    rs.setFilter(f);
-    try {
-        rs.openTable(QStringLiteral("CorsiOper"));
-        rs.addNew();
-        scriviMaster(rs, valoriBloccoOperatore());
-        rs.update();
-    } catch (const Errore&) {
-        if (rs.isOpen() && rs.editing())
-            rs.cancelUpdate();
-        rs.close();
-        rs.clearFilter();
-        throw;
-    }
-    rs.close();
-    rs.clearFilter();
-}
-
-void Operator::leggiMaster()
-{
-    mMasterLetto = LeggiCopia(DE().CorsiDB, QStringLiteral("CorsiOper"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")},
-                              {gGrupOpe, gOperatore.toLongLong()});
-}
-
-// The application row as the window now knows it stored: what the next save compares with.
+// The application row read again and, with the master row, taken as the window's snapshot.
 void Operator::ricordaRiga()
 {
-    const Recordset& rs = rsDomande();
-    mRigaCaricata.clear();
-    for (const QString& c : DE().CorsiDB.columns(QStringLiteral("Domande")))
-        mRigaCaricata.insert(c, rs.value(c));
-    leggiMaster();
+    Recordset& rs = rsDomande();
+    rs.requery();
+    CopiaLetta riga;
+    for (const QString& campo : rs.fieldNames())
+        riga.insert(campo.toLower(), rs.value(campo));
+    mArchivio.leggi(riga);
 }
 
 // One Salva writes the application row and the operator's master row together, in one
@@ -849,75 +772,40 @@ void Operator::ricordaRiga()
 // stored.
 bool Operator::SalvaOperatore()
 {
-    Recordset& rs = rsDomande();
-    // The master row: updated, put back whole (deleted elsewhere, and the user chose it back), or
-    // left as it is (deleted elsewhere, and the user chose not to).
-    enum class Master { Aggiorna, Reinserisci, Lascia } master = Master::Aggiorna;
-    bool reinserire = false;
-    bool ricaricato = false;
     int tentativiDebug = 0;
-    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-        [&] {
-            Insieme insieme;
-            insieme.righe = kRigheOperatore;
-            if (master == Master::Aggiorna)
-                insieme.copie = {rigaMaster()};
-            else if (master == Master::Reinserisci)
-                insieme.scrivi = [this](platform::Database&) { inserisciMaster(); };
-            if (reinserire) {
-                // The row comes back whole: its key and the application's own columns as they were
-                // loaded, then this section's values.
-                rs.addNew();
-                for (auto it = mRigaCaricata.constBegin(); it != mRigaCaricata.constEnd(); ++it) {
-                    if (!vuoto(it.value()))
-                        rs.setValue(it.key(), it.value());
-                }
-                rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
-            }
-            ScriviValori(rs, valoriRigaDomanda());
-            ricaricato = AggiornaRiga(rs, [this] { mostraSalvato(); }, insieme, RegoleOperatore::Gruppi())
-                         == EsitoAggiornamento::Ricaricato;
-        },
-        [&](const Errore& e) {
-            if (rs.isOpen() && rs.editing())
-                rs.cancelUpdate();
-            // A failed re-insert is put to the user; its retry stores the row as an update again.
-            const bool aggiornamento = !std::exchange(reinserire, false);
-            if (aggiornamento && Switch::Debug() && tentativiDebug++ < 3) {
-                MsgBox(e.descrizione());
-                return DopoErrore::Riprova;
-            }
-            if (!aggiornamento || e.numero() != Errore::RecordModificato)
-                return DopoErrore::Chiedi;
-            // The application row is there: the master row is the one deleted elsewhere.
-            if (master == Master::Aggiorna && rs.isOpen() && !rs.bof() && !rs.eof() && rs.currentRowStored()) {
-                master = ChiediReinserimento() ? Master::Reinserisci : Master::Lascia;
-                return DopoErrore::Riprova;
-            }
-            if (ChiediReinserimento()) {
-                reinserire = true;
-                return DopoErrore::Riprova;
-            }
-            rs.requery();
-            if (rs.recordCount() > 0)
-                MostraOperatore();
-            return DopoErrore::Fine;
-        });
-    switch (salvataggio) {
-    case EsitoSalvataggio::Salvato:
+    ArchivioOperatore::Strade strade;
+    // The application row not put back: the window shows it again where it is stored (another
+    // workstation may have stored it back meanwhile), and otherwise keeps its boxes.
+    strade.domandaNonReinserita = [this] {
+        Recordset& rs = rsDomande();
+        rs.requery();
+        if (rs.recordCount() > 0)
+            MostraOperatore();
+    };
+    strade.errore = [this, &tentativiDebug](const Errore& e) {
+        // Under DEBUG the error of an update is shown and the store tried again, a few times at
+        // most; that of a put-back goes to the user.
+        if (!mArchivio.domandaReinserita() && Switch::Debug() && tentativiDebug++ < 3) {
+            MsgBox(e.descrizione());
+            return DopoErrore::Riprova;
+        }
+        return DopoErrore::Chiedi;
+    };
+    switch (mArchivio.salva(valoriBloccoOperatore(), valoriSoloDomanda(), strade, [this] { mostraSalvato(); })) {
+    case EsitoAggiornamento::Salvato:
         break;
-    case EsitoSalvataggio::Gestito:
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::Gestito:
         return false;
-    case EsitoSalvataggio::Stampata:
+    case EsitoAggiornamento::Stampata:
         mostraStampata();
         return false;
-    case EsitoSalvataggio::Annullato:
+    case EsitoAggiornamento::Annullato:
         chiudi();
         return false;
     }
-    if (ricaricato)
-        return false;
-    if (reinserire || master == Master::Reinserisci)
+    if (mArchivio.domandaReinserita() || mArchivio.masterReinserito())
         MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
     return true;
 }
@@ -934,8 +822,7 @@ void Operator::mostraSalvato()
 // The application was printed at another workstation: the window shows the row as stored, read-only.
 void Operator::mostraStampata()
 {
-    Recordset& rs = rsDomande();
-    if (rs.isOpen() && rs.resync())
+    if (rsDomande().isOpen())
         MostraOperatore();
     PulsantiDomandaStampata();
     AbilitaControlli(false);
