@@ -457,8 +457,40 @@ void Operator::CaricaComboOperatore()
     prov.clearFilter();
 }
 
+// The application row as stored now (the recordset read again) and the master row: the window's
+// snapshot, taken only when both were read. Under DEBUG a failed read is shown and tried again, a
+// few times at most; no value when it failed or the row is gone, and then nothing of the window
+// moved.
+std::optional<CopiaLetta> Operator::leggiRiga()
+{
+    for (int tentativi = 0;; ++tentativi) {
+        try {
+            Recordset& rs = rsDomande();
+            rs.requery();
+            if (rs.recordCount() == 0)
+                return std::nullopt;
+            CopiaLetta riga;
+            for (const QString& campo : rs.fieldNames())
+                riga.insert(campo.toLower(), rs.value(campo));
+            mArchivio.leggi(riga);
+            return riga;
+        } catch (const Errore& e) {
+            if (Switch::Debug() && tentativi < 3) {
+                MsgBox(e.descrizione());
+                continue;
+            }
+            return std::nullopt;
+        }
+    }
+}
+
+// The boxes are filled only from a whole read: a read that fails leaves them, and what the window
+// counts as unchanged, as they were, so that the window never counts as unchanged what no row holds.
 void Operator::MostraOperatore(const QSet<QString>& giaDetti)
 {
+    const std::optional<CopiaLetta> riga = leggiRiga();
+    if (!riga)
+        return;
     mNonMostrati.clear();
     QStringList nonMostrati;
     // A list that cannot show its stored value; the user is told of it once.
@@ -467,104 +499,89 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
         if (!giaDetti.contains(lista->objectName()))
             nonMostrati << nome;
     };
-    for (int tentativi = 0;; ++tentativi) {
-        try {
-            ricordaRiga();
-            const Recordset& rs = rsDomande();
-            auto v = [&rs](const char* colonna) { return rs.value(QString::fromLatin1(colonna)); };
+    const auto v = [&riga](const char* colonna) { return riga->value(QString::fromLatin1(colonna).toLower()); };
 
-            lblGrOpe->setText(TestoCampo(v("GrupOpe")));
-            lblOpe->setText(TestoCampo(v("Operatore")));
-            txtDenomi->setPlainText(TestoCampo(v("DenominazioneOp")));
+    lblGrOpe->setText(TestoCampo(v("GrupOpe")));
+    lblOpe->setText(TestoCampo(v("Operatore")));
+    txtDenomi->setPlainText(TestoCampo(v("DenominazioneOp")));
 
-            if (vuoto(v("Descrizione"))) {
-                cmbTOper->setCurrentIndex(0);
-                if (!TestoCampo(v("TipoOper")).isEmpty()) {
-                    nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
-                }
-            } else if (!selezionaVoce(cmbTOper, TestoCampo(v("TipoOper")) + QStringLiteral(" - ")
-                                                    + TestoCampo(v("Descrizione")))) {
-                nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
-            }
-
-            lblCodFisc->setText(TestoCampo(v("CodFisc")));
-
-            const QVariant corr = v("Corrispondenza");
-            if (vuoto(corr) || corr.toLongLong() <= 0) {
-                cmbCorrispondenza->setCurrentIndex(0);
-            } else if (!selezionaVoce(cmbCorrispondenza,
-                                      RiempiSpazi(TestoCampo(corr), 5) + QStringLiteral(" - ")
-                                          + TestoCampo(v("Denominazione")).left(35) + QStringLiteral(" - ")
-                                          + TestoCampo(v("TipoCompo")) + QStringLiteral(" - ")
-                                          + TestoCampo(v("QryCompo.Indirizzo")))) {
-                nonMostrato(cmbCorrispondenza, QStringLiteral("Componente responsabile della corrispondenza"));
-            }
-
-            txtLegNome->setText(TestoCampo(v("LegNome")));
-            txtcomleg->setText(TestoCampo(v("LegComNasc")));
-            const QVariant provLeg = v("LegProvNasc");
-            if (vuoto(provLeg)) {
-                txtProvLeg->clear();
-            } else {
-                txtProvLeg->setEnabled(!provLeg.toString().isEmpty());
-                txtProvLeg->setText(provLeg.toString());
-            }
-            txtGGLeg->setText(TestoCampo(v("LegGGNasc")));
-            txtMMLeg->setText(TestoCampo(v("LegMMNasc")));
-            txtAAAALeg->setText(TestoCampo(v("LegAAAANasc")));
-
-            txtContABI->setText(TestoCampo(v("ContABI")));
-            txtContCAB->setText(TestoCampo(v("ContCAB")));
-            txtContCIN->setText(TestoCampo(v("ContCIN")));
-            txtDesBanca->setText(TestoCampo(v("ContDesBanca")));
-            txtContAge->setText(TestoCampo(v("ContAge")));
-            txtIndirAge->setText(TestoCampo(v("ContIndirAge")));
-            txtNumCC->setText(TestoCampo(v("ContNumCC")));
-            txtIntCC->setText(TestoCampo(v("ContIntCC")));
-            txtContIBAN->setText(TestoCampo(v("ContIBAN")));
-            txtProvCC->setText(TestoCampo(v("ProvCCIAA")));
-            txtCodCC->setText(TestoCampo(v("CodCCIAA")));
-            txtAnnCC->setText(TestoCampo(v("AnnoCCIAA")));
-
-            if (vuoto(v("DESCR_GRUPPO"))) {
-                cmbAEco->setCurrentIndex(0);
-                if (!vuoto(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
-                    nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
-                }
-            } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
-                                                   + TestoCampo(v("DESCR_GRUPPO")))) {
-                nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
-            }
-
-            {
-                const QSignalBlocker blocco(ckATI);
-                ckATI->setChecked(TestoCampo(v("ATIATS")) == QLatin1String("S"));
-            }
-            ckATI_Click();
-
-            txtDomPrece->setText(TestoCampo(v("DomPrece")));
-            txtGGPrece->setText(TestoCampo(v("GGPrece")));
-            txtMMPrece->setText(TestoCampo(v("MMPrece")));
-            txtAAAAPrece->setText(TestoCampo(v("AAAAPrece")));
-            const QString domProv = TestoCampo(v("DomProv"));
-            if (domProv.isEmpty()) {
-                cmbDomProv->setCurrentIndex(0);
-            } else if (!selezionaVoce(cmbDomProv, domProv)) {
-                nonMostrato(cmbDomProv, QStringLiteral("Presentata alla Regione Alboria / alla Provincia di"));
-            }
-            txtDirettiva->setText(TestoCampo(v("Direttiva")));
-            txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
-            break;
-        } catch (const Errore& e) {
-            // Under DEBUG the step is shown and tried again, a few times at most; otherwise the
-            // filling ends and the controls not yet filled keep what they showed.
-            if (Switch::Debug() && tentativi < 3) {
-                MsgBox(e.descrizione());
-                continue;
-            }
-            break;
+    if (vuoto(v("Descrizione"))) {
+        cmbTOper->setCurrentIndex(0);
+        if (!TestoCampo(v("TipoOper")).isEmpty()) {
+            nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
         }
+    } else if (!selezionaVoce(cmbTOper, TestoCampo(v("TipoOper")) + QStringLiteral(" - ")
+                                            + TestoCampo(v("Descrizione")))) {
+        nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
     }
+
+    lblCodFisc->setText(TestoCampo(v("CodFisc")));
+
+    const QVariant corr = v("Corrispondenza");
+    if (vuoto(corr) || corr.toLongLong() <= 0) {
+        cmbCorrispondenza->setCurrentIndex(0);
+    } else if (!selezionaVoce(cmbCorrispondenza,
+                              RiempiSpazi(TestoCampo(corr), 5) + QStringLiteral(" - ")
+                                  + TestoCampo(v("Denominazione")).left(35) + QStringLiteral(" - ")
+                                  + TestoCampo(v("TipoCompo")) + QStringLiteral(" - ")
+                                  + TestoCampo(v("QryCompo.Indirizzo")))) {
+        nonMostrato(cmbCorrispondenza, QStringLiteral("Componente responsabile della corrispondenza"));
+    }
+
+    txtLegNome->setText(TestoCampo(v("LegNome")));
+    txtcomleg->setText(TestoCampo(v("LegComNasc")));
+    const QVariant provLeg = v("LegProvNasc");
+    if (vuoto(provLeg)) {
+        txtProvLeg->clear();
+    } else {
+        txtProvLeg->setEnabled(!provLeg.toString().isEmpty());
+        txtProvLeg->setText(provLeg.toString());
+    }
+    txtGGLeg->setText(TestoCampo(v("LegGGNasc")));
+    txtMMLeg->setText(TestoCampo(v("LegMMNasc")));
+    txtAAAALeg->setText(TestoCampo(v("LegAAAANasc")));
+
+    txtContABI->setText(TestoCampo(v("ContABI")));
+    txtContCAB->setText(TestoCampo(v("ContCAB")));
+    txtContCIN->setText(TestoCampo(v("ContCIN")));
+    txtDesBanca->setText(TestoCampo(v("ContDesBanca")));
+    txtContAge->setText(TestoCampo(v("ContAge")));
+    txtIndirAge->setText(TestoCampo(v("ContIndirAge")));
+    txtNumCC->setText(TestoCampo(v("ContNumCC")));
+    txtIntCC->setText(TestoCampo(v("ContIntCC")));
+    txtContIBAN->setText(TestoCampo(v("ContIBAN")));
+    txtProvCC->setText(TestoCampo(v("ProvCCIAA")));
+    txtCodCC->setText(TestoCampo(v("CodCCIAA")));
+    txtAnnCC->setText(TestoCampo(v("AnnoCCIAA")));
+
+    if (vuoto(v("DESCR_GRUPPO"))) {
+        cmbAEco->setCurrentIndex(0);
+        if (!vuoto(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
+            nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
+        }
+    } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
+                                           + TestoCampo(v("DESCR_GRUPPO")))) {
+        nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
+    }
+
+    {
+        const QSignalBlocker blocco(ckATI);
+        ckATI->setChecked(TestoCampo(v("ATIATS")) == QLatin1String("S"));
+    }
+    ckATI_Click();
+
+    txtDomPrece->setText(TestoCampo(v("DomPrece")));
+    txtGGPrece->setText(TestoCampo(v("GGPrece")));
+    txtMMPrece->setText(TestoCampo(v("MMPrece")));
+    txtAAAAPrece->setText(TestoCampo(v("AAAAPrece")));
+    const QString domProv = TestoCampo(v("DomProv"));
+    if (domProv.isEmpty()) {
+        cmbDomProv->setCurrentIndex(0);
+    } else if (!selezionaVoce(cmbDomProv, domProv)) {
+        nonMostrato(cmbDomProv, QStringLiteral("Presentata alla Regione Alboria / alla Provincia di"));
+    }
+    txtDirettiva->setText(TestoCampo(v("Direttiva")));
+    txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
     mStatoCaricato = statoControlli();
     if (!nonMostrati.isEmpty()) {
         MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
@@ -754,17 +771,6 @@ Operator::Valori Operator::valoriSoloDomanda() const
     return v;
 }
 
-// The application row read again and, with the master row, taken as the window's snapshot.
-void Operator::ricordaRiga()
-{
-    Recordset& rs = rsDomande();
-    rs.requery();
-    CopiaLetta riga;
-    for (const QString& campo : rs.fieldNames())
-        riga.insert(campo.toLower(), rs.value(campo));
-    mArchivio.leggi(riga);
-}
-
 // One Salva writes the application row and the operator's master row together, in one
 // transaction: only what the window changed since it read them, where they still hold what it
 // read; a change that another workstation made meanwhile to the same data, in either of them, is
@@ -776,12 +782,7 @@ bool Operator::SalvaOperatore()
     ArchivioOperatore::Strade strade;
     // The application row not put back: the window shows it again where it is stored (another
     // workstation may have stored it back meanwhile), and otherwise keeps its boxes.
-    strade.domandaNonReinserita = [this] {
-        Recordset& rs = rsDomande();
-        rs.requery();
-        if (rs.recordCount() > 0)
-            MostraOperatore();
-    };
+    strade.domandaNonReinserita = [this] { MostraOperatore(); };
     strade.errore = [this, &tentativiDebug](const Errore& e) {
         // Under DEBUG the error of an update is shown and the store tried again, a few times at
         // most; that of a put-back goes to the user.

@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
 #include <utility>
 
 class QCheckBox;
@@ -91,7 +92,8 @@ public:
 
     void CaricaComboOperatore();
     // Reads the application row and the master row again and shows them; a list that cannot show
-    // its stored value is told to the user, but for those already told (their objectNames).
+    // its stored value is told to the user, but for those already told (their objectNames). A read
+    // that fails leaves the window as it was: its boxes, its snapshot, what it counts as unchanged.
     void MostraOperatore(const QSet<QString>& giaDetti = {});
     bool OperatoreNonModificato() const;
     void AbilitaControlli(bool abilita);
@@ -151,7 +153,7 @@ private:
     using Valori = ArchivioOperatore::Valori;
     Valori valoriBloccoOperatore() const;
     Valori valoriSoloDomanda() const;
-    void ricordaRiga();
+    std::optional<CopiaLetta> leggiRiga();
     void mostraSalvato();
     void mostraStampata();
     bool daConservare(const QComboBox* lista) const;
