@@ -23,8 +23,9 @@ ArchivioOperatore::ArchivioOperatore(platform::Database& db, qint32 numDoma, con
 
 QString ArchivioOperatore::ColonnaMaster(const QString& colonnaDomanda)
 {
-    return colonnaDomanda.compare(QLatin1String("DenominazioneOp"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Denominazione")
-                                                                                              : colonnaDomanda;
+    if (colonnaDomanda.compare(QLatin1String("DenominazioneOp"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Denominazione");
+    return colonnaDomanda;
 }
 
 QStringList ArchivioOperatore::chiaviMaster() const

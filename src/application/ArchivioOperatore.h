@@ -56,8 +56,10 @@ public:
     // another workstation is offered back (ChiediReinserimento): the application row put back
     // whole, or the window's road; the master row put back whole, or left out while the
     // application row is stored. mostra shows the rows as stored after a commit, and after the
-    // user took the other workstation's values; it is the only way the snapshot moves (leggi).
-    EsitoAggiornamento salva(const Valori& blocco, const Valori& altre, const Strade& strade, const MostraSalvato& mostra);
+    // user took the other workstation's values; the store itself never moves the snapshot: only
+    // the window's read does (leggi).
+    EsitoAggiornamento salva(const Valori& blocco, const Valori& altre, const Strade& strade,
+                             const MostraSalvato& mostra);
     // Whether the Salva running, or the last one, put back the application row, the master row.
     bool domandaReinserita() const { return mDomandaReinserita; }
     bool masterReinserito() const { return mMasterReinserito; }
