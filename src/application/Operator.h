@@ -112,7 +112,8 @@ public:
     // What a rule of the check does when it refuses: the message (critical icon, titolo), then
     // its tab (scheda, -1 for none) to the front and its box (fuoco, or none) the focus; false.
     bool rifiuta(const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda);
-    // The rule of a box that must not be empty (ControllaObbligatorio), on the first tab.
+    // The rule of a box on the first tab that must not be empty (ControllaObbligatorio): when it
+    // is, the tab comes to the front and the box takes the focus; false.
     bool richiedi(QWidget* casella, const QString& messaggio);
     // Stores the window (ArchivioOperatore): the application row and the operator's master row in
     // one transaction, with at most one question; true when they were stored (the master row
