@@ -2,6 +2,7 @@
 
 #include "application/Domande.h"
 #include "application/FrmSedeLeg.h"
+#include "application/RegoleOperatore.h"
 #include "application/TabComu.h"
 #include "application/TabNaz.h"
 #include "application/frmComposizioneATS.h"
@@ -22,14 +23,12 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Recordset.h"
-#include "platform/RowUpdate.h"
 #include "sites/SelComp.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,37 +55,6 @@ namespace {
 const QString kTitolo = QStringLiteral("Sezione 1 - Operatore");
 const QString kRegione = QStringLiteral("REGIONE ALBORIA");
 
-// The text a control writes: never a null QString, which would store Null instead of "".
-QString testo(const QLineEdit* c)
-{
-    const QString t = c->text();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
-QString testo(const QPlainTextEdit* c)
-{
-    const QString t = c->toPlainText();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
-QString testo(const QComboBox* c)
-{
-    const QString t = c->currentText();
-    return t.isNull() ? QStringLiteral("") : t;
-}
-
-// The text of a box of the check's rules, whatever its kind.
-QString testo(const QWidget* c)
-{
-    if (const auto* e = qobject_cast<const QLineEdit*>(c))
-        return testo(e);
-    if (const auto* t = qobject_cast<const QPlainTextEdit*>(c))
-        return testo(t);
-    if (const auto* l = qobject_cast<const QComboBox*>(c))
-        return testo(l);
-    return QStringLiteral("");
-}
-
 QString BoolSN(bool valore)
 {
     return valore ? QStringLiteral("S") : QStringLiteral("N");
@@ -102,7 +70,7 @@ bool selezionaVoce(QComboBox* lista, const QString& voce)
 
 QString codiceVoce(const QComboBox* lista)
 {
-    const QString t = testo(lista);
+    const QString t = TestoCasella(lista);
     if (t.isEmpty())
         return QStringLiteral("");
     return ElementoLista(t, QStringLiteral(" - "), 0);
@@ -134,7 +102,8 @@ QPushButton* nuovoPulsante(QWidget* genitore, const QString& nome, const QString
 } // namespace
 
 Operator::Operator(QWidget* parent)
-    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      mArchivio(DE().CorsiDB, gNumDoma, gGrupOpe, gOperatore.toLongLong())
 {
     setObjectName(QStringLiteral("Operator"));
     setWindowTitle(kTitolo);
@@ -397,8 +366,6 @@ void Operator::caricaFinestra()
             rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
             if (!rs.isOpen())
                 rs.openTable(QStringLiteral("QryDomande"));
-            // The row is found again by its key and by what the window read of the columns it stores.
-            rs.setUpdateTarget(QStringLiteral("Domande"), {QStringLiteral("NumDoma")});
             if (rs.recordCount() == 0) {
                 platform::Busy::clear();
                 MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
@@ -490,8 +457,40 @@ void Operator::CaricaComboOperatore()
     prov.clearFilter();
 }
 
+// The application row as stored now (the recordset read again) and the master row: the window's
+// snapshot, taken only when both were read. Under DEBUG a failed read is shown and tried again, a
+// few times at most; no value when it failed or the row is gone, and then nothing of the window
+// moved.
+std::optional<CopiaLetta> Operator::leggiRiga()
+{
+    for (int tentativi = 0;; ++tentativi) {
+        try {
+            Recordset& rs = rsDomande();
+            rs.requery();
+            if (rs.recordCount() == 0)
+                return std::nullopt;
+            CopiaLetta riga;
+            for (const QString& campo : rs.fieldNames())
+                riga.insert(campo.toLower(), rs.value(campo));
+            mArchivio.leggi(riga);
+            return riga;
+        } catch (const Errore& e) {
+            if (Switch::Debug() && tentativi < 3) {
+                MsgBox(e.descrizione());
+                continue;
+            }
+            return std::nullopt;
+        }
+    }
+}
+
+// The boxes are filled only from a whole read: a read that fails leaves them, and what the window
+// counts as unchanged, as they were, so that the window never counts as unchanged what no row holds.
 void Operator::MostraOperatore(const QSet<QString>& giaDetti)
 {
+    const std::optional<CopiaLetta> riga = leggiRiga();
+    if (!riga)
+        return;
     mNonMostrati.clear();
     QStringList nonMostrati;
     // A list that cannot show its stored value; the user is told of it once.
@@ -500,104 +499,89 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
         if (!giaDetti.contains(lista->objectName()))
             nonMostrati << nome;
     };
-    for (int tentativi = 0;; ++tentativi) {
-        try {
-            const Recordset& rs = rsDomande();
-            auto v = [&rs](const char* colonna) { return rs.value(QString::fromLatin1(colonna)); };
-            ricordaRiga();
+    const auto v = [&riga](const char* colonna) { return riga->value(QString::fromLatin1(colonna).toLower()); };
 
-            lblGrOpe->setText(TestoCampo(v("GrupOpe")));
-            lblOpe->setText(TestoCampo(v("Operatore")));
-            txtDenomi->setPlainText(TestoCampo(v("DenominazioneOp")));
+    lblGrOpe->setText(TestoCampo(v("GrupOpe")));
+    lblOpe->setText(TestoCampo(v("Operatore")));
+    txtDenomi->setPlainText(TestoCampo(v("DenominazioneOp")));
 
-            if (vuoto(v("Descrizione"))) {
-                cmbTOper->setCurrentIndex(0);
-                if (!TestoCampo(v("TipoOper")).isEmpty()) {
-                    nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
-                }
-            } else if (!selezionaVoce(cmbTOper, TestoCampo(v("TipoOper")) + QStringLiteral(" - ")
-                                                    + TestoCampo(v("Descrizione")))) {
-                nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
-            }
-
-            lblCodFisc->setText(TestoCampo(v("CodFisc")));
-
-            const QVariant corr = v("Corrispondenza");
-            if (vuoto(corr) || corr.toLongLong() <= 0) {
-                cmbCorrispondenza->setCurrentIndex(0);
-            } else if (!selezionaVoce(cmbCorrispondenza,
-                                      RiempiSpazi(TestoCampo(corr), 5) + QStringLiteral(" - ")
-                                          + TestoCampo(v("Denominazione")).left(35) + QStringLiteral(" - ")
-                                          + TestoCampo(v("TipoCompo")) + QStringLiteral(" - ")
-                                          + TestoCampo(v("QryCompo.Indirizzo")))) {
-                nonMostrato(cmbCorrispondenza, QStringLiteral("Componente responsabile della corrispondenza"));
-            }
-
-            txtLegNome->setText(TestoCampo(v("LegNome")));
-            txtcomleg->setText(TestoCampo(v("LegComNasc")));
-            const QVariant provLeg = v("LegProvNasc");
-            if (vuoto(provLeg)) {
-                txtProvLeg->clear();
-            } else {
-                txtProvLeg->setEnabled(!provLeg.toString().isEmpty());
-                txtProvLeg->setText(provLeg.toString());
-            }
-            txtGGLeg->setText(TestoCampo(v("LegGGNasc")));
-            txtMMLeg->setText(TestoCampo(v("LegMMNasc")));
-            txtAAAALeg->setText(TestoCampo(v("LegAAAANasc")));
-
-            txtContABI->setText(TestoCampo(v("ContABI")));
-            txtContCAB->setText(TestoCampo(v("ContCAB")));
-            txtContCIN->setText(TestoCampo(v("ContCIN")));
-            txtDesBanca->setText(TestoCampo(v("ContDesBanca")));
-            txtContAge->setText(TestoCampo(v("ContAge")));
-            txtIndirAge->setText(TestoCampo(v("ContIndirAge")));
-            txtNumCC->setText(TestoCampo(v("ContNumCC")));
-            txtIntCC->setText(TestoCampo(v("ContIntCC")));
-            txtContIBAN->setText(TestoCampo(v("ContIBAN")));
-            txtProvCC->setText(TestoCampo(v("ProvCCIAA")));
-            txtCodCC->setText(TestoCampo(v("CodCCIAA")));
-            txtAnnCC->setText(TestoCampo(v("AnnoCCIAA")));
-
-            if (vuoto(v("DESCR_GRUPPO"))) {
-                cmbAEco->setCurrentIndex(0);
-                if (!vuoto(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
-                    nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
-                }
-            } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
-                                                   + TestoCampo(v("DESCR_GRUPPO")))) {
-                nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
-            }
-
-            {
-                const QSignalBlocker blocco(ckATI);
-                ckATI->setChecked(TestoCampo(v("ATIATS")) == QLatin1String("S"));
-            }
-            ckATI_Click();
-
-            txtDomPrece->setText(TestoCampo(v("DomPrece")));
-            txtGGPrece->setText(TestoCampo(v("GGPrece")));
-            txtMMPrece->setText(TestoCampo(v("MMPrece")));
-            txtAAAAPrece->setText(TestoCampo(v("AAAAPrece")));
-            const QString domProv = TestoCampo(v("DomProv"));
-            if (domProv.isEmpty()) {
-                cmbDomProv->setCurrentIndex(0);
-            } else if (!selezionaVoce(cmbDomProv, domProv)) {
-                nonMostrato(cmbDomProv, QStringLiteral("Presentata alla Regione Alboria / alla Provincia di"));
-            }
-            txtDirettiva->setText(TestoCampo(v("Direttiva")));
-            txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
-            break;
-        } catch (const Errore& e) {
-            // Under DEBUG the step is shown and tried again, a few times at most; otherwise the
-            // filling ends and the controls not yet filled keep what they showed.
-            if (Switch::Debug() && tentativi < 3) {
-                MsgBox(e.descrizione());
-                continue;
-            }
-            break;
+    if (vuoto(v("Descrizione"))) {
+        cmbTOper->setCurrentIndex(0);
+        if (!TestoCampo(v("TipoOper")).isEmpty()) {
+            nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
         }
+    } else if (!selezionaVoce(cmbTOper, TestoCampo(v("TipoOper")) + QStringLiteral(" - ")
+                                            + TestoCampo(v("Descrizione")))) {
+        nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
     }
+
+    lblCodFisc->setText(TestoCampo(v("CodFisc")));
+
+    const QVariant corr = v("Corrispondenza");
+    if (vuoto(corr) || corr.toLongLong() <= 0) {
+        cmbCorrispondenza->setCurrentIndex(0);
+    } else if (!selezionaVoce(cmbCorrispondenza,
+                              RiempiSpazi(TestoCampo(corr), 5) + QStringLiteral(" - ")
+                                  + TestoCampo(v("Denominazione")).left(35) + QStringLiteral(" - ")
+                                  + TestoCampo(v("TipoCompo")) + QStringLiteral(" - ")
+                                  + TestoCampo(v("QryCompo.Indirizzo")))) {
+        nonMostrato(cmbCorrispondenza, QStringLiteral("Componente responsabile della corrispondenza"));
+    }
+
+    txtLegNome->setText(TestoCampo(v("LegNome")));
+    txtcomleg->setText(TestoCampo(v("LegComNasc")));
+    const QVariant provLeg = v("LegProvNasc");
+    if (vuoto(provLeg)) {
+        txtProvLeg->clear();
+    } else {
+        txtProvLeg->setEnabled(!provLeg.toString().isEmpty());
+        txtProvLeg->setText(provLeg.toString());
+    }
+    txtGGLeg->setText(TestoCampo(v("LegGGNasc")));
+    txtMMLeg->setText(TestoCampo(v("LegMMNasc")));
+    txtAAAALeg->setText(TestoCampo(v("LegAAAANasc")));
+
+    txtContABI->setText(TestoCampo(v("ContABI")));
+    txtContCAB->setText(TestoCampo(v("ContCAB")));
+    txtContCIN->setText(TestoCampo(v("ContCIN")));
+    txtDesBanca->setText(TestoCampo(v("ContDesBanca")));
+    txtContAge->setText(TestoCampo(v("ContAge")));
+    txtIndirAge->setText(TestoCampo(v("ContIndirAge")));
+    txtNumCC->setText(TestoCampo(v("ContNumCC")));
+    txtIntCC->setText(TestoCampo(v("ContIntCC")));
+    txtContIBAN->setText(TestoCampo(v("ContIBAN")));
+    txtProvCC->setText(TestoCampo(v("ProvCCIAA")));
+    txtCodCC->setText(TestoCampo(v("CodCCIAA")));
+    txtAnnCC->setText(TestoCampo(v("AnnoCCIAA")));
+
+    if (vuoto(v("DESCR_GRUPPO"))) {
+        cmbAEco->setCurrentIndex(0);
+        if (!vuoto(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
+            nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
+        }
+    } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
+                                           + TestoCampo(v("DESCR_GRUPPO")))) {
+        nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
+    }
+
+    {
+        const QSignalBlocker blocco(ckATI);
+        ckATI->setChecked(TestoCampo(v("ATIATS")) == QLatin1String("S"));
+    }
+    ckATI_Click();
+
+    txtDomPrece->setText(TestoCampo(v("DomPrece")));
+    txtGGPrece->setText(TestoCampo(v("GGPrece")));
+    txtMMPrece->setText(TestoCampo(v("MMPrece")));
+    txtAAAAPrece->setText(TestoCampo(v("AAAAPrece")));
+    const QString domProv = TestoCampo(v("DomProv"));
+    if (domProv.isEmpty()) {
+        cmbDomProv->setCurrentIndex(0);
+    } else if (!selezionaVoce(cmbDomProv, domProv)) {
+        nonMostrato(cmbDomProv, QStringLiteral("Presentata alla Regione Alboria / alla Provincia di"));
+    }
+    txtDirettiva->setText(TestoCampo(v("Direttiva")));
+    txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
     mStatoCaricato = statoControlli();
     if (!nonMostrati.isEmpty()) {
         MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
@@ -617,18 +601,18 @@ bool Operator::daConservare(const QComboBox* lista) const
 // the ATS box.
 QStringList Operator::statoControlli() const
 {
-    QStringList stato{testo(txtDenomi), QString::number(cmbTOper->currentIndex()),
+    QStringList stato{TestoCasella(txtDenomi), QString::number(cmbTOper->currentIndex()),
                       QString::number(cmbCorrispondenza->currentIndex())};
     for (const QLineEdit* c : {txtLegNome, txtcomleg, txtProvLeg, txtGGLeg, txtMMLeg, txtAAAALeg, txtContABI, txtContCAB,
                                txtContCIN, txtDesBanca, txtContAge, txtIndirAge, txtNumCC, txtIntCC, txtContIBAN,
                                txtProvCC, txtCodCC, txtAnnCC})
-        stato << testo(c);
+        stato << TestoCasella(c);
     stato << QString::number(cmbAEco->currentIndex()) << BoolSN(ckATI->isChecked());
     for (const QLineEdit* c : {txtGGPrece, txtMMPrece, txtAAAAPrece})
-        stato << testo(c);
+        stato << TestoCasella(c);
     stato << QString::number(cmbDomProv->currentIndex());
     for (const QLineEdit* c : {txtDomPrece, txtDirettiva, txtAnnoDirettiva})
-        stato << testo(c);
+        stato << TestoCasella(c);
     return stato;
 }
 
@@ -714,168 +698,36 @@ bool Operator::richiedi(QWidget* casella, const QString& messaggio)
     return false;
 }
 
-// The check's rules in their order, each with the columns of the application row it reads
-// through the boxes that show them: the store's groups are made from these declarations
-// (gruppiDelleRegole), so that a merge with another workstation's change takes whole, from one
-// side, whatever a rule reads together.
-const QList<Operator::Regola>& Operator::regole()
-{
-    static const QList<Regola> tabella{
-        {{QStringLiteral("DenominazioneOp")},
-         [](Operator& w, const LetturaRegola& c) {
-             return w.richiedi(c(QStringLiteral("DenominazioneOp")), QStringLiteral("Inserire denominazione operatore"));
-         }},
-        {{QStringLiteral("Corrispondenza")},
-         [](Operator& w, const LetturaRegola& c) {
-             return w.richiedi(c(QStringLiteral("Corrispondenza")),
-                               QStringLiteral("Inserire il componente responsabile della corrispondenza"));
-         }},
-        {{QStringLiteral("LegNome")},
-         [](Operator& w, const LetturaRegola& c) {
-             return w.richiedi(c(QStringLiteral("LegNome")), QStringLiteral("Inserire il legale rappresentante"));
-         }},
-        // The birthplace and the province taken with it (from the list of municipalities, or none
-        // for a foreign state, whose province box is then disabled).
-        {{QStringLiteral("LegComNasc"), QStringLiteral("LegProvNasc")},
-         [](Operator& w, const LetturaRegola& c) {
-             QWidget* comune = c(QStringLiteral("LegComNasc"));
-             QWidget* provincia = c(QStringLiteral("LegProvNasc"));
-             if (!testo(comune).isEmpty() && provincia->isEnabled() && testo(provincia).isEmpty())
-                 return w.rifiuta(QStringLiteral("Inserire la provincia di nascita del legale rappresentante"),
-                                  QStringLiteral("Verifica Dati"), provincia, 0);
-             if (!testo(provincia).isEmpty() && testo(comune).isEmpty())
-                 return w.rifiuta(QStringLiteral("Inserire il comune di nascita del legale rappresentante"),
-                                  QStringLiteral("Verifica Dati"), comune, 0);
-             return true;
-         }},
-        // The chamber of commerce's data, all or none.
-        {{QStringLiteral("ProvCCIAA"), QStringLiteral("CodCCIAA"), QStringLiteral("AnnoCCIAA")},
-         [](Operator& w, const LetturaRegola& c) {
-             const int pieni = !testo(c(QStringLiteral("ProvCCIAA"))).isEmpty()
-                               + !testo(c(QStringLiteral("CodCCIAA"))).isEmpty()
-                               + !testo(c(QStringLiteral("AnnoCCIAA"))).isEmpty();
-             if (pieni != 0 && pieni != 3)
-                 return w.rifiuta(QStringLiteral("Inserire tutti i dati relativi alla CCIAA"),
-                                  QStringLiteral("Verifica dati"), c(QStringLiteral("ProvCCIAA")), 1);
-             return true;
-         }},
-        // The legal representative's birth date, checked as one date.
-        {{QStringLiteral("LegGGNasc"), QStringLiteral("LegMMNasc"), QStringLiteral("LegAAAANasc")},
-         [](Operator& w, const LetturaRegola& c) {
-             const QString nascita = testo(c(QStringLiteral("LegGGNasc"))) + QLatin1Char('-')
-                                     + testo(c(QStringLiteral("LegMMNasc"))) + QLatin1Char('-')
-                                     + testo(c(QStringLiteral("LegAAAANasc")));
-             if (nascita != QLatin1String("--") && !ControllaDataS(nascita, QStringLiteral("-")))
-                 return w.rifiuta(QStringLiteral("Data di nascita del legale\r\nrappresentante non valida"),
-                                  QStringLiteral("Verifica dati"), c(QStringLiteral("LegGGNasc")), 0);
-             return true;
-         }},
-        // The previous application's date, checked as one date.
-        {{QStringLiteral("GGPrece"), QStringLiteral("MMPrece"), QStringLiteral("AAAAPrece")},
-         [](Operator& w, const LetturaRegola& c) {
-             const QString gg = testo(c(QStringLiteral("GGPrece")));
-             const QString mm = testo(c(QStringLiteral("MMPrece")));
-             const QString aaaa = testo(c(QStringLiteral("AAAAPrece")));
-             if (gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa == QLatin1String("--"))
-                 return true;
-             if (!QDate(aaaa.toInt(), mm.toInt(), gg.toInt()).isValid())
-                 return w.rifiuta(QStringLiteral("Data domanda precedente non valida "), QStringLiteral("Verifica dati"),
-                                  c(QStringLiteral("GGPrece")), 1);
-             if (aaaa.toInt() <= 1900)
-                 return w.rifiuta(QStringLiteral("Data domanda precedente non valida: l'anno deve essere maggiore di 1900"),
-                                  QStringLiteral("Verifica dati"), c(QStringLiteral("AAAAPrece")), 1);
-             return true;
-         }},
-        // The previous application's seven data, all or none.
-        {{QStringLiteral("DomPrece"), QStringLiteral("GGPrece"), QStringLiteral("MMPrece"), QStringLiteral("AAAAPrece"),
-          QStringLiteral("DomProv"), QStringLiteral("Direttiva"), QStringLiteral("AnnoDirettiva")},
-         [](Operator& w, const LetturaRegola& c) {
-             int pieni = 0;
-             for (const char* colonna : {"DomPrece", "GGPrece", "MMPrece", "AAAAPrece", "DomProv", "Direttiva", "AnnoDirettiva"})
-                 pieni += !testo(c(QString::fromLatin1(colonna))).isEmpty();
-             if (pieni != 0 && pieni != 7)
-                 return w.rifiuta(QStringLiteral("Per i dati riguardanti l'eventuale domanda precedente è obbligatorio\r\n"
-                                                 "compilare tutti i campi o non compilarne nessuno."),
-                                  QStringLiteral("Verifica dati"), nullptr, -1);
-             return true;
-         }},
-        {{QStringLiteral("AnnoDirettiva")},
-         [](Operator& w, const LetturaRegola& c) {
-             const QString anno = testo(c(QStringLiteral("AnnoDirettiva")));
-             if (!anno.isEmpty() && anno.toInt() <= 1900)
-                 return w.rifiuta(QStringLiteral("Anno Gestione della Direttiva su cui è stata presentata la domanda "
-                                                 "precedente non valido: deve essere maggiore di 1900"),
-                                  QStringLiteral("Verifica dati"), c(QStringLiteral("AnnoDirettiva")), 1);
-             return true;
-         }},
-        // The association's box against its components, which are rows of another table (read
-        // when the user saves, not a column of this row).
-        {{QStringLiteral("ATIATS")},
-         [](Operator& w, const LetturaRegola& c) {
-             const bool ats = qobject_cast<QCheckBox*>(c(QStringLiteral("ATIATS")))->isChecked();
-             const qint16 componenti = w.ContaComponentiATS();
-             if (ats && componenti < 2) {
-                 MsgBox(QStringLiteral("La struttura della ATS non è completa."));
-                 w.SSTab1->setCurrentIndex(0);
-                 return false;
-             }
-             if (!ats && componenti > 0) {
-                 MsgBox(QStringLiteral("E' presente una struttura ATS senza che questa sia stata selezionata. "
-                                       "Rimuoverne le componenti o spuntare la casella relativa."));
-                 w.SSTab1->setCurrentIndex(0);
-                 return false;
-             }
-             return true;
-         }},
-    };
-    return tabella;
-}
-
-const ColonneLegate& Operator::gruppiDelleRegole()
-{
-    static const ColonneLegate gruppi = GruppiDelleRegole(regole());
-    return gruppi;
-}
-
 bool Operator::VerificaOperatore()
 {
-    return VerificaRegole(*this, regole(), [this](const QString& colonna) { return casellaDi(colonna); });
+    return VerificaRegole(*this, RegoleOperatore::Regole(), [this](const QString& colonna) { return casellaDi(colonna); });
 }
 
 // The box of section 1 that shows a column of the application row (none for the columns it
 // does not show).
 QWidget* Operator::casellaDi(const QString& colonna) const
 {
-    for (const auto& [nome, c] : caselleTesto()) {
-        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    const std::pair<const char*, QWidget*> altre[] = {
-        {"DenominazioneOp", txtDenomi}, {"TipoOper", cmbTOper},   {"Corrispondenza", cmbCorrispondenza},
-        {"AttEcono", cmbAEco},          {"ATIATS", ckATI},        {"GGPrece", txtGGPrece},
-        {"MMPrece", txtMMPrece},        {"AAAAPrece", txtAAAAPrece}, {"DomProv", cmbDomProv},
-        {"DomPrece", txtDomPrece},      {"Direttiva", txtDirettiva}, {"AnnoDirettiva", txtAnnoDirettiva},
-        {"ContIBAN", txtContIBAN},
-    };
-    for (const auto& [nome, c] : altre) {
-        if (colonna.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return nullptr;
+    return CasellaDi({{"DenominazioneOp", txtDenomi}, {"TipoOper", cmbTOper}, {"Corrispondenza", cmbCorrispondenza},
+                      {"LegNome", txtLegNome}, {"LegComNasc", txtcomleg}, {"LegProvNasc", txtProvLeg},
+                      {"LegGGNasc", txtGGLeg}, {"LegMMNasc", txtMMLeg}, {"LegAAAANasc", txtAAAALeg},
+                      {"ContABI", txtContABI}, {"ContCAB", txtContCAB}, {"ContCIN", txtContCIN},
+                      {"ContDesBanca", txtDesBanca}, {"ContAge", txtContAge}, {"ContIndirAge", txtIndirAge},
+                      {"ContNumCC", txtNumCC}, {"ContIntCC", txtIntCC}, {"ProvCCIAA", txtProvCC},
+                      {"CodCCIAA", txtCodCC}, {"AnnoCCIAA", txtAnnCC}, {"AttEcono", cmbAEco},
+                      {"ContIBAN", txtContIBAN}, {"ATIATS", ckATI}, {"GGPrece", txtGGPrece}, {"MMPrece", txtMMPrece},
+                      {"AAAAPrece", txtAAAAPrece}, {"DomProv", cmbDomProv}, {"DomPrece", txtDomPrece},
+                      {"Direttiva", txtDirettiva}, {"AnnoDirettiva", txtAnnoDirettiva}},
+                     colonna);
 }
 
-// The plain boxes of the operator block, with the columns they show, in the order of the store.
-QList<std::pair<const char*, QLineEdit*>> Operator::caselleTesto() const
-{
-    return {
-        {"LegNome", txtLegNome},       {"LegComNasc", txtcomleg},  {"LegProvNasc", txtProvLeg},
-        {"LegGGNasc", txtGGLeg},       {"LegMMNasc", txtMMLeg},    {"LegAAAANasc", txtAAAALeg},
-        {"ContABI", txtContABI},       {"ContCAB", txtContCAB},    {"ContCIN", txtContCIN},
-        {"ContDesBanca", txtDesBanca}, {"ContAge", txtContAge},    {"ContIndirAge", txtIndirAge},
-        {"ContNumCC", txtNumCC},       {"ContIntCC", txtIntCC},    {"ProvCCIAA", txtProvCC},
-        {"CodCCIAA", txtCodCC},        {"AnnoCCIAA", txtAnnCC},
-    };
-}
+namespace {
+
+// The columns of the operator block that plain boxes show, in the order of the store.
+constexpr const char* kColonneTesto[] = {
+    "LegNome", "LegComNasc", "LegProvNasc", "LegGGNasc", "LegMMNasc", "LegAAAANasc", "ContABI", "ContCAB", "ContCIN",
+    "ContDesBanca", "ContAge", "ContIndirAge", "ContNumCC", "ContIntCC", "ProvCCIAA", "CodCCIAA", "AnnoCCIAA"};
+
+} // namespace
 
 // The operator block that the application row and the registry's master row share, as the
 // application row names its columns (the master row calls the name "Denominazione").
@@ -884,17 +736,17 @@ Operator::Valori Operator::valoriBloccoOperatore() const
     Valori v;
     v.append({QStringLiteral("GrupOpe"), lblGrOpe->text()});
     v.append({QStringLiteral("Operatore"), lblOpe->text().toInt()});
-    v.append({QStringLiteral("DenominazioneOp"), testo(txtDenomi)});
+    v.append({QStringLiteral("DenominazioneOp"), TestoCasella(txtDenomi)});
     if (!daConservare(cmbTOper) && !codiceVoce(cmbTOper).isEmpty())
         v.append({QStringLiteral("TipoOper"), codiceVoce(cmbTOper)});
     v.append({QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text()});
     if (!daConservare(cmbCorrispondenza))
         v.append({QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt())});
-    for (const auto& [colonna, casella] : caselleTesto())
-        v.append({QString::fromLatin1(colonna), testo(casella)});
+    for (const char* colonna : kColonneTesto)
+        v.append({QString::fromLatin1(colonna), TestoCasella(casellaDi(QString::fromLatin1(colonna)))});
     if (!daConservare(cmbAEco)) {
         const int i = cmbAEco->currentIndex();
-        if (testo(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
+        if (TestoCasella(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
             v.append({QStringLiteral("AttEcono"), 0});
         else
             v.append({QStringLiteral("AttEcono"), mIdAteco.at(i)});
@@ -902,107 +754,21 @@ Operator::Valori Operator::valoriBloccoOperatore() const
     return v;
 }
 
-Operator::Valori Operator::valoriRigaDomanda() const
+// The columns of the application row alone.
+Operator::Valori Operator::valoriSoloDomanda() const
 {
-    Valori v = valoriBloccoOperatore();
-    v.append({QStringLiteral("ContIBAN"), testo(txtContIBAN)});
+    Valori v;
+    v.append({QStringLiteral("ContIBAN"), TestoCasella(txtContIBAN)});
     v.append({QStringLiteral("ATIATS"), BoolSN(ckATI->isChecked())});
-    v.append({QStringLiteral("GGPrece"), testo(txtGGPrece)});
-    v.append({QStringLiteral("MMPrece"), testo(txtMMPrece)});
-    v.append({QStringLiteral("AAAAPrece"), testo(txtAAAAPrece)});
+    v.append({QStringLiteral("GGPrece"), TestoCasella(txtGGPrece)});
+    v.append({QStringLiteral("MMPrece"), TestoCasella(txtMMPrece)});
+    v.append({QStringLiteral("AAAAPrece"), TestoCasella(txtAAAAPrece)});
     if (!daConservare(cmbDomProv))
-        v.append({QStringLiteral("DomProv"), testo(cmbDomProv)});
-    v.append({QStringLiteral("DomPrece"), testo(txtDomPrece)});
-    v.append({QStringLiteral("Direttiva"), testo(txtDirettiva)});
-    v.append({QStringLiteral("AnnoDirettiva"), testo(txtAnnoDirettiva)});
+        v.append({QStringLiteral("DomProv"), TestoCasella(cmbDomProv)});
+    v.append({QStringLiteral("DomPrece"), TestoCasella(txtDomPrece)});
+    v.append({QStringLiteral("Direttiva"), TestoCasella(txtDirettiva)});
+    v.append({QStringLiteral("AnnoDirettiva"), TestoCasella(txtAnnoDirettiva)});
     return v;
-}
-
-namespace {
-
-QString colonnaMaster(const QString& colonnaDomanda)
-{
-    return colonnaDomanda == QLatin1String("DenominazioneOp") ? QStringLiteral("Denominazione") : colonnaDomanda;
-}
-
-// The operator block into a new master row, under the master's names.
-void scriviMaster(Recordset& rs, const QList<std::pair<QString, QVariant>>& valori)
-{
-    for (const auto& [colonna, valore] : valori)
-        rs.setValue(colonnaMaster(colonna), valore);
-}
-
-// How the one question of a Salva names its two rows.
-const RigheSalvate kRigheOperatore{
-    QStringLiteral("nella domanda e nei dati dell'operatore da cui partono le sue nuove domande"),
-    QStringLiteral("né nella domanda né nei dati dell'operatore")};
-
-} // namespace
-
-// What the user changed of the operator block, each column with the value the window read in the
-// master row and the value it stores now. The master row takes these changes alone, so that what
-// another workstation (another application of the operator, a registry update) stored there
-// meanwhile in the other columns stays.
-QList<platform::ColumnEdit> Operator::modificheMaster() const
-{
-    QList<platform::ColumnEdit> modifiche;
-    for (const auto& [colonna, valore] : valoriBloccoOperatore())
-        modifiche.append({colonnaMaster(colonna), mRigaCaricata.value(colonna), valore});
-    return ModificheCopia(modifiche, mMasterLetto, gruppiDelleRegole());
-}
-
-// The operator's master row as a copy of the application row's store: matched on what the window
-// read of it, as the application row is.
-RigaDaAggiornare Operator::rigaMaster() const
-{
-    RigaDaAggiornare riga;
-    riga.tabella = QStringLiteral("CorsiOper");
-    riga.chiavi = {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")};
-    riga.valoriChiave = {gGrupOpe, gOperatore.toLongLong()};
-    riga.colonne = modificheMaster();
-    riga.legate = gruppiDelleRegole();
-    return riga;
-}
-
-// The master row put back whole, in the transaction of the Salva: its key and the whole operator block.
-void Operator::inserisciMaster() const
-{
-    Recordset& rs = DE().rs(QStringLiteral("CorsiOper"));
-    if (rs.isOpen())
-        rs.close();
-    Filter f = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
-    f.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
-    rs.setFilter(f);
-    try {
-        rs.openTable(QStringLiteral("CorsiOper"));
-        rs.addNew();
-        scriviMaster(rs, valoriBloccoOperatore());
-        rs.update();
-    } catch (const Errore&) {
-        if (rs.isOpen() && rs.editing())
-            rs.cancelUpdate();
-        rs.close();
-        rs.clearFilter();
-        throw;
-    }
-    rs.close();
-    rs.clearFilter();
-}
-
-void Operator::leggiMaster()
-{
-    mMasterLetto = LeggiCopia(DE().CorsiDB, QStringLiteral("CorsiOper"), {QStringLiteral("GrupOpe"), QStringLiteral("Operatore")},
-                              {gGrupOpe, gOperatore.toLongLong()});
-}
-
-// The application row as the window now knows it stored: what the next save compares with.
-void Operator::ricordaRiga()
-{
-    const Recordset& rs = rsDomande();
-    mRigaCaricata.clear();
-    for (const QString& c : DE().CorsiDB.columns(QStringLiteral("Domande")))
-        mRigaCaricata.insert(c, rs.value(c));
-    leggiMaster();
 }
 
 // One Salva writes the application row and the operator's master row together, in one
@@ -1012,75 +778,35 @@ void Operator::ricordaRiga()
 // stored.
 bool Operator::SalvaOperatore()
 {
-    Recordset& rs = rsDomande();
-    // The master row: updated, put back whole (deleted elsewhere, and the user chose it back), or
-    // left as it is (deleted elsewhere, and the user chose not to).
-    enum class Master { Aggiorna, Reinserisci, Lascia } master = Master::Aggiorna;
-    bool reinserire = false;
-    bool ricaricato = false;
     int tentativiDebug = 0;
-    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-        [&] {
-            Insieme insieme;
-            insieme.righe = kRigheOperatore;
-            if (master == Master::Aggiorna)
-                insieme.copie = {rigaMaster()};
-            else if (master == Master::Reinserisci)
-                insieme.scrivi = [this](platform::Database&) { inserisciMaster(); };
-            if (reinserire) {
-                // The row comes back whole: its key and the application's own columns as they were
-                // loaded, then this section's values.
-                rs.addNew();
-                for (auto it = mRigaCaricata.constBegin(); it != mRigaCaricata.constEnd(); ++it) {
-                    if (!vuoto(it.value()))
-                        rs.setValue(it.key(), it.value());
-                }
-                rs.setValue(QStringLiteral("NumDoma"), gNumDoma);
-            }
-            ScriviValori(rs, valoriRigaDomanda());
-            ricaricato = AggiornaRiga(rs, [this] { mostraSalvato(); }, insieme, gruppiDelleRegole())
-                         == EsitoAggiornamento::Ricaricato;
-        },
-        [&](const Errore& e) {
-            if (rs.isOpen() && rs.editing())
-                rs.cancelUpdate();
-            // A failed re-insert is put to the user; its retry stores the row as an update again.
-            const bool aggiornamento = !std::exchange(reinserire, false);
-            if (aggiornamento && Switch::Debug() && tentativiDebug++ < 3) {
-                MsgBox(e.descrizione());
-                return DopoErrore::Riprova;
-            }
-            if (!aggiornamento || e.numero() != Errore::RecordModificato)
-                return DopoErrore::Chiedi;
-            // The application row is there: the master row is the one deleted elsewhere.
-            if (master == Master::Aggiorna && rs.isOpen() && !rs.bof() && !rs.eof() && rs.currentRowStored()) {
-                master = ChiediReinserimento() ? Master::Reinserisci : Master::Lascia;
-                return DopoErrore::Riprova;
-            }
-            if (ChiediReinserimento()) {
-                reinserire = true;
-                return DopoErrore::Riprova;
-            }
-            rs.requery();
-            if (rs.recordCount() > 0)
-                MostraOperatore();
-            return DopoErrore::Fine;
-        });
-    switch (salvataggio) {
-    case EsitoSalvataggio::Salvato:
+    ArchivioOperatore::Strade strade;
+    // The application row not put back: the window shows it again where it is stored (another
+    // workstation may have stored it back meanwhile), and otherwise keeps its boxes.
+    strade.domandaNonReinserita = [this] { MostraOperatore(); };
+    strade.errore = [this, &tentativiDebug](const Errore& e) {
+        // Under DEBUG the error of an update is shown and the store tried again, a few times at
+        // most; that of a put-back goes to the user.
+        if (!mArchivio.domandaReinserita() && Switch::Debug() && tentativiDebug++ < 3) {
+            MsgBox(e.descrizione());
+            return DopoErrore::Riprova;
+        }
+        return DopoErrore::Chiedi;
+    };
+    switch (mArchivio.salva(valoriBloccoOperatore(), valoriSoloDomanda(), strade, [this] { mostraSalvato(); })) {
+    case EsitoAggiornamento::Salvato:
         break;
-    case EsitoSalvataggio::Gestito:
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::Gestito:
         return false;
-    case EsitoSalvataggio::Stampata:
+    case EsitoAggiornamento::Stampata:
         mostraStampata();
         return false;
-    case EsitoSalvataggio::Annullato:
+    case EsitoAggiornamento::Annullato:
         chiudi();
         return false;
     }
-    if (ricaricato)
-        return false;
-    if (reinserire || master == Master::Reinserisci)
+    if (mArchivio.domandaReinserita() || mArchivio.masterReinserito())
         MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
     return true;
 }
@@ -1097,8 +823,7 @@ void Operator::mostraSalvato()
 // The application was printed at another workstation: the window shows the row as stored, read-only.
 void Operator::mostraStampata()
 {
-    Recordset& rs = rsDomande();
-    if (rs.isOpen() && rs.resync())
+    if (rsDomande().isOpen())
         MostraOperatore();
     PulsantiDomandaStampata();
     AbilitaControlli(false);
@@ -1123,7 +848,7 @@ bool trovaNome(Recordset& rs, const QString& tabella, const Filter& nome)
 
 void Operator::VerificaLuogoNascita()
 {
-    const QString t = testo(txtcomleg);
+    const QString t = TestoCasella(txtcomleg);
     if (t == mLuogoIniziale && !mLuogoDaVerificare)
         return;
     const QString nome = t.trimmed();

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "application/ArchivioOperatore.h"
 #include "core/AccessoConcorrente.h"
 
 // "Sezione 1 - Operatore": section 1 of the current application (the presenting operator's codes,
 // legal representative, bank account, chamber-of-commerce registration, economic activity and the
-// ATS choice), shown from and stored into the application's QryDomande row; a save also copies the
-// operator's own data into its CorsiOper master row, from which later applications start.
+// ATS choice), shown from the application's QryDomande row and stored into its Domande row; a save
+// also copies the operator's own data into its CorsiOper master row, from which later applications
+// start (ArchivioOperatore: the two rows, the window's snapshot of them, their store).
 //
 // A stored value that one of the lists cannot show (an operator type, component, activity or
 // province the list does not hold) leaves that list on its empty item and the user is told; a save
 // then keeps the stored value instead of writing the empty one over it.
 
 #include "platform/ExitOnlyDialog.h"
-#include "platform/RowUpdate.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <optional>
 #include <utility>
 
 class QCheckBox;
@@ -90,8 +91,9 @@ public:
     QPushButton* cmdEsci = nullptr;
 
     void CaricaComboOperatore();
-    // Shows the application row; a list that cannot show its stored value is told to the user,
-    // but for those already told (their objectNames).
+    // Reads the application row and the master row again and shows them; a list that cannot show
+    // its stored value is told to the user, but for those already told (their objectNames). A read
+    // that fails leaves the window as it was: its boxes, its snapshot, what it counts as unchanged.
     void MostraOperatore(const QSet<QString>& giaDetti = {});
     bool OperatoreNonModificato() const;
     void AbilitaControlli(bool abilita);
@@ -104,12 +106,20 @@ public:
     // a save abandoned in its error box and a deleted row not re-inserted all give false.
     bool VerificaSalvaOperatore();
     bool VerificaOperatore();
-    // The groups of the store: the columns that the check's rules read together.
-    static const ColonneLegate& gruppiDelleRegole();
-    // Stores the window: the application row and the operator's master row in one transaction,
-    // with at most one question; true when they were stored (the master row deleted elsewhere:
-    // put back, or left out at the user's choice). Cancel in its error box closes the window and
-    // gives false; the other workstation's values taken give false.
+    // The box that shows a column of the application row; nullptr for a column the window does
+    // not show. The check's rules read the row through it (RegoleOperatore).
+    QWidget* casellaDi(const QString& colonna) const;
+    // What a rule of the check does when it refuses: the message (critical icon, titolo), then
+    // its tab (scheda, -1 for none) to the front and its box (fuoco, or none) the focus; false.
+    bool rifiuta(const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda);
+    // The rule of a box on the first tab that must not be empty (ControllaObbligatorio): when it
+    // is, the tab comes to the front and the box takes the focus; false.
+    bool richiedi(QWidget* casella, const QString& messaggio);
+    // Stores the window (ArchivioOperatore): the application row and the operator's master row in
+    // one transaction, with at most one question; true when they were stored (the master row
+    // deleted elsewhere: put back, or left out at the user's choice). Cancel in its error box
+    // closes the window, its boxes as they were, and gives false; the other workstation's values
+    // taken give false.
     bool SalvaOperatore();
     void VerificaLuogoNascita();
 
@@ -141,24 +151,12 @@ private:
     void caricaFinestra();
     void chiudi();
     platform::Recordset& rsDomande() const;
-    using Valori = QList<std::pair<QString, QVariant>>;
+    using Valori = ArchivioOperatore::Valori;
     Valori valoriBloccoOperatore() const;
-    Valori valoriRigaDomanda() const;
-    QList<platform::ColumnEdit> modificheMaster() const;
-    RigaDaAggiornare rigaMaster() const;
-    void inserisciMaster() const;
-    void ricordaRiga();
+    Valori valoriSoloDomanda() const;
+    std::optional<CopiaLetta> leggiRiga();
     void mostraSalvato();
     void mostraStampata();
-    // The check's rules, each with the columns it reads (Operator.cpp), and the store's groups
-    // made from them.
-    using Regola = RegolaVerifica<Operator>;
-    static const QList<Regola>& regole();
-    bool rifiuta(const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda);
-    bool richiedi(QWidget* casella, const QString& messaggio);
-    QWidget* casellaDi(const QString& colonna) const;
-    QList<std::pair<const char*, QLineEdit*>> caselleTesto() const;
-    void leggiMaster();
     bool daConservare(const QComboBox* lista) const;
     QStringList statoControlli() const;
     void aggiornaPulsanteATS();
@@ -169,7 +167,6 @@ private:
     bool mLuogoDaVerificare = false;
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;
-    CopiaLetta mMasterLetto;   // the master row as read with the application row: what its store matches
-    QHash<QString, QVariant> mRigaCaricata;   // the Domande columns as loaded or stored: a re-insert, the master row
-    QStringList mStatoCaricato;               // statoControlli() once the row was shown or stored
+    ArchivioOperatore mArchivio;   // the two rows and the window's snapshot of them
+    QStringList mStatoCaricato;    // statoControlli() once the row was shown or stored
 };

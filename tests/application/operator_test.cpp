@@ -8,6 +8,7 @@
 
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
 #include "support/WindowBoxes.h"
 
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -917,6 +919,192 @@ TEST_F(OperatorTest, ASecondSaveKeepsTheOtherWorkstationsChange)
     ASSERT_TRUE(w.VerificaSalvaOperatore());
     EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContIBAN, ContDesBanca FROM Domande WHERE NumDoma = 5")),
               "LegNome=VERDI LUCA|ContIBAN=IT77Z|ContDesBanca=BANCA NUOVA");
+}
+
+// One Salva of section 1 that meets a store refused or another workstation's change, and goes on.
+// This window types a new legal representative; another workstation first changes (cambi), then
+// deletes (cancella), rows of the Salva (statements run after the window read its rows, which is
+// all the store can tell of another workstation); a print run may hold a read (SecondConnection)
+// while the store commits. Each box of the Salva is answered, and may let the held file go or take
+// it whole before its answer. Afterwards each row is the row as it was before the deletion (with the other
+// workstation's change): with this window's edit where the Salva stored it, as it was where it
+// stored nothing.
+struct CasoSalvataggio {
+    enum class Azione { Niente, Rilascia, Esclusiva };
+    struct Riquadro {
+        const char* testo;
+        int risposta;
+        Azione azione;
+    };
+    const char* name;
+    std::vector<const char*> cambi;
+    std::vector<const char*> cancella;
+    bool lettura;                      // a read held while the store commits
+    std::vector<Riquadro> riquadri;    // the boxes of the Salva, in order, titled "Accesso concorrente"
+    bool memorizzata;                  // the edit stored (VerificaSalvaOperatore true); else nothing stored
+    bool chiusa;                       // the window closed itself (Cancel)
+    const char* lasciata;              // a row deleted and left out, or nullptr
+};
+void PrintTo(const CasoSalvataggio& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorSalvataggio : public OperatorTest, public ::testing::WithParamInterface<CasoSalvataggio> {
+protected:
+    // Every column of the operator's row of the table; "" when there is none.
+    QString colonne(const char* tabella)
+    {
+        const QString r = riga(
+            QStringLiteral("SELECT * FROM %1 WHERE GrupOpe = 'A' AND Operatore = 12").arg(QString::fromLatin1(tabella)));
+        return r == QLatin1String("<nessuna riga>") ? QString() : r;
+    }
+    // The row with another legal representative.
+    static QString conLegNome(const QString& riga, const QString& legNome)
+    {
+        QStringList parti = riga.split(QLatin1Char('|'));
+        for (QString& p : parti) {
+            if (p.startsWith(QLatin1String("LegNome=")))
+                p = QStringLiteral("LegNome=") + legNome;
+        }
+        return parti.join(QLatin1Char('|'));
+    }
+};
+
+// Catches, in either row (the application's and the operator's master row): a Riprova after a
+// refused commit that stores the edit in one row and not the other, and a window that then counts
+// as stored what is not; a Cancel that stores anything or drops the edit from the window; a pass
+// after "Sì" that writes back a column the window never changed (the other workstation's ABI); a
+// row put back without the columns the window does not show.
+TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
+{
+    const CasoSalvataggio& caso = GetParam();
+    using Azione = CasoSalvataggio::Azione;
+    esegui(QStringLiteral("UPDATE CorsiOper SET ContABI = '01234', ContDesBanca = 'BANCA'"));
+    esegui(QStringLiteral("UPDATE Domande SET ContABI = '01234', Mod2 = 7 WHERE NumDoma = 5"));
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    for (const char* sql : caso.cambi)
+        esegui(QString::fromUtf8(sql));
+    const QString domandaPrima = colonne("Domande");
+    const QString masterPrima = colonne("CorsiOper");
+    for (const char* sql : caso.cancella)
+        esegui(QString::fromUtf8(sql));
+    std::unique_ptr<SecondConnection> presa;
+    if (caso.lettura) {
+        presa = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Reading);
+        ASSERT_TRUE(presa->held()) << qPrintable(presa->error());
+    }
+    ShortStoreWait breve(DE().CorsiDB);
+    for (const CasoSalvataggio::Riquadro& r : caso.riquadri) {
+        boxes->expect(QString::fromUtf8(r.testo), r.risposta, QStringLiteral("Accesso concorrente"));
+        if (r.azione == Azione::Rilascia) {
+            boxes->whenShown([&presa] { presa->release(); });
+        } else if (r.azione == Azione::Esclusiva) {
+            boxes->whenShown([&presa] {
+                presa = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+                ASSERT_TRUE(presa->held()) << qPrintable(presa->error());
+            });
+        }
+    }
+    EXPECT_EQ(w.VerificaSalvaOperatore(), caso.memorizzata);
+    EXPECT_EQ(boxes->pending(), 0);
+    presa.reset();
+    // Each row as it was before (as the other workstation left it), with this window's edit where
+    // it was stored; a row left out stays deleted.
+    const auto atteso = [&caso](const char* tabella, const QString& prima) {
+        if (caso.lasciata && QLatin1String(caso.lasciata) == QLatin1String(tabella))
+            return QString();
+        return caso.memorizzata ? conLegNome(prima, QStringLiteral("VERDI LUCA")) : prima;
+    };
+    EXPECT_EQ(colonne("Domande"), atteso("Domande", domandaPrima));
+    EXPECT_EQ(colonne("CorsiOper"), atteso("CorsiOper", masterPrima));
+    // The window keeps the edit, counted as stored only where it was.
+    EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
+    EXPECT_EQ(w.OperatoreNonModificato(), caso.memorizzata);
+    EXPECT_EQ(w.result() == QDialog::Accepted, caso.chiusa);
+    if (caso.memorizzata) {
+        // It shows what a window opened now shows: the rows as stored.
+        const QStringList mostrate = boxesOf(w);
+        w.cmdEsci_Click();
+        Operator nuova(nullptr);
+        EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+    }
+}
+
+constexpr const char* kRiprova = "Scegliere riprova";
+constexpr const char* kReinserire = "Reinserire il record?";
+constexpr const char* kReinserito = "Operatore reinserito.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorSalvataggio,
+    ::testing::Values(
+        CasoSalvataggio{"CommitRefusedRetry", {}, {}, true,
+                        {{kRiprova, Msg::Retry, CasoSalvataggio::Azione::Rilascia}}, true, false, nullptr},
+        CasoSalvataggio{"CommitRefusedCancel", {}, {}, true,
+                        {{kRiprova, Msg::Cancel, CasoSalvataggio::Azione::Rilascia}}, false, true, nullptr},
+        // The name and the ABI changed there, in both rows; the name here: "Sì", and the store
+        // after it refused once.
+        CasoSalvataggio{"RetryAfterYesKeepsTheOtherColumn",
+                        {"UPDATE Domande SET LegNome = 'BIANCHI ADA', ContABI = '99999' WHERE NumDoma = 5",
+                         "UPDATE CorsiOper SET LegNome = 'BIANCHI ADA', ContABI = '99999'"},
+                        {}, false,
+                        {{kChangedElsewhere, Msg::Yes, CasoSalvataggio::Azione::Esclusiva},
+                         {kRiprova, Msg::Retry, CasoSalvataggio::Azione::Rilascia}},
+                        true, false, nullptr},
+        CasoSalvataggio{"ApplicationRowPutBack", {}, {"DELETE FROM Domande WHERE NumDoma = 5"}, false,
+                        {{kReinserire, Msg::Yes, CasoSalvataggio::Azione::Niente},
+                         {kReinserito, Msg::Ok, CasoSalvataggio::Azione::Niente}},
+                        true, false, nullptr},
+        CasoSalvataggio{"MasterRowPutBack", {}, {"DELETE FROM CorsiOper"}, false,
+                        {{kReinserire, Msg::Yes, CasoSalvataggio::Azione::Niente},
+                         {kReinserito, Msg::Ok, CasoSalvataggio::Azione::Niente}},
+                        true, false, nullptr},
+        CasoSalvataggio{"MasterRowLeftOut", {}, {"DELETE FROM CorsiOper"}, false,
+                        {{kReinserire, Msg::No, CasoSalvataggio::Azione::Niente}}, true, false, "CorsiOper"}),
+    CaseName());
+
+// Catches a re-read that fails (the file held by another workstation's long write) and still
+// counts the window as unchanged, over a legal representative that no row holds; the edit is then
+// stored against the rows as the window read them.
+TEST_F(OperatorTest, AFailedReReadLeavesTheWindowChanged)
+{
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    {
+        SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+        ShortStoreWait breve(DE().CorsiDB);
+        w.MostraOperatore();
+    }
+    EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
+    EXPECT_FALSE(w.OperatoreNonModificato());
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), "LegNome=VERDI LUCA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), "LegNome=VERDI LUCA");
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+// Catches the same after "No" to the question: the other workstation's values could not be read
+// to be shown, and the window, which keeps its edit, counted it as stored.
+TEST_F(OperatorTest, AFailedReReadAfterNoKeepsTheEditChanged)
+{
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    esegui(QStringLiteral("UPDATE Domande SET LegNome = 'BIANCHI ADA' WHERE NumDoma = 5"));
+    std::unique_ptr<SecondConnection> lunga;
+    ShortStoreWait breve(DE().CorsiDB);
+    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"))
+        .whenShown([&lunga] {
+            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+        });
+    EXPECT_FALSE(w.VerificaSalvaOperatore());
+    lunga.reset();
+    EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
+    EXPECT_FALSE(w.OperatoreNonModificato());
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), "LegNome=BIANCHI ADA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), "LegNome=ROSSI MARIO");
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+#pragma once
+
+// The rows of "Sezione 1 - Operatore": the application row (Domande) and the operator's master
+// row in the registry (CorsiOper), from which the operator's new applications start. The store
+// holds the window's snapshot of both (each row as the window last read and showed it) and writes
+// the window's values into both in one Salva (SalvaRighe): into each row only what the window
+// changed against its snapshot, the operator block into the master row under the master's names.
+// Errors of the database are thrown as Errore.
+
+#include "core/AccessoConcorrente.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <utility>
+
+class Errore;
+
+namespace platform {
+class Database;
+}
+
+class ArchivioOperatore {
+public:
+    using Valori = QList<std::pair<QString, QVariant>>;
+
+    ArchivioOperatore(platform::Database& db, qint32 numDoma, const QString& grupOpe, qint64 operatore);
+
+    // Takes the snapshot: the application row as the window shows it (every column of Domande,
+    // as the window read it to show it) and the master row, read now. A read that fails throws
+    // Errore and leaves the snapshot as it was.
+    void leggi(const CopiaLetta& domanda);
+    const CopiaLetta& domanda() const { return mDomanda; }
+    const CopiaLetta& master() const { return mMaster; }
+
+    // The rows of a Salva from the window's values: the operator block (blocco, under the
+    // application row's names) and the application row's own columns (altre). The application
+    // row takes both, put back whole from its snapshot; the master row takes what the user
+    // changed of the block (ModificheCopia), matched on what the window read of it and put back
+    // whole from its own snapshot (or, where the window found none, from the block as the
+    // application row held it).
+    RigaDaAggiornare rigaDomanda(const Valori& blocco, const Valori& altre) const;
+    RigaDaAggiornare rigaMaster(const Valori& blocco) const;
+
+    // What the window does in a Salva besides the store.
+    struct Strade {
+        // The application row was deleted at another workstation and the user chose not to put
+        // it back: the window's own road; the Salva then ends with nothing stored.
+        std::function<void()> domandaNonReinserita;
+        // An error of a pass, before the Retry/Cancel question (Salvataggio::errore).
+        std::function<DopoErrore(const Errore&)> errore;
+    };
+    // One Salva of the two rows, with at most one question, named for both rows. A row deleted at
+    // another workstation is offered back (ChiediReinserimento): the application row put back
+    // whole, or the window's road; the master row put back whole, or left out while the
+    // application row is stored. mostra shows the rows as stored after a commit, and after the
+    // user took the other workstation's values; the store itself never moves the snapshot: only
+    // the window's read does (leggi).
+    EsitoAggiornamento salva(const Valori& blocco, const Valori& altre, const Strade& strade,
+                             const MostraSalvato& mostra);
+    // Whether the Salva running, or the last one, put back the application row, the master row.
+    bool domandaReinserita() const { return mDomandaReinserita; }
+    bool masterReinserito() const { return mMasterReinserito; }
+
+    // The master row's name of a column of the operator block.
+    static QString ColonnaMaster(const QString& colonnaDomanda);
+
+private:
+    QStringList chiaviMaster() const;
+    QVariantList valoriChiaveMaster() const;
+
+    platform::Database& mDb;
+    qint32 mNumDoma;
+    QString mGrupOpe;
+    qint64 mOperatore;
+    CopiaLetta mDomanda;
+    CopiaLetta mMaster;
+    bool mDomandaReinserita = false;
+    bool mMasterReinserito = false;
+};
