@@ -71,8 +71,11 @@ bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& ti
     if (verdetto.ok())
         return true;
     QString testo = MotivoBaseDatiNonValida(verdetto, file);
-    // A file that another workstation holds is the right one, later: no other is to be chosen.
-    if (verdetto.fault != platform::DatabaseFile::Verdict::Fault::InUse)
+    // A file that another workstation holds, or one left in the middle of an update that a
+    // workstation which may write it has still to roll back, is the right one, later: no other is
+    // to be chosen.
+    using Fault = platform::DatabaseFile::Verdict::Fault;
+    if (verdetto.fault != Fault::InUse && verdetto.fault != Fault::NotRolledBack)
         testo += QStringLiteral("\r\n\r\nScegliere il file della base dati del programma.");
     platform::MsgBox(testo, platform::Msg::Critical, titolo);
     return false;

@@ -96,8 +96,9 @@ QString impostazioneBaseDati()
 // The database that [BaseDati] Database names is there but cannot be opened. The box names the
 // file and the setting, and says what to do: a file that is no database of the program (another
 // file, a damaged one) is chosen again at the next start on 'Sì', as a missing one is; a database
-// that cannot be opened now (another workstation holds it, permissions) is told with the reason,
-// and the installation stays.
+// that cannot be opened now (another workstation holds it, permissions, an update left in the
+// middle that only a workstation which may write it can roll back) is told with the reason, and
+// the installation stays.
 void baseDatiNonApribile(const Errore& errore)
 {
     const QString file = PercorsoDatabase();

@@ -77,6 +77,10 @@ QString MotivoBaseDatiNonValida(const platform::DatabaseFile::Verdict& v, const 
         return QStringLiteral("Il file %1 non è una base dati.").arg(nominato);
     case Fault::Damaged:
         return QStringLiteral("Il file %1 è una base dati danneggiata o incompleta.").arg(nominato);
+    case Fault::NotRolledBack:
+        return QStringLiteral("Il file %1 è rimasto a metà di un aggiornamento interrotto: deve essere aperto prima da una "
+                              "postazione che può scriverlo.")
+            .arg(nominato);
     case Fault::MissingTables: {
         // A database of another program misses every table: the first few names tell enough.
         constexpr qsizetype Lunghezza = 120;

@@ -23,9 +23,10 @@ platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file);
 
 // Why file is no whole database of this program (the check above), as the user reads it, with the
 // file named as nominato: its path, or how the user knows it ("contenuto nell'archivio"). Empty
-// when it is one. A file that another workstation holds is told as in use, never as damaged. The
-// file is only read; a large one takes a while (every page is read), one that is held as long as
-// the check's wait.
+// when it is one. A file that another workstation holds is told as in use, never as damaged, and
+// so is one that a workstation left in the middle of an update (it died) and this one cannot roll
+// back. The file is only read, but for that rollback, which every open makes; a large one takes a
+// while (every page is read), one that is held as long as the check's wait.
 QString MotivoBaseDatiNonValida(const QString& file, const QString& nominato);
 // The same for a verdict already given.
 QString MotivoBaseDatiNonValida(const platform::DatabaseFile::Verdict& verdetto, const QString& nominato);

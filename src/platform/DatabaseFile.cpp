@@ -387,6 +387,22 @@ std::optional<Verdict> pagesFault(sqlite3* h)
     return std::nullopt;
 }
 
+// Whether the failure e is a hot journal, left by a writer that died, that this connection could
+// not roll back: the engine could only read the file (a read-only medium, a file this user may
+// not write), could not open the journal to write it, or could not write the file or delete the
+// journal (a folder this user may not write). Each leaves the journal beside the file.
+bool journalNotRolledBack(const Errore& e, const QString& file)
+{
+    switch (e.codiceNativo() & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+        return QFileInfo(file + QStringLiteral("-journal")).size() > 0;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void snapshot(const QString& source, const QString& target, const Progress& progress)
@@ -437,7 +453,9 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
         return {Fault::NotADatabase, QStringLiteral("il file non inizia con l'intestazione di un database SQLite")};
 
     try {
-        Handle h = openFile(file, SQLITE_OPEN_READONLY);
+        // Read and write, so that the read below rolls back a hot journal of a writer that died,
+        // as every open does (SQLite falls back to reading only when the file is write-protected).
+        Handle h = openFile(file, SQLITE_OPEN_READWRITE);
         // The file may be a database other workstations are writing: a commit under way is
         // waited for, not taken for damage.
         sqlite3_busy_timeout(h.get(), checkWaitMs());
@@ -471,7 +489,11 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
         if (!missing.isEmpty())
             return {Fault::MissingTables, missing.join(QStringLiteral(", "))};
     } catch (const Errore& e) {
-        return {heldElsewhere(e) ? Fault::InUse : Fault::Damaged, e.descrizione()};
+        if (heldElsewhere(e))
+            return {Fault::InUse, e.descrizione()};
+        if (journalNotRolledBack(e, file))
+            return {Fault::NotRolledBack, e.descrizione()};
+        return {Fault::Damaged, e.descrizione()};
     }
     return {};
 }

@@ -46,21 +46,30 @@ struct Verdict {
         NotADatabase,    // no SQLite header: empty, another kind of file
         Damaged,         // cut short, or the engine's integrity check fails
         MissingTables,   // a database, but not of this schema
+        NotRolledBack,   // a writer died mid-update and its journal cannot be rolled back from here
     };
     Fault fault = Fault::None;
     QString detail;   // Italian, for messages: why the file cannot be read or is damaged; the missing names
     bool ok() const { return fault == Fault::None; }
-    // The file could not be read now (held, or not readable): it may well be a whole database, so
-    // it is no reason to choose another.
-    bool unread() const { return fault == Fault::Unreadable || fault == Fault::InUse; }
+    // The file could not be read now (held, not readable, or waiting for a rollback that only a
+    // connection that may write it can make): it may well be a whole database, so it is no reason
+    // to choose another.
+    bool unread() const
+    {
+        return fault == Fault::Unreadable || fault == Fault::InUse || fault == Fault::NotRolledBack;
+    }
 };
 
 // Whether file is a whole SQLite database that holds every table of the schema, each with every
 // column the schema gives it (names without regard to case; more tables or columns are fine).
 // schemaStatements are the statements that build the schema (CREATE TABLE, CREATE VIEW ...); they
-// run on an empty database in memory. The file is only read, inside one read transaction: what is
+// run on an empty database in memory. The file is read inside one read transaction: what is
 // judged is the database as the last commit left it. A file that another connection holds (a
-// write under way) is waited for as long as checkWaitMs(), then it is InUse, never Damaged.
+// write under way) is waited for as long as checkWaitMs(), then it is InUse, never Damaged. A hot
+// journal that a writer left when it died (a power cut, a killed program) is rolled back first,
+// as every open rolls it back, and the database judged as it then is; where it cannot be rolled
+// back (a read-only medium, a file or folder this user may not write) the file is NotRolledBack,
+// never Damaged: nothing can be told of the database until the update is rolled back.
 Verdict check(const QString& file, const QStringList& schemaStatements);
 
 // How long check waits for another connection to let go of the file: 30 s (a whole table

@@ -14,6 +14,7 @@
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/ModalScript.h"
+#include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
@@ -32,6 +33,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace Msg = platform::Msg;
 
@@ -578,6 +581,7 @@ struct CasoSfoglia {
     QString file;
     QString box;        // the start of the refusal; empty: the file is taken
     bool altroFile;     // the refusal asks for the program's database (a held file is not another's)
+    bool comeUtente = false;   // checked with the permission bits counting, as for a user
 };
 
 // Catches a database file taken on its name alone: a text file named .mdb, another program's
@@ -586,7 +590,9 @@ struct CasoSfoglia {
 // edited by hand. Each is refused with a box naming the file: the dialog keeps the database in
 // force, the save writes nothing to the file and the program goes on. A shared database that
 // another workstation holds was refused as damaged: it is refused as in use, to be chosen again
-// later, without asking for another file.
+// later, without asking for another file. So was one that a workstation left in the middle of an
+// update when it died, where this one may not write it to roll the update back: it is refused
+// until a workstation that may write it has opened it, without asking for another file either.
 TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
 {
     const QString testo = folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n");
@@ -596,6 +602,13 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
     const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
     HeldDatabase altraPostazione(tenuto);
     ASSERT_TRUE(altraPostazione.held()) << altraPostazione.output().constData();
+    // Two databases that a workstation left in the middle of an update when it died: this one may
+    // roll the first back, not the second.
+    const QString interrotto = folder.copyEmptyDatabase(QStringLiteral("interrotta/QUORVA.mdb"));
+    const QString bloccato = folder.copyEmptyDatabase(QStringLiteral("solalettura/QUORVA.mdb"));
+    ASSERT_TRUE(leaveMidUpdate(interrotto));
+    ASSERT_TRUE(leaveMidUpdate(bloccato));
+    ASSERT_TRUE(QFile::setPermissions(bloccato, QFile::ReadOwner));
     const ShortCheckWait attesaBreve;
     const CasoSfoglia casi[] = {
         {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati."), true},
@@ -607,7 +620,13 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
          QStringLiteral("Il file ") + tenuto
              + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi."),
          false},
+        {"a database left mid-update that this user may not write", bloccato,
+         QStringLiteral("Il file ") + bloccato
+             + QStringLiteral(" è rimasto a metà di un aggiornamento interrotto: deve essere aperto prima da una "
+                              "postazione che può scriverlo."),
+         false, true},
         {"the program's database", buono, QString(), false},
+        {"the program's database left mid-update, rolled back here", interrotto, QString(), false, true},
     };
     for (const CasoSfoglia& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -624,7 +643,12 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
                 static_cast<QFileDialog&>(d).selectFile(caso.file);
                 return int(QDialog::Accepted);
             });
+            // Root writes any file: the check's thread, started from this one, takes its rights.
+            std::optional<PermissionBitsCount> comeUtente;
+            if (caso.comeUtente)
+                comeUtente.emplace();
             w.cmdSfoglia->click();
+            comeUtente.reset();
             if (!caso.box.isEmpty()) {
                 ASSERT_EQ(boxes.shown().size(), 1);
                 if (caso.altroFile)

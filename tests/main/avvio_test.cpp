@@ -408,12 +408,13 @@ const Caso casi[] = {
 INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 
-enum class TipoBaseDati { Testo, AltroProgramma, Tenuta, Bloccata, Chiusa };
+enum class TipoBaseDati { Testo, AltroProgramma, Tenuta, Bloccata, Chiusa, Interrotta };
 struct CasoBaseDati {
     const char* nome;
     TipoBaseDati tipo;   // what the setting names: a text file, another program's database, the
                          // database held by another workstation (its lock, or its connection's
-                         // transaction), a database this user may not read
+                         // transaction), a database this user may not read, one that a workstation
+                         // left mid-update when it died and this user may not write
     int risposta;
     bool azzerata;       // the installation is cleared for the next start
 };
@@ -427,8 +428,9 @@ struct CasoBaseDati {
 // opens, but the start ended later on a box about a missing table that named nothing: it is told
 // at once, as a file that is no database of the program. A database that another workstation's
 // connection held (a long update) was called damaged and offered for the reset, whose 'Sì' forgot
-// a database that was fine, and so was one the user may not read: each is told with its reason,
-// and the installation stays.
+// a database that was fine, and so was one the user may not read, and one that a workstation left
+// in the middle of an update when it died, which this one may not write to roll the update back:
+// each is told with its reason, and the installation stays.
 class AvvioBaseDatiTest : public AvvioTest {};
 
 TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
@@ -442,6 +444,7 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         {"held by another workstation", Tipo::Tenuta, Msg::Ok, false},
         {"held by another workstation's transaction", Tipo::Bloccata, Msg::Ok, false},
         {"not readable by this user", Tipo::Chiusa, Msg::Ok, false},
+        {"left mid-update, not writable by this user", Tipo::Interrotta, Msg::Ok, false},
     };
     for (const CasoBaseDati& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -463,6 +466,10 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         }
         if (caso.tipo == Tipo::Chiusa) {
             ASSERT_TRUE(QFile::setPermissions(database, {}));
+        }
+        if (caso.tipo == Tipo::Interrotta) {
+            ASSERT_TRUE(leaveMidUpdate(database));
+            ASSERT_TRUE(QFile::setPermissions(database, QFile::ReadOwner));
         }
 
         const QString impostazione =
@@ -498,13 +505,21 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
                 boxes.expect(QStringLiteral("Impossibile leggere il file ") + database + QStringLiteral(" ("), caso.risposta,
                              QStringLiteral("Imposta base dati"), Msg::Critical);
                 break;
+            case Tipo::Interrotta:
+                boxes.expect(QStringLiteral("Il file ") + database
+                                 + QStringLiteral(" è rimasto a metà di un aggiornamento interrotto: deve essere aperto "
+                                                  "prima da una postazione che può scriverlo.")
+                                 + nonUtilizzabile,
+                             caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
+                break;
             }
             {
-                // Root reads any file: here the permission bits count, as for the user.
+                // Root reads and writes any file: here the permission bits count, as for the user.
                 std::optional<PermissionBitsCount> comeUtente;
-                if (caso.tipo == Tipo::Chiusa) {
+                if (caso.tipo == Tipo::Chiusa || caso.tipo == Tipo::Interrotta) {
                     comeUtente.emplace();
-                    ASSERT_FALSE(QFile(database).open(QIODevice::ReadOnly)) << "the permission bits do not count here";
+                    ASSERT_FALSE(QFile(database).open(caso.tipo == Tipo::Chiusa ? QIODevice::ReadOnly : QIODevice::ReadWrite))
+                        << "the permission bits do not count here";
                 }
                 EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
             }

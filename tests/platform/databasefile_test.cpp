@@ -357,3 +357,80 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
     EXPECT_EQ(DatabaseFile::check(otherProgram, kSchema).detail, QStringLiteral("Domande, Corsi"));
     QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner);
 }
+
+namespace {
+
+// A database of the schema that a writer left in the middle of an update when it died
+// (leaveMidUpdate). The file's bytes before the update in *before.
+QString databaseLeftMidUpdate(const QString& path, QByteArray* before)
+{
+    makeDatabase(path);
+    *before = readBytes(path);
+    leaveMidUpdate(path);
+    return path;
+}
+
+} // namespace
+
+// Catches a database whose writer died mid-update (a power cut, a killed program) called damaged
+// by the check, which only read the file and could not roll back the journal that every open
+// rolls back: at start that offered to forget the database, and "Opzioni" refused the shared one.
+// The check rolls the journal back and judges the database as the last commit left it.
+TEST(DatabaseFileCheck, AWriterThatDiedIsRolledBackAndTheDatabaseJudged)
+{
+    QTemporaryDir dir;
+    QByteArray before;
+    const QString file = databaseLeftMidUpdate(dir.filePath("QUORVA.mdb"), &before);
+    const QString journal = file + QStringLiteral("-journal");
+    ASSERT_GT(QFileInfo(journal).size(), 0) << "the writer left no journal";
+    ASSERT_NE(readBytes(file), before) << "the update never reached the file";
+
+    const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
+    EXPECT_EQ(v.fault, Fault::None) << v.detail.toStdString();
+    EXPECT_TRUE(readBytes(file) == before) << "the update is still in the file";
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(rowsIn(file), 3000);
+}
+
+namespace {
+
+struct NotRolledBackCase {
+    const char* name;
+    QString protect;   // made read-only: the database, its journal, or their folder ("")
+};
+
+} // namespace
+
+// Catches a database whose writer died mid-update called damaged where its journal cannot be
+// rolled back from here (a read-only medium, a file, journal or folder this user may not write):
+// it says nothing of the database, which the next workstation that may write it rolls back. Once
+// the file may be written, the same check finds it whole, as it was before the update.
+TEST(DatabaseFileCheck, AJournalThatCannotBeRolledBackIsNotDamage)
+{
+    const NotRolledBackCase cases[] = {
+        {"the database read-only", QStringLiteral("QUORVA.mdb")},
+        {"the journal read-only", QStringLiteral("QUORVA.mdb-journal")},
+        {"the folder read-only", QString()},
+    };
+    for (const NotRolledBackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QByteArray before;
+        const QString file = databaseLeftMidUpdate(dir.filePath("QUORVA.mdb"), &before);
+        const QString protect = c.protect.isEmpty() ? dir.path() : dir.filePath(c.protect);
+        const QFileDevice::Permissions was = QFile::permissions(protect);
+        const QFileDevice::Permissions readOnly = c.protect.isEmpty() ? QFile::ReadOwner | QFile::ExeOwner
+                                                                      : QFileDevice::Permissions(QFile::ReadOwner);
+        ASSERT_TRUE(QFile::setPermissions(protect, readOnly));
+        {
+            const PermissionBitsCount asAUser;
+            const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
+            EXPECT_EQ(v.fault, Fault::NotRolledBack) << v.detail.toStdString();
+            EXPECT_TRUE(v.unread());
+        }
+        EXPECT_GT(QFileInfo(file + QStringLiteral("-journal")).size(), 0);
+        ASSERT_TRUE(QFile::setPermissions(protect, was));
+        EXPECT_TRUE(DatabaseFile::check(file, kSchema).ok());
+        EXPECT_TRUE(readBytes(file) == before) << "the update is still in the file";
+    }
+}

@@ -1,7 +1,9 @@
-// GoogleTest's printers for Qt's values (support/QtPrinters.h, in front of every test source) and
-// the case types of the tables of tests, checked on the text they print.
+// GoogleTest's printers for Qt's values and the platform's (support/QtPrinters.h and
+// support/PlatformPrinters.h, in front of every test source) and the case types of the tables of
+// tests, checked on the text they print.
 
 #include "support/OtherWorkstation.h"
+#include "support/PlatformPrinters.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
@@ -119,6 +121,27 @@ TEST(QtPrinters, FailedComparisonShowsBothTexts)
 {
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(QStringLiteral("città\r\n"), QStringLiteral("città")), R"(Which is: "città\r\n")");
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(QVariant(5), QVariant(QStringLiteral("6"))), R"(Which is: QVariant(QString, "6"))");
+}
+
+// Catches a database check's fault printed as the bytes of the object ("4-byte object <04-00
+// 00-00>") where a test compares verdicts: which fault the check found could not be read from the
+// failure.
+TEST(QtPrinters, DatabaseCheckFaultPrintsItsName)
+{
+    using Fault = platform::DatabaseFile::Verdict::Fault;
+    const Printed<Fault> cases[] = {
+        {"none", Fault::None, "Fault::None"},
+        {"unreadable", Fault::Unreadable, "Fault::Unreadable"},
+        {"in use", Fault::InUse, "Fault::InUse"},
+        {"not a database", Fault::NotADatabase, "Fault::NotADatabase"},
+        {"damaged", Fault::Damaged, "Fault::Damaged"},
+        {"missing tables", Fault::MissingTables, "Fault::MissingTables"},
+        {"not rolled back", Fault::NotRolledBack, "Fault::NotRolledBack"},
+        {"a value without a name", static_cast<Fault>(42), "Fault(42)"},
+    };
+    expectPrinted(cases);
+    const Fault found = Fault::Damaged;
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(found, Fault::InUse), "Which is: Fault::Damaged");
 }
 
 struct CasoAltrove : OtherWorkstationCase {

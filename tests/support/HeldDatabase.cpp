@@ -41,6 +41,26 @@ void HeldDatabase::release()
     m_output += m_process.readAll();
 }
 
+void HeldDatabase::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(60000);
+    m_output += m_process.readAll();
+}
+
+bool leaveMidUpdate(const QString& path)
+{
+    HeldDatabase writer(path, HeldDatabase::Mode::Writing);
+    if (!writer.held()) {
+        ADD_FAILURE() << "the writer did not start its update: " << writer.output().constData();
+        return false;
+    }
+    writer.kill();
+    return true;
+}
+
 ShortCheckWait::ShortCheckWait(int milliseconds) : m_before(platform::DatabaseFile::checkWaitMs())
 {
     platform::DatabaseFile::setCheckWaitMs(milliseconds);

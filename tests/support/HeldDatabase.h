@@ -9,7 +9,8 @@
 // the file and takes its lock with BEGIN EXCLUSIVE, until release() or the end of the object. No
 // other connection can read the file meanwhile. Writing, it is in the middle of an update larger
 // than its page cache: part of it is in the file already (the file has grown past the pages its
-// header counts), and it is rolled back at the end.
+// header counts), and it is rolled back at the end, or left as a writer that dies leaves it
+// (kill()).
 //
 //     HeldDatabase altra(folder.databasePath());
 //     ASSERT_TRUE(altra.held()) << altra.output().constData();
@@ -26,11 +27,21 @@ public:
     QByteArray output() const { return m_output; }
     // Ends the transaction and the process: the file is free again.
     void release();
+    // Ends the process in the middle of its transaction, as a power cut or a killed program ends
+    // it: the file is free, and a Writing one leaves it half updated with its journal beside it,
+    // hot, for the next connection that may write the file to roll back.
+    void kill();
 
 private:
     QProcess m_process;
     QByteArray m_output;
 };
+
+// Leaves the database at path as a writer that dies in the middle of an update larger than its
+// page cache leaves it (a power cut, a killed program): part of the update in the file, and its
+// journal beside it, hot. False, with a failure of the test that tells why, when the writer did
+// not get that far.
+bool leaveMidUpdate(const QString& path);
 
 // The database check's wait for a file that another connection holds, short while the object
 // lives (the program waits 30 s): a held file is told at once.

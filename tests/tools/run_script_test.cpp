@@ -131,7 +131,8 @@ TEST(RunScriptTest, StopsWhenItsFolderIsInUse)
     ASSERT_TRUE(esito.finito) << "scripts/run went on with its folder in use";
     EXPECT_NE(esito.codice, 0);
     EXPECT_TRUE(esito.errori.contains(QStringLiteral("in use by a running program"))) << esito.errori.toStdString();
-    EXPECT_TRUE(esito.errori.contains(QStringLiteral("QUORVA_HOME"))) << esito.errori.toStdString();
+    EXPECT_TRUE(esito.errori.contains(QStringLiteral("scripts/run: close that program first, or set QUORVA_HOME to another folder")))
+        << esito.errori.toStdString();
     EXPECT_EQ(readBytes(cartella.filePath(QStringLiteral("QUORVA.INI"))), ini);
     EXPECT_TRUE(QDir(costruzione.path()).isEmpty());
 }
@@ -154,7 +155,8 @@ TEST(RunScriptTest, StopsWhenItsFolderIsALinkToNothing)
     EXPECT_TRUE(esito.errori.contains(QStringLiteral("is a symbolic link to ") + base.filePath(QStringLiteral("spostata"))
                                       + QStringLiteral(", which does not exist")))
         << esito.errori.toStdString();
-    EXPECT_TRUE(esito.errori.contains(QStringLiteral("QUORVA_HOME"))) << esito.errori.toStdString();
+    EXPECT_TRUE(esito.errori.contains(QStringLiteral("scripts/run: set QUORVA_HOME to a folder that can be used")))
+        << esito.errori.toStdString();
     EXPECT_FALSE(esito.errori.contains(QStringLiteral("File exists"))) << esito.errori.toStdString();
     EXPECT_TRUE(QDir(costruzione.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(base.filePath(QStringLiteral("spostata"))));
@@ -226,7 +228,7 @@ struct CasoNonVisibile {
 // was a path that is a file. It refuses with the reason instead. A folder whose name reads as an
 // option was handed to flock as one, which failed, and was then told free while a program held it.
 // A symbolic link to nothing (the folder or one above it) was told free, and scripts/run then
-// stopped at mkdir on "File exists".
+// stopped at mkdir on "File exists". Run on its own, the check names itself, not scripts/run.
 TEST(RunScriptTest, FolderCheckRefusesWhatItCannotSee)
 {
     QTemporaryDir base;
@@ -259,7 +261,7 @@ TEST(RunScriptTest, FolderCheckRefusesWhatItCannotSee)
          "Permission denied"},
         {"a path under a file", base.filePath(QStringLiteral("file/run")), normale, {}, 2, "Not a directory"},
         {"a file", base.filePath(QStringLiteral("file")), normale, {}, 2, "it is not a folder"},
-        {"a folder in use named like an option", QStringLiteral("-n"), normale, base.path(), 1,
+        {"a folder in use named like an option", QStringLiteral("./-n"), normale, base.path(), 1,
          "is in use by a running program"},
         {"a symbolic link to nothing", base.filePath(QStringLiteral("collegamento")), normale, {}, 2,
          "collegamento is a symbolic link to "},
@@ -274,7 +276,8 @@ TEST(RunScriptTest, FolderCheckRefusesWhatItCannotSee)
         ASSERT_TRUE(esito.finito);
         EXPECT_EQ(esito.codice, caso.codice) << esito.errori.toStdString();
         EXPECT_TRUE(esito.errori.contains(QString::fromUtf8(caso.motivo))) << esito.errori.toStdString();
-        EXPECT_TRUE(esito.errori.contains(QStringLiteral("QUORVA_HOME"))) << esito.errori.toStdString();
+        EXPECT_TRUE(esito.errori.startsWith(QStringLiteral("scripts/check-folder: "))) << esito.errori.toStdString();
+        EXPECT_FALSE(esito.errori.contains(QStringLiteral("scripts/run"))) << esito.errori.toStdString();
     }
     QFile::setPermissions(base.filePath(QStringLiteral("chiusa")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -288,14 +291,25 @@ struct CasoUso {
 
 // Catches a folder check called without a folder answering 1, the code of "a program runs
 // there", to a caller that then told the user so, and "--help" taken for a folder (and told free).
-// No folder, or an empty one, is a mistake of the caller: 2 with the usage; --help and -h print the
-// usage and end well.
-TEST(RunScriptTest, FolderCheckWithoutAFolderShowsTheUsage)
+// A second folder was ignored, and "--" or another option was taken for a folder and told free
+// (none of these folders is there). Anything but one folder is a mistake of the caller: 2 with the
+// usage; --help and -h alone print the usage and end well.
+TEST(RunScriptTest, FolderCheckNotGivenOneFolderShowsTheUsage)
 {
+    QTemporaryDir base;
+    const QString a = base.filePath(QStringLiteral("a"));
+    const QString b = base.filePath(QStringLiteral("b"));
     const QString uso = QStringLiteral("usage: scripts/check-folder FOLDER");
     const CasoUso casi[] = {
         {"no argument", {}, 2, false},
         {"an empty folder", {QString()}, 2, false},
+        {"two folders", {a, b}, 2, false},
+        {"--", {QStringLiteral("--")}, 2, false},
+        {"-- before a folder", {QStringLiteral("--"), a}, 2, false},
+        {"a short option", {QStringLiteral("-n")}, 2, false},
+        {"a long option", {QStringLiteral("--verbose")}, 2, false},
+        {"an option after a folder", {a, QStringLiteral("-x")}, 2, false},
+        {"--help and a folder", {QStringLiteral("--help"), a}, 2, false},
         {"--help", {QStringLiteral("--help")}, 0, true},
         {"-h", {QStringLiteral("-h")}, 0, true},
     };
