@@ -373,7 +373,17 @@ void Operator::caricaFinestra()
             } else {
                 CaricaComboOperatore();
                 MostraOperatore();
-                PulsantiModifica();
+                // Never a window over rows it could not read: its Salva would store its empty
+                // boxes over them.
+                if (mArchivio.domanda().isEmpty()) {
+                    if (mErroreLettura)
+                        throw *mErroreLettura;
+                    platform::Busy::clear();
+                    MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
+                    mChiudiForm = true;
+                } else {
+                    PulsantiModifica();
+                }
             }
             break;
         } catch (const Errore& e) {
@@ -382,6 +392,8 @@ void Operator::caricaFinestra()
                 rsDomande().setConnection(&DE().CorsiDB);
                 continue;
             }
+            // The window has no row to show: it closes once the user was told.
+            mChiudiForm = true;
             platform::Busy::clear();
             ErroreProcedura(QStringLiteral("Operator"), QStringLiteral("Form_Load"), e);
             break;
@@ -467,14 +479,18 @@ std::optional<CopiaLetta> Operator::leggiRiga()
         try {
             Recordset& rs = rsDomande();
             rs.requery();
-            if (rs.recordCount() == 0)
+            if (rs.recordCount() == 0) {
+                mErroreLettura.reset();
                 return std::nullopt;
+            }
             CopiaLetta riga;
             for (const QString& campo : rs.fieldNames())
                 riga.insert(campo.toLower(), rs.value(campo));
             mArchivio.leggi(riga);
+            mErroreLettura.reset();
             return riga;
         } catch (const Errore& e) {
+            mErroreLettura = e;
             if (Switch::Debug() && tentativi < 3) {
                 MsgBox(e.descrizione());
                 continue;

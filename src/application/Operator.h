@@ -13,6 +13,7 @@
 // province the list does not hold) leaves that list on its empty item and the user is told; a save
 // then keeps the stored value instead of writing the empty one over it.
 
+#include "platform/Errore.h"
 #include "platform/ExitOnlyDialog.h"
 
 #include <QList>
@@ -168,5 +169,6 @@ private:
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;
     ArchivioOperatore mArchivio;   // the two rows and the window's snapshot of them
+    std::optional<Errore> mErroreLettura;   // why the last read of the rows failed
     QStringList mStatoCaricato;    // statoControlli() once the row was shown or stored
 };

@@ -1108,3 +1108,22 @@ TEST_F(OperatorTest, AFailedReReadAfterNoKeepsTheEditChanged)
 }
 
 } // namespace
+
+namespace {
+
+// Catches a window that opens over rows it could not read: its empty boxes counted as changed,
+// whose Salva would store them over the application and the operator's data.
+TEST_F(OperatorTest, ALoadThatCannotReadClosesTheWindow)
+{
+    const QString domandaPrima = riga(QStringLiteral("SELECT * FROM Domande"));
+    SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+    ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+    ShortStoreWait breve(DE().CorsiDB);
+    boxes->expect(QStringLiteral("Form_Load"), Msg::Ok);
+    Operator w(nullptr);
+    EXPECT_TRUE(w.chiudiForm());
+    lunga.release();
+    EXPECT_EQ(riga(QStringLiteral("SELECT * FROM Domande")), domandaPrima);
+}
+
+} // namespace
