@@ -60,7 +60,7 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
 // its names in any case) and the value it stores now.
 QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, const QHash<QString, QVariant>& lette);
 
-// The stored course's row with those changes, for the store that asks (AggiornaRiga); the store
+// The stored course's row with those changes, for the store that asks (SalvaRighe); the store
 // ends with CompletaPreventivo in its transaction, and a yes keeps the card's classification whole
 // (axis, activity, action and recipients; sector and compartment with their start years).
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QList<platform::ColumnEdit>& modifiche);

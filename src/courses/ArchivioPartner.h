@@ -32,7 +32,7 @@ bool Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QS
 // The name and the activity, each with the value the editor read (letto) and the value it stores.
 QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& letto);
 
-// The partner's row with those changes, for the store that asks (AggiornaRiga).
+// The partner's row with those changes, for the store that asks (SalvaRighe).
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
                                const QList<platform::ColumnEdit>& modifiche);
 

@@ -19,7 +19,7 @@ namespace ArchivioVociSpesa {
 // a course deleted at another workstation gets none. Returns the number of rows added.
 int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso);
 
-// The sub-item's row with its delegation mark (read: letto), for the store that asks (AggiornaRiga).
+// The sub-item's row with its delegation mark (read: letto), for the store that asks (SalvaRighe).
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
                                const QString& sottoVoceSpesa, const QVariant& letto, bool selezionato);
 

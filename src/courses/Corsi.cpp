@@ -704,12 +704,13 @@ void Corsi::MostraScheda(int scheda)
     mTabDaProgramma = false;
 }
 
-// The card's error box. Under the switch "DEBUG" the bare description (OK runs the step again,
-// Cancel ends the program). Otherwise, only while a stored course is being shown (AggControl, once
-// it has read the row's code) of an application not printed in final form, the question "Anomalia del Corso" offers to delete that course (by
-// the key of the row shown, with its partner and sub-item rows, in one transaction), after which
-// the program ends; then, or elsewhere at once, Retry runs the step again and Cancel ends the
-// program.
+// The card's error box, for each error of the step in turn (erroreCorso). Under the switch
+// "DEBUG" the bare description (OK runs the step again, Cancel ends the program). Otherwise, only
+// while a stored course is being shown (AggControl, once it has read the row's code) of an
+// application not printed in final form, the question "Anomalia del Corso" offers to delete that
+// course (by the key of the row shown, with its partner and sub-item rows, in one transaction),
+// after which the program ends; then, or elsewhere at once, Retry runs the step again and Cancel
+// ends the program.
 void Corsi::AnomaliaCorso(const QString& titolo, const std::function<void()>& passo, bool offriCancellazione)
 {
     for (;;) {
@@ -717,46 +718,58 @@ void Corsi::AnomaliaCorso(const QString& titolo, const std::function<void()>& pa
             passo();
             return;
         } catch (const Errore& e) {
-            mUltimoTitoloErrore = titolo;
-            platform::Busy::clear();
-            if (e.numero() == ErroreDomandaStampata) {
-                AvvisaDomandaStampata();
-                mostraSolaLettura();
+            if (!erroreCorso(titolo, e, offriCancellazione))
                 return;
-            }
-            if (Switch::Debug() && titolo != QLatin1String("IniScol")) {
-                if (MsgBox(e.descrizione(), Msg::OkCancel) != Msg::Ok)
-                    platform::endProgram();
-                continue;
-            }
-            // Only the course whose row the step was showing: a row that could not even be read
-            // (no current row) names none, and the header may still show the one before.
-            const QString corso = mCorsoInCaricamento;
-            const bool cancellabile = offriCancellazione && !gDomandaStampata && !corso.isEmpty();
-            if (cancellabile
-                && MsgBox(QStringLiteral("Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
-                                         "E' possibile che il precedente tentativo di salvataggio non sia andato a buon "
-                                         "fine.\r\n"
-                                         "Si consiglia di eliminare il corso in questione, quindi reinserirlo al successivo "
-                                         "avvio.\r\n"
-                                         "Eliminare il corso?"),
-                          Msg::Critical + Msg::YesNo, QStringLiteral("Anomalia del Corso"))
-                       == Msg::Yes) {
-                try {
-                    ArchivioCorsi::Elimina(DE().CorsiDB, sede(), corso);
-                } catch (const Errore& cancellazione) {
-                    MsgBox(cancellazione.testoBox(), Msg::Critical, titolo);
-                }
-                platform::endProgram();
-            }
-            const int risposta = MsgBox(e.testoBox()
-                                            + QStringLiteral("\r\n\r\nSi è verificato un errore imprevisto,"
-                                                             "scegliere riprova per ritentare l'operazione."),
-                                        Msg::Exclamation + Msg::RetryCancel, titolo);
-            if (risposta != Msg::Retry)
-                platform::endProgram();
         }
     }
+}
+
+bool Corsi::erroreCorso(const QString& titolo, const Errore& e, bool offriCancellazione)
+{
+    mUltimoTitoloErrore = titolo;
+    platform::Busy::clear();
+    if (e.numero() == ErroreDomandaStampata) {
+        AvvisaDomandaStampata();
+        mostraSolaLettura();
+        return false;
+    }
+    if (Switch::Debug() && titolo != QLatin1String("IniScol")) {
+        if (MsgBox(e.descrizione(), Msg::OkCancel) != Msg::Ok)
+            platform::endProgram();
+        return true;
+    }
+    // Only the course whose row the step was showing: a row that could not even be read
+    // (no current row) names none, and the header may still show the one before.
+    const QString corso = mCorsoInCaricamento;
+    const bool cancellabile = offriCancellazione && !gDomandaStampata && !corso.isEmpty();
+    if (cancellabile
+        && MsgBox(QStringLiteral("Il corso che si sta cercando di visualizzare presenta delle anomalie.\r\n"
+                                 "E' possibile che il precedente tentativo di salvataggio non sia andato a buon "
+                                 "fine.\r\n"
+                                 "Si consiglia di eliminare il corso in questione, quindi reinserirlo al successivo "
+                                 "avvio.\r\n"
+                                 "Eliminare il corso?"),
+                  Msg::Critical + Msg::YesNo, QStringLiteral("Anomalia del Corso"))
+               == Msg::Yes) {
+        try {
+            ArchivioCorsi::Elimina(DE().CorsiDB, sede(), corso);
+        } catch (const Errore& cancellazione) {
+            MsgBox(cancellazione.testoBox(), Msg::Critical, titolo);
+        }
+        platform::endProgram();
+    }
+    const int risposta = MsgBox(e.testoBox()
+                                    + QStringLiteral("\r\n\r\nSi è verificato un errore imprevisto,"
+                                                     "scegliere riprova per ritentare l'operazione."),
+                                Msg::Exclamation + Msg::RetryCancel, titolo);
+    if (risposta != Msg::Retry)
+        platform::endProgram();
+    return true;
+}
+
+std::function<DopoErrore(const Errore&)> Corsi::erroriSalvataggio(const QString& titolo)
+{
+    return [this, titolo](const Errore& e) { return erroreCorso(titolo, e) ? DopoErrore::Riprova : DopoErrore::Fine; };
 }
 
 void Corsi::chiudi()

@@ -47,6 +47,7 @@
 #include <array>
 #include <functional>
 
+class Errore;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -331,6 +332,12 @@ private:
     void applicaSolaLettura();
     void mostraSolaLettura();
     void chiudi();
+    // One error of a step in the card's error box (AnomaliaCorso): true to run the step again,
+    // false when the error took its own road (the application printed at another workstation: the
+    // card is shown read-only).
+    bool erroreCorso(const QString& titolo, const Errore& e, bool offriCancellazione = false);
+    // The same box for the errors of a store (SalvaRighe's errore): Retry repeats its pass.
+    std::function<DopoErrore(const Errore&)> erroriSalvataggio(const QString& titolo);
     // CorsiListe.cpp
     void collegaListe();
     void riempi(QComboBox* lista, const QStringList& voci);

@@ -31,6 +31,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <utility>
+
 using platform::MsgBox;
 using platform::Recordset;
 namespace Msg = platform::Msg;
@@ -269,29 +271,24 @@ void Corsi::GrdSottoVociSpesa_DblClick()
     const QString voce = rs.value(QStringLiteral("VoceSpesa")).toString();
     const QString sottoVoce = rs.value(QStringLiteral("SottoVoceSpesa")).toString();
     const int riga = GrdSottoVociSpesa->currentRow();
-    bool cancellata = false;
     bool mostrate = false;
-    AnomaliaCorso(QStringLiteral("GrdSottoVociSpesa_DblClick"), [&] {
-        // Stored where the row still holds the mark the grid showed: a mark changed meanwhile at
-        // another workstation is put to the user. The rows read again show the value stored.
-        try {
-            AggiornaRiga(DE().CorsiDB, ArchivioVociSpesa::RigaDaSalvare(sede(), gCorso, voce, sottoVoce, letto, nuovo),
-                         [&] {
-                             RileggiVoci();
-                             mostrate = true;
-                         });
-        } catch (const Errore& e) {
-            if (e.numero() != Errore::RecordModificato)
-                throw;
-            cancellata = true;
-        }
-    });
-    if (cancellata) {
+    // Stored where the row still holds the mark the grid showed (letto): a mark changed meanwhile
+    // at another workstation is put to the user, and a Retry repeats the same store. The rows read
+    // again show the value stored.
+    Salvataggio salvataggio;
+    salvataggio.righe.append(ArchivioVociSpesa::RigaDaSalvare(sede(), gCorso, voce, sottoVoce, letto, nuovo));
+    salvataggio.assente = [](qsizetype) {
         if (ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), gCorso))
             AvvisaRigaCancellata();
         else
             AvvisaCorsoCancellato();
-    }
+        return RigaAssente::Fine;
+    };
+    salvataggio.errore = erroriSalvataggio(QStringLiteral("GrdSottoVociSpesa_DblClick"));
+    SalvaRighe(DE().CorsiDB, std::move(salvataggio), [&] {
+        RileggiVoci();
+        mostrate = true;
+    });
     // A row deleted elsewhere, or a store that did not go through, is shown as it stands too.
     if (!mostrate)
         RileggiVoci();

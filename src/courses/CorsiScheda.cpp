@@ -36,6 +36,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include <utility>
+
 using platform::MsgBox;
 using platform::Recordset;
 using RigaCorso::Lettura;
@@ -440,10 +442,12 @@ bool Corsi::AggQuery()
         const QList<RigaCorso::Colonna> colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
         if (!mNuovoCorso) {
-            // Only what differs from the row as the card read it is written, where the row still
-            // holds it; a change made meanwhile at another workstation to the same data is put to
-            // the user before anything is stored. Beside another workstation's change, the course
-            // that results is kept only when the card's check accepts it.
+            // Only what differs from the row as the card read it (mRigaCaricata, which only a
+            // store that went through or the course shown again moves) is written, where the row
+            // still holds it; a change made meanwhile at another workstation to the same data is
+            // put to the user before anything is stored. Beside another workstation's change, the
+            // course that results is kept only when the card's check accepts it. A Retry repeats
+            // the same store.
             const QList<platform::ColumnEdit> lette = ArchivioCorsi::Modifiche(colonne, mRigaCaricata);
             const QString corso = lblCorso->text();
             RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, SoloModifiche(lette));
@@ -453,29 +457,38 @@ bool Corsi::AggQuery()
                 rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, scheda);
                 return !rifiuto;
             };
-            try {
-                const EsitoAggiornamento esito = AggiornaRiga(DE().CorsiDB, riga, rileggi);
-                if (esito == EsitoAggiornamento::Ricaricato)
-                    dopo = Dopo::Corso;
-                else if (esito == EsitoAggiornamento::Rifiutato)
-                    dopo = Dopo::Unione;
+            Salvataggio salvataggio;
+            salvataggio.righe.append(std::move(riga));
+            // The course was deleted at another workstation: one of an application or site deleted
+            // too is not stored again; otherwise, when the user says so, it is stored as a new course.
+            bool comeNuovo = false;
+            salvataggio.assente = [this, &dopo, &comeNuovo](qsizetype) {
+                if (!ArchivioCorsi::SedePresente(DE().CorsiDB, sede()))
+                    dopo = Dopo::SedeCancellata;
+                else if (salvareComeNuovoCorso())
+                    comeNuovo = true;
                 else
-                    scritto = true;
+                    dopo = Dopo::Sede;
+                return RigaAssente::Fine;
+            };
+            salvataggio.errore = erroriSalvataggio(QStringLiteral("AggQuery"));
+            switch (SalvaRighe(DE().CorsiDB, std::move(salvataggio), rileggi)) {
+            case EsitoAggiornamento::Salvato:
+                scritto = true;
                 return;
-            } catch (const Errore& e) {
-                if (e.numero() != Errore::RecordModificato)
-                    throw;
-            }
-            platform::Busy::clear();
-            // A course of an application or site deleted elsewhere is not stored again.
-            if (!ArchivioCorsi::SedePresente(DE().CorsiDB, sede())) {
-                dopo = Dopo::SedeCancellata;
+            case EsitoAggiornamento::Ricaricato:
+                dopo = Dopo::Corso;
                 return;
-            }
-            if (!salvareComeNuovoCorso()) {
-                dopo = Dopo::Sede;
+            case EsitoAggiornamento::Rifiutato:
+                dopo = Dopo::Unione;
                 return;
+            case EsitoAggiornamento::Gestito:
+            case EsitoAggiornamento::Stampata:
+            case EsitoAggiornamento::Annullato:
+                break;
             }
+            if (!comeNuovo)
+                return;
             mNuovoCorso = true;
         }
         std::optional<QString> codice;

@@ -160,53 +160,62 @@ ArchivioPartner::Partner FrmPartner::dalleCaselle() const
 bool FrmPartner::ScriviPartner()
 {
     platform::Database& db = DE().CorsiDB;
-    ArchivioPartner::Partner partner;
+    ArchivioPartner::Partner partner = dalleCaselle();
+    const auto errore = [&](const Errore& e) {
+        if (e.chiaveDuplicata()) {
+            MsgBox(QStringLiteral("Il soggetto partner '") + partner.codFiscale
+                       + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
+                   Msg::Critical);
+            gCodFiscalePartner.clear();
+            txtCodFiscale->setFocus(Qt::OtherFocusReason);
+            return DopoErrore::Fine;
+        }
+        return DopoErrore::Chiedi;
+    };
     bool scritto = false;
-    bool riprovato = false;
-    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-        [&] {
-            // Nothing was stored: a retry goes on editing the partner it was editing, new or
-            // stored, with the values typed, once they pass the checks again.
-            if (std::exchange(riprovato, true) && !VerificaPartner())
-                return;
-            partner = dalleCaselle();
-            if (nuovo()) {
+    bool stampata = false;
+    bool annullato = false;
+    if (nuovo()) {
+        bool riprovato = false;
+        const EsitoSalvataggio salvataggio = RipetiSalvataggio(
+            [&] {
+                // Nothing was stored: a retry goes on adding the partner, with the values typed,
+                // once they pass the checks again.
+                if (std::exchange(riprovato, true) && !VerificaPartner())
+                    return;
+                partner = dalleCaselle();
                 if (!ArchivioPartner::Inserisci(db, Corsi::sede(), gCorso, partner)) {
                     corsoSparito();
                     return;
                 }
                 gCodFiscalePartner = partner.codFiscale;
                 mRiga = partner;
-            } else {
-                const QList<platform::ColumnEdit> modifiche
-                    = SoloModifiche(ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{})));
-                // The editor shows the partner as stored (AggControl), with what another
-                // workstation stored beside this store.
-                const EsitoAggiornamento esito = AggiornaRiga(
-                    db, ArchivioPartner::RigaDaSalvare(Corsi::sede(), gCorso, partner.codFiscale, modifiche),
-                    [this] { AggControl(); });
-                if (esito == EsitoAggiornamento::Ricaricato)
-                    return;
-            }
-            scritto = true;
-        },
-        [&](const Errore& e) {
-            if (e.numero() == Errore::RecordModificato) {
-                partnerSparito(partner);
-                return DopoErrore::Fine;
-            }
-            if (e.chiaveDuplicata()) {
-                MsgBox(QStringLiteral("Il soggetto partner '") + partner.codFiscale
-                           + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
-                       Msg::Critical);
-                gCodFiscalePartner.clear();
-                txtCodFiscale->setFocus(Qt::OtherFocusReason);
-                return DopoErrore::Fine;
-            }
-            return DopoErrore::Chiedi;
-        },
-        kTitoloRiprova);
-    if (salvataggio == EsitoSalvataggio::Stampata) {
+                scritto = true;
+            },
+            errore, kTitoloRiprova);
+        stampata = salvataggio == EsitoSalvataggio::Stampata;
+        annullato = salvataggio == EsitoSalvataggio::Annullato;
+    } else {
+        // The change against the partner as the editor read it (mRiga, which only a store that
+        // went through or the partner read again moves): a Retry repeats the same store. The
+        // editor then shows the partner as stored (AggControl), with what another workstation
+        // stored beside this store.
+        Salvataggio salvataggio;
+        salvataggio.righe.append(ArchivioPartner::RigaDaSalvare(
+            Corsi::sede(), gCorso, partner.codFiscale,
+            SoloModifiche(ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{})))));
+        salvataggio.assente = [&](qsizetype) {
+            partnerSparito(partner);
+            return RigaAssente::Fine;
+        };
+        salvataggio.errore = errore;
+        salvataggio.titolo = kTitoloRiprova;
+        const EsitoAggiornamento esito = SalvaRighe(db, std::move(salvataggio), [this] { AggControl(); });
+        scritto = esito == EsitoAggiornamento::Salvato;
+        stampata = esito == EsitoAggiornamento::Stampata;
+        annullato = esito == EsitoAggiornamento::Annullato;
+    }
+    if (stampata) {
         // A stored partner is shown as stored, and nothing more can be changed; a new one has
         // nothing stored to show.
         if (nuovo()) {
@@ -217,7 +226,7 @@ bool FrmPartner::ScriviPartner()
         }
     }
     // Cancel gives the store up and closes the window: nothing was stored.
-    if (salvataggio == EsitoSalvataggio::Annullato)
+    if (annullato)
         done(QDialog::Rejected);
     return scritto;
 }

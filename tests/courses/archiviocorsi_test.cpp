@@ -167,21 +167,28 @@ TEST_F(ArchivioCorsiTest, UpdateOfACourseChangedOrDeletedElsewhere)
     // The store shows the row again after each store that went through or was taken back.
     int mostrata = 0;
     const MostraSalvato mostra = [&mostrata] { ++mostrata; };
+    const auto salvataggio = [this, &modifiche](const QString& corso) {
+        Salvataggio s;
+        s.righe.append(ArchivioCorsi::RigaDaSalvare(sede1, corso, modifiche));
+        return s;
+    };
     esegui(QStringLiteral("UPDATE CorsiProp SET NumAll = 14"));
     boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"));
-    EXPECT_EQ(AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0001"), modifiche), mostra),
-              EsitoAggiornamento::Ricaricato);
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, salvataggio(QStringLiteral("0001")), mostra), EsitoAggiornamento::Ricaricato);
     EXPECT_EQ(mostrata, 1);
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=CORSO|NumAll=14");
     boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"));
-    EXPECT_EQ(AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0001"), modifiche), mostra),
-              EsitoAggiornamento::Salvato);
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, salvataggio(QStringLiteral("0001")), mostra), EsitoAggiornamento::Salvato);
     EXPECT_EQ(mostrata, 2);
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=NUOVO|NumAll=10");
-    EXPECT_EQ(errorNumberOf([&] {
-                  AggiornaRiga(DE().CorsiDB, ArchivioCorsi::RigaDaSalvare(sede1, QStringLiteral("0002"), modifiche), mostra);
-              }),
-              Errore::RecordModificato);
+    Salvataggio assente = salvataggio(QStringLiteral("0002"));
+    QList<qsizetype> assenti;
+    assente.assente = [&assenti](qsizetype i) {
+        assenti << i;
+        return RigaAssente::Fine;
+    };
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, assente, mostra), EsitoAggiornamento::Gestito);
+    EXPECT_EQ(assenti, QList<qsizetype>({0}));
     EXPECT_EQ(mostrata, 2);
     EXPECT_EQ(boxes->pending(), 0);
 }

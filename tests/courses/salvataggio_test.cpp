@@ -1,0 +1,263 @@
+// The stores of the course card's windows through the store step, with another connection holding
+// the database file: the card's course row, a partner in its editor, the mark of a delegated
+// sub-item. A refused commit and then Riprova or Annulla; a Riprova after the question's "Sì".
+
+#include "courses/AmbienteCorsi.h"
+
+#include "courses/FrmPartner.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+class SalvataggioFinestre;
+
+// A window that stores one row, as the test drives it.
+struct Finestra {
+    const char* name;
+    // The stored row, and the window open on it.
+    void (*apri)(SalvataggioFinestre& t);
+    // The user's edit of one column, then Salva (the grid of the sub-items stores a double-click
+    // at once).
+    void (*salva)(SalvataggioFinestre& t);
+    // What the window shows of that column.
+    QString (*mostrato)(SalvataggioFinestre& t);
+    // Whether the window counts as unchanged; none for the grid, which has nothing to count.
+    bool (*invariata)(SalvataggioFinestre& t);
+    const char* riga;                   // the edited column and one other of the stored rows: "edited|other"
+    const char* letta;                  // as the window read them
+    const char* modificata;             // with the window's edit
+    const char* mostratoRiprova;        // what the window shows of the column after a Riprova
+    const char* mostratoAnnulla;        // and after an Annulla: the edit, or the grid what is stored
+    std::vector<const char*> altrove;   // another workstation changes the edited column and the other
+    const char* unita;                  // the window's edit kept over it, the other column as the other stored it
+    const char* riprova;                // the Retry/Cancel box of a failed store: text and title
+    const char* titolo;
+    bool annullaTermina;                // its Cancel ends the program (the card's error box)
+};
+
+void PrintTo(const Finestra& f, std::ostream* os)
+{
+    *os << f.name;
+}
+
+class SalvataggioFinestre : public AmbienteCorsi {
+public:
+    void TearDown() override
+    {
+        partner.reset();
+        AmbienteCorsi::TearDown();
+    }
+
+    Corsi& corsi() { return *scheda; }
+
+    // The row of the grid of the sub-items that shows a/2.
+    int rigaVoce()
+    {
+        for (int r = 0; r < corsi().GrdSottoVociSpesa->rowCount(); ++r) {
+            if (corsi().GrdSottoVociSpesa->item(r, 0)->text() == QLatin1String("a")
+                && corsi().GrdSottoVociSpesa->item(r, 1)->text() == QLatin1String("2"))
+                return r;
+        }
+        ADD_FAILURE() << "the grid has no sub-item a/2";
+        return 0;
+    }
+
+    static void apriScheda(SalvataggioFinestre& t)
+    {
+        corsoValido(QStringLiteral("0001"));
+        t.apri();
+    }
+
+    static void apriPartner(SalvataggioFinestre& t)
+    {
+        corsoValido(QStringLiteral("0001"));
+        esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'ABC', 'PRIMO', 'ATTIVITA')"));
+        gSedeInteressata = QStringLiteral("1");
+        gCorso = QStringLiteral("0001");
+        gCodFiscalePartner = QStringLiteral("ABC");
+        t.partner = std::make_unique<FrmPartner>(nullptr);
+    }
+
+    static void apriVoci(SalvataggioFinestre& t)
+    {
+        corsoValido(QStringLiteral("0001"));
+        esegui(QStringLiteral("INSERT INTO SottoVociSpesa VALUES ('a', '2', 'MATERIALI', 'S')"));
+        esegui(QStringLiteral("UPDATE CorsiProp SET Delega = 'S'"));
+        t.apri();   // its display gives the course its copy of the catalogue
+    }
+
+    std::unique_ptr<FrmPartner> partner;
+};
+
+const char* const kRiprovaScheda = "scegliere riprova per ritentare l'operazione.";
+const char* const kRiprovaPartner = "Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare.";
+
+const Finestra kScheda{
+    "CourseCard",
+    &SalvataggioFinestre::apriScheda,
+    [](SalvataggioFinestre& t) {
+        t.corsi().txtDesQualif->setText(QStringLiteral("MIO TITOLO"));
+        t.corsi().cmdSalva_Click();
+    },
+    [](SalvataggioFinestre& t) { return t.corsi().txtDesQualif->text(); },
+    [](SalvataggioFinestre& t) { return t.corsi().CorsoNonModificato(); },
+    "SELECT DesQualif || '|' || CodOra FROM CorsiProp WHERE Corso = '0001'",
+    "CORSO|1",
+    "MIO TITOLO|1",
+    "MIO TITOLO",
+    "MIO TITOLO",
+    {"UPDATE CorsiProp SET DesQualif = 'ALTRO TITOLO', CodOra = 2 WHERE Corso = '0001'"},
+    "MIO TITOLO|2",
+    kRiprovaScheda,
+    "AggQuery",
+    true};
+
+const Finestra kPartner{
+    "Partner",
+    &SalvataggioFinestre::apriPartner,
+    [](SalvataggioFinestre& t) {
+        t.partner->txtDenominazione->setText(QStringLiteral("NUOVO NOME"));
+        t.partner->cmdSalva_Click();
+    },
+    [](SalvataggioFinestre& t) { return t.partner->txtDenominazione->text(); },
+    [](SalvataggioFinestre& t) { return t.partner->SaveModif(); },
+    "SELECT Denominazione || '|' || AttivitaSvolta FROM CorsiPartner WHERE CodFiscale = 'ABC'",
+    "PRIMO|ATTIVITA",
+    "NUOVO NOME|ATTIVITA",
+    "NUOVO NOME",
+    "NUOVO NOME",
+    {"UPDATE CorsiPartner SET Denominazione = 'ALTRO', AttivitaSvolta = 'ALTRA ATTIVITA' WHERE CodFiscale = 'ABC'"},
+    "NUOVO NOME|ALTRA ATTIVITA",
+    kRiprovaPartner,
+    "cmdModIter_Click - Accesso concorrente",
+    false};
+
+// The mark of sub-item a/2, and beside it that of a/1. The other workstation marks a/2 with -1, a
+// true as the original engine stored it, which this window reads as marked but never writes: the
+// only change of the same mark that is not the same value.
+const Finestra kVoce{
+    "DelegatedSubItem",
+    &SalvataggioFinestre::apriVoci,
+    [](SalvataggioFinestre& t) {
+        t.corsi().GrdSottoVociSpesa->setCurrentCell(t.rigaVoce(), 3);
+        t.corsi().GrdSottoVociSpesa_DblClick();
+    },
+    [](SalvataggioFinestre& t) { return t.corsi().GrdSottoVociSpesa->item(t.rigaVoce(), 3)->text(); },
+    nullptr,
+    "SELECT (SELECT Selezionato FROM CorsiSottoVociSpesa WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '2') || '|' || "
+    "(SELECT Selezionato FROM CorsiSottoVociSpesa WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '1')",
+    "0|0",
+    "1|0",
+    "Sì",
+    "No",
+    {"UPDATE CorsiSottoVociSpesa SET Selezionato = -1 WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '2'",
+     "UPDATE CorsiSottoVociSpesa SET Selezionato = 1 WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '1'"},
+    "1|1",
+    kRiprovaScheda,
+    "GrdSottoVociSpesa_DblClick",
+    true};
+
+const auto kFinestre = ::testing::Values(kScheda, kPartner, kVoce);
+
+class CommitRifiutato : public SalvataggioFinestre, public ::testing::WithParamInterface<std::tuple<Finestra, int>> {};
+
+// Another connection holds a read transaction (a print run) past the store's wait: the commit is
+// refused and the Retry/Cancel box comes. Catches a Riprova that finds nothing left to store (the
+// refused pass taken as stored), a window left showing what is not stored or counted as unchanged
+// over it, and an Annulla that leaves anything stored or drops the user's edit.
+TEST_P(CommitRifiutato, RetryStoresTheEditCancelStoresNothing)
+{
+    const auto& [f, risposta] = GetParam();
+    f.apri(*this);
+    ASSERT_EQ(valore(QString::fromUtf8(f.riga)).toString(), QString::fromUtf8(f.letta));
+    SecondConnection stampa(gDatabase, SecondConnection::Hold::Reading);
+    ASSERT_TRUE(stampa.held()) << qPrintable(stampa.error());
+    ShortStoreWait breve(DE().CorsiDB);
+    boxes->expect(QString::fromUtf8(f.riprova), risposta, QString::fromUtf8(f.titolo), Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&stampa] { stampa.release(); });
+    const bool riprova = risposta == Msg::Retry;
+    if (!riprova && f.annullaTermina)
+        EXPECT_THROW(f.salva(*this), platform::ProgramEnded);
+    else
+        f.salva(*this);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QString::fromUtf8(f.riga)).toString(), QString::fromUtf8(riprova ? f.modificata : f.letta));
+    EXPECT_EQ(f.mostrato(*this), QString::fromUtf8(riprova ? f.mostratoRiprova : f.mostratoAnnulla));
+    if (f.invariata) {
+        EXPECT_EQ(f.invariata(*this), riprova);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestre, CommitRifiutato, ::testing::Combine(kFinestre, ::testing::Values(Msg::Retry, Msg::Cancel)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == Msg::Retry ? "_Riprova" : "_Annulla");
+                         });
+
+class RiprovaDopoSi : public SalvataggioFinestre, public ::testing::WithParamInterface<Finestra> {};
+
+// Another workstation changed the edited column and one other; the window's store asks, the user
+// keeps the window's value ("Sì"), and meanwhile a long write holds the file (an exclusive hold), so
+// the pass after the answer fails; then Riprova. Catches a pass after the answer that is matched
+// again on what the window read, so that the question comes a second time, and one that writes
+// back the other column, which the window never changed.
+TEST_P(RiprovaDopoSi, KeepsTheOtherWorkstationsColumnAndAsksOnce)
+{
+    const Finestra& f = GetParam();
+    f.apri(*this);
+    QStringList altrove;
+    for (const char* sql : f.altrove)
+        altrove << QString::fromUtf8(sql);
+    ASSERT_TRUE(otherWorkstation(gDatabase, altrove));
+    std::unique_ptr<SecondConnection> lunga;
+    ShortStoreWait breve(DE().CorsiDB);
+    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente")).whenShown([&lunga] {
+        lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+    });
+    boxes->expect(QString::fromUtf8(f.riprova), Msg::Retry, QString::fromUtf8(f.titolo)).whenShown([&lunga] {
+        if (lunga)
+            lunga->release();
+    });
+    f.salva(*this);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QString::fromUtf8(f.riga)).toString(), QString::fromUtf8(f.unita));
+    EXPECT_EQ(f.mostrato(*this), QString::fromUtf8(f.mostratoRiprova));
+    if (f.invariata) {
+        EXPECT_TRUE(f.invariata(*this));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestre, RiprovaDopoSi, kFinestre, CaseName());
+
+// Another workstation deleted the partner the editor changes; the user puts it back ("Sì"). Catches
+// a partner put back with only some of its columns: every column of the row, the key with it, is
+// as it was before the delete, the name changed aside.
+TEST_F(SalvataggioFinestre, PartnerPutBackWhole)
+{
+    apriPartner(*this);
+    const QString tutta = QStringLiteral("SELECT * FROM CorsiPartner WHERE CodFiscale = 'ABC'");
+    const QString prima = riga(tutta).replace(QStringLiteral("=PRIMO|"), QStringLiteral("=NUOVO NOME|"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiPartner")}));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    boxes->expect(QStringLiteral("Partner reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+    kPartner.salva(*this);
+    EXPECT_EQ(riga(tutta), prima);
+    EXPECT_TRUE(partner->SaveModif());
+}
+
+} // namespace
