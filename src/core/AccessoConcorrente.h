@@ -197,8 +197,6 @@ struct RigaDaAggiornare {
     CopiaLetta intera = {};
     // Put back by the next pass instead of updated (RigaAssente::Reinserisci sets it).
     bool reinserisci = false;
-    // Transitional, for the stores not yet moved to SalvaRighe.
-    QString assente = {};
 };
 
 // What the window shows after its store: it reads its rows again as they are stored now, shows
@@ -259,21 +257,6 @@ enum class EsitoAggiornamento {
 // nothing stored. The questions are asked outside the transaction, so that no workstation waits
 // for an answer. Nothing of the window (its boxes, its snapshot) is touched but through mostra.
 EsitoAggiornamento SalvaRighe(platform::Database& db, Salvataggio salvataggio, const MostraSalvato& mostra);
-
-// Transitional (SalvataggioVecchio.cpp): the stores of the windows not yet moved to SalvaRighe.
-namespace platform {
-class Recordset;
-}
-struct Insieme {
-    QList<RigaDaAggiornare> copie = {};
-    std::function<void(platform::Database&)> scrivi = {};
-    RigheSalvate righe = {};
-};
-EsitoAggiornamento AggiornaRiga(platform::Recordset& rs, const MostraSalvato& mostra, const Insieme& insieme = {},
-                                const ColonneLegate& legate = {});
-EsitoAggiornamento AggiornaRiga(platform::Database& db, RigaDaAggiornare riga, const MostraSalvato& mostra,
-                                const Insieme& insieme = {});
-void ScriviValori(platform::Recordset& rs, const QList<std::pair<QString, QVariant>>& valori);
 
 // A row of a Salva from the window's snapshot (the whole row as read: LeggiCopia) and the values
 // it stores now: each column with the value the snapshot holds for it; a value that is only the
