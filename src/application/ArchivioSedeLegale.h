@@ -7,6 +7,7 @@
 // value is bound; errors of the database are thrown as Errore.
 
 #include "core/AccessoConcorrente.h"
+#include "core/SedeDomanda.h"
 #include "platform/Database.h"
 
 #include <QList>
@@ -19,12 +20,7 @@ namespace ArchivioSedeLegale {
 
 // The legal seat of an application: the key of its site row and, with the operator, of the
 // registry's component, whose number is the seat's.
-struct Sede {
-    qint32 numDoma = 0;
-    QString grupOpe;
-    qint32 operatore = 0;
-    qint32 sedeInteressata = 0;
-};
+using Sede = SedeDomanda;
 
 // The seat as the window read it, in one read transaction: the application's row of
 // QryDomandeSedLeg, which it shows, and the two rows whole, every column, shown or not

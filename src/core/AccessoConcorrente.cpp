@@ -194,10 +194,6 @@ bool cambiataAltrove(platform::Database& db, const RigaDaAggiornare& riga)
     return false;
 }
 
-} // namespace
-
-namespace {
-
 // A group is matched whole: another workstation's change to a column of it that this store
 // leaves as read is a change to the same datum, put to the user, never kept silently beside
 // this store's change to another column of the group.

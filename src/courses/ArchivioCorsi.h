@@ -7,6 +7,7 @@
 // in one transaction. Errors of the database are thrown as Errore.
 
 #include "core/AccessoConcorrente.h"
+#include "core/SedeDomanda.h"
 #include "courses/RigaCorso.h"
 #include "platform/Database.h"
 #include "platform/Filter.h"
@@ -22,12 +23,7 @@
 namespace ArchivioCorsi {
 
 // The site of an application whose courses the card shows.
-struct Sede {
-    qint32 numDoma = 0;
-    QString grupOpe;
-    qint32 operatore = 0;
-    qint32 sedeInteressata = 0;
-};
+using Sede = SedeDomanda;
 
 // The condition on the five key columns of a course's rows ("NumDoma = ? AND ... AND Corso = ?"),
 // shared by every table keyed by course, and its values in that order.

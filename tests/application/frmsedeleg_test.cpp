@@ -314,11 +314,7 @@ TEST_P(SedeLegDuePostazioni, NoChangeLostWithoutAWord)
         EXPECT_TRUE(w.SedeLegaleNonModificata());
         // Every box shows what a window opened now shows: the seat as stored (a seat put back
         // whole, not only the data changed here).
-        // (The window leaves first: the two would share the application's recordset.)
-        const QStringList mostrate = boxesOf(w);
-        w.cmdEsci_Click();
-        FrmSedeLeg nuova(nullptr);
-        EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+        expectShowsWhatIsStored(w);
     }
 }
 
@@ -554,11 +550,7 @@ TEST_P(SedeLegUnaDomanda, OneQuestionOneAnswerTheRowsShown)
     EXPECT_EQ(riga(QStringLiteral("SELECT Tel, Fax FROM CorsiCompo WHERE Componente = 1")).toStdString(), caso.registro);
     EXPECT_EQ((w.txtTel->text() + QLatin1Char('|') + w.txtFax->text()).toStdString(), caso.mostrato);
     EXPECT_TRUE(w.SedeLegaleNonModificata());
-    // (The window leaves first: the two would share the application's recordset.)
-    const QStringList mostrate = boxesOf(w);
-    w.cmdEsci_Click();
-    FrmSedeLeg nuova(nullptr);
-    EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+    expectShowsWhatIsStored(w);
 }
 
 // The question's words name both rows, and what each answer does to them.

@@ -648,11 +648,7 @@ TEST_P(OperatorDuePostazioni, NoChangeLostWithoutAWord)
     // What the window shows now counts as stored: leaving asks nothing.
     EXPECT_TRUE(w.OperatoreNonModificato());
     // Every box shows what a window opened now shows: the row as stored.
-    // (The window leaves first: the two would share the application's recordset.)
-    const QStringList mostrate = boxesOf(w);
-    w.cmdEsci_Click();
-    Operator nuova(nullptr);
-    EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+    expectShowsWhatIsStored(w);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -856,11 +852,7 @@ TEST_P(OperatorUnaDomanda, OneQuestionOneAnswerTheRowsShown)
                   .toStdString(),
               caso.mostrato);
     EXPECT_TRUE(w.OperatoreNonModificato());
-    // (The window leaves first: the two would share the application's recordset.)
-    const QStringList mostrate = boxesOf(w);
-    w.cmdEsci_Click();
-    Operator nuova(nullptr);
-    EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+    expectShowsWhatIsStored(w);
 }
 
 // The question's words name both rows, and what each answer does to them.
@@ -1025,10 +1017,7 @@ TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
     EXPECT_EQ(w.result() == QDialog::Accepted, caso.chiusa);
     if (caso.memorizzata) {
         // It shows what a window opened now shows: the rows as stored.
-        const QStringList mostrate = boxesOf(w);
-        w.cmdEsci_Click();
-        Operator nuova(nullptr);
-        EXPECT_EQ(mostrate.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+        expectShowsWhatIsStored(w);
     }
 }
 
