@@ -48,7 +48,7 @@ void ArchivioOperatore::leggi(const CopiaLetta& domanda)
 
 RigaDaAggiornare ArchivioOperatore::rigaDomanda(const Valori& blocco, const Valori& altre) const
 {
-    return RigaDallaCopia(kDomande, {QStringLiteral("NumDoma")}, {mNumDoma}, mDomanda, blocco + altre,
+    return RigaDallaCopia(kDomande, {QStringLiteral("NumDoma")}, {mNumDoma}, mDomanda, {}, blocco + altre,
                           RegoleOperatore::Gruppi());
 }
 

@@ -7,7 +7,7 @@
 // changed against its snapshot, the operator block into the master row under the master's names.
 // Errors of the database are thrown as Errore.
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 
 #include <QList>
 #include <QString>

@@ -61,7 +61,7 @@ Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const Valori& valo
     // The site row holds the operator too; in the component those columns are the key.
     Valori conOperatore{{QStringLiteral("GrupOpe"), sede.grupOpe}, {QStringLiteral("Operatore"), sede.operatore}};
     conOperatore += valori;
-    RigaDaAggiornare sito = RigaDallaCopia(kSito, chiaviSito(), valoriSito(sede), letta.sito, conOperatore, legate);
+    RigaDaAggiornare sito = RigaDallaCopia(kSito, chiaviSito(), valoriSito(sede), letta.sito, {}, conOperatore, legate);
 
     QList<platform::ColumnEdit> modifiche;
     for (const platform::ColumnEdit& c : sito.colonne) {

@@ -6,7 +6,7 @@
 // Salva stores the seat's columns into both, each row against what the window read of it. Every
 // value is bound; errors of the database are thrown as Errore.
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/SedeDomanda.h"
 #include "platform/Database.h"
 

@@ -1,6 +1,6 @@
 #include "application/Domande.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/DataEnvironment.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"

@@ -1,7 +1,8 @@
 #include "application/FrmSedeLeg.h"
 
 #include "application/RegoleSedeLegale.h"
-#include "core/AccessoConcorrente.h"
+#include "core/RegoleVerifica.h"
+#include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"

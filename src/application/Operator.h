@@ -1,7 +1,7 @@
 #pragma once
 
 #include "application/ArchivioOperatore.h"
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 
 // "Sezione 1 - Operatore": section 1 of the current application (the presenting operator's codes,
 // legal representative, bank account, chamber-of-commerce registration, economic activity and the

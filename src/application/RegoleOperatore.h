@@ -5,7 +5,8 @@
 // and the groups of the section's store made from these declarations, so that a merge with
 // another workstation's change takes whole, from one side, whatever a rule reads together.
 
-#include "core/AccessoConcorrente.h"
+#include "core/RegoleVerifica.h"
+#include "core/SalvaRighe.h"
 
 #include <QList>
 

@@ -5,7 +5,8 @@
 // the store made from those declarations, so that a merge with another workstation's change takes
 // whole, from one side, whatever a rule reads together.
 
-#include "core/AccessoConcorrente.h"
+#include "core/RegoleVerifica.h"
+#include "core/SalvaRighe.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 #include "application/Domande.h"
 #include "application/TabComu.h"
 #include "application/frmElencoAziende.h"
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/DomandaSelezionata.h"

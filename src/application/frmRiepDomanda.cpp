@@ -1,6 +1,6 @@
 #include "application/frmRiepDomanda.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -283,7 +283,7 @@ bool frmRiepDomanda::scrivi()
     }
     Salvataggio salvataggio;
     salvataggio.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")},
-                                        {mDomandaLetta.value(QStringLiteral("numdoma"))}, mDomandaLetta, valori);
+                                        {mDomandaLetta.value(QStringLiteral("numdoma"))}, mDomandaLetta, {}, valori);
     // An empty kind is stored as an empty text, also over a Null.
     salvataggio.righe[0].colonne.append(
         {QStringLiteral("TipoRapporto"), mDomandaLetta.value(QStringLiteral("tiporapporto")), codiceTipo()});

@@ -5,7 +5,7 @@
 // its Domande row, beside the numbers of its site and course sheets. Read-only, and nothing
 // written, for an application printed in final form.
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "platform/ExitOnlyDialog.h"
 
 class QComboBox;

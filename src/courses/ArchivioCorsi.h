@@ -6,7 +6,7 @@
 // the start years of sector and compartment. Every value is bound; a change of several rows runs
 // in one transaction. Errors of the database are thrown as Errore.
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/SedeDomanda.h"
 #include "courses/RigaCorso.h"
 #include "platform/Database.h"

@@ -1,6 +1,6 @@
 #include "courses/Corsi.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "core/Griglia.h"
 #include "core/Controlli.h"

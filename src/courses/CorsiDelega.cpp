@@ -6,7 +6,7 @@
 
 #include "courses/Corsi.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "core/Connessione.h"
 #include "core/Controlli.h"

@@ -4,7 +4,7 @@
 
 #include "courses/Corsi.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "courses/DuplicazioneCorso.h"

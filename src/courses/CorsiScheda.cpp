@@ -4,7 +4,7 @@
 
 #include "courses/Corsi.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "core/Connessione.h"
 #include "core/Contesto.h"
@@ -450,7 +450,7 @@ bool Corsi::AggQuery()
             // the same store.
             const QList<platform::ColumnEdit> lette = ArchivioCorsi::Modifiche(colonne, mRigaCaricata);
             const QString corso = lblCorso->text();
-            RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, SoloModifiche(lette));
+            RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, lette);
             riga.lette = lette;
             const VerificaMemorizzato::Scheda scheda{lblCompo->text(), RecuperaSigProv(gProv), mVerificaCompleta};
             riga.accettaUnione = [&rifiuto, &scheda, &corso](platform::Database& db) {

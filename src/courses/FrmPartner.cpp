@@ -1,6 +1,6 @@
 #include "courses/FrmPartner.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -203,7 +203,7 @@ bool FrmPartner::ScriviPartner()
         Salvataggio salvataggio;
         salvataggio.righe.append(ArchivioPartner::RigaDaSalvare(
             Corsi::sede(), gCorso, partner.codFiscale,
-            SoloModifiche(ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{})))));
+            ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{}))));
         salvataggio.assente = [&](qsizetype) {
             partnerSparito(partner);
             return RigaAssente::Fine;

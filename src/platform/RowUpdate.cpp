@@ -196,39 +196,38 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
     QVariantList setValues;
     QStringList conditions;
     QVariantList conditionValues;
-    QStringList changedColumns;
-    QStringList changedTypes;
-    // The columns matched but not written, with the values they must still hold.
-    QStringList keptColumns;
-    QStringList keptTypes;
-    QVariantList keptValues;
-    const auto match = [&](qsizetype i, const QVariant& read) {
-        // Exactly as read: a column that compares without regard to case would take another
-        // workstation's change of case for the value read.
-        conditions << QStringLiteral(" AND ") + quoted(info.columns[i]) + QStringLiteral(" IS ? COLLATE BINARY");
-        conditionValues << read;
-    };
+    // Exactly as read: a column that compares without regard to case would take another
+    // workstation's change of case for the value read.
+    const auto holds = [](const QString& column) { return column + QStringLiteral(" IS ? COLLATE BINARY"); };
     for (const ColumnEdit& c : columns) {
         qsizetype i = 0;
         while (i < info.columns.size() && info.columns[i].compare(c.column, Qt::CaseInsensitive) != 0)
             ++i;
         if (i == info.columns.size())
             throw noSuchField(c.column);
-        if (sameStoredValue(info.types[i], c.read, c.value)) {
-            if (c.matchUnchanged && !overwrite) {
-                match(i, c.read);
-                keptColumns << quoted(info.columns[i]);
-                keptTypes << info.types[i];
-                keptValues << c.read;
+        const QString column = quoted(info.columns[i]);
+        const bool differs = !sameStoredValue(info.types[i], c.read, c.value);
+        const bool matched = !overwrite && (c.matchUnchanged || (c.edited && differs));
+        if (matched) {
+            if (c.edited && differs) {
+                conditions << QStringLiteral(" AND (") + holds(column) + QStringLiteral(" OR ") + holds(column)
+                                  + QLatin1Char(')');
+                conditionValues << c.read << c.value;
+            } else {
+                conditions << QStringLiteral(" AND ") + holds(column);
+                conditionValues << c.read;
             }
-            continue;
         }
-        sets << quoted(info.columns[i]) + QStringLiteral(" = ?");
-        setValues << c.value;
-        changedColumns << quoted(info.columns[i]);
-        changedTypes << info.types[i];
-        if (!overwrite)
-            match(i, c.read);
+        if (!differs)
+            continue;
+        if (matched || c.edited) {
+            sets << column + QStringLiteral(" = ?");
+            setValues << c.value;
+        } else {
+            sets << column + QStringLiteral(" = CASE WHEN ") + holds(column) + QStringLiteral(" THEN ? ELSE ") + column
+                        + QStringLiteral(" END");
+            setValues << c.read << c.value;
+        }
     }
     if (sets.isEmpty())
         return rowExists(db, info.name, keyColumns, keyValues) ? UpdateOutcome::Unchanged : UpdateOutcome::Missing;
@@ -240,26 +239,8 @@ UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& k
                                 bound);
     if (q.numRowsAffected() > 0)
         return UpdateOutcome::Stored;
-    // Not found as read: deleted, or changed elsewhere. Changed to what this store writes, it is
-    // no conflict: both workstations meant the same.
-    QVariantList keyBound;
-    const QString keyWhere = whereKey(keyColumns, keyValues, keyBound);
-    QSqlQuery now = db.execForward(QStringLiteral("SELECT ") + (changedColumns + keptColumns).join(QLatin1String(", "))
-                                       + QStringLiteral(" FROM ") + quoted(info.name) + keyWhere + QStringLiteral(" LIMIT 1"),
-                                   keyBound);
-    if (!now.next())
-        return UpdateOutcome::Missing;
-    for (qsizetype i = 0; i < changedColumns.size(); ++i) {
-        if (!sameStoredValue(changedTypes[i], now.value(static_cast<int>(i)), setValues[i]))
-            return UpdateOutcome::ChangedElsewhere;
-    }
-    // The other workstation wrote these values too, but with another value in a column matched
-    // unchanged: the store did not land, and it is a change to the same datum.
-    for (qsizetype i = 0; i < keptColumns.size(); ++i) {
-        if (!sameStoredValue(keptTypes[i], now.value(static_cast<int>(changedColumns.size() + i)), keptValues[i]))
-            return UpdateOutcome::ChangedElsewhere;
-    }
-    return UpdateOutcome::Stored;
+    // Not found as read: deleted, or a column the store matches holds a third value.
+    return rowExists(db, info.name, keyColumns, keyValues) ? UpdateOutcome::ChangedElsewhere : UpdateOutcome::Missing;
 }
 
 } // namespace platform

@@ -23,8 +23,16 @@ struct ColumnEdit {
     QString column;
     QVariant read;
     QVariant value;
+    // The user's change: the window showed another value for the row it read. A value that is not
+    // the user's change but differs from the one read (the way the window stores what it showed:
+    // 'N' for a Null shown as an unticked box, "" for a Null shown as an empty box) is written only
+    // where the row still holds the value read: another workstation's change to it stays, and
+    // never refuses the update.
+    bool edited = true;
     // Left as read, the row is still found by its value read: a column that holds one datum with
     // a column the store changes (another workstation's change to it is a change to that datum).
+    // Where the value differs from the one read it is written too, so that the datum is taken
+    // whole from this store.
     bool matchUnchanged = false;
 };
 
@@ -35,13 +43,15 @@ enum class UpdateOutcome {
     Missing,            // no row has the key (deleted at another workstation): nothing written
 };
 
-// Writes into the row of the table whose key columns hold the key values only the columns whose
-// value differs from the value read, finding the row by its key and by the values read of those
-// columns (and of the columns to match unchanged): a change that another workstation made
-// meanwhile to other columns stays, one made to the same columns is never overwritten
-// (ChangedElsewhere), unless it stored the very values this store writes (then Stored: both meant
-// the same). With overwrite the row is found by its key alone, for a user who chose to keep their
-// own values over the other workstation's.
+// Writes into the row of the table whose key columns hold the key values the columns whose value
+// differs from the value read, finding the row by its key and by the values read of the columns
+// the user changed (and of the columns to match unchanged): a change that another workstation
+// made meanwhile to other columns stays, one made to the same columns is never overwritten
+// (ChangedElsewhere). A column the user changed that holds the very value this store writes is
+// no conflict (both meant the same): only a third value is. A column that is not the user's
+// change is written only where it still holds its value read (ColumnEdit::edited). With overwrite
+// the row is found by its key alone, for a user who chose to keep their own values over the other
+// workstation's.
 UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
                         const QList<ColumnEdit>& columns, bool overwrite = false);
 

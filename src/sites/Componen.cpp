@@ -1,6 +1,6 @@
 #include "sites/Componen.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "core/Connessione.h"
 #include "core/Contesto.h"
@@ -697,7 +697,7 @@ QList<RigaDaAggiornare> Componen::righeDaSalvare() const
             valori.append({c, QStringLiteral("")});
     }
     const RigaDaAggiornare sito = RigaDallaCopia(QStringLiteral("CorsiSediInteressate"), kChiaveSede,
-                                                 {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta, valori);
+                                                 {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta, {}, valori);
     const auto colonne = [&sito](const QStringList& nomi) {
         QList<platform::ColumnEdit> scelte;
         for (const platform::ColumnEdit& c : sito.colonne) {

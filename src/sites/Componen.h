@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 
 // "Sedi Interessate": section 2 of the current application. Shows its sites (own components and
 // occasional sites) one at a time and keeps each site's contacts (telephone, fax, e-mail, reference

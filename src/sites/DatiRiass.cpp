@@ -1,6 +1,6 @@
 #include "sites/DatiRiass.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/DataEnvironment.h"
 #include "core/Contesto.h"
 #include "courses/ArchivioCorsi.h"

@@ -1,6 +1,6 @@
 #include "sites/Riass.h"
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/FileTesto.h"

@@ -4,7 +4,7 @@
 #include "AmbienteSezione1.h"
 
 #include "application/ArchivioSedeLegale.h"
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "platform/MessageBox.h"
 

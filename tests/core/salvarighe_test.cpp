@@ -1,10 +1,11 @@
 // The store step of every window, without a window: a row and its copy written in one Salva,
 // against the window's snapshot, through refused commits, retries, the question and put-backs.
 
-#include "core/AccessoConcorrente.h"
+#include "core/SalvaRighe.h"
 
 #include "core/Globali.h"
 #include "platform/Database.h"
+#include "platform/Errore.h"
 #include "platform/MessageBox.h"
 
 #include "support/ScriptedMessages.h"
@@ -59,8 +60,8 @@ protected:
     {
         const QList<std::pair<QString, QVariant>> valori{{QStringLiteral("Nome"), nome}, {QStringLiteral("Abi"), QStringLiteral("01234")}};
         Salvataggio s;
-        s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, valori);
-        s.righe << RigaDallaCopia(QStringLiteral("Copia"), {QStringLiteral("Chiave")}, {1}, copiaLetta, valori);
+        s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, {}, valori);
+        s.righe << RigaDallaCopia(QStringLiteral("Copia"), {QStringLiteral("Chiave")}, {1}, copiaLetta, {}, valori);
         return s;
     }
 
@@ -207,5 +208,216 @@ TEST_F(SalvaRigheTest, PrintedApplicationStoresNothing)
     EXPECT_EQ(riga(QStringLiteral("Copia")), "1|ROSSI|01234|DELLA COPIA");
     gDomandaStampata = prima;
 }
+
+// A row of the application whose columns the window shows through boxes that give, for a Null,
+// another value than Null: an unticked box ('N'), a list's empty item (0), an empty box (""), and
+// a box the user cannot edit that shows another row's value (the operator's name).
+class MostratoPerNull : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("mostrati.db"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        db.open(path, platform::Database::Mode::Shared);
+        for (const char* sql : {"CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY, DomandaStampata INTEGER DEFAULT 0, "
+                                "Nome TEXT, Abi TEXT, Ati TEXT, Att INTEGER, Prov TEXT)",
+                                "CREATE TABLE Copia (Chiave INTEGER PRIMARY KEY, Nome TEXT, Abi TEXT, Ati TEXT, Att INTEGER, "
+                                "Prov TEXT)",
+                                "INSERT INTO Domande VALUES (7, 0, 'ROSSI', '01234', NULL, NULL, NULL)",
+                                "INSERT INTO Copia VALUES (1, 'ROSSI', '01234', NULL, NULL, NULL)"})
+            db.exec(QString::fromLatin1(sql));
+        gNumDoma = 7;
+        letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7});
+        copiaLetta = LeggiCopia(db, QStringLiteral("Copia"), {QStringLiteral("Chiave")}, {1});
+        mostrati = Mostrati(valori());
+    }
+    void TearDown() override
+    {
+        db.close();
+        gNumDoma = 0;
+    }
+
+    // The window's one mapping of its boxes to the columns it stores.
+    ValoriFinestra valori() const
+    {
+        return {{QStringLiteral("Nome"), QStringLiteral("OPERATORE SRL")},   // read-only: the operator's name
+                {QStringLiteral("Abi"), abi},
+                {QStringLiteral("Ati"), QStringLiteral("N")},
+                {QStringLiteral("Att"), 0},
+                {QStringLiteral("Prov"), QStringLiteral("")}};
+    }
+
+    Salvataggio salvataggio() const
+    {
+        Salvataggio s;
+        const RigaDaAggiornare riga
+            = RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori());
+        s.righe << riga;
+        RigaDaAggiornare copia;
+        copia.tabella = QStringLiteral("Copia");
+        copia.chiavi = {QStringLiteral("Chiave")};
+        copia.valoriChiave = {1};
+        copia.colonne = ModificheCopia(riga.colonne, copiaLetta);
+        copia.intera = copiaLetta;
+        s.righe << copia;
+        return s;
+    }
+
+    QVariant valore(const QString& tabella, const QString& colonna)
+    {
+        return db.scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(colonna, tabella));
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    platform::Database db;
+    CopiaLetta letta;
+    CopiaLetta copiaLetta;
+    ValoriMostrati mostrati;
+    QString abi = QStringLiteral("01234");
+    int mostrata = 0;
+    MostraSalvato mostra = [this] { ++mostrata; };
+};
+
+struct CasoMostrato {
+    const char* nome;
+    const char* colonna;
+    QVariant altrove;    // what another workstation stores there after the read
+    QVariant mostrato;   // what the window shows, and stores, for it
+};
+
+void PrintTo(const CasoMostrato& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ColonnaNonModificata : public MostratoPerNull, public ::testing::WithParamInterface<CasoMostrato> {};
+
+// Catches a column the user did not change (a Null shown as an unticked box, an empty item, an
+// empty box; a read-only box) that brings the question when another workstation set it, or whose
+// shown value is written over the other workstation's; and, at one workstation, the shown value
+// not written (an empty box left Null).
+TEST_P(ColonnaNonModificata, NeverAQuestionNeverOverAnotherWorkstation)
+{
+    const CasoMostrato& c = GetParam();
+    const QString colonna = QString::fromLatin1(c.colonna);
+    ASSERT_FALSE(FinestraModificata(mostrati, valori()));
+    abi = QStringLiteral("99999");
+    ASSERT_TRUE(FinestraModificata(mostrati, valori()));
+    {
+        SCOPED_TRACE("un'altra postazione ha salvato la colonna");
+        platform::Database altra;
+        altra.open(path, platform::Database::Mode::Shared);
+        altra.exec(QStringLiteral("UPDATE Domande SET \"%1\" = ?").arg(colonna), {c.altrove});
+        altra.exec(QStringLiteral("UPDATE Copia SET \"%1\" = ?").arg(colonna), {c.altrove});
+        altra.close();
+        ScriptedMessages boxes;   // no box at all
+        EXPECT_EQ(SalvaRighe(db, salvataggio(), mostra), EsitoAggiornamento::Salvato);
+        EXPECT_EQ(valore(QStringLiteral("Domande"), QStringLiteral("Abi")), QStringLiteral("99999"));
+        EXPECT_EQ(valore(QStringLiteral("Copia"), QStringLiteral("Abi")), QStringLiteral("99999"));
+        EXPECT_TRUE(platform::sameStoredValue(QString(), valore(QStringLiteral("Domande"), colonna), c.altrove));
+        EXPECT_TRUE(platform::sameStoredValue(QString(), valore(QStringLiteral("Copia"), colonna), c.altrove));
+        EXPECT_EQ(mostrata, 1);
+    }
+    {
+        SCOPED_TRACE("una sola postazione");
+        db.exec(QStringLiteral("UPDATE Domande SET \"%1\" = ?, Abi = '01234'").arg(colonna), {letta.value(colonna.toLower())});
+        db.exec(QStringLiteral("UPDATE Copia SET \"%1\" = ?, Abi = '01234'").arg(colonna),
+                {copiaLetta.value(colonna.toLower())});
+        ScriptedMessages boxes;
+        EXPECT_EQ(SalvaRighe(db, salvataggio(), mostra), EsitoAggiornamento::Salvato);
+        const QVariant scritto = valore(QStringLiteral("Domande"), colonna);
+        EXPECT_FALSE(scritto.isNull());
+        EXPECT_TRUE(platform::sameStoredValue(QString(), scritto, c.mostrato)) << qPrintable(scritto.toString());
+        // The copy takes only what the user changed.
+        EXPECT_TRUE(platform::sameStoredValue(QString(), valore(QStringLiteral("Copia"), colonna),
+                                              copiaLetta.value(colonna.toLower())));
+        EXPECT_EQ(valore(QStringLiteral("Copia"), QStringLiteral("Abi")), QStringLiteral("99999"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalvaRighe, ColonnaNonModificata,
+    ::testing::Values(CasoMostrato{"casella_non_spuntata", "Ati", QStringLiteral("S"), QStringLiteral("N")},
+                      CasoMostrato{"voce_vuota", "Att", 20, 0},
+                      CasoMostrato{"casella_vuota", "Prov", QStringLiteral("TO"), QStringLiteral("")},
+                      CasoMostrato{"sola_lettura", "Nome", QStringLiteral("VERDI"), QStringLiteral("OPERATORE SRL")}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches the same value stored at both workstations taken for a conflict (the other columns
+// changed here then held back by a question), and a third value stored without one.
+TEST_F(SalvaRigheTest, TheSameValueAtBothWorkstationsIsNoConflict)
+{
+    const ValoriMostrati mostrati = Mostrati({{QStringLiteral("Nome"), QStringLiteral("ROSSI")},
+                                              {QStringLiteral("Abi"), QStringLiteral("01234")}});
+    const ValoriFinestra valori{{QStringLiteral("Nome"), QStringLiteral("BIANCHI")}, {QStringLiteral("Abi"), QStringLiteral("55555")}};
+    const auto salva = [&] {
+        Salvataggio s;
+        s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
+        return SalvaRighe(db, s, mostra);
+    };
+    db.exec(QStringLiteral("UPDATE Domande SET Nome = 'BIANCHI'"));
+    {
+        ScriptedMessages boxes;
+        EXPECT_EQ(salva(), EsitoAggiornamento::Salvato);
+        EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|55555|NASCOSTA");
+    }
+    db.exec(QStringLiteral("UPDATE Domande SET Nome = 'VERDI', Abi = '01234'"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(kConflitto, Msg::No, kAccesso);
+        EXPECT_EQ(salva(), EsitoAggiornamento::Ricaricato);
+        EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|VERDI|01234|NASCOSTA");
+    }
+}
+
+struct CasoMostraFallita {
+    const char* nome;
+    bool cancellata;   // another workstation deleted the row: it is put back
+};
+
+void PrintTo(const CasoMostraFallita& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class MostraFallita : public SalvaRigheTest, public ::testing::WithParamInterface<CasoMostraFallita> {};
+
+// Catches a showing that fails after the commit taken for a failed store: a Riprova of the
+// committed pass (a second put-back, refused on its key), "nothing stored" reported over stored
+// rows, or a second showing.
+TEST_P(MostraFallita, TheStoreStaysStoredAndTheReadIsTold)
+{
+    if (GetParam().cancellata)
+        db.exec(QStringLiteral("DELETE FROM Domande"));
+    Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+    int reinserita = 0;
+    s.assente = [&reinserita](qsizetype i) {
+        ++reinserita;
+        return i == 0 ? RigaAssente::Reinserisci : RigaAssente::Lascia;
+    };
+    const MostraSalvato fallita = [this] {
+        ++mostrata;
+        throw Errore(Errore::Fallimento, QStringLiteral("Il database è in uso da un'altra postazione."));
+    };
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
+                 QStringLiteral("Lettura dei dati"));
+    EXPECT_EQ(SalvaRighe(db, s, fallita), EsitoAggiornamento::Salvato);
+    EXPECT_EQ(mostrata, 1);
+    EXPECT_EQ(reinserita, GetParam().cancellata ? 1 : 0);
+    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|01234|NASCOSTA");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 1);
+    EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|01234|DELLA COPIA");
+    EXPECT_EQ(boxes.shown().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SalvaRighe, MostraFallita,
+                         ::testing::Values(CasoMostraFallita{"dopo_il_commit", false},
+                                           CasoMostraFallita{"dopo_un_reinserimento", true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -139,6 +139,43 @@ TEST_F(RowUpdateTest, AColumnMatchedUnchangedRefusesAChangeMadeToItElsewhere)
     EXPECT_EQ(aggiorna({oreLegate}), UpdateOutcome::Unchanged);
 }
 
+// Catches a value that is not the user's change (the way a window stores what it showed for a
+// Null) refusing the update, or written over another workstation's change of that column; and one
+// not written where the row still holds what was read.
+TEST_F(RowUpdateTest, AValueNotTheUsersIsWrittenOnlyWhereTheRowStillHoldsWhatWasRead)
+{
+    const ColumnEdit telCambiato{QStringLiteral("Tel"), QStringLiteral("0611"), QStringLiteral("0622")};
+    const ColumnEdit emailMostrata{QStringLiteral("Email"), QVariant(), QStringLiteral(""), false};
+    EXPECT_EQ(aggiorna({telCambiato, emailMostrata}), UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0622||10"));
+
+    db.exec(QStringLiteral("UPDATE Sedi SET Tel = '0611', Email = 'altra@x.it'"));
+    EXPECT_EQ(aggiorna({telCambiato, emailMostrata}), UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0622|altra@x.it|10"));
+    // Alone, it finds the row by its key and leaves the other workstation's value.
+    EXPECT_EQ(aggiorna({emailMostrata}), UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0622|altra@x.it|10"));
+
+    db.exec(QStringLiteral("DELETE FROM Sedi"));
+    EXPECT_EQ(aggiorna({emailMostrata}), UpdateOutcome::Missing);
+}
+
+// Catches the same value stored at another workstation in one changed column taken for a
+// conflict while another changed column still holds what was read, and a third value taken for
+// none.
+TEST_F(RowUpdateTest, OnlyAThirdValueIsAConflict)
+{
+    const QList<ColumnEdit> modifiche{{QStringLiteral("Tel"), QStringLiteral("0611"), QStringLiteral("0622")},
+                                      {QStringLiteral("Ore"), 10, 11}};
+    db.exec(QStringLiteral("UPDATE Sedi SET Tel = '0622'"));
+    EXPECT_EQ(aggiorna(modifiche), UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0622|<null>|11"));
+
+    db.exec(QStringLiteral("UPDATE Sedi SET Tel = '0633', Ore = 10"));
+    EXPECT_EQ(aggiorna(modifiche), UpdateOutcome::ChangedElsewhere);
+    EXPECT_EQ(riga(), QStringLiteral("0633|<null>|10"));
+}
+
 } // namespace
 
 namespace {

@@ -1,7 +1,7 @@
 // The groups of a store made from the columns that a window's check rules declare, and the
 // reading that holds each rule to its declaration.
 
-#include "core/AccessoConcorrente.h"
+#include "core/RegoleVerifica.h"
 
 #include <QLineEdit>
 #include <QWidget>

@@ -1,0 +1,100 @@
+#include "core/CopiaLetta.h"
+
+#include "core/SalvaRighe.h"
+#include "platform/Database.h"
+#include "platform/Errore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+ValoriMostrati Mostrati(const ValoriFinestra& valori)
+{
+    ValoriMostrati mostrati;
+    for (const auto& [colonna, valore] : valori)
+        mostrati.insert(colonna.toLower(), valore);
+    return mostrati;
+}
+
+bool ModificaUtente(const ValoriMostrati& mostrati, const QString& colonna, const QVariant& valore)
+{
+    const auto mostrato = mostrati.constFind(colonna.toLower());
+    // Both from the window's one mapping of its boxes: the same boxes give the same value, of the
+    // same type, so that any difference is the user's.
+    return mostrato == mostrati.constEnd() || !(*mostrato == valore) || mostrato->isNull() != valore.isNull();
+}
+
+bool FinestraModificata(const ValoriMostrati& mostrati, const ValoriFinestra& valori)
+{
+    QStringList ora;
+    for (const auto& [colonna, valore] : valori) {
+        if (ModificaUtente(mostrati, colonna, valore))
+            return true;
+        ora << colonna.toLower();
+    }
+    for (auto it = mostrati.constBegin(); it != mostrati.constEnd(); ++it) {
+        if (!ora.contains(it.key()))
+            return true;
+    }
+    return false;
+}
+
+bool LegataA(const ColonneLegate& legate, const QString& colonna, const QStringList& altre)
+{
+    for (const QStringList& gruppo : legate) {
+        if (!gruppo.contains(colonna, Qt::CaseInsensitive))
+            continue;
+        for (const QString& altra : altre) {
+            if (gruppo.contains(altra, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
+RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
+                                const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori,
+                                const ColonneLegate& legate)
+{
+    RigaDaAggiornare riga;
+    riga.tabella = tabella;
+    riga.chiavi = chiavi;
+    riga.valoriChiave = valoriChiave;
+    for (const auto& [colonna, valore] : valori)
+        riga.colonne.append({colonna, letta.value(colonna.toLower()), valore, ModificaUtente(mostrati, colonna, valore)});
+    riga.legate = legate;
+    riga.intera = letta;
+    return riga;
+}
+
+CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave)
+{
+    const QString nome = db.objectName(tabella);
+    if (nome.isEmpty())
+        throw Errore(Errore::ErroreSql, QStringLiteral("Il motore di database non trova la tabella '%1'.").arg(tabella));
+    QSqlQuery q = platform::selectRow(db, nome, chiavi, valoriChiave);
+    CopiaLetta letta;
+    if (!q.next())
+        return letta;
+    const QSqlRecord campi = q.record();
+    for (int i = 0; i < campi.count(); ++i)
+        letta.insert(campi.fieldName(i).toLower(), q.value(i));
+    return letta;
+}
+
+QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta,
+                                           const ColonneLegate& legate)
+{
+    QList<platform::ColumnEdit> copia;
+    QStringList cambiate;
+    for (const platform::ColumnEdit& c : modifiche) {
+        if (c.edited) {
+            copia.append({c.column, letta.value(c.column.toLower()), c.value});
+            cambiate << c.column;
+        }
+    }
+    for (const platform::ColumnEdit& c : modifiche) {
+        if (!c.edited && LegataA(legate, c.column, cambiate))
+            copia.append({c.column, letta.value(c.column.toLower()), c.value, false});
+    }
+    return copia;
+}

@@ -1,0 +1,104 @@
+#include "core/MessaggiSalvataggio.h"
+
+#include "core/Globali.h"
+#include "platform/Busy.h"
+#include "platform/Errore.h"
+#include "platform/MessageBox.h"
+
+using platform::MsgBox;
+namespace Msg = platform::Msg;
+
+namespace {
+const QString kAccesso = QStringLiteral("Accesso concorrente");
+} // namespace
+
+QString TestoErroreAggiornamento(const Errore& e)
+{
+    return e.testoBox()
+           + QStringLiteral("\r\n\r\nSi è verificato un errore inaspettato durante l'aggiornamento del record.\r\n"
+                            "Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare.");
+}
+
+bool ChiediReinserimento()
+{
+    return MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da "
+                                 "un altro operatore.\r\nReinserire il record?"),
+                  Msg::YesNo + Msg::Exclamation, kAccesso)
+        == Msg::Yes;
+}
+
+bool ChiediRiprova(const Errore& e, const QString& titolo)
+{
+    return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, titolo) == Msg::Retry;
+}
+
+bool ChiediConflitto(const RigheSalvate& righe, bool unione)
+{
+    // The store may have set the busy pointer: the question comes with the ordinary one.
+    platform::Busy::clear();
+    const QString dove = righe.tutte.isEmpty() ? QString() : QStringLiteral(", ") + righe.tutte;
+    const QString nulla = righe.nessuna.isEmpty() ? QString() : QStringLiteral("non si salva nulla, ") + righe.nessuna
+                                                                    + QStringLiteral("; ");
+    return MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato modificato da un'altra postazione "
+                                 "dopo che è stato letto: alcuni dei dati modificati qui sono stati cambiati anche là."
+                                 "\r\n\r\nMantenere i dati inseriti qui?\r\n"
+                                 "Sì: i dati modificati qui sostituiscono quelli dell'altra postazione")
+                      + dove
+                      + QStringLiteral("; gli altri dati restano come li ha salvati l'altra postazione.")
+                      + (unione ? QStringLiteral(" Se i dati che ne risultano non superano i controlli della finestra, "
+                                                 "non si salva nulla e la finestra li mostra per correggerli.")
+                                : QString())
+                      + QStringLiteral("\r\nNo: ")
+                      + nulla
+                      + QStringLiteral("si ricaricano i dati salvati dall'altra postazione e le modifiche fatte qui "
+                                       "vanno perse."),
+                  Msg::YesNo + Msg::Exclamation, kAccesso)
+        == Msg::Yes;
+}
+
+void AvvisaDomandaStampata()
+{
+    gDomandaStampata = true;
+    platform::Busy::clear();
+    MsgBox(QStringLiteral("La domanda è stata stampata in definitivo da un'altra postazione.\r\n"
+                          "I dati non sono stati salvati e non è più possibile modificarli."),
+           Msg::Exclamation, kAccesso);
+}
+
+void AvvisaDomandaCancellata()
+{
+    MsgBox(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati."),
+           Msg::Exclamation, kAccesso);
+}
+
+void AvvisaSedeCancellata()
+{
+    MsgBox(QStringLiteral("La sede è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati."),
+           Msg::Exclamation, kAccesso);
+}
+
+void AvvisaCorsoCancellato()
+{
+    MsgBox(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\nI dati non sono stati salvati."),
+           Msg::Exclamation, kAccesso);
+}
+
+void AvvisaRigaCancellata()
+{
+    MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un'altra postazione.\r\n"
+                          "I dati non sono stati salvati."),
+           Msg::Exclamation, kAccesso);
+}
+
+void AvvisaLetturaFallita(const Errore& e, bool salvati)
+{
+    platform::Busy::clear();
+    MsgBox((salvati ? QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli di nuovo per "
+                                     "mostrarli:\r\n")
+                    : QStringLiteral("Non è stato possibile leggere i dati salvati dall'altra postazione:\r\n"))
+               + e.testoBox()
+               + (salvati ? QStringLiteral("\r\n\r\nLa finestra mostra i dati come sono stati inseriti.")
+                          : QStringLiteral("\r\n\r\nI dati inseriti qui non sono stati salvati; la finestra continua "
+                                           "a mostrarli.")),
+           Msg::Exclamation, QStringLiteral("Lettura dei dati"));
+}

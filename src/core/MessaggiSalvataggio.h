@@ -1,0 +1,48 @@
+#pragma once
+
+// The questions and notices of a Salva that meets another workstation ("Accesso concorrente"):
+// a row changed or deleted there, an error of the store, an application printed there.
+
+#include <QString>
+
+class Errore;
+
+// The row to store was deleted at another workstation: whether to put it back.
+bool ChiediReinserimento();
+// Any other error of a store: true for Retry (repeat the store), false for Cancel (give up). A
+// window that names the step in the box gives its own title.
+bool ChiediRiprova(const Errore& e, const QString& titolo = QStringLiteral("Accesso concorrente"));
+// The text of that box.
+QString TestoErroreAggiornamento(const Errore& e);
+
+// How the question of a Salva that writes more than one row names them, so that its answers say
+// what they do to each: where a yes stores the window's values, and where a no stores nothing.
+struct RigheSalvate {
+    QString tutte;     // "nella domanda e nei dati dell'operatore ..."
+    QString nessuna;   // "né nella domanda né nei dati dell'operatore ..."
+};
+
+// The row was changed at another workstation, in data that this window changed too, since the
+// window read it: true to keep the window's values (stored over what the other one stored in the
+// same data, in every row of the Salva; the rest of the other workstation's change stays), false
+// to take the other workstation's (nothing is stored and the window shows the rows again). Only
+// where the window judges the rows that result with its own rules (unione: a course) does the
+// question say that a row they refuse is not stored and is shown for correction.
+bool ChiediConflitto(const RigheSalvate& righe = {}, bool unione = false);
+
+// Tells the user that the application was printed in final form at another workstation and that
+// nothing was stored; from now on this program treats it as printed (gDomandaStampata), and the
+// window shows its data read-only.
+void AvvisaDomandaStampata();
+
+// The notices of a store refused because another workstation deleted what the row belongs to.
+void AvvisaDomandaCancellata();
+void AvvisaSedeCancellata();
+void AvvisaCorsoCancellato();
+// The row itself was deleted at another workstation and has no way back: nothing was stored.
+void AvvisaRigaCancellata();
+
+// The window could not read its rows again to show them after a Salva (salvati: the Salva stored
+// the window's values; otherwise the user chose the other workstation's, and nothing was stored).
+// The window goes on showing the values typed, counted as changed.
+void AvvisaLetturaFallita(const Errore& e, bool salvati);
