@@ -1,5 +1,6 @@
 #include "application/SediInteressate.h"
 
+#include "core/Campi.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Switch.h"
@@ -22,11 +23,6 @@ namespace {
 const QString ColonneSede = QStringLiteral(
     "(NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, Denominazione, CodComune, Cap, CodBacino, "
     "Indirizzo, Pref, Tel, PrefFax, Fax, StatoEstero, CittaEstero, Email, Riferimento)");
-
-bool vuoto(const QVariant& v)
-{
-    return v.isNull() || v.toString().isEmpty();
-}
 
 qint32 operatoreCorrente()
 {
@@ -157,11 +153,11 @@ void AggiornaSediOccasionaliProvincia(qint32 numDoma)
         sedi.setValue(QStringLiteral("Denominazione"), usi.value(QStringLiteral("CorsiSediOcc.Denominazione")));
         sedi.setValue(QStringLiteral("CodComune"), usi.value(QStringLiteral("CodComune")));
         sedi.setValue(QStringLiteral("CodBacino"), usi.value(QStringLiteral("CodBacino")));
-        if (vuoto(sedi.value(QStringLiteral("Cap"))))
+        if (NulloOVuoto(sedi.value(QStringLiteral("Cap"))))
             sedi.setValue(QStringLiteral("Cap"), usi.value(QStringLiteral("Cap")));
         sedi.setValue(QStringLiteral("Indirizzo"), usi.value(QStringLiteral("Indirizzo")));
         for (const char* colonna : {"Pref", "Tel", "PrefFax", "Fax"}) {
-            if (vuoto(sedi.value(QLatin1String(colonna))))
+            if (NulloOVuoto(sedi.value(QLatin1String(colonna))))
                 sedi.setValue(QLatin1String(colonna), usi.value(QLatin1String(colonna)));
         }
         sedi.setValue(QStringLiteral("StatoEstero"), vuota);

@@ -8,9 +8,19 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+bool Nullo(const QVariant& valore)
+{
+    return !valore.isValid() || valore.isNull();
+}
+
+bool NulloOVuoto(const QVariant& valore)
+{
+    return Nullo(valore) || valore.toString().isEmpty();
+}
+
 QString TestoCampo(const QVariant& valore)
 {
-    return !valore.isValid() || valore.isNull() ? QStringLiteral("") : valore.toString();
+    return Nullo(valore) ? QStringLiteral("") : valore.toString();
 }
 
 QString TestoCampo(const QLineEdit* casella)

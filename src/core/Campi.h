@@ -11,6 +11,11 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
+// A column's value that holds nothing: Null only (an empty text is a value).
+bool Nullo(const QVariant& valore);
+// A column's value that holds no text: Null or the empty text (blanks are text).
+bool NulloOVuoto(const QVariant& valore);
+
 // A column's value or a box's text as the windows show and store it: Null as empty text, never a
 // null string (which the database would store as Null).
 QString TestoCampo(const QVariant& valore);

@@ -1,11 +1,12 @@
 #include "core/Contesto.h"
 
+#include "core/Campi.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
+#include "core/Numeri.h"
 #include "core/TestiProgramma.h"
 #include "core/clsFileINI.h"
-#include "core/Numeri.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
@@ -24,11 +25,6 @@ using platform::Recordset;
 namespace Msg = platform::Msg;
 
 namespace {
-
-bool vuoto(const QVariant& valore)
-{
-    return !valore.isValid() || valore.isNull();
-}
 
 // The value as a number, the way the original's IsNumeric took it: numbers, Booleans (True is -1)
 // and texts that read as a number, with "." or "," as the decimal separator.
@@ -74,7 +70,7 @@ auto arrotondato(const std::optional<Intero>& valore)
 template <typename T>
 T nonNullIntero(const QVariant& valore)
 {
-    if (vuoto(valore))
+    if (Nullo(valore))
         return 0;
     double numero = 0;
     if (!comeNumero(valore, numero)) {
@@ -128,7 +124,7 @@ qint16 contaDomandaCorrente(const QString& query)
 // point.
 qint64 centesimi(const QVariant& valore)
 {
-    if (vuoto(valore))
+    if (Nullo(valore))
         throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null"));
     double numero = 0;
     if (!comeNumero(valore, numero))
@@ -194,7 +190,7 @@ void SalvaVarINI()
             gProv = NonNull_Str(rs.value(QStringLiteral("PROV")));
             gDesProv = RecuperaDesProv(gProv);
             const QVariant stampata = rs.value(QStringLiteral("DomandaStampata"));
-            gDomandaStampata = !vuoto(stampata) && stampata.toLongLong() != 0;
+            gDomandaStampata = !Nullo(stampata) && stampata.toLongLong() != 0;
             gFiltroOperatore = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe)
                                    .andEq(QStringLiteral("Operatore"), operatore)
                                    .andEq(QStringLiteral("NumDoma"), gNumDoma);
@@ -221,7 +217,7 @@ QString RecuperaDesProv(const QString& prov)
 
 QString NonNull_Str(const QVariant& valore)
 {
-    if (vuoto(valore))
+    if (Nullo(valore))
         return {};
     if (valore.typeId() == QMetaType::QString)
         return valore.toString();

@@ -1,5 +1,6 @@
 #include "maintenance/AggiornaSediInteressate.h"
 
+#include "core/Campi.h"
 #include "core/DataEnvironment.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
@@ -21,14 +22,9 @@ QVariant comeTesto(const QVariant& v)
     return v;
 }
 
-bool vuoto(const QVariant& v)
-{
-    return v.isNull() || v.toString().isEmpty();
-}
-
 void seVuoto(platform::Recordset& sedi, const QString& colonna, const QVariant& valore)
 {
-    if (vuoto(sedi.value(colonna)))
+    if (NulloOVuoto(sedi.value(colonna)))
         sedi.setValue(colonna, comeTesto(valore));
 }
 

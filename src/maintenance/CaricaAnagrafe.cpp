@@ -1,5 +1,6 @@
 #include "maintenance/CaricaAnagrafe.h"
 
+#include "core/Campi.h"
 #include "core/Connessione.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -56,11 +57,6 @@ platform::SqlValue testo(int n, int larghezza)
 QString sql(const QString& testo, const QString& tabella)
 {
     return QString(testo).replace(QLatin1String("$T"), Identificatore(tabella));
-}
-
-bool vuoto(const QVariant& v)
-{
-    return v.isNull() || v.toString().isEmpty();
 }
 
 // Reads the file one line at a time: each line stripped of blanks and cut into g_campi, then
@@ -500,7 +496,7 @@ bool AggCorsiCompo(const QString& percorso, const QString& tabella, const QStrin
                 // Contact columns are filled only where the stored value is blank (Null or empty).
                 QVariantList valori = sempre;
                 for (int i = 0; i < contatti.size(); ++i)
-                    valori << (vuoto(q.value(i)) ? contatti.at(i) : q.value(i));
+                    valori << (NulloOVuoto(q.value(i)) ? contatti.at(i) : q.value(i));
                 q.finish();
                 aggiorna.esegui(valori + QVariantList{g, o, c});
             } else {
@@ -609,7 +605,7 @@ bool AggCorsiSediOcc(const QString& percorso, const QString& tabella, const QStr
                 for (int i = 0; i < indirizzo.size(); ++i)
                     valori << (indirizzo.at(i).toString().isEmpty() ? q.value(i) : indirizzo.at(i));
                 for (int i = 0; i < contatti.size(); ++i)
-                    valori << (vuoto(q.value(3 + i)) ? contatti.at(i) : q.value(3 + i));
+                    valori << (NulloOVuoto(q.value(3 + i)) ? contatti.at(i) : q.value(3 + i));
                 q.finish();
                 aggiorna.esegui(valori + QVariantList{bacino, sede});
             } else {

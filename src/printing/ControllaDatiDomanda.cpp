@@ -1,13 +1,14 @@
 #include "printing/ControllaDatiDomanda.h"
 
 #include "core/CalcoloPreventivo.h"
+#include "core/Campi.h"
 #include "core/Connessione.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/Passi.h"
 #include "core/Numeri.h"
+#include "core/Passi.h"
 #include "core/SedeOccasionale.h"
 #include "platform/Busy.h"
 #include "platform/MessageBox.h"
@@ -34,12 +35,6 @@ const QString ACapo = QStringLiteral("\r\n");
 void passo(const std::function<void()>& azione)
 {
     conTrappola(azione, Titolo);
-}
-
-// Null or the empty text; blanks are not trimmed.
-bool vuoto(const QVariant& v)
-{
-    return !v.isValid() || v.isNull() || v.toString().isEmpty();
 }
 
 QString testo(const Recordset& rs, const char* campo)
@@ -84,22 +79,22 @@ QString regoleOperatore()
         Recordset rs(&DE().CorsiDB);
         rs.openSql(QStringLiteral("SELECT * FROM Domande WHERE NumDoma=?"), {gNumDoma});
         const auto v = [&](const char* campo) { return rs.value(QString::fromLatin1(campo)); };
-        if (vuoto(v("DenominazioneOp")))
+        if (NulloOVuoto(v("DenominazioneOp")))
             esito = QStringLiteral("Nella Scheda Operatore deve essere inserita la DENOMINAZIONE DELL'OPERATORE .") + Fine;
         else if (v("Corrispondenza").isNull())
             esito = QStringLiteral("Nella Scheda Operatore deve essere indicato il COMPONENTE RESPONSABILE DELLA "
                                    "CORRISPONDENZA.") + Fine;
-        else if (vuoto(v("LegNome")))
+        else if (NulloOVuoto(v("LegNome")))
             esito = QStringLiteral("Nella Scheda Operatore deve essere inserito il LEGALE RAPPRESENTANTE O PROCURATORE "
                                    "FIRMATARIO DELLA CONVENZIONE.") + Fine;
-        else if (vuoto(v("LegComNasc")))
+        else if (NulloOVuoto(v("LegComNasc")))
             esito = QStringLiteral("Nella Scheda Operatore deve essere inserito il LUOGO DI NASCITA DEL LEGALE "
                                    "RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE.") + Fine;
         else if (const QString gg = testo(rs, "LegGGNasc"), mm = testo(rs, "LegMMNasc"), aaaa = testo(rs, "LegAAAANasc");
                  gg + QLatin1Char('-') + mm + QLatin1Char('-') + aaaa != QLatin1String("--") && !dataValida(gg, mm, aaaa))
             esito = QStringLiteral("Nella Scheda Operatore deve essere inserita una data valida come DATA DI NASCITA DEL "
                                    "LEGALE RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE.") + Fine;
-        else if (const int vuoti = int(vuoto(v("ProvCCIAA"))) + int(vuoto(v("CodCCIAA"))) + int(vuoto(v("AnnoCCIAA")));
+        else if (const int vuoti = int(NulloOVuoto(v("ProvCCIAA"))) + int(NulloOVuoto(v("CodCCIAA"))) + int(NulloOVuoto(v("AnnoCCIAA")));
                  vuoti > 0 && vuoti < 3)
             esito = QStringLiteral("Nella Scheda Operatore il gruppo di dati CCIAA va lasciato completamente vuoto o "
                                    "compilato per intero.") + Fine;
@@ -116,18 +111,18 @@ QString regoleSedeLegale()
         rs.openSql(QStringLiteral("SELECT * FROM CorsiSediInteressate WHERE TipoCompo='SL' AND NumDoma=?"), {gNumDoma});
         const QString cap = testo(rs, "Cap");
         const QString email = testo(rs, "Email");
-        if (vuoto(rs.value(QStringLiteral("Denominazione"))))
+        if (NulloOVuoto(rs.value(QStringLiteral("Denominazione"))))
             esito = QStringLiteral("Nella Scheda Sede Legale deve essere inserita la DENOMINAZIONE DELLA SEDE LEGALE.") + Fine;
         else if (!cap.isEmpty() && (cap.size() != 5 || !numerico(cap)))
             esito = QStringLiteral("Nella Scheda Sede Legale il CAP se specificato deve essere di 5 cifre.") + Fine;
-        else if (!cap.isEmpty() && vuoto(rs.value(QStringLiteral("CodComune"))))
+        else if (!cap.isEmpty() && NulloOVuoto(rs.value(QStringLiteral("CodComune"))))
             esito = QStringLiteral("Nella Scheda Sede Legale se il CAP è specificato deve esserlo anche il COMUNE di "
                                    "ubicazione della sede.") + Fine;
         else if (!email.isEmpty() && !VerificaEmail(email).isEmpty())
             esito = VerificaEmail(email);
-        else if (vuoto(rs.value(QStringLiteral("Riferimento"))))
+        else if (NulloOVuoto(rs.value(QStringLiteral("Riferimento"))))
             esito = QStringLiteral("Nella Sede Legale deve essere indicata la PERSONA DI RIFERIMENTO.") + Fine;
-        else if (vuoto(rs.value(QStringLiteral("Tel"))))
+        else if (NulloOVuoto(rs.value(QStringLiteral("Tel"))))
             esito = QStringLiteral("Nella Sede Legale deve essere indicato il NUMERO DI TELEFONO.") + Fine;
         rs.close();
     });
@@ -157,7 +152,7 @@ QString regoleSedi()
          [](const Recordset& rs) { return rigaSede(rs, "Componente", "CorsiSediInteressate.Denominazione"); }, capCifre},
         {[&](const Recordset& rs) { return !cap(rs).isEmpty() && !numerico(cap(rs)); },
          [](const Recordset& rs) { return rigaSede(rs, "Componente", "CorsiCompo.Denominazione"); }, capCifre},
-        {[&](const Recordset& rs) { return !cap(rs).isEmpty() && vuoto(rs.value(QStringLiteral("CodComune"))); },
+        {[&](const Recordset& rs) { return !cap(rs).isEmpty() && NulloOVuoto(rs.value(QStringLiteral("CodComune"))); },
          [](const Recordset& rs) { return rigaSede(rs, "Componente", "CorsiCompo.Denominazione"); },
          QStringLiteral("Nella Scheda Sede Interessata, per le sedi qui elencate, se il CAP è specificato deve esserlo "
                         "anche il COMUNE di ubicazione della sede.") + FineElenco},
@@ -171,11 +166,11 @@ QString regoleSedi()
                     + VerificaEmail(testo(rs, "Email")) + ACapo;
          },
          QString()},
-        {[](const Recordset& rs) { return vuoto(rs.value(QStringLiteral("Riferimento"))); },
+        {[](const Recordset& rs) { return NulloOVuoto(rs.value(QStringLiteral("Riferimento"))); },
          [](const Recordset& rs) { return rigaSede(rs, "SedeInteressata", "CorsiSediInteressate.Denominazione"); },
          QStringLiteral("Nella Scheda Sede Interessata, per le sedi elencate di seguito, deve essere indicata la PERSONA "
                         "DI RIFERIMENTO.") + FineElenco},
-        {[](const Recordset& rs) { return vuoto(rs.value(QStringLiteral("Tel"))); },
+        {[](const Recordset& rs) { return NulloOVuoto(rs.value(QStringLiteral("Tel"))); },
          [](const Recordset& rs) { return rigaSede(rs, "SedeInteressata", "CorsiSediInteressate.Denominazione"); },
          QStringLiteral("Nella Scheda Sede Interessata, per le sedi elencate di seguito, deve essere indicato il NUMERO DI "
                         "TELEFONO.") + FineElenco},
@@ -223,7 +218,7 @@ QString regolaFileTrasmissione()
 // plain digits, amounts with two decimals.
 QString valeOppureVuoto(const QVariant& memorizzato, bool importo)
 {
-    if (vuoto(memorizzato))
+    if (NulloOVuoto(memorizzato))
         return QStringLiteral("è vuoto");
     return QStringLiteral("vale ") + (importo ? Preventivo::TestoImporto(memorizzato) : Numeri::TestoColonna(memorizzato));
 }
