@@ -48,10 +48,12 @@ Errore writeFailure(qint64 number, const QFile& out)
                               .arg(out.fileName(), fileErrorText(out)));
 }
 
-Handle openFile(const QString& path, int flags)
+// name is what the engine opens: the path, or a URI that names it (SQLITE_OPEN_URI).
+Handle openFile(const QString& path, int flags, const QByteArray& name = {})
 {
     sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, flags, nullptr);
+    const QByteArray opened = name.isEmpty() ? QFile::encodeName(path) : name;
+    const int rc = sqlite3_open_v2(opened.constData(), &h, flags, nullptr);
     Handle handle(h);
     if (rc != SQLITE_OK) {
         const int code = h ? sqlite3_extended_errcode(h) : rc;
@@ -387,6 +389,76 @@ std::optional<Verdict> pagesFault(sqlite3* h)
     return std::nullopt;
 }
 
+// The file read as it lies, by a connection that takes no lock and opens no journal or -wal
+// beside it: it writes and makes nothing. It reads the file alone, without what a -wal or a hot
+// journal would change, and half of each state while another connection writes the file (a
+// checkpoint, a rollback).
+Handle openAsItLies(const QString& path)
+{
+    const QByteArray uri = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/")
+        + "?immutable=1";
+    return openFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, uri);
+}
+
+// A database in write-ahead mode closed by its last connection lies whole in its file: the -wal
+// is gone. A connection that only reads it would make an empty -wal and -shm beside it, and
+// leave them there (only a connection that may write the file removes them).
+bool wholeInFile(const QString& path, const QByteArray& header)
+{
+    return quint8(header[19]) == 2 && !QFileInfo::exists(path + QStringLiteral("-wal"));
+}
+
+// The tables (and their columns) of the schema, built in model, that the database open on h
+// lacks: "Tabella" for a missing table, "Tabella.Colonna" for a column of a table it holds.
+QStringList missingFromSchema(sqlite3* h, sqlite3* model)
+{
+    QStringList missing;
+    const QStringList present = names(h, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    const char* tablesSql = "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid";
+    const char* columnsSql = "SELECT name FROM pragma_table_info(?)";
+    for (const QString& table : names(model, tablesSql)) {
+        if (!containsName(present, table)) {
+            missing << table;
+            continue;
+        }
+        const QStringList columns = names(h, columnsSql, table);
+        for (const QString& column : names(model, columnsSql, table))
+            if (!containsName(columns, column))
+                missing << table + QLatin1Char('.') + column;
+    }
+    return missing;
+}
+
+// The verdict on the database open on h, read in one read transaction: what is judged is the
+// database as the last commit left it.
+Verdict judge(sqlite3* h, sqlite3* model)
+{
+    using Fault = Verdict::Fault;
+    // The file may be a database other workstations are writing: a commit under way is waited
+    // for, not taken for damage.
+    sqlite3_busy_timeout(h, checkWaitMs());
+    // Everything below reads the database in one state: no writer can change the file while the
+    // read lasts (one that holds it now is waited for, and told apart from damage).
+    ReadTransaction read(h);
+    if (std::optional<Verdict> cut = pagesFault(h))
+        return *cut;
+    const QStringList findings = names(h, "PRAGMA integrity_check(10)");
+    // The check's findings are the engine's English: they are not quoted.
+    if (findings != QStringList{QStringLiteral("ok")})
+        return {Fault::Damaged, QStringLiteral("il controllo di integrità del database ha trovato difetti")};
+    const QStringList missing = missingFromSchema(h, model);
+    if (!missing.isEmpty())
+        return {Fault::MissingTables, missing.join(QStringLiteral(", "))};
+    return {};
+}
+
+// Whether a connection that only reads met a hot journal: a writer died in the middle of an
+// update, which only a connection that may write the file can roll back.
+bool hotJournal(const Errore& e)
+{
+    return e.codiceNativo() == SQLITE_READONLY_ROLLBACK;
+}
+
 // Whether the failure e is a hot journal, left by a writer that died, that this connection could
 // not roll back: the engine could only read the file (a read-only medium, a file this user may
 // not write), could not open the journal to write it, or could not write the file or delete the
@@ -453,41 +525,36 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
         return {Fault::NotADatabase, QStringLiteral("il file non inizia con l'intestazione di un database SQLite")};
 
     try {
-        // Read and write, so that the read below rolls back a hot journal of a writer that died,
-        // as every open does (SQLite falls back to reading only when the file is write-protected).
-        Handle h = openFile(file, SQLITE_OPEN_READWRITE);
-        // The file may be a database other workstations are writing: a commit under way is
-        // waited for, not taken for damage.
-        sqlite3_busy_timeout(h.get(), checkWaitMs());
-        // Everything below reads the database in one state: no writer can change the file while
-        // the read lasts (one that holds it now is waited for, and told apart from damage).
-        ReadTransaction read(h.get());
-        if (std::optional<Verdict> cut = pagesFault(h.get()))
-            return *cut;
-        const QStringList findings = names(h.get(), "PRAGMA integrity_check(10)");
-        // The check's findings are the engine's English: they are not quoted.
-        if (findings != QStringList{QStringLiteral("ok")})
-            return {Fault::Damaged, QStringLiteral("il controllo di integrità del database ha trovato difetti")};
-
         Handle model = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
         for (const QString& statement : schemaStatements)
             run(model.get(), statement.toUtf8().constData());
+        // Read only: the file may be another program's, which this one has no business writing.
+        try {
+            Handle h = wholeInFile(file, header) ? openAsItLies(file) : openFile(file, SQLITE_OPEN_READONLY);
+            return judge(h.get(), model.get());
+        } catch (const Errore& e) {
+            if (!hotJournal(e))
+                throw;
+        }
+        // A writer died in the middle of an update. Whose file it is shows in the tables that the
+        // file holds as it lies: an update leaves the tables it did not make as they were, and the
+        // program's own updates make or drop no table of the schema. Another program's file is
+        // left to that program's next open, journal and all.
         QStringList missing;
-        const QStringList present = names(h.get(), "SELECT name FROM sqlite_master WHERE type = 'table'");
-        const char* tablesSql = "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid";
-        const char* columnsSql = "SELECT name FROM pragma_table_info(?)";
-        for (const QString& table : names(model.get(), tablesSql)) {
-            if (!containsName(present, table)) {
-                missing << table;
-                continue;
-            }
-            const QStringList columns = names(h.get(), columnsSql, table);
-            for (const QString& column : names(model.get(), columnsSql, table))
-                if (!containsName(columns, column))
-                    missing << table + QLatin1Char('.') + column;
+        try {
+            Handle h = openAsItLies(file);
+            missing = missingFromSchema(h.get(), model.get());
+        } catch (const Errore&) {
+            // The update left the schema itself half written (a table made): the file tells
+            // nothing until it is rolled back.
         }
         if (!missing.isEmpty())
             return {Fault::MissingTables, missing.join(QStringLiteral(", "))};
+        // The journal is rolled back as any open rolls it back, by a connection that may write
+        // the file (SQLite falls back to reading only when the file is write-protected), and the
+        // database judged as it then is.
+        Handle h = openFile(file, SQLITE_OPEN_READWRITE);
+        return judge(h.get(), model.get());
     } catch (const Errore& e) {
         if (heldElsewhere(e))
             return {Fault::InUse, e.descrizione()};
@@ -495,7 +562,6 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
             return {Fault::NotRolledBack, e.descrizione()};
         return {Fault::Damaged, e.descrizione()};
     }
-    return {};
 }
 
 int checkWaitMs()

@@ -648,14 +648,12 @@ struct Recordset::Impl {
     }
 
     // Stores the pending change: only the columns whose value differs from the row as read (as
-    // the target stores them) are written, and the row is found by its key and, unless
-    // overwrite, by the values read of those columns, so that another workstation's change to
-    // other columns stays and one to the same columns is refused (RecordModificato). A change
-    // that writes nothing still requires the row to be there. The columns not written keep the
-    // values read: the row stays what the window read, where the window did not change it.
-    // Unless overwrite, the fields in matched that the change leaves as read find the row by their
-    // values read as well.
-    void storeChange(bool overwrite = false, const QList<int>& matched = {})
+    // the target stores them) are written, and the row is found by its key and by the values read
+    // of those columns, so that another workstation's change to other columns stays and one to
+    // the same columns is refused (RecordModificato). A change that writes nothing still requires
+    // the row to be there. The columns not written keep the values read: the row stays what the
+    // window read, where the window did not change it.
+    void storeChange()
     {
         const QList<int> keyFields = requireTarget();
         Row& row = current();
@@ -682,15 +680,8 @@ struct Recordset::Impl {
             return;
         }
         sql += whereKey(keyFields, row.values, bound);
-        QList<int> keptFields;
-        if (!overwrite) {
-            for (int i : matched) {
-                if (!changedFields.contains(i) && !keptFields.contains(i))
-                    keptFields << i;
-            }
-        }
-        if (!overwrite && !allColumnsKey) {
-            for (int i : changedFields + keptFields) {
+        if (!allColumnsKey) {
+            for (int i : changedFields) {
                 if (keyFields.contains(i))
                     continue;
                 sql += QLatin1String(" AND ");
@@ -704,7 +695,7 @@ struct Recordset::Impl {
         sql += returning();
         QVariantList back = row.values;
         if (!store(sql, bound, back)) {
-            if (overwrite || !storedAlready(keyFields, changedFields, keptFields))
+            if (!storedAlready(keyFields, changedFields))
                 throw changedElsewhere();
             for (int i : changedFields)
                 back[i] = pending[i];
@@ -716,12 +707,11 @@ struct Recordset::Impl {
     }
 
     // Whether the row, changed elsewhere since it was read, holds what the pending change writes
-    // in those fields, and still holds what was read in the kept ones: both workstations meant
-    // the same, which is no conflict. Another value in a kept field is a change to the same datum.
-    bool storedAlready(const QList<int>& keyFields, const QList<int>& changedFields, const QList<int>& keptFields)
+    // in those fields: both workstations meant the same, which is no conflict.
+    bool storedAlready(const QList<int>& keyFields, const QList<int>& changedFields)
     {
         QStringList columns;
-        for (int i : changedFields + keptFields)
+        for (int i : changedFields)
             columns << targetSqlColumn(i);
         QVariantList bound;
         QString sql = QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")) + QStringLiteral(" FROM ") + quoted(target)
@@ -733,11 +723,6 @@ struct Recordset::Impl {
         bool same = q.next();
         for (int c = 0; same && c < changedFields.size(); ++c)
             same = sameStoredValue(targetType(changedFields[c]), q.value(c), pending[changedFields[c]]);
-        const QVariantList& read = current().values;
-        for (int k = 0; same && k < keptFields.size(); ++k) {
-            const int i = keptFields[k];
-            same = sameStoredValue(targetType(i), q.value(static_cast<int>(changedFields.size()) + k), read[i]);
-        }
         q.finish();
         return same;
     }
@@ -1162,51 +1147,10 @@ void Recordset::addNew()
     d->edit = Impl::Edit::New;
 }
 
-void Recordset::update(const QStringList& matched)
+void Recordset::update()
 {
     d->requireOpen();
-    if (matched.isEmpty() || d->edit != Impl::Edit::Change) {
-        d->storePending();
-        return;
-    }
-    QList<int> fields;
-    for (const QString& name : matched)
-        fields << d->requireField(name);
-    d->requireConnection();
-    d->storeChange(false, fields);
-}
-
-void Recordset::updateOverwriting()
-{
-    d->requireOpen();
-    if (d->edit != Impl::Edit::Change) {
-        d->storePending();
-        return;
-    }
-    d->requireConnection();
-    d->storeChange(true);
-}
-
-bool Recordset::currentRowStored()
-{
-    d->requireOpen();
-    d->ensureRows();
-    if (d->edit == Impl::Edit::New)
-        return false;
-    d->requireCurrent();
-    d->requireConnection();
-    return d->stored(d->requireTarget());
-}
-
-QVariant Recordset::originalValue(const QString& field) const
-{
-    d->requireOpen();
-    d->ensureRows();
-    const int i = d->requireField(field);
-    if (d->edit == Impl::Edit::New)
-        return {};
-    d->requireCurrent();
-    return d->current().values[i];
+    d->storePending();
 }
 
 void Recordset::cancelUpdate()

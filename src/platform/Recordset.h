@@ -104,22 +104,9 @@ public:
 
     void addNew();
     // Stores the pending change (or the new row) and stays on the row. The columns not written
-    // keep the values read. A change that writes any column also finds the row by the values read
-    // of the fields in matched that it leaves as read (columns that hold one datum with those it
-    // writes): another workstation's change to one of them refuses the store (RecordModificato),
-    // even where it stored the very values this change writes. A store that writes nothing, and a
-    // new row, ignore them.
-    void update(const QStringList& matched = {});
-    // The same, finding the row by its key alone: for a user who, told that another workstation
-    // changed the same columns, chose to keep their own values. The columns that the other
-    // workstation changed and this change does not write stay as the other one stored them.
-    void updateOverwriting();
+    // keep the values read.
+    void update();
     void cancelUpdate();
-    // Whether the current row is still stored, looked up by its key: after an update refused with
-    // RecordModificato, it tells a row changed elsewhere (true) from one deleted elsewhere.
-    bool currentRowStored();
-    // A field of the current row as it was read, whatever change is pending (Null for a new row).
-    QVariant originalValue(const QString& field) const;
     // Deletes the current row from the database and from memory; the cursor stays where it was
     // (on the next row, or EOF).
     void remove();

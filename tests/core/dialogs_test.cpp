@@ -13,6 +13,7 @@
 
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
+#include "support/KilledWalWriter.h"
 #include "support/ModalScript.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
@@ -593,10 +594,19 @@ struct CasoSfoglia {
 // later, without asking for another file. So was one that a workstation left in the middle of an
 // update when it died, where this one may not write it to roll the update back: it is refused
 // until a workstation that may write it has opened it, without asking for another file either.
+// Another program's database is only looked at: one in write-ahead mode whose writer was killed
+// had its -wal folded into the file and deleted by the check; it and its -wal stay byte for byte.
 TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
 {
     const QString testo = folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n");
     const QString altroProgramma = folder.writeForeignDatabase(QStringLiteral("altro/QUORVA.mdb"));
+    const QString altroInScrittura = folder.writeFile(QStringLiteral("altroinscrittura/QUORVA.mdb"), {});
+    ASSERT_GT(leaveInWriteAheadLog(altroInScrittura), 0);
+    const QStringList fileAltro{QStringLiteral("altroinscrittura/QUORVA.mdb"), QStringLiteral("altroinscrittura/QUORVA.mdb-wal")};
+    QList<QByteArray> primaAltro;
+    for (const QString& f : fileAltro)
+        primaAltro << folder.readFile(f);
+    ASSERT_GT(primaAltro.last().size(), 32) << "the writer left no transaction in its -wal";
     const QString digitato = folder.file(QStringLiteral("nessuna/cartella/QUORVA.mdb"));
     const QString buono = folder.copyEmptyDatabase(QStringLiteral("copia/QUORVA.mdb"));
     const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
@@ -614,6 +624,9 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
         {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati."), true},
         {"another program's database", altroProgramma,
          QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: "), true},
+        {"another program's database, its writer killed with transactions in its log", altroInScrittura,
+         QStringLiteral("Il file ") + altroInScrittura + QStringLiteral(" non è una base dati del programma (mancano: "),
+         true},
         {"a path typed in the dialog", digitato, QStringLiteral("Impossibile leggere il file ") + digitato + QStringLiteral(" ("),
          true},
         {"a database another workstation holds", tenuto,
@@ -675,6 +688,8 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
         EXPECT_EQ(w.result(), QDialog::Accepted);
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
     }
+    for (qsizetype i = 0; i < fileAltro.size(); ++i)
+        EXPECT_TRUE(folder.readFile(fileAltro[i]) == primaAltro[i]) << fileAltro[i].toStdString() << " changed";
 }
 
 struct CasoCartella {

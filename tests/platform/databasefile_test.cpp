@@ -5,6 +5,7 @@
 #include "platform/Errore.h"
 #include "support/FileBytes.h"
 #include "support/HeldDatabase.h"
+#include "support/KilledWalWriter.h"
 #include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -23,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 using platform::Database;
 namespace DatabaseFile = platform::DatabaseFile;
@@ -360,36 +363,76 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
 
 namespace {
 
-// A database of the schema that a writer left in the middle of an update when it died
-// (leaveMidUpdate). The file's bytes before the update in *before.
-QString databaseLeftMidUpdate(const QString& path, QByteArray* before)
+// A database of the schema, with the tables extra beside the schema's, that a writer left in the
+// middle of an update when it died (leaveMidUpdate). The file's bytes before the update in
+// *before.
+QString databaseLeftMidUpdate(const QString& path, QByteArray* before, const QStringList& extra = {})
 {
-    makeDatabase(path);
+    makeDatabase(path, kSchema + extra);
     *before = readBytes(path);
     leaveMidUpdate(path);
     return path;
 }
+
+// Whether the tables of the file can be read as it lies, without its journal: where they can, they
+// tell whose a file left mid-update is.
+bool schemaReadableAsItLies(const QString& path)
+{
+    bool readable = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("asitlies"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        db.setDatabaseName(QStringLiteral("file:") + QString::fromUtf8(QFile::encodeName(path).toPercentEncoding("/"))
+                           + QStringLiteral("?immutable=1"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            readable = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("asitlies"));
+    return readable;
+}
+
+struct MidUpdateCase {
+    const char* name;
+    QStringList extra;
+    bool schemaReadable;
+};
 
 } // namespace
 
 // Catches a database whose writer died mid-update (a power cut, a killed program) called damaged
 // by the check, which only read the file and could not roll back the journal that every open
 // rolls back: at start that offered to forget the database, and "Opzioni" refused the shared one.
-// The check rolls the journal back and judges the database as the last commit left it.
+// The check rolls the journal back and judges the database as the last commit left it, also where
+// the update (a table made) left the tables half written in the file, which then cannot tell
+// whose it is.
 TEST(DatabaseFileCheck, AWriterThatDiedIsRolledBackAndTheDatabaseJudged)
 {
-    QTemporaryDir dir;
-    QByteArray before;
-    const QString file = databaseLeftMidUpdate(dir.filePath("QUORVA.mdb"), &before);
-    const QString journal = file + QStringLiteral("-journal");
-    ASSERT_GT(QFileInfo(journal).size(), 0) << "the writer left no journal";
-    ASSERT_NE(readBytes(file), before) << "the update never reached the file";
+    QStringList manyTables;
+    for (int i = 0; i < 60; ++i)
+        manyTables << QStringLiteral("CREATE TABLE Altra%1 (Codice INTEGER, Nome TEXT, Note TEXT)").arg(i);
+    const MidUpdateCase cases[] = {
+        {"the tables readable as the writer left them", {}, true},
+        {"the tables half written by the update", manyTables, false},
+    };
+    for (const MidUpdateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QByteArray before;
+        const QString file = databaseLeftMidUpdate(dir.filePath("QUORVA.mdb"), &before, c.extra);
+        const QString journal = file + QStringLiteral("-journal");
+        ASSERT_GT(QFileInfo(journal).size(), 0) << "the writer left no journal";
+        ASSERT_NE(readBytes(file), before) << "the update never reached the file";
+        ASSERT_EQ(schemaReadableAsItLies(file), c.schemaReadable);
 
-    const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
-    EXPECT_EQ(v.fault, Fault::None) << v.detail.toStdString();
-    EXPECT_TRUE(readBytes(file) == before) << "the update is still in the file";
-    EXPECT_FALSE(QFileInfo::exists(journal));
-    EXPECT_EQ(rowsIn(file), 3000);
+        const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
+        EXPECT_EQ(v.fault, Fault::None) << v.detail.toStdString();
+        EXPECT_TRUE(readBytes(file) == before) << "the update is still in the file";
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(rowsIn(file), 3000);
+    }
 }
 
 namespace {
@@ -432,5 +475,108 @@ TEST(DatabaseFileCheck, AJournalThatCannotBeRolledBackIsNotDamage)
         ASSERT_TRUE(QFile::setPermissions(protect, was));
         EXPECT_TRUE(DatabaseFile::check(file, kSchema).ok());
         EXPECT_TRUE(readBytes(file) == before) << "the update is still in the file";
+    }
+}
+
+namespace {
+
+// Another program's database, as it lies in its folder, and the files of that folder.
+struct ForeignCase {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    QStringList beside;   // files that must lie beside the database before the check, with bytes
+};
+
+// Another program's database, one table of its own, written by a plain connection in the journal
+// mode given and closed.
+void makeForeignDatabase(const QString& path, const QString& journalMode)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=") + journalMode) && q.next());
+        ASSERT_EQ(q.value(0).toString(), journalMode);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Clienti (Codice INTEGER, Nome TEXT)")));
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Clienti VALUES (%1, 'Cliente %1')").arg(i)));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+}
+
+// Every file of the folder, by name, with its bytes; the -shm index, which every first connection
+// to a database in write-ahead mode rebuilds from the -wal, by its name alone.
+QMap<QString, QByteArray> folderContents(const QTemporaryDir& dir)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : filesIn(dir, {QStringLiteral("*")}))
+        contents.insert(name, name.endsWith(QLatin1String("-shm")) ? QByteArray() : readBytes(dir.filePath(name)));
+    return contents;
+}
+
+} // namespace
+
+// Catches the check writing into a file it only looks at: another program's database in
+// write-ahead mode, whose writer was killed with its last transactions in the -wal file, was
+// opened for writing, and at the end of the check the engine folded the -wal into the file and
+// deleted it. Another program's file is refused as not of the schema and stays byte for byte,
+// -wal included; one closed cleanly gets no -wal or -shm beside it; one in rollback mode whose
+// writer died mid-update keeps its journal, for that program's next open to roll back.
+TEST(DatabaseFileCheck, AnotherProgramsFileStaysByteForByte)
+{
+    const ForeignCase cases[] = {
+        {"write-ahead log of a killed writer",
+         [](const QString& path) {
+             const int committed = leaveInWriteAheadLog(path);
+             ASSERT_GT(committed, 0);
+             // The file alone holds fewer rows than were committed: the last transactions are
+             // frames of the -wal only.
+             QTemporaryDir elsewhere;
+             const QString alone = elsewhere.filePath(QStringLiteral("alone.db"));
+             ASSERT_TRUE(QFile::copy(path, alone));
+             Database db;
+             db.open(alone, Database::Mode::Shared);
+             EXPECT_LT(db.scalar(QStringLiteral("SELECT count(*) FROM Clienti")).toInt(), committed);
+             db.close();
+         },
+         {QStringLiteral("other.db-shm"), QStringLiteral("other.db-wal")}},
+        {"write-ahead mode, closed cleanly",
+         [](const QString& path) {
+             makeForeignDatabase(path, QStringLiteral("wal"));
+             ASSERT_EQ(readBytes(path).at(19), 2) << "not in write-ahead mode";
+         },
+         {}},
+        {"rollback journal of a writer that died",
+         [](const QString& path) {
+             makeForeignDatabase(path, QStringLiteral("delete"));
+             ASSERT_TRUE(leaveMidUpdate(path));
+         },
+         {QStringLiteral("other.db-journal")}},
+    };
+    for (const ForeignCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.db"));
+        c.make(path);
+        if (testing::Test::HasFatalFailure())
+            return;
+        const QMap<QString, QByteArray> before = folderContents(dir);
+        ASSERT_EQ(QStringList(before.keys()), QStringList{QStringLiteral("other.db")} + c.beside);
+        for (const QString& name : c.beside) {
+            if (!name.endsWith(QLatin1String("-shm"))) {
+                ASSERT_GT(before.value(name).size(), 32) << name.toStdString() << " holds no transaction";
+            }
+        }
+
+        const DatabaseFile::Verdict v = DatabaseFile::check(path, kSchema);
+        EXPECT_EQ(v.fault, Fault::MissingTables) << v.detail.toStdString();
+        EXPECT_EQ(v.detail, QStringLiteral("Domande, Corsi"));
+        const QMap<QString, QByteArray> after = folderContents(dir);
+        EXPECT_EQ(QStringList(after.keys()), QStringList(before.keys()));
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            EXPECT_TRUE(after.value(file.key()) == file.value()) << file.key().toStdString() << " changed";
     }
 }

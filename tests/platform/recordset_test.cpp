@@ -199,7 +199,7 @@ TEST_F(RecordsetTest, UpdateAndDeleteOfRowDeletedElsewhere)
 // Catches a store that writes back what the window did not change: only the columns whose value
 // differs from the row as read (compared as the table stores them: "1" is 1 in an INTEGER column,
 // "ROMA" is not "Roma") are written, so another workstation's change to other columns stays, and
-// one to the same columns is refused until the user chooses to overwrite it.
+// one to the same columns is refused.
 TEST_F(RecordsetTest, OnlyChangedColumnsAreWrittenWhereTheyStillHoldWhatWasRead)
 {
     const auto nome = [&] {
@@ -228,72 +228,22 @@ TEST_F(RecordsetTest, OnlyChangedColumnsAreWrittenWhereTheyStillHoldWhatWasRead)
     rs.setValue(QStringLiteral("Ore"), 12);
     EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
     EXPECT_TRUE(rs.editing());
-    EXPECT_TRUE(rs.currentRowStored());
     EXPECT_EQ(nome(), QStringLiteral("Ostia|11.25|altro"));
     // A change of case is a change.
     rs.cancelUpdate();
     rs.setValue(QStringLiteral("Nome"), QStringLiteral("ROMA"));
     EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
 
-    // Kept over the other workstation's: written by the key alone, the other columns as they are.
-    rs.cancelUpdate();
-    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
-    rs.updateOverwriting();
-    EXPECT_FALSE(rs.editing());
-    EXPECT_EQ(nome(), QStringLiteral("Rieti|11.25|altro"));
-    EXPECT_EQ(rs.originalValue(QStringLiteral("Nome")).toString(), QStringLiteral("Rieti"));
-
     // Changed elsewhere to what this change writes: both meant the same, no conflict.
+    rs.cancelUpdate();
     other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Terni' WHERE Sede = 1 AND GrupOpe = 'A'"));
     rs.setValue(QStringLiteral("Nome"), QStringLiteral("Terni"));
     EXPECT_NO_THROW(rs.update());
     EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Terni"));
 }
 
-// A store may name fields that it leaves as read but that hold one datum with those it writes.
-// Catches a store that lands beside another workstation's change to such a field (a merge that
-// neither side made), one that takes the other workstation's same values for no conflict although
-// it changed such a field too, and one refused where nothing of the datum changed elsewhere.
-TEST_F(RecordsetTest, FieldsMatchedAsReadRefuseAChangeElsewhereToThem)
-{
-    struct Caso {
-        const char* nome;
-        const char* altrove;   // what the other workstation stores first; nullptr: nothing
-        const char* scrive;    // the Nome this store writes
-        bool rifiutato;
-        const char* dopo;      // Nome|Ore|Note stored afterwards
-    };
-    const Caso casi[] = {
-        {"no other workstation", nullptr, "Rieti", false, "Rieti|10.5|"},
-        {"matched field changed elsewhere", "Note = 'altro'", "Rieti", true, "Roma|10.5|altro"},
-        {"matched field emptied elsewhere", "Note = ''", "Rieti", true, "Roma|10.5|"},
-        {"same value and a matched field changed elsewhere", "Nome = 'Rieti', Note = 'altro'", "Rieti", true,
-         "Rieti|10.5|altro"},
-        {"same value stored elsewhere", "Nome = 'Rieti'", "Rieti", false, "Rieti|10.5|"},
-        {"field not matched changed elsewhere", "Ore = 3", "Rieti", false, "Rieti|3.0|"},
-        {"nothing written", "Note = 'altro'", "Roma", false, "Roma|10.5|altro"},
-    };
-    const QString dove = QStringLiteral(" WHERE GrupOpe = 'A' AND Operatore = 1 AND Sede = 1");
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.nome);
-        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Roma', Ore = 10.5, Note = NULL") + dove);
-        Recordset rs(&db);
-        rs.openTable(QStringLiteral("Sedi"));
-        if (c.altrove)
-            other.exec(QStringLiteral("UPDATE Sedi SET ") + QString::fromUtf8(c.altrove) + dove);
-        rs.setValue(QStringLiteral("Nome"), QString::fromUtf8(c.scrive));
-        const qint64 errore = errorNumberOf([&] { rs.update({QStringLiteral("note")}); });
-        EXPECT_EQ(errore, c.rifiutato ? Errore::RecordModificato : 0);
-        EXPECT_EQ(rs.editing(), c.rifiutato);
-        EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome || '|' || CAST(Ore AS TEXT) || '|' || IFNULL(Note, '') FROM Sedi")
-                               + dove)
-                      .toString(),
-                  QString::fromUtf8(c.dopo));
-    }
-}
-
 // A row deleted elsewhere is reported also by a store that writes nothing (the window stores on
-// every move), and told from a row changed elsewhere.
+// every move).
 TEST_F(RecordsetTest, UnchangedStoreOfRowDeletedElsewhere)
 {
     Recordset rs(&db);
@@ -302,11 +252,7 @@ TEST_F(RecordsetTest, UnchangedStoreOfRowDeletedElsewhere)
     EXPECT_NO_THROW(rs.update());
     other.exec(QStringLiteral("DELETE FROM Sedi WHERE GrupOpe = 'A' AND Operatore = 1 AND Sede = 1"));
     rs.setValue(QStringLiteral("Nome"), QStringLiteral("Roma"));
-    EXPECT_EQ(rs.originalValue(QStringLiteral("Nome")).toString(), QStringLiteral("Roma"));
     EXPECT_EQ(errorNumberOf([&] { rs.update(); }), Errore::RecordModificato);
-    EXPECT_FALSE(rs.currentRowStored());
-    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
-    EXPECT_EQ(errorNumberOf([&] { rs.updateOverwriting(); }), Errore::RecordModificato);
     EXPECT_EQ(other.scalar(QStringLiteral("SELECT COUNT(*) FROM Sedi")).toInt(), 3);
 }
 
