@@ -367,25 +367,18 @@ void Operator::caricaFinestra()
             rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
             if (!rs.isOpen())
                 rs.openTable(QStringLiteral("QryDomande"));
-            if (rs.recordCount() == 0) {
-                platform::Busy::clear();
-                MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
-                mChiudiForm = true;
-            } else {
+            // Never a window over rows it could not read: its Salva would store its empty boxes
+            // over them. A read that fails is the load's error.
+            if (rs.recordCount() > 0) {
                 CaricaComboOperatore();
-                MostraOperatore();
-                // Never a window over rows it could not read: its Salva would store its empty
-                // boxes over them.
-                if (mArchivio.domanda().isEmpty()) {
-                    if (mErroreLettura)
-                        throw *mErroreLettura;
-                    platform::Busy::clear();
-                    MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
-                    mChiudiForm = true;
-                } else {
+                if (MostraOperatore()) {
                     PulsantiModifica();
+                    break;
                 }
             }
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
+            mChiudiForm = true;
             break;
         } catch (const Errore& e) {
             if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
@@ -470,44 +463,41 @@ void Operator::CaricaComboOperatore()
     prov.clearFilter();
 }
 
-// The application row as stored now (the recordset read again) and the master row: the window's
-// snapshot, taken only when both were read. Under DEBUG a failed read is shown and tried again, a
-// few times at most; no value when it failed or the row is gone, and then nothing of the window
-// moved.
-std::optional<CopiaLetta> Operator::leggiRiga()
+// The application row as stored now (the recordset read again) and the master row, both read
+// before anything of the window moves; no value when the application row is gone. Under DEBUG a
+// failed read is shown and tried again, a few times at most; then its Errore is thrown.
+std::optional<Operator::Righe> Operator::leggiRighe()
 {
     for (int tentativi = 0;; ++tentativi) {
         try {
             Recordset& rs = rsDomande();
             rs.requery();
-            if (rs.recordCount() == 0) {
-                mErroreLettura.reset();
+            if (rs.recordCount() == 0)
                 return std::nullopt;
-            }
-            CopiaLetta riga;
+            Righe righe;
             for (const QString& campo : rs.fieldNames())
-                riga.insert(campo.toLower(), rs.value(campo));
-            mArchivio.leggi(riga);
-            mErroreLettura.reset();
-            return riga;
+                righe.domanda.insert(campo.toLower(), rs.value(campo));
+            righe.master = mArchivio.leggiMaster();
+            return righe;
         } catch (const Errore& e) {
-            mErroreLettura = e;
             if (Switch::Debug() && tentativi < 3) {
                 MsgBox(e.descrizione());
                 continue;
             }
-            return std::nullopt;
+            throw;
         }
     }
 }
 
-// The boxes are filled only from a whole read: a read that fails leaves them, and what the window
-// counts as unchanged, as they were, so that the window never counts as unchanged what no row holds.
-void Operator::MostraOperatore(const QSet<QString>& giaDetti)
+// The boxes are filled only from a whole read: a read that fails leaves them, the snapshot and
+// what the window counts as unchanged as they were, so that the window never counts as unchanged
+// what no row holds.
+bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
 {
-    const std::optional<CopiaLetta> riga = leggiRiga();
-    if (!riga)
-        return;
+    std::optional<Righe> righe = leggiRighe();
+    if (!righe)
+        return false;
+    const CopiaLetta* riga = &righe->domanda;
     mNonMostrati.clear();
     QStringList nonMostrati;
     // A list that cannot show its stored value; the user is told of it once.
@@ -599,7 +589,7 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
     }
     txtDirettiva->setText(TestoCampo(v("Direttiva")));
     txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
-    mStatoCaricato = statoControlli();
+    mArchivio.prendi(std::move(righe->domanda), std::move(righe->master), Mostrati(valori()));
     if (!nonMostrati.isEmpty()) {
         MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
                               "essere mostrati:\r\n")
@@ -607,6 +597,7 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
                    + QStringLiteral("\r\nSalvando, il valore memorizzato sarà mantenuto."),
                Msg::Exclamation, kTitolo);
     }
+    return true;
 }
 
 bool Operator::daConservare(const QComboBox* lista) const
@@ -614,31 +605,12 @@ bool Operator::daConservare(const QComboBox* lista) const
     return mNonMostrati.contains(lista->objectName()) && lista->currentIndex() <= 0;
 }
 
-// The values the change test compares, in its order: each box's text, each list's chosen item,
-// the ATS box.
-QStringList Operator::statoControlli() const
-{
-    QStringList stato{TestoCasella(txtDenomi), QString::number(cmbTOper->currentIndex()),
-                      QString::number(cmbCorrispondenza->currentIndex())};
-    for (const QLineEdit* c : {txtLegNome, txtcomleg, txtProvLeg, txtGGLeg, txtMMLeg, txtAAAALeg, txtContABI, txtContCAB,
-                               txtContCIN, txtDesBanca, txtContAge, txtIndirAge, txtNumCC, txtIntCC, txtContIBAN,
-                               txtProvCC, txtCodCC, txtAnnCC})
-        stato << TestoCasella(c);
-    stato << QString::number(cmbAEco->currentIndex()) << BoolSN(ckATI->isChecked());
-    for (const QLineEdit* c : {txtGGPrece, txtMMPrece, txtAAAAPrece})
-        stato << TestoCasella(c);
-    stato << QString::number(cmbDomProv->currentIndex());
-    for (const QLineEdit* c : {txtDomPrece, txtDirettiva, txtAnnoDirettiva})
-        stato << TestoCasella(c);
-    return stato;
-}
-
-// The controls are compared with what they showed once the row was loaded (or stored), not with
-// the row: a value the controls cannot show as stored (no ATS answer yet, as in a new
-// application, or no correspondence component) is no change of the user's.
+// The boxes are compared, through the store's mapping, with what they showed once the row was
+// read (or stored), not with the row: a value the boxes cannot show as stored (no ATS answer yet,
+// as in a new application, or no correspondence component) is no change of the user's.
 bool Operator::OperatoreNonModificato() const
 {
-    return statoControlli() == mStatoCaricato;
+    return !FinestraModificata(mArchivio.mostrati(), valori());
 }
 
 void Operator::AbilitaControlli(bool abilita)
@@ -788,17 +760,23 @@ Operator::Valori Operator::valoriSoloDomanda() const
     return v;
 }
 
+ValoriFinestra Operator::valori() const
+{
+    return valoriBloccoOperatore() + valoriSoloDomanda();
+}
+
 // One Salva writes the application row and the operator's master row together, in one
-// transaction: only what the window changed since it read them, where they still hold what it
-// read; a change that another workstation made meanwhile to the same data, in either of them, is
-// put to the user in one question, whose answer holds for both. The window then shows the row as
-// stored.
+// transaction: what the user changed since the window showed them, where they still hold what it
+// read (the rest of the application row, as the window shows it, only where it still holds that);
+// a change that another workstation made meanwhile to the same data, in either of them, is put to
+// the user in one question, whose answer holds for both. The window then shows the row as stored.
 bool Operator::SalvaOperatore()
 {
     int tentativiDebug = 0;
     ArchivioOperatore::Strade strade;
     // The application row not put back: the window shows it again where it is stored (another
-    // workstation may have stored it back meanwhile), and otherwise keeps its boxes.
+    // workstation may have stored it back meanwhile), and otherwise keeps its boxes. A read that
+    // fails there is an error of the Salva, told in its Retry/Cancel box.
     strade.domandaNonReinserita = [this] { MostraOperatore(); };
     strade.errore = [this, &tentativiDebug](const Errore& e) {
         // Under DEBUG the error of an update is shown and the store tried again, a few times at
@@ -830,18 +808,24 @@ bool Operator::SalvaOperatore()
 
 // After a store, or the other workstation's values taken: the window shows the row as stored now
 // and counts it as unchanged. Only a list that can no longer show its stored value (another
-// workstation's) is told again.
+// workstation's) is told again. A read that fails, or a row deleted elsewhere since, is thrown to
+// the store, which tells it; the window keeps the values typed, counted as changed.
 void Operator::mostraSalvato()
 {
     const QSet<QString> prima = mNonMostrati;
-    MostraOperatore(prima);
+    if (!MostraOperatore(prima))
+        throw Errore(Errore::NessunRecordCorrente, QStringLiteral("La domanda è stata cancellata da un'altra postazione."));
 }
 
 // The application was printed at another workstation: the window shows the row as stored, read-only.
 void Operator::mostraStampata()
 {
-    if (rsDomande().isOpen())
-        MostraOperatore();
+    try {
+        if (rsDomande().isOpen())
+            MostraOperatore();
+    } catch (const Errore& e) {
+        AvvisaLetturaFallita(e, false);
+    }
     PulsantiDomandaStampata();
     AbilitaControlli(false);
 }

@@ -13,7 +13,6 @@
 // province the list does not hold) leaves that list on its empty item and the user is told; a save
 // then keeps the stored value instead of writing the empty one over it.
 
-#include "platform/Errore.h"
 #include "platform/ExitOnlyDialog.h"
 
 #include <QList>
@@ -92,10 +91,19 @@ public:
     QPushButton* cmdEsci = nullptr;
 
     void CaricaComboOperatore();
-    // Reads the application row and the master row again and shows them; a list that cannot show
-    // its stored value is told to the user, but for those already told (their objectNames). A read
-    // that fails leaves the window as it was: its boxes, its snapshot, what it counts as unchanged.
-    void MostraOperatore(const QSet<QString>& giaDetti = {});
+    // Reads the application row and the master row again and shows them, and takes them as the
+    // window's snapshot with what it showed (ArchivioOperatore::prendi); a list that cannot show
+    // its stored value is told to the user, but for those already told (their objectNames). False
+    // when the application row is gone. A read that fails throws its Errore and leaves the window
+    // as it was: its boxes, its snapshot, what it counts as unchanged.
+    bool MostraOperatore(const QSet<QString>& giaDetti = {});
+    // The window's one mapping of its boxes to the columns its store writes, under the
+    // application row's names: the operator block, then the application row's own columns. A list
+    // that cannot show its stored value and still shows its empty item is left out, so that the
+    // stored value stays.
+    ValoriFinestra valori() const;
+    // Whether the boxes give what they showed for the row read: the Esci question's test, and the
+    // store's notion of the user's change.
     bool OperatoreNonModificato() const;
     void AbilitaControlli(bool abilita);
     void PulsantiModifica();
@@ -155,11 +163,14 @@ private:
     using Valori = ArchivioOperatore::Valori;
     Valori valoriBloccoOperatore() const;
     Valori valoriSoloDomanda() const;
-    std::optional<CopiaLetta> leggiRiga();
+    struct Righe {
+        CopiaLetta domanda;
+        CopiaLetta master;
+    };
+    std::optional<Righe> leggiRighe();
     void mostraSalvato();
     void mostraStampata();
     bool daConservare(const QComboBox* lista) const;
-    QStringList statoControlli() const;
     void aggiornaPulsanteATS();
 
     bool mChiudiForm = false;
@@ -168,7 +179,5 @@ private:
     bool mLuogoDaVerificare = false;
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;
-    ArchivioOperatore mArchivio;   // the two rows and the window's snapshot of them
-    std::optional<Errore> mErroreLettura;   // why the last read of the rows failed
-    QStringList mStatoCaricato;    // statoControlli() once the row was shown or stored
+    ArchivioOperatore mArchivio;   // the two rows, the window's snapshot of them and what it showed
 };
