@@ -659,10 +659,24 @@ QString Operator::TestoCampo(const QVariant& valore)
 
 // ---------------------------------------------------------------- validation and saving
 
+// The check reads the database too (the association's members): an error there is the Salva's,
+// told in its Retry/Cancel box, whose Retry runs the check and the store again and whose Cancel
+// closes the window, as the store's do.
 bool Operator::VerificaSalvaOperatore()
 {
-    if (!VerificaOperatore())
-        return false;
+    for (;;) {
+        try {
+            if (!VerificaOperatore())
+                return false;
+            break;
+        } catch (const Errore& e) {
+            platform::Busy::clear();
+            if (!ChiediRiprova(e)) {
+                chiudi();
+                return false;
+            }
+        }
+    }
     return SalvaOperatore();
 }
 
@@ -845,6 +859,24 @@ bool trovaNome(Recordset& rs, const QString& tabella, const Filter& nome)
     return rs.recordCount() > 0 && rs.find(nome, true);
 }
 
+// A place table's recordset, closed and without its filter once the lookup is over, whatever it
+// met: one left open would be searched for the next name within this name's filter.
+class TabellaLuoghi {
+public:
+    explicit TabellaLuoghi(const QString& nome) : mRs(DE().rs(nome)) {}
+    ~TabellaLuoghi()
+    {
+        mRs.close();
+        mRs.clearFilter();
+    }
+    TabellaLuoghi(const TabellaLuoghi&) = delete;
+    TabellaLuoghi& operator=(const TabellaLuoghi&) = delete;
+    Recordset& rs() { return mRs; }
+
+private:
+    Recordset& mRs;
+};
+
 } // namespace
 
 void Operator::VerificaLuogoNascita()
@@ -855,7 +887,8 @@ void Operator::VerificaLuogoNascita()
     const QString nome = t.trimmed();
     if (nome.isEmpty())
         return;
-    Recordset& comuni = DE().rs(QStringLiteral("Comuni"));
+    TabellaLuoghi tabellaComuni(QStringLiteral("Comuni"));
+    Recordset& comuni = tabellaComuni.rs();
     const bool trovato = trovaNome(comuni, QStringLiteral("Comuni"), Filter::eq(QStringLiteral("Denominazione"), nome));
     if (trovato) {
         mLuogoDaVerificare = false;
@@ -863,7 +896,8 @@ void Operator::VerificaLuogoNascita()
         if (!gDomandaStampata)
             txtProvLeg->setEnabled(true);
     } else {
-        Recordset& stati = DE().rs(QStringLiteral("StatiEsteri"));
+        TabellaLuoghi tabellaStati(QStringLiteral("StatiEsteri"));
+        Recordset& stati = tabellaStati.rs();
         const bool stato = trovaNome(stati, QStringLiteral("StatiEsteri"), Filter::eq(QStringLiteral("DenomStato"), nome));
         const QString titolo = QStringLiteral("Verifica Comune/Stato Estero");
         if (stato) {
@@ -890,11 +924,7 @@ void Operator::VerificaLuogoNascita()
                 txtProvLeg->setFocus();
             }
         }
-        stati.close();
-        stati.clearFilter();
     }
-    comuni.close();
-    comuni.clearFilter();
 }
 
 // ---------------------------------------------------------------- ATS leader row
@@ -956,31 +986,57 @@ void Operator::chiudi()
     done(QDialog::Accepted);
 }
 
+namespace {
+
+// The window's own box for an error of a command that has no trap of its own.
+void erroreComando(const char* routine, const Errore& e)
+{
+    platform::Busy::clear();
+    ErroreProcedura(QStringLiteral("Operator"), QString::fromLatin1(routine), e);
+}
+
+// A command without a trap of its own: an error of the database it meets is told in the window's
+// box and the command ends there, the window as it was.
+void comando(const char* routine, const std::function<void()>& passo)
+{
+    try {
+        passo();
+    } catch (const Errore& e) {
+        erroreComando(routine, e);
+    }
+}
+
+} // namespace
+
 void Operator::cmdEsci_Click()
 {
-    if (OperatoreNonModificato()) {
-        chiudi();
-        return;
-    }
-    const int r = MsgBox(QStringLiteral("Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"),
-                         Msg::YesNoCancel + Msg::Information, kTitolo);
-    if (r == Msg::Yes) {
-        if (VerificaSalvaOperatore())
+    comando("cmdEsci_Click", [this] {
+        if (OperatoreNonModificato()) {
             chiudi();
-    } else if (r == Msg::No) {
-        chiudi();
-    }
+            return;
+        }
+        const int r = MsgBox(QStringLiteral("Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"),
+                             Msg::YesNoCancel + Msg::Information, kTitolo);
+        if (r == Msg::Yes) {
+            if (VerificaSalvaOperatore())
+                chiudi();
+        } else if (r == Msg::No) {
+            chiudi();
+        }
+    });
 }
 
 void Operator::cmdSalva_Click()
 {
-    VerificaSalvaOperatore();
+    comando("cmdSalva_Click", [this] { VerificaSalvaOperatore(); });
 }
 
 void Operator::cmdSedeLeg_Click()
 {
-    FrmSedeLeg finestra(this);
-    platform::Modal::exec(finestra);
+    comando("cmdSedeLeg_Click", [this] {
+        FrmSedeLeg finestra(this);
+        platform::Modal::exec(finestra);
+    });
 }
 
 void Operator::CmdATS_Click()
@@ -998,59 +1054,64 @@ void Operator::CmdATS_Click()
                 rs.openTable(QString::fromLatin1(nome));
                 rs.requery();
             }
-            break;
+            // The composition reads its rows as it opens: an error there is this click's.
+            frmComposizioneATS finestra(this);
+            platform::Modal::exec(finestra);
+            return;
         } catch (const Errore& e) {
             if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
                 riprovato = true;
                 DE().rs(QStringLiteral("QryATSAtt")).setConnection(&DE().CorsiDB);
                 continue;
             }
-            ErroreProcedura(QStringLiteral("Operator"), QStringLiteral("CmdATS_Click"), e);
+            erroreComando("CmdATS_Click", e);
             return;
         }
     }
-    frmComposizioneATS finestra(this);
-    platform::Modal::exec(finestra);
 }
 
 void Operator::cmdComuNasc_Click()
 {
-    platform::Busy::set();
-    gCodComuneScelto.clear();
-    gComuneScelto.clear();
-    gSigProvScelta.clear();
-    gCapScelto.clear();
-    {
-        TabComu lookup(this);
-        platform::Modal::exec(lookup);
-    }
-    platform::Busy::clear();
-    if (!gCodComuneScelto.isEmpty()) {
-        txtcomleg->setText(gComuneScelto);
-        txtProvLeg->setText(gSigProvScelta);
-        if (!gDomandaStampata)
-            txtProvLeg->setEnabled(true);
-        // The place now matches the list: leaving the box must not question it again.
-        mLuogoIniziale = txtcomleg->text();
-        mLuogoDaVerificare = false;
-    }
+    comando("cmdComuNasc_Click", [this] {
+        platform::Busy::set();
+        gCodComuneScelto.clear();
+        gComuneScelto.clear();
+        gSigProvScelta.clear();
+        gCapScelto.clear();
+        {
+            TabComu lookup(this);
+            platform::Modal::exec(lookup);
+        }
+        platform::Busy::clear();
+        if (!gCodComuneScelto.isEmpty()) {
+            txtcomleg->setText(gComuneScelto);
+            txtProvLeg->setText(gSigProvScelta);
+            if (!gDomandaStampata)
+                txtProvLeg->setEnabled(true);
+            // The place now matches the list: leaving the box must not question it again.
+            mLuogoIniziale = txtcomleg->text();
+            mLuogoDaVerificare = false;
+        }
+    });
 }
 
 void Operator::cmdStatoEstero_Click()
 {
-    gCodStatoScelto.clear();
-    gStatoScelto.clear();
-    {
-        TabNaz lookup(this);
-        platform::Modal::exec(lookup);
-    }
-    if (!gCodStatoScelto.isEmpty()) {
-        txtcomleg->setText(gStatoScelto);
-        txtProvLeg->clear();
-        txtProvLeg->setEnabled(false);
-        mLuogoIniziale = txtcomleg->text();
-        mLuogoDaVerificare = false;
-    }
+    comando("cmdStatoEstero_Click", [this] {
+        gCodStatoScelto.clear();
+        gStatoScelto.clear();
+        {
+            TabNaz lookup(this);
+            platform::Modal::exec(lookup);
+        }
+        if (!gCodStatoScelto.isEmpty()) {
+            txtcomleg->setText(gStatoScelto);
+            txtProvLeg->clear();
+            txtProvLeg->setEnabled(false);
+            mLuogoIniziale = txtcomleg->text();
+            mLuogoDaVerificare = false;
+        }
+    });
 }
 
 void Operator::ckATI_Click()
@@ -1091,7 +1152,13 @@ bool Operator::eventFilter(QObject* watched, QEvent* e)
         mLuogoIniziale = txtcomleg->text();
     } else if (e->type() == QEvent::FocusOut) {
         if (watched == txtcomleg) {
-            VerificaLuogoNascita();
+            try {
+                VerificaLuogoNascita();
+            } catch (const Errore& e) {
+                // The place was not looked up: leaving the box again looks it up, changed or not.
+                mLuogoDaVerificare = true;
+                erroreComando("txtcomleg_LostFocus", e);
+            }
         } else if (auto* casella = qobject_cast<QLineEdit*>(watched)) {
             casella->setText(FormattaDueCifre(casella->text()));
         }

@@ -112,7 +112,9 @@ public:
     static QString TestoCampo(const QVariant& valore);
 
     // The checks and, when they pass, the save. True only when the save completed: a failed check,
-    // a save abandoned in its error box and a deleted row not re-inserted all give false.
+    // a save abandoned in its error box and a deleted row not re-inserted all give false. An error
+    // of the check's reads comes in the store's Retry/Cancel box: Retry runs the check and the
+    // store again, Cancel closes the window.
     bool VerificaSalvaOperatore();
     bool VerificaOperatore();
     // The box that shows a column of the application row; nullptr for a column the window does
@@ -130,12 +132,18 @@ public:
     // closes the window, its boxes as they were, and gives false; the other workstation's values
     // taken give false.
     bool SalvaOperatore();
+    // Leaving the birth-place box: the place looked up in the municipalities, then in the foreign
+    // states. An error of the database is thrown to the caller (the box's leaving tells it).
     void VerificaLuogoNascita();
 
     qint16 EsisteCapofila() const;
     qint16 ContaComponentiATS() const;
     bool InserisciCapofila();
 
+    // The window's commands: none lets an error of the database leave it. The Salva (and the
+    // Esci's Yes) has its Retry/Cancel box; the load and the ATS button their own boxes; every
+    // other command tells the error in the window's box named after it and ends, the window as
+    // it was.
     void cmdEsci_Click();
     void cmdSalva_Click();
     void cmdSedeLeg_Click();

@@ -1383,3 +1383,157 @@ TEST_F(OperatorTest, APrintedApplicationThatCannotBeReadAgainIsTold)
 }
 
 } // namespace
+
+namespace {
+
+// Another workstation holds the file (a long write, BEGIN EXCLUSIVE) from the moment the user
+// presses Salva (or answers Yes to the Esci's question): the check reads the association's members
+// before the store. Catches the error leaving the command (the program ends, the edit lost), and
+// a box other than the store's; Retry once the file is free runs the check and the store, Cancel
+// closes the window, nothing stored.
+struct CasoSalvaTenuta {
+    const char* name;
+    bool esci;      // through the Esci's question, else Salva
+    int risposta;   // to the Retry/Cancel box
+    bool salvato;
+    bool chiusa;
+};
+void PrintTo(const CasoSalvaTenuta& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorSalvaTenuta : public OperatorTest, public ::testing::WithParamInterface<CasoSalvaTenuta> {};
+
+TEST_P(OperatorSalvaTenuta, TheCheckWaitsInTheStoresBox)
+{
+    const CasoSalvaTenuta& caso = GetParam();
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+    ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+    ShortStoreWait breve(DE().CorsiDB);
+    if (caso.esci)
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Sezione 1 - Operatore"));
+    boxes->expect(QStringLiteral("Il database è in uso da un'altra postazione"), caso.risposta,
+                  QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.release(); });
+    (caso.esci ? w.cmdEsci : w.cmdSalva)->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    const QString atteso = caso.salvato ? QStringLiteral("LegNome=VERDI LUCA") : QStringLiteral("LegNome=ROSSI MARIO");
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), atteso);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), atteso);
+    EXPECT_EQ(w.result() == QDialog::Accepted, caso.chiusa);
+    EXPECT_EQ(w.OperatoreNonModificato(), caso.salvato);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, OperatorSalvaTenuta,
+                         ::testing::Values(CasoSalvaTenuta{"SalvaRetry", false, Msg::Retry, true, false},
+                                           CasoSalvaTenuta{"SalvaCancel", false, Msg::Cancel, false, true},
+                                           CasoSalvaTenuta{"EsciRetry", true, Msg::Retry, true, true}),
+                         CaseName());
+
+// The window's other commands while another workstation holds the file. Catches an error of the
+// database leaving a command (the program ends): each is told in a box. Where the box offers
+// Retry (the windows the command opens trap their own reading), Retry once the file is free
+// completes the command; where it is the window's own box, the command ended with the window as
+// it was, and runs whole once the file is free.
+struct CasoComando {
+    const char* name;
+    std::function<void()> prepara;             // the rows, before the window opens
+    std::function<void(Operator&)> comando;    // the user's action
+    const char* riquadro;                      // the box that tells the error
+    int risposta;                              // its answer
+    const char* finestra;                      // the window the command opens once the file is free
+    ModalScript::Action azione;                // and what the user does there
+    std::function<void(Operator&)> verifica;   // what the command did then
+};
+void PrintTo(const CasoComando& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorComandoTenuto : public OperatorTest, public ::testing::WithParamInterface<CasoComando> {};
+
+TEST_P(OperatorComandoTenuto, NoErrorLeavesACommand)
+{
+    const CasoComando& caso = GetParam();
+    if (caso.prepara)
+        caso.prepara();
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ModalScript modals;
+    {
+        SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+        ShortStoreWait breve(DE().CorsiDB);
+        boxes->expect(QString::fromUtf8(caso.riquadro), caso.risposta).whenShown([&lunga] { lunga.release(); });
+        if (caso.risposta == Msg::Retry && caso.finestra)
+            modals.expect(QString::fromLatin1(caso.finestra), caso.azione);
+        caso.comando(w);
+        EXPECT_EQ(boxes->pending(), 0);
+    }
+    if (caso.risposta != Msg::Retry) {
+        if (caso.finestra)
+            modals.expect(QString::fromLatin1(caso.finestra), caso.azione);
+        caso.comando(w);
+    }
+    EXPECT_EQ(modals.pending(), 0);
+    if (caso.verifica)
+        caso.verifica(w);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+}
+
+int chiudiConEsci(QDialog& d)
+{
+    d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+    return d.result();
+}
+
+int scegliPrimo(QDialog& d)
+{
+    d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+    return d.result();
+}
+
+constexpr const char* kRiprovaFinestra = "scegliere riprova per ritentare l'operazione";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorComandoTenuto,
+    ::testing::Values(
+        CasoComando{"LegalSeat", {}, [](Operator& w) { w.cmdSedeLeg->click(); }, kRiprovaFinestra, Msg::Retry,
+                    "FrmSedeLeg", chiudiConEsci, {}},
+        CasoComando{"Municipality", {}, [](Operator& w) { w.cmdComuNasc->click(); }, kRiprovaFinestra, Msg::Retry,
+                    "TabComu", [](QDialog& d) {
+                        d.findChild<QLineEdit*>(QStringLiteral("txtRicComu"))->setText(QStringLiteral("BORGO"));
+                        d.findChild<QPushButton*>(QStringLiteral("cmdCerca2"))->click();
+                        d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+                        return d.result();
+                    },
+                    [](Operator& w) { EXPECT_EQ(w.txtcomleg->text() + w.txtProvLeg->text(), "BORGOBB"); }},
+        CasoComando{"ForeignState", {}, [](Operator& w) { w.cmdStatoEstero->click(); }, kRiprovaFinestra, Msg::Retry,
+                    "TabNaz", scegliPrimo,
+                    [](Operator& w) {
+                        EXPECT_EQ(w.txtcomleg->text(), "GERMANIA");
+                        EXPECT_FALSE(w.txtProvLeg->isEnabled());
+                    }},
+        CasoComando{"Association",
+                    [] {
+                        AmbienteSezione1::esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S'"));
+                        AmbienteSezione1::esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+                    },
+                    [](Operator& w) { w.CmdATS->click(); }, "Errore in Operator.CmdATS_Click - ", Msg::Ok,
+                    "frmComposizioneATS", chiudiConEsci, {}},
+        // Left, the birthplace is looked up; one that could not be is looked up at the next leaving.
+        CasoComando{"BirthplaceLeft", {},
+                    [](Operator& w) {
+                        w.txtcomleg->setFocus();
+                        w.txtcomleg->setText(QStringLiteral("BORGO"));
+                        QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+                    },
+                    "Errore in Operator.txtcomleg_LostFocus - ", Msg::Ok, nullptr, {},
+                    [](Operator& w) { EXPECT_EQ(w.txtProvLeg->text(), "BB"); }}),
+    CaseName());
+
+} // namespace
