@@ -77,11 +77,6 @@ QString codiceVoce(const QComboBox* lista)
     return ElementoLista(t, QStringLiteral(" - "), 0);
 }
 
-bool vuoto(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
-
 QComboBox* nuovaLista(QWidget* genitore, const QString& nome)
 {
     auto* c = new QComboBox(genitore);
@@ -512,7 +507,7 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
     lblOpe->setText(TestoCampo(v("Operatore")));
     txtDenomi->setPlainText(TestoCampo(v("DenominazioneOp")));
 
-    if (vuoto(v("Descrizione"))) {
+    if (Nullo(v("Descrizione"))) {
         cmbTOper->setCurrentIndex(0);
         if (!TestoCampo(v("TipoOper")).isEmpty()) {
             nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
@@ -525,7 +520,7 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
     lblCodFisc->setText(TestoCampo(v("CodFisc")));
 
     const QVariant corr = v("Corrispondenza");
-    if (vuoto(corr) || corr.toLongLong() <= 0) {
+    if (Nullo(corr) || corr.toLongLong() <= 0) {
         cmbCorrispondenza->setCurrentIndex(0);
     } else if (!selezionaVoce(cmbCorrispondenza,
                               RiempiSpazi(TestoCampo(corr), 5) + QStringLiteral(" - ")
@@ -538,7 +533,7 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
     txtLegNome->setText(TestoCampo(v("LegNome")));
     txtcomleg->setText(TestoCampo(v("LegComNasc")));
     const QVariant provLeg = v("LegProvNasc");
-    if (vuoto(provLeg)) {
+    if (Nullo(provLeg)) {
         txtProvLeg->clear();
     } else {
         txtProvLeg->setEnabled(!provLeg.toString().isEmpty());
@@ -561,9 +556,9 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
     txtCodCC->setText(TestoCampo(v("CodCCIAA")));
     txtAnnCC->setText(TestoCampo(v("AnnoCCIAA")));
 
-    if (vuoto(v("DESCR_GRUPPO"))) {
+    if (Nullo(v("DESCR_GRUPPO"))) {
         cmbAEco->setCurrentIndex(0);
-        if (!vuoto(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
+        if (!Nullo(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
             nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
         }
     } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
@@ -652,9 +647,7 @@ QString Operator::FormattaDueCifre(const QString& t)
 
 QString Operator::TestoCampo(const QVariant& valore)
 {
-    if (vuoto(valore))
-        return QStringLiteral("");
-    return valore.toString();
+    return ::TestoCampo(valore);
 }
 
 // ---------------------------------------------------------------- validation and saving
