@@ -38,17 +38,21 @@ QVariantList ArchivioOperatore::valoriChiaveMaster() const
     return {mGrupOpe, mOperatore};
 }
 
-void ArchivioOperatore::leggi(const CopiaLetta& domanda)
+CopiaLetta ArchivioOperatore::leggiMaster() const
 {
-    // Read whole before either moves: a read that fails leaves both as they were.
-    CopiaLetta master = LeggiCopia(mDb, kMaster, chiaviMaster(), valoriChiaveMaster());
-    mDomanda = domanda;
+    return LeggiCopia(mDb, kMaster, chiaviMaster(), valoriChiaveMaster());
+}
+
+void ArchivioOperatore::prendi(CopiaLetta domanda, CopiaLetta master, ValoriMostrati mostrati)
+{
+    mDomanda = std::move(domanda);
     mMaster = std::move(master);
+    mMostrati = std::move(mostrati);
 }
 
 RigaDaAggiornare ArchivioOperatore::rigaDomanda(const Valori& blocco, const Valori& altre) const
 {
-    return RigaDallaCopia(kDomande, {QStringLiteral("NumDoma")}, {mNumDoma}, mDomanda, {}, blocco + altre,
+    return RigaDallaCopia(kDomande, {QStringLiteral("NumDoma")}, {mNumDoma}, mDomanda, mMostrati, blocco + altre,
                           RegoleOperatore::Gruppi());
 }
 
@@ -60,7 +64,7 @@ RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco) const
     CopiaLetta bloccoLetto;
     for (const auto& [colonna, valore] : blocco) {
         const QVariant letto = mDomanda.value(colonna.toLower());
-        modifiche.append({ColonnaMaster(colonna), letto, valore});
+        modifiche.append({ColonnaMaster(colonna), letto, valore, ModificaUtente(mMostrati, colonna, valore)});
         bloccoLetto.insert(ColonnaMaster(colonna).toLower(), letto);
     }
     RigaDaAggiornare riga;

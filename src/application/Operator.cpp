@@ -77,11 +77,6 @@ QString codiceVoce(const QComboBox* lista)
     return ElementoLista(t, QStringLiteral(" - "), 0);
 }
 
-bool vuoto(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
-
 QComboBox* nuovaLista(QWidget* genitore, const QString& nome)
 {
     auto* c = new QComboBox(genitore);
@@ -367,25 +362,18 @@ void Operator::caricaFinestra()
             rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
             if (!rs.isOpen())
                 rs.openTable(QStringLiteral("QryDomande"));
-            if (rs.recordCount() == 0) {
-                platform::Busy::clear();
-                MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
-                mChiudiForm = true;
-            } else {
+            // Never a window over rows it could not read: its Salva would store its empty boxes
+            // over them. A read that fails is the load's error.
+            if (rs.recordCount() > 0) {
                 CaricaComboOperatore();
-                MostraOperatore();
-                // Never a window over rows it could not read: its Salva would store its empty
-                // boxes over them.
-                if (mArchivio.domanda().isEmpty()) {
-                    if (mErroreLettura)
-                        throw *mErroreLettura;
-                    platform::Busy::clear();
-                    MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
-                    mChiudiForm = true;
-                } else {
+                if (MostraOperatore()) {
                     PulsantiModifica();
+                    break;
                 }
             }
+            platform::Busy::clear();
+            MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
+            mChiudiForm = true;
             break;
         } catch (const Errore& e) {
             if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
@@ -470,44 +458,41 @@ void Operator::CaricaComboOperatore()
     prov.clearFilter();
 }
 
-// The application row as stored now (the recordset read again) and the master row: the window's
-// snapshot, taken only when both were read. Under DEBUG a failed read is shown and tried again, a
-// few times at most; no value when it failed or the row is gone, and then nothing of the window
-// moved.
-std::optional<CopiaLetta> Operator::leggiRiga()
+// The application row as stored now (the recordset read again) and the master row, both read
+// before anything of the window moves; no value when the application row is gone. Under DEBUG a
+// failed read is shown and tried again, a few times at most; then its Errore is thrown.
+std::optional<Operator::Righe> Operator::leggiRighe()
 {
     for (int tentativi = 0;; ++tentativi) {
         try {
             Recordset& rs = rsDomande();
             rs.requery();
-            if (rs.recordCount() == 0) {
-                mErroreLettura.reset();
+            if (rs.recordCount() == 0)
                 return std::nullopt;
-            }
-            CopiaLetta riga;
+            Righe righe;
             for (const QString& campo : rs.fieldNames())
-                riga.insert(campo.toLower(), rs.value(campo));
-            mArchivio.leggi(riga);
-            mErroreLettura.reset();
-            return riga;
+                righe.domanda.insert(campo.toLower(), rs.value(campo));
+            righe.master = mArchivio.leggiMaster();
+            return righe;
         } catch (const Errore& e) {
-            mErroreLettura = e;
             if (Switch::Debug() && tentativi < 3) {
                 MsgBox(e.descrizione());
                 continue;
             }
-            return std::nullopt;
+            throw;
         }
     }
 }
 
-// The boxes are filled only from a whole read: a read that fails leaves them, and what the window
-// counts as unchanged, as they were, so that the window never counts as unchanged what no row holds.
-void Operator::MostraOperatore(const QSet<QString>& giaDetti)
+// The boxes are filled only from a whole read: a read that fails leaves them, the snapshot and
+// what the window counts as unchanged as they were, so that the window never counts as unchanged
+// what no row holds.
+bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
 {
-    const std::optional<CopiaLetta> riga = leggiRiga();
-    if (!riga)
-        return;
+    std::optional<Righe> righe = leggiRighe();
+    if (!righe)
+        return false;
+    const CopiaLetta* riga = &righe->domanda;
     mNonMostrati.clear();
     QStringList nonMostrati;
     // A list that cannot show its stored value; the user is told of it once.
@@ -522,7 +507,7 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
     lblOpe->setText(TestoCampo(v("Operatore")));
     txtDenomi->setPlainText(TestoCampo(v("DenominazioneOp")));
 
-    if (vuoto(v("Descrizione"))) {
+    if (Nullo(v("Descrizione"))) {
         cmbTOper->setCurrentIndex(0);
         if (!TestoCampo(v("TipoOper")).isEmpty()) {
             nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
@@ -535,7 +520,7 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
     lblCodFisc->setText(TestoCampo(v("CodFisc")));
 
     const QVariant corr = v("Corrispondenza");
-    if (vuoto(corr) || corr.toLongLong() <= 0) {
+    if (Nullo(corr) || corr.toLongLong() <= 0) {
         cmbCorrispondenza->setCurrentIndex(0);
     } else if (!selezionaVoce(cmbCorrispondenza,
                               RiempiSpazi(TestoCampo(corr), 5) + QStringLiteral(" - ")
@@ -548,7 +533,7 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
     txtLegNome->setText(TestoCampo(v("LegNome")));
     txtcomleg->setText(TestoCampo(v("LegComNasc")));
     const QVariant provLeg = v("LegProvNasc");
-    if (vuoto(provLeg)) {
+    if (Nullo(provLeg)) {
         txtProvLeg->clear();
     } else {
         txtProvLeg->setEnabled(!provLeg.toString().isEmpty());
@@ -571,9 +556,9 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
     txtCodCC->setText(TestoCampo(v("CodCCIAA")));
     txtAnnCC->setText(TestoCampo(v("AnnoCCIAA")));
 
-    if (vuoto(v("DESCR_GRUPPO"))) {
+    if (Nullo(v("DESCR_GRUPPO"))) {
         cmbAEco->setCurrentIndex(0);
-        if (!vuoto(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
+        if (!Nullo(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
             nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
         }
     } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
@@ -599,7 +584,7 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
     }
     txtDirettiva->setText(TestoCampo(v("Direttiva")));
     txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
-    mStatoCaricato = statoControlli();
+    mArchivio.prendi(std::move(righe->domanda), std::move(righe->master), Mostrati(valori()));
     if (!nonMostrati.isEmpty()) {
         MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
                               "essere mostrati:\r\n")
@@ -607,6 +592,7 @@ void Operator::MostraOperatore(const QSet<QString>& giaDetti)
                    + QStringLiteral("\r\nSalvando, il valore memorizzato sarà mantenuto."),
                Msg::Exclamation, kTitolo);
     }
+    return true;
 }
 
 bool Operator::daConservare(const QComboBox* lista) const
@@ -614,31 +600,12 @@ bool Operator::daConservare(const QComboBox* lista) const
     return mNonMostrati.contains(lista->objectName()) && lista->currentIndex() <= 0;
 }
 
-// The values the change test compares, in its order: each box's text, each list's chosen item,
-// the ATS box.
-QStringList Operator::statoControlli() const
-{
-    QStringList stato{TestoCasella(txtDenomi), QString::number(cmbTOper->currentIndex()),
-                      QString::number(cmbCorrispondenza->currentIndex())};
-    for (const QLineEdit* c : {txtLegNome, txtcomleg, txtProvLeg, txtGGLeg, txtMMLeg, txtAAAALeg, txtContABI, txtContCAB,
-                               txtContCIN, txtDesBanca, txtContAge, txtIndirAge, txtNumCC, txtIntCC, txtContIBAN,
-                               txtProvCC, txtCodCC, txtAnnCC})
-        stato << TestoCasella(c);
-    stato << QString::number(cmbAEco->currentIndex()) << BoolSN(ckATI->isChecked());
-    for (const QLineEdit* c : {txtGGPrece, txtMMPrece, txtAAAAPrece})
-        stato << TestoCasella(c);
-    stato << QString::number(cmbDomProv->currentIndex());
-    for (const QLineEdit* c : {txtDomPrece, txtDirettiva, txtAnnoDirettiva})
-        stato << TestoCasella(c);
-    return stato;
-}
-
-// The controls are compared with what they showed once the row was loaded (or stored), not with
-// the row: a value the controls cannot show as stored (no ATS answer yet, as in a new
-// application, or no correspondence component) is no change of the user's.
+// The boxes are compared, through the store's mapping, with what they showed once the row was
+// read (or stored), not with the row: a value the boxes cannot show as stored (no ATS answer yet,
+// as in a new application, or no correspondence component) is no change of the user's.
 bool Operator::OperatoreNonModificato() const
 {
-    return statoControlli() == mStatoCaricato;
+    return !FinestraModificata(mArchivio.mostrati(), valori());
 }
 
 void Operator::AbilitaControlli(bool abilita)
@@ -680,17 +647,29 @@ QString Operator::FormattaDueCifre(const QString& t)
 
 QString Operator::TestoCampo(const QVariant& valore)
 {
-    if (vuoto(valore))
-        return QStringLiteral("");
-    return valore.toString();
+    return ::TestoCampo(valore);
 }
 
 // ---------------------------------------------------------------- validation and saving
 
+// The check reads the database too (the association's members): an error there is the Salva's,
+// told in its Retry/Cancel box, whose Retry runs the check and the store again and whose Cancel
+// closes the window, as the store's do.
 bool Operator::VerificaSalvaOperatore()
 {
-    if (!VerificaOperatore())
-        return false;
+    for (;;) {
+        try {
+            if (!VerificaOperatore())
+                return false;
+            break;
+        } catch (const Errore& e) {
+            platform::Busy::clear();
+            if (!ChiediRiprova(e)) {
+                chiudi();
+                return false;
+            }
+        }
+    }
     return SalvaOperatore();
 }
 
@@ -788,17 +767,23 @@ Operator::Valori Operator::valoriSoloDomanda() const
     return v;
 }
 
+ValoriFinestra Operator::valori() const
+{
+    return valoriBloccoOperatore() + valoriSoloDomanda();
+}
+
 // One Salva writes the application row and the operator's master row together, in one
-// transaction: only what the window changed since it read them, where they still hold what it
-// read; a change that another workstation made meanwhile to the same data, in either of them, is
-// put to the user in one question, whose answer holds for both. The window then shows the row as
-// stored.
+// transaction: what the user changed since the window showed them, where they still hold what it
+// read (the rest of the application row, as the window shows it, only where it still holds that);
+// a change that another workstation made meanwhile to the same data, in either of them, is put to
+// the user in one question, whose answer holds for both. The window then shows the row as stored.
 bool Operator::SalvaOperatore()
 {
     int tentativiDebug = 0;
     ArchivioOperatore::Strade strade;
     // The application row not put back: the window shows it again where it is stored (another
-    // workstation may have stored it back meanwhile), and otherwise keeps its boxes.
+    // workstation may have stored it back meanwhile), and otherwise keeps its boxes. A read that
+    // fails there is an error of the Salva, told in its Retry/Cancel box.
     strade.domandaNonReinserita = [this] { MostraOperatore(); };
     strade.errore = [this, &tentativiDebug](const Errore& e) {
         // Under DEBUG the error of an update is shown and the store tried again, a few times at
@@ -830,18 +815,24 @@ bool Operator::SalvaOperatore()
 
 // After a store, or the other workstation's values taken: the window shows the row as stored now
 // and counts it as unchanged. Only a list that can no longer show its stored value (another
-// workstation's) is told again.
+// workstation's) is told again. A read that fails, or a row deleted elsewhere since, is thrown to
+// the store, which tells it; the window keeps the values typed, counted as changed.
 void Operator::mostraSalvato()
 {
     const QSet<QString> prima = mNonMostrati;
-    MostraOperatore(prima);
+    if (!MostraOperatore(prima))
+        throw Errore(Errore::NessunRecordCorrente, QStringLiteral("La domanda è stata cancellata da un'altra postazione."));
 }
 
 // The application was printed at another workstation: the window shows the row as stored, read-only.
 void Operator::mostraStampata()
 {
-    if (rsDomande().isOpen())
-        MostraOperatore();
+    try {
+        if (rsDomande().isOpen())
+            MostraOperatore();
+    } catch (const Errore& e) {
+        AvvisaLetturaFallita(e, false);
+    }
     PulsantiDomandaStampata();
     AbilitaControlli(false);
 }
@@ -861,6 +852,24 @@ bool trovaNome(Recordset& rs, const QString& tabella, const Filter& nome)
     return rs.recordCount() > 0 && rs.find(nome, true);
 }
 
+// A place table's recordset, closed and without its filter once the lookup is over, whatever it
+// met: one left open would be searched for the next name within this name's filter.
+class TabellaLuoghi {
+public:
+    explicit TabellaLuoghi(const QString& nome) : mRs(DE().rs(nome)) {}
+    ~TabellaLuoghi()
+    {
+        mRs.close();
+        mRs.clearFilter();
+    }
+    TabellaLuoghi(const TabellaLuoghi&) = delete;
+    TabellaLuoghi& operator=(const TabellaLuoghi&) = delete;
+    Recordset& rs() { return mRs; }
+
+private:
+    Recordset& mRs;
+};
+
 } // namespace
 
 void Operator::VerificaLuogoNascita()
@@ -871,7 +880,8 @@ void Operator::VerificaLuogoNascita()
     const QString nome = t.trimmed();
     if (nome.isEmpty())
         return;
-    Recordset& comuni = DE().rs(QStringLiteral("Comuni"));
+    TabellaLuoghi tabellaComuni(QStringLiteral("Comuni"));
+    Recordset& comuni = tabellaComuni.rs();
     const bool trovato = trovaNome(comuni, QStringLiteral("Comuni"), Filter::eq(QStringLiteral("Denominazione"), nome));
     if (trovato) {
         mLuogoDaVerificare = false;
@@ -879,7 +889,8 @@ void Operator::VerificaLuogoNascita()
         if (!gDomandaStampata)
             txtProvLeg->setEnabled(true);
     } else {
-        Recordset& stati = DE().rs(QStringLiteral("StatiEsteri"));
+        TabellaLuoghi tabellaStati(QStringLiteral("StatiEsteri"));
+        Recordset& stati = tabellaStati.rs();
         const bool stato = trovaNome(stati, QStringLiteral("StatiEsteri"), Filter::eq(QStringLiteral("DenomStato"), nome));
         const QString titolo = QStringLiteral("Verifica Comune/Stato Estero");
         if (stato) {
@@ -906,11 +917,7 @@ void Operator::VerificaLuogoNascita()
                 txtProvLeg->setFocus();
             }
         }
-        stati.close();
-        stati.clearFilter();
     }
-    comuni.close();
-    comuni.clearFilter();
 }
 
 // ---------------------------------------------------------------- ATS leader row
@@ -972,31 +979,57 @@ void Operator::chiudi()
     done(QDialog::Accepted);
 }
 
+namespace {
+
+// The window's own box for an error of a command that has no trap of its own.
+void erroreComando(const char* routine, const Errore& e)
+{
+    platform::Busy::clear();
+    ErroreProcedura(QStringLiteral("Operator"), QString::fromLatin1(routine), e);
+}
+
+// A command without a trap of its own: an error of the database it meets is told in the window's
+// box and the command ends there, the window as it was.
+void comando(const char* routine, const std::function<void()>& passo)
+{
+    try {
+        passo();
+    } catch (const Errore& e) {
+        erroreComando(routine, e);
+    }
+}
+
+} // namespace
+
 void Operator::cmdEsci_Click()
 {
-    if (OperatoreNonModificato()) {
-        chiudi();
-        return;
-    }
-    const int r = MsgBox(QStringLiteral("Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"),
-                         Msg::YesNoCancel + Msg::Information, kTitolo);
-    if (r == Msg::Yes) {
-        if (VerificaSalvaOperatore())
+    comando("cmdEsci_Click", [this] {
+        if (OperatoreNonModificato()) {
             chiudi();
-    } else if (r == Msg::No) {
-        chiudi();
-    }
+            return;
+        }
+        const int r = MsgBox(QStringLiteral("Sono stati modificati uno o più dati dell' OPERATORE\r\nSalvare le modifiche ?"),
+                             Msg::YesNoCancel + Msg::Information, kTitolo);
+        if (r == Msg::Yes) {
+            if (VerificaSalvaOperatore())
+                chiudi();
+        } else if (r == Msg::No) {
+            chiudi();
+        }
+    });
 }
 
 void Operator::cmdSalva_Click()
 {
-    VerificaSalvaOperatore();
+    comando("cmdSalva_Click", [this] { VerificaSalvaOperatore(); });
 }
 
 void Operator::cmdSedeLeg_Click()
 {
-    FrmSedeLeg finestra(this);
-    platform::Modal::exec(finestra);
+    comando("cmdSedeLeg_Click", [this] {
+        FrmSedeLeg finestra(this);
+        platform::Modal::exec(finestra);
+    });
 }
 
 void Operator::CmdATS_Click()
@@ -1014,59 +1047,64 @@ void Operator::CmdATS_Click()
                 rs.openTable(QString::fromLatin1(nome));
                 rs.requery();
             }
-            break;
+            // The composition reads its rows as it opens: an error there is this click's.
+            frmComposizioneATS finestra(this);
+            platform::Modal::exec(finestra);
+            return;
         } catch (const Errore& e) {
             if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
                 riprovato = true;
                 DE().rs(QStringLiteral("QryATSAtt")).setConnection(&DE().CorsiDB);
                 continue;
             }
-            ErroreProcedura(QStringLiteral("Operator"), QStringLiteral("CmdATS_Click"), e);
+            erroreComando("CmdATS_Click", e);
             return;
         }
     }
-    frmComposizioneATS finestra(this);
-    platform::Modal::exec(finestra);
 }
 
 void Operator::cmdComuNasc_Click()
 {
-    platform::Busy::set();
-    gCodComuneScelto.clear();
-    gComuneScelto.clear();
-    gSigProvScelta.clear();
-    gCapScelto.clear();
-    {
-        TabComu lookup(this);
-        platform::Modal::exec(lookup);
-    }
-    platform::Busy::clear();
-    if (!gCodComuneScelto.isEmpty()) {
-        txtcomleg->setText(gComuneScelto);
-        txtProvLeg->setText(gSigProvScelta);
-        if (!gDomandaStampata)
-            txtProvLeg->setEnabled(true);
-        // The place now matches the list: leaving the box must not question it again.
-        mLuogoIniziale = txtcomleg->text();
-        mLuogoDaVerificare = false;
-    }
+    comando("cmdComuNasc_Click", [this] {
+        platform::Busy::set();
+        gCodComuneScelto.clear();
+        gComuneScelto.clear();
+        gSigProvScelta.clear();
+        gCapScelto.clear();
+        {
+            TabComu lookup(this);
+            platform::Modal::exec(lookup);
+        }
+        platform::Busy::clear();
+        if (!gCodComuneScelto.isEmpty()) {
+            txtcomleg->setText(gComuneScelto);
+            txtProvLeg->setText(gSigProvScelta);
+            if (!gDomandaStampata)
+                txtProvLeg->setEnabled(true);
+            // The place now matches the list: leaving the box must not question it again.
+            mLuogoIniziale = txtcomleg->text();
+            mLuogoDaVerificare = false;
+        }
+    });
 }
 
 void Operator::cmdStatoEstero_Click()
 {
-    gCodStatoScelto.clear();
-    gStatoScelto.clear();
-    {
-        TabNaz lookup(this);
-        platform::Modal::exec(lookup);
-    }
-    if (!gCodStatoScelto.isEmpty()) {
-        txtcomleg->setText(gStatoScelto);
-        txtProvLeg->clear();
-        txtProvLeg->setEnabled(false);
-        mLuogoIniziale = txtcomleg->text();
-        mLuogoDaVerificare = false;
-    }
+    comando("cmdStatoEstero_Click", [this] {
+        gCodStatoScelto.clear();
+        gStatoScelto.clear();
+        {
+            TabNaz lookup(this);
+            platform::Modal::exec(lookup);
+        }
+        if (!gCodStatoScelto.isEmpty()) {
+            txtcomleg->setText(gStatoScelto);
+            txtProvLeg->clear();
+            txtProvLeg->setEnabled(false);
+            mLuogoIniziale = txtcomleg->text();
+            mLuogoDaVerificare = false;
+        }
+    });
 }
 
 void Operator::ckATI_Click()
@@ -1107,7 +1145,13 @@ bool Operator::eventFilter(QObject* watched, QEvent* e)
         mLuogoIniziale = txtcomleg->text();
     } else if (e->type() == QEvent::FocusOut) {
         if (watched == txtcomleg) {
-            VerificaLuogoNascita();
+            try {
+                VerificaLuogoNascita();
+            } catch (const Errore& e) {
+                // The place was not looked up: leaving the box again looks it up, changed or not.
+                mLuogoDaVerificare = true;
+                erroreComando("txtcomleg_LostFocus", e);
+            }
         } else if (auto* casella = qobject_cast<QLineEdit*>(watched)) {
             casella->setText(FormattaDueCifre(casella->text()));
         }

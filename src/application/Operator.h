@@ -13,7 +13,6 @@
 // province the list does not hold) leaves that list on its empty item and the user is told; a save
 // then keeps the stored value instead of writing the empty one over it.
 
-#include "platform/Errore.h"
 #include "platform/ExitOnlyDialog.h"
 
 #include <QList>
@@ -92,10 +91,19 @@ public:
     QPushButton* cmdEsci = nullptr;
 
     void CaricaComboOperatore();
-    // Reads the application row and the master row again and shows them; a list that cannot show
-    // its stored value is told to the user, but for those already told (their objectNames). A read
-    // that fails leaves the window as it was: its boxes, its snapshot, what it counts as unchanged.
-    void MostraOperatore(const QSet<QString>& giaDetti = {});
+    // Reads the application row and the master row again and shows them, and takes them as the
+    // window's snapshot with what it showed (ArchivioOperatore::prendi); a list that cannot show
+    // its stored value is told to the user, but for those already told (their objectNames). False
+    // when the application row is gone. A read that fails throws its Errore and leaves the window
+    // as it was: its boxes, its snapshot, what it counts as unchanged.
+    bool MostraOperatore(const QSet<QString>& giaDetti = {});
+    // The window's one mapping of its boxes to the columns its store writes, under the
+    // application row's names: the operator block, then the application row's own columns. A list
+    // that cannot show its stored value and still shows its empty item is left out, so that the
+    // stored value stays.
+    ValoriFinestra valori() const;
+    // Whether the boxes give what they showed for the row read: the Esci question's test, and the
+    // store's notion of the user's change.
     bool OperatoreNonModificato() const;
     void AbilitaControlli(bool abilita);
     void PulsantiModifica();
@@ -104,7 +112,9 @@ public:
     static QString TestoCampo(const QVariant& valore);
 
     // The checks and, when they pass, the save. True only when the save completed: a failed check,
-    // a save abandoned in its error box and a deleted row not re-inserted all give false.
+    // a save abandoned in its error box and a deleted row not re-inserted all give false. An error
+    // of the check's reads comes in the store's Retry/Cancel box: Retry runs the check and the
+    // store again, Cancel closes the window.
     bool VerificaSalvaOperatore();
     bool VerificaOperatore();
     // The box that shows a column of the application row; nullptr for a column the window does
@@ -122,12 +132,18 @@ public:
     // closes the window, its boxes as they were, and gives false; the other workstation's values
     // taken give false.
     bool SalvaOperatore();
+    // Leaving the birth-place box: the place looked up in the municipalities, then in the foreign
+    // states. An error of the database is thrown to the caller (the box's leaving tells it).
     void VerificaLuogoNascita();
 
     qint16 EsisteCapofila() const;
     qint16 ContaComponentiATS() const;
     bool InserisciCapofila();
 
+    // The window's commands: none lets an error of the database leave it. The Salva (and the
+    // Esci's Yes) has its Retry/Cancel box; the load and the ATS button their own boxes; every
+    // other command tells the error in the window's box named after it and ends, the window as
+    // it was.
     void cmdEsci_Click();
     void cmdSalva_Click();
     void cmdSedeLeg_Click();
@@ -155,11 +171,14 @@ private:
     using Valori = ArchivioOperatore::Valori;
     Valori valoriBloccoOperatore() const;
     Valori valoriSoloDomanda() const;
-    std::optional<CopiaLetta> leggiRiga();
+    struct Righe {
+        CopiaLetta domanda;
+        CopiaLetta master;
+    };
+    std::optional<Righe> leggiRighe();
     void mostraSalvato();
     void mostraStampata();
     bool daConservare(const QComboBox* lista) const;
-    QStringList statoControlli() const;
     void aggiornaPulsanteATS();
 
     bool mChiudiForm = false;
@@ -168,7 +187,5 @@ private:
     bool mLuogoDaVerificare = false;
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;
-    ArchivioOperatore mArchivio;   // the two rows and the window's snapshot of them
-    std::optional<Errore> mErroreLettura;   // why the last read of the rows failed
-    QStringList mStatoCaricato;    // statoControlli() once the row was shown or stored
+    ArchivioOperatore mArchivio;   // the two rows, the window's snapshot of them and what it showed
 };

@@ -8,6 +8,7 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "platform/Busy.h"
+#include "platform/Database.h"
 #include "platform/Filter.h"
 
 #include "support/ScriptedMessages.h"
@@ -22,10 +23,23 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 class AmbienteSezione1 : public ::testing::Test {
 public:
     static void esegui(const QString& sql, const QVariantList& valori = {}) { DE().CorsiDB.exec(sql, valori); }
+
+    // Another workstation's store: a second connection to the file, in this process, runs the
+    // statements with their values bound, in one transaction.
+    static void memorizzaAltrove(const QList<std::pair<QString, QVariantList>>& istruzioni)
+    {
+        platform::Database altra;
+        altra.open(gDatabase, platform::Database::Mode::Shared);
+        platform::Database::Transaction transazione(altra);
+        for (const auto& [sql, valori] : istruzioni)
+            altra.exec(sql, valori);
+        transazione.commit();
+    }
 
 protected:
     void SetUp() override

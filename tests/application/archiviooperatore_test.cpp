@@ -51,6 +51,16 @@ protected:
         return v;
     }
 
+    // The snapshot as the window takes it once it showed the rows: the application row as read,
+    // the master row read with it, and what the window's boxes gave: the operator block as read
+    // (a Null as an empty box) and the application row's own columns given.
+    static void prendi(ArchivioOperatore& archivio, const ArchivioOperatore::Valori& altre = {})
+    {
+        const CopiaLetta letta = domandaLetta();
+        archivio.prendi(letta, archivio.leggiMaster(),
+                        Mostrati(blocco(letta, letta.value(QStringLiteral("legnome")).toString()) + altre));
+    }
+
     // Every column of the operator's row of the table, by name; empty when there is none.
     QMap<QString, QString> colonne(const QString& tabella)
     {
@@ -77,13 +87,15 @@ protected:
     MostraSalvato mostra = [this] { ++mostrata; };
 };
 
-// Catches a Salva that writes what the window did not change (the other workstation's data in
-// either row goes), or the name of the operator under the application row's name in the master
-// row; and a store that moves the snapshot by itself, which only the window's re-read does.
+// Catches a Salva that writes what the window did not change over the other workstation's data
+// (in either row), or that copies into the master row what the user did not change there (a box
+// empty over a Null: the application row stores it as shown, an empty text, the master row keeps
+// its own), or the name of the operator under the application row's name in the master row; and
+// a store that moves the snapshot by itself, which only the window's showing does.
 TEST_F(ArchivioOperatoreTest, StoresTheChangeInBothRowsUnderTheirNames)
 {
     ArchivioOperatore archivio(DE().CorsiDB, 5, QStringLiteral("A"), 12);
-    archivio.leggi(domandaLetta());
+    prendi(archivio, {{QStringLiteral("ATIATS"), QStringLiteral("N")}, {QStringLiteral("ContIBAN"), QStringLiteral("IT00X")}});
     const CopiaLetta letta = archivio.domanda();
     const CopiaLetta masterLetto = archivio.master();
     ASSERT_EQ(masterLetto.value(QStringLiteral("partitaiva")).toString(), "12345678901");
@@ -99,7 +111,7 @@ TEST_F(ArchivioOperatoreTest, StoresTheChangeInBothRowsUnderTheirNames)
     EXPECT_EQ(archivio.salva(valori, altre, {}, mostra), EsitoAggiornamento::Salvato);
     EXPECT_EQ(mostrata, 1);
     EXPECT_EQ(riga(QStringLiteral("SELECT DenominazioneOp, LegNome, ATIATS, ContIBAN, Mod2, ContDesBanca FROM Domande")),
-              "DenominazioneOp=OPERATORE NUOVO|LegNome=VERDI LUCA|ATIATS=S|ContIBAN=IT77Z|Mod2=9|ContDesBanca=<null>");
+              "DenominazioneOp=OPERATORE NUOVO|LegNome=VERDI LUCA|ATIATS=S|ContIBAN=IT77Z|Mod2=9|ContDesBanca=");
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, LegNome, PartitaIVA, ContDesBanca, ContABI FROM CorsiOper")),
               "Denominazione=OPERATORE NUOVO|LegNome=VERDI LUCA|PartitaIVA=99999999999|ContDesBanca=ALTRA BANCA|"
               "ContABI=01234");
@@ -107,22 +119,16 @@ TEST_F(ArchivioOperatoreTest, StoresTheChangeInBothRowsUnderTheirNames)
     EXPECT_EQ(archivio.master(), masterLetto);
 }
 
-// Catches a read that moves half the snapshot (the application row) when the master row cannot be
-// read: the window would then count as stored what no row holds.
-TEST_F(ArchivioOperatoreTest, AFailedReadLeavesTheSnapshot)
+// Catches a read of the master row that fails and gives an empty row (no master row) instead of
+// its error: the window would take that as its snapshot, and its next Salva would put the master
+// row back over the one stored.
+TEST_F(ArchivioOperatoreTest, AFailedReadOfTheMasterRowIsThrown)
 {
     ArchivioOperatore archivio(DE().CorsiDB, 5, QStringLiteral("A"), 12);
-    archivio.leggi(domandaLetta());
-    const CopiaLetta letta = archivio.domanda();
-    const CopiaLetta masterLetto = archivio.master();
-    CopiaLetta nuova = letta;
-    nuova.insert(QStringLiteral("legnome"), QStringLiteral("VERDI LUCA"));
     SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
     ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
     ShortStoreWait breve(DE().CorsiDB);
-    EXPECT_THROW(archivio.leggi(nuova), Errore);
-    EXPECT_EQ(archivio.domanda(), letta);
-    EXPECT_EQ(archivio.master(), masterLetto);
+    EXPECT_THROW(archivio.leggiMaster(), Errore);
 }
 
 // A row of the Salva deleted at another workstation after the read.
@@ -134,8 +140,9 @@ struct CasoAssente {
     bool domandaReinserita;
     bool masterReinserito;
     bool stradaDellaFinestra;   // the window's own road taken
-    // Afterwards, each row: "modificata" (the row as before the delete, the edit over it),
-    // "com'era" (as before), "assente".
+    // Afterwards, each row: "modificata" (the row as before the delete, the edit over it and, in
+    // the application row, the window's values over its Nulls: what a Salva stores at one
+    // workstation), "com'era" (as before), "assente".
     const char* domanda;
     const char* master;
 };
@@ -153,7 +160,7 @@ TEST_P(ArchivioOperatoreAssente, PutBackWholeOrTheWindowsRoad)
 {
     const CasoAssente& caso = GetParam();
     ArchivioOperatore archivio(DE().CorsiDB, 5, QStringLiteral("A"), 12);
-    archivio.leggi(domandaLetta());
+    prendi(archivio);
     const QMap<QString, QString> domandaPrima = colonne(QStringLiteral("Domande"));
     const QMap<QString, QString> masterPrima = colonne(QStringLiteral("CorsiOper"));
     esegui(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(caso.tabella)));
@@ -161,20 +168,26 @@ TEST_P(ArchivioOperatoreAssente, PutBackWholeOrTheWindowsRoad)
     bool strada = false;
     ArchivioOperatore::Strade strade;
     strade.domandaNonReinserita = [&strada] { strada = true; };
-    EXPECT_EQ(archivio.salva(blocco(archivio.domanda(), QStringLiteral("VERDI LUCA")), {}, strade, mostra), caso.esito);
+    const ArchivioOperatore::Valori valori = blocco(archivio.domanda(), QStringLiteral("VERDI LUCA"));
+    EXPECT_EQ(archivio.salva(valori, {}, strade, mostra), caso.esito);
     EXPECT_EQ(archivio.domandaReinserita(), caso.domandaReinserita);
     EXPECT_EQ(archivio.masterReinserito(), caso.masterReinserito);
     EXPECT_EQ(strada, caso.stradaDellaFinestra);
     EXPECT_EQ(mostrata, caso.esito == EsitoAggiornamento::Salvato ? 1 : 0);
-    const auto atteso = [](QMap<QString, QString> prima, const char* dopo) {
+    const auto atteso = [&valori](QMap<QString, QString> prima, const char* dopo, bool domanda) {
         if (QLatin1String(dopo) == QLatin1String("assente"))
             return testo({});
-        if (QLatin1String(dopo) == QLatin1String("modificata"))
+        if (QLatin1String(dopo) == QLatin1String("modificata")) {
             prima[QStringLiteral("LegNome")] = QStringLiteral("VERDI LUCA");
+            for (const auto& [colonna, valore] : valori) {
+                if (domanda && prima.value(colonna) == QLatin1String("<null>"))
+                    prima[colonna] = valore.toString();
+            }
+        }
         return testo(prima);
     };
-    EXPECT_EQ(testo(colonne(QStringLiteral("Domande"))), atteso(domandaPrima, caso.domanda));
-    EXPECT_EQ(testo(colonne(QStringLiteral("CorsiOper"))), atteso(masterPrima, caso.master));
+    EXPECT_EQ(testo(colonne(QStringLiteral("Domande"))), atteso(domandaPrima, caso.domanda, true));
+    EXPECT_EQ(testo(colonne(QStringLiteral("CorsiOper"))), atteso(masterPrima, caso.master, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,7 +208,7 @@ TEST_F(ArchivioOperatoreTest, AMasterRowMissingWhenReadComesBackFromTheApplicati
 {
     esegui(QStringLiteral("DELETE FROM CorsiOper"));
     ArchivioOperatore archivio(DE().CorsiDB, 5, QStringLiteral("A"), 12);
-    archivio.leggi(domandaLetta());
+    prendi(archivio);
     ASSERT_TRUE(archivio.master().isEmpty());
     boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, kAccesso);
     EXPECT_EQ(archivio.salva(blocco(archivio.domanda(), QStringLiteral("VERDI LUCA")), {}, {}, mostra),

@@ -2,18 +2,23 @@
 
 #include "AmbienteSezione1.h"
 
+#include "application/ArchivioOperatore.h"
 #include "application/Operator.h"
+#include "application/RegoleOperatore.h"
 #include "platform/Database.h"
+#include "platform/Errore.h"
 #include "platform/MessageBox.h"
 
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/ReadRefusedAfterCommit.h"
 #include "support/SecondConnection.h"
 #include "support/WindowBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHash>
 #include <QTest>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,7 +210,8 @@ TEST_F(OperatorTest, ChecksPassOnCompleteData)
 }
 
 // Catches a save that writes columns outside the section, or leaves the master row without the
-// changes made in the window; a box left empty over a Null is no change and keeps the Null.
+// changes made in the window. A box left empty over a Null is stored as shown, an empty text, in
+// the application row; the master row takes only what the user changed, and keeps its Nulls.
 TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
 {
     Operator w(nullptr);
@@ -222,7 +228,7 @@ TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
                                   "DomProv, Mod1, Mod2, TipoRapporto, PROV, Domanda, PartitaIVA FROM Domande "
                                   "WHERE NumDoma = 5")),
               "LegNome=VERDI LUCA|ContIBAN=IT99Y|ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|ATIATS=N|"
-              "GGPrece=<null>|DomProv=<null>|Mod1=3|Mod2=9|TipoRapporto=AA|PROV=001|Domanda=1|PartitaIVA=12345678901");
+              "GGPrece=|DomProv=|Mod1=3|Mod2=9|TipoRapporto=AA|PROV=001|Domanda=1|PartitaIVA=12345678901");
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoOper, LegNome, LegComNasc, LegProvNasc, ContDesBanca, "
                                   "Corrispondenza, AttEcono, PartitaIVA, ContABI FROM CorsiOper WHERE GrupOpe = 'A' AND "
                                   "Operatore = 12")),
@@ -868,7 +874,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"UPDATE Domande SET LegGGNasc = '30' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegGGNasc = '30'"},
                         {{kSiDueRighe, Msg::Yes}}},
                        "txtMMLeg", "02", true,
-                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>",
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=",
                        "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>", "28/02/1966"},
         CasoUnaDomanda{{"BothRowsTakeTheirs",
                         {"UPDATE Domande SET LegGGNasc = '30' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegGGNasc = '30'"},
@@ -887,7 +893,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"UPDATE CorsiOper SET LegGGNasc = '30'"},
                         {{kSiDueRighe, Msg::Yes}}},
                        "txtMMLeg", "02", true,
-                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>",
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=",
                        "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>", "28/02/1966"},
         // The month changed there, the chamber of commerce given here: no question, and the window
         // shows the month stored there beside its own data.
@@ -951,13 +957,22 @@ protected:
             QStringLiteral("SELECT * FROM %1 WHERE GrupOpe = 'A' AND Operatore = 12").arg(QString::fromLatin1(tabella)));
         return r == QLatin1String("<nessuna riga>") ? QString() : r;
     }
-    // The row with another legal representative.
-    static QString conLegNome(const QString& riga, const QString& legNome)
+    // The row with another legal representative; and, given the window's values, each column of
+    // them that held Null with the value the window stores for it (an empty box "", an unticked
+    // box "N", an empty item 0): what one Salva stores at one workstation.
+    static QString conLegNome(const QString& riga, const QString& legNome, const ValoriFinestra& finestra = {})
     {
         QStringList parti = riga.split(QLatin1Char('|'));
         for (QString& p : parti) {
-            if (p.startsWith(QLatin1String("LegNome=")))
+            const QString colonna = p.section(QLatin1Char('='), 0, 0);
+            if (colonna == QLatin1String("LegNome")) {
                 p = QStringLiteral("LegNome=") + legNome;
+                continue;
+            }
+            for (const auto& [nome, valore] : finestra) {
+                if (nome == colonna && p == colonna + QStringLiteral("=<null>"))
+                    p = colonna + QLatin1Char('=') + valore.toString();
+            }
         }
         return parti.join(QLatin1Char('|'));
     }
@@ -976,6 +991,7 @@ TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
     esegui(QStringLiteral("UPDATE Domande SET ContABI = '01234', Mod2 = 7 WHERE NumDoma = 5"));
     Operator w(nullptr);
     w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    const ValoriFinestra finestra = w.valori();
     for (const char* sql : caso.cambi)
         esegui(QString::fromUtf8(sql));
     const QString domandaPrima = colonne("Domande");
@@ -1003,11 +1019,14 @@ TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
     EXPECT_EQ(boxes->pending(), 0);
     presa.reset();
     // Each row as it was before (as the other workstation left it), with this window's edit where
-    // it was stored; a row left out stays deleted.
-    const auto atteso = [&caso](const char* tabella, const QString& prima) {
+    // it was stored (in the application row, with what the window shows over its Nulls); a row
+    // left out stays deleted.
+    const auto atteso = [&caso, &finestra](const char* tabella, const QString& prima) {
         if (caso.lasciata && QLatin1String(caso.lasciata) == QLatin1String(tabella))
             return QString();
-        return caso.memorizzata ? conLegNome(prima, QStringLiteral("VERDI LUCA")) : prima;
+        const bool domanda = QLatin1String(tabella) == QLatin1String("Domande");
+        return caso.memorizzata ? conLegNome(prima, QStringLiteral("VERDI LUCA"), domanda ? finestra : ValoriFinestra{})
+                                : prima;
     };
     EXPECT_EQ(colonne("Domande"), atteso("Domande", domandaPrima));
     EXPECT_EQ(colonne("CorsiOper"), atteso("CorsiOper", masterPrima));
@@ -1053,9 +1072,9 @@ INSTANTIATE_TEST_SUITE_P(
                         {{kReinserire, Msg::No, CasoSalvataggio::Azione::Niente}}, true, false, "CorsiOper"}),
     CaseName());
 
-// Catches a re-read that fails (the file held by another workstation's long write) and still
-// counts the window as unchanged, over a legal representative that no row holds; the edit is then
-// stored against the rows as the window read them.
+// Catches a re-read that fails (the file held by another workstation's long write) and is
+// swallowed, or still counts the window as unchanged, over a legal representative that no row
+// holds; the edit is then stored against the rows as the window read them.
 TEST_F(OperatorTest, AFailedReReadLeavesTheWindowChanged)
 {
     Operator w(nullptr);
@@ -1064,7 +1083,7 @@ TEST_F(OperatorTest, AFailedReReadLeavesTheWindowChanged)
         SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
         ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
         ShortStoreWait breve(DE().CorsiDB);
-        w.MostraOperatore();
+        EXPECT_THROW(w.MostraOperatore(), Errore);
     }
     EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
     EXPECT_FALSE(w.OperatoreNonModificato());
@@ -1075,7 +1094,7 @@ TEST_F(OperatorTest, AFailedReReadLeavesTheWindowChanged)
 }
 
 // Catches the same after "No" to the question: the other workstation's values could not be read
-// to be shown, and the window, which keeps its edit, counted it as stored.
+// to be shown, and the window, which keeps its edit, counted it as stored, without a word.
 TEST_F(OperatorTest, AFailedReReadAfterNoKeepsTheEditChanged)
 {
     Operator w(nullptr);
@@ -1088,7 +1107,10 @@ TEST_F(OperatorTest, AFailedReReadAfterNoKeepsTheEditChanged)
             lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
             ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
         });
+    boxes->expect(QStringLiteral("Non è stato possibile leggere i dati salvati dall'altra postazione"), Msg::Ok,
+                  QStringLiteral("Lettura dei dati"));
     EXPECT_FALSE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(boxes->pending(), 0);
     lunga.reset();
     EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
     EXPECT_FALSE(w.OperatoreNonModificato());
@@ -1114,5 +1136,404 @@ TEST_F(OperatorTest, ALoadThatCannotReadClosesTheWindow)
     lunga.release();
     EXPECT_EQ(riga(QStringLiteral("SELECT * FROM Domande")), domandaPrima);
 }
+
+} // namespace
+
+namespace {
+
+// A value the database stores as Null (a null string is one).
+bool nullo(const QVariant& v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
+}
+
+// What the user did not change at this workstation: every column of the window's store whose Null
+// the window shows as a value (an empty box "", an unticked box "N", an empty item 0, a label),
+// taken from the window's own mapping, so that a box added later is covered. The row holds Null
+// there, in the application and in the operator's master row, with the other columns that a rule
+// of the check reads together; another workstation (a second connection) stores values there after
+// this window read the rows; this window changes the legal representative. Catches the question
+// about a column nobody changed here, and the window's shown value written over the other
+// workstation's, in either row.
+TEST_F(OperatorTest, WhatTheUserDidNotChangeNeverAsksNorOverwrites)
+{
+    // The check refuses these empty, so the user fills them: a change of the user's. The operator's
+    // key is never Null.
+    const QStringList esclusi{QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("DenominazioneOp"),
+                              QStringLiteral("Corrispondenza"), QStringLiteral("LegNome")};
+    // The other workstation's values: where the window shows a column in a list, one it lists.
+    const QHash<QString, QVariant> altrove{{QStringLiteral("AttEcono"), 20},
+                                           {QStringLiteral("ATIATS"), QStringLiteral("S")},
+                                           {QStringLiteral("DomProv"), QStringLiteral("PROVINCIA DUE")},
+                                           {QStringLiteral("LegComNasc"), QStringLiteral("BORGO")},
+                                           {QStringLiteral("LegProvNasc"), QStringLiteral("BB")}};
+    const QStringList colonneMaster = DE().CorsiDB.columns(QStringLiteral("CorsiOper"));
+    const auto nelMaster = [&colonneMaster](const QString& colonna) {
+        return colonneMaster.contains(ArchivioOperatore::ColonnaMaster(colonna), Qt::CaseInsensitive);
+    };
+    esegui(QStringLiteral("CREATE TEMP TABLE DomandaPrima AS SELECT * FROM Domande"));
+    esegui(QStringLiteral("CREATE TEMP TABLE MasterPrima AS SELECT * FROM CorsiOper"));
+
+    // The window on a row with Null in every column of its store that may hold one: the columns
+    // whose Null it shows as a value.
+    QStringList nulle;
+    {
+        Operator w(nullptr);
+        for (const auto& [colonna, valore] : w.valori()) {
+            if (!esclusi.contains(colonna))
+                nulle << colonna;
+        }
+    }
+    for (const QString& colonna : nulle)
+        esegui(QStringLiteral("UPDATE Domande SET %1 = NULL").arg(colonna));
+    QStringList casi;
+    {
+        Operator w(nullptr);
+        for (const auto& [colonna, valore] : w.valori()) {
+            if (nulle.contains(colonna) && !nullo(valore))
+                casi << colonna;
+        }
+    }
+    // A Null box, a Null label, a Null list, a Null check box at least.
+    for (const char* attesa : {"ContIBAN", "CodFisc", "AttEcono", "ATIATS", "DomProv"})
+        EXPECT_TRUE(casi.contains(QLatin1String(attesa))) << attesa;
+
+    QStringList fatte;
+    for (const QString& colonna : casi) {
+        if (fatte.contains(colonna))
+            continue;
+        QStringList gruppo{colonna};
+        for (const QStringList& g : RegoleOperatore::Gruppi()) {
+            if (g.contains(colonna, Qt::CaseInsensitive))
+                gruppo = g;
+        }
+        fatte += gruppo;
+        SCOPED_TRACE(gruppo.join(QLatin1Char(',')).toStdString());
+        esegui(QStringLiteral("DELETE FROM Domande"));
+        esegui(QStringLiteral("INSERT INTO Domande SELECT * FROM temp.DomandaPrima"));
+        esegui(QStringLiteral("DELETE FROM CorsiOper"));
+        esegui(QStringLiteral("INSERT INTO CorsiOper SELECT * FROM temp.MasterPrima"));
+        QList<std::pair<QString, QVariantList>> altra;
+        for (const QString& c : gruppo) {
+            const QVariant v = altrove.value(c, QStringLiteral("ZZ"));
+            esegui(QStringLiteral("UPDATE Domande SET %1 = NULL").arg(c));
+            altra.append({QStringLiteral("UPDATE Domande SET %1 = ? WHERE NumDoma = 5").arg(c), {v}});
+            if (nelMaster(c)) {
+                esegui(QStringLiteral("UPDATE CorsiOper SET %1 = NULL").arg(ArchivioOperatore::ColonnaMaster(c)));
+                altra.append({QStringLiteral("UPDATE CorsiOper SET %1 = ?").arg(ArchivioOperatore::ColonnaMaster(c)), {v}});
+            }
+        }
+        Operator w(nullptr);
+        w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+        memorizzaAltrove(altra);
+        EXPECT_TRUE(w.VerificaSalvaOperatore());
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), "LegNome=VERDI LUCA");
+        EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), "LegNome=VERDI LUCA");
+        for (const QString& c : gruppo) {
+            const QString v = altrove.value(c, QStringLiteral("ZZ")).toString();
+            EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM Domande").arg(c)).toString(), v) << c.toStdString();
+            if (nelMaster(c)) {
+                EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM CorsiOper").arg(ArchivioOperatore::ColonnaMaster(c))).toString(),
+                          v)
+                    << c.toStdString();
+            }
+        }
+        EXPECT_TRUE(w.OperatoreNonModificato());
+    }
+}
+
+// The legal representative was born abroad: chosen with "Stato Estero" over a birthplace nobody
+// filled in. Catches the emptied province left Null in either row: the next opening would open
+// the province box again, and every Salva would stop at "Inserire la provincia di nascita del
+// legale rappresentante".
+TEST_F(OperatorTest, AForeignStateOverANullBirthplaceIsStoredAsChosen)
+{
+    for (const char* tabella : {"Domande", "CorsiOper"})
+        esegui(QStringLiteral("UPDATE %1 SET LegComNasc = NULL, LegProvNasc = NULL").arg(QLatin1String(tabella)));
+    {
+        Operator w(nullptr);
+        ASSERT_TRUE(w.txtProvLeg->isEnabled());
+        ModalScript modals;
+        modals.expect(QStringLiteral("TabNaz"), [](QDialog& d) {
+            d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+            return d.result();
+        });
+        w.cmdStatoEstero_Click();
+        ASSERT_EQ(w.txtcomleg->text(), "GERMANIA");
+        EXPECT_FALSE(w.OperatoreNonModificato());
+        EXPECT_TRUE(w.VerificaSalvaOperatore());
+    }
+    for (const char* tabella : {"Domande", "CorsiOper"}) {
+        EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM %1").arg(QLatin1String(tabella))),
+                  "LegComNasc=GERMANIA|LegProvNasc=")
+            << tabella;
+    }
+    Operator w(nullptr);
+    EXPECT_FALSE(w.txtProvLeg->isEnabled());
+    EXPECT_TRUE(w.OperatoreNonModificato());
+    EXPECT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(boxes->pending(), 0);
+}
+
+// Catches an empty box over a Null kept as Null at one workstation: the window stores what it
+// shows, an empty text, in the application row; the master row takes only what the user changed,
+// and keeps its own Null.
+TEST_F(OperatorTest, AnEmptyBoxOverANullIsStoredAsAnEmptyText)
+{
+    esegui(QStringLiteral("UPDATE Domande SET ContIBAN = NULL, ContIntCC = NULL"));
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT ContIBAN, ContIntCC FROM Domande")), "ContIBAN=|ContIntCC=");
+    EXPECT_EQ(riga(QStringLiteral("SELECT ContIntCC FROM CorsiOper")), "ContIntCC=<null>");
+}
+
+// Both workstations typed the same legal representative; this one also changed the ABI. Catches
+// the question about a column that holds the very value this window stores, and the ABI then
+// lost with a "No".
+TEST_F(OperatorTest, TheSameValueTypedAtBothWorkstationsIsNoConflict)
+{
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    w.txtContABI->setText(QStringLiteral("99999"));
+    memorizzaAltrove({{QStringLiteral("UPDATE Domande SET LegNome = ? WHERE NumDoma = 5"), {QStringLiteral("VERDI LUCA")}},
+                      {QStringLiteral("UPDATE CorsiOper SET LegNome = ?"), {QStringLiteral("VERDI LUCA")}}});
+    EXPECT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(boxes->pending(), 0);
+    for (const char* tabella : {"Domande", "CorsiOper"}) {
+        EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContABI FROM %1").arg(QLatin1String(tabella))),
+                  "LegNome=VERDI LUCA|ContABI=99999")
+            << tabella;
+    }
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+// A Salva that committed, whose showing then fails once (the read of the rows refused), with the
+// application row in place or put back after another workstation deleted it. Catches a committed
+// Salva reported as failed or asked again (Riprova), a second put-back, and a window that counts
+// as stored what it could not read.
+struct CasoMostra {
+    const char* name;
+    bool cancellata;   // the application row deleted elsewhere, put back
+};
+void PrintTo(const CasoMostra& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorMostraFallita : public OperatorTest, public ::testing::WithParamInterface<CasoMostra> {};
+
+TEST_P(OperatorMostraFallita, ACommittedSalvaStaysStored)
+{
+    const CasoMostra& caso = GetParam();
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    if (caso.cancellata) {
+        altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
+        boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    }
+    boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli di nuovo per mostrarli"),
+                  Msg::Ok, QStringLiteral("Lettura dei dati"));
+    if (caso.cancellata)
+        boxes->expect(QStringLiteral("Operatore reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+    {
+        ReadRefusedAfterCommit rifiuto(DE().CorsiDB, QStringLiteral("Domande"));
+        EXPECT_TRUE(w.VerificaSalvaOperatore());
+        EXPECT_TRUE(rifiuto.refused());
+    }
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT COUNT(*) AS n, LegNome FROM Domande")), "n=1|LegNome=VERDI LUCA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), "LegNome=VERDI LUCA");
+    EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
+    EXPECT_FALSE(w.OperatoreNonModificato());
+    // The next Salva finds the rows holding what it stores: nothing asked, and the window shows them.
+    EXPECT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT COUNT(*) AS n, LegNome FROM Domande")), "n=1|LegNome=VERDI LUCA");
+    EXPECT_TRUE(w.OperatoreNonModificato());
+    expectShowsWhatIsStored(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, OperatorMostraFallita,
+                         ::testing::Values(CasoMostra{"AfterACommit", false}, CasoMostra{"AfterAPutBack", true}),
+                         CaseName());
+
+// Another workstation printed the application in final form meanwhile, and holds the file as this
+// window reads its rows to show them read-only. Catches the failed read swallowed: the window
+// showing the values typed, locked, as if they were the application's, without a word.
+TEST_F(OperatorTest, APrintedApplicationThatCannotBeReadAgainIsTold)
+{
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    altraPostazione(QStringLiteral("UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"));
+    std::unique_ptr<SecondConnection> lunga;
+    ShortStoreWait breve(DE().CorsiDB);
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente")).whenShown([&lunga] {
+        lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+    });
+    boxes->expect(QStringLiteral("Non è stato possibile leggere i dati salvati dall'altra postazione"), Msg::Ok,
+                  QStringLiteral("Lettura dei dati"));
+    EXPECT_FALSE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(boxes->pending(), 0);
+    lunga.reset();
+    EXPECT_FALSE(w.cmdSalva->isEnabled());
+    EXPECT_FALSE(w.txtLegNome->isEnabled());
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), "LegNome=ROSSI MARIO");
+}
+
+} // namespace
+
+namespace {
+
+// Another workstation holds the file (a long write, BEGIN EXCLUSIVE) from the moment the user
+// presses Salva (or answers Yes to the Esci's question): the check reads the association's members
+// before the store. Catches the error leaving the command (the program ends, the edit lost), and
+// a box other than the store's; Retry once the file is free runs the check and the store, Cancel
+// closes the window, nothing stored.
+struct CasoSalvaTenuta {
+    const char* name;
+    bool esci;      // through the Esci's question, else Salva
+    int risposta;   // to the Retry/Cancel box
+    bool salvato;
+    bool chiusa;
+};
+void PrintTo(const CasoSalvaTenuta& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorSalvaTenuta : public OperatorTest, public ::testing::WithParamInterface<CasoSalvaTenuta> {};
+
+TEST_P(OperatorSalvaTenuta, TheCheckWaitsInTheStoresBox)
+{
+    const CasoSalvaTenuta& caso = GetParam();
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+    ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+    ShortStoreWait breve(DE().CorsiDB);
+    if (caso.esci)
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Sezione 1 - Operatore"));
+    boxes->expect(QStringLiteral("Il database è in uso da un'altra postazione"), caso.risposta,
+                  QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.release(); });
+    (caso.esci ? w.cmdEsci : w.cmdSalva)->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    const QString atteso = caso.salvato ? QStringLiteral("LegNome=VERDI LUCA") : QStringLiteral("LegNome=ROSSI MARIO");
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), atteso);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), atteso);
+    EXPECT_EQ(w.result() == QDialog::Accepted, caso.chiusa);
+    EXPECT_EQ(w.OperatoreNonModificato(), caso.salvato);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, OperatorSalvaTenuta,
+                         ::testing::Values(CasoSalvaTenuta{"SalvaRetry", false, Msg::Retry, true, false},
+                                           CasoSalvaTenuta{"SalvaCancel", false, Msg::Cancel, false, true},
+                                           CasoSalvaTenuta{"EsciRetry", true, Msg::Retry, true, true}),
+                         CaseName());
+
+// The window's other commands while another workstation holds the file. Catches an error of the
+// database leaving a command (the program ends): each is told in a box. Where the box offers
+// Retry (the windows the command opens trap their own reading), Retry once the file is free
+// completes the command; where it is the window's own box, the command ended with the window as
+// it was, and runs whole once the file is free.
+struct CasoComando {
+    const char* name;
+    std::function<void()> prepara;             // the rows, before the window opens
+    std::function<void(Operator&)> comando;    // the user's action
+    const char* riquadro;                      // the box that tells the error
+    int risposta;                              // its answer
+    const char* finestra;                      // the window the command opens once the file is free
+    ModalScript::Action azione;                // and what the user does there
+    std::function<void(Operator&)> verifica;   // what the command did then
+};
+void PrintTo(const CasoComando& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorComandoTenuto : public OperatorTest, public ::testing::WithParamInterface<CasoComando> {};
+
+TEST_P(OperatorComandoTenuto, NoErrorLeavesACommand)
+{
+    const CasoComando& caso = GetParam();
+    if (caso.prepara)
+        caso.prepara();
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ModalScript modals;
+    {
+        SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+        ShortStoreWait breve(DE().CorsiDB);
+        boxes->expect(QString::fromUtf8(caso.riquadro), caso.risposta).whenShown([&lunga] { lunga.release(); });
+        if (caso.risposta == Msg::Retry && caso.finestra)
+            modals.expect(QString::fromLatin1(caso.finestra), caso.azione);
+        caso.comando(w);
+        EXPECT_EQ(boxes->pending(), 0);
+    }
+    if (caso.risposta != Msg::Retry) {
+        if (caso.finestra)
+            modals.expect(QString::fromLatin1(caso.finestra), caso.azione);
+        caso.comando(w);
+    }
+    EXPECT_EQ(modals.pending(), 0);
+    if (caso.verifica)
+        caso.verifica(w);
+    EXPECT_NE(w.result(), QDialog::Accepted);
+}
+
+int chiudiConEsci(QDialog& d)
+{
+    d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+    return d.result();
+}
+
+int scegliPrimo(QDialog& d)
+{
+    d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+    return d.result();
+}
+
+constexpr const char* kRiprovaFinestra = "scegliere riprova per ritentare l'operazione";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorComandoTenuto,
+    ::testing::Values(
+        CasoComando{"LegalSeat", {}, [](Operator& w) { w.cmdSedeLeg->click(); }, kRiprovaFinestra, Msg::Retry,
+                    "FrmSedeLeg", chiudiConEsci, {}},
+        CasoComando{"Municipality", {}, [](Operator& w) { w.cmdComuNasc->click(); }, kRiprovaFinestra, Msg::Retry,
+                    "TabComu", [](QDialog& d) {
+                        d.findChild<QLineEdit*>(QStringLiteral("txtRicComu"))->setText(QStringLiteral("BORGO"));
+                        d.findChild<QPushButton*>(QStringLiteral("cmdCerca2"))->click();
+                        d.findChild<QPushButton*>(QStringLiteral("cmdSele2"))->click();
+                        return d.result();
+                    },
+                    [](Operator& w) { EXPECT_EQ(w.txtcomleg->text() + w.txtProvLeg->text(), "BORGOBB"); }},
+        CasoComando{"ForeignState", {}, [](Operator& w) { w.cmdStatoEstero->click(); }, kRiprovaFinestra, Msg::Retry,
+                    "TabNaz", scegliPrimo,
+                    [](Operator& w) {
+                        EXPECT_EQ(w.txtcomleg->text(), "GERMANIA");
+                        EXPECT_FALSE(w.txtProvLeg->isEnabled());
+                    }},
+        CasoComando{"Association",
+                    [] {
+                        AmbienteSezione1::esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S'"));
+                        AmbienteSezione1::esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+                    },
+                    [](Operator& w) { w.CmdATS->click(); }, "Errore in Operator.CmdATS_Click - ", Msg::Ok,
+                    "frmComposizioneATS", chiudiConEsci, {}},
+        // Left, the birthplace is looked up; one that could not be is looked up at the next leaving.
+        CasoComando{"BirthplaceLeft", {},
+                    [](Operator& w) {
+                        w.txtcomleg->setFocus();
+                        w.txtcomleg->setText(QStringLiteral("BORGO"));
+                        QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+                    },
+                    "Errore in Operator.txtcomleg_LostFocus - ", Msg::Ok, nullptr, {},
+                    [](Operator& w) { EXPECT_EQ(w.txtProvLeg->text(), "BB"); }}),
+    CaseName());
 
 } // namespace
