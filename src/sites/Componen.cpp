@@ -406,11 +406,11 @@ void Componen::MostraSede()
     imposta(txtCittaEstero, v(QStringLiteral("CittaEstero")), [this] { txtEstero_Change(); });
     txtRiferimento->setText(v(QStringLiteral("Riferimento")));
     txtPostaElettronica->setText(v(QStringLiteral("Email")));
-    mCapMostrato = TestoCampo(txtCap);
     mSedeLetta = letta.sede;
     mAnagrafeLetta = letta.anagrafe;
     mUtilizzoLetto = letta.utilizzo;
     mPrimoUtilizzo = letta.primoUtilizzo;
+    mMostrati = Mostrati(valori());
 }
 
 // After a store, or the other workstation's values taken: the site as stored now, on the tab the
@@ -651,9 +651,7 @@ bool Componen::VerificaSede()
 
 bool Componen::SedeNonModificata() const
 {
-    auto v = [this](const char* c) { return TestoCampo(mSedeLetta.value(QString::fromLatin1(c))); };
-    return TestoCampo(txtPostaElettronica) == v("email") && TestoCampo(txtRiferimento) == v("riferimento")
-           && TestoCampo(txtTel) == v("tel") && TestoCampo(txtFax) == v("fax") && TestoCampo(txtCap) == mCapMostrato;
+    return !FinestraModificata(mMostrati, valori());
 }
 
 bool Componen::VerificaSalvaSede()
@@ -664,40 +662,43 @@ bool Componen::VerificaSalvaSede()
     return true;
 }
 
-QString Componen::tipoDaSalvare() const
+ValoriFinestra Componen::valori() const
 {
+    ValoriFinestra v{
+        {QStringLiteral("GrupOpe"), lblGrOpePres->text()},
+        {QStringLiteral("Operatore"), lblOpePres->text().toInt()},
+        {QStringLiteral("SedeInteressata"), lblComponente->text().toInt()},
+    };
     // The list cannot be changed by the user: while it shows its blank item (a type the reference
     // table lacks) the site keeps the type it has, instead of losing it.
-    const QString scelto = cmbTipoCompo->currentText().left(2);
-    return scelto.trimmed().isEmpty() ? TestoCampo(mSedeLetta.value(QStringLiteral("tipocompo"))) : scelto;
+    const QString tipo = cmbTipoCompo->currentText().left(2);
+    if (!tipo.trimmed().isEmpty())
+        v.append({QStringLiteral("TipoCompo"), tipo});
+    v.append({{QStringLiteral("Cap"), TestoCampo(txtCap)},
+              {QStringLiteral("Tel"), TestoCampo(txtTel)},
+              {QStringLiteral("Fax"), TestoCampo(txtFax)},
+              {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)},
+              {QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)}});
+    if (!mSedeOccasionale) {
+        for (const QString& c : kAccreditamento)
+            v.append({c, QStringLiteral("")});
+    }
+    return v;
 }
 
-// The rows of a Salva: the application's site, then the registry's copies. Each holds what the user
-// changed against what the window read of it and showed, matched there on that: what another
-// workstation or application stored meanwhile in other columns stays, and a change to the same
-// columns is put to the user, in one question for all the rows. A copy takes the changes of the
-// columns it shares with the site. The accreditation of an own site is emptied in the registry at
+// The rows of a Salva: the application's site, then the registry's copies. The site row holds every
+// column the window stores, each marked as the user's change or not against what the window read
+// of it and showed; a copy takes only the user's changes of the columns it shares with the site,
+// matched there on what the window read of the copy. What another workstation or application
+// stored meanwhile in other columns stays, and a change to the same columns is put to the user, in
+// one question for all the rows. The accreditation of an own site is emptied in the registry at
 // every store, whatever it held.
 QList<RigaDaAggiornare> Componen::righeDaSalvare() const
 {
     const qint32 sede = lblComponente->text().toInt();
-    QList<std::pair<QString, QVariant>> valori{
-        {QStringLiteral("GrupOpe"), lblGrOpePres->text()},
-        {QStringLiteral("Operatore"), lblOpePres->text().toInt()},
-        {QStringLiteral("SedeInteressata"), sede},
-        {QStringLiteral("TipoCompo"), tipoDaSalvare()},
-        {QStringLiteral("Cap"), TestoCampo(txtCap)},
-        {QStringLiteral("Tel"), TestoCampo(txtTel)},
-        {QStringLiteral("Fax"), TestoCampo(txtFax)},
-        {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)},
-        {QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)},
-    };
-    if (!mSedeOccasionale) {
-        for (const QString& c : kAccreditamento)
-            valori.append({c, QStringLiteral("")});
-    }
     const RigaDaAggiornare sito = RigaDallaCopia(QStringLiteral("CorsiSediInteressate"), kChiaveSede,
-                                                 {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta, {}, valori);
+                                                 {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta,
+                                                 mMostrati, valori());
     const auto colonne = [&sito](const QStringList& nomi) {
         QList<platform::ColumnEdit> scelte;
         for (const platform::ColumnEdit& c : sito.colonne) {
@@ -764,9 +765,9 @@ QVariant Componen::primoUtilizzo(qint32 sede) const
                                {lblGrOpePres->text(), lblOpePres->text().toInt(), sede});
 }
 
-// Only what the window changed since it read the site is written, in every row of the Salva alike,
-// where each row still holds what the window read; a change that another workstation made
-// meanwhile to the same data is put to the user.
+// Only what the user changed since the window read the site is stored as a change, in every row of
+// the Salva alike, where each row still holds what the window read; a change that another
+// workstation made meanwhile to the same data is put to the user.
 Componen::Esito Componen::SalvaSede()
 {
     // The road that the site took when another workstation had deleted it.

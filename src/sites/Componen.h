@@ -82,9 +82,12 @@ public:
 
     // True when the contact data may be stored (always, while the checks are off).
     bool VerificaSede();
-    // True when none of the e-mail address, reference person, telephone, fax and C.A.P. differs
-    // from what was shown.
+    // True when no box gives another value for the column it stores than it gave when the window
+    // showed the site (the C.A.P. included).
     bool SedeNonModificata() const;
+    // The window's one mapping of its boxes to the columns of the application's site row that its
+    // store writes: the store, the test for changes and what the window showed all take it.
+    ValoriFinestra valori() const;
     // The checks and, when they pass, the store; true once the checks have passed.
     bool VerificaSalvaSede();
 
@@ -135,7 +138,6 @@ private:
     QList<RigaDaAggiornare> righeDaSalvare() const;
     QString copiaAssente(qsizetype riga) const;
     void mostraSalvato();
-    QString tipoDaSalvare() const;
     Esito nonReinserita();
     struct Anagrafe {
         QString tabella;
@@ -152,12 +154,13 @@ private:
     bool mNessunaSede = false;
     bool mVerificaDati = false;
     bool mSolaLettura = false;
-    // The site shown as the window read it and showed it, and the registry's copies read with it
-    // (the site's or the occasional site's row, and the first use of an occasional site): what a
-    // Salva computes its change against and matches each row on. Moved only by MostraSede.
+    // The site shown as the window read it and showed it, the registry's copies read with it (the
+    // site's or the occasional site's row, and the first use of an occasional site), and what the
+    // boxes gave when they showed it: what a Salva computes its change against and matches each
+    // row on. Moved only by MostraSede, all together.
     CopiaLetta mSedeLetta;
     CopiaLetta mAnagrafeLetta;
     CopiaLetta mUtilizzoLetto;
     QVariant mPrimoUtilizzo;
-    QString mCapMostrato;   // the C.A.P. as MostraSede (or the last store) left it in its box
+    ValoriMostrati mMostrati;
 };

@@ -5,7 +5,9 @@
 
 #include "core/Servizi.h"
 #include "main/MainAzioni.h"
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "platform/RowUpdate.h"
 #include "sites/Componen.h"
 #include "sites/FrmEleSedi.h"
 
@@ -174,8 +176,10 @@ TEST_F(ComponenTest, NavigationStates)
 }
 
 // Catches a store that misses a column in the application's row or the component's row, leaves
-// the accreditation data an own site must lose, or touches another application; a contact that
-// held nothing and is left empty keeps its Null.
+// the accreditation data an own site must lose, or touches another application. A contact that
+// held nothing and is left empty, and an accreditation column that held nothing, are stored in the
+// application's row as the empty text the window shows; the component, which takes only what the
+// user changed, keeps its Null.
 TEST_F(ComponenTest, StoringAnOwnSite)
 {
     Componen w(nullptr);
@@ -189,9 +193,9 @@ TEST_F(ComponenTest, StoringAnOwnSite)
     w.txtCap->setText(QStringLiteral("00199"));
     w.cmdSalva_Click();
     EXPECT_EQ(sedeApp(2, "GrupOpe, Operatore, SedeInteressata, TipoCompo, Denominazione, Cap, Tel, Fax, Email, "
-                         "Riferimento, DataAccreditamento, MA_nCert, MFO_Data"),
+                         "Riferimento, DataAccreditamento, MA_nCert, MA_Data, MFO_Data"),
               "GrupOpe=A|Operatore=12|SedeInteressata=2|TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|"
-              "Fax=<null>|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
+              "Fax=|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MA_Data=|MFO_Data=");
     EXPECT_EQ(riga("SELECT TipoCompo, Denominazione, Cap, Tel, Fax, Email, Riferimento, DataAccreditamento, "
                    "MA_nCert, MFO_Data FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 2"),
               "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=<null>|Email=sede2@esempio.it|"
@@ -405,14 +409,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSede{{"SameColumnKeepMine",
                  {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{kChangedElsewhere, Msg::Yes}}},
-                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Email=",
                  "Tel=0612345|Riferimento=",
                  "0612345"},
         // Another application of the operator changed the registry's same column.
         CasoSede{{"RegistrySameColumnKeepMine",
                  {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
                  {{kChangedElsewhere, Msg::Yes}}},
-                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Email=",
                  "Tel=0612345|Riferimento=",
                  "0612345"},
         CasoSede{{"RegistrySameColumnTakeTheirs",
@@ -427,12 +431,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Tel=0655555|Email=<null>",
                  "Tel=0611111|Riferimento=",
                  "0655555"},
-        // Put back as the window read it, with its change: the e-mail address it showed empty stays
-        // Null, and the registry takes the telephone alone, not the site's reference person.
+        // Put back as the window read it, with what it stores: the e-mail address it showed empty
+        // as that empty text, and the registry takes the telephone alone, not the site's reference
+        // person.
         CasoSede{{"RowDeleted",
                  {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{"Reinserire il record?", Msg::Yes}, {"Componente reinserito.", Msg::Ok}}},
-                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Email=",
                  "Tel=0612345|Riferimento=",
                  "0612345"},
         CasoSede{{"ApplicationDeleted",
@@ -553,6 +558,128 @@ TEST_F(ComponenTest, FailedReinsertSaysSoAndCancelCloses)
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(valore("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1").toInt(), 0);
     EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+}
+
+// The other workstation stored the very telephone this window stores, in the site and in the
+// component. Catches that taken for a conflict: the question, or the fax typed with it not stored.
+TEST_F(ComponenTest, TheSameValueAtBothWorkstationsIsNoConflict)
+{
+    Componen w(nullptr);
+    w.txtTel->setText(QStringLiteral("0612345"));
+    w.txtFax->setText(QStringLiteral("0698765"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE CorsiSediInteressate SET Tel = '0612345' WHERE NumDoma = 5 AND "
+                                             "SedeInteressata = 1",
+                                             "UPDATE CorsiCompo SET Tel = '0612345' WHERE Componente = 1"}));
+    w.cmdSalva_Click();   // no box is expected
+    EXPECT_EQ(sedeApp(1, "Tel, Fax"), "Tel=0612345|Fax=0698765");
+    EXPECT_EQ(riga("SELECT Tel, Fax FROM CorsiCompo WHERE Componente = 1"), "Tel=0612345|Fax=0698765");
+    EXPECT_TRUE(w.SedeNonModificata());
+}
+
+// Catches a value that the window shows for a Null (an empty box, the municipality's C.A.P. for a
+// site without one, the emptied accreditation of an own site) taken for the user's change: stored
+// over another workstation's value of the column, in the site row or in a registry's copy, or
+// bringing the question. The columns are those of the window's own mapping whose value as shown
+// differs from the Null the row holds.
+TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
+{
+    struct Sede {
+        const char* nome;
+        int codice;
+        std::function<void(Componen&)> apri;   // moves onto the site
+        std::function<void(Componen&)> via;    // moves away from it, storing it without checks
+        QStringList copie;                     // the registry's rows of the site: a WHERE each
+        QStringList tabelleCopie;
+    };
+    const QList<Sede> sedi = {
+        {"propria", 2, [](Componen& w) { w.cmdNext_Click(); }, [](Componen& w) { w.cmdNext_Click(); },
+         {QStringLiteral("GrupOpe = 'A' AND Operatore = 12 AND Componente = 2")}, {QStringLiteral("CorsiCompo")}},
+        {"occasionale", 1001, [](Componen& w) { w.cmdLast_Click(); }, [](Componen& w) { w.cmdPrevious_Click(); },
+         {QStringLiteral("SedeOcc = 1001"), QStringLiteral("GrupOpe = 'A' AND Operatore = 12 AND Componente = 1 AND SedeOcc = 1001")},
+         {QStringLiteral("CorsiSediOcc"), QStringLiteral("CorsiSediOccUtil")}},
+    };
+    const QStringList chiavi = {QStringLiteral("grupope"), QStringLiteral("operatore"), QStringLiteral("sedeinteressata"),
+                                QStringLiteral("tipocompo")};
+    // The contacts are what a registry's row takes from the site; the rest of an own site's row
+    // there (its accreditation) is emptied at every store.
+    const QStringList contatti = {QStringLiteral("cap"), QStringLiteral("tel"), QStringLiteral("fax"),
+                                  QStringLiteral("email"), QStringLiteral("riferimento")};
+    for (const Sede& s : sedi) {
+        SCOPED_TRACE(s.nome);
+        const QString dove = QStringLiteral(" WHERE NumDoma = 5 AND SedeInteressata = %1").arg(s.codice);
+        // Every column the window stores, but the keys and the type, holds Null in the site row.
+        const auto azzera = [&] {
+            Componen w(nullptr);
+            s.apri(w);
+            QStringList colonne;
+            for (const auto& [colonna, valore] : w.valori()) {
+                if (!chiavi.contains(colonna.toLower()))
+                    colonne << colonna;
+            }
+            w.cmdEsci_Click();
+            for (const QString& c : colonne)
+                esegui(QStringLiteral("UPDATE CorsiSediInteressate SET \"%1\" = NULL").arg(c) + dove);
+        };
+        TearDown();
+        SetUp();
+        azzera();
+        QStringList casi;
+        {
+            Componen w(nullptr);
+            s.apri(w);
+            for (const auto& [colonna, mostrato] : w.valori()) {
+                const QVariant nellaRiga = valore(QStringLiteral("SELECT \"%1\" FROM CorsiSediInteressate").arg(colonna) + dove);
+                if (!platform::sameStoredValue(QString(), nellaRiga, mostrato))
+                    casi << colonna;
+            }
+            w.cmdEsci_Click();
+        }
+        ASSERT_TRUE(casi.contains(QStringLiteral("Cap"))) << qPrintable(casi.join(QLatin1Char(',')));
+        for (const QString& colonna : casi) {
+            SCOPED_TRACE(colonna.toStdString());
+            TearDown();
+            SetUp();
+            azzera();
+            Componen w(nullptr);
+            s.apri(w);
+            ASSERT_EQ(w.lblComponente->text().toInt(), s.codice);
+            // The user changes another box.
+            QLineEdit* digitata = colonna.compare(QLatin1String("Fax"), Qt::CaseInsensitive) == 0 ? w.txtTel : w.txtFax;
+            const QString colonnaDigitata = digitata == w.txtTel ? QStringLiteral("Tel") : QStringLiteral("Fax");
+            digitata->setText(QStringLiteral("0698765"));
+            const QString altro = QStringLiteral("09876");
+            {
+                platform::Database altra;
+                altra.open(gDatabase, platform::Database::Mode::Shared);
+                altra.exec(QStringLiteral("UPDATE CorsiSediInteressate SET \"%1\" = ?").arg(colonna) + dove, {altro});
+                for (qsizetype i = 0; i < s.copie.size(); ++i) {
+                    if (altra.columns(s.tabelleCopie[i]).contains(colonna, Qt::CaseInsensitive))
+                        altra.exec(QStringLiteral("UPDATE %1 SET \"%2\" = ? WHERE %3").arg(s.tabelleCopie[i], colonna, s.copie[i]),
+                                   {altro});
+                }
+            }
+            s.via(w);   // no box is expected
+            EXPECT_NE(w.lblComponente->text().toInt(), s.codice);
+            EXPECT_EQ(valore(QStringLiteral("SELECT \"%1\" FROM CorsiSediInteressate").arg(colonna) + dove).toString(), altro);
+            EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM CorsiSediInteressate").arg(colonnaDigitata) + dove).toString(),
+                      "0698765");
+            for (qsizetype i = 0; i < s.copie.size(); ++i) {
+                const QString tabella = s.tabelleCopie[i];
+                const QStringList colonneCopia = DE().CorsiDB.columns(tabella);
+                const auto nellaCopia = [&](const QString& c) {
+                    return valore(QStringLiteral("SELECT \"%1\" FROM %2 WHERE %3").arg(c, tabella, s.copie[i])).toString();
+                };
+                if (colonneCopia.contains(colonna, Qt::CaseInsensitive)) {
+                    const bool svuotata = s.codice < 1000 && !contatti.contains(colonna.toLower());
+                    EXPECT_EQ(nellaCopia(colonna), svuotata ? QString() : altro) << qPrintable(tabella);
+                }
+                // The copy takes the user's change.
+                if (colonneCopia.contains(colonnaDigitata, Qt::CaseInsensitive)) {
+                    EXPECT_EQ(nellaCopia(colonnaDigitata), "0698765") << qPrintable(tabella);
+                }
+            }
+        }
+    }
 }
 
 // Catches a half store: the registry row of the component is missing, and giving up leaves the
