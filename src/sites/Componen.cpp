@@ -691,60 +691,77 @@ ValoriFinestra Componen::valori() const
 // of it and showed; a copy takes only the user's changes of the columns it shares with the site,
 // matched there on what the window read of the copy. What another workstation or application
 // stored meanwhile in other columns stays, and a change to the same columns is put to the user, in
-// one question for all the rows. The accreditation of an own site is emptied in the registry at
-// every store, whatever it held.
-QList<RigaDaAggiornare> Componen::righeDaSalvare() const
+// one question for all the rows. A copy with nothing to take is no row of the Salva. The
+// accreditation of an own site is emptied in the registry at every store, whatever it held.
+QList<Componen::RigaSede> Componen::righeDaSalvare() const
 {
     const qint32 sede = lblComponente->text().toInt();
     const RigaDaAggiornare sito = RigaDallaCopia(QStringLiteral("CorsiSediInteressate"), kChiaveSede,
                                                  {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta,
                                                  mMostrati, valori());
-    const auto colonne = [&sito](const QStringList& nomi) {
+    QList<RigaSede> righe{{sito, Ruolo::Sede}};
+    const Anagrafe anagrafe = chiaveAnagrafe(sede, mSedeOccasionale);
+    // The user's changes of the named columns, as the copy read takes them.
+    const auto copia = [&sito](const QStringList& nomi, const CopiaLetta& letta) {
         QList<platform::ColumnEdit> scelte;
         for (const platform::ColumnEdit& c : sito.colonne) {
             if (nomi.contains(c.column))
                 scelte.append(c);
         }
-        return scelte;
+        return ModificheCopia(scelte, letta);
     };
-    const Anagrafe anagrafe = chiaveAnagrafe(sede, mSedeOccasionale);
-    const auto copia = [&anagrafe](const QList<platform::ColumnEdit>& modifiche) {
+    const auto aggiungi = [&righe](const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
+                                   const QList<platform::ColumnEdit>& colonne, Ruolo ruolo, bool sovrascrivi = false) {
+        if (colonne.isEmpty())
+            return;
         RigaDaAggiornare c;
-        c.tabella = anagrafe.tabella;
-        c.chiavi = anagrafe.chiavi;
-        c.valoriChiave = anagrafe.valori;
-        c.colonne = modifiche;
-        return c;
+        c.tabella = tabella;
+        c.chiavi = chiavi;
+        c.valoriChiave = valoriChiave;
+        c.colonne = colonne;
+        c.sovrascrivi = sovrascrivi;
+        righe.append({c, ruolo});
     };
     if (!mSedeOccasionale) {
+        aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
+                 copia({QStringLiteral("TipoCompo"), QStringLiteral("Cap"), QStringLiteral("Tel"), QStringLiteral("Fax"),
+                        QStringLiteral("Email"), QStringLiteral("Riferimento")},
+                       mAnagrafeLetta),
+                 Ruolo::Componente);
         // Emptied whatever the registry held: no value of the window's to match.
         QList<platform::ColumnEdit> accreditamento;
         for (const QString& c : kAccreditamento)
             accreditamento.append({c, QVariant(), QStringLiteral("")});
-        RigaDaAggiornare vuota = copia(accreditamento);
-        vuota.sovrascrivi = true;
-        return {sito,
-                copia(ModificheCopia(colonne({QStringLiteral("TipoCompo"), QStringLiteral("Cap"), QStringLiteral("Tel"),
-                                              QStringLiteral("Fax"), QStringLiteral("Email"), QStringLiteral("Riferimento")}),
-                                     mAnagrafeLetta)),
-                vuota};
+        aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, accreditamento, Ruolo::Accreditamento, true);
+        return righe;
     }
+    aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
+             copia({QStringLiteral("Tel"), QStringLiteral("Fax")}, mAnagrafeLetta), Ruolo::SedeOccasionale);
     // Only the first use of the site by the operator's components takes the e-mail address and the
     // reference person; the others keep theirs. With none, no row has the key.
-    RigaDaAggiornare utilizzo;
-    utilizzo.tabella = QStringLiteral("CorsiSediOccUtil");
-    utilizzo.chiavi = {QStringLiteral("rowid")};
-    utilizzo.valoriChiave = {mPrimoUtilizzo};
-    utilizzo.colonne = ModificheCopia(colonne({QStringLiteral("Email"), QStringLiteral("Riferimento")}), mUtilizzoLetto);
-    return {sito, copia(ModificheCopia(colonne({QStringLiteral("Tel"), QStringLiteral("Fax")}), mAnagrafeLetta)), utilizzo};
+    aggiungi(QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {mPrimoUtilizzo},
+             copia({QStringLiteral("Email"), QStringLiteral("Riferimento")}, mUtilizzoLetto), Ruolo::Utilizzo);
+    return righe;
 }
 
-// How the notice of a registry's copy deleted elsewhere names the row of the Salva (after the site's).
-QString Componen::copiaAssente(qsizetype riga) const
+// What the user is told of a registry's row of the site that is missing: what was stored without it.
+QString Componen::AnagrafeAssente(Ruolo ruolo)
 {
-    if (!mSedeOccasionale)
-        return QStringLiteral("del componente");
-    return riga == 1 ? QStringLiteral("della sede occasionale") : QStringLiteral("dell'utilizzo della sede occasionale");
+    switch (ruolo) {
+    case Ruolo::SedeOccasionale:
+        return QStringLiteral("La sede occasionale non è presente nell'anagrafe degli operatori: telefono e fax sono "
+                              "stati salvati solo nella domanda.");
+    case Ruolo::Utilizzo:
+        return QStringLiteral("L'utilizzo della sede occasionale da parte dell'operatore non è presente nell'anagrafe "
+                              "degli operatori: indirizzo di posta elettronica e persone di riferimento sono stati "
+                              "salvati solo nella domanda.");
+    case Ruolo::Sede:
+    case Ruolo::Componente:
+    case Ruolo::Accreditamento:
+        break;
+    }
+    return QStringLiteral("Il componente non è presente nell'anagrafe degli operatori: i dati della sede sono stati "
+                          "salvati solo nella domanda.");
 }
 
 // The registry's row of the site: the component of an own site, the occasional site.
@@ -767,21 +784,28 @@ QVariant Componen::primoUtilizzo(qint32 sede) const
 
 // Only what the user changed since the window read the site is stored as a change, in every row of
 // the Salva alike, where each row still holds what the window read; a change that another
-// workstation made meanwhile to the same data is put to the user.
+// workstation made meanwhile to the same data is put to the user. A registry's row of the site that
+// is missing cannot come back by a Retry: the site is stored in the application's row without it,
+// and the user told so.
 Componen::Esito Componen::SalvaSede()
 {
     // The road that the site took when another workstation had deleted it.
     enum class Sparita { No, DomandaCancellata, NonReinserita, Reinserita };
     Sparita sparita = Sparita::No;
     Salvataggio salvataggio;
-    salvataggio.righe = righeDaSalvare();
+    QList<Ruolo> ruoli;   // of each row of the Salva still in it
+    for (const RigaSede& r : righeDaSalvare()) {
+        salvataggio.righe.append(r.riga);
+        ruoli.append(r.ruolo);
+    }
     salvataggio.nomi = kRigheSede;
-    salvataggio.assente = [this, &sparita](qsizetype riga) {
-        // A registry's copy has no way back: its notice comes as an error of the store, with
-        // Riprova (the next pass) and Annulla.
-        if (riga > 0) {
-            throw Errore(Errore::NessunRecordCorrente,
-                         QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(copiaAssente(riga)));
+    QStringList lasciate;   // what the user is told of the registry's rows left out
+    salvataggio.assente = [this, &sparita, &ruoli, &lasciate](qsizetype riga) {
+        if (ruoli.at(riga) != Ruolo::Sede) {
+            const QString avviso = AnagrafeAssente(ruoli.takeAt(riga));
+            if (!lasciate.contains(avviso))
+                lasciate.append(avviso);
+            return RigaAssente::Lascia;
         }
         // A site of an application deleted elsewhere is not put back without it.
         if (!DomandaPresente(DE().CorsiDB, gNumDoma)) {
@@ -801,6 +825,8 @@ Componen::Esito Componen::SalvaSede()
     case EsitoAggiornamento::Salvato:
         if (sparita == Sparita::Reinserita)
             MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+        if (!lasciate.isEmpty())
+            MsgBox(lasciate.join(QStringLiteral("\r\n")), Msg::Exclamation, kTitolo);
         return Esito::Salvato;
     case EsitoAggiornamento::Ricaricato:
     case EsitoAggiornamento::Rifiutato:

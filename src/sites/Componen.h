@@ -7,8 +7,8 @@
 // person, C.A.P.); the rest of a site comes from the operator registry and is shown only. A site
 // is stored into the application's row and into the registry (the component's row, or the
 // occasional site's rows) in one transaction: with the checks on "Salva" and on leaving with
-// changes, without them on every move and jump. Read-only once the application has been printed
-// in final form.
+// changes, without them on every move and jump. A registry's row that is missing is left out of
+// the store, and the user told so. Read-only once the application has been printed in final form.
 
 #include "platform/ExitOnlyDialog.h"
 
@@ -135,8 +135,14 @@ private:
     };
     Lettura leggiSede() const;
     CopiaLetta sedeDalleRighe() const;
-    QList<RigaDaAggiornare> righeDaSalvare() const;
-    QString copiaAssente(qsizetype riga) const;
+    // What a row of a Salva holds: the application's site, or one of the registry's rows of it.
+    enum class Ruolo { Sede, Componente, Accreditamento, SedeOccasionale, Utilizzo };
+    struct RigaSede {
+        RigaDaAggiornare riga;
+        Ruolo ruolo;
+    };
+    QList<RigaSede> righeDaSalvare() const;
+    static QString AnagrafeAssente(Ruolo ruolo);
     void mostraSalvato();
     Esito nonReinserita();
     struct Anagrafe {

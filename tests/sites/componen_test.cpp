@@ -13,6 +13,7 @@
 
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -576,6 +578,166 @@ TEST_F(ComponenTest, TheSameValueAtBothWorkstationsIsNoConflict)
     EXPECT_TRUE(w.SedeNonModificata());
 }
 
+struct CasoMostraFallita {
+    const char* name;
+    bool cancellata;   // another workstation deleted the site row: the Salva puts it back
+};
+void PrintTo(const CasoMostraFallita& c, std::ostream* os) { *os << c.name; }
+
+class ComponenMostraFallita : public ComponenTest, public ::testing::WithParamInterface<CasoMostraFallita> {};
+
+// The window cannot read the occasional site again once its Salva committed (the registry's table
+// of occasional sites out of reach then). Catches the committed Salva told as failed or run again
+// (a second put-back), the boxes moved away from what was typed, and the window then counted as
+// unchanged over values it never read back; once the site can be read, the next Salva stores
+// nothing twice.
+TEST_P(ComponenMostraFallita, TheSalvaStaysStoredAndTheWindowChanged)
+{
+    Componen w(nullptr);
+    w.cmdLast_Click();
+    ASSERT_EQ(w.lblComponente->text(), "1001");
+    if (GetParam().cancellata) {
+        ASSERT_TRUE(otherWorkstation(gDatabase, {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND "
+                                                 "SedeInteressata = 1001"}));
+        boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    }
+    boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
+                  QStringLiteral("Lettura dei dati"));
+    if (GetParam().cancellata)
+        boxes->expect(QStringLiteral("Componente reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+    w.txtPostaElettronica->setText(QStringLiteral("nuova@esempio.it"));
+    esegui("ALTER TABLE CorsiSediOcc RENAME TO CorsiSediOccAltrove");
+    w.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(sedeApp(1001, "Email, Tel, Riferimento"), "Email=nuova@esempio.it|Tel=0655555|Riferimento=RIF UNO");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1001").toInt(), 1);
+    EXPECT_EQ(valore("SELECT Email FROM CorsiSediOccUtil WHERE Componente = 1").toString(), "nuova@esempio.it");
+    EXPECT_EQ(w.txtPostaElettronica->text(), "nuova@esempio.it");
+    EXPECT_FALSE(w.SedeNonModificata());
+
+    esegui("ALTER TABLE CorsiSediOccAltrove RENAME TO CorsiSediOcc");
+    const QString prima = contenuto();
+    w.cmdSalva_Click();   // no box is expected
+    EXPECT_EQ(contenuto(), prima);
+    EXPECT_EQ(w.txtPostaElettronica->text(), "nuova@esempio.it");
+    EXPECT_TRUE(w.SedeNonModificata());
+}
+
+INSTANTIATE_TEST_SUITE_P(Salva, ComponenMostraFallita,
+                         ::testing::Values(CasoMostraFallita{"dopo_il_commit", false},
+                                           CasoMostraFallita{"dopo_un_reinserimento", true}),
+                         CaseName());
+
+// A registry's row of the site is missing (another workstation, or a registry load, took it away):
+// no Retry can bring it back. Catches every Salva, move and exit of that site stopping at a
+// Retry/Cancel box whose Cancel drops the edits, a registry's row put back from the window's
+// values, and the other registry's row of an occasional site left without the change it takes.
+struct CasoAnagrafe {
+    const char* name;
+    bool occasionale;                  // the occasional site 1001 instead of the legal seat
+    bool primaDiAprire;                // missing before the window read the site
+    std::vector<const char*> cancella;
+    enum Comando { Salva, Spostamento, Esci } comando;
+    std::vector<const char*> avviso;   // the lines of the word to the user
+    const char* registro;              // a SELECT of the registry afterwards, and what it gives
+    const char* atteso;
+    const char* sedeDopo;              // the site shown afterwards, "" when the window closed
+};
+void PrintTo(const CasoAnagrafe& c, std::ostream* os) { *os << c.name; }
+
+class ComponenAnagrafeAssente : public ComponenTest, public ::testing::WithParamInterface<CasoAnagrafe> {};
+
+TEST_P(ComponenAnagrafeAssente, TheSiteIsStoredInTheApplicationAloneWithAWord)
+{
+    const CasoAnagrafe& caso = GetParam();
+    QStringList cancella;
+    for (const char* s : caso.cancella)
+        cancella << QString::fromUtf8(s);
+    if (caso.primaDiAprire) {
+        for (const QString& s : cancella)
+            esegui(s);
+    }
+    Componen w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    if (caso.occasionale)
+        w.cmdLast_Click();
+    const int sede = w.lblComponente->text().toInt();
+    if (!caso.primaDiAprire) {
+        ASSERT_TRUE(otherWorkstation(gDatabase, cancella));
+    }
+    w.txtTel->setText(QStringLiteral("0612345"));
+    w.txtRiferimento->setText(QStringLiteral("NERI"));
+    if (caso.comando == CasoAnagrafe::Esci)
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes);
+    boxes->expect(QString::fromUtf8(caso.avviso.front()), Msg::Ok, QStringLiteral("Anagrafica Componenti"),
+                  Msg::Exclamation);
+    switch (caso.comando) {
+    case CasoAnagrafe::Salva:
+        w.cmdSalva_Click();
+        break;
+    case CasoAnagrafe::Spostamento:
+        if (caso.occasionale)
+            w.cmdPrevious_Click();
+        else
+            w.cmdNext_Click();
+        break;
+    case CasoAnagrafe::Esci:
+        w.cmdEsci_Click();
+        break;
+    }
+    ASSERT_FALSE(boxes->shown().isEmpty());
+    for (const char* riga : caso.avviso)
+        EXPECT_TRUE(boxes->shown().last().text.contains(QString::fromUtf8(riga))) << riga;
+    EXPECT_EQ(sedeApp(sede, "Tel, Riferimento"), "Tel=0612345|Riferimento=NERI");
+    EXPECT_EQ(riga(QString::fromUtf8(caso.registro)), QString::fromUtf8(caso.atteso));
+    if (expectOpenWhenShown(chiusa, caso.sedeDopo)) {
+        EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(caso.sedeDopo));
+        EXPECT_TRUE(w.SedeNonModificata());
+        if (caso.comando == CasoAnagrafe::Salva) {
+            EXPECT_EQ(w.txtTel->text(), "0612345");
+        }
+    } else {
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+}
+
+namespace anagrafe {
+
+const char* const kComponente = "Il componente non è presente nell'anagrafe degli operatori: i dati della sede sono "
+                                "stati salvati solo nella domanda.";
+const char* const kSedeOcc = "La sede occasionale non è presente nell'anagrafe degli operatori: telefono e fax sono "
+                             "stati salvati solo nella domanda.";
+const char* const kUtilizzo = "L'utilizzo della sede occasionale da parte dell'operatore non è presente";
+const char* const kCompo = "SELECT COUNT(*) AS n FROM CorsiCompo WHERE Componente = 1";
+const char* const kOcc = "SELECT (SELECT Tel FROM CorsiSediOcc WHERE SedeOcc = 1001) AS Tel, (SELECT Riferimento FROM "
+                         "CorsiSediOccUtil WHERE Componente = 1 AND SedeOcc = 1001) AS Riferimento";
+
+} // namespace anagrafe
+
+INSTANTIATE_TEST_SUITE_P(
+    Righe, ComponenAnagrafeAssente,
+    ::testing::Values(
+        CasoAnagrafe{"componente_salva", false, false, {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+                     CasoAnagrafe::Salva, {anagrafe::kComponente}, anagrafe::kCompo, "n=0", "1"},
+        CasoAnagrafe{"componente_spostamento", false, false, {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+                     CasoAnagrafe::Spostamento, {anagrafe::kComponente}, anagrafe::kCompo, "n=0", "2"},
+        CasoAnagrafe{"componente_esci", false, false, {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+                     CasoAnagrafe::Esci, {anagrafe::kComponente}, anagrafe::kCompo, "n=0", ""},
+        CasoAnagrafe{"sede_occasionale", true, false, {"DELETE FROM CorsiSediOcc WHERE SedeOcc = 1001"},
+                     CasoAnagrafe::Salva, {anagrafe::kSedeOcc}, anagrafe::kOcc, "Tel=<null>|Riferimento=NERI", "1001"},
+        CasoAnagrafe{"utilizzo", true, false, {"DELETE FROM CorsiSediOccUtil WHERE SedeOcc = 1001"},
+                     CasoAnagrafe::Salva, {anagrafe::kUtilizzo}, anagrafe::kOcc, "Tel=0612345|Riferimento=<null>",
+                     "1001"},
+        // No component of the operator used the site when the window read it.
+        CasoAnagrafe{"nessun_utilizzo", true, true, {"DELETE FROM CorsiSediOccUtil WHERE SedeOcc = 1001"},
+                     CasoAnagrafe::Salva, {anagrafe::kUtilizzo}, anagrafe::kOcc, "Tel=0612345|Riferimento=<null>",
+                     "1001"},
+        CasoAnagrafe{"sede_occasionale_e_utilizzo_spostamento", true, false,
+                     {"DELETE FROM CorsiSediOcc WHERE SedeOcc = 1001", "DELETE FROM CorsiSediOccUtil WHERE SedeOcc = 1001"},
+                     CasoAnagrafe::Spostamento, {anagrafe::kSedeOcc, anagrafe::kUtilizzo}, anagrafe::kOcc,
+                     "Tel=<null>|Riferimento=<null>", "3"}),
+    CaseName());
+
 // Catches a value that the window shows for a Null (an empty box, the municipality's C.A.P. for a
 // site without one, the emptied accreditation of an own site) taken for the user's change: stored
 // over another workstation's value of the column, in the site row or in a registry's copy, or
@@ -680,20 +842,6 @@ TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
             }
         }
     }
-}
-
-// Catches a half store: the registry row of the component is missing, and giving up leaves the
-// application's row as it was (both rows land together or not at all).
-TEST_F(ComponenTest, MissingRegistryRowStoresNothing)
-{
-    esegui("DELETE FROM CorsiCompo WHERE Componente = 1");
-    Componen w(nullptr);
-    w.txtTel->setText(QStringLiteral("0612345"));
-    boxes->expect(QStringLiteral("Errore 3021"), Msg::Retry, QStringLiteral("Accesso concorrente"));
-    boxes->expect(QStringLiteral("Errore 3021"), Msg::Cancel);
-    w.cmdNext_Click();
-    EXPECT_EQ(w.result(), QDialog::Rejected);
-    EXPECT_EQ(sedeApp(1, "Tel, DataAccreditamento"), "Tel=0611111|DataAccreditamento=01/01/2000");
 }
 
 // Catches a printed application that can still be changed: the contacts, the C.A.P. and the save
