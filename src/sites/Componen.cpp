@@ -453,6 +453,23 @@ bool Componen::salvaSenzaControlli()
     return SalvaSede() == Esito::Salvato;
 }
 
+bool Componen::inTrappola(const std::function<void()>& lettura)
+{
+    for (;;) {
+        try {
+            ConRiconnessione(lettura);
+            return true;
+        } catch (const Errore& e) {
+            platform::Busy::clear();
+            if (!ChiediRiprova(e)) {
+                chiudi();
+                done(QDialog::Rejected);
+                return false;
+            }
+        }
+    }
+}
+
 void Componen::MuoviSede(const QString& dove)
 {
     if (!salvaSenzaControlli())
@@ -472,7 +489,8 @@ void Componen::MuoviSede(const QString& dove)
             r.moveLast();
     }
     StatoNavigazione();
-    MostraSede();
+    if (!inTrappola([this] { MostraSede(); }))
+        return;
     update();
 }
 
@@ -529,7 +547,8 @@ void Componen::ControllaPuls(const QString& ExtCod)
         NavigazioneUltimaSede();
     else
         NavigazioneSedeIntermedia();
-    MostraSede();
+    if (!inTrappola([this] { MostraSede(); }))
+        return;
     update();
 }
 
@@ -560,25 +579,25 @@ void Componen::cmdVai_Click()
     Filter soloProprie = gFiltroOperatore;
     soloProprie.and_(QStringLiteral("SedeInteressata"), Filter::Op::Lt, PrimaSedeOccasionale);
     bool trovata = false;
-    conTrappola([&] {
-        ConRiconnessione([&] {
-            r.close();
-            r.setFilter(soloProprie);
-            r.openTable(kSorgente);
-            r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
-                              {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
-            trovata = r.find(Filter::eq(QStringLiteral("SedeInteressata"), scelta));
-            if (trovata)
-                return;
-            r.close();
-            r.setFilter(prima);
-            r.openTable(kSorgente);
-            r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
-                              {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
-            if (!r.goToBookmark(mostrata))
-                r.moveFirst();
-        });
+    const bool letta = inTrappola([&] {
+        r.close();
+        r.setFilter(soloProprie);
+        r.openTable(kSorgente);
+        r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
+                          {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
+        trovata = r.find(Filter::eq(QStringLiteral("SedeInteressata"), scelta));
+        if (trovata)
+            return;
+        r.close();
+        r.setFilter(prima);
+        r.openTable(kSorgente);
+        r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
+                          {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
+        if (!r.goToBookmark(mostrata))
+            r.moveFirst();
     });
+    if (!letta)
+        return;
     if (r.recordCount() == 0) {
         MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la velmora"),
                Msg::Critical, QStringLiteral("Componenti"));
@@ -590,7 +609,7 @@ void Componen::cmdVai_Click()
         ControllaPuls(gSedeScelta);
     } else {
         StatoNavigazione();
-        MostraSede();
+        inTrappola([this] { MostraSede(); });
     }
 }
 
@@ -651,7 +670,7 @@ bool Componen::VerificaSede()
 
 bool Componen::SedeNonModificata() const
 {
-    return !FinestraModificata(mMostrati, valori());
+    return mSedeLetta.isEmpty() || !FinestraModificata(mMostrati, valori());
 }
 
 bool Componen::VerificaSalvaSede()
@@ -789,6 +808,9 @@ QVariant Componen::primoUtilizzo(qint32 sede) const
 // and the user told so.
 Componen::Esito Componen::SalvaSede()
 {
+    // The load could not read a site: the boxes show none, and no row is theirs to store.
+    if (mSedeLetta.isEmpty())
+        return Esito::Salvato;
     // The road that the site took when another workstation had deleted it.
     enum class Sparita { No, DomandaCancellata, NonReinserita, Reinserita };
     Sparita sparita = Sparita::No;
@@ -833,17 +855,19 @@ Componen::Esito Componen::SalvaSede()
         return Esito::NonSalvato;
     case EsitoAggiornamento::Gestito:
         if (sparita == Sparita::NonReinserita)
-            return nonReinserita();
+            return rileggiSedi();
         break;
-    case EsitoAggiornamento::Stampata:
+    case EsitoAggiornamento::Stampata: {
         // A site that was to be put back is not: the rows are read again without it.
         if (sparita == Sparita::Reinserita) {
-            conTrappola([this] { rs().requery(); });
-            StatoNavigazione();
+            if (rileggiSedi() == Esito::Chiuso)
+                return Esito::Chiuso;
+        } else if (!inTrappola([this] { MostraSede(); })) {
+            return Esito::Chiuso;
         }
-        MostraSede();
         mostraSolaLettura();
         return Esito::NonSalvato;
+    }
     case EsitoAggiornamento::Annullato:
         break;
     }
@@ -852,12 +876,13 @@ Componen::Esito Componen::SalvaSede()
     return Esito::Chiuso;
 }
 
-// The site was deleted at another workstation and the user did not put it back: the window goes on
-// over the sites still stored.
-Componen::Esito Componen::nonReinserita()
+// The rows read again, without a site deleted at another workstation: the window goes on over the
+// sites still stored.
+Componen::Esito Componen::rileggiSedi()
 {
     Recordset& r = rs();
-    conTrappola([&r] { r.requery(); });
+    if (!inTrappola([&r] { r.requery(); }))
+        return Esito::Chiuso;
     if (r.recordCount() == 0) {
         MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la "
                               "velmora"),
@@ -867,8 +892,7 @@ Componen::Esito Componen::nonReinserita()
         return Esito::Chiuso;
     }
     StatoNavigazione();
-    MostraSede();
-    return Esito::NonSalvato;
+    return inTrappola([this] { MostraSede(); }) ? Esito::NonSalvato : Esito::Chiuso;
 }
 
 void Componen::AbilitaContatti(bool abilita)

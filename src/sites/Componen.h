@@ -9,11 +9,15 @@
 // occasional site's rows) in one transaction: with the checks on "Salva" and on leaving with
 // changes, without them on every move and jump. A registry's row that is missing is left out of
 // the store, and the user told so. Read-only once the application has been printed in final form.
+// Every read of the rows after the load, and every store, meets its errors in the store's
+// Retry/Cancel box, whose Cancel closes the window.
 
 #include "platform/ExitOnlyDialog.h"
 
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -83,7 +87,7 @@ public:
     // True when the contact data may be stored (always, while the checks are off).
     bool VerificaSede();
     // True when no box gives another value for the column it stores than it gave when the window
-    // showed the site (the C.A.P. included).
+    // showed the site (the C.A.P. included); also when the load could not show a site.
     bool SedeNonModificata() const;
     // The window's one mapping of its boxes to the columns of the application's site row that its
     // store writes: the store, the test for changes and what the window showed all take it.
@@ -144,7 +148,10 @@ private:
     QList<RigaSede> righeDaSalvare() const;
     static QString AnagrafeAssente(Ruolo ruolo);
     void mostraSalvato();
-    Esito nonReinserita();
+    // Runs a read of the window's rows after its load under the store's Retry/Cancel box: Retry
+    // reads again, Cancel closes the window. False once the window is closed.
+    bool inTrappola(const std::function<void()>& lettura);
+    Esito rileggiSedi();
     struct Anagrafe {
         QString tabella;
         QStringList chiavi;

@@ -738,6 +738,155 @@ INSTANTIATE_TEST_SUITE_P(
                      "Tel=<null>|Riferimento=<null>", "3"}),
     CaseName());
 
+// Another workstation printed the application, and while the user reads the notice a long write
+// takes the file: the window's read of its rows, to show them read-only, fails. Catches the error
+// leaving the Salva (or the move that stored on its way) instead of coming to the window's
+// Retry/Cancel box, a Retry that does not show the rows as stored, and a Cancel that leaves the
+// window open.
+struct CasoStampataAltrove {
+    const char* name;
+    bool spostamento;   // the store of a move instead of the Salva
+    int risposta;       // to the Retry/Cancel box
+};
+void PrintTo(const CasoStampataAltrove& c, std::ostream* os) { *os << c.name; }
+
+class ComponenStampataAltrove : public ComponenTest, public ::testing::WithParamInterface<CasoStampataAltrove> {};
+
+TEST_P(ComponenStampataAltrove, TheReadAfterTheNoticeIsTrapped)
+{
+    const CasoStampataAltrove& caso = GetParam();
+    Componen w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtTel->setText(QStringLiteral("0612345"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
+    const QString prima = contenuto();
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente")).whenShown([&lunga] {
+        lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+    });
+    boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), caso.risposta, QStringLiteral("Accesso concorrente"),
+                  Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    if (caso.spostamento)
+        w.cmdNext_Click();
+    else
+        w.cmdSalva_Click();
+    EXPECT_EQ(contenuto(), prima);
+    if (caso.risposta == Msg::Retry) {
+        EXPECT_EQ(chiusa.count(), 0);
+        EXPECT_EQ(w.lblComponente->text(), "1");
+        EXPECT_EQ(w.txtTel->text(), "0611111");
+        EXPECT_TRUE(w.solaLettura());
+        EXPECT_FALSE(w.txtTel->isEnabled());
+        EXPECT_FALSE(w.cmdSalva->isEnabled());
+        EXPECT_TRUE(w.SedeNonModificata());
+    } else {
+        EXPECT_EQ(chiusa.count(), 1);
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Comandi, ComponenStampataAltrove,
+                         ::testing::Values(CasoStampataAltrove{"salva_riprova", false, Msg::Retry},
+                                           CasoStampataAltrove{"salva_annulla", false, Msg::Cancel},
+                                           CasoStampataAltrove{"spostamento_riprova", true, Msg::Retry}),
+                         CaseName());
+
+struct CasoLettura {
+    const char* caso;
+    std::function<void()> prima;   // before the window opens
+    // What comes before the read (boxes, the site list); trattieni takes the file there.
+    std::function<void(ScriptedMessages&, ModalScript&, const std::function<void()>& trattieni)> prepara;
+    std::function<void(Componen&)> comando;
+    int risposta;        // to the Retry/Cancel box of the read
+    const char* sede;    // shown afterwards, "" when the window closed
+};
+
+// A long write holds the file when a move or the jump reads the site to show. Catches the error
+// leaving the command, a Retry that does not show the site reached, and a Cancel that leaves the
+// window open over rows it could not read.
+TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
+{
+    const auto sempre = [](ScriptedMessages&, ModalScript&, const std::function<void()>& trattieni) { trattieni(); };
+    const auto solaLettura = [this] {
+        gDomandaStampata = true;
+        boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
+    };
+    const QList<CasoLettura> casi = {
+        {"spostamento in sola lettura", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2"},
+        {"spostamento in sola lettura annullato", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); },
+         Msg::Cancel, ""},
+        // The move stored the site first (without its missing component): the file is taken while
+        // the user reads the word.
+        {"spostamento dopo il salvataggio", [] { esegui("DELETE FROM CorsiCompo WHERE Componente = 1"); },
+         [](ScriptedMessages& b, ModalScript&, const std::function<void()>& trattieni) {
+             b.expect(QStringLiteral("Il componente non è presente"), Msg::Ok).whenShown(trattieni);
+         },
+         [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2"},
+        {"salto", {},
+         [](ScriptedMessages&, ModalScript& m, const std::function<void()>& trattieni) {
+             m.expect("FrmEleSedi", scegli("3", trattieni));
+         },
+         [](Componen& w) { w.cmdVai_Click(); }, Msg::Retry, "3"},
+        {"salto annullato", {},
+         [](ScriptedMessages&, ModalScript& m, const std::function<void()>& trattieni) {
+             m.expect("FrmEleSedi", scegli("3", trattieni));
+         },
+         [](Componen& w) { w.cmdVai_Click(); }, Msg::Cancel, ""},
+    };
+    for (const CasoLettura& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        if (c.prima)
+            c.prima();
+        ModalScript modali;
+        Componen w(nullptr);
+        QSignalSpy chiusa(&w, &QDialog::finished);
+        std::unique_ptr<SecondConnection> lunga;
+        const auto trattieni = [&lunga] {
+            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+        };
+        ShortStoreWait breve(DE().CorsiDB);
+        c.prepara(*boxes, modali, trattieni);
+        boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), c.risposta,
+                      QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation)
+            .whenShown([&lunga] { lunga.reset(); });
+        c.comando(w);
+        EXPECT_EQ(boxes->pending(), 0);
+        if (expectOpenWhenShown(chiusa, c.sede)) {
+            EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(c.sede));
+            EXPECT_TRUE(w.SedeNonModificata());
+        } else {
+            EXPECT_EQ(w.result(), QDialog::Rejected);
+            EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+        }
+    }
+}
+
+// The load could not read the site it was to show (its component's table out of reach then).
+// Catches the first move storing the empty boxes as a row of their own (no application number,
+// site 0) after a false "deleted by another operator" question, and an exit that asks to save
+// what no site showed.
+TEST_F(ComponenTest, ALoadThatShowedNoSiteStoresNothing)
+{
+    esegui("ALTER TABLE CorsiCompo RENAME TO CorsiCompoAltrove");
+    boxes->expect(QStringLiteral("Errore in Componen.Load - "), Msg::Ok);
+    Componen w(nullptr);
+    esegui("ALTER TABLE CorsiCompoAltrove RENAME TO CorsiCompo");
+    const QString prima = contenuto();
+    EXPECT_TRUE(w.SedeNonModificata());
+    w.cmdNext_Click();
+    EXPECT_EQ(contenuto(), prima);
+    EXPECT_EQ(w.lblComponente->text(), "2");
+    w.cmdEsci_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
 // Catches a value that the window shows for a Null (an empty box, the municipality's C.A.P. for a
 // site without one, the emptied accreditation of an own site) taken for the user's change: stored
 // over another workstation's value of the column, in the site row or in a registry's copy, or
