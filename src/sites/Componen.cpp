@@ -406,11 +406,11 @@ void Componen::MostraSede()
     imposta(txtCittaEstero, v(QStringLiteral("CittaEstero")), [this] { txtEstero_Change(); });
     txtRiferimento->setText(v(QStringLiteral("Riferimento")));
     txtPostaElettronica->setText(v(QStringLiteral("Email")));
-    mCapMostrato = TestoCampo(txtCap);
     mSedeLetta = letta.sede;
     mAnagrafeLetta = letta.anagrafe;
     mUtilizzoLetto = letta.utilizzo;
     mPrimoUtilizzo = letta.primoUtilizzo;
+    mMostrati = Mostrati(valori());
 }
 
 // After a store, or the other workstation's values taken: the site as stored now, on the tab the
@@ -453,6 +453,23 @@ bool Componen::salvaSenzaControlli()
     return SalvaSede() == Esito::Salvato;
 }
 
+bool Componen::inTrappola(const std::function<void()>& lettura)
+{
+    for (;;) {
+        try {
+            ConRiconnessione(lettura);
+            return true;
+        } catch (const Errore& e) {
+            platform::Busy::clear();
+            if (!ChiediRiprova(e)) {
+                chiudi();
+                done(QDialog::Rejected);
+                return false;
+            }
+        }
+    }
+}
+
 void Componen::MuoviSede(const QString& dove)
 {
     if (!salvaSenzaControlli())
@@ -472,7 +489,8 @@ void Componen::MuoviSede(const QString& dove)
             r.moveLast();
     }
     StatoNavigazione();
-    MostraSede();
+    if (!inTrappola([this] { MostraSede(); }))
+        return;
     update();
 }
 
@@ -529,7 +547,8 @@ void Componen::ControllaPuls(const QString& ExtCod)
         NavigazioneUltimaSede();
     else
         NavigazioneSedeIntermedia();
-    MostraSede();
+    if (!inTrappola([this] { MostraSede(); }))
+        return;
     update();
 }
 
@@ -560,25 +579,25 @@ void Componen::cmdVai_Click()
     Filter soloProprie = gFiltroOperatore;
     soloProprie.and_(QStringLiteral("SedeInteressata"), Filter::Op::Lt, PrimaSedeOccasionale);
     bool trovata = false;
-    conTrappola([&] {
-        ConRiconnessione([&] {
-            r.close();
-            r.setFilter(soloProprie);
-            r.openTable(kSorgente);
-            r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
-                              {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
-            trovata = r.find(Filter::eq(QStringLiteral("SedeInteressata"), scelta));
-            if (trovata)
-                return;
-            r.close();
-            r.setFilter(prima);
-            r.openTable(kSorgente);
-            r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
-                              {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
-            if (!r.goToBookmark(mostrata))
-                r.moveFirst();
-        });
+    const bool letta = inTrappola([&] {
+        r.close();
+        r.setFilter(soloProprie);
+        r.openTable(kSorgente);
+        r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
+                          {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
+        trovata = r.find(Filter::eq(QStringLiteral("SedeInteressata"), scelta));
+        if (trovata)
+            return;
+        r.close();
+        r.setFilter(prima);
+        r.openTable(kSorgente);
+        r.setUpdateTarget(QStringLiteral("CorsiSediInteressate"),
+                          {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
+        if (!r.goToBookmark(mostrata))
+            r.moveFirst();
     });
+    if (!letta)
+        return;
     if (r.recordCount() == 0) {
         MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la velmora"),
                Msg::Critical, QStringLiteral("Componenti"));
@@ -590,7 +609,7 @@ void Componen::cmdVai_Click()
         ControllaPuls(gSedeScelta);
     } else {
         StatoNavigazione();
-        MostraSede();
+        inTrappola([this] { MostraSede(); });
     }
 }
 
@@ -651,9 +670,7 @@ bool Componen::VerificaSede()
 
 bool Componen::SedeNonModificata() const
 {
-    auto v = [this](const char* c) { return TestoCampo(mSedeLetta.value(QString::fromLatin1(c))); };
-    return TestoCampo(txtPostaElettronica) == v("email") && TestoCampo(txtRiferimento) == v("riferimento")
-           && TestoCampo(txtTel) == v("tel") && TestoCampo(txtFax) == v("fax") && TestoCampo(txtCap) == mCapMostrato;
+    return mSedeLetta.isEmpty() || !FinestraModificata(mMostrati, valori());
 }
 
 bool Componen::VerificaSalvaSede()
@@ -664,86 +681,106 @@ bool Componen::VerificaSalvaSede()
     return true;
 }
 
-QString Componen::tipoDaSalvare() const
+ValoriFinestra Componen::valori() const
 {
-    // The list cannot be changed by the user: while it shows its blank item (a type the reference
-    // table lacks) the site keeps the type it has, instead of losing it.
-    const QString scelto = cmbTipoCompo->currentText().left(2);
-    return scelto.trimmed().isEmpty() ? TestoCampo(mSedeLetta.value(QStringLiteral("tipocompo"))) : scelto;
-}
-
-// The rows of a Salva: the application's site, then the registry's copies. Each holds what the user
-// changed against what the window read of it and showed, matched there on that: what another
-// workstation or application stored meanwhile in other columns stays, and a change to the same
-// columns is put to the user, in one question for all the rows. A copy takes the changes of the
-// columns it shares with the site. The accreditation of an own site is emptied in the registry at
-// every store, whatever it held.
-QList<RigaDaAggiornare> Componen::righeDaSalvare() const
-{
-    const qint32 sede = lblComponente->text().toInt();
-    QList<std::pair<QString, QVariant>> valori{
+    ValoriFinestra v{
         {QStringLiteral("GrupOpe"), lblGrOpePres->text()},
         {QStringLiteral("Operatore"), lblOpePres->text().toInt()},
-        {QStringLiteral("SedeInteressata"), sede},
-        {QStringLiteral("TipoCompo"), tipoDaSalvare()},
-        {QStringLiteral("Cap"), TestoCampo(txtCap)},
-        {QStringLiteral("Tel"), TestoCampo(txtTel)},
-        {QStringLiteral("Fax"), TestoCampo(txtFax)},
-        {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)},
-        {QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)},
+        {QStringLiteral("SedeInteressata"), lblComponente->text().toInt()},
     };
+    // The list cannot be changed by the user: while it shows its blank item (a type the reference
+    // table lacks) the site keeps the type it has, instead of losing it.
+    const QString tipo = cmbTipoCompo->currentText().left(2);
+    if (!tipo.trimmed().isEmpty())
+        v.append({QStringLiteral("TipoCompo"), tipo});
+    v.append({{QStringLiteral("Cap"), TestoCampo(txtCap)},
+              {QStringLiteral("Tel"), TestoCampo(txtTel)},
+              {QStringLiteral("Fax"), TestoCampo(txtFax)},
+              {QStringLiteral("Email"), TestoCampo(txtPostaElettronica)},
+              {QStringLiteral("Riferimento"), TestoCampo(txtRiferimento)}});
     if (!mSedeOccasionale) {
         for (const QString& c : kAccreditamento)
-            valori.append({c, QStringLiteral("")});
+            v.append({c, QStringLiteral("")});
     }
+    return v;
+}
+
+// The rows of a Salva: the application's site, then the registry's copies. The site row holds every
+// column the window stores, each marked as the user's change or not against what the window read
+// of it and showed; a copy takes only the user's changes of the columns it shares with the site,
+// matched there on what the window read of the copy. What another workstation or application
+// stored meanwhile in other columns stays, and a change to the same columns is put to the user, in
+// one question for all the rows. A copy with nothing to take is no row of the Salva. The
+// accreditation of an own site is emptied in the registry at every store, whatever it held.
+QList<Componen::RigaSede> Componen::righeDaSalvare() const
+{
+    const qint32 sede = lblComponente->text().toInt();
     const RigaDaAggiornare sito = RigaDallaCopia(QStringLiteral("CorsiSediInteressate"), kChiaveSede,
-                                                 {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta, {}, valori);
-    const auto colonne = [&sito](const QStringList& nomi) {
+                                                 {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta,
+                                                 mMostrati, valori());
+    QList<RigaSede> righe{{sito, Ruolo::Sede}};
+    const Anagrafe anagrafe = chiaveAnagrafe(sede, mSedeOccasionale);
+    // The user's changes of the named columns, as the copy read takes them.
+    const auto copia = [&sito](const QStringList& nomi, const CopiaLetta& letta) {
         QList<platform::ColumnEdit> scelte;
         for (const platform::ColumnEdit& c : sito.colonne) {
             if (nomi.contains(c.column))
                 scelte.append(c);
         }
-        return scelte;
+        return ModificheCopia(scelte, letta);
     };
-    const Anagrafe anagrafe = chiaveAnagrafe(sede, mSedeOccasionale);
-    const auto copia = [&anagrafe](const QList<platform::ColumnEdit>& modifiche) {
+    const auto aggiungi = [&righe](const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
+                                   const QList<platform::ColumnEdit>& colonne, Ruolo ruolo, bool sovrascrivi = false) {
+        if (colonne.isEmpty())
+            return;
         RigaDaAggiornare c;
-        c.tabella = anagrafe.tabella;
-        c.chiavi = anagrafe.chiavi;
-        c.valoriChiave = anagrafe.valori;
-        c.colonne = modifiche;
-        return c;
+        c.tabella = tabella;
+        c.chiavi = chiavi;
+        c.valoriChiave = valoriChiave;
+        c.colonne = colonne;
+        c.sovrascrivi = sovrascrivi;
+        righe.append({c, ruolo});
     };
     if (!mSedeOccasionale) {
+        aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
+                 copia({QStringLiteral("TipoCompo"), QStringLiteral("Cap"), QStringLiteral("Tel"), QStringLiteral("Fax"),
+                        QStringLiteral("Email"), QStringLiteral("Riferimento")},
+                       mAnagrafeLetta),
+                 Ruolo::Componente);
         // Emptied whatever the registry held: no value of the window's to match.
         QList<platform::ColumnEdit> accreditamento;
         for (const QString& c : kAccreditamento)
             accreditamento.append({c, QVariant(), QStringLiteral("")});
-        RigaDaAggiornare vuota = copia(accreditamento);
-        vuota.sovrascrivi = true;
-        return {sito,
-                copia(ModificheCopia(colonne({QStringLiteral("TipoCompo"), QStringLiteral("Cap"), QStringLiteral("Tel"),
-                                              QStringLiteral("Fax"), QStringLiteral("Email"), QStringLiteral("Riferimento")}),
-                                     mAnagrafeLetta)),
-                vuota};
+        aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, accreditamento, Ruolo::Accreditamento, true);
+        return righe;
     }
+    aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
+             copia({QStringLiteral("Tel"), QStringLiteral("Fax")}, mAnagrafeLetta), Ruolo::SedeOccasionale);
     // Only the first use of the site by the operator's components takes the e-mail address and the
     // reference person; the others keep theirs. With none, no row has the key.
-    RigaDaAggiornare utilizzo;
-    utilizzo.tabella = QStringLiteral("CorsiSediOccUtil");
-    utilizzo.chiavi = {QStringLiteral("rowid")};
-    utilizzo.valoriChiave = {mPrimoUtilizzo};
-    utilizzo.colonne = ModificheCopia(colonne({QStringLiteral("Email"), QStringLiteral("Riferimento")}), mUtilizzoLetto);
-    return {sito, copia(ModificheCopia(colonne({QStringLiteral("Tel"), QStringLiteral("Fax")}), mAnagrafeLetta)), utilizzo};
+    aggiungi(QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {mPrimoUtilizzo},
+             copia({QStringLiteral("Email"), QStringLiteral("Riferimento")}, mUtilizzoLetto), Ruolo::Utilizzo);
+    return righe;
 }
 
-// How the notice of a registry's copy deleted elsewhere names the row of the Salva (after the site's).
-QString Componen::copiaAssente(qsizetype riga) const
+// What the user is told of a registry's row of the site that is missing: what was stored without it.
+QString Componen::AnagrafeAssente(Ruolo ruolo)
 {
-    if (!mSedeOccasionale)
-        return QStringLiteral("del componente");
-    return riga == 1 ? QStringLiteral("della sede occasionale") : QStringLiteral("dell'utilizzo della sede occasionale");
+    switch (ruolo) {
+    case Ruolo::SedeOccasionale:
+        return QStringLiteral("La sede occasionale non è presente nell'anagrafe degli operatori: telefono e fax sono "
+                              "stati salvati solo nella domanda.");
+    case Ruolo::Utilizzo:
+        return QStringLiteral("L'utilizzo della sede occasionale da parte dell'operatore non è presente nell'anagrafe "
+                              "degli operatori: indirizzo di posta elettronica e persone di riferimento sono stati "
+                              "salvati solo nella domanda.");
+    case Ruolo::Sede:
+    case Ruolo::Componente:
+    case Ruolo::Accreditamento:
+        break;
+    }
+    return QStringLiteral("Il componente non è presente nell'anagrafe degli operatori: i dati della sede sono stati "
+                          "salvati solo nella domanda.");
 }
 
 // The registry's row of the site: the component of an own site, the occasional site.
@@ -764,23 +801,33 @@ QVariant Componen::primoUtilizzo(qint32 sede) const
                                {lblGrOpePres->text(), lblOpePres->text().toInt(), sede});
 }
 
-// Only what the window changed since it read the site is written, in every row of the Salva alike,
-// where each row still holds what the window read; a change that another workstation made
-// meanwhile to the same data is put to the user.
+// Only what the user changed since the window read the site is stored as a change, in every row of
+// the Salva alike, where each row still holds what the window read; a change that another
+// workstation made meanwhile to the same data is put to the user. A registry's row of the site that
+// is missing cannot come back by a Retry: the site is stored in the application's row without it,
+// and the user told so.
 Componen::Esito Componen::SalvaSede()
 {
+    // The load could not read a site: the boxes show none, and no row is theirs to store.
+    if (mSedeLetta.isEmpty())
+        return Esito::Salvato;
     // The road that the site took when another workstation had deleted it.
     enum class Sparita { No, DomandaCancellata, NonReinserita, Reinserita };
     Sparita sparita = Sparita::No;
     Salvataggio salvataggio;
-    salvataggio.righe = righeDaSalvare();
+    QList<Ruolo> ruoli;   // of each row of the Salva still in it
+    for (const RigaSede& r : righeDaSalvare()) {
+        salvataggio.righe.append(r.riga);
+        ruoli.append(r.ruolo);
+    }
     salvataggio.nomi = kRigheSede;
-    salvataggio.assente = [this, &sparita](qsizetype riga) {
-        // A registry's copy has no way back: its notice comes as an error of the store, with
-        // Riprova (the next pass) and Annulla.
-        if (riga > 0) {
-            throw Errore(Errore::NessunRecordCorrente,
-                         QStringLiteral("Il record %1 non è presente nell'anagrafe degli operatori.").arg(copiaAssente(riga)));
+    QStringList lasciate;   // what the user is told of the registry's rows left out
+    salvataggio.assente = [this, &sparita, &ruoli, &lasciate](qsizetype riga) {
+        if (ruoli.at(riga) != Ruolo::Sede) {
+            const QString avviso = AnagrafeAssente(ruoli.takeAt(riga));
+            if (!lasciate.contains(avviso))
+                lasciate.append(avviso);
+            return RigaAssente::Lascia;
         }
         // A site of an application deleted elsewhere is not put back without it.
         if (!DomandaPresente(DE().CorsiDB, gNumDoma)) {
@@ -800,23 +847,27 @@ Componen::Esito Componen::SalvaSede()
     case EsitoAggiornamento::Salvato:
         if (sparita == Sparita::Reinserita)
             MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+        if (!lasciate.isEmpty())
+            MsgBox(lasciate.join(QStringLiteral("\r\n")), Msg::Exclamation, kTitolo);
         return Esito::Salvato;
     case EsitoAggiornamento::Ricaricato:
     case EsitoAggiornamento::Rifiutato:
         return Esito::NonSalvato;
     case EsitoAggiornamento::Gestito:
         if (sparita == Sparita::NonReinserita)
-            return nonReinserita();
+            return rileggiSedi();
         break;
-    case EsitoAggiornamento::Stampata:
+    case EsitoAggiornamento::Stampata: {
         // A site that was to be put back is not: the rows are read again without it.
         if (sparita == Sparita::Reinserita) {
-            conTrappola([this] { rs().requery(); });
-            StatoNavigazione();
+            if (rileggiSedi() == Esito::Chiuso)
+                return Esito::Chiuso;
+        } else if (!inTrappola([this] { MostraSede(); })) {
+            return Esito::Chiuso;
         }
-        MostraSede();
         mostraSolaLettura();
         return Esito::NonSalvato;
+    }
     case EsitoAggiornamento::Annullato:
         break;
     }
@@ -825,12 +876,13 @@ Componen::Esito Componen::SalvaSede()
     return Esito::Chiuso;
 }
 
-// The site was deleted at another workstation and the user did not put it back: the window goes on
-// over the sites still stored.
-Componen::Esito Componen::nonReinserita()
+// The rows read again, without a site deleted at another workstation: the window goes on over the
+// sites still stored.
+Componen::Esito Componen::rileggiSedi()
 {
     Recordset& r = rs();
-    conTrappola([&r] { r.requery(); });
+    if (!inTrappola([&r] { r.requery(); }))
+        return Esito::Chiuso;
     if (r.recordCount() == 0) {
         MsgBox(QStringLiteral("Nessun Componente per l'Operatore selezionato.\r\nImpossibile gestire la "
                               "velmora"),
@@ -840,8 +892,7 @@ Componen::Esito Componen::nonReinserita()
         return Esito::Chiuso;
     }
     StatoNavigazione();
-    MostraSede();
-    return Esito::NonSalvato;
+    return inTrappola([this] { MostraSede(); }) ? Esito::NonSalvato : Esito::Chiuso;
 }
 
 void Componen::AbilitaContatti(bool abilita)

@@ -7,13 +7,17 @@
 // person, C.A.P.); the rest of a site comes from the operator registry and is shown only. A site
 // is stored into the application's row and into the registry (the component's row, or the
 // occasional site's rows) in one transaction: with the checks on "Salva" and on leaving with
-// changes, without them on every move and jump. Read-only once the application has been printed
-// in final form.
+// changes, without them on every move and jump. A registry's row that is missing is left out of
+// the store, and the user told so. Read-only once the application has been printed in final form.
+// Every read of the rows after the load, and every store, meets its errors in the store's
+// Retry/Cancel box, whose Cancel closes the window.
 
 #include "platform/ExitOnlyDialog.h"
 
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 class QComboBox;
 class QLabel;
@@ -82,9 +86,12 @@ public:
 
     // True when the contact data may be stored (always, while the checks are off).
     bool VerificaSede();
-    // True when none of the e-mail address, reference person, telephone, fax and C.A.P. differs
-    // from what was shown.
+    // True when no box gives another value for the column it stores than it gave when the window
+    // showed the site (the C.A.P. included); also when the load could not show a site.
     bool SedeNonModificata() const;
+    // The window's one mapping of its boxes to the columns of the application's site row that its
+    // store writes: the store, the test for changes and what the window showed all take it.
+    ValoriFinestra valori() const;
     // The checks and, when they pass, the store; true once the checks have passed.
     bool VerificaSalvaSede();
 
@@ -132,11 +139,19 @@ private:
     };
     Lettura leggiSede() const;
     CopiaLetta sedeDalleRighe() const;
-    QList<RigaDaAggiornare> righeDaSalvare() const;
-    QString copiaAssente(qsizetype riga) const;
+    // What a row of a Salva holds: the application's site, or one of the registry's rows of it.
+    enum class Ruolo { Sede, Componente, Accreditamento, SedeOccasionale, Utilizzo };
+    struct RigaSede {
+        RigaDaAggiornare riga;
+        Ruolo ruolo;
+    };
+    QList<RigaSede> righeDaSalvare() const;
+    static QString AnagrafeAssente(Ruolo ruolo);
     void mostraSalvato();
-    QString tipoDaSalvare() const;
-    Esito nonReinserita();
+    // Runs a read of the window's rows after its load under the store's Retry/Cancel box: Retry
+    // reads again, Cancel closes the window. False once the window is closed.
+    bool inTrappola(const std::function<void()>& lettura);
+    Esito rileggiSedi();
     struct Anagrafe {
         QString tabella;
         QStringList chiavi;
@@ -152,12 +167,13 @@ private:
     bool mNessunaSede = false;
     bool mVerificaDati = false;
     bool mSolaLettura = false;
-    // The site shown as the window read it and showed it, and the registry's copies read with it
-    // (the site's or the occasional site's row, and the first use of an occasional site): what a
-    // Salva computes its change against and matches each row on. Moved only by MostraSede.
+    // The site shown as the window read it and showed it, the registry's copies read with it (the
+    // site's or the occasional site's row, and the first use of an occasional site), and what the
+    // boxes gave when they showed it: what a Salva computes its change against and matches each
+    // row on. Moved only by MostraSede, all together.
     CopiaLetta mSedeLetta;
     CopiaLetta mAnagrafeLetta;
     CopiaLetta mUtilizzoLetto;
     QVariant mPrimoUtilizzo;
-    QString mCapMostrato;   // the C.A.P. as MostraSede (or the last store) left it in its box
+    ValoriMostrati mMostrati;
 };

@@ -5,12 +5,15 @@
 
 #include "core/Servizi.h"
 #include "main/MainAzioni.h"
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "platform/RowUpdate.h"
 #include "sites/Componen.h"
 #include "sites/FrmEleSedi.h"
 
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +25,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,8 +178,10 @@ TEST_F(ComponenTest, NavigationStates)
 }
 
 // Catches a store that misses a column in the application's row or the component's row, leaves
-// the accreditation data an own site must lose, or touches another application; a contact that
-// held nothing and is left empty keeps its Null.
+// the accreditation data an own site must lose, or touches another application. A contact that
+// held nothing and is left empty, and an accreditation column that held nothing, are stored in the
+// application's row as the empty text the window shows; the component, which takes only what the
+// user changed, keeps its Null.
 TEST_F(ComponenTest, StoringAnOwnSite)
 {
     Componen w(nullptr);
@@ -189,9 +195,9 @@ TEST_F(ComponenTest, StoringAnOwnSite)
     w.txtCap->setText(QStringLiteral("00199"));
     w.cmdSalva_Click();
     EXPECT_EQ(sedeApp(2, "GrupOpe, Operatore, SedeInteressata, TipoCompo, Denominazione, Cap, Tel, Fax, Email, "
-                         "Riferimento, DataAccreditamento, MA_nCert, MFO_Data"),
+                         "Riferimento, DataAccreditamento, MA_nCert, MA_Data, MFO_Data"),
               "GrupOpe=A|Operatore=12|SedeInteressata=2|TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|"
-              "Fax=<null>|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
+              "Fax=|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MA_Data=|MFO_Data=");
     EXPECT_EQ(riga("SELECT TipoCompo, Denominazione, Cap, Tel, Fax, Email, Riferimento, DataAccreditamento, "
                    "MA_nCert, MFO_Data FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 2"),
               "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=<null>|Email=sede2@esempio.it|"
@@ -405,14 +411,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSede{{"SameColumnKeepMine",
                  {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{kChangedElsewhere, Msg::Yes}}},
-                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Email=",
                  "Tel=0612345|Riferimento=",
                  "0612345"},
         // Another application of the operator changed the registry's same column.
         CasoSede{{"RegistrySameColumnKeepMine",
                  {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
                  {{kChangedElsewhere, Msg::Yes}}},
-                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Email=",
                  "Tel=0612345|Riferimento=",
                  "0612345"},
         CasoSede{{"RegistrySameColumnTakeTheirs",
@@ -427,12 +433,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "Tel=0655555|Email=<null>",
                  "Tel=0611111|Riferimento=",
                  "0655555"},
-        // Put back as the window read it, with its change: the e-mail address it showed empty stays
-        // Null, and the registry takes the telephone alone, not the site's reference person.
+        // Put back as the window read it, with what it stores: the e-mail address it showed empty
+        // as that empty text, and the registry takes the telephone alone, not the site's reference
+        // person.
         CasoSede{{"RowDeleted",
                  {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{"Reinserire il record?", Msg::Yes}, {"Componente reinserito.", Msg::Ok}}},
-                 "Tel=0612345|Email=<null>",
+                 "Tel=0612345|Email=",
                  "Tel=0612345|Riferimento=",
                  "0612345"},
         CasoSede{{"ApplicationDeleted",
@@ -555,18 +562,435 @@ TEST_F(ComponenTest, FailedReinsertSaysSoAndCancelCloses)
     EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
 }
 
-// Catches a half store: the registry row of the component is missing, and giving up leaves the
-// application's row as it was (both rows land together or not at all).
-TEST_F(ComponenTest, MissingRegistryRowStoresNothing)
+// The other workstation stored the very telephone this window stores, in the site and in the
+// component. Catches that taken for a conflict: the question, or the fax typed with it not stored.
+TEST_F(ComponenTest, TheSameValueAtBothWorkstationsIsNoConflict)
 {
-    esegui("DELETE FROM CorsiCompo WHERE Componente = 1");
     Componen w(nullptr);
     w.txtTel->setText(QStringLiteral("0612345"));
-    boxes->expect(QStringLiteral("Errore 3021"), Msg::Retry, QStringLiteral("Accesso concorrente"));
-    boxes->expect(QStringLiteral("Errore 3021"), Msg::Cancel);
+    w.txtFax->setText(QStringLiteral("0698765"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE CorsiSediInteressate SET Tel = '0612345' WHERE NumDoma = 5 AND "
+                                             "SedeInteressata = 1",
+                                             "UPDATE CorsiCompo SET Tel = '0612345' WHERE Componente = 1"}));
+    w.cmdSalva_Click();   // no box is expected
+    EXPECT_EQ(sedeApp(1, "Tel, Fax"), "Tel=0612345|Fax=0698765");
+    EXPECT_EQ(riga("SELECT Tel, Fax FROM CorsiCompo WHERE Componente = 1"), "Tel=0612345|Fax=0698765");
+    EXPECT_TRUE(w.SedeNonModificata());
+}
+
+struct CasoMostraFallita {
+    const char* name;
+    bool cancellata;   // another workstation deleted the site row: the Salva puts it back
+};
+void PrintTo(const CasoMostraFallita& c, std::ostream* os) { *os << c.name; }
+
+class ComponenMostraFallita : public ComponenTest, public ::testing::WithParamInterface<CasoMostraFallita> {};
+
+// The window cannot read the occasional site again once its Salva committed (the registry's table
+// of occasional sites out of reach then). Catches the committed Salva told as failed or run again
+// (a second put-back), the boxes moved away from what was typed, and the window then counted as
+// unchanged over values it never read back; once the site can be read, the next Salva stores
+// nothing twice.
+TEST_P(ComponenMostraFallita, TheSalvaStaysStoredAndTheWindowChanged)
+{
+    Componen w(nullptr);
+    w.cmdLast_Click();
+    ASSERT_EQ(w.lblComponente->text(), "1001");
+    if (GetParam().cancellata) {
+        ASSERT_TRUE(otherWorkstation(gDatabase, {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND "
+                                                 "SedeInteressata = 1001"}));
+        boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    }
+    boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
+                  QStringLiteral("Lettura dei dati"));
+    if (GetParam().cancellata)
+        boxes->expect(QStringLiteral("Componente reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+    w.txtPostaElettronica->setText(QStringLiteral("nuova@esempio.it"));
+    esegui("ALTER TABLE CorsiSediOcc RENAME TO CorsiSediOccAltrove");
+    w.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(sedeApp(1001, "Email, Tel, Riferimento"), "Email=nuova@esempio.it|Tel=0655555|Riferimento=RIF UNO");
+    EXPECT_EQ(valore("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1001").toInt(), 1);
+    EXPECT_EQ(valore("SELECT Email FROM CorsiSediOccUtil WHERE Componente = 1").toString(), "nuova@esempio.it");
+    EXPECT_EQ(w.txtPostaElettronica->text(), "nuova@esempio.it");
+    EXPECT_FALSE(w.SedeNonModificata());
+
+    esegui("ALTER TABLE CorsiSediOccAltrove RENAME TO CorsiSediOcc");
+    const QString prima = contenuto();
+    w.cmdSalva_Click();   // no box is expected
+    EXPECT_EQ(contenuto(), prima);
+    EXPECT_EQ(w.txtPostaElettronica->text(), "nuova@esempio.it");
+    EXPECT_TRUE(w.SedeNonModificata());
+}
+
+INSTANTIATE_TEST_SUITE_P(Salva, ComponenMostraFallita,
+                         ::testing::Values(CasoMostraFallita{"dopo_il_commit", false},
+                                           CasoMostraFallita{"dopo_un_reinserimento", true}),
+                         CaseName());
+
+// A registry's row of the site is missing (another workstation, or a registry load, took it away):
+// no Retry can bring it back. Catches every Salva, move and exit of that site stopping at a
+// Retry/Cancel box whose Cancel drops the edits, a registry's row put back from the window's
+// values, and the other registry's row of an occasional site left without the change it takes.
+struct CasoAnagrafe {
+    const char* name;
+    bool occasionale;                  // the occasional site 1001 instead of the legal seat
+    bool primaDiAprire;                // missing before the window read the site
+    std::vector<const char*> cancella;
+    enum Comando { Salva, Spostamento, Esci } comando;
+    std::vector<const char*> avviso;   // the lines of the word to the user
+    const char* registro;              // a SELECT of the registry afterwards, and what it gives
+    const char* atteso;
+    const char* sedeDopo;              // the site shown afterwards, "" when the window closed
+};
+void PrintTo(const CasoAnagrafe& c, std::ostream* os) { *os << c.name; }
+
+class ComponenAnagrafeAssente : public ComponenTest, public ::testing::WithParamInterface<CasoAnagrafe> {};
+
+TEST_P(ComponenAnagrafeAssente, TheSiteIsStoredInTheApplicationAloneWithAWord)
+{
+    const CasoAnagrafe& caso = GetParam();
+    QStringList cancella;
+    for (const char* s : caso.cancella)
+        cancella << QString::fromUtf8(s);
+    if (caso.primaDiAprire) {
+        for (const QString& s : cancella)
+            esegui(s);
+    }
+    Componen w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    if (caso.occasionale)
+        w.cmdLast_Click();
+    const int sede = w.lblComponente->text().toInt();
+    if (!caso.primaDiAprire) {
+        ASSERT_TRUE(otherWorkstation(gDatabase, cancella));
+    }
+    w.txtTel->setText(QStringLiteral("0612345"));
+    w.txtRiferimento->setText(QStringLiteral("NERI"));
+    if (caso.comando == CasoAnagrafe::Esci)
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes);
+    boxes->expect(QString::fromUtf8(caso.avviso.front()), Msg::Ok, QStringLiteral("Anagrafica Componenti"),
+                  Msg::Exclamation);
+    switch (caso.comando) {
+    case CasoAnagrafe::Salva:
+        w.cmdSalva_Click();
+        break;
+    case CasoAnagrafe::Spostamento:
+        if (caso.occasionale)
+            w.cmdPrevious_Click();
+        else
+            w.cmdNext_Click();
+        break;
+    case CasoAnagrafe::Esci:
+        w.cmdEsci_Click();
+        break;
+    }
+    ASSERT_FALSE(boxes->shown().isEmpty());
+    for (const char* riga : caso.avviso)
+        EXPECT_TRUE(boxes->shown().last().text.contains(QString::fromUtf8(riga))) << riga;
+    EXPECT_EQ(sedeApp(sede, "Tel, Riferimento"), "Tel=0612345|Riferimento=NERI");
+    EXPECT_EQ(riga(QString::fromUtf8(caso.registro)), QString::fromUtf8(caso.atteso));
+    if (expectOpenWhenShown(chiusa, caso.sedeDopo)) {
+        EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(caso.sedeDopo));
+        EXPECT_TRUE(w.SedeNonModificata());
+        if (caso.comando == CasoAnagrafe::Salva) {
+            EXPECT_EQ(w.txtTel->text(), "0612345");
+        }
+    } else {
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+}
+
+namespace anagrafe {
+
+const char* const kComponente = "Il componente non è presente nell'anagrafe degli operatori: i dati della sede sono "
+                                "stati salvati solo nella domanda.";
+const char* const kSedeOcc = "La sede occasionale non è presente nell'anagrafe degli operatori: telefono e fax sono "
+                             "stati salvati solo nella domanda.";
+const char* const kUtilizzo = "L'utilizzo della sede occasionale da parte dell'operatore non è presente";
+const char* const kCompo = "SELECT COUNT(*) AS n FROM CorsiCompo WHERE Componente = 1";
+const char* const kOcc = "SELECT (SELECT Tel FROM CorsiSediOcc WHERE SedeOcc = 1001) AS Tel, (SELECT Riferimento FROM "
+                         "CorsiSediOccUtil WHERE Componente = 1 AND SedeOcc = 1001) AS Riferimento";
+
+} // namespace anagrafe
+
+INSTANTIATE_TEST_SUITE_P(
+    Righe, ComponenAnagrafeAssente,
+    ::testing::Values(
+        CasoAnagrafe{"componente_salva", false, false, {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+                     CasoAnagrafe::Salva, {anagrafe::kComponente}, anagrafe::kCompo, "n=0", "1"},
+        CasoAnagrafe{"componente_spostamento", false, false, {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+                     CasoAnagrafe::Spostamento, {anagrafe::kComponente}, anagrafe::kCompo, "n=0", "2"},
+        CasoAnagrafe{"componente_esci", false, false, {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+                     CasoAnagrafe::Esci, {anagrafe::kComponente}, anagrafe::kCompo, "n=0", ""},
+        CasoAnagrafe{"sede_occasionale", true, false, {"DELETE FROM CorsiSediOcc WHERE SedeOcc = 1001"},
+                     CasoAnagrafe::Salva, {anagrafe::kSedeOcc}, anagrafe::kOcc, "Tel=<null>|Riferimento=NERI", "1001"},
+        CasoAnagrafe{"utilizzo", true, false, {"DELETE FROM CorsiSediOccUtil WHERE SedeOcc = 1001"},
+                     CasoAnagrafe::Salva, {anagrafe::kUtilizzo}, anagrafe::kOcc, "Tel=0612345|Riferimento=<null>",
+                     "1001"},
+        // No component of the operator used the site when the window read it.
+        CasoAnagrafe{"nessun_utilizzo", true, true, {"DELETE FROM CorsiSediOccUtil WHERE SedeOcc = 1001"},
+                     CasoAnagrafe::Salva, {anagrafe::kUtilizzo}, anagrafe::kOcc, "Tel=0612345|Riferimento=<null>",
+                     "1001"},
+        CasoAnagrafe{"sede_occasionale_e_utilizzo_spostamento", true, false,
+                     {"DELETE FROM CorsiSediOcc WHERE SedeOcc = 1001", "DELETE FROM CorsiSediOccUtil WHERE SedeOcc = 1001"},
+                     CasoAnagrafe::Spostamento, {anagrafe::kSedeOcc, anagrafe::kUtilizzo}, anagrafe::kOcc,
+                     "Tel=<null>|Riferimento=<null>", "3"}),
+    CaseName());
+
+// Another workstation printed the application, and while the user reads the notice a long write
+// takes the file: the window's read of its rows, to show them read-only, fails. Catches the error
+// leaving the Salva (or the move that stored on its way) instead of coming to the window's
+// Retry/Cancel box, a Retry that does not show the rows as stored, and a Cancel that leaves the
+// window open.
+struct CasoStampataAltrove {
+    const char* name;
+    bool spostamento;   // the store of a move instead of the Salva
+    int risposta;       // to the Retry/Cancel box
+};
+void PrintTo(const CasoStampataAltrove& c, std::ostream* os) { *os << c.name; }
+
+class ComponenStampataAltrove : public ComponenTest, public ::testing::WithParamInterface<CasoStampataAltrove> {};
+
+TEST_P(ComponenStampataAltrove, TheReadAfterTheNoticeIsTrapped)
+{
+    const CasoStampataAltrove& caso = GetParam();
+    Componen w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtTel->setText(QStringLiteral("0612345"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
+    const QString prima = contenuto();
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente")).whenShown([&lunga] {
+        lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+    });
+    boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), caso.risposta, QStringLiteral("Accesso concorrente"),
+                  Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    if (caso.spostamento)
+        w.cmdNext_Click();
+    else
+        w.cmdSalva_Click();
+    EXPECT_EQ(contenuto(), prima);
+    if (caso.risposta == Msg::Retry) {
+        EXPECT_EQ(chiusa.count(), 0);
+        EXPECT_EQ(w.lblComponente->text(), "1");
+        EXPECT_EQ(w.txtTel->text(), "0611111");
+        EXPECT_TRUE(w.solaLettura());
+        EXPECT_FALSE(w.txtTel->isEnabled());
+        EXPECT_FALSE(w.cmdSalva->isEnabled());
+        EXPECT_TRUE(w.SedeNonModificata());
+    } else {
+        EXPECT_EQ(chiusa.count(), 1);
+        EXPECT_EQ(w.result(), QDialog::Rejected);
+        EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Comandi, ComponenStampataAltrove,
+                         ::testing::Values(CasoStampataAltrove{"salva_riprova", false, Msg::Retry},
+                                           CasoStampataAltrove{"salva_annulla", false, Msg::Cancel},
+                                           CasoStampataAltrove{"spostamento_riprova", true, Msg::Retry}),
+                         CaseName());
+
+struct CasoLettura {
+    const char* caso;
+    std::function<void()> prima;   // before the window opens
+    // What comes before the read (boxes, the site list); trattieni takes the file there.
+    std::function<void(ScriptedMessages&, ModalScript&, const std::function<void()>& trattieni)> prepara;
+    std::function<void(Componen&)> comando;
+    int risposta;        // to the Retry/Cancel box of the read
+    const char* sede;    // shown afterwards, "" when the window closed
+};
+
+// A long write holds the file when a move or the jump reads the site to show. Catches the error
+// leaving the command, a Retry that does not show the site reached, and a Cancel that leaves the
+// window open over rows it could not read.
+TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
+{
+    const auto sempre = [](ScriptedMessages&, ModalScript&, const std::function<void()>& trattieni) { trattieni(); };
+    const auto solaLettura = [this] {
+        gDomandaStampata = true;
+        boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
+    };
+    const QList<CasoLettura> casi = {
+        {"spostamento in sola lettura", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2"},
+        {"spostamento in sola lettura annullato", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); },
+         Msg::Cancel, ""},
+        // The move stored the site first (without its missing component): the file is taken while
+        // the user reads the word.
+        {"spostamento dopo il salvataggio", [] { esegui("DELETE FROM CorsiCompo WHERE Componente = 1"); },
+         [](ScriptedMessages& b, ModalScript&, const std::function<void()>& trattieni) {
+             b.expect(QStringLiteral("Il componente non è presente"), Msg::Ok).whenShown(trattieni);
+         },
+         [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2"},
+        {"salto", {},
+         [](ScriptedMessages&, ModalScript& m, const std::function<void()>& trattieni) {
+             m.expect("FrmEleSedi", scegli("3", trattieni));
+         },
+         [](Componen& w) { w.cmdVai_Click(); }, Msg::Retry, "3"},
+        {"salto annullato", {},
+         [](ScriptedMessages&, ModalScript& m, const std::function<void()>& trattieni) {
+             m.expect("FrmEleSedi", scegli("3", trattieni));
+         },
+         [](Componen& w) { w.cmdVai_Click(); }, Msg::Cancel, ""},
+    };
+    for (const CasoLettura& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        if (c.prima)
+            c.prima();
+        ModalScript modali;
+        Componen w(nullptr);
+        QSignalSpy chiusa(&w, &QDialog::finished);
+        std::unique_ptr<SecondConnection> lunga;
+        const auto trattieni = [&lunga] {
+            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+        };
+        ShortStoreWait breve(DE().CorsiDB);
+        c.prepara(*boxes, modali, trattieni);
+        boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), c.risposta,
+                      QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation)
+            .whenShown([&lunga] { lunga.reset(); });
+        c.comando(w);
+        EXPECT_EQ(boxes->pending(), 0);
+        if (expectOpenWhenShown(chiusa, c.sede)) {
+            EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(c.sede));
+            EXPECT_TRUE(w.SedeNonModificata());
+        } else {
+            EXPECT_EQ(w.result(), QDialog::Rejected);
+            EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+        }
+    }
+}
+
+// The load could not read the site it was to show (its component's table out of reach then).
+// Catches the first move storing the empty boxes as a row of their own (no application number,
+// site 0) after a false "deleted by another operator" question, and an exit that asks to save
+// what no site showed.
+TEST_F(ComponenTest, ALoadThatShowedNoSiteStoresNothing)
+{
+    esegui("ALTER TABLE CorsiCompo RENAME TO CorsiCompoAltrove");
+    boxes->expect(QStringLiteral("Errore in Componen.Load - "), Msg::Ok);
+    Componen w(nullptr);
+    esegui("ALTER TABLE CorsiCompoAltrove RENAME TO CorsiCompo");
+    const QString prima = contenuto();
+    EXPECT_TRUE(w.SedeNonModificata());
     w.cmdNext_Click();
-    EXPECT_EQ(w.result(), QDialog::Rejected);
-    EXPECT_EQ(sedeApp(1, "Tel, DataAccreditamento"), "Tel=0611111|DataAccreditamento=01/01/2000");
+    EXPECT_EQ(contenuto(), prima);
+    EXPECT_EQ(w.lblComponente->text(), "2");
+    w.cmdEsci_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// Catches a value that the window shows for a Null (an empty box, the municipality's C.A.P. for a
+// site without one, the emptied accreditation of an own site) taken for the user's change: stored
+// over another workstation's value of the column, in the site row or in a registry's copy, or
+// bringing the question. The columns are those of the window's own mapping whose value as shown
+// differs from the Null the row holds.
+TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
+{
+    struct Sede {
+        const char* nome;
+        int codice;
+        std::function<void(Componen&)> apri;   // moves onto the site
+        std::function<void(Componen&)> via;    // moves away from it, storing it without checks
+        QStringList copie;                     // the registry's rows of the site: a WHERE each
+        QStringList tabelleCopie;
+    };
+    const QList<Sede> sedi = {
+        {"propria", 2, [](Componen& w) { w.cmdNext_Click(); }, [](Componen& w) { w.cmdNext_Click(); },
+         {QStringLiteral("GrupOpe = 'A' AND Operatore = 12 AND Componente = 2")}, {QStringLiteral("CorsiCompo")}},
+        {"occasionale", 1001, [](Componen& w) { w.cmdLast_Click(); }, [](Componen& w) { w.cmdPrevious_Click(); },
+         {QStringLiteral("SedeOcc = 1001"), QStringLiteral("GrupOpe = 'A' AND Operatore = 12 AND Componente = 1 AND SedeOcc = 1001")},
+         {QStringLiteral("CorsiSediOcc"), QStringLiteral("CorsiSediOccUtil")}},
+    };
+    const QStringList chiavi = {QStringLiteral("grupope"), QStringLiteral("operatore"), QStringLiteral("sedeinteressata"),
+                                QStringLiteral("tipocompo")};
+    // The contacts are what a registry's row takes from the site; the rest of an own site's row
+    // there (its accreditation) is emptied at every store.
+    const QStringList contatti = {QStringLiteral("cap"), QStringLiteral("tel"), QStringLiteral("fax"),
+                                  QStringLiteral("email"), QStringLiteral("riferimento")};
+    for (const Sede& s : sedi) {
+        SCOPED_TRACE(s.nome);
+        const QString dove = QStringLiteral(" WHERE NumDoma = 5 AND SedeInteressata = %1").arg(s.codice);
+        // Every column the window stores, but the keys and the type, holds Null in the site row.
+        const auto azzera = [&] {
+            Componen w(nullptr);
+            s.apri(w);
+            QStringList colonne;
+            for (const auto& [colonna, valore] : w.valori()) {
+                if (!chiavi.contains(colonna.toLower()))
+                    colonne << colonna;
+            }
+            w.cmdEsci_Click();
+            for (const QString& c : colonne)
+                esegui(QStringLiteral("UPDATE CorsiSediInteressate SET \"%1\" = NULL").arg(c) + dove);
+        };
+        TearDown();
+        SetUp();
+        azzera();
+        QStringList casi;
+        {
+            Componen w(nullptr);
+            s.apri(w);
+            for (const auto& [colonna, mostrato] : w.valori()) {
+                const QVariant nellaRiga = valore(QStringLiteral("SELECT \"%1\" FROM CorsiSediInteressate").arg(colonna) + dove);
+                if (!platform::sameStoredValue(QString(), nellaRiga, mostrato))
+                    casi << colonna;
+            }
+            w.cmdEsci_Click();
+        }
+        ASSERT_TRUE(casi.contains(QStringLiteral("Cap"))) << qPrintable(casi.join(QLatin1Char(',')));
+        for (const QString& colonna : casi) {
+            SCOPED_TRACE(colonna.toStdString());
+            TearDown();
+            SetUp();
+            azzera();
+            Componen w(nullptr);
+            s.apri(w);
+            ASSERT_EQ(w.lblComponente->text().toInt(), s.codice);
+            // The user changes another box.
+            QLineEdit* digitata = colonna.compare(QLatin1String("Fax"), Qt::CaseInsensitive) == 0 ? w.txtTel : w.txtFax;
+            const QString colonnaDigitata = digitata == w.txtTel ? QStringLiteral("Tel") : QStringLiteral("Fax");
+            digitata->setText(QStringLiteral("0698765"));
+            const QString altro = QStringLiteral("09876");
+            {
+                platform::Database altra;
+                altra.open(gDatabase, platform::Database::Mode::Shared);
+                altra.exec(QStringLiteral("UPDATE CorsiSediInteressate SET \"%1\" = ?").arg(colonna) + dove, {altro});
+                for (qsizetype i = 0; i < s.copie.size(); ++i) {
+                    if (altra.columns(s.tabelleCopie[i]).contains(colonna, Qt::CaseInsensitive))
+                        altra.exec(QStringLiteral("UPDATE %1 SET \"%2\" = ? WHERE %3").arg(s.tabelleCopie[i], colonna, s.copie[i]),
+                                   {altro});
+                }
+            }
+            s.via(w);   // no box is expected
+            EXPECT_NE(w.lblComponente->text().toInt(), s.codice);
+            EXPECT_EQ(valore(QStringLiteral("SELECT \"%1\" FROM CorsiSediInteressate").arg(colonna) + dove).toString(), altro);
+            EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM CorsiSediInteressate").arg(colonnaDigitata) + dove).toString(),
+                      "0698765");
+            for (qsizetype i = 0; i < s.copie.size(); ++i) {
+                const QString tabella = s.tabelleCopie[i];
+                const QStringList colonneCopia = DE().CorsiDB.columns(tabella);
+                const auto nellaCopia = [&](const QString& c) {
+                    return valore(QStringLiteral("SELECT \"%1\" FROM %2 WHERE %3").arg(c, tabella, s.copie[i])).toString();
+                };
+                if (colonneCopia.contains(colonna, Qt::CaseInsensitive)) {
+                    const bool svuotata = s.codice < 1000 && !contatti.contains(colonna.toLower());
+                    EXPECT_EQ(nellaCopia(colonna), svuotata ? QString() : altro) << qPrintable(tabella);
+                }
+                // The copy takes the user's change.
+                if (colonneCopia.contains(colonnaDigitata, Qt::CaseInsensitive)) {
+                    EXPECT_EQ(nellaCopia(colonnaDigitata), "0698765") << qPrintable(tabella);
+                }
+            }
+        }
+    }
 }
 
 // Catches a printed application that can still be changed: the contacts, the C.A.P. and the save

@@ -164,7 +164,8 @@ TEST_P(SalvataggioFinestra, RetryAfterYesKeepsTheOtherWorkstationsData)
 }
 
 // The user takes the other workstation's values, and the window cannot read them: catches a
-// window then counted as unchanged over its boxes, which no row holds.
+// window then counted as unchanged over its boxes, which no row holds, and a failed read put to
+// the user as a failed store.
 TEST_P(SalvataggioFinestra, FailedRereadLeavesTheWindowChanged)
 {
     Finestra f = apri();
@@ -172,7 +173,8 @@ TEST_P(SalvataggioFinestra, FailedRereadLeavesTheWindowChanged)
     const QStringList loro = colonne(&Riga::digitata);
     ShortStoreWait breve(DE().CorsiDB);
     domandaMentreAltriScrivono(Msg::No);
-    boxes->expect(kRiprova, Msg::Cancel, kAccesso);
+    boxes->expect(QStringLiteral("Non è stato possibile leggere i dati salvati dall'altra postazione"), Msg::Ok,
+                  QStringLiteral("Lettura dei dati"));
     f.salva();
     lunga.reset();
     EXPECT_EQ(colonne(&Riga::digitata), loro);
@@ -233,9 +235,12 @@ TEST_P(Reinserimento, APutBackHoldsEveryColumnAndTheCopyOnlyTheChange)
     esegui("UPDATE CorsiSediInteressate SET CodBacino = 7, Pref = '06', PrefFax = '07' WHERE NumDoma = 5 AND "
            "SedeInteressata = 1");
     // The rows as they are, with what the Salva changes: the telephone, and the accreditation that
-    // storing an own site empties (in the registry whatever it held).
+    // storing an own site empties (in the registry whatever it held); the site row takes what the
+    // window stores for the boxes it showed empty, the empty text.
     esegui("CREATE TEMP TABLE SedeAttesa AS SELECT * FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1");
-    esegui("UPDATE SedeAttesa SET Tel = '0612345', DataAccreditamento = '', MA_nCert = '', MFO_Data = ''");
+    esegui("UPDATE SedeAttesa SET Tel = '0612345', Email = '', DataAccreditamento = '', MA_nCert = '', MA_Data = '', "
+           "MB_nCert = '', MB_Data = '', MC_nCert = '', MC_Data = '', TH_nCert = '', TH_Data = '', SM_nCert = '', "
+           "SM_Data = '', LE_nCert = '', LE_Data = '', SU_nCert = '', SU_Data = '', MFO_nCert = '', MFO_Data = ''");
     esegui("CREATE TEMP TABLE CompoAtteso AS SELECT * FROM CorsiCompo WHERE Componente = 1");
     esegui("UPDATE CompoAtteso SET Tel = '0612345', DataAccreditamento = '', MA_nCert = '', MA_Data = '', "
            "MB_nCert = '', MB_Data = '', MC_nCert = '', MC_Data = '', TH_nCert = '', TH_Data = '', SM_nCert = '', "
