@@ -168,6 +168,8 @@ const Finestra finestre[] = {
     // A row that the granted number cannot be stored in is told as the server's failure to give
     // one: the window closes without a number.
     {"FrmnReg", propria<FrmnReg>, {{"pulsante CmdnReg", "Numero registrazione Nuova Proposta non valido"}}},
+    {"Operator", propria<Operator>},
+    {"OperatorModificata", modificata<Operator>([](Operator& w) { w.txtLegNome->setText(QStringLiteral("VERDI LUCA")); })},
     {"FrmSedeLeg", propria<FrmSedeLeg>},
     {"FrmSedeLegModificata", modificata<FrmSedeLeg>([](FrmSedeLeg& w) { w.txtTel->setText(QStringLiteral("0633333")); })},
     // A member that cannot be removed is said so, as one that cannot be added.
@@ -260,18 +262,10 @@ bool finestraDellaPiattaforma(const QString& nome)
     return nomi.contains(nome);
 }
 
-// Windows whose commands still let the held file's error out: their rows join finestre[] with the
-// change that traps it.
-const char* const righeSospese[] = {"Operator"};
-
 bool haRiga(const QString& nome)
 {
     for (const Finestra& f : finestre) {
         if (nome == QLatin1String(f.nome))
-            return true;
-    }
-    for (const char* sospesa : righeSospese) {
-        if (nome == QLatin1String(sospesa))
             return true;
     }
     return finestraDellaPiattaforma(nome);
