@@ -229,9 +229,13 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
         transazione.commit();
         rs.requery();
     } catch (const Errore& e) {
+        // The grid keeps what it showed; a member that could not be removed is said so, in the
+        // box that an addition that fails shows.
         if (e.numero() == ErroreDomandaStampata) {
             AvvisaDomandaStampata();
             mostraSolaLettura();
+        } else {
+            ErroreProcedura(QStringLiteral("frmComposizioneATS"), QStringLiteral("cmdCancellaEnte_Click"), e);
         }
         return;
     }

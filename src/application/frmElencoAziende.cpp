@@ -181,35 +181,48 @@ frmElencoAziende::~frmElencoAziende()
     chiudi();
 }
 
+// The registry is read again under the new filter: a read that fails is under the window's
+// error box, as its load is.
 void frmElencoAziende::FiltraGruppo(const QString& gruppo)
 {
-    Recordset& rs = rsOperatori();
-    rs.setFilter(gruppo.isEmpty() ? gruppiElencati() : Filter::eq(QStringLiteral("GrupOpe"), gruppo));
-    RiempiGriglia(grdOper, rs, kColonne);
+    conTrappola([&] {
+        Recordset& rs = rsOperatori();
+        rs.setFilter(gruppo.isEmpty() ? gruppiElencati() : Filter::eq(QStringLiteral("GrupOpe"), gruppo));
+        RiempiGriglia(grdOper, rs, kColonne);
+    });
 }
 
 void frmElencoAziende::CercaOperatore(const Filter& criterio)
 {
     platform::Busy::set();
-    Recordset& rs = rsOperatori();
-    if (rs.recordCount() == 0) {
+    // The recordset reads its rows as they are reached: the search is a read of the registry,
+    // under the window's error box.
+    bool vuota = false;
+    conTrappola([&] { vuota = rsOperatori().recordCount() == 0; });
+    if (vuota) {
         MsgBox(kNessunaAzienda, Msg::Exclamation, QStringLiteral("Elenco Aziende"));
         platform::Busy::clear();
         return;
     }
-    VaiARigaGriglia(grdOper, rs);
     const int rigaRicordata = grdOper->currentRow();
     bool trovato = false;
-    if (!rs.eof()) {
-        rs.moveNext();
-        trovato = !rs.eof() && rs.find(criterio, false);
-    }
-    if (trovato) {
-        AllineaGriglia(grdOper, rs);
-    } else {
-        MsgBox(QStringLiteral("Nessun Operatore trovato."), Msg::Exclamation, QStringLiteral("Ricerca Operatore"));
-        grdOper->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
+    conTrappola([&] {
+        Recordset& rs = rsOperatori();
         VaiARigaGriglia(grdOper, rs);
+        trovato = false;
+        if (!rs.eof()) {
+            rs.moveNext();
+            trovato = !rs.eof() && rs.find(criterio, false);
+        }
+        if (trovato)
+            AllineaGriglia(grdOper, rs);
+    });
+    if (!trovato) {
+        MsgBox(QStringLiteral("Nessun Operatore trovato."), Msg::Exclamation, QStringLiteral("Ricerca Operatore"));
+        conTrappola([&] {
+            grdOper->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
+            VaiARigaGriglia(grdOper, rsOperatori());
+        });
     }
     platform::Busy::clear();
 }
@@ -236,7 +249,9 @@ void frmElencoAziende::cmdCercaPartitaIVA_Click()
 
 void frmElencoAziende::cmdConferma_Click()
 {
-    if (rsOperatori().recordCount() == 0) {
+    bool vuota = false;
+    conTrappola([&] { vuota = rsOperatori().recordCount() == 0; });
+    if (vuota) {
         MsgBox(kNessunaAzienda, Msg::Exclamation, QStringLiteral("Elenco Aziende"));
         return;
     }

@@ -7,11 +7,13 @@
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
+#include "core/Passi.h"
 #include "maintenance/ArchivioBaseDati.h"
 #include "platform/Background.h"
 #include "platform/Busy.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
+#include "platform/EndProgram.h"
 #include "platform/FileDialog.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -185,7 +187,12 @@ frmBackup::frmBackup(QWidget* parent) : QDialog(parent), m_main(parent ? parent-
 
 frmBackup::~frmBackup()
 {
-    chiusura();
+    // Closed without its steps (its owner went first): the connection comes back all the same. An
+    // end of the program asked on the way has already stopped everything.
+    try {
+        chiusura();
+    } catch (const platform::ProgramEnded&) {
+    }
 }
 
 QString frmBackup::CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime& quando)
@@ -492,16 +499,18 @@ void frmBackup::chiusura()
         return;
     m_chiusa = true;
     if (!m_percorsoConnessione.isEmpty() && !DE().CorsiDB.isOpen()) {
-        try {
-            DE().CorsiDB.open(m_percorsoConnessione, m_modoConnessione, m_driverConnessione);
+        // Without its connection the program could do nothing more: an open that fails (another
+        // workstation in a long write) is tried again on Riprova, and Annulla ends the program.
+        conTrappola([this] {
+            platform::Database& db = DE().CorsiDB;
+            if (!db.isOpen())
+                db.open(m_percorsoConnessione, m_modoConnessione, m_driverConnessione);
             ReimpostaConnessioneComandi();
             // The current application may not be in the restored database, or be another there:
             // it is chosen again as at start-up, and the main window shows it when enabled again.
             if (m_ripristinata)
                 CaricaDomandaCorrente();
-        } catch (const Errore& e) {
-            MsgBox(testoErrore(e), Msg::Critical, QStringLiteral("Errore"));
-        }
+        });
     }
     if (m_main)
         m_main->setEnabled(true);

@@ -9,6 +9,10 @@ namespace platform {
 // Qt's own frames (which do not carry exceptions). endProgram has already asked every event loop
 // to stop, and the waits of the platform layer throw again as their loops return, so the end
 // unwinds the program's frames one event loop at a time down to main().
+//
+// Any other exception that reaches notify is an error that no command trapped. It is told in a
+// box (an Errore by its number and description) and the program ends as endProgram ends it, with
+// status 1: going on after a command stopped half-way could show or store what is not so.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

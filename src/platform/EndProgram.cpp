@@ -29,7 +29,11 @@ std::optional<int>& endingCode()
 }
 } // namespace
 
-void endProgram(int code)
+namespace {
+
+// Runs the clean-ups and, outside test mode, records the end and stops every event loop. Returns
+// the code that the end carries.
+int finish(int code)
 {
     // Taken out of the list before they run: a clean-up that itself ends the program, or a second
     // call after a test caught ProgramEnded, never runs one twice.
@@ -43,17 +47,28 @@ void endProgram(int code)
     }
     UserSettings::sync();
 
-    if (!testModeFlag()) {
-        // The first end decides the exit code: a clean-up or an unwinding frame that ends again
-        // does not change it.
-        if (!endingCode())
-            endingCode() = code;
-        if (QCoreApplication::instance())
-            QCoreApplication::exit(*endingCode());
-        std::fflush(nullptr);
-        throw ProgramEnded{*endingCode()};
-    }
-    throw ProgramEnded{code};
+    if (testModeFlag())
+        return code;
+    // The first end decides the exit code: a clean-up or an unwinding frame that ends again does
+    // not change it.
+    if (!endingCode())
+        endingCode() = code;
+    if (QCoreApplication::instance())
+        QCoreApplication::exit(*endingCode());
+    std::fflush(nullptr);
+    return *endingCode();
+}
+
+} // namespace
+
+void endProgram(int code)
+{
+    throw ProgramEnded{finish(code)};
+}
+
+void EndProgram::request(int code)
+{
+    finish(code);
 }
 
 void EndProgram::addCleanup(std::function<void()> cleanup)

@@ -36,6 +36,11 @@ public:
     // Throws ProgramEnded when the program is ending: for code that has just come back from an
     // event loop that the end stopped.
     static void throwIfEnding();
+    // The end that endProgram starts, without the throw: for the one place that may not throw,
+    // where the event loop delivers an event (Application::notify). The program's frames unwind
+    // as the stopped loops return into the waits, which throw there. In test mode only the
+    // clean-ups run.
+    static void request(int code);
 };
 
 } // namespace platform

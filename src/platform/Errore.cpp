@@ -21,6 +21,7 @@ QString Errore::testoStandard(qint64 numero)
     case 7: return QStringLiteral("Memoria esaurita");
     case 9: return QStringLiteral("Indice non incluso nell'intervallo");
     case 13: return QStringLiteral("Tipo non corrispondente");
+    case 51: return QStringLiteral("Errore interno");
     case 53: return QStringLiteral("Impossibile trovare il file");
     case 55: return QStringLiteral("File già aperto");
     case 57: return QStringLiteral("Errore di I/O sul dispositivo");

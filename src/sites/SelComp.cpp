@@ -151,11 +151,15 @@ void SelComp::cmdConfer_Click()
 
 bool SelComp::ControllaAziendaATS()
 {
-    const int presenti = DE().CorsiDB
-                             .scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma = ? AND GrupOpe = ? "
-                                                    "COLLATE NOCASE AND Operatore = ? AND Componente = ?"),
-                                     {gNumDoma, gGrupOpeCompo, gOperatoreCompo.toLongLong(), gCompoScelto.toLongLong()})
-                             .toInt();
+    // Under the program's error box, as the window's load.
+    int presenti = 0;
+    conTrappola([&] {
+        presenti = DE().CorsiDB
+                       .scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt WHERE NumDoma = ? AND GrupOpe = ? "
+                                              "COLLATE NOCASE AND Operatore = ? AND Componente = ?"),
+                               {gNumDoma, gGrupOpeCompo, gOperatoreCompo.toLongLong(), gCompoScelto.toLongLong()})
+                       .toInt();
+    });
     if (presenti == 0)
         return true;
     MsgBox(QStringLiteral("L'azienda è già stata selezionata per la domanda in compilazione."), Msg::Critical,

@@ -6,6 +6,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,22 @@ std::shared_ptr<void> conDomanda(TempProgramFolder& f)
     writeSampleRegistry(f.databasePath(), {10});
     return nullptr;
 }
+
+// After an end that an error forced: no program holds the folder (scripts/check-folder finds it
+// free) and the database opens exclusively (no connection of the program left on it).
+void finitoPulito(TempProgramFolder& f)
+{
+    QProcess check;
+    check.setStandardInputFile(QProcess::nullDevice());
+    check.start(QStringLiteral("bash"), {QStringLiteral(QUORVA_SOURCE_DIR "/scripts/check-folder"), f.path()});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    platform::Database db;
+    EXPECT_NO_THROW(db.open(f.databasePath(), platform::Database::Mode::Exclusive));
+}
+
+// The error that a command let out, as the database reports a file that another workstation holds.
+#define ERRORE_IN_USO "-2147467259|Il database è in uso da un'altra postazione: riprovare tra qualche istante."
 
 const Strada strade[] = {
     {"NoConfigurationFile",
@@ -199,6 +216,45 @@ const Strada strade[] = {
      0, nullptr},
 };
 
+// Errors that no command trapped, thrown from an event that a window's loop delivers (the main
+// window's, a modal window's above it), with a description that a server or the engine may make
+// long, and an exception of another kind.
+const Strada erroriNonIntrappolati[] = {
+    {"ErrorInTheMainWindow", conDomanda,
+     "#Main|text|Dom.\n"
+     "#Main|throw|" ERRORE_IN_USO "\n"
+     "Velmora|text|Errore -2147467259\n"
+     "Velmora|text|Il database è in uso da un'altra postazione: riprovare tra qualche istante.\n"
+     "Velmora|text|Si è verificato un errore imprevisto: il programma viene chiuso.\n"
+     "Velmora|click|Ok\n",
+     1, finitoPulito},
+    {"ErrorInAModalWindow", conDomanda,
+     "#Main|text|Dom.\n"
+     "#Main|click|cmdSelDoma\n"
+     "#Seldoma|throw|" ERRORE_IN_USO "\n"
+     "Velmora|text|Errore -2147467259\n"
+     "Velmora|click|Ok\n",
+     1, finitoPulito},
+    {"LongDescriptionCutToItsHead", conDomanda,
+     "#Main|text|Dom.\n"
+     "#Main|throw|3709|<html><head><title>x</title></head><body><h1>Servizio non disponibile</h1>"
+     "<p>" "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+     "CODA</p></body></html>\n"
+     "Velmora|text|Errore 3709 Servizio non disponibile\n"
+     "Velmora|text|[...]\n"
+     "Velmora|click|Ok\n",
+     1, finitoPulito},
+    {"ExceptionOfAnotherKind", conDomanda,
+     "#Main|text|Dom.\n"
+     "#Main|throw||vector::_M_range_check\n"
+     "Velmora|text|Errore 51 Errore interno\n"
+     "Velmora|click|Ok\n",
+     1, finitoPulito},
+};
+
 class EndingTest : public ::testing::TestWithParam<Strada> {};
 
 // Catches an ending road on which the real program crashes (a window destroyed after Qt has begun
@@ -223,6 +279,11 @@ TEST_P(EndingTest, EndsWithItsStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strade, EndingTest, ::testing::ValuesIn(strade),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches an error that leaves a command and aborts the program (std::terminate: status 134, no
+// box, the database left open), and a box that shows a library's English text or a whole page.
+INSTANTIATE_TEST_SUITE_P(ErroriNonIntrappolati, EndingTest, ::testing::ValuesIn(erroriNonIntrappolati),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

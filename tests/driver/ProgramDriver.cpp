@@ -16,9 +16,13 @@
 //     wait             only waits for the window
 //     mapped|<name>    a library whose file name contains <name> is mapped into the process (a check)
 //     unmapped|<name>  none is
+//     throw|<number>|<description>   an Errore that no command traps, thrown from an event that the
+//                      window's event loop delivers (an empty number: an exception of another kind)
 // Each step waits at most QUORVA_DRIVER_TIMEOUT seconds (default 20). As the last step starts it
 // writes "driver: done" on standard error; a step that times out writes what was on screen and
 // ends the process with status 97, so that a test never hangs on a window it did not expect.
+
+#include "platform/Errore.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -38,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -202,6 +207,14 @@ private:
                 QWidget* target = window->focusWidget() ? window->focusWidget() : window.data();
                 for (int i = 0; i < keys.count(); ++i)
                     QTest::keyClick(target, keys[i].key(), keys[i].keyboardModifiers());
+            });
+        } else if (step.action == QLatin1String("throw")) {
+            const QString number = step.argument.section(QLatin1Char('|'), 0, 0);
+            const QString description = step.argument.section(QLatin1Char('|'), 1);
+            act([number, description] {
+                if (number.isEmpty())
+                    throw std::runtime_error(description.toStdString());
+                throw Errore(number.toLongLong(), description);
             });
         } else {
             fail(index, step, QStringLiteral("unknown action"));

@@ -9,9 +9,11 @@
 #include "platform/Zip.h"
 #include "core/SchemaBaseDati.h"
 #include "platform/DatabaseFile.h"
+#include "platform/EndProgram.h"
 #include "support/FileBytes.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
+#include "support/SecondConnection.h"
 #include "support/ZipFixtures.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,33 @@ TEST_F(FrmBackupTest, HoldsMainWindowAndConnectionWhileOpen)
     }
     // The commands work on the reopened connection.
     EXPECT_EQ(AmbienteCaricamento::conta("Asse"), 0);
+}
+
+// Catches a window that closes over a connection it could not open again (another workstation in a
+// long write holds the file): the program went on without its database, every later command
+// failing. Riprova once the file is free opens it; Annulla ends the program.
+TEST_F(FrmBackupTest, ReopensTheConnectionOnceTheFileIsFree)
+{
+    for (const int risposta : {Msg::Retry, Msg::Cancel}) {
+        SCOPED_TRACE(risposta == Msg::Retry ? "Riprova" : "Annulla");
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+        ScriptedMessages boxes;
+        boxes.expect("Il database è in uso da un'altra postazione", risposta, platform::MessageBox::programTitle(),
+                     Msg::RetryCancel + Msg::Exclamation)
+            .whenShown([&lunga] { lunga.release(); });
+        if (risposta == Msg::Retry) {
+            f.cmdEsci_Click();
+            ASSERT_TRUE(DE().CorsiDB.isOpen());
+            EXPECT_EQ(AmbienteCaricamento::conta("Asse"), 0);
+            EXPECT_TRUE(main.isEnabled());
+        } else {
+            EXPECT_THROW(f.cmdEsci_Click(), platform::ProgramEnded);
+            EXPECT_FALSE(DE().CorsiDB.isOpen());
+        }
+    }
 }
 
 // Catches a save that deletes or misnames files: the archive gets the ".zip" name, holds the

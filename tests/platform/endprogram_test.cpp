@@ -54,3 +54,17 @@ TEST(EndProgramTest, SettingsAreOnDiskAtEnd)
     QSettings onDisk(UserSettings::storeFile(), QSettings::IniFormat);
     EXPECT_EQ(onDisk.value(QStringLiteral("KR/QUORVA/E-Mail")).toString(), QStringLiteral("a@b.it"));
 }
+
+// Catches the end that the application object requests where it may not throw (an error no
+// command trapped): a request that throws through Qt's frames, or that skips the clean-ups
+// (the database left open) or runs them again at the end that follows.
+TEST(EndProgramTest, RequestRunsTheCleanupsWithoutThrowing)
+{
+    TempProgramFolder folder;
+    int closed = 0;
+    EndProgram::addCleanup([&] { ++closed; });
+    EXPECT_NO_THROW(EndProgram::request(1));
+    EXPECT_EQ(closed, 1);
+    EXPECT_THROW(endProgram(0), ProgramEnded);
+    EXPECT_EQ(closed, 1);
+}
