@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <algorithm>
-
 namespace ArchivioSedeLegale {
 
 namespace {
@@ -55,32 +53,32 @@ Lettura Leggi(platform::Database& db, const Sede& sede)
     return letta;
 }
 
-Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const Valori& valori)
+Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const ValoriMostrati& mostrati, const Valori& valori)
 {
     const ColonneLegate& legate = RegoleSedeLegale::Gruppi();
-    // The site row holds the operator too; in the component those columns are the key.
-    Valori conOperatore{{QStringLiteral("GrupOpe"), sede.grupOpe}, {QStringLiteral("Operatore"), sede.operatore}};
-    conOperatore += valori;
-    RigaDaAggiornare sito = RigaDallaCopia(kSito, chiaviSito(), valoriSito(sede), letta.sito, {}, conOperatore, legate);
+    RigaDaAggiornare sito = RigaDallaCopia(kSito, chiaviSito(), valoriSito(sede), letta.sito, mostrati, valori, legate);
 
-    QList<platform::ColumnEdit> modifiche;
+    // The operator's group and number are the component's key, not columns it takes.
+    const auto chiaveComponente = [](const QString& colonna) {
+        return chiaviComponente().contains(colonna, Qt::CaseInsensitive);
+    };
+    QList<platform::ColumnEdit> colonneSede;
     for (const platform::ColumnEdit& c : sito.colonne) {
-        if (std::any_of(valori.cbegin(), valori.cend(),
-                        [&c](const auto& v) { return v.first.compare(c.column, Qt::CaseInsensitive) == 0; }))
-            modifiche << c;
+        if (!chiaveComponente(c.column))
+            colonneSede << c;
     }
     RigaDaAggiornare componente;
     componente.tabella = kComponente;
     componente.chiavi = chiaviComponente();
     componente.valoriChiave = valoriComponente(sede);
-    componente.colonne = ModificheCopia(modifiche, letta.componente, legate);
+    componente.colonne = ModificheCopia(colonneSede, letta.componente, legate);
     componente.legate = legate;
     componente.intera = letta.componente;
     // Not in the registry when the window read the seat: put back, it holds the seat as the
-    // window read it in the site row, with the changes.
+    // window read it in the site row, with the user's changes.
     if (componente.intera.isEmpty()) {
-        for (const auto& v : valori)
-            componente.intera.insert(v.first.toLower(), letta.sito.value(v.first.toLower()));
+        for (const platform::ColumnEdit& c : colonneSede)
+            componente.intera.insert(c.column.toLower(), letta.sito.value(c.column.toLower()));
     }
 
     Salvataggio salvataggio;

@@ -3,8 +3,9 @@
 // The rows of an application's legal seat (FrmSedeLeg): the application's site row
 // (CorsiSediInteressate) and the registry's component of the operator (CorsiCompo), from which
 // later applications copy their sites. The window reads them together (its snapshot) and one
-// Salva stores the seat's columns into both, each row against what the window read of it. Every
-// value is bound; errors of the database are thrown as Errore.
+// Salva stores its values into the site row and the user's changes into the component, each row
+// against what the window read of it. Every value is bound; errors of the database are thrown as
+// Errore.
 
 #include "core/SalvaRighe.h"
 #include "core/SedeDomanda.h"
@@ -33,18 +34,24 @@ struct Lettura {
 };
 Lettura Leggi(platform::Database& db, const Sede& sede);
 
-// The seat's own columns, with the values the window stores now; both rows take them.
-using Valori = QList<std::pair<QString, QVariant>>;
+// The values a Salva writes into the site row, column by column (the window's mapping of its
+// boxes: the operator's group and number, then the seat's own columns); the component takes the
+// seat's own columns, its key being the operator's and the seat's number.
+using Valori = ValoriFinestra;
 
 // The rows of a Salva, in the order of Salvataggio::righe.
 enum Riga : qsizetype { Sito, Componente };
 
-// One Salva of the seat: the site row (with the operator's group and number), then the
-// component, which takes the columns the window changed in the site row, matched on what the
-// window read of the component; the groups of the rules (RegoleSedeLegale) in both; the question
-// names both rows. A row put back is the row as read with the window's changes, every column; a
-// component that the window did not find in the registry is put back as the seat it showed.
-Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const Valori& valori);
+// One Salva of the seat: the site row, every column of the window's mapping, each marked as the
+// user's change or not against what the window showed (mostrati); then the component, which
+// takes only the user's changes (and the others of their groups), matched on what the window read
+// of the component. A value the user did not change (the operator's name shown in the read-only
+// name box, an empty text over a Null) goes into the site row where it still holds what was
+// read, never into the component. The groups of the rules (RegoleSedeLegale) in both; the
+// question names both rows. A row put back is the row as read with the window's values, every
+// column; a component that the window did not find in the registry is put back as the seat's site
+// row read, with the user's changes.
+Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const ValoriMostrati& mostrati, const Valori& valori);
 
 // Whether the site row, respectively the component, is stored.
 bool SitoPresente(platform::Database& db, const Sede& sede);

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using platform::Filter;
 using platform::MsgBox;
 using platform::Recordset;
@@ -179,8 +181,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
     rs.clearFilter();
     rs.setSort({});
     // The window shows the seat, and stores against it, from its rows as read together.
-    conTrappola([this] { leggi(); });
-    MostraSedeLegale();
+    conTrappola([this] { leggiEMostra(); });
     PulsantiModifica();
     platform::Busy::clear();
     if (gDomandaStampata) {
@@ -243,23 +244,19 @@ bool FrmSedeLeg::VerificaSedeLegale()
 
 bool FrmSedeLeg::SedeLegaleNonModificata() const
 {
-    auto v = [this](const char* c) { return TestoCampo(mLetta.mostrata.value(QString::fromLatin1(c).toLower())); };
-    return txtDenominazione->toPlainText() == v("CorsiOper.Denominazione") && lblCodComune->text() == v("CodComune")
-           && TestoCampo(txtCap) == v("Cap") && TestoCampo(txtIndirizzo) == v("Indirizzo") && TestoCampo(txtTel) == v("Tel")
-           && TestoCampo(txtFax) == v("Fax") && TestoCampo(txtStatoEstero) == v("StatoEstero")
-           && TestoCampo(txtCittaEstero) == v("CittaEstero") && TestoCampo(txtRiferimento) == v("Riferimento")
-           && TestoCampo(txtPostaElettronica) == v("Email");
+    return !FinestraModificata(mMostrati, valori());
 }
 
 // One Salva writes the application's site row and the registry's component row together, in one
-// transaction: only the columns that differ from the seat as the window read it, where each row
-// still holds what the window read of it, so that a change made to the component through another
-// application of the operator is put to the user, not overwritten; one question for both, whose
-// answer holds for both. The window then shows the seat as stored.
+// transaction, where each row still holds what the window read of it: the user's changes into
+// both, so that a change made to the component through another application of the operator is put
+// to the user, not overwritten; what the user did not change (the name shown, an empty box over a
+// Null) into the site row alone, silently, where it still holds what was read. One question for
+// both rows, whose answer holds for both. The window then shows the seat as stored.
 bool FrmSedeLeg::SalvaSedeLegale()
 {
     platform::Database& db = DE().CorsiDB;
-    Salvataggio salvataggio = ArchivioSedeLegale::DaSalvare(mSede, mLetta, valoriSede());
+    Salvataggio salvataggio = ArchivioSedeLegale::DaSalvare(mSede, mLetta, mMostrati, valori());
     // A row deleted at another workstation, or both: one question for the Salva, unless the
     // application itself was deleted. Put back, each row is whole, as the window read it.
     bool reinserire = false;
@@ -286,10 +283,15 @@ bool FrmSedeLeg::SalvaSedeLegale()
                    Msg::Critical, QStringLiteral("Nessun Componente!"));
             platform::endProgram();
         }
-        mostraSalvato();
+        // The window shows the seat as stored again; a read that fails leaves the boxes as typed.
+        try {
+            leggiEMostra();
+        } catch (const Errore& e) {
+            AvvisaLetturaFallita(e, false);
+        }
         return RigaAssente::Fine;
     };
-    switch (SalvaRighe(db, salvataggio, [this] { mostraSalvato(); })) {
+    switch (SalvaRighe(db, salvataggio, [this] { leggiEMostra(); })) {
     case EsitoAggiornamento::Salvato:
         if (reinserire)
             MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
@@ -315,38 +317,39 @@ bool FrmSedeLeg::SalvaSedeLegale()
 // seat as stored, read-only; a seat deleted elsewhere and not put back has nothing left to show.
 void FrmSedeLeg::mostraStampata()
 {
-    conTrappola([this] { leggi(); });
-    if (mLetta.mostrata.isEmpty()) {
+    bool mostrata = false;
+    conTrappola([this, &mostrata] { mostrata = leggiEMostra(); });
+    if (!mostrata) {
         chiudi();
         return;
     }
-    MostraSedeLegale();
     PulsantiDomandaStampata();
     AbilitaControlli(false);
 }
 
-void FrmSedeLeg::leggi()
+// Reads the seat whole and shows it: the snapshot and what the window showed move together. A read
+// that fails throws and leaves the window as it was; a seat deleted elsewhere leaves it as it was
+// too (false), its boxes counted as changed, so that its store puts the seat back as read.
+bool FrmSedeLeg::leggiEMostra()
 {
-    mLetta = ArchivioSedeLegale::Leggi(DE().CorsiDB, mSede);
+    ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, mSede);
+    if (letta.mostrata.isEmpty())
+        return false;
+    mLetta = std::move(letta);
+    MostraSedeLegale();
+    mMostrati = Mostrati(valori());
+    return true;
 }
 
-// The window shows the seat as stored now, another workstation's changes to the other data
-// included, so that they are not taken for the user's at the next save. A seat deleted elsewhere
-// leaves the boxes as they are, counted as changed.
-void FrmSedeLeg::mostraSalvato()
+ArchivioSedeLegale::Valori FrmSedeLeg::valori() const
 {
-    conTrappola([this] { leggi(); });
-    if (!mLetta.mostrata.isEmpty())
-        MostraSedeLegale();
-}
-
-// The seat's own columns, written alike into the application's site row and the registry's
-// component.
-ArchivioSedeLegale::Valori FrmSedeLeg::valoriSede() const
-{
-    return {{QStringLiteral("Denominazione"), TestoCasella(txtDenominazione)},
+    // A label's empty caption may be a null text, which would be bound as a Null.
+    const QString codComune = lblCodComune->text();
+    return {{QStringLiteral("GrupOpe"), mSede.grupOpe},
+            {QStringLiteral("Operatore"), mSede.operatore},
+            {QStringLiteral("Denominazione"), TestoCasella(txtDenominazione)},
             {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
-            {QStringLiteral("CodComune"), TestoCampo(QVariant(lblCodComune->text()))},
+            {QStringLiteral("CodComune"), codComune.isNull() ? QStringLiteral("") : codComune},
             {QStringLiteral("Cap"), TestoCampo(txtCap)},
             {QStringLiteral("Indirizzo"), TestoCampo(txtIndirizzo)},
             {QStringLiteral("Tel"), TestoCampo(txtTel)},

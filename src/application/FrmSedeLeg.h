@@ -45,6 +45,8 @@ public:
 
     void MostraSedeLegale();
     bool VerificaSedeLegale();
+    // True when no box differs from what the window showed for the seat it read (valori against
+    // what they gave then): the change that the Esci question asks about and the store writes.
     bool SedeLegaleNonModificata() const;
     // Stores the site row and the registry's component in one transaction, with at most one
     // question. True only when both rows were stored (a deleted row put back counts as stored).
@@ -65,15 +67,20 @@ public:
     // Whether the registry held the seat's component when the window read the seat.
     bool componenteInAnagrafe() const;
 
+    // The window's one mapping of its boxes to the columns of the site row its store writes, in
+    // the store's order: the operator's group and number, the name shown (the operator's), the
+    // kind "SL", the municipality's code shown and the seat's own boxes, an empty box as "".
+    ArchivioSedeLegale::Valori valori() const;
+
 private:
-    void leggi();
-    void mostraSalvato();
+    bool leggiEMostra();
     void mostraStampata();
-    ArchivioSedeLegale::Valori valoriSede() const;
     void chiudi();
 
     ArchivioSedeLegale::Sede mSede;
-    // The seat as last read and shown: what the window counts as unchanged and what its store
-    // is computed against. It moves only when a store commits or the window reads the seat again.
+    // The seat as last read and shown, and what the window's mapping gave for its boxes as they
+    // showed it: what the window counts as unchanged and what its store is computed against. They
+    // move together, only when the window reads the seat whole and shows it.
     ArchivioSedeLegale::Lettura mLetta;
+    ValoriMostrati mMostrati;
 };

@@ -51,6 +51,16 @@ bool interoValido(const QString& t)
 
 const QString kTitoloUscita = QStringLiteral("Riepilogo dati domanda");
 
+// The counts' boxes and their columns.
+struct Conteggio {
+    QLineEdit* frmRiepDomanda::*casella;
+    const char* colonna;
+};
+constexpr Conteggio kConteggi[] = {{&frmRiepDomanda::txtMod1, "Mod1"},
+                                   {&frmRiepDomanda::txtMod2, "Mod2"},
+                                   {&frmRiepDomanda::txtMod3, "Mod3"},
+                                   {&frmRiepDomanda::txtMod4, "Mod4"}};
+
 } // namespace
 
 frmRiepDomanda::frmRiepDomanda(QWidget* parent)
@@ -222,11 +232,9 @@ void frmRiepDomanda::MostraRiepilogo()
     txtNumCarCORSI->setEnabled(false);
     txtNumIdSEDE->setText(QString::number(sedi));
     txtNumCarCORSI->setText(QString::number(corsi));
-    const std::pair<QLineEdit*, const char*> caselle[] = {
-        {txtMod1, "mod1"}, {txtMod2, "mod2"}, {txtMod3, "mod3"}, {txtMod4, "mod4"}};
-    for (const auto& [c, colonna] : caselle) {
-        const QString t = testoValore(letta.value(QString::fromLatin1(colonna)));
-        c->setText(t.isEmpty() ? QStringLiteral("0") : QString::number(t.toLongLong()));
+    for (const Conteggio& c : kConteggi) {
+        const QString t = testoValore(letta.value(QString::fromLatin1(c.colonna).toLower()));
+        (this->*c.casella)->setText(t.isEmpty() ? QStringLiteral("0") : QString::number(t.toLongLong()));
     }
     const QString tipo = testoValore(letta.value(QStringLiteral("tiporapporto")));
     cmbTipoRapporto->setCurrentIndex(-1);
@@ -239,6 +247,7 @@ void frmRiepDomanda::MostraRiepilogo()
         }
     }
     mDomandaLetta = letta;
+    mMostrati = Mostrati(valori());
 }
 
 QString frmRiepDomanda::codiceTipo() const
@@ -248,45 +257,51 @@ QString frmRiepDomanda::codiceTipo() const
     return cmbTipoRapporto->currentText().section(QLatin1Char('-'), 0, 0).trimmed();
 }
 
+ValoriFinestra frmRiepDomanda::valori() const
+{
+    ValoriFinestra v;
+    for (const Conteggio& c : kConteggi) {
+        const QString t = (this->*c.casella)->text().trimmed();
+        QVariant valore;
+        if (t.isEmpty())
+            valore = qlonglong(0);
+        else if (interoValido(t))
+            valore = t.toLongLong();
+        else
+            valore = t;
+        v.append({QString::fromLatin1(c.colonna), valore});
+    }
+    v.append({QStringLiteral("TipoRapporto"), codiceTipo()});
+    return v;
+}
+
+// A change of the kind is a change too (leaving with Esci without the question lost it), and so is
+// a count typed where the row held none.
 bool frmRiepDomanda::RiepilogoNonModificato() const
 {
-    const std::pair<QLineEdit*, const char*> caselle[] = {
-        {txtMod1, "mod1"}, {txtMod2, "mod2"}, {txtMod3, "mod3"}, {txtMod4, "mod4"}};
-    for (const auto& [c, colonna] : caselle) {
-        const QVariant v = mDomandaLetta.value(QString::fromLatin1(colonna));
-        if (!v.isNull() && v.isValid() && c->text() != v.toString())
-            return false;
-    }
-    // A change of the kind is a change too: without this test leaving with Esci lost it.
-    return codiceTipo() == testoValore(mDomandaLetta.value(QStringLiteral("tiporapporto")));
+    return !FinestraModificata(mMostrati, valori());
 }
 
 bool frmRiepDomanda::scrivi()
 {
-    const std::pair<QLineEdit*, const char*> caselle[] = {
-        {txtMod1, "Mod1"}, {txtMod2, "Mod2"}, {txtMod3, "Mod3"}, {txtMod4, "Mod4"}};
-    for (const auto& [c, colonna] : caselle) {
-        const QString t = c->text().trimmed();
+    for (const Conteggio& c : kConteggi) {
+        QLineEdit* casella = this->*c.casella;
+        const QString t = casella->text().trimmed();
         if (!t.isEmpty() && !interoValido(t)) {
             MsgBox(QStringLiteral("Inserire un numero intero"), Msg::Critical, kTitoloUscita);
-            c->setFocus();
+            casella->setFocus();
             return false;
         }
     }
-    // Only what the window changed since it read the row is written, where the row still holds
-    // what the window read; a change that another workstation made meanwhile to the same data is
-    // put to the user.
-    QList<std::pair<QString, QVariant>> valori;
-    for (const auto& [c, colonna] : caselle) {
-        const QString t = c->text().trimmed();
-        valori.append({QString::fromLatin1(colonna), t.isEmpty() ? 0 : t.toInt()});
-    }
+    // Every column of the window's mapping, where the row still holds what the window read: the
+    // user's changes matched on it, so that a change that another workstation made meanwhile to
+    // the same data is put to the user; what the user did not change (a 0 shown for a Null, no
+    // kind chosen over a Null) written only where the row still holds the Null, another
+    // workstation's value kept silently.
     Salvataggio salvataggio;
     salvataggio.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")},
-                                        {mDomandaLetta.value(QStringLiteral("numdoma"))}, mDomandaLetta, {}, valori);
-    // An empty kind is stored as an empty text, also over a Null.
-    salvataggio.righe[0].colonne.append(
-        {QStringLiteral("TipoRapporto"), mDomandaLetta.value(QStringLiteral("tiporapporto")), codiceTipo()});
+                                        {mDomandaLetta.value(QStringLiteral("numdoma"))}, mDomandaLetta, mMostrati,
+                                        valori());
     bool cancellata = false;
     salvataggio.assente = [&cancellata](qsizetype) {
         AvvisaDomandaCancellata();
@@ -301,7 +316,9 @@ bool frmRiepDomanda::scrivi()
             chiudi();
         return false;
     case EsitoAggiornamento::Stampata:
-        MostraRiepilogo();
+        // The row as stored, read-only: read under the window's own trap, as its load reads it
+        // (another workstation may hold the file by now).
+        conTrappola([this] { MostraRiepilogo(); });
         mostraSolaLettura();
         return false;
     case EsitoAggiornamento::Ricaricato:

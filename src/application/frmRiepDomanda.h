@@ -36,10 +36,16 @@ public:
     QPushButton* cmdAiuto = nullptr;
 
     // Reads the application's row again and shows it: what the window counts as unchanged and its
-    // store is matched on.
+    // store is matched on. A read that fails throws and leaves the window as it was.
     void MostraRiepilogo();
-    // True when neither the four counts nor the kind differ from the row as shown.
+    // True when no box differs from what the window showed for the row it read (valori against
+    // what they gave then): the change that the Esci question asks about and the store writes.
     bool RiepilogoNonModificato() const;
+
+    // The window's one mapping of its boxes to the columns its store writes: the four counts (an
+    // empty box as 0; a text that is no whole number as typed, which the store refuses) and the
+    // kind's code ("" with no item chosen).
+    ValoriFinestra valori() const;
 
     void cmdConferma_Click();
     void cmdEsci_Click();
@@ -60,6 +66,8 @@ private:
     void mostraSolaLettura();
     void chiudi();
     bool m_chiudiForm = false;
-    // The application's row as the window read it and showed it; moved only by MostraRiepilogo.
+    // The application's row as the window read it and showed it, and what the window's mapping
+    // gave for its boxes then; moved together, only by MostraRiepilogo.
     CopiaLetta mDomandaLetta;
+    ValoriMostrati mMostrati;
 };

@@ -105,6 +105,19 @@ protected:
         return parti.join(QLatin1Char('|'));
     }
 
+    // The row (as riga gives it) with those columns holding those values.
+    static QString con(const QString& rigaIntera, const QList<std::pair<QString, QString>>& valori)
+    {
+        QStringList parti = rigaIntera.split(QLatin1Char('|'));
+        for (QString& parte : parti) {
+            for (const auto& [colonna, valore] : valori) {
+                if (parte.startsWith(colonna + QLatin1Char('=')))
+                    parte = colonna + QLatin1Char('=') + valore;
+            }
+        }
+        return parti.join(QLatin1Char('|'));
+    }
+
     void popola()
     {
         const QStringList sql = {

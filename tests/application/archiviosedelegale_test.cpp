@@ -33,21 +33,40 @@ protected:
                               "DataAccreditamento = '04/05/2006', SU_Data = '07/08/2009' WHERE Componente = 1"));
     }
 
-    // The seat's columns as a window shows what it read, with the telephone typed over them.
-    static ArchivioSedeLegale::Valori valori(const ArchivioSedeLegale::Lettura& letta, const QString& tel)
+    // The values of the window's mapping as it shows what it read (the operator's name in the
+    // name box, an empty text for a Null), with the telephone typed over them when one is given.
+    static ArchivioSedeLegale::Valori valori(const ArchivioSedeLegale::Lettura& letta, const QString& tel = {})
     {
-        ArchivioSedeLegale::Valori v;
+        ArchivioSedeLegale::Valori v{{QStringLiteral("GrupOpe"), QStringLiteral("A")}, {QStringLiteral("Operatore"), 12}};
         for (const char* colonna : {"Denominazione", "TipoCompo", "CodComune", "Cap", "Indirizzo", "Tel", "Fax",
                                     "StatoEstero", "CittaEstero", "Riferimento", "Email"}) {
             const QString nome = QString::fromLatin1(colonna);
-            v.append({nome, nome == QLatin1String("Tel") ? tel : TestoCampo(letta.sito.value(nome.toLower()))});
+            QString valore = TestoCampo(letta.sito.value(nome.toLower()));
+            if (nome == QLatin1String("Denominazione"))
+                valore = TestoCampo(letta.mostrata.value(QStringLiteral("corsioper.denominazione")));
+            if (nome == QLatin1String("Tel") && !tel.isNull())
+                valore = tel;
+            v.append({nome, valore});
         }
         return v;
     }
 
-    static QString conTelefono(QString rigaIntera, const QString& prima, const QString& dopo)
+    // The Salva of a window that showed the seat read and holds these values now.
+    Salvataggio daSalvare(const ArchivioSedeLegale::Lettura& letta, const ArchivioSedeLegale::Valori& ora) const
     {
-        return rigaIntera.replace(QStringLiteral("|Tel=") + prima + QLatin1Char('|'), QStringLiteral("|Tel=") + dopo + QLatin1Char('|'));
+        return ArchivioSedeLegale::DaSalvare(sede, letta, Mostrati(valori(letta)), ora);
+    }
+
+    // The site row read with what a Salva of the telephone writes there: the telephone, the
+    // operator's name that the window shows, an empty text for the Nulls it shows empty.
+    static QString sitoSalvato(const QString& sitoPrima, const QString& tel)
+    {
+        return con(sitoPrima, {{QStringLiteral("Tel"), tel},
+                               {QStringLiteral("Denominazione"), QStringLiteral("OPERATORE UNO")},
+                               {QStringLiteral("StatoEstero"), QString()},
+                               {QStringLiteral("CittaEstero"), QString()},
+                               {QStringLiteral("Email"), QString()},
+                               {QStringLiteral("Riferimento"), QString()}});
     }
 
     Sede sede{5, QStringLiteral("A"), 12, 1};
@@ -82,19 +101,19 @@ TEST_F(ArchivioSedeLegaleTest, ReadsTheSeatAndItsRowsWhole)
 }
 
 // Catches a component written from the whole seat: its own values of data the user did not
-// change (a fax, a contact person other than the application's) overwritten with the
-// application's.
+// change (a fax, a contact person other than the application's, its own name) overwritten with
+// the application's. The site row takes every value of the window, as the seat's store writes it:
+// the operator's name and an empty text for an empty box.
 TEST_F(ArchivioSedeLegaleTest, TheComponentTakesOnlyWhatTheWindowChanged)
 {
     esegui(QStringLiteral("UPDATE CorsiCompo SET Fax = '0644444', Riferimento = 'SIG. BIANCHI' WHERE Componente = 1"));
     const QString sitoPrima = riga(QString::fromLatin1(kSito));
     const QString componentePrima = riga(QString::fromLatin1(kComponente));
     const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
-    const Salvataggio s = ArchivioSedeLegale::DaSalvare(sede, letta, valori(letta, QStringLiteral("0699999")));
+    const Salvataggio s = daSalvare(letta, valori(letta, QStringLiteral("0699999")));
     EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
-    EXPECT_EQ(riga(QString::fromLatin1(kSito)), conTelefono(sitoPrima, QStringLiteral("0611111"), QStringLiteral("0699999")));
-    EXPECT_EQ(riga(QString::fromLatin1(kComponente)),
-              conTelefono(componentePrima, QStringLiteral("0611111"), QStringLiteral("0699999")));
+    EXPECT_EQ(riga(QString::fromLatin1(kSito)), sitoSalvato(sitoPrima, QStringLiteral("0699999")));
+    EXPECT_EQ(riga(QString::fromLatin1(kComponente)), con(componentePrima, {{QStringLiteral("Tel"), QStringLiteral("0699999")}}));
     EXPECT_EQ(mostrata, 1);
 }
 
@@ -110,13 +129,14 @@ void PrintTo(const CasoReinserimento& c, std::ostream* os)
 class ArchivioSedeReinserita : public ArchivioSedeLegaleTest, public ::testing::WithParamInterface<CasoReinserimento> {};
 
 // Catches a row put back with only its key and the columns the window stores: the columns it
-// does not show (the prefixes, the basin, the accreditation) came back Null.
+// does not show (the prefixes, the basin, the accreditation) came back Null; and a component put
+// back with what the user did not change there.
 TEST_P(ArchivioSedeReinserita, EveryColumnAsReadWithTheChange)
 {
     const QString sitoPrima = riga(QString::fromLatin1(kSito));
     const QString componentePrima = riga(QString::fromLatin1(kComponente));
     const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
-    Salvataggio s = ArchivioSedeLegale::DaSalvare(sede, letta, valori(letta, QStringLiteral("0699999")));
+    Salvataggio s = daSalvare(letta, valori(letta, QStringLiteral("0699999")));
     QList<qsizetype> assenti;
     s.assente = [&assenti](qsizetype i) {
         assenti << i;
@@ -126,9 +146,8 @@ TEST_P(ArchivioSedeReinserita, EveryColumnAsReadWithTheChange)
         esegui(QString::fromLatin1(sql));
     EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
     EXPECT_EQ(assenti.size(), qsizetype(GetParam().cancellate.size()));
-    EXPECT_EQ(riga(QString::fromLatin1(kSito)), conTelefono(sitoPrima, QStringLiteral("0611111"), QStringLiteral("0699999")));
-    EXPECT_EQ(riga(QString::fromLatin1(kComponente)),
-              conTelefono(componentePrima, QStringLiteral("0611111"), QStringLiteral("0699999")));
+    EXPECT_EQ(riga(QString::fromLatin1(kSito)), sitoSalvato(sitoPrima, QStringLiteral("0699999")));
+    EXPECT_EQ(riga(QString::fromLatin1(kComponente)), con(componentePrima, {{QStringLiteral("Tel"), QStringLiteral("0699999")}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -147,7 +166,7 @@ TEST_F(ArchivioSedeLegaleTest, AComponentNeverReadIsPutBackAsTheSeatShown)
 {
     esegui(QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"));
     const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
-    Salvataggio s = ArchivioSedeLegale::DaSalvare(sede, letta, valori(letta, QStringLiteral("0699999")));
+    Salvataggio s = daSalvare(letta, valori(letta, QStringLiteral("0699999")));
     s.assente = [](qsizetype i) { return i == ArchivioSedeLegale::Componente ? RigaAssente::Reinserisci : RigaAssente::Fine; };
     EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
     EXPECT_EQ(riga(QStringLiteral("SELECT TipoCompo, Denominazione, CodComune, Cap, Indirizzo, Tel, Fax, Email, CodBacino "
@@ -170,12 +189,12 @@ TEST_F(ArchivioSedeLegaleTest, TheCapIsMatchedWithItsMunicipalityInBothRows)
         const QString sitoPrima = riga(QString::fromLatin1(kSito));
         const QString componentePrima = riga(QString::fromLatin1(kComponente));
         const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
-        ArchivioSedeLegale::Valori v = valori(letta, QStringLiteral("0611111"));
+        ArchivioSedeLegale::Valori v = valori(letta);
         for (auto& [colonna, valore] : v) {
             if (colonna == QLatin1String("Cap"))
                 valore = QStringLiteral("12345");
         }
-        const Salvataggio s = ArchivioSedeLegale::DaSalvare(sede, letta, v);
+        const Salvataggio s = daSalvare(letta, v);
         esegui(QStringLiteral("UPDATE %1 SET CodComune = NULL WHERE %2").arg(QString::fromLatin1(tabella), QString::fromLatin1(dove)));
         const QString sitoAltrove = riga(QString::fromLatin1(kSito));
         const QString componenteAltrove = riga(QString::fromLatin1(kComponente));

@@ -6,14 +6,18 @@
 #include "platform/MessageBox.h"
 
 #include "support/OtherWorkstation.h"
+#include "support/ReadRefusedAfterCommit.h"
+#include "support/SecondConnection.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +29,8 @@ namespace {
 class RiepilogoTest : public AmbienteSezione1 {
 protected:
     QString stato() { return riga(QStringLiteral("SELECT Mod1, Mod2, Mod3, Mod4, TipoRapporto FROM Domande WHERE NumDoma = 5")); }
+    // A new application: no count and no kind stored yet.
+    static void domandaNuova() { esegui(QStringLiteral("UPDATE Domande SET Mod1 = NULL, Mod2 = NULL, Mod3 = NULL, Mod4 = NULL, TipoRapporto = NULL")); }
 };
 
 // Catches counts or kind read from the wrong column, and Nulls not shown as "0" / no kind.
@@ -184,5 +190,151 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRiepilogo{{"ApplicationDeleted", {"DELETE FROM Domande WHERE NumDoma = 5"},
                       {{"La domanda è stata cancellata da un'altra postazione.", Msg::Ok}}}, "<nessuna riga>", ""}),
     CaseName());
+
+// A new application holds no counts and no kind; the window shows "0" and no kind. Catches a count
+// typed there that Esci does not count as a change (it was lost without the question), and
+// Conferma storing Nulls for the boxes the user left as shown.
+TEST_F(RiepilogoTest, ACountTypedOverANullIsAChange)
+{
+    domandaNuova();
+    {
+        frmRiepDomanda w(nullptr);
+        EXPECT_TRUE(w.RiepilogoNonModificato());
+        w.txtMod3->setText(QStringLiteral("7"));
+        EXPECT_FALSE(w.RiepilogoNonModificato());
+        boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Riepilogo dati domanda"));
+        w.cmdEsci_Click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(stato(), "Mod1=0|Mod2=0|Mod3=7|Mod4=0|TipoRapporto=");
+    frmRiepDomanda riaperta(nullptr);
+    EXPECT_TRUE(riaperta.RiepilogoNonModificato());
+}
+
+// Every column of the window's mapping whose box shows something else than a new application's
+// row holds (a count shown as 0 over a Null, no kind over a Null), found from the mapping itself
+// so that a box added later is covered. The user types a count in another box; another
+// workstation sets that column after the window read the row. Catches the question for data the
+// user never changed, and "Sì" writing 0 or "" over the other workstation's value.
+TEST_F(RiepilogoTest, WhatTheUserDidNotChangeNeverAsksNorOverwrites)
+{
+    domandaNuova();
+    QList<std::pair<QString, QVariant>> colonne;
+    {
+        frmRiepDomanda w(nullptr);
+        for (const auto& [colonna, mostrato] : w.valori()) {
+            if (valore(QStringLiteral("SELECT %1 FROM Domande WHERE NumDoma = 5").arg(colonna)).isNull() && !mostrato.isNull())
+                colonne.append({colonna, mostrato});
+        }
+    }
+    ASSERT_EQ(colonne.size(), 5);
+    for (const auto& [colonna, mostrato] : colonne) {
+        SCOPED_TRACE(colonna.toStdString());
+        domandaNuova();
+        frmRiepDomanda w(nullptr);
+        QSignalSpy chiusa(&w, &QDialog::finished);
+        const bool primo = colonna == QLatin1String("Mod1");
+        (primo ? w.txtMod2 : w.txtMod1)->setText(QStringLiteral("7"));
+        // Another value than the one shown, of the column's kind.
+        const QString altro = mostrato.typeId() == QMetaType::QString ? QStringLiteral("'NO'") : QStringLiteral("9");
+        ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE Domande SET %1 = %2 WHERE NumDoma = 5").arg(colonna, altro)}));
+        w.cmdConferma->click();
+        EXPECT_EQ(chiusa.count(), 1);
+        EXPECT_EQ(riga(QStringLiteral("SELECT %1, %2 FROM Domande WHERE NumDoma = 5").arg(primo ? "Mod2" : "Mod1", colonna)),
+                  QStringLiteral("%1=7|%2=%3").arg(primo ? "Mod2" : "Mod1", colonna, QString(altro).remove(QLatin1Char('\''))));
+    }
+    EXPECT_TRUE(boxes->shown().isEmpty());
+}
+
+// The other workstation stored the very count typed here. Catches the question for it, and the
+// other count changed here lost with it.
+TEST_F(RiepilogoTest, TheSameValueTypedAtBothWorkstationsIsNoConflict)
+{
+    frmRiepDomanda w(nullptr);
+    w.txtMod1->setText(QStringLiteral("7"));
+    w.txtMod2->setText(QStringLiteral("4"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET Mod1 = 7 WHERE NumDoma = 5"}));
+    w.cmdConferma->click();
+    EXPECT_TRUE(boxes->shown().isEmpty());
+    EXPECT_EQ(stato(), "Mod1=7|Mod2=4|Mod3=1|Mod4=0|TipoRapporto=AA");
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// The window cannot read the row again after its Salva: after the commit, or because another
+// workstation took the file while the user read the question whose "No" takes its values. Catches the
+// store then reported as failed (a Riprova of a committed pass, "nothing stored"), an error that
+// leaves Conferma, and a window counted as unchanged over values it never read back.
+TEST_F(RiepilogoTest, AShowingThatFailsLeavesTheStoreAsItIs)
+{
+    {
+        SCOPED_TRACE("after the commit");
+        frmRiepDomanda w(nullptr);
+        w.txtMod1->setText(QStringLiteral("7"));
+        boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
+                      QStringLiteral("Lettura dei dati"));
+        {
+            ReadRefusedAfterCommit rifiuto(DE().CorsiDB, QStringLiteral("Domande"));
+            EXPECT_NO_THROW(w.cmdConferma->click());
+            EXPECT_TRUE(rifiuto.refused());
+        }
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(boxes->shown().size(), 1);
+        EXPECT_EQ(stato(), "Mod1=7|Mod2=0|Mod3=1|Mod4=0|TipoRapporto=AA");
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_FALSE(w.RiepilogoNonModificato());
+    }
+    {
+        SCOPED_TRACE("after the other workstation's values were taken");
+        frmRiepDomanda w(nullptr);
+        QSignalSpy chiusa(&w, &QDialog::finished);
+        w.txtMod1->setText(QStringLiteral("8"));
+        ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET Mod1 = 5 WHERE NumDoma = 5"}));
+        ShortStoreWait breve(DE().CorsiDB);
+        std::unique_ptr<SecondConnection> lunga;
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"))
+            .whenShown([&lunga] {
+                lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+                ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+            });
+        boxes->expect(QStringLiteral("Non è stato possibile leggere i dati salvati dall'altra postazione"), Msg::Ok,
+                      QStringLiteral("Lettura dei dati"))
+            .whenShown([&lunga] { lunga.reset(); });
+        EXPECT_NO_THROW(w.cmdConferma->click());
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(stato(), "Mod1=5|Mod2=0|Mod3=1|Mod4=0|TipoRapporto=AA");
+        EXPECT_EQ(chiusa.count(), 0);
+        EXPECT_EQ(w.txtMod1->text(), "8");
+        EXPECT_FALSE(w.RiepilogoNonModificato());
+    }
+}
+
+// Another workstation prints the application; the user changes a count and confirms, and while
+// the notice is on screen a long write takes the file, so that the window cannot read the row to
+// show it read-only. Catches the error of that read leaving Conferma: it is told in the window's
+// own error box, and Riprova, once the file is free, shows the row as stored, read-only.
+TEST_F(RiepilogoTest, PrintedElsewhereThenTheFileHeldTheRowIsShownAfterRiprova)
+{
+    frmRiepDomanda w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtMod2->setText(QStringLiteral("12"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"}));
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"))
+        .whenShown([&lunga] {
+            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+        });
+    boxes->expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
+                  Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    EXPECT_NO_THROW(w.cmdConferma->click());
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(w.txtMod2->text(), "0");
+    EXPECT_FALSE(w.txtMod2->isEnabled());
+    EXPECT_FALSE(w.cmbTipoRapporto->isEnabled());
+    EXPECT_EQ(stato(), "Mod1=3|Mod2=0|Mod3=1|Mod4=0|TipoRapporto=AA");
+}
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 
 #include "support/OtherWorkstation.h"
+#include "support/ReadRefusedAfterCommit.h"
 #include "support/SecondConnection.h"
 #include "support/WindowBoxes.h"
 
@@ -32,6 +33,29 @@ class SedeLegTest : public AmbienteSezione1 {
 protected:
     // Another workstation on the same file: a second process.
     static void altraPostazione(const QString& sql) { EXPECT_TRUE(otherWorkstation(gDatabase, {sql})); }
+
+    // The seat's own columns Null in the site row and in the registry's component, as a registry
+    // load leaves what its file lacks.
+    static void sedeVuota()
+    {
+        for (const char* tabella : {"CorsiSediInteressate", "CorsiCompo"}) {
+            esegui(QStringLiteral("UPDATE %1 SET Denominazione = NULL, CodComune = NULL, Cap = NULL, Indirizzo = NULL, "
+                                  "Tel = NULL, Fax = NULL, StatoEstero = NULL, CittaEstero = NULL, Riferimento = NULL, "
+                                  "Email = NULL WHERE GrupOpe = 'A' AND Operatore = 12 AND TipoCompo = 'SL'")
+                       .arg(QString::fromLatin1(tabella)));
+        }
+    }
+
+    // The columns of the seat's site row and of its registry's component.
+    QString sito(const QString& colonne)
+    {
+        return riga(QStringLiteral("SELECT %1 FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1").arg(colonne));
+    }
+    QString registro(const QString& colonne)
+    {
+        return riga(QStringLiteral("SELECT %1 FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")
+                        .arg(colonne));
+    }
 };
 
 // Catches a control filled from the wrong column or a Null shown as anything but empty.
@@ -138,7 +162,9 @@ TEST_F(SedeLegTest, EveryRuleReadsOnlyTheColumnsItDeclares)
     platform::MessageBox::setHandler(script);
 }
 
-// Catches a save that misses one of the two rows or writes Null for an empty box.
+// Catches a save that misses one of the two rows or writes Null for an empty box, and a registry
+// component that takes the operator's name, which the user cannot change in this window, over
+// its own.
 TEST_F(SedeLegTest, SaveWritesTheSiteRowAndTheComponentRow)
 {
     FrmSedeLeg w(nullptr);
@@ -154,7 +180,8 @@ TEST_F(SedeLegTest, SaveWritesTheSiteRowAndTheComponentRow)
               "Fax=|Riferimento=SIG. ROSSI|Email=sede@esempio.it");
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoCompo, Tel, Fax, Riferimento, Email FROM CorsiCompo WHERE "
                                   "Componente = 1")),
-              "Denominazione=OPERATORE UNO|TipoCompo=SL|Tel=0699999|Fax=|Riferimento=SIG. ROSSI|Email=sede@esempio.it");
+              "Denominazione=OPERATORE UNO SEDE LEGALE|TipoCompo=SL|Tel=0699999|Fax=|Riferimento=SIG. ROSSI|"
+              "Email=sede@esempio.it");
     // The window's copy holds the stored values: leaving asks nothing.
     EXPECT_TRUE(w.SedeLegaleNonModificata());
     w.cmdEsci_Click();
@@ -333,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
                        {{kChangedElsewhere, Msg::Yes}}},
                        true,
-                       "Tel=0699999|Riferimento=<null>",
+                       "Tel=0699999|Riferimento=",
                        "Tel=0699999|Email=",
                        "0699999"},
         CasoSedeLegale{{"SameColumnTakeTheirs",
@@ -348,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
                        {{kChangedElsewhere, Msg::Yes}}},
                        true,
-                       "Tel=0699999|Riferimento=<null>",
+                       "Tel=0699999|Riferimento=",
                        "Tel=0699999|Email=",
                        "0699999"},
         // The answer holds for both rows: nothing is stored, in the application's row either.
@@ -363,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
                        {{"Reinserire il record?", Msg::Yes}, {"Sede Legale reinserita.", Msg::Ok}}},
                        true,
-                       "Tel=0699999|Riferimento=<null>",
+                       "Tel=0699999|Riferimento=",
                        "Tel=0699999|Email=",
                        "0699999"},
         CasoSedeLegale{{"ApplicationDeleted",
@@ -408,18 +435,6 @@ class SedeLegPassi : public SedeLegTest, public ::testing::WithParamInterface<Ca
 protected:
     QString sito() { return riga(QStringLiteral("SELECT * FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1")); }
     QString componente() { return riga(QStringLiteral("SELECT * FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")); }
-    // The row with those columns holding those values.
-    static QString con(const QString& rigaIntera, const QList<std::pair<QString, QString>>& valori)
-    {
-        QStringList parti = rigaIntera.split(QLatin1Char('|'));
-        for (QString& parte : parti) {
-            for (const auto& [colonna, valore] : valori) {
-                if (parte.startsWith(colonna + QLatin1Char('=')))
-                    parte = colonna + QLatin1Char('=') + valore;
-            }
-        }
-        return parti.join(QLatin1Char('|'));
-    }
 };
 
 // Catches a refused commit whose Riprova stores one row and not the other or whose Annulla leaves
@@ -472,7 +487,14 @@ TEST_P(SedeLegPassi, EveryRowHoldsTheChangeOrNoneDoes)
         attesi.append({QStringLiteral("Tel"), QStringLiteral("0699999")});
     if (caso.altrui)
         attesi.append({QString::fromLatin1(caso.altrui), QStringLiteral("0633333")});
-    EXPECT_EQ(sito().toStdString(), con(sitoPrima, attesi).toStdString());
+    // The site row takes the empty boxes that showed its Nulls as empty texts; the component
+    // only the user's change.
+    QList<std::pair<QString, QString>> sitoAttesi = attesi;
+    if (caso.salvata) {
+        for (const char* vuota : {"StatoEstero", "CittaEstero", "Email", "Riferimento"})
+            sitoAttesi.append({QString::fromLatin1(vuota), QString()});
+    }
+    EXPECT_EQ(sito().toStdString(), con(sitoPrima, sitoAttesi).toStdString());
     EXPECT_EQ(componente().toStdString(), con(componentePrima, attesi).toStdString());
     // The window shows the telephone (stored, or the user's edit kept) and counts it as changed
     // only while it is not stored.
@@ -630,5 +652,216 @@ INSTANTIATE_TEST_SUITE_P(
                       "CodComune=001001|Cap=12345",
                       "CodComune=001001|Cap=12345"}),
     CaseName());
+
+// Every column of the window's mapping whose box shows something else than the row holds (a Null
+// shown as an empty text, the read-only name that shows the operator's), found from the mapping
+// itself so that a box added later is covered. The user changes another box; another workstation
+// sets that column, in the site row and in the registry's component, after the window read them.
+// Catches a value the user never changed that brings the question, is written over the other
+// workstation's, or goes into the registry's copy.
+TEST_F(SedeLegTest, WhatTheUserDidNotChangeNeverAsksNorOverwrites)
+{
+    sedeVuota();
+    QStringList colonne;
+    {
+        FrmSedeLeg w(nullptr);
+        for (const auto& [colonna, mostrato] : w.valori()) {
+            const QVariant letto = valore(QStringLiteral("SELECT %1 FROM CorsiSediInteressate WHERE NumDoma = 5 AND "
+                                                         "SedeInteressata = 1").arg(colonna));
+            if (letto.isNull() != mostrato.isNull() || letto.toString() != mostrato.toString())
+                colonne << colonna;
+        }
+    }
+    ASSERT_TRUE(colonne.contains(QStringLiteral("Denominazione")));
+    ASSERT_TRUE(colonne.contains(QStringLiteral("Email")));
+    for (const QString& colonna : colonne) {
+        SCOPED_TRACE(colonna.toStdString());
+        sedeVuota();
+        FrmSedeLeg w(nullptr);
+        const QString digitata = colonna == QLatin1String("Tel") ? QStringLiteral("Fax") : QStringLiteral("Tel");
+        (colonna == QLatin1String("Tel") ? w.txtFax : w.txtTel)->setText(QStringLiteral("0699999"));
+        QStringList altrove;
+        for (const char* tabella : {"CorsiSediInteressate", "CorsiCompo"}) {
+            altrove << QStringLiteral("UPDATE %1 SET %2 = 'ALTRO' WHERE GrupOpe = 'A' AND Operatore = 12 AND TipoCompo = 'SL'")
+                           .arg(QString::fromLatin1(tabella), colonna);
+        }
+        ASSERT_TRUE(otherWorkstation(gDatabase, altrove));
+        EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+        const QString atteso = digitata + QStringLiteral("=0699999|") + colonna + QStringLiteral("=ALTRO");
+        EXPECT_EQ(sito(digitata + QStringLiteral(", ") + colonna), atteso);
+        EXPECT_EQ(registro(digitata + QStringLiteral(", ") + colonna), atteso);
+        EXPECT_TRUE(w.SedeLegaleNonModificata());
+    }
+    EXPECT_TRUE(boxes->shown().isEmpty());
+}
+
+// The name box is read-only and shows the operator's name, not the site row's. Another
+// workstation renamed the registry's component (and the site row). Catches the question for a
+// telephone change, whose "No" dropped the telephone, and the operator's name written over the
+// other workstation's.
+TEST_F(SedeLegTest, TheNameShownIsNoChangeOfTheUsers)
+{
+    const struct {
+        const char* caso;
+        std::vector<const char*> altrove;
+        const char* sito;   // the site row's name afterwards
+    } casi[] = {
+        {"registry renamed", {"UPDATE CorsiCompo SET Denominazione = 'NUOVO NOME' WHERE Componente = 1"}, "OPERATORE UNO"},
+        {"both renamed",
+         {"UPDATE CorsiCompo SET Denominazione = 'NUOVO NOME' WHERE Componente = 1",
+          "UPDATE CorsiSediInteressate SET Denominazione = 'NUOVO NOME' WHERE NumDoma = 5 AND SedeInteressata = 1"},
+         "NUOVO NOME"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        esegui(QStringLiteral("UPDATE CorsiSediInteressate SET Denominazione = 'OPERATORE UNO SEDE LEGALE', Tel = '0611111' "
+                              "WHERE SedeInteressata = 1"));
+        esegui(QStringLiteral("UPDATE CorsiCompo SET Denominazione = 'OPERATORE UNO SEDE LEGALE', Tel = '0611111' "
+                              "WHERE Componente = 1"));
+        FrmSedeLeg w(nullptr);
+        ASSERT_EQ(w.txtDenominazione->toPlainText(), "OPERATORE UNO");
+        w.txtTel->setText(QStringLiteral("0699999"));
+        QStringList sql;
+        for (const char* s : c.altrove)
+            sql << QString::fromLatin1(s);
+        ASSERT_TRUE(otherWorkstation(gDatabase, sql));
+        EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+        EXPECT_EQ(sito(QStringLiteral("Denominazione, Tel")),
+                  QStringLiteral("Denominazione=%1|Tel=0699999").arg(QString::fromLatin1(c.sito)));
+        EXPECT_EQ(registro(QStringLiteral("Denominazione, Tel")), "Denominazione=NUOVO NOME|Tel=0699999");
+        EXPECT_EQ(w.txtDenominazione->toPlainText(), "OPERATORE UNO");
+        EXPECT_TRUE(w.SedeLegaleNonModificata());
+    }
+    EXPECT_TRUE(boxes->shown().isEmpty());
+}
+
+// At one workstation the store writes the site row as the seat's store writes it: the operator's
+// name and an empty text for every empty box, Nulls included; the component takes the user's
+// change alone. Catches Nulls kept in the site row (a box shown empty stored as nothing), the
+// name or the empty texts forced into the registry's copy, and a window that then counts the
+// stored seat as changed.
+TEST_F(SedeLegTest, EmptyBoxesOverNullsAreStoredAsEmptyTexts)
+{
+    sedeVuota();
+    const QString colonne = QStringLiteral("Denominazione, CodComune, Cap, Indirizzo, Tel, Fax, StatoEstero, CittaEstero, "
+                                           "Riferimento, Email");
+    {
+        FrmSedeLeg w(nullptr);
+        w.txtTel->setText(QStringLiteral("0699999"));
+        EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+    }
+    EXPECT_EQ(sito(colonne), "Denominazione=OPERATORE UNO|CodComune=|Cap=|Indirizzo=|Tel=0699999|Fax=|StatoEstero=|"
+                             "CittaEstero=|Riferimento=|Email=");
+    EXPECT_EQ(registro(colonne), "Denominazione=<null>|CodComune=<null>|Cap=<null>|Indirizzo=<null>|Tel=0699999|"
+                                 "Fax=<null>|StatoEstero=<null>|CittaEstero=<null>|Riferimento=<null>|Email=<null>");
+    FrmSedeLeg riaperta(nullptr);
+    EXPECT_TRUE(riaperta.SedeLegaleNonModificata());
+    riaperta.cmdEsci_Click();
+    EXPECT_EQ(riaperta.result(), QDialog::Accepted);
+}
+
+// The other workstation stored the very telephone typed here. Catches the question for it, and
+// the fax changed here lost with it.
+TEST_F(SedeLegTest, TheSameValueTypedAtBothWorkstationsIsNoConflict)
+{
+    FrmSedeLeg w(nullptr);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    w.txtFax->setText(QStringLiteral("0688888"));
+    ASSERT_TRUE(otherWorkstation(gDatabase,
+                                 {"UPDATE CorsiSediInteressate SET Tel = '0699999' WHERE NumDoma = 5 AND SedeInteressata = 1",
+                                  "UPDATE CorsiCompo SET Tel = '0699999' WHERE Componente = 1"}));
+    EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+    EXPECT_TRUE(boxes->shown().isEmpty());
+    EXPECT_EQ(sito(QStringLiteral("Tel, Fax")), "Tel=0699999|Fax=0688888");
+    EXPECT_EQ(registro(QStringLiteral("Tel, Fax")), "Tel=0699999|Fax=0688888");
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+}
+
+struct CasoMostraFallita {
+    const char* name;
+    bool cancellata;   // another workstation deleted the site row: the Salva puts it back
+};
+void PrintTo(const CasoMostraFallita& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SedeLegMostraFallita : public SedeLegTest, public ::testing::WithParamInterface<CasoMostraFallita> {};
+
+// The window cannot read the rows again to show them after the Salva's commit. Catches the store then reported as failed (a Riprova that puts the row back a
+// second time and fails on its key, an Annulla that closes the window over stored rows), and a
+// window then counted as unchanged over values it never read back. The next Salva stores the
+// same change again without a question and without a second put-back.
+TEST_P(SedeLegMostraFallita, TheStoreStaysStoredAndTheWindowChanged)
+{
+    FrmSedeLeg w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    if (GetParam().cancellata) {
+        altraPostazione(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"));
+        boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    }
+    boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
+                  QStringLiteral("Lettura dei dati"));
+    if (GetParam().cancellata)
+        boxes->expect(QStringLiteral("Sede Legale reinserita."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+    {
+        ReadRefusedAfterCommit rifiuto(DE().CorsiDB, QStringLiteral("CorsiSediInteressate"));
+        EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+        EXPECT_TRUE(rifiuto.refused());
+    }
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(boxes->shown().size(), GetParam().cancellata ? 3 : 1);
+    EXPECT_EQ(sito(QStringLiteral("Tel")), "Tel=0699999");
+    EXPECT_EQ(registro(QStringLiteral("Tel")), "Tel=0699999");
+    EXPECT_EQ(w.txtTel->text(), "0699999");
+    EXPECT_FALSE(w.SedeLegaleNonModificata());
+    EXPECT_EQ(chiusa.count(), 0);
+
+    const qsizetype mostrate = boxes->shown().size();
+    EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+    EXPECT_EQ(boxes->shown().size(), mostrate);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(sito(QStringLiteral("Tel")), "Tel=0699999");
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+    expectShowsWhatIsStored(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, SedeLegMostraFallita,
+                         ::testing::Values(CasoMostraFallita{"DopoIlCommit", false},
+                                           CasoMostraFallita{"DopoUnReinserimento", true}),
+                         CaseName());
+
+// Another workstation prints the application; the user stores a telephone, and while the notice
+// is on screen a long write takes the file, so that the window cannot read the seat to show it
+// read-only. Catches the error of that read leaving the Salva button's command: it is told in the
+// window's own error box, and Riprova, once the file is free, shows the seat as stored, read-only.
+TEST_F(SedeLegTest, PrintedElsewhereThenTheFileHeldTheSeatIsShownAfterRiprova)
+{
+    FrmSedeLeg w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    altraPostazione(QStringLiteral("UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"));
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"))
+        .whenShown([&lunga] {
+            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+        });
+    boxes->expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
+                  Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    EXPECT_NO_THROW(w.cmdSalva->click());
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(w.txtTel->text(), "0611111");
+    EXPECT_FALSE(w.txtTel->isEnabled());
+    EXPECT_FALSE(w.cmdSalva->isEnabled());
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(sito(QStringLiteral("Tel")), "Tel=0611111");
+}
 
 } // namespace
