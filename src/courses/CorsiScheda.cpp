@@ -559,6 +559,7 @@ bool Corsi::AggQuery()
         }
         lblCorso->setText(*codice);
         gCorso = *codice;
+        gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
         mNuovoCorso = false;
         mNessunCorso = false;
         scritto = true;

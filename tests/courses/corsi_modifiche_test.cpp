@@ -243,4 +243,39 @@ TEST_F(CorsiModificheTest, SameValueTypedAtBothWorkstations)
     EXPECT_TRUE(c.CorsoNonModificato());
 }
 
+// A course whose partner and delegation choices are Null (the card shows neither option chosen),
+// stored unchanged: the card's store writes the empty text it shows, as chosen; where another
+// workstation chose an option after the read, its choice stays and nothing is asked. Catches the
+// Null kept (the empty text is the card's value) and the question, or the empty text written over
+// the other workstation's choice.
+TEST_F(CorsiModificheTest, EmptyChoicesOverNullStoredAsShownOtherWorkstationsKept)
+{
+    struct Caso {
+        const char* nome;
+        const char* altrove;   // what another workstation stores after the read; none
+        const char* riga;      // the choices afterwards, with their types
+    };
+    const Caso casi[] = {
+        {"alone", nullptr, "Partner=|t1=text|Delega=|t2=text"},
+        {"other workstation chose", "UPDATE CorsiProp SET Partner = 'N'", "Partner=N|t1=text|Delega=|t2=text"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        corsoValido(QStringLiteral("0001"));
+        esegui(QStringLiteral("UPDATE CorsiProp SET Partner = NULL, Delega = NULL"));
+        Corsi& c = apri();
+        ASSERT_TRUE(c.CorsoNonModificato());
+        if (caso.altrove) {
+            ASSERT_TRUE(otherWorkstation(gDatabase, {QString::fromUtf8(caso.altrove)}));
+        }
+        c.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(riga(QStringLiteral("SELECT Partner, typeof(Partner) AS t1, Delega, typeof(Delega) AS t2 FROM CorsiProp")),
+                  QString::fromUtf8(caso.riga));
+        EXPECT_TRUE(c.CorsoNonModificato());
+        scheda.reset();
+    }
+}
+
 } // namespace
