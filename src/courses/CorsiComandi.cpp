@@ -4,6 +4,7 @@
 
 #include "courses/Corsi.h"
 
+#include "core/Campi.h"
 #include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -289,7 +290,7 @@ void Corsi::cmdEsci_Click()
         const auto righeNegate = [&](const QString& colonna, const QString& tabella, int scheda, const QString& testo,
                                      const QString& titolo, const std::function<void()>& elimina) {
             const QVariant scelta = rs.value(colonna);
-            if (!scelta.isValid() || scelta.isNull() || scelta.toString() == QLatin1String("S")
+            if (Nullo(scelta) || scelta.toString() == QLatin1String("S")
                 || !EsistonoRecord(tabella, filtro))
                 return true;
             MostraScheda(scheda);

@@ -50,7 +50,7 @@ Recordset& rsQryCorsiSottoVociSpesa()
 
 bool selezionato(const QVariant& valore)
 {
-    return valore.isValid() && !valore.isNull() && valore.toLongLong() != 0;
+    return !Nullo(valore) && valore.toLongLong() != 0;
 }
 
 } // namespace

@@ -233,7 +233,7 @@ void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
     // A course without a component shows none (not the one of the course shown before), and an
     // occasional site's list stays open for the check to ask for one.
     const QVariant compo = riga(QStringLiteral("CompoResp"));
-    const bool senzaCompo = compo.isNull() || !compo.isValid();
+    const bool senzaCompo = Nullo(compo);
     if (!gDomandaStampata)
         cmbCompoResp->setEnabled(!senzaCompo || sedeOccasionale());
     togliFuoriElenco(cmbCompoResp);

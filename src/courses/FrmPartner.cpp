@@ -135,10 +135,9 @@ void FrmPartner::mostraPartner(const QString& codFiscale)
     const CopiaLetta letta = ArchivioPartner::Leggi(DE().CorsiDB, Corsi::sede(), gCorso, codFiscale);
     if (letta.isEmpty())
         throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
-    // A Null shows as the empty box.
-    txtDenominazione->setText(letta.value(QStringLiteral("denominazione")).toString());
-    txtCodFiscale->setText(letta.value(QStringLiteral("codfiscale")).toString());
-    txtAttivitaSvolta->setPlainText(letta.value(QStringLiteral("attivitasvolta")).toString());
+    txtDenominazione->setText(TestoCampo(letta.value(QStringLiteral("denominazione"))));
+    txtCodFiscale->setText(TestoCampo(letta.value(QStringLiteral("codfiscale"))));
+    txtAttivitaSvolta->setPlainText(TestoCampo(letta.value(QStringLiteral("attivitasvolta"))));
     mLetta = letta;
     mMostrati = Mostrati(valori());
 }

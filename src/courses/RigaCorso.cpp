@@ -1,5 +1,6 @@
 #include "courses/RigaCorso.h"
 
+#include "core/Campi.h"
 #include "core/Numeri.h"
 #include "courses/Preventivo.h"
 #include "platform/Errore.h"
@@ -7,11 +8,6 @@
 namespace RigaCorso {
 
 namespace {
-
-bool nullo(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
 
 // A value as the card writes it in a box: a number in its plain Italian form, a text as it is.
 QString testoValore(const QVariant& v)
@@ -117,13 +113,13 @@ QString Codice(const QString& voce, Lettura lettura)
 
 QString Voce(const QVariant& codice, const QVariant& descrizione)
 {
-    return (nullo(codice) ? QString() : testoValore(codice)) + QStringLiteral("  ")
-           + (nullo(descrizione) ? QString() : descrizione.toString());
+    return (Nullo(codice) ? QString() : testoValore(codice)) + QStringLiteral("  ")
+           + (Nullo(descrizione) ? QString() : descrizione.toString());
 }
 
 QString VoceFuoriElenco(const QVariant& codice, Lettura lettura)
 {
-    const QString testo = nullo(codice) ? QString() : testoValore(codice).trimmed();
+    const QString testo = Nullo(codice) ? QString() : testoValore(codice).trimmed();
     const QString segno = QStringLiteral("(non presente nell'elenco)");
     if (lettura == Lettura::Componente)
         return testo.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + segno;
@@ -132,7 +128,7 @@ QString VoceFuoriElenco(const QVariant& codice, Lettura lettura)
 
 int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura)
 {
-    if (nullo(codice))
+    if (Nullo(codice))
         return -1;
     const QString cercato = testoValore(codice).trimmed();
     const bool perNumero = lettura != Lettura::Token;
@@ -156,19 +152,19 @@ int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura)
 
 QString TestoRegola(const QVariant& valore)
 {
-    if (nullo(valore))
+    if (Nullo(valore))
         throw Errore(94, QStringLiteral("Utilizzo non valido di Null"));
     return testoValore(valore);
 }
 
 QString TestoSemplice(const QVariant& valore)
 {
-    return nullo(valore) ? QString() : testoValore(valore);
+    return Nullo(valore) ? QString() : testoValore(valore);
 }
 
 QString Opzione(const QVariant& valore)
 {
-    if (nullo(valore))
+    if (Nullo(valore))
         return {};
     const QString s = valore.toString();
     return s == QLatin1String("S") || s == QLatin1String("N") ? s : QString();
@@ -176,7 +172,7 @@ QString Opzione(const QVariant& valore)
 
 bool Spunta(const QVariant& valore)
 {
-    return !nullo(valore) && valore.toLongLong() != 0;
+    return !Nullo(valore) && valore.toLongLong() != 0;
 }
 
 const QList<ListaRiferimento>& ListeRiferimento()
@@ -197,7 +193,7 @@ const QList<ListaRiferimento>& ListeRiferimento()
 
 VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettura lettura)
 {
-    if (nullo(codice))
+    if (Nullo(codice))
         return {0, voci.value(0), false};
     const int indice = IndiceVoce(voci, codice, lettura);
     if (indice >= 0)
@@ -207,7 +203,7 @@ VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettu
 
 VoceMostrata ComponenteMostrato(const QStringList& voci, const QVariant& componente)
 {
-    if (nullo(componente))
+    if (Nullo(componente))
         return {};
     return VoceDiCodice(voci, componente, Lettura::Componente);
 }
