@@ -450,6 +450,10 @@ private:
     ValoriMostrati mMostrati;
     QString mAnnoSettoreMostrato;
     QString mAnnoCompartoMostrato;
+    // The codes whose years those are, once read.
+    bool mAnniLetti = false;
+    int mSettoreAnni = 0;
+    int mCompartoAnni = 0;
     // A new course was stored but could not be read again to be shown: the card holds it without a
     // row of rsQryCorsi under it, with the toolbar of a course being typed, until a store shows it.
     bool mInseritoNonMostrato = false;

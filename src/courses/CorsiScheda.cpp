@@ -202,12 +202,17 @@ void Corsi::prendiMostrati()
     mInseritoNonMostrato = false;
 }
 
+// The years depend on the codes alone: a course of the same sector and compartment as the one
+// shown before takes its years without reading them again (stepping through a site's courses
+// reads none). A store reads them afresh, and the course it shows reads them again.
 void Corsi::leggiAnniMostrati()
 {
-    mAnnoSettoreMostrato.clear();
-    mAnnoCompartoMostrato.clear();
     const SchedaCorso scheda = LeggiScheda();
     const int settore = RigaCorso::CodiceSettore(scheda);
+    const int comparto = RigaCorso::CodiceComparto(scheda);
+    if (mAnniLetti && settore == mSettoreAnni && comparto == mCompartoAnni)
+        return;
+    mAnniLetti = false;
     const auto anno = [](const std::function<QString()>& leggi) {
         try {
             return leggi();
@@ -220,8 +225,10 @@ void Corsi::leggiAnniMostrati()
         }
     };
     mAnnoSettoreMostrato = anno([&] { return ArchivioCorsi::AnnoSettore(DE().CorsiDB, settore); });
-    mAnnoCompartoMostrato = anno(
-        [&] { return ArchivioCorsi::AnnoComparto(DE().CorsiDB, settore, RigaCorso::CodiceComparto(scheda)); });
+    mAnnoCompartoMostrato = anno([&] { return ArchivioCorsi::AnnoComparto(DE().CorsiDB, settore, comparto); });
+    mSettoreAnni = settore;
+    mCompartoAnni = comparto;
+    mAnniLetti = true;
 }
 
 void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
@@ -485,6 +492,8 @@ bool Corsi::AggQuery()
     std::optional<VerificaMemorizzato::Rifiuto> rifiuto;
     // A new course stored: its row as inserted.
     CopiaLetta inserito;
+    // The years shown with the stored course are read again with it.
+    mAnniLetti = false;
     AnomaliaCorso(QStringLiteral("AggQuery"), [&] {
         const ValoriFinestra colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
