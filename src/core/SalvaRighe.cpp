@@ -25,29 +25,6 @@ bool DomandaPresente(platform::Database& db, qint32 numDoma)
     return platform::rowExists(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {numDoma});
 }
 
-EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva, const std::function<DopoErrore(const Errore&)>& errore,
-                                   const QString& titolo)
-{
-    for (;;) {
-        try {
-            salva();
-            return EsitoSalvataggio::Salvato;
-        } catch (const Errore& e) {
-            const DopoErrore dopo = errore ? errore(e) : DopoErrore::Chiedi;
-            if (dopo == DopoErrore::Fine)
-                return EsitoSalvataggio::Gestito;
-            if (dopo == DopoErrore::Riprova)
-                continue;
-            if (e.numero() == ErroreDomandaStampata) {
-                AvvisaDomandaStampata();
-                return EsitoSalvataggio::Stampata;
-            }
-            if (!ChiediRiprova(e, titolo))
-                return EsitoSalvataggio::Annullato;
-        }
-    }
-}
-
 namespace {
 
 qsizetype indiceColonna(const platform::Database::ObjectInfo& info, const QString& colonna)

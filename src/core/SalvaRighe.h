@@ -100,16 +100,6 @@ enum class DopoErrore {
     Fine,      // the window took its own road: the store ends there
 };
 
-enum class EsitoSalvataggio {
-    Salvato,
-    Gestito,
-    Stampata,
-    Annullato,
-};
-EsitoSalvataggio RipetiSalvataggio(const std::function<void()>& salva,
-                                   const std::function<DopoErrore(const Errore&)>& errore = {},
-                                   const QString& titolo = QStringLiteral("Accesso concorrente"));
-
 // One Salva of a window: the rows it writes, the window's own first, then the copies written
 // beside it (the operator's master row, the registry's row of a site), each matched on what the
 // window read of it.

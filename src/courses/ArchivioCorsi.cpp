@@ -76,8 +76,7 @@ bool SedePresente(platform::Database& db, const Sede& sede)
                      {sede.numDoma, sede.sedeInteressata});
 }
 
-std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
-                                 const QList<RigaCorso::Colonna>& colonne)
+std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid, const ValoriFinestra& colonne)
 {
     // The write lock is taken before the code is read: a second workstation waits here until this
     // insert is committed and then reads the code it made, and cannot delete the application
@@ -94,9 +93,9 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
     QStringList nomi{QStringLiteral("Guid"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
                      QStringLiteral("SedeInteressata"), QStringLiteral("Corso"), QStringLiteral("NumDoma")};
     QVariantList valori{guid, sede.grupOpe, sede.operatore, sede.sedeInteressata, *corso, sede.numDoma};
-    for (const RigaCorso::Colonna& c : colonne) {
-        nomi << c.nome;
-        valori << c.valore;
+    for (const auto& [nome, valore] : colonne) {
+        nomi << nome;
+        valori << valore;
     }
     QStringList segnaposti;
     for (int i = 0; i < nomi.size(); ++i)
@@ -108,36 +107,20 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
     return corso;
 }
 
-QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, const QHash<QString, QVariant>& lette)
+RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const CopiaLetta& letta,
+                               const ValoriMostrati& mostrati, const ValoriFinestra& valori)
 {
-    const auto letta = [&lette](const QString& nome) {
-        const auto esatta = lette.constFind(nome);
-        if (esatta != lette.constEnd())
-            return *esatta;
-        for (auto it = lette.constBegin(); it != lette.constEnd(); ++it) {
-            if (it.key().compare(nome, Qt::CaseInsensitive) == 0)
-                return it.value();
-        }
-        return QVariant();
-    };
-    QList<platform::ColumnEdit> modifiche;
-    for (const RigaCorso::Colonna& c : colonne)
-        modifiche.append({c.nome, letta(c.nome), c.valore});
-    return modifiche;
-}
-
-RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QList<platform::ColumnEdit>& modifiche)
-{
-    return {QStringLiteral("CorsiProp"),
-            ColonneChiave(),
-            ChiaveCorso(sede, corso),
-            modifiche,
-            [sede, corso](platform::Database& db) { CompletaPreventivo(db, sede, corso); },
-            // Each code chosen in a list that its parent's choice fills, with the start years looked
-            // up for the sector and compartment: one classification, never half of two.
-            {{QStringLiteral("CodAsse"), QStringLiteral("CodMisura"), QStringLiteral("CodAzione"), QStringLiteral("CodDest")},
-             {QStringLiteral("CodSetto"), QStringLiteral("AnnoInizioValSett"), QStringLiteral("CodComp"),
-              QStringLiteral("AnnoInizioValComp")}}};
+    // Each code chosen in a list that its parent's choice fills, with the start years looked up for
+    // the sector and compartment: one classification, never half of two.
+    const ColonneLegate classificazione{
+        {QStringLiteral("CodAsse"), QStringLiteral("CodMisura"), QStringLiteral("CodAzione"), QStringLiteral("CodDest")},
+        {QStringLiteral("CodSetto"), QStringLiteral("AnnoInizioValSett"), QStringLiteral("CodComp"),
+         QStringLiteral("AnnoInizioValComp")}};
+    RigaDaAggiornare riga
+        = RigaDallaCopia(QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), letta, mostrati, valori,
+                         classificazione);
+    riga.completa = [sede, corso](platform::Database& db) { CompletaPreventivo(db, sede, corso); };
+    return riga;
 }
 
 void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString& corso)
@@ -183,12 +166,6 @@ void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso)
 bool EsistonoPartner(platform::Database& db, const Sede& sede, const QString& corso)
 {
     return esiste(db, QStringLiteral("SELECT 1 FROM CorsiPartner WHERE ") + CondizioneCorso() + QStringLiteral(" LIMIT 1"),
-                  ChiaveCorso(sede, corso));
-}
-
-bool EsistonoVoci(platform::Database& db, const Sede& sede, const QString& corso)
-{
-    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + CondizioneCorso() + QStringLiteral(" LIMIT 1"),
                   ChiaveCorso(sede, corso));
 }
 

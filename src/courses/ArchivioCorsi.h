@@ -6,6 +6,7 @@
 // the start years of sector and compartment. Every value is bound; a change of several rows runs
 // in one transaction. Errors of the database are thrown as Errore.
 
+#include "core/CopiaLetta.h"
 #include "core/SalvaRighe.h"
 #include "core/SedeDomanda.h"
 #include "courses/RigaCorso.h"
@@ -13,7 +14,6 @@
 #include "platform/Filter.h"
 #include "platform/RowUpdate.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariantList>
@@ -49,17 +49,15 @@ bool SedePresente(platform::Database& db, const Sede& sede);
 // codes. Returns the code; no value (and nothing stored) when the site has no code left. An
 // application or site deleted at another workstation throws Errore(RecordModificato) and nothing
 // is stored.
-std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
-                                 const QList<RigaCorso::Colonna>& colonne);
+std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid, const ValoriFinestra& colonne);
 
-// Each column of the card with the value the card read (lette: the course's row as it was shown,
-// its names in any case) and the value it stores now.
-QList<platform::ColumnEdit> Modifiche(const QList<RigaCorso::Colonna>& colonne, const QHash<QString, QVariant>& lette);
-
-// The stored course's row with those changes, for the store that asks (SalvaRighe); the store
+// The stored course's row for the store that asks (SalvaRighe): the card's values (its mapping,
+// RigaCorso::ValoriDaScheda) against the row as the card read it (letta) and what the card showed
+// of it (mostrati), each column marked as the user's change or not (RigaDallaCopia). The store
 // ends with CompletaPreventivo in its transaction, and a yes keeps the card's classification whole
 // (axis, activity, action and recipients; sector and compartment with their start years).
-RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const QList<platform::ColumnEdit>& modifiche);
+RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const CopiaLetta& letta,
+                               const ValoriMostrati& mostrati, const ValoriFinestra& valori);
 
 // Writes the course's total duration, training hours and split (the columns that the card works
 // out from the others) as the card's rule gives them for the inputs the row holds now, where they
@@ -78,9 +76,8 @@ bool CorsoPresente(platform::Database& db, const Sede& sede, const QString& cors
 // Deletes the course's expense sub-item rows (left behind by a course that delegates nothing).
 void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso);
 
-// Whether the course has a partner row, an expense sub-item row, a selected expense sub-item.
+// Whether the course has a partner row, a selected expense sub-item.
 bool EsistonoPartner(platform::Database& db, const Sede& sede, const QString& corso);
-bool EsistonoVoci(platform::Database& db, const Sede& sede, const QString& corso);
 bool EsistonoVociDelegate(platform::Database& db, const Sede& sede, const QString& corso);
 
 // The navigation bar's look-ups, in the order of QryCorsi: the number of courses of the site and

@@ -10,9 +10,17 @@ namespace {
 using ArchivioCorsi::ChiaveCorso;
 using ArchivioCorsi::CondizioneCorso;
 
+const QString kTabella = QStringLiteral("CorsiPartner");
+
 QString condizionePartner()
 {
     return CondizioneCorso() + QStringLiteral(" AND CodFiscale = ?");
+}
+
+const QStringList& colonneChiave()
+{
+    static const QStringList colonne = ArchivioCorsi::ColonneChiave() + QStringList{QStringLiteral("CodFiscale")};
+    return colonne;
 }
 
 QVariantList chiavePartner(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale)
@@ -22,48 +30,27 @@ QVariantList chiavePartner(const ArchivioCorsi::Sede& sede, const QString& corso
 
 } // namespace
 
-std::optional<Partner> Leggi(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
-                             const QString& codFiscale)
+CopiaLetta Leggi(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale)
 {
-    QSqlQuery q = db.execForward(QStringLiteral("SELECT CodFiscale, Denominazione, AttivitaSvolta FROM CorsiPartner WHERE ")
-                                     + condizionePartner(),
-                                 chiavePartner(sede, corso, codFiscale));
-    if (!q.next())
-        return std::nullopt;
-    return Partner{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-}
-
-bool Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const Partner& partner)
-{
-    // In one statement with the test of the course, so that no partner outlives a course deleted
-    // meanwhile.
-    platform::Database::Transaction transazione(db);
-    VerificaDomandaNonStampata(db, sede.numDoma);
-    QSqlQuery q = db.exec(QStringLiteral("INSERT INTO CorsiPartner (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, "
-                                         "CodFiscale, Denominazione, AttivitaSvolta) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
-                                         "WHERE EXISTS (SELECT 1 FROM CorsiProp WHERE ")
-                              + CondizioneCorso() + QLatin1Char(')'),
-                          chiavePartner(sede, corso, partner.codFiscale) << partner.denominazione << partner.attivitaSvolta
-                                                                         << ChiaveCorso(sede, corso));
-    const bool inserito = q.numRowsAffected() > 0;
-    transazione.commit();
-    return inserito;
-}
-
-QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& letto)
-{
-    return {{QStringLiteral("Denominazione"), letto.denominazione, partner.denominazione},
-            {QStringLiteral("AttivitaSvolta"), letto.attivitaSvolta, partner.attivitaSvolta}};
+    return LeggiCopia(db, kTabella, colonneChiave(), chiavePartner(sede, corso, codFiscale));
 }
 
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
-                               const QList<platform::ColumnEdit>& modifiche)
+                               const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori)
 {
-    return {QStringLiteral("CorsiPartner"),
-            {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("SedeInteressata"),
-             QStringLiteral("Corso"), QStringLiteral("CodFiscale")},
-            chiavePartner(sede, corso, codFiscale),
-            modifiche};
+    RigaDaAggiornare riga
+        = RigaDallaCopia(kTabella, colonneChiave(), chiavePartner(sede, corso, codFiscale), letta, mostrati, valori);
+    // No partner outlives a course deleted meanwhile.
+    riga.appartiene = [sede, corso](platform::Database& db) { return ArchivioCorsi::CorsoPresente(db, sede, corso); };
+    return riga;
+}
+
+RigaDaAggiornare RigaNuova(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
+                           const ValoriFinestra& valori)
+{
+    RigaDaAggiornare riga = RigaDaSalvare(sede, corso, codFiscale, {}, {}, valori);
+    riga.inserisci = true;
+    return riga;
 }
 
 bool Elimina(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale)

@@ -5,36 +5,27 @@
 // database are thrown as Errore; a second row with a fiscal code the course already has is an
 // Errore whose chiaveDuplicata() is true.
 
+#include "core/CopiaLetta.h"
 #include "courses/ArchivioCorsi.h"
 #include "platform/Database.h"
-#include "platform/RowUpdate.h"
 
 #include <QString>
 
-#include <optional>
-
 namespace ArchivioPartner {
 
-struct Partner {
-    QString codFiscale;
-    QString denominazione;
-    QString attivitaSvolta;   // line breaks as CR LF
-};
+// The course's partner with that fiscal code as stored, every column (a Null as Null); empty when
+// the course has none.
+CopiaLetta Leggi(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale);
 
-// The course's partner with that fiscal code; no value when the course has none.
-std::optional<Partner> Leggi(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso,
-                             const QString& codFiscale);
-
-// Adds the partner to the course; false (and nothing stored) when the course is no longer there
-// (deleted at another workstation).
-bool Inserisci(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const Partner& partner);
-
-// The name and the activity, each with the value the editor read (letto) and the value it stores.
-QList<platform::ColumnEdit> Modifiche(const Partner& partner, const Partner& letto);
-
-// The partner's row with those changes, for the store that asks (SalvaRighe).
+// The partner's row for the store (SalvaRighe): the editor's values (its mapping: name and
+// activity) against the row as the editor read it (letta) and what it showed of it (mostrati). A
+// row put back after another workstation deleted it, and a new partner (RigaNuova), are stored
+// only while their course is (RigaDaAggiornare::appartiene), in the store's transaction.
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
-                               const QList<platform::ColumnEdit>& modifiche);
+                               const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori);
+// A new partner of the course, to insert.
+RigaDaAggiornare RigaNuova(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
+                           const ValoriFinestra& valori);
 
 // False when the row was already gone.
 bool Elimina(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale);

@@ -16,7 +16,7 @@
 //   CorsiPartner.cpp      the partners section (tab 3) and its editor FrmPartner
 //   CorsiDelega.cpp       the delegated activities (tab 4): sub-items and long texts
 //   CorsiDuplica.cpp      the duplication of the shown course with its rows
-// The rules behind them are plain functions: RigaCorso (mapping and change detection),
+// The rules behind them are plain functions: RigaCorso (the card's mapping to its row),
 // VerificaCorso (the check), Preventivo and Numeri (money in cents), ArchivioCorsi and ListeCorso
 // (SQL), MassimaliAzione (the ceilings).
 //
@@ -40,7 +40,6 @@
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Filter.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -229,11 +228,18 @@ public:
     // Writes the card into its row (a new row under the next code for a new course). False when
     // nothing was stored: the application is printed, no code left, or the course was deleted
     // elsewhere and the user chose not to store the card as a new course (the card then shows the
-    // site afresh). What was stored is read again into rsQryCorsi, which then stands on it.
+    // site afresh). What was stored is read again into rsQryCorsi, which then stands on it. False
+    // too when the store committed but that read failed: the user is told, and the card keeps its
+    // boxes, counted as changed (its next store writes the same change again and shows it).
     bool AggQuery();
     SchedaCorso LeggiScheda() const;
-    // False when the card holds a new course or differs from what it showed once its course was
-    // loaded; always true on the read-only card of a printed application.
+    // The card's columns as its mapping gives them (RigaCorso::ValoriDaScheda), with the start
+    // years of the sector and compartment it showed: what its change test compares with what it
+    // showed. A box whose text is no number gives its text.
+    ValoriFinestra valori() const;
+    // False when the card holds a new course or any column of its mapping differs from what the
+    // card showed for the row it read (its one notion of a change, which its store shares);
+    // always true on the read-only card of a printed application.
     bool CorsoNonModificato() const;
     QString RecuperaAnnoSettore(int codSetto);
     QString RecuperaAnnoComparto(int codSetto, int codComp);
@@ -280,7 +286,7 @@ public:
     void CmdInsPartner_Click();
     void CmdModPartner_Click();
     void CmdCancPartner_Click();
-    // The partners of the shown course read again into the grid.
+    // The partners of the shown course read again into the grid, under the card's error box.
     void RileggiPartner();
     // The buttons as the stored choice of the shown course wants them.
     void StatoPartner();
@@ -291,7 +297,7 @@ public:
     void chkSel_Click();
     // Gives the shown course the catalogue's sub-items it has not got yet.
     void CopiaVociSpesa();
-    // The sub-items of the shown course read again into the grid.
+    // The sub-items of the shown course read again into the grid, under the card's error box.
     void RileggiVoci();
     // The texts, the grounds and the sub-items as the stored choice of the shown course wants them.
     void StatoDelega();
@@ -367,8 +373,14 @@ private:
     bool mostraFuoriElenco(const QComboBox* lista) const;
     // The responsible component and the nine reference lists.
     std::array<QComboBox*, 10> listeRiferimento() const;
-    // The card's values as the columns of its row.
-    QList<RigaCorso::Colonna> colonneScheda();
+    // The card's values as the columns of its row, with the start years looked up as the store
+    // writes them (RecuperaAnnoSettore, RecuperaAnnoComparto).
+    ValoriFinestra colonneScheda();
+    // The start years of the sector and compartment the card shows, read as its store reads them
+    // but without its boxes: a year held as Null is the empty text the store then writes.
+    void leggiAnniMostrati();
+    // What the card showed, and the row it read, taken from a whole read of the course.
+    void prendiMostrati();
     static void nessunCodiceLibero();
     // A filter that no row meets, for the grids of an empty card.
     static platform::Filter filtroNessunaRiga();
@@ -378,7 +390,10 @@ private:
     // course is shown, so it names the course and its site first).
     int chiediCancellazione(const QString& domanda, bool allaVisione);
     void collegaGriglie();
+    // The two grids read again, with no trap of their own: the caller's holds.
     void mostraGriglie(bool conCorso);
+    void leggiPartner();
+    void leggiVoci();
     // CorsiPartner.cpp, CorsiDelega.cpp
     void collegaScelta(const std::array<QRadioButton*, 2>& coppia, void (Corsi::*gestore)());
     void collegaPartner();
@@ -427,8 +442,24 @@ private:
     // the option pairs, whose handlers may store a new course.
     platform::CommandGuard* mComandi = nullptr;
     QString mCorsoInCaricamento;   // the code of the row AggControl is showing, "" outside it
-    SchedaCorso mSchedaCaricata;   // what the card showed once AggControl had shown its course
-    QHash<QString, QVariant> mRigaCaricata;   // the course's row as AggControl read it
+    // The card's snapshot: the course's row as AggControl read it, and what the card's mapping gave
+    // for the boxes as they showed it, with the start years it showed. Only a whole read of the
+    // course moves them (AggControl): a store whose showing failed leaves them, so that the card
+    // counts as changed and its next store writes the same change.
+    CopiaLetta mRigaCaricata;
+    ValoriMostrati mMostrati;
+    QString mAnnoSettoreMostrato;
+    QString mAnnoCompartoMostrato;
+    // The codes whose years those are, once read.
+    bool mAnniLetti = false;
+    int mSettoreAnni = 0;
+    int mCompartoAnni = 0;
+    // A new course was stored but could not be read again to be shown: the card holds it without a
+    // row of rsQryCorsi under it, with the toolbar of a course being typed, until a store shows it.
+    bool mInseritoNonMostrato = false;
+    // The sub-items' grid could not be read again after a mark was stored: it is read again before
+    // the next mark.
+    bool mVociDaRileggere = false;
     QList<QLineEdit*> mCaselleIngressi;   // the boxes of Preventivo::TabellaIngressi, in its order
     bool mTabDaProgramma = false;
     bool mInAttivazione = false;

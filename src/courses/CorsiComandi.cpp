@@ -4,6 +4,8 @@
 
 #include "courses/Corsi.h"
 
+#include "core/Campi.h"
+#include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -115,10 +117,14 @@ bool Corsi::SalvaCorso()
         }
     } else if (VerifCorso(true)) {
         const QString prima = lblCorso->text();
+        // A new course stored without being shown gets the toolbar of a stored course now.
+        const bool daMostrare = mInseritoNonMostrato;
         if (AggQuery()) {
             AggControl();
+            if (daMostrare)
+                PulsantiCorso();
             // Stored as a new course after it had gone from another workstation.
-            if (lblCorso->text() != prima)
+            if (lblCorso->text() != prima || daMostrare)
                 AggiornaNavigazione(lblCorso->text());
             esito = true;
         }
@@ -200,7 +206,7 @@ void Corsi::cmdInserisci_Click()
     }
     mNuovoCorso = true;
     AbilitaControlli(true);
-    PulisciControlli();
+    AnomaliaCorso(QStringLiteral("cmdInserisci_Click"), [this] { PulisciControlli(); });
     PulsantiInserimento();
     NavigazioneDisabilitata();
     MostraScheda(0);
@@ -278,10 +284,14 @@ void Corsi::cmdEsci_Click()
     const platform::Recordset& rs = rsQryCorsi();
     if (!mNessunCorso && !gDomandaStampata && rs.isOpen() && !rs.bof() && !rs.eof()) {
         const QString corso = rs.value(QStringLiteral("Corso")).toString();
-        const auto righeNegate = [&](const QString& colonna, const std::function<bool()>& esistono, int scheda,
-                                     const QString& testo, const QString& titolo, const std::function<void()>& elimina) {
+        // EsistonoRecord tells a failed read in its own box and answers False: the card then closes
+        // without the question.
+        const platform::Filter filtro = ArchivioCorsi::FiltroCorso(sede(), corso);
+        const auto righeNegate = [&](const QString& colonna, const QString& tabella, int scheda, const QString& testo,
+                                     const QString& titolo, const std::function<void()>& elimina) {
             const QVariant scelta = rs.value(colonna);
-            if (!scelta.isValid() || scelta.isNull() || scelta.toString() == QLatin1String("S") || !esistono())
+            if (Nullo(scelta) || scelta.toString() == QLatin1String("S")
+                || !EsistonoRecord(tabella, filtro))
                 return true;
             MostraScheda(scheda);
             if (MsgBox(testo, Msg::YesNo, titolo) != Msg::Yes)
@@ -290,14 +300,14 @@ void Corsi::cmdEsci_Click()
             return true;
         };
         if (!righeNegate(
-                QStringLiteral("Partner"), [&] { return ArchivioCorsi::EsistonoPartner(DE().CorsiDB, sede(), corso); }, 3,
+                QStringLiteral("Partner"), QStringLiteral("CorsiPartner"), 3,
                 QStringLiteral("Per il corso selezionato non sono previsti soggetti partner. Tuttavia sono presenti record "
                                "di Partner, verificare la scheda oppure confermare la cancellazione di tali record."),
                 QStringLiteral("Anomalia nella sezione Partner"),
                 [&] { ArchivioPartner::EliminaTutti(DE().CorsiDB, sede(), corso); }))
             return;
         if (!righeNegate(
-                QStringLiteral("Delega"), [&] { return ArchivioCorsi::EsistonoVoci(DE().CorsiDB, sede(), corso); }, 4,
+                QStringLiteral("Delega"), QStringLiteral("CorsiSottoVociSpesa"), 4,
                 QStringLiteral("Per il corso selezionato non sono previste attività delegate. Tuttavia sono presenti "
                                "record di Voci di Spesa, verificare la scheda oppure confermare la cancellazone di "
                                "tali record."),

@@ -50,7 +50,7 @@ Recordset& rsQryCorsiSottoVociSpesa()
 
 bool selezionato(const QVariant& valore)
 {
-    return valore.isValid() && !valore.isNull() && valore.toLongLong() != 0;
+    return !Nullo(valore) && valore.toLongLong() != 0;
 }
 
 } // namespace
@@ -162,6 +162,12 @@ void Corsi::ApriTestoMotivazioniDelega()
 
 void Corsi::RileggiVoci()
 {
+    AnomaliaCorso(QStringLiteral("RileggiVoci"), [this] { leggiVoci(); });
+    mVociDaRileggere = false;
+}
+
+void Corsi::leggiVoci()
+{
     Recordset& rs = rsQryCorsiSottoVociSpesa();
     if (rs.isOpen())
         rs.close();
@@ -263,14 +269,24 @@ void Corsi::GrdSottoVociSpesa_DblClick()
     Recordset& rs = rsQryCorsiSottoVociSpesa();
     if (!rs.isOpen() || rs.recordCount() == 0)
         return;
+    const int riga = GrdSottoVociSpesa->currentRow();
+    // A mark stored last time whose grid could not be read again: the mark is taken from the rows
+    // as stored, not from the grid's old reading of them.
+    if (mVociDaRileggere) {
+        RileggiVoci();
+        if (riga >= GrdSottoVociSpesa->rowCount())
+            return;
+        GrdSottoVociSpesa->setCurrentCell(riga, ColonnaSelezionare);
+    }
     VaiARigaGriglia(GrdSottoVociSpesa, rs);
     if (rs.eof() || rs.value(QStringLiteral("Delega")).toString() != QLatin1String("S"))
         return;
+    // The mark the grid shows, as stored (never Null: the column has a default), and the other one:
+    // a double-click is always the user's change of it.
     const QVariant letto = rs.value(QStringLiteral("Selezionato"));
     const bool nuovo = !selezionato(letto);
     const QString voce = rs.value(QStringLiteral("VoceSpesa")).toString();
     const QString sottoVoce = rs.value(QStringLiteral("SottoVoceSpesa")).toString();
-    const int riga = GrdSottoVociSpesa->currentRow();
     bool mostrate = false;
     // Stored where the row still holds the mark the grid showed (letto): a mark changed meanwhile
     // at another workstation is put to the user, and a Retry repeats the same store. The rows read
@@ -285,13 +301,22 @@ void Corsi::GrdSottoVociSpesa_DblClick()
         return RigaAssente::Fine;
     };
     salvataggio.errore = erroriSalvataggio(QStringLiteral("GrdSottoVociSpesa_DblClick"));
-    SalvaRighe(DE().CorsiDB, std::move(salvataggio), [&] {
-        RileggiVoci();
+    const EsitoAggiornamento esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [&] {
+        leggiVoci();
         mostrate = true;
     });
-    // A row deleted elsewhere, or a store that did not go through, is shown as it stands too.
-    if (!mostrate)
+    if (!mostrate) {
+        if (esito == EsitoAggiornamento::Salvato || esito == EsitoAggiornamento::Ricaricato) {
+            // The rows could not be read again (the user was told): the grid shows the mark as
+            // stored here, and is read again before the next one.
+            if (esito == EsitoAggiornamento::Salvato && riga < GrdSottoVociSpesa->rowCount())
+                GrdSottoVociSpesa->item(riga, ColonnaSelezionare)->setText(TestoSiNo(nuovo ? 1 : 0));
+            mVociDaRileggere = true;
+            return;
+        }
+        // A row deleted elsewhere, or a store that did not go through, is shown as it stands.
         RileggiVoci();
+    }
     if (riga < GrdSottoVociSpesa->rowCount()) {
         GrdSottoVociSpesa->setCurrentCell(riga, ColonnaSelezionare);
         VaiARigaGriglia(GrdSottoVociSpesa, rs);

@@ -39,7 +39,7 @@ void Corsi::nuovoCorsoDaDuplicare()
     NavigazioneDisabilitata();
     MostraScheda(0);
     mVerificaCompleta = false;
-    mostraGriglie(true);
+    AnomaliaCorso(QStringLiteral("cmdDuplica_Click"), [this] { mostraGriglie(true); });
 }
 
 void Corsi::cmdDuplica_Click()
@@ -101,8 +101,13 @@ void Corsi::cmdDuplica_Click()
 
     mNuovoCorso = false;
     mNessunCorso = false;
-    rsQryCorsi().requery();
-    if (!vaiAlCorso(*codice)) {
+    // The copy is stored: a read that fails here is the showing's, which Retry reads again.
+    bool trovato = false;
+    AnomaliaCorso(QStringLiteral("AggControl"), [this, &trovato, &codice] {
+        rsQryCorsi().requery();
+        trovato = vaiAlCorso(*codice);
+    });
+    if (!trovato) {
         // Deleted at another workstation the moment it was made.
         mostraSede();
         platform::Busy::clear();

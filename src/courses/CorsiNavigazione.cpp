@@ -117,29 +117,34 @@ bool Corsi::sedeCancellataAltrove()
 
 void Corsi::chiudiSedeCancellata()
 {
-    if (DomandaPresente(DE().CorsiDB, gNumDoma))
+    bool domanda = true;
+    AnomaliaCorso(QStringLiteral("SedePresente"), [&domanda] { domanda = DomandaPresente(DE().CorsiDB, gNumDoma); });
+    if (domanda)
         AvvisaSedeCancellata();
     else
         AvvisaDomandaCancellata();
     reject();
 }
 
-// The card shown afresh from the site's rows: its first course, or the empty card.
+// The card shown afresh from the site's rows: its first course, or the empty card. A read that
+// fails comes to the card's error box, whose Retry reads the site again.
 void Corsi::mostraSede()
 {
-    platform::Recordset& rs = rsQryCorsi();
-    rs.requery();
-    mNuovoCorso = false;
-    if (rs.recordCount() == 0) {
-        SchedaSenzaCorsi();
-        return;
-    }
-    mNessunCorso = false;
-    rs.moveFirst();
-    AbilitaControlli(true);
-    AggControl();
-    PulsantiCorso();
-    AggiornaNavigazione(lblCorso->text());
+    AnomaliaCorso(QStringLiteral("AggControl"), [this] {
+        platform::Recordset& rs = rsQryCorsi();
+        rs.requery();
+        mNuovoCorso = false;
+        if (rs.recordCount() == 0) {
+            SchedaSenzaCorsi();
+            return;
+        }
+        mNessunCorso = false;
+        rs.moveFirst();
+        AbilitaControlli(true);
+        AggControl();
+        PulsantiCorso();
+        AggiornaNavigazione(lblCorso->text());
+    });
 }
 
 void Corsi::MuoviCorso(const QString& dove)
@@ -183,8 +188,12 @@ void Corsi::MuoviCorso(const QString& dove)
         NavigazioneUltimoCorso();
     } else if (dove == QLatin1String("Vai")) {
         gCorso = gCorsoScelto;
-        rs.requery();
-        if (!vaiAlCorso(gCorso)) {
+        bool trovato = false;
+        AnomaliaCorso(QStringLiteral("MuoviCorso"), [this, &rs, &trovato] {
+            rs.requery();
+            trovato = vaiAlCorso(gCorso);
+        });
+        if (!trovato) {
             corsoCancellatoAltrove(gCorsoScelto);
             return;
         }

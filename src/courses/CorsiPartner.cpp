@@ -69,6 +69,11 @@ void Corsi::collegaPartner()
 
 void Corsi::RileggiPartner()
 {
+    AnomaliaCorso(QStringLiteral("RileggiPartner"), [this] { leggiPartner(); });
+}
+
+void Corsi::leggiPartner()
+{
     Recordset& rs = rsCorsiPartner();
     if (rs.isOpen())
         rs.close();

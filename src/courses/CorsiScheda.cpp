@@ -151,7 +151,7 @@ void Corsi::mostraGriglie(bool conCorso)
         partner.close();
     partner.setFilter(filtro);
     partner.setSort({{QStringLiteral("Denominazione")}});
-    RileggiPartner();
+    leggiPartner();
 
     chkSel->setChecked(false);
     Recordset& voci = DE().rs(QStringLiteral("QryCorsiSottoVociSpesa"));
@@ -159,7 +159,8 @@ void Corsi::mostraGriglie(bool conCorso)
         voci.close();
     voci.setFilter(filtro);
     voci.setSort({{QStringLiteral("VoceSpesa")}});
-    RileggiVoci();
+    leggiVoci();
+    mVociDaRileggere = false;
 }
 
 void Corsi::AggControl()
@@ -174,18 +175,18 @@ void Corsi::AggControl()
             const Recordset& rs = rsQryCorsi();
             gCorso = rs.value(QStringLiteral("Corso")).toString();
             mCorsoInCaricamento = gCorso;
-            // The row as the card read it: a store writes only what differs from it, where the
-            // row still holds it.
+            // The row as the card read it, every column as stored: what a store finds it by.
             mRigaCaricata.clear();
             for (const QString& campo : rs.fieldNames())
-                mRigaCaricata.insert(campo, rs.value(campo));
+                mRigaCaricata.insert(campo.toLower(), rs.value(campo));
             gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
             lblCorso->setText(gCorso);
             mostraRiga([&rs](const QString& colonna) { return rs.value(colonna); });
+            leggiAnniMostrati();
         },
         true);
     // Taken also when a step failed: an untouched card, shown whole or not, is never stored.
-    mSchedaCaricata = LeggiScheda();
+    prendiMostrati();
     mCaricamentoCorso = false;
     mCorsoInCaricamento.clear();
     // Asked in front of the card that shows the course: the card's first course waits for the card
@@ -193,6 +194,41 @@ void Corsi::AggControl()
     mRigheNegateDaChiedere = !isVisible();
     if (!mRigheNegateDaChiedere)
         chiediRigheNegate();
+}
+
+void Corsi::prendiMostrati()
+{
+    mMostrati = Mostrati(valori());
+    mInseritoNonMostrato = false;
+}
+
+// The years depend on the codes alone: a course of the same sector and compartment as the one
+// shown before takes its years without reading them again (stepping through a site's courses
+// reads none). A store reads them afresh, and the course it shows reads them again.
+void Corsi::leggiAnniMostrati()
+{
+    const SchedaCorso scheda = LeggiScheda();
+    const int settore = RigaCorso::CodiceSettore(scheda);
+    const int comparto = RigaCorso::CodiceComparto(scheda);
+    if (mAnniLetti && settore == mSettoreAnni && comparto == mCompartoAnni)
+        return;
+    mAnniLetti = false;
+    const auto anno = [](const std::function<QString()>& leggi) {
+        try {
+            return leggi();
+        } catch (const Errore& e) {
+            // A failure to read goes to the showing's trap; a year missing from its reference row is
+            // the store's "" (RecuperaAnnoSettore tells it when the store looks it up).
+            if (e.numero() != Errore::UsoNonValidoNull)
+                throw;
+            return QString();
+        }
+    };
+    mAnnoSettoreMostrato = anno([&] { return ArchivioCorsi::AnnoSettore(DE().CorsiDB, settore); });
+    mAnnoCompartoMostrato = anno([&] { return ArchivioCorsi::AnnoComparto(DE().CorsiDB, settore, comparto); });
+    mSettoreAnni = settore;
+    mCompartoAnni = comparto;
+    mAnniLetti = true;
 }
 
 void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
@@ -204,7 +240,7 @@ void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
     // A course without a component shows none (not the one of the course shown before), and an
     // occasional site's list stays open for the check to ask for one.
     const QVariant compo = riga(QStringLiteral("CompoResp"));
-    const bool senzaCompo = compo.isNull() || !compo.isValid();
+    const bool senzaCompo = Nullo(compo);
     if (!gDomandaStampata)
         cmbCompoResp->setEnabled(!senzaCompo || sedeOccasionale());
     togliFuoriElenco(cmbCompoResp);
@@ -362,9 +398,11 @@ SchedaCorso Corsi::LeggiScheda() const
     return s;
 }
 
-// Compared with what the card showed once the course was loaded, not with the row: the card cannot
-// show every stored form exactly as stored. The read-only card of a printed application is never
-// stored, so nothing on it counts as a change.
+// Compared with what the card showed for the row it read, through the mapping its store writes:
+// a stored form that the card cannot show as stored (a code in lower case, split amounts that the
+// percentages recompute, a Null shown as an empty item) is what the card showed, never a change.
+// The read-only card of a printed application is never stored, so nothing on it counts as a
+// change.
 bool Corsi::CorsoNonModificato() const
 {
     if (gDomandaStampata)
@@ -372,9 +410,18 @@ bool Corsi::CorsoNonModificato() const
     if (mNuovoCorso)
         return false;
     const Recordset& rs = rsQryCorsi();
-    if (!rs.isOpen() || rs.bof() || rs.eof())
+    if (!mInseritoNonMostrato && (!rs.isOpen() || rs.bof() || rs.eof()))
         return true;
-    return RigaCorso::CorsoNonModificato(mSchedaCaricata, LeggiScheda());
+    return !FinestraModificata(mMostrati, valori());
+}
+
+// The years follow the codes of the sector and compartment: those the card showed with its course
+// are the card's for the codes it showed, and a card that shows other codes differs in the codes
+// already, so that the change test looks nothing up.
+ValoriFinestra Corsi::valori() const
+{
+    return RigaCorso::ValoriDaScheda(LeggiScheda(), mAnnoSettoreMostrato, mAnnoCompartoMostrato,
+                                     RigaCorso::NonConvertibile::Testo);
 }
 
 QString Corsi::RecuperaAnnoSettore(int codSetto)
@@ -403,7 +450,7 @@ QString Corsi::RecuperaAnnoComparto(int codSetto, int codComp)
 
 // The cost sheet is stored as it follows from the inputs stored with it, whatever the boxes that
 // show its figures hold.
-QList<RigaCorso::Colonna> Corsi::colonneScheda()
+ValoriFinestra Corsi::colonneScheda()
 {
     SchedaCorso scheda = LeggiScheda();
     Preventivo::Ricalcola(scheda);
@@ -429,29 +476,39 @@ bool Corsi::AggQuery()
     ProgrBarSalva->show();
     bool scritto = false;
     // The course as stored, with what another workstation stored beside this store, read again
-    // into rsQryCorsi; the card's caller shows it.
+    // into rsQryCorsi; the card's caller shows it. A read that fails throws, and the card is left
+    // as it was.
+    bool mostrato = false;
     const bool sullaRiga = sullaRigaMostrata();
     const QString prima = lblCorso->text();
-    const MostraSalvato rileggi = [this, sullaRiga, prima] { rileggiCorsoSalvato(sullaRiga, prima); };
+    const MostraSalvato rileggi = [this, sullaRiga, prima, &mostrato] {
+        rileggiCorsoSalvato(sullaRiga, prima);
+        mostrato = true;
+    };
     // What the card shows once the store is over, when it is not the stored course.
     enum class Dopo { Niente, Sede, Corso, Unione, SedeCancellata } dopo = Dopo::Niente;
     // A store beside another workstation's change that the check refuses: the outcome and the row
     // it would have left.
     std::optional<VerificaMemorizzato::Rifiuto> rifiuto;
+    // A new course stored: its row as inserted.
+    CopiaLetta inserito;
+    // The years shown with the stored course are read again with it.
+    mAnniLetti = false;
     AnomaliaCorso(QStringLiteral("AggQuery"), [&] {
-        const QList<RigaCorso::Colonna> colonne = colonneScheda();
+        const ValoriFinestra colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
         if (!mNuovoCorso) {
-            // Only what differs from the row as the card read it (mRigaCaricata, which only a
-            // store that went through or the course shown again moves) is written, where the row
-            // still holds it; a change made meanwhile at another workstation to the same data is
-            // put to the user before anything is stored. Beside another workstation's change, the
-            // course that results is kept only when the card's check accepts it. A Retry repeats
-            // the same store.
-            const QList<platform::ColumnEdit> lette = ArchivioCorsi::Modifiche(colonne, mRigaCaricata);
+            // The card's change against its snapshot (the row as it read it and what it showed of
+            // it, which only a whole read of the course moves): what the user changed is written
+            // where the row still holds what the card read or already holds the same, and a change
+            // made meanwhile at another workstation to it is put to the user before anything is
+            // stored; what the user did not change (a form the card cannot show as stored, a figure
+            // worked out again) is written only where the row still holds what the card read.
+            // Beside another workstation's change, the course that results is kept only when the
+            // card's check accepts it. A Retry repeats the same store.
             const QString corso = lblCorso->text();
-            RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, lette);
-            riga.lette = lette;
+            RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, mRigaCaricata, mMostrati, colonne);
+            riga.lette = riga.colonne;
             const VerificaMemorizzato::Scheda scheda{lblCompo->text(), RecuperaSigProv(gProv), mVerificaCompleta};
             riga.accettaUnione = [&rifiuto, &scheda, &corso](platform::Database& db) {
                 rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, scheda);
@@ -477,7 +534,10 @@ bool Corsi::AggQuery()
                 scritto = true;
                 return;
             case EsitoAggiornamento::Ricaricato:
-                dopo = Dopo::Corso;
+                // The other workstation's values, once read; a card that could not read them keeps
+                // the user's.
+                if (mostrato)
+                    dopo = Dopo::Corso;
                 return;
             case EsitoAggiornamento::Rifiutato:
                 dopo = Dopo::Unione;
@@ -491,9 +551,10 @@ bool Corsi::AggQuery()
                 return;
             mNuovoCorso = true;
         }
+        const QString guid = NuovoGuid();
         std::optional<QString> codice;
         try {
-            codice = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), NuovoGuid(), colonne);
+            codice = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), guid, colonne);
         } catch (const Errore& e) {
             if (e.numero() != Errore::RecordModificato)
                 throw;
@@ -507,11 +568,31 @@ bool Corsi::AggQuery()
         }
         lblCorso->setText(*codice);
         gCorso = *codice;
+        gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
         mNuovoCorso = false;
         mNessunCorso = false;
         scritto = true;
-        rileggi();
+        const QVariantList chiave = ArchivioCorsi::ChiaveCorso(sede(), *codice);
+        for (qsizetype i = 0; i < chiave.size(); ++i)
+            inserito.insert(ArchivioCorsi::ColonneChiave().at(i).toLower(), chiave.at(i));
+        inserito.insert(QStringLiteral("guid"), guid);
+        for (const auto& [nome, valore] : colonne)
+            inserito.insert(nome.toLower(), valore);
     });
+    // The showing of a new course is no part of its store, which has committed: a read that fails
+    // is told, and the store is never repeated.
+    if (!inserito.isEmpty()) {
+        try {
+            rileggi();
+        } catch (const Errore& e) {
+            AvvisaLetturaFallita(e, true);
+            // The card goes on holding the course as typed, now stored: a store of it is matched on
+            // the row as inserted, every column counted as the user's, and then shows it.
+            mRigaCaricata = inserito;
+            mMostrati.clear();
+            mInseritoNonMostrato = true;
+        }
+    }
     for (int valore = 86; valore <= 100; ++valore)
         ProgrBarSalva->setValue(valore);
     ProgrBarSalva->hide();
@@ -529,22 +610,29 @@ bool Corsi::AggQuery()
         else
             mostraSede();
         break;
-    case Dopo::Unione:
+    case Dopo::Unione: {
         // The row as stored now is what the next store is matched on; the card shows this card's
         // changes over it, which the user corrects and stores again.
-        rsQryCorsi().requery();
-        if (vaiAlCorso(lblCorso->text())) {
+        bool trovato = false;
+        AnomaliaCorso(QStringLiteral("AggControl"), [this, &trovato] {
+            rsQryCorsi().requery();
+            trovato = vaiAlCorso(lblCorso->text());
+        });
+        if (trovato) {
             AggControl();
             mostraUnione(*rifiuto);
         } else {
             mostraSede();
         }
         break;
+    }
     case Dopo::SedeCancellata:
         chiudiSedeCancellata();
         break;
     }
-    return scritto;
+    // Stored but not read again: the card shows what was typed, counted as changed, and its
+    // caller goes no further (no course is shown over it, no move, no print).
+    return scritto && mostrato;
 }
 
 void Corsi::mostraUnione(const VerificaMemorizzato::Rifiuto& rifiuto)

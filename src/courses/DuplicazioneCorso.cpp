@@ -8,7 +8,7 @@ using ArchivioCorsi::ChiaveCorso;
 using ArchivioCorsi::CondizioneCorso;
 
 std::optional<QString> Duplica(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& origine,
-                               const QString& guid, const QList<RigaCorso::Colonna>& colonne)
+                               const QString& guid, const ValoriFinestra& colonne)
 {
     platform::Database::Transaction transazione(db);
     const auto corso = ArchivioCorsi::Inserisci(db, sede, guid, colonne);

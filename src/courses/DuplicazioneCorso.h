@@ -21,6 +21,6 @@ namespace DuplicazioneCorso {
 // Returns the new course's code; no value (and nothing stored) when the site has no code left.
 // Errors of the database are thrown as Errore, after everything has been rolled back.
 std::optional<QString> Duplica(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& origine,
-                               const QString& guid, const QList<RigaCorso::Colonna>& colonne);
+                               const QString& guid, const ValoriFinestra& colonne);
 
 } // namespace DuplicazioneCorso

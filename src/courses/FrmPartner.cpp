@@ -8,6 +8,8 @@
 #include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
+#include "courses/ArchivioCorsi.h"
+#include "courses/ArchivioPartner.h"
 #include "courses/Corsi.h"
 #include "platform/CommandGuard.h"
 #include "platform/Errore.h"
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <utility>
+
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -121,15 +124,22 @@ void FrmPartner::Form_Load()
 void FrmPartner::AggControl()
 {
     try {
-        mRiga = ArchivioPartner::Leggi(DE().CorsiDB, Corsi::sede(), gCorso, gCodFiscalePartner);
-        if (!mRiga)
-            throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
-        txtDenominazione->setText(mRiga->denominazione);
-        txtCodFiscale->setText(mRiga->codFiscale);
-        txtAttivitaSvolta->setPlainText(mRiga->attivitaSvolta);
+        mostraPartner(gCodFiscalePartner);
     } catch (const Errore& e) {
         ErroreProcedura(QStringLiteral("FrmPartner"), QStringLiteral("AggControl"), e);
     }
+}
+
+void FrmPartner::mostraPartner(const QString& codFiscale)
+{
+    const CopiaLetta letta = ArchivioPartner::Leggi(DE().CorsiDB, Corsi::sede(), gCorso, codFiscale);
+    if (letta.isEmpty())
+        throw Errore(Errore::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
+    txtDenominazione->setText(TestoCampo(letta.value(QStringLiteral("denominazione"))));
+    txtCodFiscale->setText(TestoCampo(letta.value(QStringLiteral("codfiscale"))));
+    txtAttivitaSvolta->setPlainText(TestoCampo(letta.value(QStringLiteral("attivitasvolta"))));
+    mLetta = letta;
+    mMostrati = Mostrati(valori());
 }
 
 void FrmPartner::AbilitaPartner(bool abilita)
@@ -147,127 +157,97 @@ bool FrmPartner::VerificaPartner()
            && ControllaObbligatorio(txtAttivitaSvolta, QStringLiteral("Inserire la descrizione delle attività svolte"));
 }
 
-ArchivioPartner::Partner FrmPartner::dalleCaselle() const
+ValoriFinestra FrmPartner::valori() const
 {
-    // A stored partner keeps the fiscal code it was opened with: its box cannot change it.
-    return {nuovo() ? TestoCampo(txtCodFiscale) : gCodFiscalePartner, TestoCampo(txtDenominazione),
-            TestoMultiriga(txtAttivitaSvolta)};
+    return {{QStringLiteral("Denominazione"), TestoCampo(txtDenominazione)},
+            {QStringLiteral("AttivitaSvolta"), TestoMultiriga(txtAttivitaSvolta)}};
 }
 
-// A stored partner is written where its row still holds what the editor read: a change that
-// another workstation made meanwhile to the same data is put to the user. No partner is stored
-// for a course deleted at another workstation.
+// One store through the store step: a new partner inserted while its course is stored; a stored
+// partner written against the editor's snapshot (the row as it read it and what it showed), where
+// the row still holds what the editor read, a change made meanwhile at another workstation to
+// the same data put to the user, and put back whole when another workstation deleted it. A Retry
+// repeats the same store. The editor then shows the partner as stored.
 bool FrmPartner::ScriviPartner()
 {
-    platform::Database& db = DE().CorsiDB;
-    ArchivioPartner::Partner partner = dalleCaselle();
-    const auto errore = [&](const Errore& e) {
-        if (e.chiaveDuplicata()) {
-            MsgBox(QStringLiteral("Il soggetto partner '") + partner.codFiscale
-                       + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
-                   Msg::Critical);
-            gCodFiscalePartner.clear();
-            txtCodFiscale->setFocus(Qt::OtherFocusReason);
-            return DopoErrore::Fine;
-        }
-        return DopoErrore::Chiedi;
-    };
-    bool scritto = false;
-    bool stampata = false;
-    bool annullato = false;
-    if (nuovo()) {
-        bool riprovato = false;
-        const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-            [&] {
-                // Nothing was stored: a retry goes on adding the partner, with the values typed,
-                // once they pass the checks again.
-                if (std::exchange(riprovato, true) && !VerificaPartner())
-                    return;
-                partner = dalleCaselle();
-                if (!ArchivioPartner::Inserisci(db, Corsi::sede(), gCorso, partner)) {
-                    corsoSparito();
-                    return;
-                }
-                gCodFiscalePartner = partner.codFiscale;
-                mRiga = partner;
-                scritto = true;
-            },
-            errore, kTitoloRiprova);
-        stampata = salvataggio == EsitoSalvataggio::Stampata;
-        annullato = salvataggio == EsitoSalvataggio::Annullato;
-    } else {
-        // The change against the partner as the editor read it (mRiga, which only a store that
-        // went through or the partner read again moves): a Retry repeats the same store. The
-        // editor then shows the partner as stored (AggControl), with what another workstation
-        // stored beside this store.
-        Salvataggio salvataggio;
-        salvataggio.righe.append(ArchivioPartner::RigaDaSalvare(
-            Corsi::sede(), gCorso, partner.codFiscale,
-            ArchivioPartner::Modifiche(partner, mRiga.value_or(ArchivioPartner::Partner{}))));
-        salvataggio.assente = [&](qsizetype) {
-            partnerSparito(partner);
+    const bool nuovoPartner = nuovo();
+    // A stored partner keeps the fiscal code it was opened with: its box cannot change it.
+    const QString codFiscale = nuovoPartner ? TestoCampo(txtCodFiscale) : gCodFiscalePartner;
+    Salvataggio salvataggio;
+    salvataggio.righe.append(nuovoPartner
+                                 ? ArchivioPartner::RigaNuova(Corsi::sede(), gCorso, codFiscale, valori())
+                                 : ArchivioPartner::RigaDaSalvare(Corsi::sede(), gCorso, codFiscale, mLetta, mMostrati,
+                                                                  valori()));
+    bool reinserito = false;
+    salvataggio.assente = [&](qsizetype) {
+        // No partner is stored for a course deleted at another workstation.
+        if (nuovoPartner || !ArchivioCorsi::CorsoPresente(DE().CorsiDB, Corsi::sede(), gCorso)) {
+            corsoSparito();
             return RigaAssente::Fine;
-        };
-        salvataggio.errore = errore;
-        salvataggio.titolo = kTitoloRiprova;
-        const EsitoAggiornamento esito = SalvaRighe(db, std::move(salvataggio), [this] { AggControl(); });
-        scritto = esito == EsitoAggiornamento::Salvato;
-        stampata = esito == EsitoAggiornamento::Stampata;
-        annullato = esito == EsitoAggiornamento::Annullato;
-    }
-    if (stampata) {
+        }
+        const RigaAssente scelta = partnerSparito();
+        reinserito = scelta == RigaAssente::Reinserisci;
+        return scelta;
+    };
+    salvataggio.errore = [&](const Errore& e) {
+        if (!e.chiaveDuplicata())
+            return DopoErrore::Chiedi;
+        MsgBox(QStringLiteral("Il soggetto partner '") + codFiscale
+                   + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
+               Msg::Critical);
+        gCodFiscalePartner.clear();
+        txtCodFiscale->setFocus(Qt::OtherFocusReason);
+        return DopoErrore::Fine;
+    };
+    salvataggio.titolo = kTitoloRiprova;
+    const EsitoAggiornamento esito
+        = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this, codFiscale] { mostraPartner(codFiscale); });
+    switch (esito) {
+    case EsitoAggiornamento::Salvato:
+        gCodFiscalePartner = codFiscale;
+        if (!reinserito)
+            return true;
+        // Put back: the editor stays on it, and Exit then asks nothing.
+        MsgBox(QStringLiteral("Partner reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+        return false;
+    case EsitoAggiornamento::Stampata:
         // A stored partner is shown as stored, and nothing more can be changed; a new one has
         // nothing stored to show.
-        if (nuovo()) {
+        if (nuovoPartner) {
             done(QDialog::Rejected);
         } else {
             AggControl();
             AbilitaPartner(false);
         }
-    }
-    // Cancel gives the store up and closes the window: nothing was stored.
-    if (annullato)
+        return false;
+    case EsitoAggiornamento::Annullato:
+        // Cancel gives the store up and closes the window: nothing was stored.
         done(QDialog::Rejected);
-    return scritto;
+        return false;
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::Gestito:
+        break;
+    }
+    return false;
 }
 
 // The course was deleted at another workstation: nothing is stored and the editor closes.
-bool FrmPartner::corsoSparito()
+void FrmPartner::corsoSparito()
 {
     AvvisaCorsoCancellato();
     done(QDialog::Rejected);
-    return false;
 }
 
-// The partner being changed was deleted at another workstation: on Yes it is stored again as it
-// stands in the boxes and the window stays on it; on No the window closes. Not for a course that
-// is gone too.
-bool FrmPartner::partnerSparito(const ArchivioPartner::Partner& partner)
+// The partner being changed was deleted at another workstation (its course is still stored): on
+// Yes the store puts it back, the row as read with the boxes' values, and the window stays on it;
+// on No the window closes.
+RigaAssente FrmPartner::partnerSparito()
 {
-    if (!ArchivioCorsi::CorsoPresente(DE().CorsiDB, Corsi::sede(), gCorso))
-        return corsoSparito();
-    if (!ChiediReinserimento()) {
-        done(QDialog::Rejected);
-        return false;
-    }
-    bool corso = true;
-    const EsitoSalvataggio salvataggio = RipetiSalvataggio(
-        [&] { corso = ArchivioPartner::Inserisci(DE().CorsiDB, Corsi::sede(), gCorso, partner); },
-        {}, kTitoloRiprova);
-    if (salvataggio == EsitoSalvataggio::Stampata) {
-        AbilitaPartner(false);
-        return false;
-    }
-    if (salvataggio == EsitoSalvataggio::Annullato)
-        done(QDialog::Rejected);
-    if (salvataggio != EsitoSalvataggio::Salvato)
-        return false;
-    if (!corso)
-        return corsoSparito();
-    gCodFiscalePartner = partner.codFiscale;
-    mRiga = partner;
-    MsgBox(QStringLiteral("Partner reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-    return false;
+    if (ChiediReinserimento())
+        return RigaAssente::Reinserisci;
+    done(QDialog::Rejected);
+    return RigaAssente::Fine;
 }
 
 bool FrmPartner::SalvaPartner()
@@ -277,10 +257,9 @@ bool FrmPartner::SalvaPartner()
 
 bool FrmPartner::SaveModif()
 {
-    if (nuovo() || !mRiga)
+    if (nuovo() || mLetta.isEmpty())
         return false;
-    return TestoCampo(txtCodFiscale) == mRiga->codFiscale && TestoCampo(txtDenominazione) == mRiga->denominazione
-           && TestoMultiriga(txtAttivitaSvolta) == mRiga->attivitaSvolta;
+    return !FinestraModificata(mMostrati, valori());
 }
 
 void FrmPartner::cmdSalva_Click()

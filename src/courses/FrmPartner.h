@@ -8,10 +8,9 @@
 // closed. There is no control box: Save and Exit are the ways out (Escape and the
 // window manager's close press Exit).
 
-#include "courses/ArchivioPartner.h"
+#include "core/CopiaLetta.h"
+#include "core/SalvaRighe.h"
 #include "platform/ExitOnlyDialog.h"
-
-#include <optional>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -36,8 +35,12 @@ public:
     // Stores the boxes; true when the row is stored and the window may close.
     bool ScriviPartner();
     bool SalvaPartner();
-    // True when the boxes hold what the stored partner holds (never for a new partner).
+    // True when the boxes show what the editor showed for the stored partner it read (never for a
+    // new partner): the one notion of a change, which its store shares.
     bool SaveModif();
+    // The columns the editor stores, from its boxes: the name and the activity (the fiscal code of
+    // a stored partner is its key, which its box cannot change).
+    ValoriFinestra valori() const;
 
     void cmdSalva_Click();
     void cmdEsci_Click();
@@ -48,14 +51,21 @@ protected:
 
 private:
     void Form_Load();
+    // The stored partner shown, with the editor's own error box.
     void AggControl();
-    ArchivioPartner::Partner dalleCaselle() const;
+    // Reads the partner with that fiscal code and shows it, taking it as the editor's snapshot; a
+    // read that fails throws and leaves the editor as it was.
+    void mostraPartner(const QString& codFiscale);
     bool nuovo() const;
-    bool partnerSparito(const ArchivioPartner::Partner& partner);
-    bool corsoSparito();
+    // The partner being changed was deleted at another workstation: what the store does with it.
+    RigaAssente partnerSparito();
+    void corsoSparito();
     void lasciaCasella(QWidget* casella);
     void lasciaCaselle();
 
-    // The stored partner as last read or written; none for a new partner.
-    std::optional<ArchivioPartner::Partner> mRiga;
+    // The stored partner as the editor last read it, every column as stored, and what the editor's
+    // mapping gave for its boxes as they showed it; empty for a new partner. Only a whole read of
+    // the partner moves them.
+    CopiaLetta mLetta;
+    ValoriMostrati mMostrati;
 };

@@ -1,5 +1,6 @@
 #include "courses/RigaCorso.h"
 
+#include "core/Campi.h"
 #include "core/Numeri.h"
 #include "courses/Preventivo.h"
 #include "platform/Errore.h"
@@ -7,11 +8,6 @@
 namespace RigaCorso {
 
 namespace {
-
-bool nullo(const QVariant& v)
-{
-    return !v.isValid() || v.isNull();
-}
 
 // A value as the card writes it in a box: a number in its plain Italian form, a text as it is.
 QString testoValore(const QVariant& v)
@@ -32,61 +28,66 @@ QVariant testoColonna(const QString& testo)
     throw Errore(13, QStringLiteral("Tipo non corrispondente (") + colonna + QLatin1Char(')'));
 }
 
-QVariant intero16(const QString& testo, const QString& colonna)
+// A whole number of the column, or what the mapping gives for a text that is none.
+QVariant intero(std::optional<qint16> numero, bool inIntervallo, const QString& testo, const QString& colonna,
+                NonConvertibile modo)
 {
-    const auto v = Numeri::Intero16(testo);
-    if (!v)
+    if (numero && inIntervallo)
+        return QVariant(static_cast<int>(*numero));
+    if (modo == NonConvertibile::Errore)
         nonConvertibile(colonna);
-    return QVariant(static_cast<int>(*v));
+    return QVariant(testo);
 }
 
-QVariant byte(const QString& codice, const QString& colonna)
+QVariant intero16(const QString& testo, const QString& colonna, NonConvertibile modo)
+{
+    return intero(Numeri::Intero16(testo), true, testo, colonna, modo);
+}
+
+QVariant byte(const QString& codice, const QString& colonna, NonConvertibile modo)
 {
     const auto v = Numeri::Intero16(codice);
-    if (!v || *v < 0 || *v > 255)
-        nonConvertibile(colonna);
-    return QVariant(static_cast<int>(*v));
+    return intero(v, v && *v >= 0 && *v <= 255, codice, colonna, modo);
 }
 
-double numeroIniziale(const QString& voce, int caratteri)
+// The sheet's inputs as the store writes them. A box that does not convert is given as its text
+// where the mapping says so, each other input as the store writes it: converted one at a time,
+// with every other box empty, which always converts.
+QList<Preventivo::ValoreColonna> ingressi(const Preventivo::Ingressi& dati, NonConvertibile modo)
 {
-    return Numeri::Val(voce.left(caratteri));
-}
-
-bool stessoNumeroIniziale(const QString& prima, const QString& ora, int caratteri)
-{
-    return numeroIniziale(prima, caratteri) == numeroIniziale(ora, caratteri);
-}
-
-// A pupils or hours box: the same number, or the same text when either is no number.
-bool stessoIntero(const QString& prima, const QString& ora, bool a32)
-{
-    const auto leggi = [a32](const QString& testo) {
-        return a32 ? std::optional<qint64>(Numeri::Intero32(testo)) : std::optional<qint64>(Numeri::Intero16(testo));
-    };
-    const std::optional<qint64> numeroPrima = leggi(prima);
-    const std::optional<qint64> numeroOra = leggi(ora);
-    if (numeroPrima && numeroOra)
-        return *numeroPrima == *numeroOra;
-    return !numeroPrima && !numeroOra && prima == ora;
-}
-
-// An input box of the sheet: the hours as their number; a percentage as the split reads it, since
-// it is stored as typed and over a total of 0,00 its split amounts stay 0,00 whatever it is; the
-// amounts and the other numbers as typed.
-bool stessoIngresso(Preventivo::Genere genere, const QString& prima, const QString& ora)
-{
-    switch (genere) {
-    case Preventivo::Genere::Ore:
-        return stessoIntero(prima, ora, true);
-    case Preventivo::Genere::Percentuale:
-        return Preventivo::PercentualeLetta(prima) == Preventivo::PercentualeLetta(ora);
-    case Preventivo::Genere::Allievi:
-    case Preventivo::Genere::OreFacoltative:
-    case Preventivo::Genere::Importo:
-        break;
+    try {
+        return Preventivo::ValoriIngressi(dati);
+    } catch (const Errore&) {
+        if (modo == NonConvertibile::Errore)
+            throw;
     }
-    return prima == ora;
+    QList<Preventivo::ValoreColonna> valori;
+    const QList<Preventivo::ColonnaIngresso>& tabella = Preventivo::TabellaIngressi();
+    for (qsizetype i = 0; i < tabella.size(); ++i) {
+        Preventivo::Ingressi solo;
+        Preventivo::Valore(solo, tabella[i]) = Preventivo::Valore(dati, tabella[i]);
+        try {
+            valori << Preventivo::ValoriIngressi(solo).at(i);
+        } catch (const Errore&) {
+            valori.append({tabella[i].colonna, Preventivo::Valore(dati, tabella[i])});
+        }
+    }
+    return valori;
+}
+
+// The figures that follow from the inputs. A total duration too long for its column gives, where
+// the mapping says so, a value that no total the column can hold equals.
+QList<Preventivo::ValoreColonna> derivati(const Preventivo::Ingressi& dati, NonConvertibile modo)
+{
+    Preventivo::Figure figure = Preventivo::Calcola(dati);
+    try {
+        return Preventivo::ValoriDerivati(figure);
+    } catch (const Errore&) {
+        if (modo == NonConvertibile::Errore)
+            throw;
+    }
+    figure.totaleOre = -1;
+    return Preventivo::ValoriDerivati(figure);
 }
 
 } // namespace
@@ -112,13 +113,13 @@ QString Codice(const QString& voce, Lettura lettura)
 
 QString Voce(const QVariant& codice, const QVariant& descrizione)
 {
-    return (nullo(codice) ? QString() : testoValore(codice)) + QStringLiteral("  ")
-           + (nullo(descrizione) ? QString() : descrizione.toString());
+    return (Nullo(codice) ? QString() : testoValore(codice)) + QStringLiteral("  ")
+           + (Nullo(descrizione) ? QString() : descrizione.toString());
 }
 
 QString VoceFuoriElenco(const QVariant& codice, Lettura lettura)
 {
-    const QString testo = nullo(codice) ? QString() : testoValore(codice).trimmed();
+    const QString testo = Nullo(codice) ? QString() : testoValore(codice).trimmed();
     const QString segno = QStringLiteral("(non presente nell'elenco)");
     if (lettura == Lettura::Componente)
         return testo.leftJustified(3, QLatin1Char(' ')) + QStringLiteral(" - ") + segno;
@@ -127,7 +128,7 @@ QString VoceFuoriElenco(const QVariant& codice, Lettura lettura)
 
 int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura)
 {
-    if (nullo(codice))
+    if (Nullo(codice))
         return -1;
     const QString cercato = testoValore(codice).trimmed();
     const bool perNumero = lettura != Lettura::Token;
@@ -151,19 +152,19 @@ int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura)
 
 QString TestoRegola(const QVariant& valore)
 {
-    if (nullo(valore))
+    if (Nullo(valore))
         throw Errore(94, QStringLiteral("Utilizzo non valido di Null"));
     return testoValore(valore);
 }
 
 QString TestoSemplice(const QVariant& valore)
 {
-    return nullo(valore) ? QString() : testoValore(valore);
+    return Nullo(valore) ? QString() : testoValore(valore);
 }
 
 QString Opzione(const QVariant& valore)
 {
-    if (nullo(valore))
+    if (Nullo(valore))
         return {};
     const QString s = valore.toString();
     return s == QLatin1String("S") || s == QLatin1String("N") ? s : QString();
@@ -171,7 +172,7 @@ QString Opzione(const QVariant& valore)
 
 bool Spunta(const QVariant& valore)
 {
-    return !nullo(valore) && valore.toLongLong() != 0;
+    return !Nullo(valore) && valore.toLongLong() != 0;
 }
 
 const QList<ListaRiferimento>& ListeRiferimento()
@@ -192,7 +193,7 @@ const QList<ListaRiferimento>& ListeRiferimento()
 
 VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettura lettura)
 {
-    if (nullo(codice))
+    if (Nullo(codice))
         return {0, voci.value(0), false};
     const int indice = IndiceVoce(voci, codice, lettura);
     if (indice >= 0)
@@ -202,7 +203,7 @@ VoceMostrata VoceDiCodice(const QStringList& voci, const QVariant& codice, Lettu
 
 VoceMostrata ComponenteMostrato(const QStringList& voci, const QVariant& componente)
 {
-    if (nullo(componente))
+    if (Nullo(componente))
         return {};
     return VoceDiCodice(voci, componente, Lettura::Componente);
 }
@@ -263,33 +264,35 @@ int CodiceComparto(const SchedaCorso& scheda)
     return static_cast<int>(Numeri::Val(scheda.cmbCompa.section(QStringLiteral("  "), 0, 0)));
 }
 
-QList<Colonna> ValoriDaScheda(const SchedaCorso& s, const QString& annoSettore, const QString& annoComparto)
+ValoriFinestra ValoriDaScheda(const SchedaCorso& s, const QString& annoSettore, const QString& annoComparto,
+                              NonConvertibile modo)
 {
-    QList<Colonna> c;
-    const auto aggiungi = [&c](const QString& nome, const QVariant& valore) { c.push_back({nome, valore}); };
-    aggiungi(QStringLiteral("CompoResp"), s.cmbCompoResp.isEmpty() ? QVariant(QMetaType(QMetaType::Int))
-                                                                   : intero16(Codice(s.cmbCompoResp, Lettura::Componente),
-                                                                              QStringLiteral("CompoResp")));
+    ValoriFinestra c;
+    const auto aggiungi = [&c](const QString& nome, const QVariant& valore) { c.append({nome, valore}); };
+    const QVariant nulloIntero(QMetaType(QMetaType::Int));
+    aggiungi(QStringLiteral("CompoResp"), s.cmbCompoResp.isEmpty()
+                                              ? nulloIntero
+                                              : intero16(Codice(s.cmbCompoResp, Lettura::Componente),
+                                                         QStringLiteral("CompoResp"), modo));
     aggiungi(QStringLiteral("DesQualif"), testoColonna(s.txtDesQualif));
     aggiungi(QStringLiteral("CodAsse"), testoColonna(Codice(s.cmbAsse, Lettura::Token)));
     aggiungi(QStringLiteral("CodMisura"), testoColonna(Codice(s.cmbMisura, Lettura::Token)));
     aggiungi(QStringLiteral("CodAzione"), testoColonna(Codice(s.cmbAzione, Lettura::Token)));
-    aggiungi(QStringLiteral("CodDest"), s.cmbDest.isEmpty() ? QVariant(QMetaType(QMetaType::Int))
+    aggiungi(QStringLiteral("CodDest"), s.cmbDest.isEmpty() ? nulloIntero
                                                             : byte(Codice(s.cmbDest, Lettura::DueCaratteri),
-                                                                   QStringLiteral("CodDest")));
-    aggiungi(QStringLiteral("CodScol"), byte(Codice(s.cmbScol, Lettura::DueCaratteri), QStringLiteral("CodScol")));
-    aggiungi(QStringLiteral("CodSetto"), byte(Codice(s.cmbSetto, Lettura::DueCaratteri), QStringLiteral("CodSetto")));
+                                                                   QStringLiteral("CodDest"), modo));
+    aggiungi(QStringLiteral("CodScol"), byte(Codice(s.cmbScol, Lettura::DueCaratteri), QStringLiteral("CodScol"), modo));
+    aggiungi(QStringLiteral("CodSetto"), byte(Codice(s.cmbSetto, Lettura::DueCaratteri), QStringLiteral("CodSetto"), modo));
     aggiungi(QStringLiteral("AnnoInizioValSett"), testoColonna(annoSettore));
-    aggiungi(QStringLiteral("CodComp"), byte(Codice(s.cmbCompa, Lettura::DueCaratteri), QStringLiteral("CodComp")));
+    aggiungi(QStringLiteral("CodComp"), byte(Codice(s.cmbCompa, Lettura::DueCaratteri), QStringLiteral("CodComp"), modo));
     aggiungi(QStringLiteral("AnnoInizioValComp"), testoColonna(annoComparto));
-    aggiungi(QStringLiteral("CodOra"), byte(Codice(s.cmbOra, Lettura::PrimoCarattere), QStringLiteral("CodOra")));
+    aggiungi(QStringLiteral("CodOra"), byte(Codice(s.cmbOra, Lettura::PrimoCarattere), QStringLiteral("CodOra"), modo));
     aggiungi(QStringLiteral("CodCert"), testoColonna(Codice(s.cmbCert, Lettura::Token)));
-    aggiungi(QStringLiteral("NumAll"), intero16(s.txtNumAll, QStringLiteral("NumAll")));
+    aggiungi(QStringLiteral("NumAll"), intero16(s.txtNumAll, QStringLiteral("NumAll"), modo));
     // The hours and the cost sheet: what the user typed, and the figures the card's rule works out
     // from it (whatever the boxes that show them hold).
-    const QList<Preventivo::ValoreColonna> ingressi = Preventivo::ValoriIngressi(s.ingressi);
-    const QList<Preventivo::ValoreColonna> derivati = Preventivo::ValoriDerivati(Preventivo::Calcola(s.ingressi));
-    c << ingressi << derivati;
+    for (const Preventivo::ValoreColonna& v : ingressi(s.ingressi, modo) + derivati(s.ingressi, modo))
+        aggiungi(v.nome, v.valore);
     aggiungi(QStringLiteral("Partner"), testoColonna(s.partner));
     aggiungi(QStringLiteral("Delega"), testoColonna(s.delega));
     aggiungi(QStringLiteral("DelegaDescrizione"), testoColonna(s.txtDelegaDescrizione));
@@ -297,41 +300,6 @@ QList<Colonna> ValoriDaScheda(const SchedaCorso& s, const QString& annoSettore, 
     aggiungi(QStringLiteral("Delega1"), s.chkDelega1 ? 1 : 0);
     aggiungi(QStringLiteral("Delega2"), s.chkDelega2 ? 1 : 0);
     return c;
-}
-
-bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& s)
-{
-    if (Codice(s.cmbCompoResp, Lettura::Componente) != Codice(caricata.cmbCompoResp, Lettura::Componente))
-        return false;
-    if (s.txtDesQualif != caricata.txtDesQualif)
-        return false;
-    if (Codice(s.cmbAsse, Lettura::Token) != Codice(caricata.cmbAsse, Lettura::Token)
-        || Codice(s.cmbMisura, Lettura::Token) != Codice(caricata.cmbMisura, Lettura::Token)
-        || Codice(s.cmbAzione, Lettura::Token) != Codice(caricata.cmbAzione, Lettura::Token))
-        return false;
-    if (!stessoNumeroIniziale(caricata.cmbDest, s.cmbDest, 2))
-        return false;
-    if (!s.cmbScol.isEmpty() && !stessoNumeroIniziale(caricata.cmbScol, s.cmbScol, 2))
-        return false;
-    if (!stessoNumeroIniziale(caricata.cmbSetto, s.cmbSetto, 2) || !stessoNumeroIniziale(caricata.cmbCompa, s.cmbCompa, 2))
-        return false;
-    if (!s.cmbOra.isEmpty() && !stessoNumeroIniziale(caricata.cmbOra, s.cmbOra, 1))
-        return false;
-    if (!s.cmbCert.isEmpty() && !stessoNumeroIniziale(caricata.cmbCert, s.cmbCert, 2))
-        return false;
-    if (!stessoIntero(caricata.txtNumAll, s.txtNumAll, false) || !stessoIntero(caricata.txtTotIter, s.txtTotIter, true))
-        return false;
-    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi()) {
-        if (!stessoIngresso(c.genere, Preventivo::Valore(caricata.ingressi, c), Preventivo::Valore(s.ingressi, c)))
-            return false;
-    }
-    if (s.importi != caricata.importi)
-        return false;
-    if (s.partner != caricata.partner || s.delega != caricata.delega)
-        return false;
-    if (s.txtDelegaDescrizione != caricata.txtDelegaDescrizione || s.txtDelegaMotivazioni != caricata.txtDelegaMotivazioni)
-        return false;
-    return s.chkDelega1 == caricata.chkDelega1 && s.chkDelega2 == caricata.chkDelega2;
 }
 
 } // namespace RigaCorso

@@ -2,10 +2,11 @@
 
 // The mapping between the course card and its CorsiProp row (read back through QryCorsi): how a
 // list item's code is read, how a column becomes the text of its control when a course is shown,
-// how the card's values become the columns when it is stored, and whether the card still shows
-// what its row holds. Plain functions over SchedaCorso and column values.
+// and how the card's values become the columns it stores. Plain functions over SchedaCorso and
+// column values.
 
 #include "core/CalcoloPreventivo.h"
+#include "core/CopiaLetta.h"
 #include "courses/SchedaCorso.h"
 
 #include <QList>
@@ -94,26 +95,25 @@ using VociLista = std::function<QStringList(const QString& lista, const SchedaCo
 // boxes (CaselleDaRiga). The course check judges a stored course on it as it judges the card.
 SchedaCorso SchedaDaRiga(const RigaMemorizzata& riga, const QString& sede, const VociLista& voci);
 
-// A column with the value the card stores in it (a null QVariant stores Null).
-using Colonna = Preventivo::ValoreColonna;
+// What the mapping gives for a box whose text is no number of its column's kind.
+enum class NonConvertibile {
+    Errore,   // Errore 13 naming the column: the store (the course check has refused such a card)
+    Testo,    // the text as it stands, which no number equals: the card's change test, where only
+              // the same text is no change
+};
 
-// The card's values for the columns from CompoResp to Delega2, in the order they are written, the
-// start years AnnoInizioValSett and AnnoInizioValComp in their places with the given texts.
-// Throws Errore 13 naming the column when a text does not convert (the course check has refused
-// such a card before a store is attempted).
-QList<Colonna> ValoriDaScheda(const SchedaCorso& scheda, const QString& annoSettore, const QString& annoComparto);
+// The card's values for the columns from CompoResp to Delega2, in the order they are written (a
+// null QVariant stores Null), the start years AnnoInizioValSett and AnnoInizioValComp in their
+// places with the given texts: the card's one mapping of its boxes, which its store writes, its
+// change test compares and from which it takes what it showed (CopiaLetta.h). The figures that
+// follow from the inputs (the total duration, the training row's hours, the split) are worked out
+// from them, whatever the read-only boxes that show them hold.
+ValoriFinestra ValoriDaScheda(const SchedaCorso& scheda, const QString& annoSettore, const QString& annoComparto,
+                              NonConvertibile nonConvertibile = NonConvertibile::Errore);
 
 // The sector and compartment codes of the card (the item text up to its first two blanks), for
 // the start-year look-ups; 0 when the list shows its blank item.
 int CodiceSettore(const SchedaCorso& scheda);
 int CodiceComparto(const SchedaCorso& scheda);
-
-// True when every compared control of the card shows what it showed once its course was loaded
-// (caricata). Both sides are read alike (a list by its code, a pupils or hours box as its number),
-// so a stored value that the card cannot show exactly as stored (a code in lower case, split
-// amounts the percentages recompute, a Null) never counts as a change. Choosing the blank item of
-// the schooling, timetable or certification list does not count either. The training hours box,
-// the start years and the key are not compared.
-bool CorsoNonModificato(const SchedaCorso& caricata, const SchedaCorso& scheda);
 
 } // namespace RigaCorso

@@ -2,8 +2,9 @@
 
 // What the course card shows, as plain values: the text of every list and box, the option pairs
 // and the ticks, and the few enabled states the course check reads. The card fills one from its
-// controls (Corsi::LeggiScheda); the store (RigaCorso), the change detection (RigaCorso) and the
-// course check (VerificaCorso) work on it, so all three can be tested without a window.
+// controls (Corsi::LeggiScheda); the card's mapping to its row (RigaCorso), which its store and its
+// change test share, and the course check (VerificaCorso) work on it, so both can be tested
+// without a window.
 
 #include "core/CalcoloPreventivo.h"
 

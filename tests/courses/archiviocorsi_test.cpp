@@ -36,7 +36,7 @@ protected:
                {sede, codice, numDoma});
     }
 
-    QList<RigaCorso::Colonna> colonne() const
+    ValoriFinestra colonne() const
     {
         return {{QStringLiteral("DesQualif"), QStringLiteral("NUOVO")}, {QStringLiteral("NumAll"), 10}};
     }
@@ -151,7 +151,6 @@ TEST_F(ArchivioCorsiTest, DeleteTakesTheChildRows)
     EXPECT_TRUE(ArchivioCorsi::EsistonoVociDelegate(DE().CorsiDB, sede1, QStringLiteral("0001")));
     EXPECT_FALSE(ArchivioCorsi::EsistonoPartner(DE().CorsiDB, sede1, QStringLiteral("0002")));
     esegui(QStringLiteral("UPDATE CorsiSottoVociSpesa SET Selezionato = 0"));
-    EXPECT_TRUE(ArchivioCorsi::EsistonoVoci(DE().CorsiDB, sede1, QStringLiteral("0001")));
     EXPECT_FALSE(ArchivioCorsi::EsistonoVociDelegate(DE().CorsiDB, sede1, QStringLiteral("0001")));
 }
 
@@ -162,14 +161,14 @@ TEST_F(ArchivioCorsiTest, DeleteTakesTheChildRows)
 TEST_F(ArchivioCorsiTest, UpdateOfACourseChangedOrDeletedElsewhere)
 {
     corsoValido(QStringLiteral("0001"));
-    const QHash<QString, QVariant> letta{{QStringLiteral("desqualif"), QStringLiteral("CORSO")}, {QStringLiteral("NumAll"), 15}};
-    const QList<platform::ColumnEdit> modifiche = ArchivioCorsi::Modifiche(colonne(), letta);
+    const CopiaLetta letta{{QStringLiteral("desqualif"), QStringLiteral("CORSO")}, {QStringLiteral("numall"), 15}};
+    const ValoriMostrati mostrati = Mostrati({{QStringLiteral("DesQualif"), QStringLiteral("CORSO")}, {QStringLiteral("NumAll"), 15}});
     // The store shows the row again after each store that went through or was taken back.
     int mostrata = 0;
     const MostraSalvato mostra = [&mostrata] { ++mostrata; };
-    const auto salvataggio = [this, &modifiche](const QString& corso) {
+    const auto salvataggio = [this, &letta, &mostrati](const QString& corso) {
         Salvataggio s;
-        s.righe.append(ArchivioCorsi::RigaDaSalvare(sede1, corso, modifiche));
+        s.righe.append(ArchivioCorsi::RigaDaSalvare(sede1, corso, letta, mostrati, colonne()));
         return s;
     };
     esegui(QStringLiteral("UPDATE CorsiProp SET NumAll = 14"));

@@ -1,11 +1,16 @@
-// The course card's change test on the exit and move paths: stored rows that the card cannot show
-// exactly as stored, and the read-only card of an application printed in final form.
+// The course card's one notion of a change, on the exit and move paths and in its store: stored
+// rows that the card cannot show exactly as stored, columns that another workstation changed that
+// the user did not, and the read-only card of an application printed in final form.
 
 #include "courses/AmbienteCorsi.h"
 
+#include "core/CalcoloPreventivo.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
+#include "courses/RigaCorso.h"
 #include "platform/MessageBox.h"
+#include "platform/RowUpdate.h"
+#include "support/OtherWorkstation.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +43,40 @@ const FormaRiga kForme[] = {
 class CorsiModificheTest : public AmbienteCorsi {
 protected:
     void guardaELascia(const FormaRiga& forma, bool stampata, bool muovi);
+    static void corsoConNull();
 };
+
+// The columns of the card's mapping that its check wants filled (the classification, the partner
+// and delegation choices, the cost sheet's inputs, which it holds against the action's ceilings) or
+// that the card does not open without (Preventivo::ColonneSoloConValore): a course holding Null in
+// one of them is never stored unless the user fills it.
+QStringList colonneNecessarie()
+{
+    return Preventivo::ColonneSoloConValore() + Preventivo::ColonneIngressi()
+           + QStringList{QStringLiteral("CodAsse"), QStringLiteral("CodMisura"), QStringLiteral("CodAzione"),
+                         QStringLiteral("CodDest"), QStringLiteral("CodScol"),   QStringLiteral("CodSetto"),
+                         QStringLiteral("CodComp"), QStringLiteral("CodOra"),    QStringLiteral("CodCert"),
+                         QStringLiteral("Partner"), QStringLiteral("Delega")};
+}
+
+// Course 0001 (with 0002 beside it) holding Null in every other column of the card's mapping that
+// may hold one, and a total duration that its hours do not give: what an older program or another
+// tool may have left, which the card opens and its check accepts.
+void CorsiModificheTest::corsoConNull()
+{
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    QStringList nullabili;
+    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT name FROM pragma_table_info('CorsiProp') WHERE \"notnull\" = 0"));
+    while (q.next())
+        nullabili << q.value(0).toString();
+    QStringList imposta{QStringLiteral("TotOreIter = 1000")};
+    for (const auto& [colonna, valore] : RigaCorso::ValoriDaScheda(schedaCorsoValida(), QString(), QString())) {
+        if (nullabili.contains(colonna, Qt::CaseInsensitive) && !colonneNecessarie().contains(colonna, Qt::CaseInsensitive))
+            imposta << colonna + QStringLiteral(" = NULL");
+    }
+    esegui(QStringLiteral("UPDATE CorsiProp SET ") + imposta.join(QStringLiteral(", ")) + QStringLiteral(" WHERE Corso = '0001'"));
+}
 
 // Shows course 0001 after shaping its row, then leaves it through the exit, or through a move to
 // course 0002 before the exit; no box but the expected ones may come and nothing may be written.
@@ -127,6 +165,117 @@ TEST_F(CorsiModificheTest, EditOfAShapedRowIsStillStoredOnAMove)
     EXPECT_EQ(c.lblCorso->text(), "0002");
     EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp WHERE Corso = '0001'")).toString(), "CAMBIATO");
     EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+// Every column that the card shows as another value than the row holds (a Null shown as a year
+// looked up, a figure worked out from the inputs, a total that the hours give): taken from the
+// card's own mapping on such a row, so that a box added later is covered. The user changes the
+// title; another workstation stores that column after the card read the row. Catches the
+// question for a column the user never changed, and the card's shown value written over the other
+// workstation's: no question, the title stored, the other workstation's value kept (a figure is
+// worked out again from the inputs the row holds, so that the row agrees with itself), and the
+// card shows the row as stored.
+TEST_F(CorsiModificheTest, ColumnsTheUserDidNotChangeNeverAskAndKeepTheOtherWorkstations)
+{
+    corsoConNull();
+    const platform::Database::ObjectInfo info = DE().CorsiDB.describe(QStringLiteral("CorsiProp"));
+    QStringList mostrateAltrimenti;
+    {
+        Corsi& c = apri();
+        ASSERT_EQ(c.lblCorso->text(), "0001");
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = '0001'"));
+        ASSERT_TRUE(q.next());
+        for (const auto& [colonna, mostrato] : c.valori()) {
+            const qsizetype n = info.columns.indexOf(colonna);
+            ASSERT_GE(n, 0) << colonna.toStdString();
+            if (!platform::sameStoredValue(info.types[n], q.value(colonna), mostrato))
+                mostrateAltrimenti << colonna;
+        }
+        scheda.reset();
+    }
+    // The case is about them: the row holds Null in some, a stale total in another.
+    ASSERT_TRUE(mostrateAltrimenti.contains(QStringLiteral("AnnoInizioValSett"))) << mostrateAltrimenti.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(mostrateAltrimenti.contains(QStringLiteral("TotOreIter"))) << mostrateAltrimenti.join(QLatin1Char(' ')).toStdString();
+
+    for (const QString& colonna : mostrateAltrimenti) {
+        SCOPED_TRACE(colonna.toStdString());
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        corsoConNull();
+        Corsi& c = apri();
+        ASSERT_TRUE(c.CorsoNonModificato());
+        c.txtDesQualif->setText(QStringLiteral("MIO TITOLO"));
+        const bool derivata = Preventivo::ColonneDerivate().contains(colonna);
+        const bool testo = info.types[info.columns.indexOf(colonna)].contains(QStringLiteral("TEXT"), Qt::CaseInsensitive);
+        const QString altrove = testo ? QStringLiteral("'ALTRO'") : QStringLiteral("1");
+        ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE CorsiProp SET ") + colonna + QStringLiteral(" = ")
+                                                 + altrove + QStringLiteral(" WHERE Corso = '0001'")}));
+        c.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(valore(QStringLiteral("SELECT DesQualif FROM CorsiProp WHERE Corso = '0001'")).toString(), "MIO TITOLO");
+        const QVariant ora = valore(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM CorsiProp WHERE Corso = '0001'"));
+        if (derivata) {
+            QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = '0001'"));
+            ASSERT_TRUE(q.next());
+            const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
+            EXPECT_TRUE(Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga).isEmpty());
+        } else {
+            EXPECT_EQ(ora.toString(), testo ? QStringLiteral("ALTRO") : QStringLiteral("1"));
+        }
+        EXPECT_EQ(c.txtDesQualif->text(), "MIO TITOLO");
+        EXPECT_TRUE(c.CorsoNonModificato());
+        scheda.reset();
+    }
+}
+
+// The same title typed at both workstations, and the pupils here. Catches the question for a
+// column that the other workstation stored with the very value this card stores (only a third
+// value is a conflict), and the pupils then left unstored.
+TEST_F(CorsiModificheTest, SameValueTypedAtBothWorkstations)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    c.txtDesQualif->setText(QStringLiteral("MIO TITOLO"));
+    c.txtNumAll->setText(QStringLiteral("12"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE CorsiProp SET DesQualif = 'MIO TITOLO'")}));
+    c.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=MIO TITOLO|NumAll=12");
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+// A course whose partner and delegation choices are Null (the card shows neither option chosen),
+// stored unchanged: the card's store writes the empty text it shows, as chosen; where another
+// workstation chose an option after the read, its choice stays and nothing is asked. Catches the
+// Null kept (the empty text is the card's value) and the question, or the empty text written over
+// the other workstation's choice.
+TEST_F(CorsiModificheTest, EmptyChoicesOverNullStoredAsShownOtherWorkstationsKept)
+{
+    struct Caso {
+        const char* nome;
+        const char* altrove;   // what another workstation stores after the read; none
+        const char* riga;      // the choices afterwards, with their types
+    };
+    const Caso casi[] = {
+        {"alone", nullptr, "Partner=|t1=text|Delega=|t2=text"},
+        {"other workstation chose", "UPDATE CorsiProp SET Partner = 'N'", "Partner=N|t1=text|Delega=|t2=text"},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        corsoValido(QStringLiteral("0001"));
+        esegui(QStringLiteral("UPDATE CorsiProp SET Partner = NULL, Delega = NULL"));
+        Corsi& c = apri();
+        ASSERT_TRUE(c.CorsoNonModificato());
+        if (caso.altrove) {
+            ASSERT_TRUE(otherWorkstation(gDatabase, {QString::fromUtf8(caso.altrove)}));
+        }
+        c.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(riga(QStringLiteral("SELECT Partner, typeof(Partner) AS t1, Delega, typeof(Delega) AS t2 FROM CorsiProp")),
+                  QString::fromUtf8(caso.riga));
+        EXPECT_TRUE(c.CorsoNonModificato());
+        scheda.reset();
+    }
 }
 
 } // namespace

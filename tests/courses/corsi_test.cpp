@@ -724,6 +724,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{kChangedElsewhere, Msg::Yes}}},
                   "0001:MIO TITOLO:15;0002:CORSO:15",
                   "0001:MIO TITOLO:15"},
+        // The very title this card stores: no question, and the other's pupils stay.
+        CasoCorso{{"SameValueBothWorkstations",
+                  {"UPDATE CorsiProp SET DesQualif = 'MIO TITOLO', NumAll = 14, ParamC1 = 14 WHERE Corso = '0001'"},
+                  {}},
+                  "0001:MIO TITOLO:14;0002:CORSO:15",
+                  "0001:MIO TITOLO:14"},
         CasoCorso{{"SameColumnTakeTheirs",
                   {"UPDATE CorsiProp SET DesQualif = 'ALTRO TITOLO', NumAll = 14 WHERE Corso = '0001'"},
                   {{kChangedElsewhere, Msg::No}}},
@@ -909,9 +915,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=2000|Param70=10297.5|Param71=37757.5|"
                        "Param72=6865|Param73=6865|Param74=6865|Param70P=15|Param71P=55|Param72P=10|Param73P=10|Param74P=10",
                        "68.650,00"},
+        // The total duration that both work out is the same value: no question.
         CasoPreventivo{{"StageHoursElsewhereOwnStudyHoursHere",
                         {"UPDATE CorsiProp SET OreStage = 900, TotOreIter = 1400 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
+                        {}},
                        "txtOreFI", "300",
                        "NumAll=15|TotOreIter=1500|OreFF=300|OreStage=900|OreFI=300|ParamA1=14.5|ParamOre=300|ParamC1=15|"
                        "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=13530|Param71=33825|"

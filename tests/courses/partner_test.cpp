@@ -6,6 +6,7 @@
 
 #include "courses/FrmPartner.h"
 #include "platform/MessageBox.h"
+#include "platform/RowUpdate.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 
@@ -311,6 +312,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {{kChangedElsewhere, Msg::Yes}}},
                     "NUOVO NOME:ATTIVITA",
                     ""},
+        // The very name this editor stores: no question, and the other's activity stays.
+        CasoPartner{{"SameValueBothWorkstations",
+                    {"UPDATE CorsiPartner SET Denominazione = 'NUOVO NOME', AttivitaSvolta = 'ALTRA ATTIVITA' "
+                     "WHERE CodFiscale = 'ABC'"},
+                    {}},
+                    "NUOVO NOME:ALTRA ATTIVITA",
+                    ""},
         CasoPartner{{"SameColumnTakeTheirs",
                     {"UPDATE CorsiPartner SET Denominazione = 'ALTRO' WHERE CodFiscale = 'ABC'"},
                     {{kChangedElsewhere, Msg::No}}},
@@ -508,6 +516,78 @@ TEST_F(PartnerTest, ChangeAndDeleteWithoutARow)
                   Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     c.CmdCancPartner->click();
     EXPECT_EQ(c.GrdPartner->rowCount(), 0);
+}
+
+// Every column of the editor's mapping that the editor shows as another value than the row holds
+// (a Null shown as the empty box, line ends the editor writes as CR LF), generated from its own
+// column list, so that a box added later is covered. Catches the exit's question for a partner
+// merely looked at, and, where the boxes pass the check, the question for a column the user never
+// changed or the editor's form of it written over another workstation's change: the user changes
+// the other box, no question, the edit stored, the other workstation's value kept.
+TEST_F(PartnerTest, ColumnsTheUserDidNotChangeNeverAskAndKeepTheOtherWorkstations)
+{
+    corsoValido(QStringLiteral("0001"));
+    contestoCorso();
+    const platform::Database::ObjectInfo info = DE().CorsiDB.describe(QStringLiteral("CorsiPartner"));
+    const char* const forme[] = {"NULL", "'PRIMA' || char(10) || 'SECONDA'"};
+    QStringList casi;
+    for (const char* forma : forme) {
+        QStringList colonne;
+        {
+            gCodFiscalePartner.clear();
+            FrmPartner f(nullptr);
+            for (const auto& [colonna, valore] : f.valori())
+                colonne << colonna;
+        }
+        for (const QString& colonna : colonne) {
+            SCOPED_TRACE(colonna.toStdString() + " = " + forma);
+            esegui(QStringLiteral("DELETE FROM CorsiPartner"));
+            partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+            esegui(QStringLiteral("UPDATE CorsiPartner SET ") + colonna + QStringLiteral(" = ") + QLatin1String(forma));
+            const QVariant memorizzato = valore(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM CorsiPartner"));
+            gCodFiscalePartner = QStringLiteral("ABC");
+            QVariant mostrato;
+            QString altra;
+            {
+                FrmPartner f(nullptr);
+                QSignalSpy chiusa(&f, &QDialog::finished);
+                for (const auto& [c, v] : f.valori()) {
+                    if (c == colonna)
+                        mostrato = v;
+                    else
+                        altra = c;
+                }
+                const qsizetype n = info.columns.indexOf(colonna);
+                ASSERT_GE(n, 0);
+                if (platform::sameStoredValue(info.types[n], memorizzato, mostrato))
+                    continue;   // shown as stored: no case
+                casi << colonna + QStringLiteral(" = ") + QLatin1String(forma);
+                EXPECT_TRUE(f.SaveModif());
+                f.cmdEsci_Click();
+                EXPECT_EQ(chiusa.count(), 1);
+            }
+            // An empty box is refused by the check: the user has to fill it, which is a change.
+            if (mostrato.toString().isEmpty())
+                continue;
+            FrmPartner f(nullptr);
+            QSignalSpy chiusa(&f, &QDialog::finished);
+            if (altra == QLatin1String("Denominazione"))
+                f.txtDenominazione->setText(QStringLiteral("NUOVO NOME"));
+            else
+                f.txtAttivitaSvolta->setPlainText(QStringLiteral("NUOVA ATTIVITA"));
+            ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE CorsiPartner SET ") + colonna
+                                                     + QStringLiteral(" = 'ALTRO'")}));
+            f.cmdSalva_Click();
+            EXPECT_EQ(boxes->pending(), 0);
+            EXPECT_EQ(chiusa.count(), 1);
+            EXPECT_EQ(valore(QStringLiteral("SELECT ") + colonna + QStringLiteral(" FROM CorsiPartner")).toString(), "ALTRO");
+            EXPECT_EQ(valore(QStringLiteral("SELECT ") + altra + QStringLiteral(" FROM CorsiPartner")).toString(),
+                      altra == QLatin1String("Denominazione") ? "NUOVO NOME" : "NUOVA ATTIVITA");
+        }
+    }
+    // The table is about them: both columns as Null, and the activity's line ends.
+    for (const char* caso : {"Denominazione = NULL", "AttivitaSvolta = NULL", "AttivitaSvolta = 'PRIMA' || char(10) || 'SECONDA'"})
+        EXPECT_TRUE(casi.contains(QLatin1String(caso))) << casi.join(QLatin1Char(';')).toStdString();
 }
 
 } // namespace

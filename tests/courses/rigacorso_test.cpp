@@ -22,8 +22,8 @@ QVariant nullo()
 QHash<QString, QVariant> colonne(const SchedaCorso& s)
 {
     QHash<QString, QVariant> c;
-    for (const Colonna& col : ValoriDaScheda(s, QStringLiteral("2009"), QStringLiteral("0")))
-        c.insert(col.nome, col.valore);
+    for (const auto& [nome, valore] : ValoriDaScheda(s, QStringLiteral("2009"), QStringLiteral("0")))
+        c.insert(nome, valore);
     return c;
 }
 
@@ -114,31 +114,54 @@ TEST(RigaCorsoScrittura, EveryColumnByItsRule)
             EXPECT_EQ(v.toString(), c.atteso.toString());
         }
     }
-    const QList<Colonna> ordine = ValoriDaScheda(schedaCorsoValida(), QString(), QString());
+    const ValoriFinestra ordine = ValoriDaScheda(schedaCorsoValida(), QString(), QString());
     EXPECT_EQ(ordine.size(), 41);
-    EXPECT_EQ(ordine.first().nome, "CompoResp");
-    EXPECT_EQ(ordine.last().nome, "Delega2");
+    EXPECT_EQ(ordine.first().first, "CompoResp");
+    EXPECT_EQ(ordine.last().first, "Delega2");
 }
 
-// Catches a store that writes a box that does not convert instead of refusing the whole row.
-TEST(RigaCorsoScrittura, UnconvertibleTextIsRefused)
+struct CasoNonConvertibile {
+    const char* colonna;
+    std::function<void(SchedaCorso&)> guasto;
+    const char* testo;   // what the change test's mapping gives for it
+};
+
+// Catches a store that writes a box that does not convert instead of refusing the whole row, and
+// a change test that fails on it (or takes it for a number) instead of comparing its text.
+TEST(RigaCorsoScrittura, UnconvertibleTextIsRefusedByTheStoreComparedByTheChangeTest)
 {
-    const std::function<void(SchedaCorso&)> guasti[] = {
-        [](SchedaCorso& s) { s.cmbScol.clear(); },
-        [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral(","); },
-        [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("40000"); },
-        [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("x   - ?"); },
+    const CasoNonConvertibile casi[] = {
+        {"CodScol", [](SchedaCorso& s) { s.cmbScol.clear(); }, ""},
+        {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral(","); }, ","},
+        {"NumAll", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("40000"); }, "40000"},
+        {"CompoResp", [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("x   - ?"); }, "x"},
     };
-    for (const auto& guasto : guasti) {
-        SCOPED_TRACE("row " + std::to_string(&guasto - guasti));
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.colonna);
         SchedaCorso s = schedaCorsoValida();
-        guasto(s);
+        c.guasto(s);
         try {
             ValoriDaScheda(s, QString(), QString());
             ADD_FAILURE() << "no error";
         } catch (const Errore& e) {
             EXPECT_EQ(e.numero(), 13);
         }
+        const ValoriFinestra confronto = ValoriDaScheda(s, QString(), QString(), NonConvertibile::Testo);
+        const ValoriFinestra intatta = ValoriDaScheda(schedaCorsoValida(), QString(), QString(), NonConvertibile::Testo);
+        ASSERT_EQ(confronto.size(), intatta.size());
+        for (qsizetype i = 0; i < confronto.size(); ++i) {
+            SCOPED_TRACE(confronto[i].first.toStdString());
+            if (confronto[i].first == QLatin1String(c.colonna)) {
+                EXPECT_EQ(confronto[i].second.typeId(), QMetaType::QString);
+                EXPECT_EQ(confronto[i].second.toString(), QString::fromUtf8(c.testo));
+            } else if (!Preventivo::ColonneDerivate().contains(confronto[i].first)) {
+                // Every other input as the store writes it (the figures follow the inputs as the
+                // sheet reads them, a text that is no number as 0).
+                EXPECT_EQ(confronto[i].second, intatta[i].second);
+            }
+        }
+        EXPECT_TRUE(FinestraModificata(Mostrati(intatta), confronto));
+        EXPECT_FALSE(FinestraModificata(Mostrati(confronto), confronto));
     }
 }
 
@@ -195,9 +218,12 @@ struct CasoModifica {
     bool nonModificato;
 };
 
-// Catches a compared field that is not compared (a change lost on a move) and a field compared
-// that should not be (a silent store after merely looking at a course).
-TEST(RigaCorsoModifiche, EachComparedField)
+// The card's change test: what its mapping gives for the card now against what it gave for the
+// card as it showed its course. Catches a box of a stored column not compared (a change lost on a
+// move), and a box compared that the store does not write as typed (a silent store, or the exit's
+// question, after merely looking at a course): a list's description, the forms of one number, the
+// read-only boxes of the figures.
+TEST(RigaCorsoModifiche, EachBoxByTheColumnItStores)
 {
     const CasoModifica casi[] = {
         {"nulla", [](SchedaCorso&) {}, true},
@@ -207,22 +233,22 @@ TEST(RigaCorsoModifiche, EachComparedField)
         {"asse", [](SchedaCorso& s) { s.cmbAsse = QStringLiteral("B  ASSE B"); }, false},
         {"descrizione azione", [](SchedaCorso& s) { s.cmbAzione = QStringLiteral("01  NUOVA DESCRIZIONE"); }, true},
         {"destinatario vuoto", [](SchedaCorso& s) { s.cmbDest.clear(); }, false},
-        {"scolarità vuota", [](SchedaCorso& s) { s.cmbScol.clear(); }, true},
+        {"scolarità vuota", [](SchedaCorso& s) { s.cmbScol.clear(); }, false},
         {"scolarità", [](SchedaCorso& s) { s.cmbScol = QStringLiteral("1  NESSUNO"); }, false},
         {"settore", [](SchedaCorso& s) { s.cmbSetto = QStringLiteral("5  SERVIZI"); }, false},
         {"comparto", [](SchedaCorso& s) { s.cmbCompa = QStringLiteral("12  SEGRETERIA"); }, false},
-        {"orario vuoto", [](SchedaCorso& s) { s.cmbOra.clear(); }, true},
         {"orario", [](SchedaCorso& s) { s.cmbOra = QStringLiteral("2  SERALE"); }, false},
         {"certificazione", [](SchedaCorso& s) { s.cmbCert = QStringLiteral("1  FREQUENZA"); }, false},
         {"allievi", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("16"); }, false},
+        {"allievi scritti altrimenti", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("015"); }, true},
         {"allievi non numerici", [](SchedaCorso& s) { s.txtNumAll.clear(); }, false},
-        {"ore totali", [](SchedaCorso& s) { s.txtTotIter = QStringLiteral("1301"); }, false},
+        {"ore totali, che la scheda calcola", [](SchedaCorso& s) { s.txtTotIter = QStringLiteral("1301"); }, true},
         {"ore FF", [](SchedaCorso& s) { s.ingressi.oreFF = QStringLiteral("301"); }, false},
         {"ore stage", [](SchedaCorso& s) { s.ingressi.oreStage = QStringLiteral("801"); }, false},
         {"ore FI", [](SchedaCorso& s) { s.ingressi.oreFI = QStringLiteral("201"); }, false},
         {"costo A1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("1.234,51"); }, false},
-        {"costo A1 non formattato", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("14,5"); }, false},
-        {"importo b", [](SchedaCorso& s) { s.importi[1] = QStringLiteral("33.825,01"); }, false},
+        {"costo A1 scritto altrimenti", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("14,5"); }, true},
+        {"importo b, che la scheda calcola", [](SchedaCorso& s) { s.importi[1] = QStringLiteral("33.825,01"); }, true},
         {"allievi C1", [](SchedaCorso& s) { s.ingressi.allieviFormazione = QStringLiteral("14"); }, false},
         {"costo TA1", [](SchedaCorso& s) { s.ingressi.costoTutoring = QStringLiteral("34,00"); }, false},
         {"ore tutoring", [](SchedaCorso& s) { s.ingressi.oreTutoring = QStringLiteral("11"); }, false},
@@ -230,7 +256,7 @@ TEST(RigaCorsoModifiche, EachComparedField)
         {"progettazione", [](SchedaCorso& s) { s.ingressi.progettazione = QStringLiteral("1,00"); }, false},
         {"percentuale", [](SchedaCorso& s) { s.ingressi.percentuali[0] = QStringLiteral("21"); }, false},
         {"percentuale scritta altrimenti", [](SchedaCorso& s) { s.ingressi.percentuali[0] = QStringLiteral("020"); }, true},
-        {"ore della riga formazione", [](SchedaCorso& s) { s.txtnOre = QStringLiteral("1"); }, true},
+        {"ore della riga formazione, che la scheda calcola", [](SchedaCorso& s) { s.txtnOre = QStringLiteral("1"); }, true},
         {"partner", [](SchedaCorso& s) { s.partner = QStringLiteral("S"); }, false},
         {"delega", [](SchedaCorso& s) { s.delega = QStringLiteral("S"); }, false},
         {"descrizione delega", [](SchedaCorso& s) { s.txtDelegaDescrizione = QStringLiteral("D"); }, false},
@@ -241,18 +267,22 @@ TEST(RigaCorsoModifiche, EachComparedField)
     // With a responsible component, as the card of an occasional site shows it.
     SchedaCorso base = schedaCorsoValida();
     base.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE");
+    const auto valori = [](const SchedaCorso& s) {
+        return ValoriDaScheda(s, QStringLiteral("2007"), QStringLiteral("2008"), NonConvertibile::Testo);
+    };
+    const ValoriMostrati mostrati = Mostrati(valori(base));
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
         SchedaCorso s = base;
         c.modifica(s);
-        EXPECT_EQ(CorsoNonModificato(base, s), c.nonModificato);
+        EXPECT_EQ(!FinestraModificata(mostrati, valori(s)), c.nonModificato);
     }
 }
 
 // Catches the blanks that a course with Null columns shows counted as changes (a silent store of
 // every old course on a move), and a value chosen or typed into such a blank not counted (lost on
 // a move or at the exit).
-TEST(RigaCorsoModifiche, BlanksOfTheLoadedCard)
+TEST(RigaCorsoModifiche, BlanksOfTheShownCard)
 {
     SchedaCorso caricata = schedaCorsoValida();
     caricata.cmbCompoResp.clear();
@@ -261,7 +291,11 @@ TEST(RigaCorsoModifiche, BlanksOfTheLoadedCard)
     caricata.ingressi.allieviFormazione.clear();
     caricata.partner.clear();
     caricata.txtDelegaDescrizione.clear();
-    EXPECT_TRUE(CorsoNonModificato(caricata, caricata));
+    const auto valori = [](const SchedaCorso& s) {
+        return ValoriDaScheda(s, QStringLiteral("2007"), QStringLiteral("2008"), NonConvertibile::Testo);
+    };
+    const ValoriMostrati mostrati = Mostrati(valori(caricata));
+    EXPECT_FALSE(FinestraModificata(mostrati, valori(caricata)));
     const CasoModifica casi[] = {
         {"componente scelto", [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE"); }, false},
         {"destinatario scelto", [](SchedaCorso& s) { s.cmbDest = QStringLiteral("3  OCCUPATI"); }, false},
@@ -269,13 +303,12 @@ TEST(RigaCorsoModifiche, BlanksOfTheLoadedCard)
         {"allievi C1 digitati", [](SchedaCorso& s) { s.ingressi.allieviFormazione = QStringLiteral("15"); }, false},
         {"partner scelto", [](SchedaCorso& s) { s.partner = QStringLiteral("N"); }, false},
         {"descrizione delega digitata", [](SchedaCorso& s) { s.txtDelegaDescrizione = QStringLiteral("D"); }, false},
-        {"scolarità vuota scelta", [](SchedaCorso& s) { s.cmbScol.clear(); }, true},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
         SchedaCorso s = caricata;
         c.modifica(s);
-        EXPECT_EQ(CorsoNonModificato(caricata, s), c.nonModificato);
+        EXPECT_EQ(!FinestraModificata(mostrati, valori(s)), c.nonModificato);
     }
 }
 

@@ -1,16 +1,22 @@
 // The stores of the course card's windows through the store step, with another connection holding
 // the database file: the card's course row, a partner in its editor, the mark of a delegated
-// sub-item. A refused commit and then Riprova or Annulla; a Riprova after the question's "Sì".
+// sub-item. A refused commit and then Riprova or Annulla; a Riprova after the question's "Sì"; a
+// store whose showing finds the file held once it has committed.
 
 #include "courses/AmbienteCorsi.h"
 
 #include "courses/FrmPartner.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
+#include "support/HoldAtStatement.h"
 #include "support/OtherWorkstation.h"
 #include "support/SecondConnection.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 
 #include <memory>
@@ -104,6 +110,7 @@ public:
 };
 
 const char* const kRiprovaScheda = "scegliere riprova per ritentare l'operazione.";
+const char* const kLetturaFallita = "I dati sono stati salvati, ma non è stato possibile leggerli di nuovo per mostrarli";
 const char* const kRiprovaPartner = "Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare.";
 
 const Finestra kScheda{
@@ -243,6 +250,125 @@ TEST_P(RiprovaDopoSi, KeepsTheOtherWorkstationsColumnAndAsksOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Finestre, RiprovaDopoSi, kFinestre, CaseName());
+
+class LetturaDopoIlSalvataggio : public SalvataggioFinestre, public ::testing::WithParamInterface<Finestra> {};
+
+// Another workstation takes the file the moment the store has committed, so that the window cannot
+// read back what it stored. Catches a committed store reported as failed (its Retry/Cancel box, a
+// Cancel that ends the program or says nothing was stored), a store repeated, and a window that
+// then shows what is not stored or counts as unchanged: the read failure alone is told, the row
+// holds the edit, and the window shows it as typed, counted as changed.
+TEST_P(LetturaDopoIlSalvataggio, StoredToldAndShownAsTyped)
+{
+    const Finestra& f = GetParam();
+    f.apri(*this);
+    ShortStoreWait breve(DE().CorsiDB);
+    HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
+    boxes->expect(QString::fromUtf8(kLetturaFallita), Msg::Ok, QStringLiteral("Lettura dei dati"), Msg::Exclamation)
+        .whenShown([&dopo] { dopo.release(); });
+    f.salva(*this);
+    EXPECT_TRUE(dopo.taken()) << qPrintable(dopo.error());
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QString::fromUtf8(f.riga)).toString(), QString::fromUtf8(f.modificata));
+    EXPECT_EQ(f.mostrato(*this), QString::fromUtf8(f.mostratoRiprova));
+    if (f.invariata) {
+        EXPECT_FALSE(f.invariata(*this));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestre, LetturaDopoIlSalvataggio, kFinestre, CaseName());
+
+// The card after such a store: its next Salva writes the same change again, which meets no
+// question (the row holds the very values), and shows the course. Catches a second store that
+// asks about the card's own change, and a card that stays counted as changed.
+TEST_F(SalvataggioFinestre, CardShownAtItsNextStore)
+{
+    apriScheda(*this);
+    Corsi& c = corsi();
+    {
+        ShortStoreWait breve(DE().CorsiDB);
+        HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
+        boxes->expect(QString::fromUtf8(kLetturaFallita), Msg::Ok).whenShown([&dopo] { dopo.release(); });
+        kScheda.salva(*this);
+        ASSERT_TRUE(dopo.taken()) << qPrintable(dopo.error());
+    }
+    ASSERT_FALSE(c.CorsoNonModificato());
+    c.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QString::fromUtf8(kScheda.riga)).toString(), QString::fromUtf8(kScheda.modificata));
+    EXPECT_EQ(c.txtDesQualif->text(), "MIO TITOLO");
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+// A new course stored whose showing fails: the card holds it, stored, without a row of the site's
+// list under it. Catches the insert repeated by a Retry (two courses), "Prime verifiche effettuate"
+// said over a card that shows no stored course, the toolbar of a stored course over the wrong row
+// (a deletion or a print of another course), and a next store that inserts again instead of
+// storing the course it made and showing it.
+TEST_F(SalvataggioFinestre, NewCourseShownAtItsNextStore)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    c.cmdInserisci_Click();
+    compila(c);
+    c.OptPartner[1]->setChecked(true);
+    c.OptDelega[1]->setChecked(true);
+    {
+        ShortStoreWait breve(DE().CorsiDB);
+        HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
+        boxes->expect(QString::fromUtf8(kLetturaFallita), Msg::Ok).whenShown([&dopo] { dopo.release(); });
+        c.cmdSalva_Click();
+        ASSERT_TRUE(dopo.taken()) << qPrintable(dopo.error());
+    }
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso || ':' || DesQualif, ';') FROM CorsiProp")).toString(),
+              "0001:CORSO;0002:CORSO NUOVO");
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(barra(c), "00001");
+    EXPECT_FALSE(c.CorsoNonModificato());
+
+    c.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT group_concat(Corso || ':' || DesQualif, ';') FROM CorsiProp")).toString(),
+              "0001:CORSO;0002:CORSO NUOVO");
+    EXPECT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(barra(c), "11111");
+    EXPECT_TRUE(c.cmdFirst->isEnabled());
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+// Another workstation deleted the partner the editor changes; the user puts it back, and the file
+// is taken once the put-back has committed. Catches a put-back reported as failed, a second
+// put-back (by a Retry, or at the next store, which meets the row it put back), and an editor
+// that counts as unchanged over what it could not read.
+TEST_F(SalvataggioFinestre, PartnerPutBackThenShowingFails)
+{
+    apriPartner(*this);
+    QSignalSpy chiusa(partner.get(), &QDialog::finished);
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiPartner")}));
+    {
+        ShortStoreWait breve(DE().CorsiDB);
+        HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
+        boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+        boxes->expect(QString::fromUtf8(kLetturaFallita), Msg::Ok).whenShown([&dopo] { dopo.release(); });
+        boxes->expect(QStringLiteral("Partner reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
+        kPartner.salva(*this);
+        ASSERT_TRUE(dopo.taken()) << qPrintable(dopo.error());
+    }
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(valore(QString::fromUtf8(kPartner.riga)).toString(), QString::fromUtf8(kPartner.modificata));
+    EXPECT_EQ(partner->txtDenominazione->text(), "NUOVO NOME");
+    EXPECT_FALSE(partner->SaveModif());
+
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes);
+    partner->cmdEsci_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    ASSERT_EQ(chiusa.count(), 1);
+    EXPECT_EQ(partner->result(), QDialog::Accepted);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 1);
+    EXPECT_EQ(valore(QString::fromUtf8(kPartner.riga)).toString(), QString::fromUtf8(kPartner.modificata));
+}
 
 // Another workstation deleted the partner the editor changes; the user puts it back ("Sì"). Catches
 // a partner put back with only some of its columns: every column of the row, the key with it, is
