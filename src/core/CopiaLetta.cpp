@@ -25,17 +25,13 @@ bool ModificaUtente(const ValoriMostrati& mostrati, const QString& colonna, cons
 
 bool FinestraModificata(const ValoriMostrati& mostrati, const ValoriFinestra& valori)
 {
-    QStringList ora;
     for (const auto& [colonna, valore] : valori) {
         if (ModificaUtente(mostrati, colonna, valore))
             return true;
-        ora << colonna.toLower();
     }
-    for (auto it = mostrati.constBegin(); it != mostrati.constEnd(); ++it) {
-        if (!ora.contains(it.key()))
-            return true;
-    }
-    return false;
+    // Every column stored now was shown (none is the user's change): one shown and no longer
+    // stored makes the counts differ. A column named twice counts once, as in the shown values.
+    return Mostrati(valori).size() != mostrati.size();
 }
 
 bool LegataA(const ColonneLegate& legate, const QString& colonna, const QStringList& altre)
