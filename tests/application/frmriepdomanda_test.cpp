@@ -292,10 +292,7 @@ TEST_F(RiepilogoTest, AShowingThatFailsLeavesTheStoreAsItIs)
         ShortStoreWait breve(DE().CorsiDB);
         std::unique_ptr<SecondConnection> lunga;
         boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"))
-            .whenShown([&lunga] {
-                lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-                ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-            });
+            .whenShown(TakeHold(gDatabase, lunga));
         boxes->expect(QStringLiteral("Non è stato possibile leggere i dati salvati dall'altra postazione"), Msg::Ok,
                       QStringLiteral("Lettura dei dati"))
             .whenShown([&lunga] { lunga.reset(); });
@@ -321,10 +318,7 @@ TEST_F(RiepilogoTest, PrintedElsewhereThenTheFileHeldTheRowIsShownAfterRiprova)
     ShortStoreWait breve(DE().CorsiDB);
     std::unique_ptr<SecondConnection> lunga;
     boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"))
-        .whenShown([&lunga] {
-            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-        });
+        .whenShown(TakeHold(gDatabase, lunga));
     boxes->expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
                   Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.reset(); });

@@ -472,10 +472,7 @@ TEST_P(SedeLegPassi, EveryRowHoldsTheChangeOrNoneDoes)
         if (b.intanto == Intanto::Libera)
             boxes->whenShown([&altra] { altra->release(); });
         if (b.intanto == Intanto::Blocca) {
-            boxes->whenShown([&altra] {
-                altra = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-                ASSERT_TRUE(altra->held()) << qPrintable(altra->error());
-            });
+            boxes->whenShown(TakeHold(gDatabase, altra));
         }
     }
     EXPECT_EQ(w.VerificaSalvaSedeLegale(), caso.salvata);
@@ -847,10 +844,7 @@ TEST_F(SedeLegTest, PrintedElsewhereThenTheFileHeldTheSeatIsShownAfterRiprova)
     ShortStoreWait breve(DE().CorsiDB);
     std::unique_ptr<SecondConnection> lunga;
     boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"))
-        .whenShown([&lunga] {
-            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-        });
+        .whenShown(TakeHold(gDatabase, lunga));
     boxes->expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
                   Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.reset(); });

@@ -1009,10 +1009,7 @@ TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
         if (r.azione == Azione::Rilascia) {
             boxes->whenShown([&presa] { presa->release(); });
         } else if (r.azione == Azione::Esclusiva) {
-            boxes->whenShown([&presa] {
-                presa = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-                ASSERT_TRUE(presa->held()) << qPrintable(presa->error());
-            });
+            boxes->whenShown(TakeHold(gDatabase, presa));
         }
     }
     EXPECT_EQ(w.VerificaSalvaOperatore(), caso.memorizzata);
@@ -1103,10 +1100,7 @@ TEST_F(OperatorTest, AFailedReReadAfterNoKeepsTheEditChanged)
     std::unique_ptr<SecondConnection> lunga;
     ShortStoreWait breve(DE().CorsiDB);
     boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"))
-        .whenShown([&lunga] {
-            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-        });
+        .whenShown(TakeHold(gDatabase, lunga));
     boxes->expect(QStringLiteral("Non è stato possibile leggere i dati salvati dall'altra postazione"), Msg::Ok,
                   QStringLiteral("Lettura dei dati"));
     EXPECT_FALSE(w.VerificaSalvaOperatore());
@@ -1368,10 +1362,8 @@ TEST_F(OperatorTest, APrintedApplicationThatCannotBeReadAgainIsTold)
     altraPostazione(QStringLiteral("UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 5"));
     std::unique_ptr<SecondConnection> lunga;
     ShortStoreWait breve(DE().CorsiDB);
-    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente")).whenShown([&lunga] {
-        lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-        ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-    });
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"))
+        .whenShown(TakeHold(gDatabase, lunga));
     boxes->expect(QStringLiteral("Non è stato possibile leggere i dati salvati dall'altra postazione"), Msg::Ok,
                   QStringLiteral("Lettura dei dati"));
     EXPECT_FALSE(w.VerificaSalvaOperatore());

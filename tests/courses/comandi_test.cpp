@@ -242,10 +242,8 @@ TEST_F(ComandiTest, ExitLooksForLeftoverRowsOnAHeldFile)
     c.txtDesQualif->setText(QStringLiteral("MIO TITOLO"));
     ShortStoreWait breve(DE().CorsiDB);
     std::unique_ptr<SecondConnection> presa;
-    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No, QStringLiteral("Corsi proposti")).whenShown([&presa] {
-        presa = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-        ASSERT_TRUE(presa->held()) << qPrintable(presa->error());
-    });
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::No, QStringLiteral("Corsi proposti"))
+        .whenShown(TakeHold(gDatabase, presa));
     boxes->expect(QStringLiteral("EsistonoRecord - "), Msg::Ok, QStringLiteral("Errore"), Msg::Critical)
         .whenShown([&presa] { presa->release(); });
     EXPECT_NO_THROW(c.cmdEsci_Click());

@@ -232,10 +232,8 @@ TEST_P(RiprovaDopoSi, KeepsTheOtherWorkstationsColumnAndAsksOnce)
     ASSERT_TRUE(otherWorkstation(gDatabase, altrove));
     std::unique_ptr<SecondConnection> lunga;
     ShortStoreWait breve(DE().CorsiDB);
-    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente")).whenShown([&lunga] {
-        lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-        ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-    });
+    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"))
+        .whenShown(TakeHold(gDatabase, lunga));
     boxes->expect(QString::fromUtf8(f.riprova), Msg::Retry, QString::fromUtf8(f.titolo)).whenShown([&lunga] {
         if (lunga)
             lunga->release();

@@ -762,10 +762,8 @@ TEST_P(ComponenStampataAltrove, TheReadAfterTheNoticeIsTrapped)
     const QString prima = contenuto();
     ShortStoreWait breve(DE().CorsiDB);
     std::unique_ptr<SecondConnection> lunga;
-    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente")).whenShown([&lunga] {
-        lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-        ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-    });
+    boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"))
+        .whenShown(TakeHold(gDatabase, lunga));
     boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), caso.risposta, QStringLiteral("Accesso concorrente"),
                   Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.reset(); });
@@ -847,10 +845,7 @@ TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
         Componen w(nullptr);
         QSignalSpy chiusa(&w, &QDialog::finished);
         std::unique_ptr<SecondConnection> lunga;
-        const auto trattieni = [&lunga] {
-            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-        };
+        const auto trattieni = TakeHold(gDatabase, lunga);
         ShortStoreWait breve(DE().CorsiDB);
         c.prepara(*boxes, modali, trattieni);
         boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), c.risposta,

@@ -104,10 +104,7 @@ protected:
     // that what the answer leads to can neither read nor write it until lunga lets go.
     void domandaMentreAltriScrivono(int risposta)
     {
-        boxes->expect(QString::fromUtf8(kChangedElsewhere), risposta, kAccesso).whenShown([this] {
-            lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
-            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
-        });
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), risposta, kAccesso).whenShown(TakeHold(gDatabase, lunga));
     }
     std::unique_ptr<SecondConnection> lunga;
 };

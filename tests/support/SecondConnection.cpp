@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 
 SecondConnection::SecondConnection(const QString& path, Hold hold)
@@ -58,4 +60,13 @@ ShortStoreWait::~ShortStoreWait()
 {
     if (m_db.isOpen())
         m_db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_before));
+}
+
+std::function<void()> TakeHold(const QString& path, std::unique_ptr<SecondConnection>& held,
+                               SecondConnection::Hold hold)
+{
+    return [path, &held, hold] {
+        held = std::make_unique<SecondConnection>(path, hold);
+        ASSERT_TRUE(held->held()) << qPrintable(held->error());
+    };
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace platform {
 class Database;
 }
@@ -46,3 +49,12 @@ private:
     platform::Database& m_db;
     int m_before;
 };
+
+// What a box's whenShown runs where another workstation takes the file while the user reads the
+// box: the connection lives in held, holding the file, until held is reset.
+//
+//     std::unique_ptr<SecondConnection> lunga;
+//     boxes.expect(avviso, Msg::Ok).whenShown(TakeHold(gDatabase, lunga));
+//     boxes.expect(riprova, Msg::Retry).whenShown([&lunga] { lunga.reset(); });
+std::function<void()> TakeHold(const QString& path, std::unique_ptr<SecondConnection>& held,
+                               SecondConnection::Hold hold = SecondConnection::Hold::Exclusive);
