@@ -343,13 +343,11 @@ bool FrmSedeLeg::leggiEMostra()
 
 ArchivioSedeLegale::Valori FrmSedeLeg::valori() const
 {
-    // A label's empty caption may be a null text, which would be bound as a Null.
-    const QString codComune = lblCodComune->text();
     return {{QStringLiteral("GrupOpe"), mSede.grupOpe},
             {QStringLiteral("Operatore"), mSede.operatore},
             {QStringLiteral("Denominazione"), TestoCasella(txtDenominazione)},
             {QStringLiteral("TipoCompo"), QStringLiteral("SL")},
-            {QStringLiteral("CodComune"), codComune.isNull() ? QStringLiteral("") : codComune},
+            {QStringLiteral("CodComune"), TestoCampo(QVariant(lblCodComune->text()))},
             {QStringLiteral("Cap"), TestoCampo(txtCap)},
             {QStringLiteral("Indirizzo"), TestoCampo(txtIndirizzo)},
             {QStringLiteral("Tel"), TestoCampo(txtTel)},

@@ -657,20 +657,12 @@ QString Operator::TestoCampo(const QVariant& valore)
 // closes the window, as the store's do.
 bool Operator::VerificaSalvaOperatore()
 {
-    for (;;) {
-        try {
-            if (!VerificaOperatore())
-                return false;
-            break;
-        } catch (const Errore& e) {
-            platform::Busy::clear();
-            if (!ChiediRiprova(e)) {
-                chiudi();
-                return false;
-            }
-        }
+    bool verificato = false;
+    if (!ConRiprova([this, &verificato] { verificato = VerificaOperatore(); })) {
+        chiudi();
+        return false;
     }
-    return SalvaOperatore();
+    return verificato && SalvaOperatore();
 }
 
 bool Operator::rifiuta(const QString& messaggio, const QString& titolo, QWidget* fuoco, int scheda)

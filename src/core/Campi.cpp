@@ -20,7 +20,9 @@ bool NulloOVuoto(const QVariant& valore)
 
 QString TestoCampo(const QVariant& valore)
 {
-    return Nullo(valore) ? QStringLiteral("") : valore.toString();
+    // A variant may hold a null text (a label's empty caption) without being Null itself.
+    const QString testo = Nullo(valore) ? QString() : valore.toString();
+    return testo.isNull() ? QStringLiteral("") : testo;
 }
 
 QString TestoCampo(const QLineEdit* casella)

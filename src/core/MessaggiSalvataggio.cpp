@@ -29,7 +29,22 @@ bool ChiediReinserimento()
 
 bool ChiediRiprova(const Errore& e, const QString& titolo)
 {
+    // The step may have set the busy pointer: the box comes with the ordinary one.
+    platform::Busy::clear();
     return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, titolo) == Msg::Retry;
+}
+
+bool ConRiprova(const std::function<void()>& passo, const QString& titolo)
+{
+    for (;;) {
+        try {
+            passo();
+            return true;
+        } catch (const Errore& e) {
+            if (!ChiediRiprova(e, titolo))
+                return false;
+        }
+    }
 }
 
 bool ChiediConflitto(const RigheSalvate& righe, bool unione)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Errore;
 
 // The row to store was deleted at another workstation: whether to put it back.
@@ -14,6 +16,9 @@ bool ChiediReinserimento();
 bool ChiediRiprova(const Errore& e, const QString& titolo = QStringLiteral("Accesso concorrente"));
 // The text of that box.
 QString TestoErroreAggiornamento(const Errore& e);
+// Runs passo until it goes through, each Errore of it put to the user in that box (ChiediRiprova):
+// Retry runs passo again; false when the user chose Cancel, and the caller takes its window's road.
+bool ConRiprova(const std::function<void()>& passo, const QString& titolo = QStringLiteral("Accesso concorrente"));
 
 // How the question of a Salva that writes more than one row names them, so that its answers say
 // what they do to each: where a yes stores the window's values, and where a no stores nothing.

@@ -249,7 +249,6 @@ EsitoAggiornamento passi(platform::Database& db, Salvataggio& salvataggio)
                 AvvisaDomandaStampata();
                 return EsitoAggiornamento::Stampata;
             }
-            platform::Busy::clear();
             if (!ChiediRiprova(e, salvataggio.titolo))
                 return EsitoAggiornamento::Annullato;
         }

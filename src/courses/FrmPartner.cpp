@@ -26,7 +26,6 @@
 
 #include <utility>
 
-
 using platform::MsgBox;
 namespace Msg = platform::Msg;
 

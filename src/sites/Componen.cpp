@@ -455,19 +455,11 @@ bool Componen::salvaSenzaControlli()
 
 bool Componen::inTrappola(const std::function<void()>& lettura)
 {
-    for (;;) {
-        try {
-            ConRiconnessione(lettura);
-            return true;
-        } catch (const Errore& e) {
-            platform::Busy::clear();
-            if (!ChiediRiprova(e)) {
-                chiudi();
-                done(QDialog::Rejected);
-                return false;
-            }
-        }
-    }
+    if (ConRiprova([&lettura] { ConRiconnessione(lettura); }))
+        return true;
+    chiudi();
+    done(QDialog::Rejected);
+    return false;
 }
 
 void Componen::MuoviSede(const QString& dove)
