@@ -52,57 +52,43 @@ void ArchivioOperatore::prendi(CopiaLetta domanda, CopiaLetta master, ValoriMost
 
 RigaDaAggiornare ArchivioOperatore::rigaDomanda(const Valori& blocco, const Valori& altre) const
 {
-    return RigaDallaCopia(kDomande, {QStringLiteral("NumDoma")}, {mNumDoma}, mDomanda, mMostrati, blocco + altre,
-                          RegoleOperatore::Gruppi());
+    RigaDaAggiornare riga = RigaDallaCopia(kDomande, {QStringLiteral("NumDoma")}, {mNumDoma}, mDomanda, mMostrati,
+                                           blocco + altre, RegoleOperatore::Gruppi());
+    riga.seCancellata = SeCancellata::Chiedi;
+    return riga;
 }
 
-// The master row takes the user's changes alone, so that what another workstation (another
-// application of the operator, a registry update) stored there meanwhile in the other columns stays.
+// The master row takes every column of the block, as the application row does: the user's
+// changes matched on what the window read of the master, the rest written where the master still
+// holds what the window read, so that what another workstation (another application of the
+// operator, a registry update) stored meanwhile in a column the user did not change stays.
 RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco) const
 {
-    QList<platform::ColumnEdit> modifiche;
+    QList<platform::ColumnEdit> colonne;
     CopiaLetta bloccoLetto;
     for (const auto& [colonna, valore] : blocco) {
         const QVariant letto = mDomanda.value(colonna.toLower());
-        modifiche.append({ColonnaMaster(colonna), letto, valore, ModificaUtente(mMostrati, colonna, valore)});
+        colonne.append({ColonnaMaster(colonna), letto, valore, ModificaUtente(mMostrati, colonna, valore)});
         bloccoLetto.insert(ColonnaMaster(colonna).toLower(), letto);
     }
     RigaDaAggiornare riga;
     riga.tabella = kMaster;
     riga.chiavi = chiaviMaster();
     riga.valoriChiave = valoriChiaveMaster();
-    riga.colonne = ModificheCopia(modifiche, mMaster, RegoleOperatore::Gruppi());
+    riga.colonne = ColonneCopia(colonne, mMaster);
     riga.legate = RegoleOperatore::Gruppi();
-    riga.intera = mMaster.isEmpty() ? bloccoLetto : mMaster;
+    riga.letta = mMaster.isEmpty() ? bloccoLetto : mMaster;
+    riga.seCancellata = SeCancellata::ChiediOLascia;
     return riga;
 }
 
-EsitoAggiornamento ArchivioOperatore::salva(const Valori& blocco, const Valori& altre, const Strade& strade,
-                                            const MostraSalvato& mostra)
+EsitoSalvataggio ArchivioOperatore::salva(const Valori& blocco, const Valori& altre, const BoxErrore& errore,
+                                          const MostraSalvato& mostra)
 {
-    mDomandaReinserita = false;
-    mMasterReinserito = false;
     Salvataggio salvataggio;
+    salvataggio.numDoma = mNumDoma;
     salvataggio.righe = {rigaDomanda(blocco, altre), rigaMaster(blocco)};
     salvataggio.nomi = kRigheOperatore;
-    // The application row is the first, the master row the second; only the master row is ever
-    // left out, so the application row keeps its place.
-    salvataggio.assente = [this, &strade](qsizetype riga) {
-        if (riga == 0) {
-            if (ChiediReinserimento()) {
-                mDomandaReinserita = true;
-                return RigaAssente::Reinserisci;
-            }
-            if (strade.domandaNonReinserita)
-                strade.domandaNonReinserita();
-            return RigaAssente::Fine;
-        }
-        if (ChiediReinserimento()) {
-            mMasterReinserito = true;
-            return RigaAssente::Reinserisci;
-        }
-        return RigaAssente::Lascia;
-    };
-    salvataggio.errore = strade.errore;
+    salvataggio.errore = errore;
     return SalvaRighe(mDb, std::move(salvataggio), mostra);
 }

@@ -16,7 +16,8 @@ const QString kComponente = QStringLiteral("CorsiCompo");
 
 // How the one question of a Salva names its two rows.
 const RigheSalvate kRigheSede{QStringLiteral("nella sede legale della domanda e in quella dell'anagrafe dell'operatore"),
-                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
+                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore"),
+                              TestoReinserimento(QStringLiteral("utente"))};
 
 const QStringList& chiaviSito()
 {
@@ -71,17 +72,18 @@ Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const ValoriMostra
     componente.tabella = kComponente;
     componente.chiavi = chiaviComponente();
     componente.valoriChiave = valoriComponente(sede);
-    componente.colonne = ModificheCopia(colonneSede, letta.componente, legate);
+    componente.colonne = ColonneCopia(colonneSede, letta.componente);
     componente.legate = legate;
-    componente.intera = letta.componente;
+    componente.letta = letta.componente;
     // Not in the registry when the window read the seat: put back, it holds the seat as the
-    // window read it in the site row, with the user's changes.
-    if (componente.intera.isEmpty()) {
+    // window read it in the site row, with the window's values.
+    if (componente.letta.isEmpty()) {
         for (const platform::ColumnEdit& c : colonneSede)
-            componente.intera.insert(c.column.toLower(), letta.sito.value(c.column.toLower()));
+            componente.letta.insert(c.column.toLower(), letta.sito.value(c.column.toLower()));
     }
 
     Salvataggio salvataggio;
+    salvataggio.numDoma = sede.numDoma;
     salvataggio.righe = {sito, componente};
     salvataggio.nomi = kRigheSede;
     return salvataggio;

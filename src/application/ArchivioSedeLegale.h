@@ -3,8 +3,7 @@
 // The rows of an application's legal seat (FrmSedeLeg): the application's site row
 // (CorsiSediInteressate) and the registry's component of the operator (CorsiCompo), from which
 // later applications copy their sites. The window reads them together (its snapshot) and one
-// Salva stores its values into the site row and the user's changes into the component, each row
-// against what the window read of it. Every value is bound; errors of the database are thrown as
+// Salva stores its values into both, each row against what the window read of it. Every value is bound; errors of the database are thrown as
 // Errore.
 
 #include "core/SalvaRighe.h"
@@ -43,14 +42,14 @@ using Valori = ValoriFinestra;
 enum Riga : qsizetype { Sito, Componente };
 
 // One Salva of the seat: the site row, every column of the window's mapping, each marked as the
-// user's change or not against what the window showed (mostrati); then the component, which
-// takes only the user's changes (and the others of their groups), matched on what the window read
-// of the component. A value the user did not change (the operator's name shown in the read-only
-// name box, an empty text over a Null) goes into the site row where it still holds what was
-// read, never into the component. The groups of the rules (RegoleSedeLegale) in both; the
-// question names both rows. A row put back is the row as read with the window's values, every
-// column; a component that the window did not find in the registry is put back as the seat's site
-// row read, with the user's changes.
+// user's change or not against what the window showed (mostrati); then the component, which takes
+// the same columns but the key (ColonneCopia), matched on what the window read of the component.
+// A value the user did not change (the operator's name shown in the read-only name box, an empty
+// text over a Null) goes into each row where it still holds what was read. The groups of the
+// rules (RegoleSedeLegale) in both; the questions name both rows, and a row deleted elsewhere is
+// offered back (the window's road on no). A row put back is the row as read with the window's
+// values, every column; a component that the window did not find in the registry is put back as
+// the seat's site row read, with the window's values.
 Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const ValoriMostrati& mostrati, const Valori& valori);
 
 // Whether the site row, respectively the component, is stored.

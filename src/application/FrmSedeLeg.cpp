@@ -251,54 +251,25 @@ bool FrmSedeLeg::SedeLegaleNonModificata() const
 // transaction, where each row still holds what the window read of it: the user's changes into
 // both, so that a change made to the component through another application of the operator is put
 // to the user, not overwritten; what the user did not change (the name shown, an empty box over a
-// Null) into the site row alone, silently, where it still holds what was read. One question for
-// both rows, whose answer holds for both. The window then shows the seat as stored.
+// Null) into both silently, where each still holds what was read. One question for both rows,
+// whose answer holds for both. The window then shows the seat as stored.
 bool FrmSedeLeg::SalvaSedeLegale()
 {
     platform::Database& db = DE().CorsiDB;
-    Salvataggio salvataggio = ArchivioSedeLegale::DaSalvare(mSede, mLetta, mMostrati, valori());
-    // A row deleted at another workstation, or both: one question for the Salva, unless the
-    // application itself was deleted. Put back, each row is whole, as the window read it.
-    bool reinserire = false;
-    bool domandaCancellata = false;
-    salvataggio.assente = [&](qsizetype) {
-        if (!DomandaPresente(db, gNumDoma)) {
-            AvvisaDomandaCancellata();
-            domandaCancellata = true;
-            return RigaAssente::Fine;
-        }
-        if (reinserire)
-            return RigaAssente::Reinserisci;
-        const int r = MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro "
-                                            "utente.\r\nReinserire il record?"),
-                             Msg::YesNo + Msg::Exclamation, kAccesso);
-        if (r == Msg::Yes) {
-            reinserire = true;
-            return RigaAssente::Reinserisci;
-        }
-        if (!ArchivioSedeLegale::SitoPresente(db, mSede) || !ArchivioSedeLegale::ComponentePresente(db, mSede)) {
-            MsgBox(QStringLiteral("ATTENZIONE: non ci sono più Componenti per l'Operatore selezionato. Impossibile "
-                                  "continuare la sessione di lavoro. Contattare il servizio di assistenza Z.E.T. "
-                                  "riportando questo messaggio."),
-                   Msg::Critical, QStringLiteral("Nessun Componente!"));
-            platform::endProgram();
-        }
-        // The window shows the seat as stored again; a read that fails leaves the boxes as typed.
-        try {
-            leggiEMostra();
-        } catch (const Errore& e) {
-            AvvisaLetturaFallita(e, false);
-        }
-        return RigaAssente::Fine;
-    };
-    switch (SalvaRighe(db, salvataggio, [this] { leggiEMostra(); })) {
+    const EsitoSalvataggio esito
+        = SalvaRighe(db, ArchivioSedeLegale::DaSalvare(mSede, mLetta, mMostrati, valori()), [this] { leggiEMostra(); });
+    switch (esito.esito) {
     case EsitoAggiornamento::Salvato:
-        if (reinserire)
+        if (esito.reinserita)
             MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
         return true;
-    case EsitoAggiornamento::Gestito:
-        if (domandaCancellata)
+    case EsitoAggiornamento::Cancellata:
+        // Not put back: the seat as stored again, where there is one.
+        if (!ConRiprova([&] { nessunComponente(db); }, RiprovaAggiornamento()))
             chiudi();
+        return false;
+    case EsitoAggiornamento::DomandaCancellata:
+        chiudi();
         return false;
     case EsitoAggiornamento::Stampata:
         mostraStampata();
@@ -308,9 +279,29 @@ bool FrmSedeLeg::SalvaSedeLegale()
         return false;
     case EsitoAggiornamento::Ricaricato:
     case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::ProprietariaCancellata:
+    case EsitoAggiornamento::GiaPresente:
         break;
     }
     return false;
+}
+
+// A row of the seat deleted elsewhere and not put back: with either row gone the session cannot go
+// on; otherwise the window shows the seat as stored. A read that fails leaves the boxes as typed.
+void FrmSedeLeg::nessunComponente(platform::Database& db)
+{
+    if (!ArchivioSedeLegale::SitoPresente(db, mSede) || !ArchivioSedeLegale::ComponentePresente(db, mSede)) {
+        MsgBox(QStringLiteral("ATTENZIONE: non ci sono più Componenti per l'Operatore selezionato. Impossibile "
+                              "continuare la sessione di lavoro. Contattare il servizio di assistenza Z.E.T. "
+                              "riportando questo messaggio."),
+               Msg::Critical, QStringLiteral("Nessun Componente!"));
+        platform::endProgram();
+    }
+    try {
+        leggiEMostra();
+    } catch (const Errore& e) {
+        AvvisaLetturaFallita(e, false);
+    }
 }
 
 // The application was printed at another workstation (the user was told): the window shows the

@@ -74,6 +74,7 @@ public:
 
 private:
     bool leggiEMostra();
+    void nessunComponente(platform::Database& db);
     void mostraStampata();
     void chiudi();
 

@@ -658,7 +658,7 @@ QString Operator::TestoCampo(const QVariant& valore)
 bool Operator::VerificaSalvaOperatore()
 {
     bool verificato = false;
-    if (!ConRiprova([this, &verificato] { verificato = VerificaOperatore(); })) {
+    if (!ConRiprova([this, &verificato] { verificato = VerificaOperatore(); }, RiprovaAggiornamento())) {
         chiudi();
         return false;
     }
@@ -771,27 +771,29 @@ ValoriFinestra Operator::valori() const
 // the user in one question, whose answer holds for both. The window then shows the row as stored.
 bool Operator::SalvaOperatore()
 {
+    // Under DEBUG the error of a pass is shown and the pass tried again, a few times at most; then
+    // it goes to the user.
     int tentativiDebug = 0;
-    ArchivioOperatore::Strade strade;
-    // The application row not put back: the window shows it again where it is stored (another
-    // workstation may have stored it back meanwhile), and otherwise keeps its boxes. A read that
-    // fails there is an error of the Salva, told in its Retry/Cancel box.
-    strade.domandaNonReinserita = [this] { MostraOperatore(); };
-    strade.errore = [this, &tentativiDebug](const Errore& e) {
-        // Under DEBUG the error of an update is shown and the store tried again, a few times at
-        // most; that of a put-back goes to the user.
-        if (!mArchivio.domandaReinserita() && Switch::Debug() && tentativiDebug++ < 3) {
+    const BoxErrore errore = [&tentativiDebug](const Errore& e) {
+        if (Switch::Debug() && tentativiDebug++ < 3) {
             MsgBox(e.descrizione());
-            return DopoErrore::Riprova;
+            return true;
         }
-        return DopoErrore::Chiedi;
+        return ChiediRiprova(e);
     };
-    switch (mArchivio.salva(valoriBloccoOperatore(), valoriSoloDomanda(), strade, [this] { mostraSalvato(); })) {
+    const EsitoSalvataggio esito
+        = mArchivio.salva(valoriBloccoOperatore(), valoriSoloDomanda(), errore, [this] { mostraSalvato(); });
+    switch (esito.esito) {
     case EsitoAggiornamento::Salvato:
         break;
-    case EsitoAggiornamento::Ricaricato:
-    case EsitoAggiornamento::Rifiutato:
-    case EsitoAggiornamento::Gestito:
+    case EsitoAggiornamento::Cancellata:
+        // The application row not put back: the window shows it again where it is stored (another
+        // workstation may have stored it back meanwhile), and otherwise keeps its boxes.
+        try {
+            MostraOperatore();
+        } catch (const Errore& e) {
+            AvvisaLetturaFallita(e, false);
+        }
         return false;
     case EsitoAggiornamento::Stampata:
         mostraStampata();
@@ -799,8 +801,14 @@ bool Operator::SalvaOperatore()
     case EsitoAggiornamento::Annullato:
         chiudi();
         return false;
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::DomandaCancellata:
+    case EsitoAggiornamento::ProprietariaCancellata:
+    case EsitoAggiornamento::GiaPresente:
+        return false;
     }
-    if (mArchivio.domandaReinserita() || mArchivio.masterReinserito())
+    if (esito.reinserita)
         MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
     return true;
 }

@@ -299,21 +299,17 @@ bool frmRiepDomanda::scrivi()
     // kind chosen over a Null) written only where the row still holds the Null, another
     // workstation's value kept silently.
     Salvataggio salvataggio;
-    salvataggio.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")},
-                                        {mDomandaLetta.value(QStringLiteral("numdoma"))}, mDomandaLetta, mMostrati,
-                                        valori());
-    bool cancellata = false;
-    salvataggio.assente = [&cancellata](qsizetype) {
-        AvvisaDomandaCancellata();
-        cancellata = true;
-        return RigaAssente::Fine;
-    };
-    switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { MostraRiepilogo(); })) {
+    salvataggio.numDoma = mDomandaLetta.value(QStringLiteral("numdoma")).toInt();
+    salvataggio.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {salvataggio.numDoma},
+                                        mDomandaLetta, mMostrati, valori());
+    // The row is the application: deleted elsewhere, it has no way back.
+    salvataggio.righe.back().seCancellata = SeCancellata::Fine;
+    switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { MostraRiepilogo(); }).esito) {
     case EsitoAggiornamento::Salvato:
         return true;
-    case EsitoAggiornamento::Gestito:
-        if (cancellata)
-            chiudi();
+    case EsitoAggiornamento::Cancellata:
+        AvvisaDomandaCancellata();
+        chiudi();
         return false;
     case EsitoAggiornamento::Stampata:
         // The row as stored, read-only: read under the window's own trap, as its load reads it
@@ -324,6 +320,9 @@ bool frmRiepDomanda::scrivi()
     case EsitoAggiornamento::Ricaricato:
     case EsitoAggiornamento::Rifiutato:
     case EsitoAggiornamento::Annullato:
+    case EsitoAggiornamento::DomandaCancellata:
+    case EsitoAggiornamento::ProprietariaCancellata:
+    case EsitoAggiornamento::GiaPresente:
         break;
     }
     return false;

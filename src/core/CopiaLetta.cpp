@@ -58,7 +58,7 @@ RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiav
     for (const auto& [colonna, valore] : valori)
         riga.colonne.append({colonna, letta.value(colonna.toLower()), valore, ModificaUtente(mostrati, colonna, valore)});
     riga.legate = legate;
-    riga.intera = letta;
+    riga.letta = letta;
     return riga;
 }
 
@@ -77,20 +77,10 @@ CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStr
     return letta;
 }
 
-QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta,
-                                           const ColonneLegate& legate)
+QList<platform::ColumnEdit> ColonneCopia(const QList<platform::ColumnEdit>& colonne, const CopiaLetta& letta)
 {
     QList<platform::ColumnEdit> copia;
-    QStringList cambiate;
-    for (const platform::ColumnEdit& c : modifiche) {
-        if (c.edited) {
-            copia.append({c.column, letta.value(c.column.toLower()), c.value});
-            cambiate << c.column;
-        }
-    }
-    for (const platform::ColumnEdit& c : modifiche) {
-        if (!c.edited && LegataA(legate, c.column, cambiate))
-            copia.append({c.column, letta.value(c.column.toLower()), c.value, false});
-    }
+    for (const platform::ColumnEdit& c : colonne)
+        copia.append({c.column, letta.value(c.column.toLower()), c.value, c.edited});
     return copia;
 }

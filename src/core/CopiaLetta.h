@@ -60,7 +60,7 @@ bool LegataA(const ColonneLegate& legate, const QString& colonna, const QStringL
 // A row of a Salva from the window's snapshot (the whole row as read: LeggiCopia), what the window
 // showed of it and the values it stores now: each column with the value the snapshot holds for
 // it, marked as the user's change or not (ModificaUtente). The snapshot also puts the row back
-// whole (RigaDaAggiornare::intera).
+// whole (RigaDaAggiornare::letta).
 RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
                                 const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori,
                                 const ColonneLegate& legate = {});
@@ -69,9 +69,9 @@ RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiav
 CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStringList& chiavi,
                       const QVariantList& valoriChiave);
 
-// What a copy takes of the changes of its row (each column under the copy's name): the columns
-// the user changed there, and with them the others of their group (legate), each with the value
-// the window read in the copy, so that the copy is written where it still holds what the window
-// read of it, as the row is. What the user did not change is no part of a copy.
-QList<platform::ColumnEdit> ModificheCopia(const QList<platform::ColumnEdit>& modifiche, const CopiaLetta& letta,
-                                           const ColonneLegate& legate = {});
+// The columns of a copy written beside a row (each under the copy's name): every column of the
+// row that the copy takes, with the value the window read of the copy and the row's value, the
+// user's change where it is one in the row. At one workstation the copy then holds what the row
+// holds in them; where another workstation changed a column of the copy that the user did not
+// change here, its value stays (ColumnEdit::edited).
+QList<platform::ColumnEdit> ColonneCopia(const QList<platform::ColumnEdit>& colonne, const CopiaLetta& letta);

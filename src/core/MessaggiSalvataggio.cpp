@@ -19,12 +19,16 @@ QString TestoErroreAggiornamento(const Errore& e)
                             "Scegliere riprova per cercare di ripetere l'operazione, altrimenti annullare.");
 }
 
-bool ChiediReinserimento()
+QString TestoReinserimento(const QString& chi)
 {
-    return MsgBox(QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da "
-                                 "un altro operatore.\r\nReinserire il record?"),
-                  Msg::YesNo + Msg::Exclamation, kAccesso)
-        == Msg::Yes;
+    return QStringLiteral("Il record che si sta cercando di aggiornare è stato cancellato da un altro ") + chi
+           + QStringLiteral(".\r\nReinserire il record?");
+}
+
+bool ChiediReinserimento(const QString& testo)
+{
+    platform::Busy::clear();
+    return MsgBox(testo, Msg::YesNo + Msg::Exclamation, kAccesso) == Msg::Yes;
 }
 
 bool ChiediRiprova(const Errore& e, const QString& titolo)
@@ -34,17 +38,9 @@ bool ChiediRiprova(const Errore& e, const QString& titolo)
     return MsgBox(TestoErroreAggiornamento(e), Msg::RetryCancel + Msg::Exclamation, titolo) == Msg::Retry;
 }
 
-bool ConRiprova(const std::function<void()>& passo, const QString& titolo)
+BoxErrore RiprovaAggiornamento(const QString& titolo)
 {
-    for (;;) {
-        try {
-            passo();
-            return true;
-        } catch (const Errore& e) {
-            if (!ChiediRiprova(e, titolo))
-                return false;
-        }
-    }
+    return [titolo](const Errore& e) { return ChiediRiprova(e, titolo); };
 }
 
 bool ChiediConflitto(const RigheSalvate& righe, bool unione)

@@ -3,28 +3,31 @@
 // The questions and notices of a Salva that meets another workstation ("Accesso concorrente"):
 // a row changed or deleted there, an error of the store, an application printed there.
 
-#include <QString>
+#include "core/Passi.h"
 
-#include <functional>
+#include <QString>
 
 class Errore;
 
-// The row to store was deleted at another workstation: whether to put it back.
-bool ChiediReinserimento();
+// The question when a row to store was deleted at another workstation: whether to put it back.
+// The question's first line names who deleted it.
+QString TestoReinserimento(const QString& chi = QStringLiteral("operatore"));
+bool ChiediReinserimento(const QString& testo = TestoReinserimento());
 // Any other error of a store: true for Retry (repeat the store), false for Cancel (give up). A
 // window that names the step in the box gives its own title.
 bool ChiediRiprova(const Errore& e, const QString& titolo = QStringLiteral("Accesso concorrente"));
 // The text of that box.
 QString TestoErroreAggiornamento(const Errore& e);
-// Runs passo until it goes through, each Errore of it put to the user in that box (ChiediRiprova):
-// Retry runs passo again; false when the user chose Cancel, and the caller takes its window's road.
-bool ConRiprova(const std::function<void()>& passo, const QString& titolo = QStringLiteral("Accesso concorrente"));
+// That box as the box of a step (ConRiprova, Passi.h).
+BoxErrore RiprovaAggiornamento(const QString& titolo = QStringLiteral("Accesso concorrente"));
 
-// How the question of a Salva that writes more than one row names them, so that its answers say
-// what they do to each: where a yes stores the window's values, and where a no stores nothing.
+// How the questions of a Salva name its rows, so that their answers say what they do to each:
+// where a yes stores the window's values, and where a no stores nothing.
 struct RigheSalvate {
     QString tutte;     // "nella domanda e nei dati dell'operatore ..."
     QString nessuna;   // "né nella domanda né nei dati dell'operatore ..."
+    // The question whether to put back a row deleted elsewhere.
+    QString reinserimento = TestoReinserimento();
 };
 
 // The row was changed at another workstation, in data that this window changed too, since the

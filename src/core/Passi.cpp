@@ -13,22 +13,31 @@
 using platform::MsgBox;
 namespace Msg = platform::Msg;
 
-void conTrappola(const std::function<void()>& passo, const QString& titolo)
+bool ConRiprova(const std::function<void()>& passo, const BoxErrore& box)
 {
     for (;;) {
         try {
             passo();
-            return;
+            return true;
         } catch (const Errore& e) {
-            puntatoreNormale();
-            const int risposta = MsgBox(e.testoBox() + QStringLiteral("\r\n\r\n")
-                                            + QStringLiteral("Si è verificato un errore imprevisto,"
-                                                             "scegliere riprova per ritentare l'operazione."),
-                                        Msg::RetryCancel + Msg::Exclamation, titolo);
-            if (risposta != Msg::Retry)
-                platform::endProgram();
+            if (!box(e))
+                return false;
         }
     }
+}
+
+void conTrappola(const std::function<void()>& passo, const QString& titolo)
+{
+    const bool riuscito = ConRiprova(passo, [&titolo](const Errore& e) {
+        puntatoreNormale();
+        return MsgBox(e.testoBox() + QStringLiteral("\r\n\r\n")
+                          + QStringLiteral("Si è verificato un errore imprevisto,"
+                                           "scegliere riprova per ritentare l'operazione."),
+                      Msg::RetryCancel + Msg::Exclamation, titolo)
+            == Msg::Retry;
+    });
+    if (!riuscito)
+        platform::endProgram();
 }
 
 void clessidra()

@@ -12,6 +12,14 @@ namespace platform {
 class Filter;
 }
 
+class Errore;
+
+// The box that a failed step shows: true runs the step again (Retry), false gives it up.
+using BoxErrore = std::function<bool(const Errore&)>;
+// The one retry loop of the program: runs passo until it goes through, each Errore of it put to
+// box; true when it went through, false when the box gave it up (nothing more is run).
+bool ConRiprova(const std::function<void()>& passo, const BoxErrore& box);
+
 // The program's Retry/Cancel box around a step that reads the database: Retry runs the step
 // again, Cancel ends the program. An empty title shows the program's title.
 void conTrappola(const std::function<void()>& passo, const QString& titolo = {});

@@ -1,14 +1,15 @@
 #include "core/SalvaRighe.h"
 
-#include "core/Globali.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
 
+using platform::ColumnEdit;
 using platform::UpdateOutcome;
 
 void VerificaDomandaNonStampata(platform::Database& db, qint32 numDoma)
@@ -35,84 +36,76 @@ qsizetype indiceColonna(const platform::Database::ObjectInfo& info, const QStrin
     return n;
 }
 
-// The columns that the user changed to another value than the row held when read, as the table's
-// types compare them: what a conflict is about.
-QStringList colonneCambiate(const platform::Database::ObjectInfo& info, const RigaDaAggiornare& riga)
+// The row's columns as a pass writes them: with the columns that the user changed to another
+// value than the row held when read, the others of their groups are matched on their values read
+// (a change made elsewhere to one of them is a change to the same datum).
+QList<ColumnEdit> colonneDelPasso(const platform::Database::ObjectInfo& info, const RigaDaAggiornare& riga)
 {
-    QStringList cambiati;
-    for (const platform::ColumnEdit& c : riga.colonne) {
+    QStringList cambiate;
+    for (const ColumnEdit& c : riga.colonne) {
         const qsizetype n = indiceColonna(info, c.column);
         if (c.edited && n < info.columns.size() && !platform::sameStoredValue(info.types[n], c.read, c.value))
-            cambiati << c.column;
+            cambiate << c.column;
     }
-    return cambiati;
+    QList<ColumnEdit> colonne = riga.colonne;
+    if (!riga.legate.isEmpty()) {
+        for (ColumnEdit& c : colonne)
+            c.matchUnchanged = LegataA(riga.legate, c.column, cambiate);
+    }
+    return colonne;
 }
 
-// The values that the row holds now in the columns that the user changed, as their values read:
-// what the user is asked about when the row was changed elsewhere. False when the row is gone.
-bool leggiOra(platform::Database& db, RigaDaAggiornare& riga)
+// The values that the row holds now in the columns that the pass matches (the user's changes and
+// their groups), in the order of its columns, as the question's yes takes them for its values
+// read; nothing when the row is gone.
+std::optional<QList<std::pair<qsizetype, QVariant>>> leggiOra(platform::Database& db, const RigaDaAggiornare& riga)
 {
     const platform::Database::ObjectInfo info = db.describe(riga.tabella);
-    const QStringList cambiati = colonneCambiate(info, riga);
-    // With the changed columns, the others of their groups: a yes stores them as the window holds them.
-    QStringList colonne;
-    QList<qsizetype> cambiate;
-    for (qsizetype i = 0; i < riga.colonne.size(); ++i) {
-        const platform::ColumnEdit& c = riga.colonne[i];
-        const qsizetype n = indiceColonna(info, c.column);
-        if (n < info.columns.size() && (cambiati.contains(c.column) || LegataA(riga.legate, c.column, cambiati))) {
-            colonne << info.columns[n];
-            cambiate << i;
+    const QList<ColumnEdit> colonne = colonneDelPasso(info, riga);
+    QStringList nomi;
+    QList<qsizetype> indici;
+    for (qsizetype i = 0; i < colonne.size(); ++i) {
+        const qsizetype n = indiceColonna(info, colonne[i].column);
+        if (n < info.columns.size() && (colonne[i].edited || colonne[i].matchUnchanged)) {
+            nomi << info.columns[n];
+            indici << i;
         }
     }
-    QSqlQuery ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, colonne);
+    QSqlQuery ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, nomi);
     if (!ora.next())
-        return false;
-    for (qsizetype j = 0; j < cambiate.size(); ++j)
-        riga.colonne[cambiate[j]].read = ora.value(static_cast<int>(j));
-    return true;
+        return std::nullopt;
+    QList<std::pair<qsizetype, QVariant>> valori;
+    for (qsizetype j = 0; j < indici.size(); ++j)
+        valori.append({indici[j], ora.value(static_cast<int>(j))});
+    return valori;
 }
 
-// Whether the row holds, in a column the window shows, another value than the window read: a
+// Whether the row holds, in a column the window stores, another value than the window read: a
 // store now lands beside another workstation's change. False when the row is gone.
 bool cambiataAltrove(platform::Database& db, const RigaDaAggiornare& riga)
 {
     const platform::Database::ObjectInfo info = db.describe(riga.tabella);
-    QStringList colonne;
+    QStringList nomi;
     QList<qsizetype> tipi;
     QVariantList lette;
-    for (const platform::ColumnEdit& c : riga.lette) {
+    for (const ColumnEdit& c : riga.colonne) {
         const qsizetype n = indiceColonna(info, c.column);
         if (n < info.columns.size()) {
-            colonne << info.columns[n];
+            nomi << info.columns[n];
             tipi << n;
             lette << c.read;
         }
     }
-    if (colonne.isEmpty())
+    if (nomi.isEmpty())
         return false;
-    QSqlQuery ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, colonne);
+    QSqlQuery ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, nomi);
     if (!ora.next())
         return false;
-    for (qsizetype j = 0; j < colonne.size(); ++j) {
+    for (qsizetype j = 0; j < nomi.size(); ++j) {
         if (!platform::sameStoredValue(info.types[tipi[j]], ora.value(static_cast<int>(j)), lette[j]))
             return true;
     }
     return false;
-}
-
-// A group is matched whole: another workstation's change to a column of it that this store
-// leaves as read is a change to the same datum, put to the user, never kept silently beside
-// this store's change to another column of the group.
-void abbinaGruppi(platform::Database& db, QList<RigaDaAggiornare>& righe)
-{
-    for (RigaDaAggiornare& riga : righe) {
-        if (riga.legate.isEmpty() || riga.inserisci)
-            continue;
-        const QStringList cambiati = colonneCambiate(db.describe(riga.tabella), riga);
-        for (platform::ColumnEdit& c : riga.colonne)
-            c.matchUnchanged = LegataA(riga.legate, c.column, cambiati);
-    }
 }
 
 // A row inserted: every column of the table from the row as the window read it, with the
@@ -125,13 +118,13 @@ void inserisci(platform::Database& db, const RigaDaAggiornare& riga)
         const auto uguale = [&colonna](const QString& c) { return c.compare(colonna, Qt::CaseInsensitive) == 0; };
         const auto chiave = std::find_if(riga.chiavi.cbegin(), riga.chiavi.cend(), uguale);
         const auto valore = std::find_if(riga.colonne.cbegin(), riga.colonne.cend(),
-                                         [&uguale](const platform::ColumnEdit& c) { return uguale(c.column); });
+                                         [&uguale](const ColumnEdit& c) { return uguale(c.column); });
         if (chiave != riga.chiavi.cend())
             valori << riga.valoriChiave.value(chiave - riga.chiavi.cbegin());
         else if (valore != riga.colonne.cend())
             valori << valore->value;
-        else if (riga.intera.contains(colonna.toLower()))
-            valori << riga.intera.value(colonna.toLower());
+        else if (riga.letta.contains(colonna.toLower()))
+            valori << riga.letta.value(colonna.toLower());
         else
             continue;   // the table's default
         colonne << colonna;
@@ -139,134 +132,213 @@ void inserisci(platform::Database& db, const RigaDaAggiornare& riga)
     platform::insertRow(db, riga.tabella, colonne, valori);
 }
 
-// What a pass of the Salva met.
+// What one pass of the Salva met.
 struct Passo {
-    enum Tipo { Scritto, Conflitto, Rifiutato, Assente } tipo = Scritto;
+    enum Tipo { Scritto, Conflitto, Rifiutato, Assente, DomandaCancellata, ProprietariaCancellata, GiaPresente };
+    Tipo tipo = Scritto;
     qsizetype riga = -1;   // Assente: which row
+    // Conflitto, once read again: what each row holds now in the columns the pass matches (ora[i]
+    // for righe[i], by the place of the column; empty for a row inserted or left out).
+    QList<QList<std::pair<qsizetype, QVariant>>> ora = {};
 };
 
-// The rows inside the Salva's transaction, after the printed check: Conflitto as soon as one of
-// them was changed elsewhere in the same data (the caller then commits nothing), Assente for a row
-// deleted elsewhere, Rifiutato when a row's judgement refuses it.
-Passo scriviRighe(platform::Database& db, const QList<RigaDaAggiornare>& righe)
+// The state of a Salva between its passes; the rows themselves (and their snapshot) are changed
+// only by the question's yes.
+struct Stato {
+    QSet<qsizetype> reinserite;
+    QSet<qsizetype> lasciate;
+    std::optional<bool> reinserire;   // the answer to the question whether to put rows back
+};
+
+// Whether the row is the application's own (section 1, the summary): a row of a deleted
+// application is that row deleted, and takes its own road.
+bool rigaDellaDomanda(const RigaDaAggiornare& riga)
 {
-    VerificaDomandaNonStampata(db, gNumDoma);
+    return riga.tabella.compare(QLatin1String("Domande"), Qt::CaseInsensitive) == 0;
+}
+
+// A row found missing: the application, then what the row belongs to, then the row itself.
+Passo assente(platform::Database& db, qint32 numDoma, const RigaDaAggiornare& riga, qsizetype i)
+{
+    if (!rigaDellaDomanda(riga) && !DomandaPresente(db, numDoma))
+        return {Passo::DomandaCancellata};
+    if (riga.appartieneA && !platform::rowExists(db, riga.appartieneA->tabella, riga.appartieneA->chiavi,
+                                                  riga.appartieneA->valori))
+        return {Passo::ProprietariaCancellata};
+    return {Passo::Assente, i};
+}
+
+bool proprietariaPresente(platform::Database& db, const RigaDaAggiornare& riga)
+{
+    return !riga.appartieneA
+           || platform::rowExists(db, riga.appartieneA->tabella, riga.appartieneA->chiavi, riga.appartieneA->valori);
+}
+
+// One pass, inside the Salva's transaction: the printed check, then the rows in their order, up
+// to the first that cannot be stored as it is (the caller then commits nothing).
+Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const Stato& stato)
+{
+    VerificaDomandaNonStampata(db, salvataggio.numDoma);
+    const QList<RigaDaAggiornare>& righe = salvataggio.righe;
     for (qsizetype i = 0; i < righe.size(); ++i) {
+        if (stato.lasciate.contains(i))
+            continue;
         const RigaDaAggiornare& riga = righe[i];
-        if (riga.inserisci) {
-            if (riga.appartiene && !riga.appartiene(db))
-                return {Passo::Assente, i};
+        // A row put back elsewhere meanwhile is stored as any other: against the snapshot.
+        const bool inserita = (riga.nuova || stato.reinserite.contains(i))
+                              && !platform::rowExists(db, riga.tabella, riga.chiavi, riga.valoriChiave);
+        if (inserita || riga.nuova) {
+            if (!proprietariaPresente(db, riga))
+                return {Passo::ProprietariaCancellata};
+            if (!inserita)
+                return {Passo::GiaPresente};
             inserisci(db, riga);
             if (riga.completa)
                 riga.completa(db);
             continue;
         }
-        const bool unione = riga.accettaUnione && cambiataAltrove(db, riga);
-        const UpdateOutcome esito
-            = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave, riga.colonne, riga.sovrascrivi);
+        const bool unione = riga.accetta && cambiataAltrove(db, riga);
+        const UpdateOutcome esito = platform::updateRow(db, riga.tabella, riga.chiavi, riga.valoriChiave,
+                                                        colonneDelPasso(db.describe(riga.tabella), riga));
         if (esito == UpdateOutcome::Missing)
-            return {Passo::Assente, i};
+            return assente(db, salvataggio.numDoma, riga, i);
         if (esito == UpdateOutcome::ChangedElsewhere)
-            return {Passo::Conflitto, i};
+            return {Passo::Conflitto};
         if (riga.completa)
             riga.completa(db);
-        if (unione && esito == UpdateOutcome::Stored && !riga.accettaUnione(db))
-            return {Passo::Rifiutato, i};
+        if (unione && esito == UpdateOutcome::Stored && !riga.accetta(db))
+            return {Passo::Rifiutato};
     }
     return {};
 }
 
-// Before the question: what the rows hold now in the data the user is asked about, as their
-// values read, so that a yes stores where they still hold it. The index of a row found gone, or -1.
-qsizetype rileggiRighe(platform::Database& db, QList<RigaDaAggiornare>& righe)
+// After a conflict, once the pass is rolled back: every row as stored now, in one read
+// transaction, so that the question is about one state of them; a row found gone instead.
+Passo rileggiRighe(platform::Database& db, const Salvataggio& salvataggio, const Stato& stato)
 {
+    platform::Database::ReadTransaction lettura(db);
+    const QList<RigaDaAggiornare>& righe = salvataggio.righe;
+    Passo conflitto{Passo::Conflitto};
     for (qsizetype i = 0; i < righe.size(); ++i) {
-        if (!righe[i].inserisci && !leggiOra(db, righe[i]))
-            return i;
+        if (stato.lasciate.contains(i) || righe[i].nuova || stato.reinserite.contains(i)) {
+            conflitto.ora.append(QList<std::pair<qsizetype, QVariant>>());
+            continue;
+        }
+        const auto ora = leggiOra(db, righe[i]);
+        if (!ora)
+            return assente(db, salvataggio.numDoma, righe[i], i);
+        conflitto.ora.append(*ora);
     }
-    return -1;
+    return conflitto;
+}
+
+// A row deleted elsewhere, the application and what it belongs to still stored: its road. True
+// when the Salva goes on with its next pass (the row put back, or left out).
+bool siRiprende(const Salvataggio& salvataggio, qsizetype i, Stato& stato)
+{
+    const SeCancellata se = salvataggio.righe[i].seCancellata;
+    if (se == SeCancellata::Fine)
+        return false;
+    if (se != SeCancellata::Lascia) {
+        if (!stato.reinserire)
+            stato.reinserire = ChiediReinserimento(salvataggio.nomi.reinserimento);
+        if (*stato.reinserire) {
+            stato.reinserite.insert(i);
+            return true;
+        }
+        if (se == SeCancellata::Chiedi)
+            return false;
+    }
+    stato.lasciate.insert(i);
+    return true;
 }
 
 // The passes of a Salva, up to its outcome; the showing comes after them.
-EsitoAggiornamento passi(platform::Database& db, Salvataggio& salvataggio)
+EsitoSalvataggio passi(platform::Database& db, Salvataggio& salvataggio)
 {
-    // The rows of this Salva: the window's changes against its snapshot. Only the question's yes
-    // moves their values read, to what the user was asked about; nothing else of a pass does.
     QList<RigaDaAggiornare>& righe = salvataggio.righe;
     const bool unione = std::any_of(righe.cbegin(), righe.cend(), [](const RigaDaAggiornare& r) {
-        return static_cast<bool>(r.accettaUnione);
+        return static_cast<bool>(r.accetta);
     });
-    // A row deleted elsewhere: the window's road, then the next pass.
-    const auto assente = [&](qsizetype i) {
-        platform::Busy::clear();
-        const RigaAssente scelta = salvataggio.assente ? salvataggio.assente(i) : (AvvisaRigaCancellata(), RigaAssente::Fine);
-        if (scelta == RigaAssente::Reinserisci)
-            righe[i].inserisci = true;
-        else if (scelta == RigaAssente::Lascia)
-            righe.removeAt(i);
-        return scelta != RigaAssente::Fine;
+    Stato stato;
+    bool stampata = false;
+    const BoxErrore box = [&salvataggio, &stampata](const Errore& e) {
+        if (e.numero() == ErroreDomandaStampata) {
+            stampata = true;
+            return false;
+        }
+        return salvataggio.errore(e);
     };
     for (;;) {
-        try {
-            abbinaGruppi(db, righe);
-            Passo passo;
-            {
-                platform::Database::Transaction transazione(db);
-                passo = scriviRighe(db, righe);
-                // Anything but a whole pass ends the transaction without its commit: nothing of
-                // it stays.
-                if (passo.tipo == Passo::Scritto)
-                    transazione.commit();
-            }
-            switch (passo.tipo) {
-            case Passo::Scritto:
-                return EsitoAggiornamento::Salvato;
-            case Passo::Rifiutato:
-                return EsitoAggiornamento::Rifiutato;
-            case Passo::Assente:
-                if (!assente(passo.riga))
-                    return EsitoAggiornamento::Gestito;
-                continue;
-            case Passo::Conflitto:
-                break;
-            }
-            // Asked against the rows as stored now; a yes stores where they still hold that.
-            const qsizetype sparita = rileggiRighe(db, righe);
-            if (sparita >= 0) {
-                if (!assente(sparita))
-                    return EsitoAggiornamento::Gestito;
-                continue;
-            }
-            if (!ChiediConflitto(salvataggio.nomi, unione))
-                return EsitoAggiornamento::Ricaricato;
-        } catch (const Errore& e) {
-            const DopoErrore dopo = salvataggio.errore ? salvataggio.errore(e) : DopoErrore::Chiedi;
-            if (dopo == DopoErrore::Fine)
-                return EsitoAggiornamento::Gestito;
-            if (dopo == DopoErrore::Riprova)
-                continue;
-            if (e.numero() == ErroreDomandaStampata) {
-                AvvisaDomandaStampata();
-                return EsitoAggiornamento::Stampata;
-            }
-            if (!ChiediRiprova(e, salvataggio.titolo))
-                return EsitoAggiornamento::Annullato;
+        Passo passo;
+        const bool riuscito = ConRiprova(
+            [&] {
+                {
+                    platform::Database::Transaction transazione(db);
+                    passo = scriviRighe(db, salvataggio, stato);
+                    // Anything but a whole pass ends the transaction without its commit: nothing
+                    // of it stays.
+                    if (passo.tipo == Passo::Scritto)
+                        transazione.commit();
+                }
+                if (passo.tipo == Passo::Conflitto)
+                    passo = rileggiRighe(db, salvataggio, stato);
+            },
+            box);
+        const auto fine = [&stato](EsitoAggiornamento e, qsizetype cancellata = -1) {
+            EsitoSalvataggio esito{e, !stato.reinserite.isEmpty(), stato.lasciate.values(), cancellata};
+            std::sort(esito.lasciate.begin(), esito.lasciate.end());
+            return esito;
+        };
+        if (!riuscito) {
+            if (!stampata)
+                return fine(EsitoAggiornamento::Annullato);
+            AvvisaDomandaStampata();
+            return fine(EsitoAggiornamento::Stampata);
+        }
+        switch (passo.tipo) {
+        case Passo::Scritto:
+            return fine(EsitoAggiornamento::Salvato);
+        case Passo::Rifiutato:
+            return fine(EsitoAggiornamento::Rifiutato);
+        case Passo::GiaPresente:
+            return fine(EsitoAggiornamento::GiaPresente);
+        case Passo::ProprietariaCancellata:
+            return fine(EsitoAggiornamento::ProprietariaCancellata);
+        case Passo::DomandaCancellata:
+            platform::Busy::clear();
+            AvvisaDomandaCancellata();
+            return fine(EsitoAggiornamento::DomandaCancellata);
+        case Passo::Assente:
+            platform::Busy::clear();
+            if (!siRiprende(salvataggio, passo.riga, stato))
+                return fine(EsitoAggiornamento::Cancellata, passo.riga);
+            continue;
+        case Passo::Conflitto:
+            break;
+        }
+        if (!ChiediConflitto(salvataggio.nomi, unione))
+            return fine(EsitoAggiornamento::Ricaricato);
+        // Yes: every row's values read, at once, are what the user was asked about.
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            for (const auto& [colonna, valore] : passo.ora.value(i))
+                righe[i].colonne[colonna].read = valore;
         }
     }
 }
 
 } // namespace
 
-EsitoAggiornamento SalvaRighe(platform::Database& db, Salvataggio salvataggio, const MostraSalvato& mostra)
+EsitoSalvataggio SalvaRighe(platform::Database& db, Salvataggio salvataggio, const MostraSalvato& mostra)
 {
-    const EsitoAggiornamento esito = passi(db, salvataggio);
-    if (esito == EsitoAggiornamento::Salvato || esito == EsitoAggiornamento::Ricaricato) {
+    const EsitoSalvataggio esito = passi(db, salvataggio);
+    if (esito.esito == EsitoAggiornamento::Salvato || esito.esito == EsitoAggiornamento::Ricaricato) {
         // Whatever the showing meets, what was stored stays stored, and no pass runs again.
         try {
             if (mostra)
                 mostra();
         } catch (const Errore& e) {
-            AvvisaLetturaFallita(e, esito == EsitoAggiornamento::Salvato);
+            AvvisaLetturaFallita(e, esito.esito == EsitoAggiornamento::Salvato);
         }
     }
     return esito;

@@ -14,6 +14,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class Errore;
 
@@ -34,115 +35,116 @@ void VerificaDomandaNonStampata(platform::Database& db, qint32 numDoma);
 // once another workstation deleted it.
 bool DomandaPresente(platform::Database& db, qint32 numDoma);
 
-// A row of the current application (or a copy written beside it) that a Salva writes by a
-// statement: found by its key, each column with the value the window read, the value it stores
-// now and whether that is the user's change (CopiaLetta.h). The values read are the window's own
-// snapshot (the row as it last read it from the database and showed it), never a value that moved
-// because a store failed or was repeated: every pass of a Salva then writes the same change, and
-// nothing that the window did not change.
+// A row found by the values of its key columns.
+struct ChiaveRiga {
+    QString tabella;
+    QStringList chiavi;
+    QVariantList valori;
+};
+
+// What a Salva does with one of its rows that another workstation deleted, when what the row
+// belongs to (the application, ChiaveRiga appartieneA) is still stored.
+enum class SeCancellata {
+    Chiedi,          // the user is asked whether to put it back (one question for the Salva, whose
+                     // answer holds for every row): yes puts it back, no ends the Salva (Cancellata)
+    ChiediOLascia,   // the same question: yes puts it back, no stores the other rows without it
+    Lascia,          // the other rows are stored without it, no question (EsitoSalvataggio::lasciate)
+    Fine,            // it has no way back: the Salva ends (Cancellata)
+};
+
+// A row of a Salva: the window's own, or a copy written beside it (the operator's master row, the
+// registry's rows of a site), found by its key. Every column that the store writes there, each
+// with the value the window read of that row when it last read its rows (its snapshot), the value
+// it stores now and whether that is the user's change (ColumnEdit::edited, CopiaLetta.h): the
+// user's changes are matched on the snapshot, what the user did not change is written only where
+// the row still holds what the window read of it. The snapshot never moves within a Salva but at
+// the conflict question's yes, so every pass writes the same change.
 struct RigaDaAggiornare {
     QString tabella;
     QStringList chiavi;
     QVariantList valoriChiave;
     QList<platform::ColumnEdit> colonne;
-    // For a row that holds values worked out from its other columns: run in the store's
-    // transaction once the row holds the window's changes (or was inserted), it writes those
-    // values again from what the row holds then, which may be the window's changes beside another
-    // workstation's.
-    std::function<void(platform::Database&)> completa = {};
     ColonneLegate legate = {};
-    // For a row that the window's own rules must accept whole (a course): every column the window
-    // shows, with the value it read, and the judgement. When the row holds, as the store begins,
-    // another value than the window read in any of these columns (another workstation stored it
-    // meanwhile, and this store lands beside it: silently, or after the question's yes), the
-    // judgement runs in the store's transaction, after completa, on the row as it then stands, so
-    // that nothing comes between the judgement and the commit; false refuses the store: nothing is
-    // written and the Salva gives Rifiutato. A store that meets no other workstation's change
-    // is not judged again: the window judged it on its boxes.
-    QList<platform::ColumnEdit> lette = {};
-    std::function<bool(platform::Database&)> accettaUnione = {};
-    // Found by its key alone, whatever its columns hold: for columns emptied at every store.
-    bool sovrascrivi = false;
-    // The whole row as the window read it, every column, shown or not (LeggiCopia): a row put back
-    // after another workstation deleted it is this row with the window's values. Empty: the row
-    // inserted holds its key and the columns the window stores.
-    CopiaLetta intera = {};
-    // Inserted by the next pass instead of updated: a new row, or one put back
-    // (RigaAssente::Reinserisci sets it).
-    bool inserisci = false;
-    // For a row that belongs to another (a course's partner): whether that one is still stored,
-    // asked in the pass's transaction before the row is inserted; false: the row is missing
-    // (Salvataggio::assente) and nothing is stored.
-    std::function<bool(platform::Database&)> appartiene = {};
+    // The whole row as the window read it, every column: a row put back is this row with the
+    // window's values. Empty: put back, it holds its key and the columns the Salva writes.
+    CopiaLetta letta = {};
+    SeCancellata seCancellata = SeCancellata::Chiedi;
+    // A new row: inserted, never updated; already stored under its key, the Salva ends (GiaPresente).
+    bool nuova = false;
+    // The row this one belongs to besides the application (a partner's course): gone, the Salva
+    // ends (ProprietariaCancellata) before this row is inserted or put back.
+    std::optional<ChiaveRiga> appartieneA = {};
+    // Values worked out for the row from the database (a course's cost sheet and start years):
+    // run in the pass's transaction once the row holds the window's changes, from what it holds
+    // then; an Errore is the pass's error, and a Retry works them out again.
+    std::function<void(platform::Database&)> completa = {};
+    // The window's own rules over the row as it stands after completa, run in the pass's
+    // transaction only when the row held, as the pass began, another value than the window read
+    // in one of its columns (another workstation's change, kept beside the window's): false
+    // refuses the Salva (Rifiutato). A row that meets no other workstation's change was judged
+    // by the window on its boxes.
+    std::function<bool(platform::Database&)> accetta = {};
 };
 
 // What the window shows after its store: it reads its rows again as they are stored now, shows
 // every box from them and takes that as what it showed (its snapshot). The store runs it once the
-// Salva committed (with what another workstation stored beside it, after a silent merge or a yes)
-// and once the user took the other workstation's values, so that no window goes on showing what
-// is no longer stored. A read that fails throws its Errore and leaves the window as it was: its
-// boxes show the values typed, counted as changed; the store tells the user
+// Salva committed and once the user took the other workstation's values, so that no window goes
+// on showing what is no longer stored. A read that fails throws its Errore and leaves the window
+// as it was: its boxes show the values typed, counted as changed; the store tells the user
 // (AvvisaLetturaFallita), and a committed Salva stays Salvato.
 using MostraSalvato = std::function<void()>;
 
-// What a window does with a row of its Salva that another workstation deleted (its own question,
-// such as ChiediReinserimento, is asked there).
-enum class RigaAssente {
-    Reinserisci,   // the next pass puts it back whole (RigaDaAggiornare::intera with the values)
-    Lascia,        // the next pass stores the other rows without it
-    Fine,          // the window took its own road: the Salva ends, nothing stored
-};
-
-// What a window does with an error of its store, before the Retry/Cancel question.
-enum class DopoErrore {
-    Chiedi,    // put it to the user: Retry or Cancel
-    Riprova,   // run the store again without a question
-    Fine,      // the window took its own road: the store ends there
-};
-
-// One Salva of a window: the rows it writes, the window's own first, then the copies written
-// beside it (the operator's master row, the registry's row of a site), each matched on what the
-// window read of it.
+// One Salva of a window: the rows it writes, the window's own first, then the copies.
 struct Salvataggio {
+    // The application the rows belong to: a printed one is never written; a row of a deleted one
+    // is never put back.
+    qint32 numDoma = 0;
     QList<RigaDaAggiornare> righe;
-    // How the question names the rows; empty for a Salva of one row.
+    // How the questions name the rows.
     RigheSalvate nomi = {};
-    // A row found deleted (its index in righe), or one to insert whose owner is gone
-    // (RigaDaAggiornare::appartiene). Not given: the user is told (AvvisaRigaCancellata) and the
-    // Salva ends. An Errore it throws is an error of the pass (errore, then Retry/Cancel).
-    std::function<RigaAssente(qsizetype)> assente = {};
-    // An error of a pass, before the Retry/Cancel question (DopoErrore).
-    std::function<DopoErrore(const Errore&)> errore = {};
-    // The title of the Retry/Cancel box.
-    QString titolo = QStringLiteral("Accesso concorrente");
+    // The box of an error of a pass: true runs the pass again, false ends the Salva (Annullato).
+    BoxErrore errore = RiprovaAggiornamento();
 };
 
 enum class EsitoAggiornamento {
-    Salvato,      // stored (or nothing to store); the window shows what is stored
-    Ricaricato,   // the user took the other workstation's values: nothing stored, the rows read again
-    Rifiutato,    // the window's changes beside another workstation's make a row that the window's
-                  // own rules refuse: nothing stored (RigaDaAggiornare::accettaUnione)
-    Gestito,      // a row deleted elsewhere took the window's own road (RigaAssente::Fine), or an
-                  // error did (DopoErrore::Fine): nothing stored
-    Stampata,     // the application was printed at another workstation: nothing stored, the user told
-    Annullato,    // the user chose Cancel after an error: nothing stored, the window as it was
+    Salvato,                  // stored (or nothing to store); the window shows what is stored
+    Ricaricato,               // the user took the other workstation's values: nothing stored, the rows read again
+    Rifiutato,                // the window's changes beside another workstation's make a row that the window's
+                              // own rules refuse (RigaDaAggiornare::accetta): nothing stored
+    Stampata,                 // the application was printed at another workstation: nothing stored, the user told
+    Annullato,                // an error that the box did not run again: nothing stored, the window as it was
+    Cancellata,               // a row deleted elsewhere is not put back (SeCancellata): nothing stored
+    DomandaCancellata,        // the application was deleted elsewhere: nothing stored, the user told
+    ProprietariaCancellata,   // what a row belongs to was deleted elsewhere (appartieneA): nothing stored
+    GiaPresente,              // a new row's key is already stored: nothing stored
+};
+
+struct EsitoSalvataggio {
+    EsitoAggiornamento esito = EsitoAggiornamento::Salvato;
+    // Whether a row deleted elsewhere was put back (of a Salvato; of another outcome: was to be,
+    // and is not); the rows stored without (SeCancellata::Lascia and ChiediOLascia), by their
+    // place in Salvataggio::righe.
+    bool reinserita = false;
+    QList<qsizetype> lasciate;
+    // Of a Cancellata: which row.
+    qsizetype cancellata = -1;
 };
 
 // The store step of every window: all the rows of one Salva in one write transaction, with the
 // printed check; at most one "Accesso concorrente" question for all of them, whose answer holds
 // for every row; then the window shown from what is stored (mostra).
 //
-// Each pass writes the rows' changes against the window's snapshot: a refused commit, an error
-// and its Retry, a put-back, a yes repeat the same change, matched on the same values read (after
-// a yes, on what the user was asked about), so that no pass writes what the window did not
-// change. The question comes only when another workstation changed, to another value, a column
-// the user changed here, in any row: nothing is stored, the rows are read again and the user
-// chooses (ChiediConflitto): the window's changes are stored where the rows still hold what they
-// held when the question came (changed once more meanwhile, the question comes again), or nothing
-// is stored (Ricaricato). A row deleted elsewhere goes to assente; a printed application is told
-// (AvvisaDomandaStampata); any other error goes to errore, then to the user (ChiediRiprova with
-// titolo): Retry runs the pass again, Cancel ends with nothing stored. The questions are asked
-// outside the transaction, so that no workstation waits for an answer. Nothing of the window (its
-// boxes, its snapshot) is touched but through mostra, which runs once the passes are over, outside
-// their error road: a committed Salva is Salvato whatever its showing does.
-EsitoAggiornamento SalvaRighe(platform::Database& db, Salvataggio salvataggio, const MostraSalvato& mostra);
+// Every pass writes the rows' changes against the window's snapshot. The question comes only
+// when another workstation changed, to another value, a column the user changed here, in any
+// row: nothing is stored, and the pass's transaction reads every row again, so that the user is
+// asked about one state of them (ChiediConflitto). Yes moves the values read of every row at
+// once to what the user was asked about, and the next pass stores where the rows still hold that
+// (changed once more meanwhile, the question comes again); no stores nothing (Ricaricato). Nothing
+// else moves them: a row found deleted, a put-back, an error and its Retry leave the snapshot as
+// it was, so that no pass writes what the window did not change and no conflict passes unasked.
+// A row deleted elsewhere goes the road of its SeCancellata; a printed application is told
+// (AvvisaDomandaStampata); any other error goes to the box (Salvataggio::errore). Questions are
+// asked outside the transaction, so that no workstation waits for an answer. Nothing of the
+// window is touched but through mostra, which runs once the passes are over, outside their error
+// road: a committed Salva is Salvato whatever its showing does.
+EsitoSalvataggio SalvaRighe(platform::Database& db, Salvataggio salvataggio, const MostraSalvato& mostra);

@@ -120,6 +120,12 @@ RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const Cop
         = RigaDallaCopia(QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), letta, mostrati, valori,
                          classificazione);
     riga.completa = [sede, corso](platform::Database& db) { CompletaPreventivo(db, sede, corso); };
+    // A course of a site deleted elsewhere is never stored again; one deleted itself takes the
+    // card's own road.
+    riga.appartieneA = ChiaveRiga{QStringLiteral("CorsiSediInteressate"),
+                                  {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")},
+                                  {sede.numDoma, sede.sedeInteressata}};
+    riga.seCancellata = SeCancellata::Fine;
     return riga;
 }
 

@@ -55,7 +55,8 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
 // RigaCorso::ValoriDaScheda) against the row as the card read it (letta) and what the card showed
 // of it (mostrati), each column marked as the user's change or not (RigaDallaCopia). The store
 // ends with CompletaPreventivo in its transaction, and a yes keeps the card's classification whole
-// (axis, activity, action and recipients; sector and compartment with their start years).
+// (axis, activity, action and recipients; sector and compartment with their start years). It
+// belongs to the site; deleted elsewhere, it is not put back (SeCancellata::Fine).
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const CopiaLetta& letta,
                                const ValoriMostrati& mostrati, const ValoriFinestra& valori);
 

@@ -41,7 +41,8 @@ RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& c
     RigaDaAggiornare riga
         = RigaDallaCopia(kTabella, colonneChiave(), chiavePartner(sede, corso, codFiscale), letta, mostrati, valori);
     // No partner outlives a course deleted meanwhile.
-    riga.appartiene = [sede, corso](platform::Database& db) { return ArchivioCorsi::CorsoPresente(db, sede, corso); };
+    riga.appartieneA = ChiaveRiga{QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(), ChiaveCorso(sede, corso)};
+    riga.seCancellata = SeCancellata::Chiedi;
     return riga;
 }
 
@@ -49,7 +50,7 @@ RigaDaAggiornare RigaNuova(const ArchivioCorsi::Sede& sede, const QString& corso
                            const ValoriFinestra& valori)
 {
     RigaDaAggiornare riga = RigaDaSalvare(sede, corso, codFiscale, {}, {}, valori);
-    riga.inserisci = true;
+    riga.nuova = true;
     return riga;
 }
 

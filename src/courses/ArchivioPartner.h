@@ -20,7 +20,7 @@ CopiaLetta Leggi(platform::Database& db, const ArchivioCorsi::Sede& sede, const 
 // The partner's row for the store (SalvaRighe): the editor's values (its mapping: name and
 // activity) against the row as the editor read it (letta) and what it showed of it (mostrati). A
 // row put back after another workstation deleted it, and a new partner (RigaNuova), are stored
-// only while their course is (RigaDaAggiornare::appartiene), in the store's transaction.
+// only while their course is (RigaDaAggiornare::appartieneA), in the store's transaction.
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
                                const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori);
 // A new partner of the course, to insert.

@@ -30,11 +30,14 @@ int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
                                const QString& sottoVoceSpesa, const QVariant& letto, bool selezionato)
 {
-    return {QStringLiteral("CorsiSottoVociSpesa"),
-            {QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("SedeInteressata"),
-             QStringLiteral("Corso"), QStringLiteral("VoceSpesa"), QStringLiteral("SottoVoceSpesa")},
-            ChiaveCorso(sede, corso) << voceSpesa << sottoVoceSpesa,
-            {{QStringLiteral("Selezionato"), letto, selezionato ? 1 : 0}}};
+    RigaDaAggiornare riga;
+    riga.tabella = QStringLiteral("CorsiSottoVociSpesa");
+    riga.chiavi = ArchivioCorsi::ColonneChiave() + QStringList{QStringLiteral("VoceSpesa"), QStringLiteral("SottoVoceSpesa")};
+    riga.valoriChiave = ChiaveCorso(sede, corso) << voceSpesa << sottoVoceSpesa;
+    riga.colonne = {{QStringLiteral("Selezionato"), letto, selezionato ? 1 : 0}};
+    riga.appartieneA = ChiaveRiga{QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(), ChiaveCorso(sede, corso)};
+    riga.seCancellata = SeCancellata::Fine;
+    return riga;
 }
 
 } // namespace ArchivioVociSpesa

@@ -20,6 +20,7 @@ namespace ArchivioVociSpesa {
 int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso);
 
 // The sub-item's row with its delegation mark (read: letto), for the store that asks (SalvaRighe).
+// It belongs to its course; deleted elsewhere, it is not put back.
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& voceSpesa,
                                const QString& sottoVoceSpesa, const QVariant& letto, bool selezionato);
 

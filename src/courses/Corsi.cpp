@@ -713,15 +713,9 @@ void Corsi::MostraScheda(int scheda)
 // ends the program.
 void Corsi::AnomaliaCorso(const QString& titolo, const std::function<void()>& passo, bool offriCancellazione)
 {
-    for (;;) {
-        try {
-            passo();
-            return;
-        } catch (const Errore& e) {
-            if (!erroreCorso(titolo, e, offriCancellazione))
-                return;
-        }
-    }
+    ConRiprova(passo, [this, &titolo, offriCancellazione](const Errore& e) {
+        return erroreCorso(titolo, e, offriCancellazione);
+    });
 }
 
 bool Corsi::erroreCorso(const QString& titolo, const Errore& e, bool offriCancellazione)
@@ -767,9 +761,9 @@ bool Corsi::erroreCorso(const QString& titolo, const Errore& e, bool offriCancel
     return true;
 }
 
-std::function<DopoErrore(const Errore&)> Corsi::erroriSalvataggio(const QString& titolo)
+BoxErrore Corsi::erroriSalvataggio(const QString& titolo)
 {
-    return [this, titolo](const Errore& e) { return erroreCorso(titolo, e) ? DopoErrore::Riprova : DopoErrore::Fine; };
+    return [this, titolo](const Errore& e) { return erroreCorso(titolo, e); };
 }
 
 void Corsi::chiudi()

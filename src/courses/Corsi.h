@@ -343,7 +343,7 @@ private:
     // card is shown read-only).
     bool erroreCorso(const QString& titolo, const Errore& e, bool offriCancellazione = false);
     // The same box for the errors of a store (SalvaRighe's errore): Retry repeats its pass.
-    std::function<DopoErrore(const Errore&)> erroriSalvataggio(const QString& titolo);
+    BoxErrore erroriSalvataggio(const QString& titolo);
     // CorsiListe.cpp
     void collegaListe();
     void riempi(QComboBox* lista, const QStringList& voci);

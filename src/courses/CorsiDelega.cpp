@@ -292,19 +292,17 @@ void Corsi::GrdSottoVociSpesa_DblClick()
     // at another workstation is put to the user, and a Retry repeats the same store. The rows read
     // again show the value stored.
     Salvataggio salvataggio;
+    salvataggio.numDoma = sede().numDoma;
     salvataggio.righe.append(ArchivioVociSpesa::RigaDaSalvare(sede(), gCorso, voce, sottoVoce, letto, nuovo));
-    salvataggio.assente = [](qsizetype) {
-        if (ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), gCorso))
-            AvvisaRigaCancellata();
-        else
-            AvvisaCorsoCancellato();
-        return RigaAssente::Fine;
-    };
     salvataggio.errore = erroriSalvataggio(QStringLiteral("GrdSottoVociSpesa_DblClick"));
     const EsitoAggiornamento esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [&] {
-        leggiVoci();
-        mostrate = true;
-    });
+                                         leggiVoci();
+                                         mostrate = true;
+                                     }).esito;
+    if (esito == EsitoAggiornamento::Cancellata)
+        AvvisaRigaCancellata();
+    else if (esito == EsitoAggiornamento::ProprietariaCancellata)
+        AvvisaCorsoCancellato();
     if (!mostrate) {
         if (esito == EsitoAggiornamento::Salvato || esito == EsitoAggiornamento::Ricaricato) {
             // The rows could not be read again (the user was told): the grid shows the mark as

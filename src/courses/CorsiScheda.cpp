@@ -486,7 +486,7 @@ bool Corsi::AggQuery()
         mostrato = true;
     };
     // What the card shows once the store is over, when it is not the stored course.
-    enum class Dopo { Niente, Sede, Corso, Unione, SedeCancellata } dopo = Dopo::Niente;
+    enum class Dopo { Niente, Sede, Corso, Unione, SedeCancellata, DomandaCancellata } dopo = Dopo::Niente;
     // A store beside another workstation's change that the check refuses: the outcome and the row
     // it would have left.
     std::optional<VerificaMemorizzato::Rifiuto> rifiuto;
@@ -508,28 +508,16 @@ bool Corsi::AggQuery()
             // card's check accepts it. A Retry repeats the same store.
             const QString corso = lblCorso->text();
             RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, mRigaCaricata, mMostrati, colonne);
-            riga.lette = riga.colonne;
             const VerificaMemorizzato::Scheda scheda{lblCompo->text(), RecuperaSigProv(gProv), mVerificaCompleta};
-            riga.accettaUnione = [&rifiuto, &scheda, &corso](platform::Database& db) {
+            riga.accetta = [&rifiuto, &scheda, &corso](platform::Database& db) {
                 rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, scheda);
                 return !rifiuto;
             };
             Salvataggio salvataggio;
+            salvataggio.numDoma = sede().numDoma;
             salvataggio.righe.append(std::move(riga));
-            // The course was deleted at another workstation: one of an application or site deleted
-            // too is not stored again; otherwise, when the user says so, it is stored as a new course.
-            bool comeNuovo = false;
-            salvataggio.assente = [this, &dopo, &comeNuovo](qsizetype) {
-                if (!ArchivioCorsi::SedePresente(DE().CorsiDB, sede()))
-                    dopo = Dopo::SedeCancellata;
-                else if (salvareComeNuovoCorso())
-                    comeNuovo = true;
-                else
-                    dopo = Dopo::Sede;
-                return RigaAssente::Fine;
-            };
             salvataggio.errore = erroriSalvataggio(QStringLiteral("AggQuery"));
-            switch (SalvaRighe(DE().CorsiDB, std::move(salvataggio), rileggi)) {
+            switch (SalvaRighe(DE().CorsiDB, std::move(salvataggio), rileggi).esito) {
             case EsitoAggiornamento::Salvato:
                 scritto = true;
                 return;
@@ -542,13 +530,27 @@ bool Corsi::AggQuery()
             case EsitoAggiornamento::Rifiutato:
                 dopo = Dopo::Unione;
                 return;
-            case EsitoAggiornamento::Gestito:
-            case EsitoAggiornamento::Stampata:
-            case EsitoAggiornamento::Annullato:
-                break;
-            }
-            if (!comeNuovo)
+            case EsitoAggiornamento::DomandaCancellata:
+                dopo = Dopo::DomandaCancellata;
                 return;
+            case EsitoAggiornamento::ProprietariaCancellata:
+                dopo = Dopo::SedeCancellata;
+                return;
+            case EsitoAggiornamento::Cancellata:
+                // The course was deleted at another workstation: when the user says so, it is
+                // stored as a new course.
+                if (!salvareComeNuovoCorso()) {
+                    dopo = Dopo::Sede;
+                    return;
+                }
+                break;
+            case EsitoAggiornamento::Stampata:
+                mostraSolaLettura();
+                return;
+            case EsitoAggiornamento::Annullato:
+            case EsitoAggiornamento::GiaPresente:
+                return;
+            }
             mNuovoCorso = true;
         }
         const QString guid = NuovoGuid();
@@ -628,6 +630,10 @@ bool Corsi::AggQuery()
     }
     case Dopo::SedeCancellata:
         chiudiSedeCancellata();
+        break;
+    case Dopo::DomandaCancellata:
+        // The user was told; the card has nothing left to show.
+        reject();
         break;
     }
     // Stored but not read again: the card shows what was typed, counted as changed, and its

@@ -177,37 +177,29 @@ bool FrmPartner::ScriviPartner()
                                  ? ArchivioPartner::RigaNuova(Corsi::sede(), gCorso, codFiscale, valori())
                                  : ArchivioPartner::RigaDaSalvare(Corsi::sede(), gCorso, codFiscale, mLetta, mMostrati,
                                                                   valori()));
-    bool reinserito = false;
-    salvataggio.assente = [&](qsizetype) {
-        // No partner is stored for a course deleted at another workstation.
-        if (nuovoPartner || !ArchivioCorsi::CorsoPresente(DE().CorsiDB, Corsi::sede(), gCorso)) {
-            corsoSparito();
-            return RigaAssente::Fine;
-        }
-        const RigaAssente scelta = partnerSparito();
-        reinserito = scelta == RigaAssente::Reinserisci;
-        return scelta;
-    };
-    salvataggio.errore = [&](const Errore& e) {
-        if (!e.chiaveDuplicata())
-            return DopoErrore::Chiedi;
+    salvataggio.numDoma = Corsi::sede().numDoma;
+    salvataggio.errore = RiprovaAggiornamento(kTitoloRiprova);
+    const EsitoSalvataggio esito
+        = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this, codFiscale] { mostraPartner(codFiscale); });
+    switch (esito.esito) {
+    case EsitoAggiornamento::Salvato:
+        gCodFiscalePartner = codFiscale;
+        if (!esito.reinserita)
+            return true;
+        // Put back: the editor stays on it, and Exit then asks nothing.
+        MsgBox(QStringLiteral("Partner reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+        return false;
+    case EsitoAggiornamento::GiaPresente:
         MsgBox(QStringLiteral("Il soggetto partner '") + codFiscale
                    + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
                Msg::Critical);
         gCodFiscalePartner.clear();
         txtCodFiscale->setFocus(Qt::OtherFocusReason);
-        return DopoErrore::Fine;
-    };
-    salvataggio.titolo = kTitoloRiprova;
-    const EsitoAggiornamento esito
-        = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this, codFiscale] { mostraPartner(codFiscale); });
-    switch (esito) {
-    case EsitoAggiornamento::Salvato:
-        gCodFiscalePartner = codFiscale;
-        if (!reinserito)
-            return true;
-        // Put back: the editor stays on it, and Exit then asks nothing.
-        MsgBox(QStringLiteral("Partner reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+        return false;
+    case EsitoAggiornamento::ProprietariaCancellata:
+        // No partner is stored for a course deleted at another workstation.
+        AvvisaCorsoCancellato();
+        done(QDialog::Rejected);
         return false;
     case EsitoAggiornamento::Stampata:
         // A stored partner is shown as stored, and nothing more can be changed; a new one has
@@ -219,34 +211,18 @@ bool FrmPartner::ScriviPartner()
             AbilitaPartner(false);
         }
         return false;
+    case EsitoAggiornamento::Cancellata:
+        // The partner being changed was deleted at another workstation and not put back.
+    case EsitoAggiornamento::DomandaCancellata:
     case EsitoAggiornamento::Annullato:
         // Cancel gives the store up and closes the window: nothing was stored.
         done(QDialog::Rejected);
         return false;
     case EsitoAggiornamento::Ricaricato:
     case EsitoAggiornamento::Rifiutato:
-    case EsitoAggiornamento::Gestito:
         break;
     }
     return false;
-}
-
-// The course was deleted at another workstation: nothing is stored and the editor closes.
-void FrmPartner::corsoSparito()
-{
-    AvvisaCorsoCancellato();
-    done(QDialog::Rejected);
-}
-
-// The partner being changed was deleted at another workstation (its course is still stored): on
-// Yes the store puts it back, the row as read with the boxes' values, and the window stays on it;
-// on No the window closes.
-RigaAssente FrmPartner::partnerSparito()
-{
-    if (ChiediReinserimento())
-        return RigaAssente::Reinserisci;
-    done(QDialog::Rejected);
-    return RigaAssente::Fine;
 }
 
 bool FrmPartner::SalvaPartner()

@@ -57,9 +57,6 @@ private:
     // read that fails throws and leaves the editor as it was.
     void mostraPartner(const QString& codFiscale);
     bool nuovo() const;
-    // The partner being changed was deleted at another workstation: what the store does with it.
-    RigaAssente partnerSparito();
-    void corsoSparito();
     void lasciaCasella(QWidget* casella);
     void lasciaCaselle();
 

@@ -647,91 +647,59 @@ struct Recordset::Impl {
         return true;
     }
 
-    // Stores the pending change: only the columns whose value differs from the row as read (as
-    // the target stores them) are written, and the row is found by its key and by the values read
-    // of those columns, so that another workstation's change to other columns stays and one to
-    // the same columns is refused (RecordModificato). A change that writes nothing still requires
-    // the row to be there. The columns not written keep the values read: the row stays what the
-    // window read, where the window did not change it.
+    // Stores the pending change through the one optimistic update (updateClauses): every field the
+    // program set is matched on its value read (or the value it writes: both meant the same) and
+    // written where it differs, so that another workstation's change to other columns stays and
+    // one to the same columns is refused (RecordModificato). The columns not written keep the
+    // values read: the row stays what the window read, where the window did not change it.
     void storeChange()
     {
         const QList<int> keyFields = requireTarget();
         Row& row = current();
-        QString sql;
-        sql.reserve(1024);
-        sql += QLatin1String("UPDATE ") + quoted(target) + QLatin1String(" SET ");
-        QVariantList bound;
-        QList<int> changedFields;
+        QList<UpdateColumn> columns;
+        QList<int> setFields;
         for (int i = 0; i < fields.size(); ++i) {
-            if (!changed[static_cast<size_t>(i)] || sameStoredValue(targetType(i), pending[i], row.values[i]))
+            if (!changed[static_cast<size_t>(i)])
                 continue;
-            if (!changedFields.isEmpty())
-                sql += QLatin1String(", ");
-            sql += targetSqlColumn(i);
-            sql += QLatin1String(" = ?");
-            bound << pending[i];
-            changedFields << i;
+            // A field set to the value it holds is no change: the program sets every field of a
+            // row it writes. A table without a key finds its row by every value read, and a key
+            // field by its own: no column to match besides.
+            if (sameStoredValue(targetType(i), pending[i], row.values[i]))
+                continue;
+            ColumnEdit edit{fields[i], row.values[i], pending[i]};
+            if (allColumnsKey || keyFields.contains(i))
+                edit.edited = false;
+            columns.append({targetSqlColumn(i), targetType(i), edit});
+            setFields << i;
         }
-        if (changedFields.isEmpty()) {
-            if (!stored(keyFields))
+        const UpdateClauses clauses = updateClauses(columns);
+        QVariantList bound = clauses.setValues;
+        const QString where = whereKey(keyFields, row.values, bound) + clauses.matches;
+        bound << clauses.matchValues;
+        if (clauses.sets.isEmpty()) {
+            if (!stored(where, bound))
                 throw changedElsewhere();
             edit = Edit::None;
             pending.clear();
             return;
         }
-        sql += whereKey(keyFields, row.values, bound);
-        if (!allColumnsKey) {
-            for (int i : changedFields) {
-                if (keyFields.contains(i))
-                    continue;
-                sql += QLatin1String(" AND ");
-                sql += targetSqlColumn(i);
-                // Exactly as read, letter case included, whatever the column's own collation.
-                sql += QLatin1String(" IS ? COLLATE BINARY");
-                bound << row.values[i];
-            }
-        }
-        sql += QLatin1String(" RETURNING ");
-        sql += returning();
+        QString sql;
+        sql.reserve(1024);
+        sql += QLatin1String("UPDATE ") + quoted(target) + QLatin1String(" SET ") + clauses.sets.join(QLatin1String(", "))
+               + where + QLatin1String(" RETURNING ") + returning();
         QVariantList back = row.values;
-        if (!store(sql, bound, back)) {
-            if (!storedAlready(keyFields, changedFields))
-                throw changedElsewhere();
-            for (int i : changedFields)
-                back[i] = pending[i];
-        }
-        for (int i : changedFields)
+        if (!store(sql, bound, back))
+            throw changedElsewhere();
+        for (int i : setFields)
             row.values[i] = back[i];
         edit = Edit::None;
         pending.clear();
     }
 
-    // Whether the row, changed elsewhere since it was read, holds what the pending change writes
-    // in those fields: both workstations meant the same, which is no conflict.
-    bool storedAlready(const QList<int>& keyFields, const QList<int>& changedFields)
+    // Whether the target holds a row found by the WHERE clause given.
+    bool stored(const QString& where, const QVariantList& bound)
     {
-        QStringList columns;
-        for (int i : changedFields)
-            columns << targetSqlColumn(i);
-        QVariantList bound;
-        QString sql = QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")) + QStringLiteral(" FROM ") + quoted(target)
-                      + whereKey(keyFields, current().values, bound);
-        if (!allColumnsKey)
-            sql += QStringLiteral(" LIMIT 1");
-        Statement& q = prepared(sql);
-        q.exec(bound);
-        bool same = q.next();
-        for (int c = 0; same && c < changedFields.size(); ++c)
-            same = sameStoredValue(targetType(changedFields[c]), q.value(c), pending[changedFields[c]]);
-        q.finish();
-        return same;
-    }
-
-    // Whether the target holds a row with the key of the current row.
-    bool stored(const QList<int>& keyFields)
-    {
-        QVariantList bound;
-        QString sql = QStringLiteral("SELECT 1 FROM ") + quoted(target) + whereKey(keyFields, current().values, bound);
+        QString sql = QStringLiteral("SELECT 1 FROM ") + quoted(target) + where;
         if (!allColumnsKey)
             sql += QStringLiteral(" LIMIT 1");
         Statement& q = prepared(sql);

@@ -186,59 +186,66 @@ QSqlQuery selectRow(Database& db, const QString& table, const QStringList& keyCo
                           bound);
 }
 
+UpdateClauses updateClauses(const QList<UpdateColumn>& columns)
+{
+    UpdateClauses c;
+    // Exactly as read: a column that compares without regard to case would take another
+    // workstation's change of case for the value read.
+    const auto holds = [](const QString& column) { return column + QStringLiteral(" IS ? COLLATE BINARY"); };
+    for (const UpdateColumn& u : columns) {
+        const ColumnEdit& e = u.edit;
+        const bool differs = !sameStoredValue(u.declaredType, e.read, e.value);
+        if (e.edited && differs) {
+            c.matches += QStringLiteral(" AND (") + holds(u.sqlName) + QStringLiteral(" OR ") + holds(u.sqlName)
+                         + QLatin1Char(')');
+            c.matchValues << e.read << e.value;
+        } else if (e.edited || e.matchUnchanged) {
+            c.matches += QStringLiteral(" AND ") + holds(u.sqlName);
+            c.matchValues << e.read;
+        }
+        if (!differs)
+            continue;
+        if (e.edited || e.matchUnchanged) {
+            c.sets << u.sqlName + QStringLiteral(" = ?");
+            c.setValues << e.value;
+        } else {
+            c.sets << u.sqlName + QStringLiteral(" = CASE WHEN ") + holds(u.sqlName) + QStringLiteral(" THEN ? ELSE ")
+                          + u.sqlName + QStringLiteral(" END");
+            c.setValues << e.read << e.value;
+        }
+    }
+    return c;
+}
+
 UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
-                        const QList<ColumnEdit>& columns, bool overwrite)
+                        const QList<ColumnEdit>& columns)
 {
     const Database::ObjectInfo info = db.describe(table);
     if (info.name.isEmpty() || info.view)
         throw Errore(Errore::ErroreSql, QStringLiteral("Il motore di database non trova la tabella '%1'.").arg(table));
-    QStringList sets;
-    QVariantList setValues;
-    QStringList conditions;
-    QVariantList conditionValues;
-    // Exactly as read: a column that compares without regard to case would take another
-    // workstation's change of case for the value read.
-    const auto holds = [](const QString& column) { return column + QStringLiteral(" IS ? COLLATE BINARY"); };
+    QList<UpdateColumn> typed;
     for (const ColumnEdit& c : columns) {
         qsizetype i = 0;
         while (i < info.columns.size() && info.columns[i].compare(c.column, Qt::CaseInsensitive) != 0)
             ++i;
         if (i == info.columns.size())
             throw noSuchField(c.column);
-        const QString column = quoted(info.columns[i]);
-        const bool differs = !sameStoredValue(info.types[i], c.read, c.value);
-        const bool matched = !overwrite && (c.matchUnchanged || (c.edited && differs));
-        if (matched) {
-            if (c.edited && differs) {
-                conditions << QStringLiteral(" AND (") + holds(column) + QStringLiteral(" OR ") + holds(column)
-                                  + QLatin1Char(')');
-                conditionValues << c.read << c.value;
-            } else {
-                conditions << QStringLiteral(" AND ") + holds(column);
-                conditionValues << c.read;
-            }
-        }
-        if (!differs)
-            continue;
-        if (matched || c.edited) {
-            sets << column + QStringLiteral(" = ?");
-            setValues << c.value;
-        } else {
-            sets << column + QStringLiteral(" = CASE WHEN ") + holds(column) + QStringLiteral(" THEN ? ELSE ") + column
-                        + QStringLiteral(" END");
-            setValues << c.read << c.value;
-        }
+        typed.append({quoted(info.columns[i]), info.types[i], c});
     }
-    if (sets.isEmpty())
-        return rowExists(db, info.name, keyColumns, keyValues) ? UpdateOutcome::Unchanged : UpdateOutcome::Missing;
-    QVariantList bound = setValues;
-    const QString where = whereKey(keyColumns, keyValues, bound);
-    bound << conditionValues;
-    const QSqlQuery q = db.exec(QStringLiteral("UPDATE ") + quoted(info.name) + QStringLiteral(" SET ")
-                                    + sets.join(QLatin1String(", ")) + where + conditions.join(QString()),
-                                bound);
-    if (q.numRowsAffected() > 0)
-        return UpdateOutcome::Stored;
+    const UpdateClauses clauses = updateClauses(typed);
+    QVariantList bound = clauses.setValues;
+    const QString where = whereKey(keyColumns, keyValues, bound) + clauses.matches;
+    bound << clauses.matchValues;
+    if (clauses.sets.isEmpty()) {
+        if (db.scalar(QStringLiteral("SELECT 1 FROM ") + quoted(info.name) + where + QStringLiteral(" LIMIT 1"), bound).isValid())
+            return UpdateOutcome::Unchanged;
+    } else {
+        const QSqlQuery q = db.exec(QStringLiteral("UPDATE ") + quoted(info.name) + QStringLiteral(" SET ")
+                                        + clauses.sets.join(QLatin1String(", ")) + where,
+                                    bound);
+        if (q.numRowsAffected() > 0)
+            return UpdateOutcome::Stored;
+    }
     // Not found as read: deleted, or a column the store matches holds a third value.
     return rowExists(db, info.name, keyColumns, keyValues) ? UpdateOutcome::ChangedElsewhere : UpdateOutcome::Missing;
 }

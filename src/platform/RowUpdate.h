@@ -23,11 +23,12 @@ struct ColumnEdit {
     QString column;
     QVariant read;
     QVariant value;
-    // The user's change: the window showed another value for the row it read. A value that is not
-    // the user's change but differs from the one read (the way the window stores what it showed:
-    // 'N' for a Null shown as an unticked box, "" for a Null shown as an empty box) is written only
-    // where the row still holds the value read: another workstation's change to it stays, and
-    // never refuses the update.
+    // The user's change: the row is found only where the column still holds the value read, or
+    // already holds the value written (both meant the same), also where the two are one value
+    // (a box set back to what the row held). Not the user's change (the way a window stores what
+    // it showed: 'N' for a Null shown as an unticked box, "" for a Null shown as an empty box, a
+    // copy taking what the window shows): written only where the row still holds the value read;
+    // another workstation's change to it stays, and never refuses the update.
     bool edited = true;
     // Left as read, the row is still found by its value read: a column that holds one datum with
     // a column the store changes (another workstation's change to it is a change to that datum).
@@ -37,23 +38,35 @@ struct ColumnEdit {
 };
 
 enum class UpdateOutcome {
-    Stored,             // the changed columns were written
-    Unchanged,          // no column differs from the value read; the row is there
-    ChangedElsewhere,   // another workstation changed one of the same columns: nothing written
+    Stored,             // the row was found as read and the columns that differ were written
+    Unchanged,          // found as read; no column differs from the value read
+    ChangedElsewhere,   // another workstation changed one of the matched columns: nothing written
     Missing,            // no row has the key (deleted at another workstation): nothing written
 };
 
+// One column of an optimistic update as a statement names it, with its declared type.
+struct UpdateColumn {
+    QString sqlName;        // quoted
+    QString declaredType;
+    ColumnEdit edit;
+};
+
+// The parts of the one optimistic update of a row (ColumnEdit): "SET" assignments, and the
+// conditions, each starting with " AND ", that find the row as read; values bound in order.
+struct UpdateClauses {
+    QStringList sets;
+    QVariantList setValues;
+    QString matches;
+    QVariantList matchValues;
+};
+UpdateClauses updateClauses(const QList<UpdateColumn>& columns);
+
 // Writes into the row of the table whose key columns hold the key values the columns whose value
-// differs from the value read, finding the row by its key and by the values read of the columns
-// the user changed (and of the columns to match unchanged): a change that another workstation
-// made meanwhile to other columns stays, one made to the same columns is never overwritten
-// (ChangedElsewhere). A column the user changed that holds the very value this store writes is
-// no conflict (both meant the same): only a third value is. A column that is not the user's
-// change is written only where it still holds its value read (ColumnEdit::edited). With overwrite
-// the row is found by its key alone, for a user who chose to keep their own values over the other
-// workstation's.
+// differs from the value read, the row found by its key and as read (updateClauses): a change that
+// another workstation made meanwhile to other columns stays, one made to the columns the store
+// matches is never overwritten (ChangedElsewhere).
 UpdateOutcome updateRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
-                        const QList<ColumnEdit>& columns, bool overwrite = false);
+                        const QList<ColumnEdit>& columns);
 
 // Inserts one row into the table: the columns named (without regard to case: each must be one of
 // the table's), each with its value, bound.

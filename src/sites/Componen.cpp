@@ -455,7 +455,7 @@ bool Componen::salvaSenzaControlli()
 
 bool Componen::inTrappola(const std::function<void()>& lettura)
 {
-    if (ConRiprova([&lettura] { ConRiconnessione(lettura); }))
+    if (ConRiprova([&lettura] { ConRiconnessione(lettura); }, RiprovaAggiornamento()))
         return true;
     chiudi();
     done(QDialog::Rejected);
@@ -699,78 +699,64 @@ ValoriFinestra Componen::valori() const
 
 // The rows of a Salva: the application's site, then the registry's copies. The site row holds every
 // column the window stores, each marked as the user's change or not against what the window read
-// of it and showed; a copy takes only the user's changes of the columns it shares with the site,
-// matched there on what the window read of the copy. What another workstation or application
-// stored meanwhile in other columns stays, and a change to the same columns is put to the user, in
-// one question for all the rows. A copy with nothing to take is no row of the Salva. The
-// accreditation of an own site is emptied in the registry at every store, whatever it held.
-QList<Componen::RigaSede> Componen::righeDaSalvare() const
+// of it and showed; each copy takes the columns it shares with the site (ColonneCopia), matched
+// there on what the window read of the copy: the component of an own site its type, C.A.P.,
+// contacts and emptied accreditation; the occasional site its telephone and fax; the first use of
+// the occasional site by the operator's components its e-mail address and reference person (the
+// others keep theirs). What another workstation stored meanwhile in a column the user did not
+// change stays, and a change to the same columns is put to the user, in one question for all the
+// rows. A copy missing in the registry is left out: the site is stored in the application alone.
+QList<RigaDaAggiornare> Componen::righeDaSalvare() const
 {
     const qint32 sede = lblComponente->text().toInt();
-    const RigaDaAggiornare sito = RigaDallaCopia(QStringLiteral("CorsiSediInteressate"), kChiaveSede,
-                                                 {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta,
-                                                 mMostrati, valori());
-    QList<RigaSede> righe{{sito, Ruolo::Sede}};
-    const Anagrafe anagrafe = chiaveAnagrafe(sede, mSedeOccasionale);
-    // The user's changes of the named columns, as the copy read takes them.
-    const auto copia = [&sito](const QStringList& nomi, const CopiaLetta& letta) {
+    RigaDaAggiornare sito = RigaDallaCopia(QStringLiteral("CorsiSediInteressate"), kChiaveSede,
+                                           {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta, mMostrati,
+                                           valori());
+    sito.seCancellata = SeCancellata::Chiedi;
+    QList<RigaDaAggiornare> righe{sito};
+    const auto copia = [&sito, &righe](const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
+                                       const QStringList& nomi, const CopiaLetta& letta) {
         QList<platform::ColumnEdit> scelte;
         for (const platform::ColumnEdit& c : sito.colonne) {
-            if (nomi.contains(c.column))
+            if (nomi.contains(c.column, Qt::CaseInsensitive))
                 scelte.append(c);
         }
-        return ModificheCopia(scelte, letta);
-    };
-    const auto aggiungi = [&righe](const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
-                                   const QList<platform::ColumnEdit>& colonne, Ruolo ruolo, bool sovrascrivi = false) {
-        if (colonne.isEmpty())
-            return;
         RigaDaAggiornare c;
         c.tabella = tabella;
         c.chiavi = chiavi;
         c.valoriChiave = valoriChiave;
-        c.colonne = colonne;
-        c.sovrascrivi = sovrascrivi;
-        righe.append({c, ruolo});
+        c.colonne = ColonneCopia(scelte, letta);
+        c.letta = letta;
+        c.seCancellata = SeCancellata::Lascia;
+        righe.append(c);
     };
+    const Anagrafe anagrafe = chiaveAnagrafe(sede, mSedeOccasionale);
     if (!mSedeOccasionale) {
-        aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
-                 copia({QStringLiteral("TipoCompo"), QStringLiteral("Cap"), QStringLiteral("Tel"), QStringLiteral("Fax"),
-                        QStringLiteral("Email"), QStringLiteral("Riferimento")},
-                       mAnagrafeLetta),
-                 Ruolo::Componente);
-        // Emptied whatever the registry held: no value of the window's to match.
-        QList<platform::ColumnEdit> accreditamento;
-        for (const QString& c : kAccreditamento)
-            accreditamento.append({c, QVariant(), QStringLiteral("")});
-        aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, accreditamento, Ruolo::Accreditamento, true);
+        copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
+              QStringList{QStringLiteral("TipoCompo"), QStringLiteral("Cap"), QStringLiteral("Tel"), QStringLiteral("Fax"),
+                          QStringLiteral("Email"), QStringLiteral("Riferimento")}
+                  + kAccreditamento,
+              mAnagrafeLetta);
         return righe;
     }
-    aggiungi(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori,
-             copia({QStringLiteral("Tel"), QStringLiteral("Fax")}, mAnagrafeLetta), Ruolo::SedeOccasionale);
-    // Only the first use of the site by the operator's components takes the e-mail address and the
-    // reference person; the others keep theirs. With none, no row has the key.
-    aggiungi(QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {mPrimoUtilizzo},
-             copia({QStringLiteral("Email"), QStringLiteral("Riferimento")}, mUtilizzoLetto), Ruolo::Utilizzo);
+    copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, {QStringLiteral("Tel"), QStringLiteral("Fax")},
+          mAnagrafeLetta);
+    // With no use of the site by the operator's components, no row has the key.
+    copia(QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {mPrimoUtilizzo},
+          {QStringLiteral("Email"), QStringLiteral("Riferimento")}, mUtilizzoLetto);
     return righe;
 }
 
 // What the user is told of a registry's row of the site that is missing: what was stored without it.
-QString Componen::AnagrafeAssente(Ruolo ruolo)
+QString Componen::AnagrafeAssente(const QString& tabella)
 {
-    switch (ruolo) {
-    case Ruolo::SedeOccasionale:
+    if (tabella == QLatin1String("CorsiSediOcc"))
         return QStringLiteral("La sede occasionale non è presente nell'anagrafe degli operatori: telefono e fax sono "
                               "stati salvati solo nella domanda.");
-    case Ruolo::Utilizzo:
+    if (tabella == QLatin1String("CorsiSediOccUtil"))
         return QStringLiteral("L'utilizzo della sede occasionale da parte dell'operatore non è presente nell'anagrafe "
                               "degli operatori: indirizzo di posta elettronica e persone di riferimento sono stati "
                               "salvati solo nella domanda.");
-    case Ruolo::Sede:
-    case Ruolo::Componente:
-    case Ruolo::Accreditamento:
-        break;
-    }
     return QStringLiteral("Il componente non è presente nell'anagrafe degli operatori: i dati della sede sono stati "
                           "salvati solo nella domanda.");
 }
@@ -803,55 +789,36 @@ Componen::Esito Componen::SalvaSede()
     // The load could not read a site: the boxes show none, and no row is theirs to store.
     if (mSedeLetta.isEmpty())
         return Esito::Salvato;
-    // The road that the site took when another workstation had deleted it.
-    enum class Sparita { No, DomandaCancellata, NonReinserita, Reinserita };
-    Sparita sparita = Sparita::No;
     Salvataggio salvataggio;
-    QList<Ruolo> ruoli;   // of each row of the Salva still in it
-    for (const RigaSede& r : righeDaSalvare()) {
-        salvataggio.righe.append(r.riga);
-        ruoli.append(r.ruolo);
-    }
+    salvataggio.numDoma = mSedeLetta.value(QStringLiteral("numdoma")).toInt();
+    salvataggio.righe = righeDaSalvare();
     salvataggio.nomi = kRigheSede;
-    QStringList lasciate;   // what the user is told of the registry's rows left out
-    salvataggio.assente = [this, &sparita, &ruoli, &lasciate](qsizetype riga) {
-        if (ruoli.at(riga) != Ruolo::Sede) {
-            const QString avviso = AnagrafeAssente(ruoli.takeAt(riga));
+    const QList<RigaDaAggiornare> righe = salvataggio.righe;
+    const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this] { mostraSalvato(); });
+    switch (esito.esito) {
+    case EsitoAggiornamento::Salvato: {
+        if (esito.reinserita)
+            MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+        QStringList lasciate;
+        for (const qsizetype i : esito.lasciate) {
+            const QString avviso = AnagrafeAssente(righe.at(i).tabella);
             if (!lasciate.contains(avviso))
                 lasciate.append(avviso);
-            return RigaAssente::Lascia;
         }
-        // A site of an application deleted elsewhere is not put back without it.
-        if (!DomandaPresente(DE().CorsiDB, gNumDoma)) {
-            AvvisaDomandaCancellata();
-            sparita = Sparita::DomandaCancellata;
-            return RigaAssente::Fine;
-        }
-        if (!ChiediReinserimento()) {
-            sparita = Sparita::NonReinserita;
-            return RigaAssente::Fine;
-        }
-        // The whole row as the window read it, with the window's changes.
-        sparita = Sparita::Reinserita;
-        return RigaAssente::Reinserisci;
-    };
-    switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { mostraSalvato(); })) {
-    case EsitoAggiornamento::Salvato:
-        if (sparita == Sparita::Reinserita)
-            MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
         if (!lasciate.isEmpty())
             MsgBox(lasciate.join(QStringLiteral("\r\n")), Msg::Exclamation, kTitolo);
         return Esito::Salvato;
+    }
     case EsitoAggiornamento::Ricaricato:
     case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::GiaPresente:
+    case EsitoAggiornamento::ProprietariaCancellata:
         return Esito::NonSalvato;
-    case EsitoAggiornamento::Gestito:
-        if (sparita == Sparita::NonReinserita)
-            return rileggiSedi();
-        break;
-    case EsitoAggiornamento::Stampata: {
+    case EsitoAggiornamento::Cancellata:
+        return rileggiSedi();
+    case EsitoAggiornamento::Stampata:
         // A site that was to be put back is not: the rows are read again without it.
-        if (sparita == Sparita::Reinserita) {
+        if (esito.reinserita) {
             if (rileggiSedi() == Esito::Chiuso)
                 return Esito::Chiuso;
         } else if (!inTrappola([this] { MostraSede(); })) {
@@ -859,7 +826,7 @@ Componen::Esito Componen::SalvaSede()
         }
         mostraSolaLettura();
         return Esito::NonSalvato;
-    }
+    case EsitoAggiornamento::DomandaCancellata:
     case EsitoAggiornamento::Annullato:
         break;
     }

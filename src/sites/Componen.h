@@ -139,14 +139,8 @@ private:
     };
     Lettura leggiSede() const;
     CopiaLetta sedeDalleRighe() const;
-    // What a row of a Salva holds: the application's site, or one of the registry's rows of it.
-    enum class Ruolo { Sede, Componente, Accreditamento, SedeOccasionale, Utilizzo };
-    struct RigaSede {
-        RigaDaAggiornare riga;
-        Ruolo ruolo;
-    };
-    QList<RigaSede> righeDaSalvare() const;
-    static QString AnagrafeAssente(Ruolo ruolo);
+    QList<RigaDaAggiornare> righeDaSalvare() const;
+    static QString AnagrafeAssente(const QString& tabella);
     void mostraSalvato();
     // Runs a read of the window's rows after its load under the store's Retry/Cancel box: Retry
     // reads again, Cancel closes the window. False once the window is closed.

@@ -88,10 +88,10 @@ protected:
 };
 
 // Catches a Salva that writes what the window did not change over the other workstation's data
-// (in either row), or that copies into the master row what the user did not change there (a box
-// empty over a Null: the application row stores it as shown, an empty text, the master row keeps
-// its own), or the name of the operator under the application row's name in the master row; and
-// a store that moves the snapshot by itself, which only the window's showing does.
+// (in either row), a master row that keeps its own value where the window shows and stores
+// another (an empty ABI box: both rows take the empty text, as at one workstation), the name of
+// the operator under the application row's name in the master row; and a store that moves the
+// snapshot by itself, which only the window's showing does.
 TEST_F(ArchivioOperatoreTest, StoresTheChangeInBothRowsUnderTheirNames)
 {
     ArchivioOperatore archivio(DE().CorsiDB, 5, QStringLiteral("A"), 12);
@@ -108,13 +108,13 @@ TEST_F(ArchivioOperatoreTest, StoresTheChangeInBothRowsUnderTheirNames)
     }
     const ArchivioOperatore::Valori altre{{QStringLiteral("ATIATS"), QStringLiteral("S")},
                                           {QStringLiteral("ContIBAN"), QStringLiteral("IT00X")}};
-    EXPECT_EQ(archivio.salva(valori, altre, {}, mostra), EsitoAggiornamento::Salvato);
+    EXPECT_EQ(archivio.salva(valori, altre, RiprovaAggiornamento(), mostra).esito, EsitoAggiornamento::Salvato);
     EXPECT_EQ(mostrata, 1);
     EXPECT_EQ(riga(QStringLiteral("SELECT DenominazioneOp, LegNome, ATIATS, ContIBAN, Mod2, ContDesBanca FROM Domande")),
               "DenominazioneOp=OPERATORE NUOVO|LegNome=VERDI LUCA|ATIATS=S|ContIBAN=IT77Z|Mod2=9|ContDesBanca=");
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, LegNome, PartitaIVA, ContDesBanca, ContABI FROM CorsiOper")),
               "Denominazione=OPERATORE NUOVO|LegNome=VERDI LUCA|PartitaIVA=99999999999|ContDesBanca=ALTRA BANCA|"
-              "ContABI=01234");
+              "ContABI=");
     EXPECT_EQ(archivio.domanda(), letta);
     EXPECT_EQ(archivio.master(), masterLetto);
 }
@@ -137,9 +137,7 @@ struct CasoAssente {
     const char* tabella;   // the row deleted
     int risposta;          // to "Reinserire il record?"
     EsitoAggiornamento esito;
-    bool domandaReinserita;
-    bool masterReinserito;
-    bool stradaDellaFinestra;   // the window's own road taken
+    bool reinserita;
     // Afterwards, each row: "modificata" (the row as before the delete, the edit over it and, in
     // the application row, the window's values over its Nulls: what a Salva stores at one
     // workstation), "com'era" (as before), "assente".
@@ -165,24 +163,18 @@ TEST_P(ArchivioOperatoreAssente, PutBackWholeOrTheWindowsRoad)
     const QMap<QString, QString> masterPrima = colonne(QStringLiteral("CorsiOper"));
     esegui(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(caso.tabella)));
     boxes->expect(QStringLiteral("Reinserire il record?"), caso.risposta, kAccesso);
-    bool strada = false;
-    ArchivioOperatore::Strade strade;
-    strade.domandaNonReinserita = [&strada] { strada = true; };
     const ArchivioOperatore::Valori valori = blocco(archivio.domanda(), QStringLiteral("VERDI LUCA"));
-    EXPECT_EQ(archivio.salva(valori, {}, strade, mostra), caso.esito);
-    EXPECT_EQ(archivio.domandaReinserita(), caso.domandaReinserita);
-    EXPECT_EQ(archivio.masterReinserito(), caso.masterReinserito);
-    EXPECT_EQ(strada, caso.stradaDellaFinestra);
+    const EsitoSalvataggio esito = archivio.salva(valori, {}, RiprovaAggiornamento(), mostra);
+    EXPECT_EQ(esito.esito, caso.esito);
+    EXPECT_EQ(esito.reinserita, caso.reinserita);
     EXPECT_EQ(mostrata, caso.esito == EsitoAggiornamento::Salvato ? 1 : 0);
+    // Modified, each row holds the window's values of the block: the master row under its names.
     const auto atteso = [&valori](QMap<QString, QString> prima, const char* dopo, bool domanda) {
         if (QLatin1String(dopo) == QLatin1String("assente"))
             return testo({});
         if (QLatin1String(dopo) == QLatin1String("modificata")) {
-            prima[QStringLiteral("LegNome")] = QStringLiteral("VERDI LUCA");
-            for (const auto& [colonna, valore] : valori) {
-                if (domanda && prima.value(colonna) == QLatin1String("<null>"))
-                    prima[colonna] = valore.toString();
-            }
+            for (const auto& [colonna, valore] : valori)
+                prima[domanda ? colonna : ArchivioOperatore::ColonnaMaster(colonna)] = valore.toString();
         }
         return testo(prima);
     };
@@ -192,18 +184,18 @@ TEST_P(ArchivioOperatoreAssente, PutBackWholeOrTheWindowsRoad)
 
 INSTANTIATE_TEST_SUITE_P(
     Righe, ArchivioOperatoreAssente,
-    ::testing::Values(CasoAssente{"ApplicationPutBack", "Domande", Msg::Yes, EsitoAggiornamento::Salvato, true, false,
-                                  false, "modificata", "modificata"},
-                      CasoAssente{"ApplicationNotPutBack", "Domande", Msg::No, EsitoAggiornamento::Gestito, false, false,
-                                  true, "assente", "com'era"},
-                      CasoAssente{"MasterPutBack", "CorsiOper", Msg::Yes, EsitoAggiornamento::Salvato, false, true,
-                                  false, "modificata", "modificata"},
-                      CasoAssente{"MasterLeftOut", "CorsiOper", Msg::No, EsitoAggiornamento::Salvato, false, false,
-                                  false, "modificata", "assente"}),
+    ::testing::Values(CasoAssente{"ApplicationPutBack", "Domande", Msg::Yes, EsitoAggiornamento::Salvato, true,
+                                  "modificata", "modificata"},
+                      CasoAssente{"ApplicationNotPutBack", "Domande", Msg::No, EsitoAggiornamento::Cancellata, false,
+                                  "assente", "com'era"},
+                      CasoAssente{"MasterPutBack", "CorsiOper", Msg::Yes, EsitoAggiornamento::Salvato, true,
+                                  "modificata", "modificata"},
+                      CasoAssente{"MasterLeftOut", "CorsiOper", Msg::No, EsitoAggiornamento::Salvato, false,
+                                  "modificata", "assente"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a master row that the window found missing put back with its key and the changed
-// columns alone: it comes back with the operator block as the application row holds it.
+// columns alone: it comes back with the operator block as the window stores it.
 TEST_F(ArchivioOperatoreTest, AMasterRowMissingWhenReadComesBackFromTheApplication)
 {
     esegui(QStringLiteral("DELETE FROM CorsiOper"));
@@ -211,13 +203,14 @@ TEST_F(ArchivioOperatoreTest, AMasterRowMissingWhenReadComesBackFromTheApplicati
     prendi(archivio);
     ASSERT_TRUE(archivio.master().isEmpty());
     boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, kAccesso);
-    EXPECT_EQ(archivio.salva(blocco(archivio.domanda(), QStringLiteral("VERDI LUCA")), {}, {}, mostra),
+    EXPECT_EQ(archivio.salva(blocco(archivio.domanda(), QStringLiteral("VERDI LUCA")), {}, RiprovaAggiornamento(), mostra)
+                  .esito,
               EsitoAggiornamento::Salvato);
     EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiOper")),
               "GrupOpe=A|Operatore=12|Denominazione=OPERATORE UNO|TipoOper=01|CodFisc=CF00012|LegNome=VERDI LUCA|"
               "LegComNasc=ALBA|LegProvNasc=AA|LegGGNasc=01|LegMMNasc=02|LegAAAANasc=1960|ProvCCIAA=AA|CodCCIAA=1234567|"
-              "AnnoCCIAA=1990|AttEcono=10|PartitaIVA=<null>|Corrispondenza=1|ContABI=<null>|ContDesBanca=<null>|"
-              "ContCAB=<null>|ContAge=<null>|ContIndirAge=<null>|ContNumCC=<null>|ContIntCC=<null>|ContCIN=<null>");
+              "AnnoCCIAA=1990|AttEcono=10|PartitaIVA=<null>|Corrispondenza=1|ContABI=|ContDesBanca=|ContCAB=|ContAge=|"
+              "ContIndirAge=|ContNumCC=|ContIntCC=|ContCIN=");
 }
 
 } // namespace

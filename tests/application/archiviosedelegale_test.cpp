@@ -69,6 +69,18 @@ protected:
                                {QStringLiteral("Riferimento"), QString()}});
     }
 
+    // The component read with what a Salva writes there: the seat's columns as the window holds
+    // them, as into the site row (its key stays).
+    static QString componenteSalvato(const QString& componentePrima, const ArchivioSedeLegale::Valori& ora)
+    {
+        QList<std::pair<QString, QString>> scritte;
+        for (const auto& [colonna, valore] : ora) {
+            if (colonna != QLatin1String("GrupOpe") && colonna != QLatin1String("Operatore"))
+                scritte.append({colonna, valore.toString()});
+        }
+        return con(componentePrima, scritte);
+    }
+
     Sede sede{5, QStringLiteral("A"), 12, 1};
     int mostrata = 0;
     MostraSalvato mostra = [this] { ++mostrata; };
@@ -100,21 +112,45 @@ TEST_F(ArchivioSedeLegaleTest, ReadsTheSeatAndItsRowsWhole)
     EXPECT_TRUE(letta.sito.isEmpty());
 }
 
-// Catches a component written from the whole seat: its own values of data the user did not
-// change (a fax, a contact person other than the application's, its own name) overwritten with
-// the application's. The site row takes every value of the window, as the seat's store writes it:
-// the operator's name and an empty text for an empty box.
-TEST_F(ArchivioSedeLegaleTest, TheComponentTakesOnlyWhatTheWindowChanged)
+// Catches a component that keeps the registry's own values of what the window shows and stores
+// (its name, a fax, a contact person other than the application's): the operator's next
+// application would take a seat the user never saw. At one workstation both rows take every value
+// of the window, as the seat's store writes them: the operator's name and an empty text for an
+// empty box.
+TEST_F(ArchivioSedeLegaleTest, BothRowsTakeWhatTheWindowStores)
 {
-    esegui(QStringLiteral("UPDATE CorsiCompo SET Fax = '0644444', Riferimento = 'SIG. BIANCHI' WHERE Componente = 1"));
+    esegui(QStringLiteral("UPDATE CorsiCompo SET Denominazione = 'SEDE LEGALE CITTA', Fax = '0644444', "
+                          "Riferimento = 'SIG. BIANCHI' WHERE Componente = 1"));
     const QString sitoPrima = riga(QString::fromLatin1(kSito));
     const QString componentePrima = riga(QString::fromLatin1(kComponente));
     const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
-    const Salvataggio s = daSalvare(letta, valori(letta, QStringLiteral("0699999")));
-    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
+    const ArchivioSedeLegale::Valori ora = valori(letta, QStringLiteral("0699999"));
+    const Salvataggio s = daSalvare(letta, ora);
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra).esito, EsitoAggiornamento::Salvato);
     EXPECT_EQ(riga(QString::fromLatin1(kSito)), sitoSalvato(sitoPrima, QStringLiteral("0699999")));
-    EXPECT_EQ(riga(QString::fromLatin1(kComponente)), con(componentePrima, {{QStringLiteral("Tel"), QStringLiteral("0699999")}}));
+    EXPECT_EQ(riga(QString::fromLatin1(kComponente)), componenteSalvato(componentePrima, ora));
+    EXPECT_TRUE(riga(QString::fromLatin1(kComponente)).contains(QStringLiteral("Denominazione=OPERATORE UNO|")));
     EXPECT_EQ(mostrata, 1);
+}
+
+// Catches a column of the component that the user did not change, changed at another workstation
+// after the read, overwritten with the window's value or brought to the question.
+TEST_F(ArchivioSedeLegaleTest, AComponentColumnChangedElsewhereStays)
+{
+    const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+    const ArchivioSedeLegale::Valori ora = valori(letta, QStringLiteral("0699999"));
+    const Salvataggio s = daSalvare(letta, ora);
+    esegui(QStringLiteral("UPDATE CorsiCompo SET Denominazione = 'SEDE LEGALE CITTA', Fax = '0644444' "
+                          "WHERE Componente = 1"));
+    const QString componenteAltrove = riga(QString::fromLatin1(kComponente));
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra).esito, EsitoAggiornamento::Salvato);
+    QList<std::pair<QString, QString>> attese;
+    for (const auto& [colonna, valore] : ora) {
+        if (colonna != QLatin1String("GrupOpe") && colonna != QLatin1String("Operatore") && colonna != QLatin1String("Fax")
+            && colonna != QLatin1String("Denominazione"))
+            attese.append({colonna, valore.toString()});
+    }
+    EXPECT_EQ(riga(QString::fromLatin1(kComponente)), con(componenteAltrove, attese));
 }
 
 struct CasoReinserimento {
@@ -136,18 +172,18 @@ TEST_P(ArchivioSedeReinserita, EveryColumnAsReadWithTheChange)
     const QString sitoPrima = riga(QString::fromLatin1(kSito));
     const QString componentePrima = riga(QString::fromLatin1(kComponente));
     const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
-    Salvataggio s = daSalvare(letta, valori(letta, QStringLiteral("0699999")));
-    QList<qsizetype> assenti;
-    s.assente = [&assenti](qsizetype i) {
-        assenti << i;
-        return RigaAssente::Reinserisci;
-    };
+    const ArchivioSedeLegale::Valori ora = valori(letta, QStringLiteral("0699999"));
+    Salvataggio s = daSalvare(letta, ora);
     for (const char* sql : GetParam().cancellate)
         esegui(QString::fromLatin1(sql));
-    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
-    EXPECT_EQ(assenti.size(), qsizetype(GetParam().cancellate.size()));
+    // One question for the Salva, whoever the rows deleted.
+    boxes->expect(QStringLiteral("cancellato da un altro utente.\r\nReinserire il record?"), Msg::Yes,
+                  QStringLiteral("Accesso concorrente"));
+    const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, s, mostra);
+    EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
+    EXPECT_TRUE(esito.reinserita);
     EXPECT_EQ(riga(QString::fromLatin1(kSito)), sitoSalvato(sitoPrima, QStringLiteral("0699999")));
-    EXPECT_EQ(riga(QString::fromLatin1(kComponente)), con(componentePrima, {{QStringLiteral("Tel"), QStringLiteral("0699999")}}));
+    EXPECT_EQ(riga(QString::fromLatin1(kComponente)), componenteSalvato(componentePrima, ora));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,18 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Catches a component that the registry had lost when the window read the seat put back with its
-// key and the changed telephone alone, instead of the seat the window showed.
+// key and the changed telephone alone, instead of the seat as the window stores it.
 TEST_F(ArchivioSedeLegaleTest, AComponentNeverReadIsPutBackAsTheSeatShown)
 {
     esegui(QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"));
     const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
     Salvataggio s = daSalvare(letta, valori(letta, QStringLiteral("0699999")));
-    s.assente = [](qsizetype i) { return i == ArchivioSedeLegale::Componente ? RigaAssente::Reinserisci : RigaAssente::Fine; };
-    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Salvato);
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra).esito, EsitoAggiornamento::Salvato);
     EXPECT_EQ(riga(QStringLiteral("SELECT TipoCompo, Denominazione, CodComune, Cap, Indirizzo, Tel, Fax, Email, CodBacino "
                                   "FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")),
-              "TipoCompo=SL|Denominazione=OPERATORE UNO SEDE LEGALE|CodComune=001001|Cap=00100|Indirizzo=VIA ROMA 1|"
-              "Tel=0699999|Fax=0622222|Email=<null>|CodBacino=<null>");
+              "TipoCompo=SL|Denominazione=OPERATORE UNO|CodComune=001001|Cap=00100|Indirizzo=VIA ROMA 1|"
+              "Tel=0699999|Fax=0622222|Email=|CodBacino=<null>");
 }
 
 // Catches a C.A.P. stored without a question beside a municipality that another workstation
@@ -199,7 +235,7 @@ TEST_F(ArchivioSedeLegaleTest, TheCapIsMatchedWithItsMunicipalityInBothRows)
         const QString sitoAltrove = riga(QString::fromLatin1(kSito));
         const QString componenteAltrove = riga(QString::fromLatin1(kComponente));
         boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"));
-        EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra), EsitoAggiornamento::Ricaricato);
+        EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra).esito, EsitoAggiornamento::Ricaricato);
         EXPECT_EQ(riga(QString::fromLatin1(kSito)), sitoAltrove);
         EXPECT_EQ(riga(QString::fromLatin1(kComponente)), componenteAltrove);
         EXPECT_EQ(boxes->pending(), 0);

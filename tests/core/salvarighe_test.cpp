@@ -55,13 +55,17 @@ protected:
         gNumDoma = 0;
     }
 
-    // The window's Salva: the name typed over its snapshot, in the row and in its copy.
+    // The window's Salva: the name typed over its snapshot (the ABI shown as read), in the row
+    // and in its copy.
     Salvataggio salvataggio(const QString& nome) const
     {
-        const QList<std::pair<QString, QVariant>> valori{{QStringLiteral("Nome"), nome}, {QStringLiteral("Abi"), QStringLiteral("01234")}};
+        const ValoriFinestra valori{{QStringLiteral("Nome"), nome}, {QStringLiteral("Abi"), QStringLiteral("01234")}};
+        const ValoriMostrati mostrati = Mostrati({{QStringLiteral("Nome"), QStringLiteral("ROSSI")},
+                                                  {QStringLiteral("Abi"), QStringLiteral("01234")}});
         Salvataggio s;
-        s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, {}, valori);
-        s.righe << RigaDallaCopia(QStringLiteral("Copia"), {QStringLiteral("Chiave")}, {1}, copiaLetta, {}, valori);
+        s.numDoma = 7;
+        s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
+        s.righe << RigaDallaCopia(QStringLiteral("Copia"), {QStringLiteral("Chiave")}, {1}, copiaLetta, mostrati, valori);
         return s;
     }
 
@@ -111,7 +115,7 @@ TEST_P(CommitRifiutato, EveryRowOrNone)
     ShortStoreWait breve(db);
     ScriptedMessages boxes;
     boxes.expect(kRiprova, c.risposta, kAccesso).whenShown([&stampa] { stampa.release(); });
-    EXPECT_EQ(SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra), c.esito);
+    EXPECT_EQ(SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra).esito, c.esito);
     EXPECT_EQ(riga(QStringLiteral("Domande")), QLatin1String(c.domande));
     EXPECT_EQ(riga(QStringLiteral("Copia")), QLatin1String(c.copia));
     EXPECT_EQ(mostrata, c.mostrata);
@@ -139,39 +143,73 @@ TEST_F(SalvaRigheTest, RetryAfterYesKeepsTheOtherWorkstationsData)
         ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
     });
     boxes.expect(kRiprova, Msg::Retry, kAccesso).whenShown([&] { lunga->release(); });
-    EXPECT_EQ(SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra), EsitoAggiornamento::Salvato);
+    EXPECT_EQ(SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra).esito, EsitoAggiornamento::Salvato);
     EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|99999|NASCOSTA");
     EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|99999|DELLA COPIA");
     EXPECT_EQ(mostrata, 1);
 }
 
-// Catches a row put back with only the columns the window stores (the others Null), and a copy
-// left out that stops the row's store.
+// Catches a row put back with only the columns the window stores (the others Null), a copy left
+// out that stops the row's store, and a second question for the second row deleted.
 TEST_F(SalvaRigheTest, PutBackWholeOrLeaveOut)
 {
     db.exec(QStringLiteral("DELETE FROM Domande"));
     db.exec(QStringLiteral("DELETE FROM Copia"));
     Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
-    QList<qsizetype> assenti;
-    s.assente = [&assenti](qsizetype i) {
-        assenti << i;
-        return i == 0 ? RigaAssente::Reinserisci : RigaAssente::Lascia;
-    };
-    EXPECT_EQ(SalvaRighe(db, s, mostra), EsitoAggiornamento::Salvato);
-    EXPECT_EQ(assenti, QList<qsizetype>({0, 1}));
+    s.righe[1].seCancellata = SeCancellata::Lascia;
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Reinserire il record?"), Msg::Yes, kAccesso);
+    const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
+    EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
+    EXPECT_TRUE(esito.reinserita);
+    EXPECT_EQ(esito.lasciate, QList<qsizetype>({1}));
     EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|01234|NASCOSTA");
     EXPECT_EQ(riga(QStringLiteral("Copia")), "(nessuna)");
     EXPECT_EQ(mostrata, 1);
 }
 
-// Catches a Salva that goes on after the window took its own road for a deleted row.
-TEST_F(SalvaRigheTest, RowDeletedEndsWhereTheWindowSays)
+// Catches a Salva that goes on, or asks, for a deleted row that has no way back, and a copy
+// asked about and put back when the user answered the one question for the Salva.
+TEST_F(SalvaRigheTest, RowDeletedEndsOrIsPutBackOnTheOneAnswer)
 {
+    {
+        SCOPED_TRACE("senza ritorno");
+        db.exec(QStringLiteral("DELETE FROM Copia"));
+        Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+        s.righe[1].seCancellata = SeCancellata::Fine;
+        ScriptedMessages boxes;
+        const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
+        EXPECT_EQ(esito.esito, EsitoAggiornamento::Cancellata);
+        EXPECT_EQ(esito.cancellata, 1);
+        EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|ROSSI|01234|NASCOSTA");
+        EXPECT_EQ(mostrata, 0);
+    }
+    {
+        SCOPED_TRACE("entrambe cancellate, una sola domanda");
+        db.exec(QStringLiteral("DELETE FROM Domande"));
+        Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+        s.righe[1].seCancellata = SeCancellata::ChiediOLascia;
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Reinserire il record?"), Msg::Yes, kAccesso);
+        const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
+        EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
+        EXPECT_TRUE(esito.lasciate.isEmpty());
+        EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|01234|NASCOSTA");
+        EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|01234|DELLA COPIA");
+    }
+}
+
+// Catches a row of an application deleted elsewhere that is put back (an orphan), or asked about.
+TEST_F(SalvaRigheTest, ARowOfADeletedApplicationIsNeverPutBack)
+{
+    db.exec(QStringLiteral("DELETE FROM Domande"));
     db.exec(QStringLiteral("DELETE FROM Copia"));
     Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
-    s.assente = [](qsizetype) { return RigaAssente::Fine; };
-    EXPECT_EQ(SalvaRighe(db, s, mostra), EsitoAggiornamento::Gestito);
-    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|ROSSI|01234|NASCOSTA");
+    s.righe.removeFirst();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione"), Msg::Ok, kAccesso);
+    EXPECT_EQ(SalvaRighe(db, s, mostra).esito, EsitoAggiornamento::DomandaCancellata);
+    EXPECT_EQ(riga(QStringLiteral("Copia")), "(nessuna)");
     EXPECT_EQ(mostrata, 0);
 }
 
@@ -186,11 +224,10 @@ TEST_F(SalvaRigheTest, TheQuestionPromisesTheCheckOnlyWhereItRuns)
         Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
         s.righe.removeLast();
         if (unione)
-            s.righe[0].accettaUnione = [](platform::Database&) { return true; };
-        s.righe[0].lette = s.righe[0].colonne;
+            s.righe[0].accetta = [](platform::Database&) { return true; };
         ScriptedMessages boxes;
         boxes.expect(kConflitto, Msg::No, kAccesso);
-        EXPECT_EQ(SalvaRighe(db, s, mostra), EsitoAggiornamento::Ricaricato);
+        EXPECT_EQ(SalvaRighe(db, s, mostra).esito, EsitoAggiornamento::Ricaricato);
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(boxes.shown().first().text.contains(promessa), unione);
         letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7});
@@ -204,7 +241,7 @@ TEST_F(SalvaRigheTest, PrintedApplicationStoresNothing)
     const bool prima = gDomandaStampata;
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("stampata in definitivo"), Msg::Ok, kAccesso);
-    EXPECT_EQ(SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra), EsitoAggiornamento::Stampata);
+    EXPECT_EQ(SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra).esito, EsitoAggiornamento::Stampata);
     EXPECT_EQ(riga(QStringLiteral("Copia")), "1|ROSSI|01234|DELLA COPIA");
     gDomandaStampata = prima;
 }
@@ -253,6 +290,7 @@ protected:
     Salvataggio salvataggio() const
     {
         Salvataggio s;
+        s.numDoma = 7;
         const RigaDaAggiornare riga
             = RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori());
         s.righe << riga;
@@ -260,8 +298,8 @@ protected:
         copia.tabella = QStringLiteral("Copia");
         copia.chiavi = {QStringLiteral("Chiave")};
         copia.valoriChiave = {1};
-        copia.colonne = ModificheCopia(riga.colonne, copiaLetta);
-        copia.intera = copiaLetta;
+        copia.colonne = ColonneCopia(riga.colonne, copiaLetta);
+        copia.letta = copiaLetta;
         s.righe << copia;
         return s;
     }
@@ -298,8 +336,8 @@ class ColonnaNonModificata : public MostratoPerNull, public ::testing::WithParam
 
 // Catches a column the user did not change (a Null shown as an unticked box, an empty item, an
 // empty box; a read-only box) that brings the question when another workstation set it, or whose
-// shown value is written over the other workstation's; and, at one workstation, the shown value
-// not written (an empty box left Null).
+// shown value is written over the other workstation's, in the row or in its copy; and, at one
+// workstation, the shown value not written (an empty box left Null), in the row or in its copy.
 TEST_P(ColonnaNonModificata, NeverAQuestionNeverOverAnotherWorkstation)
 {
     const CasoMostrato& c = GetParam();
@@ -315,7 +353,7 @@ TEST_P(ColonnaNonModificata, NeverAQuestionNeverOverAnotherWorkstation)
         altra.exec(QStringLiteral("UPDATE Copia SET \"%1\" = ?").arg(colonna), {c.altrove});
         altra.close();
         ScriptedMessages boxes;   // no box at all
-        EXPECT_EQ(SalvaRighe(db, salvataggio(), mostra), EsitoAggiornamento::Salvato);
+        EXPECT_EQ(SalvaRighe(db, salvataggio(), mostra).esito, EsitoAggiornamento::Salvato);
         EXPECT_EQ(valore(QStringLiteral("Domande"), QStringLiteral("Abi")), QStringLiteral("99999"));
         EXPECT_EQ(valore(QStringLiteral("Copia"), QStringLiteral("Abi")), QStringLiteral("99999"));
         EXPECT_TRUE(platform::sameStoredValue(QString(), valore(QStringLiteral("Domande"), colonna), c.altrove));
@@ -328,14 +366,14 @@ TEST_P(ColonnaNonModificata, NeverAQuestionNeverOverAnotherWorkstation)
         db.exec(QStringLiteral("UPDATE Copia SET \"%1\" = ?, Abi = '01234'").arg(colonna),
                 {copiaLetta.value(colonna.toLower())});
         ScriptedMessages boxes;
-        EXPECT_EQ(SalvaRighe(db, salvataggio(), mostra), EsitoAggiornamento::Salvato);
-        const QVariant scritto = valore(QStringLiteral("Domande"), colonna);
-        EXPECT_FALSE(scritto.isNull());
-        EXPECT_TRUE(platform::sameStoredValue(QString(), scritto, c.mostrato)) << qPrintable(scritto.toString());
-        // The copy takes only what the user changed.
-        EXPECT_TRUE(platform::sameStoredValue(QString(), valore(QStringLiteral("Copia"), colonna),
-                                              copiaLetta.value(colonna.toLower())));
-        EXPECT_EQ(valore(QStringLiteral("Copia"), QStringLiteral("Abi")), QStringLiteral("99999"));
+        EXPECT_EQ(SalvaRighe(db, salvataggio(), mostra).esito, EsitoAggiornamento::Salvato);
+        // The copy holds what the row holds, as a store of both rows without a snapshot would.
+        for (const QString& tabella : {QStringLiteral("Domande"), QStringLiteral("Copia")}) {
+            const QVariant scritto = valore(tabella, colonna);
+            EXPECT_FALSE(scritto.isNull()) << qPrintable(tabella);
+            EXPECT_TRUE(platform::sameStoredValue(QString(), scritto, c.mostrato)) << qPrintable(scritto.toString());
+            EXPECT_EQ(valore(tabella, QStringLiteral("Abi")), QStringLiteral("99999"));
+        }
     }
 }
 
@@ -356,8 +394,9 @@ TEST_F(SalvaRigheTest, TheSameValueAtBothWorkstationsIsNoConflict)
     const ValoriFinestra valori{{QStringLiteral("Nome"), QStringLiteral("BIANCHI")}, {QStringLiteral("Abi"), QStringLiteral("55555")}};
     const auto salva = [&] {
         Salvataggio s;
+        s.numDoma = 7;
         s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
-        return SalvaRighe(db, s, mostra);
+        return SalvaRighe(db, s, mostra).esito;
     };
     db.exec(QStringLiteral("UPDATE Domande SET Nome = 'BIANCHI'"));
     {
@@ -394,30 +433,130 @@ TEST_P(MostraFallita, TheStoreStaysStoredAndTheReadIsTold)
     if (GetParam().cancellata)
         db.exec(QStringLiteral("DELETE FROM Domande"));
     Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
-    int reinserita = 0;
-    s.assente = [&reinserita](qsizetype i) {
-        ++reinserita;
-        return i == 0 ? RigaAssente::Reinserisci : RigaAssente::Lascia;
-    };
     const MostraSalvato fallita = [this] {
         ++mostrata;
         throw Errore(Errore::Fallimento, QStringLiteral("Il database è in uso da un'altra postazione."));
     };
     ScriptedMessages boxes;
+    if (GetParam().cancellata)
+        boxes.expect(QStringLiteral("Reinserire il record?"), Msg::Yes, kAccesso);
     boxes.expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
                  QStringLiteral("Lettura dei dati"));
-    EXPECT_EQ(SalvaRighe(db, s, fallita), EsitoAggiornamento::Salvato);
+    const EsitoSalvataggio esito = SalvaRighe(db, s, fallita);
+    EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
+    EXPECT_EQ(esito.reinserita, GetParam().cancellata);
     EXPECT_EQ(mostrata, 1);
-    EXPECT_EQ(reinserita, GetParam().cancellata ? 1 : 0);
     EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|01234|NASCOSTA");
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 1);
     EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|01234|DELLA COPIA");
-    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().size(), GetParam().cancellata ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(SalvaRighe, MostraFallita,
                          ::testing::Values(CasoMostraFallita{"dopo_il_commit", false},
                                            CasoMostraFallita{"dopo_un_reinserimento", true}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoConflittoCancellata {
+    const char* nome;
+    bool copiaCancellata;        // otherwise the window's own row is deleted, the copy changed
+    SeCancellata seCancellata;   // of the deleted row
+    int reinserire;              // the answer to "Reinserire il record?"; 0: not asked
+    int conflitto;               // the answer to the conflict question; 0: not asked
+    EsitoAggiornamento esito;
+    const char* domande;
+    const char* copia;
+};
+
+void PrintTo(const CasoConflittoCancellata& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class ConflittoConCancellata : public SalvaRigheTest, public ::testing::WithParamInterface<CasoConflittoCancellata> {};
+
+// Catches another workstation's change to a column the user changed, overwritten without the
+// question because another row of the Salva was found deleted in the same pass (its values read
+// moved while the deleted row was met), whatever that row's road: put back, left out after the
+// question, left out without one, not put back.
+TEST_P(ConflittoConCancellata, TheQuestionComesBeforeTheOtherValueIsReplaced)
+{
+    const CasoConflittoCancellata& c = GetParam();
+    platform::Database altra;
+    altra.open(path, platform::Database::Mode::Shared);
+    if (c.copiaCancellata) {
+        altra.exec(QStringLiteral("UPDATE Domande SET Nome = 'VERDI'"));
+        altra.exec(QStringLiteral("DELETE FROM Copia"));
+    } else {
+        altra.exec(QStringLiteral("UPDATE Copia SET Nome = 'VERDI'"));
+        altra.exec(QStringLiteral("DELETE FROM Domande"));
+    }
+    altra.close();
+    Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+    s.righe[c.copiaCancellata ? 1 : 0].seCancellata = c.seCancellata;
+    ScriptedMessages boxes;
+    if (c.reinserire != 0)
+        boxes.expect(QStringLiteral("Reinserire il record?"), c.reinserire, kAccesso);
+    if (c.conflitto != 0)
+        boxes.expect(kConflitto, c.conflitto, kAccesso);
+    EXPECT_EQ(SalvaRighe(db, s, mostra).esito, c.esito);
+    EXPECT_EQ(riga(QStringLiteral("Domande")), QLatin1String(c.domande));
+    EXPECT_EQ(riga(QStringLiteral("Copia")), QLatin1String(c.copia));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalvaRighe, ConflittoConCancellata,
+    ::testing::Values(
+        CasoConflittoCancellata{"copia_reinserita_no", true, SeCancellata::ChiediOLascia, Msg::Yes, Msg::No,
+                                EsitoAggiornamento::Ricaricato, "7|0|VERDI|01234|NASCOSTA", "(nessuna)"},
+        CasoConflittoCancellata{"copia_reinserita_si", true, SeCancellata::ChiediOLascia, Msg::Yes, Msg::Yes,
+                                EsitoAggiornamento::Salvato, "7|0|BIANCHI|01234|NASCOSTA", "1|BIANCHI|01234|DELLA COPIA"},
+        CasoConflittoCancellata{"copia_lasciata_dopo_la_domanda", true, SeCancellata::ChiediOLascia, Msg::No, Msg::No,
+                                EsitoAggiornamento::Ricaricato, "7|0|VERDI|01234|NASCOSTA", "(nessuna)"},
+        CasoConflittoCancellata{"copia_lasciata", true, SeCancellata::Lascia, 0, Msg::No, EsitoAggiornamento::Ricaricato,
+                                "7|0|VERDI|01234|NASCOSTA", "(nessuna)"},
+        CasoConflittoCancellata{"copia_non_reinserita", true, SeCancellata::Chiedi, Msg::No, 0,
+                                EsitoAggiornamento::Cancellata, "7|0|VERDI|01234|NASCOSTA", "(nessuna)"},
+        CasoConflittoCancellata{"riga_della_finestra_reinserita", false, SeCancellata::Chiedi, Msg::Yes, Msg::No,
+                                EsitoAggiornamento::Ricaricato, "(nessuna)", "1|VERDI|01234|DELLA COPIA"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches the values read of the rows read again before a failed read of a later row (a Riprova
+// then stores over the other workstation's change without the question).
+TEST_F(SalvaRigheTest, AFailedReadAgainMovesNothing)
+{
+    db.exec(QStringLiteral("UPDATE Domande SET Nome = 'VERDI'"));
+    Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+    // A row whose table cannot be read until the user answers the error's box.
+    s.righe[1].tabella = QStringLiteral("Copia2");
+    ScriptedMessages boxes;
+    boxes.expect(kRiprova, Msg::Retry, kAccesso).whenShown([this] {
+        db.exec(QStringLiteral("CREATE TABLE Copia2 AS SELECT * FROM Copia"));
+    });
+    boxes.expect(kConflitto, Msg::No, kAccesso);
+    EXPECT_EQ(SalvaRighe(db, s, mostra).esito, EsitoAggiornamento::Ricaricato);
+    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|VERDI|01234|NASCOSTA");
+    EXPECT_EQ(riga(QStringLiteral("Copia2")), "1|ROSSI|01234|DELLA COPIA");
+}
+
+// Catches a box set back to the very value the row held (a change, since the window showed
+// another) that is not matched: another workstation's value then stays unasked, and the window
+// shows it as unchanged.
+TEST_F(SalvaRigheTest, ABoxSetToTheStoredValueIsStillMatched)
+{
+    // The window showed 67100 for a Null (the municipality's), the user emptied the box.
+    db.exec(QStringLiteral("UPDATE Domande SET Abi = ''"));
+    letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7});
+    const ValoriMostrati mostrati = Mostrati({{QStringLiteral("Abi"), QStringLiteral("67100")}});
+    const ValoriFinestra valori{{QStringLiteral("Abi"), QStringLiteral("")}};
+    db.exec(QStringLiteral("UPDATE Domande SET Abi = '67199'"));
+    Salvataggio s;
+    s.numDoma = 7;
+    s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
+    ScriptedMessages boxes;
+    boxes.expect(kConflitto, Msg::Yes, kAccesso);
+    EXPECT_EQ(SalvaRighe(db, s, mostra).esito, EsitoAggiornamento::Salvato);
+    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|ROSSI||NASCOSTA");
+}
 
 } // namespace

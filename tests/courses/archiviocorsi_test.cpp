@@ -168,26 +168,22 @@ TEST_F(ArchivioCorsiTest, UpdateOfACourseChangedOrDeletedElsewhere)
     const MostraSalvato mostra = [&mostrata] { ++mostrata; };
     const auto salvataggio = [this, &letta, &mostrati](const QString& corso) {
         Salvataggio s;
+        s.numDoma = sede1.numDoma;
         s.righe.append(ArchivioCorsi::RigaDaSalvare(sede1, corso, letta, mostrati, colonne()));
         return s;
     };
     esegui(QStringLiteral("UPDATE CorsiProp SET NumAll = 14"));
     boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"));
-    EXPECT_EQ(SalvaRighe(DE().CorsiDB, salvataggio(QStringLiteral("0001")), mostra), EsitoAggiornamento::Ricaricato);
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, salvataggio(QStringLiteral("0001")), mostra).esito, EsitoAggiornamento::Ricaricato);
     EXPECT_EQ(mostrata, 1);
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=CORSO|NumAll=14");
     boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"));
-    EXPECT_EQ(SalvaRighe(DE().CorsiDB, salvataggio(QStringLiteral("0001")), mostra), EsitoAggiornamento::Salvato);
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, salvataggio(QStringLiteral("0001")), mostra).esito, EsitoAggiornamento::Salvato);
     EXPECT_EQ(mostrata, 2);
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, NumAll FROM CorsiProp")), "DesQualif=NUOVO|NumAll=10");
-    Salvataggio assente = salvataggio(QStringLiteral("0002"));
-    QList<qsizetype> assenti;
-    assente.assente = [&assenti](qsizetype i) {
-        assenti << i;
-        return RigaAssente::Fine;
-    };
-    EXPECT_EQ(SalvaRighe(DE().CorsiDB, assente, mostra), EsitoAggiornamento::Gestito);
-    EXPECT_EQ(assenti, QList<qsizetype>({0}));
+    const EsitoSalvataggio assente = SalvaRighe(DE().CorsiDB, salvataggio(QStringLiteral("0002")), mostra);
+    EXPECT_EQ(assente.esito, EsitoAggiornamento::Cancellata);
+    EXPECT_EQ(assente.cancellata, 0);
     EXPECT_EQ(mostrata, 2);
     EXPECT_EQ(boxes->pending(), 0);
 }

@@ -68,10 +68,10 @@ protected:
         db.exec(QStringLiteral("INSERT INTO Sedi VALUES ('A', 1, '0611', NULL, 10)"));
     }
 
-    UpdateOutcome aggiorna(const QList<ColumnEdit>& colonne, bool sovrascrivi = false)
+    UpdateOutcome aggiorna(const QList<ColumnEdit>& colonne)
     {
         return platform::updateRow(db, QStringLiteral("Sedi"), {QStringLiteral("Gruppo"), QStringLiteral("Sede")},
-                                   {QStringLiteral("A"), 1}, colonne, sovrascrivi);
+                                   {QStringLiteral("A"), 1}, colonne);
     }
 
     QString riga() { return db.scalar(QStringLiteral("SELECT Tel || '|' || IFNULL(Email, '<null>') || '|' || Ore FROM Sedi")).toString(); }
@@ -87,18 +87,17 @@ TEST_F(RowUpdateTest, WritesOnlyWhatChangedWhereItStillHoldsWhatWasRead)
 {
     const ColumnEdit telCambiato{QStringLiteral("Tel"), QStringLiteral("0611"), QStringLiteral("0622")};
     const ColumnEdit oreUguali{QStringLiteral("ore"), 10, QStringLiteral("10")};
-    db.exec(QStringLiteral("UPDATE Sedi SET Email = 'altra@x.it', Ore = 11"));
+    db.exec(QStringLiteral("UPDATE Sedi SET Email = 'altra@x.it'"));
     EXPECT_EQ(aggiorna({oreUguali}), UpdateOutcome::Unchanged);
-    EXPECT_EQ(aggiorna({telCambiato, oreUguali, {QStringLiteral("Email"), QVariant(), QVariant()}}), UpdateOutcome::Stored);
-    EXPECT_EQ(riga(), QStringLiteral("0622|altra@x.it|11"));
+    EXPECT_EQ(aggiorna({telCambiato, oreUguali, {QStringLiteral("Email"), QVariant(), QVariant(), false}}),
+              UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0622|altra@x.it|10"));
 
-    // The same column changed elsewhere: nothing is written, unless by the key alone.
+    // The same column changed elsewhere: nothing is written.
     db.exec(QStringLiteral("UPDATE Sedi SET Tel = '0633'"));
     const ColumnEdit emailNuova{QStringLiteral("Email"), QStringLiteral("altra@x.it"), QStringLiteral("mia@x.it")};
     EXPECT_EQ(aggiorna({telCambiato, emailNuova}), UpdateOutcome::ChangedElsewhere);
-    EXPECT_EQ(riga(), QStringLiteral("0633|altra@x.it|11"));
-    EXPECT_EQ(aggiorna({telCambiato, emailNuova}, true), UpdateOutcome::Stored);
-    EXPECT_EQ(riga(), QStringLiteral("0622|mia@x.it|11"));
+    EXPECT_EQ(riga(), QStringLiteral("0633|altra@x.it|10"));
 
     // Changed elsewhere to what this store writes: both meant the same.
     db.exec(QStringLiteral("UPDATE Sedi SET Tel = '0644'"));
@@ -107,7 +106,6 @@ TEST_F(RowUpdateTest, WritesOnlyWhatChangedWhereItStillHoldsWhatWasRead)
     db.exec(QStringLiteral("DELETE FROM Sedi"));
     EXPECT_EQ(aggiorna({telCambiato}), UpdateOutcome::Missing);
     EXPECT_EQ(aggiorna({oreUguali}), UpdateOutcome::Missing);
-    EXPECT_EQ(aggiorna({telCambiato}, true), UpdateOutcome::Missing);
     EXPECT_FALSE(platform::rowExists(db, QStringLiteral("Sedi"), {QStringLiteral("Gruppo"), QStringLiteral("Sede")},
                                      {QStringLiteral("A"), 1}));
     // A column the table has not is an error, not a silent skip.
@@ -131,12 +129,11 @@ TEST_F(RowUpdateTest, AColumnMatchedUnchangedRefusesAChangeMadeToItElsewhere)
     EXPECT_EQ(riga(), QStringLiteral("0622|<null>|12"));
     db.exec(QStringLiteral("UPDATE Sedi SET Tel = '0633'"));
     EXPECT_EQ(aggiorna({telDiNuovo, oreLegate}), UpdateOutcome::ChangedElsewhere);
-    // By the key alone, as a user who keeps their values: written.
-    EXPECT_EQ(aggiorna({{QStringLiteral("Tel"), QStringLiteral("0633"), QStringLiteral("0644")}, oreLegate}, true),
+    // Matched on what the row holds now, as after the user's yes: written.
+    oreLegate.read = 12;
+    EXPECT_EQ(aggiorna({{QStringLiteral("Tel"), QStringLiteral("0633"), QStringLiteral("0644")}, oreLegate}),
               UpdateOutcome::Stored);
-    EXPECT_EQ(riga(), QStringLiteral("0644|<null>|12"));
-    // Alone, with nothing written, it matches nothing.
-    EXPECT_EQ(aggiorna({oreLegate}), UpdateOutcome::Unchanged);
+    EXPECT_EQ(riga(), QStringLiteral("0644|<null>|10"));
 }
 
 // Catches a value that is not the user's change (the way a window stores what it showed for a
@@ -174,6 +171,22 @@ TEST_F(RowUpdateTest, OnlyAThirdValueIsAConflict)
     db.exec(QStringLiteral("UPDATE Sedi SET Tel = '0633', Ore = 10"));
     EXPECT_EQ(aggiorna(modifiche), UpdateOutcome::ChangedElsewhere);
     EXPECT_EQ(riga(), QStringLiteral("0633|<null>|10"));
+}
+
+// Catches a column the user set to the very value read (a box emptied over an empty column that
+// showed another value) that is not matched: another workstation's value then stays without the
+// question. A column not the user's with that value still matches nothing.
+TEST_F(RowUpdateTest, AnEditedColumnIsMatchedAlsoWhenItWritesTheValueRead)
+{
+    const ColumnEdit emailSvuotata{QStringLiteral("Email"), QVariant(), QVariant()};
+    const ColumnEdit emailComeLetta{QStringLiteral("Email"), QVariant(), QVariant(), false};
+    EXPECT_EQ(aggiorna({emailSvuotata}), UpdateOutcome::Unchanged);
+    db.exec(QStringLiteral("UPDATE Sedi SET Email = 'altra@x.it'"));
+    EXPECT_EQ(aggiorna({emailSvuotata}), UpdateOutcome::ChangedElsewhere);
+    EXPECT_EQ(aggiorna({emailSvuotata, {QStringLiteral("Tel"), QStringLiteral("0611"), QStringLiteral("0622")}}),
+              UpdateOutcome::ChangedElsewhere);
+    EXPECT_EQ(riga(), QStringLiteral("0611|altra@x.it|10"));
+    EXPECT_EQ(aggiorna({emailComeLetta}), UpdateOutcome::Unchanged);
 }
 
 } // namespace
