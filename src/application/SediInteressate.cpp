@@ -3,6 +3,7 @@
 #include "core/Campi.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
+#include "core/Passi.h"
 #include "core/Switch.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -50,20 +51,16 @@ void chiudi(Recordset& rs)
 // The Retry/Cancel trap of CompilaU_SediInteressate around one step.
 void conRiprova(const std::function<void()>& passo)
 {
-    for (;;) {
-        try {
-            passo();
-            return;
-        } catch (const Errore& e) {
-            const int risposta = MsgBox(QStringLiteral("Errore in CompilaU_SediInteressate ") + e.numeroTesto()
-                                            + QStringLiteral("\r\n") + e.descrizione() + QStringLiteral("\r\n\r\n")
-                                            + QStringLiteral("Si è verificato un errore imprevisto,"
-                                                             "scegliere riprova per ritentare l'operazione."),
-                                        Msg::RetryCancel + Msg::Exclamation);
-            if (risposta != Msg::Retry)
-                platform::endProgram();
-        }
-    }
+    ConRiprova(passo, [](const Errore& e) {
+        const int risposta = MsgBox(QStringLiteral("Errore in CompilaU_SediInteressate ") + e.numeroTesto()
+                                        + QStringLiteral("\r\n") + e.descrizione() + QStringLiteral("\r\n\r\n")
+                                        + QStringLiteral("Si è verificato un errore imprevisto,"
+                                                         "scegliere riprova per ritentare l'operazione."),
+                                    Msg::RetryCancel + Msg::Exclamation);
+        if (risposta != Msg::Retry)
+            platform::endProgram();
+        return true;
+    });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/Globali.h"
 #include "core/Griglia.h"
 #include "core/Immagini.h"
+#include "core/Passi.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -46,12 +47,6 @@ void cedi()
     QApplication::processEvents();
 }
 
-QString erroreImprevisto(const Errore& e)
-{
-    return e.testoBox() + CrLf + CrLf
-        + QStringLiteral("Si è verificato un errore imprevisto,scegliere riprova per ritentare l'operazione.");
-}
-
 // The window's error trap around one step: error 3709 binds the commands to CorsiDB again and runs
 // the step again; error 3021, where the caller handles it, returns false after its message; any
 // other error shows the Retry/Cancel box (Retry runs the step again, Cancel ends the program).
@@ -59,24 +54,18 @@ bool trappola(const std::function<void()>& passo, const QString& titolo = {},
               const std::function<void()>& suRecordMancante = {})
 {
     int riconnessioni = 0;
-    for (;;) {
-        try {
-            passo();
+    const BoxErrore programma = TrappolaProgramma(titolo);
+    return ConRiprova(passo, [&](const Errore& e) {
+        if (e.numero() == Errore::ConnessioneChiusa && riconnessioni++ < 3) {
+            ReimpostaConnessioneComandi();
             return true;
-        } catch (const Errore& e) {
-            if (e.numero() == Errore::ConnessioneChiusa && riconnessioni++ < 3) {
-                ReimpostaConnessioneComandi();
-                continue;
-            }
-            if (e.numero() == Errore::NessunRecordCorrente && suRecordMancante) {
-                suRecordMancante();
-                return false;
-            }
-            platform::Busy::clear();
-            if (MsgBox(erroreImprevisto(e), Msg::RetryCancel + Msg::Exclamation, titolo) != Msg::Retry)
-                platform::endProgram();
         }
-    }
+        if (e.numero() == Errore::NessunRecordCorrente && suRecordMancante) {
+            suRecordMancante();
+            return false;
+        }
+        return programma(e);
+    });
 }
 
 void apri(Recordset& rs, const QString& sorgente)

@@ -26,18 +26,23 @@ bool ConRiprova(const std::function<void()>& passo, const BoxErrore& box)
     }
 }
 
+BoxErrore TrappolaProgramma(const QString& titolo)
+{
+    return [titolo](const Errore& e) {
+        puntatoreNormale();
+        if (MsgBox(e.testoBox() + QStringLiteral("\r\n\r\n")
+                       + QStringLiteral("Si è verificato un errore imprevisto,"
+                                        "scegliere riprova per ritentare l'operazione."),
+                   Msg::RetryCancel + Msg::Exclamation, titolo)
+            != Msg::Retry)
+            platform::endProgram();
+        return true;
+    };
+}
+
 void conTrappola(const std::function<void()>& passo, const QString& titolo)
 {
-    const bool riuscito = ConRiprova(passo, [&titolo](const Errore& e) {
-        puntatoreNormale();
-        return MsgBox(e.testoBox() + QStringLiteral("\r\n\r\n")
-                          + QStringLiteral("Si è verificato un errore imprevisto,"
-                                           "scegliere riprova per ritentare l'operazione."),
-                      Msg::RetryCancel + Msg::Exclamation, titolo)
-            == Msg::Retry;
-    });
-    if (!riuscito)
-        platform::endProgram();
+    ConRiprova(passo, TrappolaProgramma(titolo));
 }
 
 void clessidra()

@@ -20,8 +20,10 @@ using BoxErrore = std::function<bool(const Errore&)>;
 // box; true when it went through, false when the box gave it up (nothing more is run).
 bool ConRiprova(const std::function<void()>& passo, const BoxErrore& box);
 
-// The program's Retry/Cancel box around a step that reads the database: Retry runs the step
-// again, Cancel ends the program. An empty title shows the program's title.
+// The program's Retry/Cancel box for a step that reads the database: Retry runs the step again,
+// Cancel ends the program. An empty title shows the program's title.
+BoxErrore TrappolaProgramma(const QString& titolo = {});
+// A step under that box.
 void conTrappola(const std::function<void()>& passo, const QString& titolo = {});
 
 // The busy pointer over the whole program, painted before the work that follows starts.

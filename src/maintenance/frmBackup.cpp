@@ -214,8 +214,8 @@ QString frmBackup::NomeArchivio(const QString& nomeFile)
 
 bool frmBackup::Form_Load()
 {
-    for (;;) {
-        try {
+    const bool caricata = ConRiprova(
+        [this] {
             if (m_main) {
                 m_main->setEnabled(false);
                 // Disabling the main window disables its child windows too: this one must stay usable.
@@ -247,19 +247,17 @@ bool frmBackup::Form_Load()
                 txtFileZip->clear();
             }
             preimpostaSalvataggio();
-            return true;
-        } catch (const Errore& e) {
+        },
+        [](const Errore& e) {
             platform::Busy::clear();
-            const int r = MsgBox(QStringLiteral("Si è verificato il seguente errore: ") + e.numeroTesto() +
-                                     QStringLiteral(" - ") + e.descrizione() +
-                                     QStringLiteral("\nRitentare l'operazione?"),
-                                 Msg::RetryCancel | Msg::Critical, QStringLiteral("frmBackup_Load"));
-            if (r != Msg::Retry) {
-                chiudi();
-                return false;
-            }
-        }
-    }
+            return MsgBox(QStringLiteral("Si è verificato il seguente errore: ") + e.numeroTesto() + QStringLiteral(" - ")
+                              + e.descrizione() + QStringLiteral("\nRitentare l'operazione?"),
+                          Msg::RetryCancel | Msg::Critical, QStringLiteral("frmBackup_Load"))
+                == Msg::Retry;
+        });
+    if (!caricata)
+        chiudi();
+    return caricata;
 }
 
 void frmBackup::preimpostaSalvataggio()
