@@ -227,7 +227,6 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
                           {gNumDoma, rs.value(QStringLiteral("GrupOpe")), rs.value(QStringLiteral("Operatore")),
                            componente.isNull() ? QVariant(0) : componente});
         transazione.commit();
-        rs.requery();
     } catch (const Errore& e) {
         // The grid keeps what it showed; a member that could not be removed is said so, in the
         // box that an addition that fails shows.
@@ -238,6 +237,31 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
             ErroreProcedura(QStringLiteral("frmComposizioneATS"), QStringLiteral("cmdCancellaEnte_Click"), e);
         }
         return;
+    }
+    MostraMembriDopoEliminazione();
+}
+
+// The deletion has committed: reading the members again is no part of it, and a read that fails
+// is told as a read. Until the list can be read the grid and its recordset keep the rows read
+// before, so a member chosen in it is still deleted by its own key; the next member added or
+// deleted reads the list again.
+void frmComposizioneATS::MostraMembriDopoEliminazione()
+{
+    for (;;) {
+        try {
+            rsQryATSAtt().requery();
+            break;
+        } catch (const Errore& e) {
+            const int risposta
+                = MsgBox(QStringLiteral("L'ente è stato eliminato dalla A.T.S./Accordo, ma non è stato possibile "
+                                        "leggere di nuovo l'elenco per mostrarlo:\r\n")
+                             + e.testoBox()
+                             + QStringLiteral("\r\n\r\nScegliere Riprova per leggerlo di nuovo; con Annulla l'elenco "
+                                              "continua a mostrare l'ente eliminato."),
+                         Msg::RetryCancel + Msg::Exclamation, QStringLiteral("Lettura dei dati"));
+            if (risposta != Msg::Retry)
+                return;
+        }
     }
     AggiornaGrigliaATS();
 }

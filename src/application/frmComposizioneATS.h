@@ -32,6 +32,7 @@ public:
     void mostraSolaLettura();
     void cmdAggiungiEnte_Click();
     void cmdCancellaEnte_Click();
+    void MostraMembriDopoEliminazione();
     void cmdAiuto_Click();
     void cmdEsci_Click();
 

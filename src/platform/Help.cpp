@@ -226,18 +226,23 @@ void placeBeside(QDialog& help, const QWidget& asking)
     const QScreen* screen = asking.screen();
     if (!screen || !asking.isVisible())
         return;
-    const QRect around = asking.frameGeometry();
-    if (help.isVisible() && !help.frameGeometry().intersects(around))
-        return;
-    // Before its first showing the help has no frame yet; the window manager will give it one like
-    // that of the asking window, or of the window it stands over when that one is frameless (the
-    // e-mail prompt): counted without one, the help's title bar pushed its bottom edge off screen.
+    // Before the window manager has framed the help (at its first showing, or a modal window shown
+    // right after it) it has no frame yet; it will get one like that of the asking window, or of
+    // the window it stands over when that one is frameless (the e-mail prompt) or not framed yet
+    // either: counted without one, the help's title bar pushed its bottom edge off screen.
     QMargins frame = frameMargins(help.isVisible() ? static_cast<const QWidget&>(help) : asking);
-    for (const QWidget* w = &asking; !help.isVisible() && frame.isNull() && w; w = w->parentWidget()) {
+    for (const QWidget* w = &asking; frame.isNull() && w; w = w->parentWidget()) {
         w = w->window();
         if (!(w->windowFlags() & Qt::FramelessWindowHint) && w->isVisible())
             frame = frameMargins(*w);
     }
+    // A window just shown (a modal window the help is lent to) gets its frame a moment later; it
+    // will be one like the help's.
+    QRect around = asking.frameGeometry();
+    if (frameMargins(asking).isNull() && !(asking.windowFlags() & Qt::FramelessWindowHint))
+        around = around.marginsAdded(frame);
+    if (help.isVisible() && !help.frameGeometry().intersects(around))
+        return;
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
     const QRect place = Help::placement(screen->availableGeometry(), around, help.size().expandedTo(HelpSize) + extra,
@@ -365,6 +370,10 @@ void Help::lendTo(QDialog& modal)
             help->windowHandle()->setTransientParent(dialog->windowHandle());
             break;
         }
+        // Help that the window came up over moves beside it: the user who brings the help forward
+        // to read it (it takes input during the window) would otherwise hide the window's buttons
+        // under it. Help clear of the window stays where it is.
+        placeBeside(*help, *dialog);
     });
     if (modal.isVisible())
         onShown->fire();

@@ -34,8 +34,10 @@ public:
     // long as that window is shown, and given back to its owner afterwards; Modal::exec calls both
     // around every modal show. Lent, it counts for Qt as a transient child of the modal window (Qt
     // lets input reach a window during a modal one only then), while for the window manager it
-    // stays where it is: it is not moved or shown anew, so the modal window comes up in front of
-    // it, and the user can still bring the help forward, scroll it and close it.
+    // stays the window it was: it is not shown anew, so the modal window comes up in front of it,
+    // and the user can still bring the help forward, scroll it and close it. Help that the modal
+    // window came up over moves beside it, as at a request for help, so that brought forward it
+    // does not hide the window's buttons.
     static void lendTo(QDialog& modal);
     static void giveBack(QDialog& modal);
 

@@ -6,9 +6,12 @@
 #include "application/frmComposizioneATS.h"
 #include "application/frmElencoAziende.h"
 #include "platform/MessageBox.h"
+#include "platform/Recordset.h"
 
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -198,6 +201,65 @@ TEST_F(AtsTest, DeleteRemovesTheStoredRow)
     w.cmdCancellaEnte_Click();
     EXPECT_EQ(membri(), QStringList({"B30/0/2"}));
     EXPECT_EQ(w.grdATSAtt->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// The texts the grid shows in its "Gruppo operatore", "Codice operatore" and "Comp.Interessata"
+// columns, one row each.
+QStringList righeGriglia(const frmComposizioneATS& w)
+{
+    QStringList out;
+    for (int r = 0; r < w.grdATSAtt->rowCount(); ++r)
+        out << w.grdATSAtt->item(r, 1)->text() + w.grdATSAtt->item(r, 2)->text() + u'/' + w.grdATSAtt->item(r, 5)->text();
+    return out;
+}
+
+const char kLetturaDopoEliminazione[] = "L'ente è stato eliminato dalla A.T.S./Accordo, ma non è stato possibile "
+                                        "leggere di nuovo l'elenco";
+
+// Another workstation holds the file from the moment the deletion has committed, so that reading the
+// members again fails. Catches that read told as a failed deletion (the deletion's error box) and a
+// grid that goes on showing the deleted member once the file is free: the deletion is stored, the
+// box speaks of the read, and its Riprova shows the stored members; after Annulla the grid still
+// shows the deleted member, and the next deletion (of that very row: nothing more is deleted)
+// shows them.
+TEST_F(AtsTest, FailedReadAfterADeletionIsToldAsARead)
+{
+    for (const bool riprova : {true, false}) {
+        SCOPED_TRACE(riprova ? "Riprova" : "Annulla");
+        esegui(QStringLiteral("DELETE FROM CorsiOperAtt WHERE Capofila = 0"));
+        esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+        esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 2)"));
+        // Read afresh, as the operator window opens the window.
+        if (DE().rs(QStringLiteral("QryATSAtt")).isOpen())
+            DE().rs(QStringLiteral("QryATSAtt")).close();
+        frmComposizioneATS w(nullptr);
+        ASSERT_EQ(righeGriglia(w), QStringList({"A12/1", "B30/1", "B30/2"}));
+        w.grdATSAtt->setCurrentCell(1, 0);
+        {
+            ShortStoreWait breve(DE().CorsiDB);
+            HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
+            boxes->expect(QStringLiteral("Confermi la rimozione della componente?"), Msg::Yes,
+                          QStringLiteral("Cancellazione"));
+            boxes->expect(QString::fromUtf8(kLetturaDopoEliminazione), riprova ? Msg::Retry : Msg::Cancel,
+                          QStringLiteral("Lettura dei dati"), Msg::RetryCancel + Msg::Exclamation)
+                .whenShown([&dopo] { dopo.release(); });
+            w.cmdCancellaEnte_Click();
+            EXPECT_TRUE(dopo.taken()) << qPrintable(dopo.error());
+            EXPECT_EQ(boxes->pending(), 0);
+        }
+        EXPECT_EQ(membri(), QStringList({"A12/1/1", "B30/0/2"}));
+        if (riprova) {
+            EXPECT_EQ(righeGriglia(w), QStringList({"A12/1", "B30/2"}));
+            continue;
+        }
+        EXPECT_EQ(righeGriglia(w), QStringList({"A12/1", "B30/1", "B30/2"}));
+        w.grdATSAtt->setCurrentCell(1, 0);
+        boxes->expect(QStringLiteral("Confermi la rimozione della componente?"), Msg::Yes);
+        w.cmdCancellaEnte_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(membri(), QStringList({"A12/1/1", "B30/0/2"}));
+        EXPECT_EQ(righeGriglia(w), QStringList({"A12/1", "B30/2"}));
+    }
 }
 
 // Catches a printed application whose members can still be added or deleted.

@@ -240,6 +240,74 @@ protected:
     }
 };
 
+// Catches help open before a modal window (the first start: help on the main window, then the
+// application chooser) that the window comes up over: brought forward to be read, the help hid
+// the chooser's buttons. The window's showing puts the help beside it, clear of it and on screen,
+// without showing it anew, and so does a box shown from that window; help that is clear of the
+// window (where the user put it) stays where it is.
+TEST_F(HelpTest, ModalWindowShownOverOpenHelpPutsItBeside)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget principale;
+    principale.setGeometry(schermo);
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    const QRect sceltaRect(schermo.left() + 20, schermo.top() + 20, 300, 200);
+    ASSERT_TRUE(aiuto->frameGeometry().intersects(sceltaRect));   // no room beside the main window
+    ContaMostra mostrata(*aiuto);
+
+    struct BoxVere {
+        platform::MessageBox::Handler prima = platform::MessageBox::handler();
+        BoxVere() { platform::MessageBox::setHandler({}); }
+        ~BoxVere() { platform::MessageBox::setHandler(prima); }
+    } boxVere;
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("Seldoma"), [&](QDialog& d) {
+            QCoreApplication::processEvents();   // the window's own loop runs once it is shown
+            EXPECT_FALSE(aiuto->frameGeometry().intersects(d.frameGeometry()));
+            EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+            EXPECT_TRUE(usabileDurante(d, *aiuto));
+            platform::MsgBox(QStringLiteral("Domanda inserita correttamente e \r\nselezionata automaticamente."),
+                             platform::Msg::Information);
+            return int(QDialog::Accepted);
+        });
+        modals.expect(QStringLiteral("QMessageBox"), [&](QDialog& d) {
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(aiuto->frameGeometry().intersects(d.frameGeometry()));
+            EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+            return ModalScript::reject(d);
+        });
+        QDialog scelta(&principale);
+        scelta.setObjectName(QStringLiteral("Seldoma"));
+        scelta.setWindowModality(Qt::ApplicationModal);   // as its own loop would show it
+        scelta.setGeometry(sceltaRect);
+        platform::Modal::exec(scelta);
+    }
+    EXPECT_EQ(mostrata.volte, 0);
+
+    // Moved by the user clear of where the next window comes up, it stays there.
+    aiuto->move(schermo.right() + 1 - aiuto->frameGeometry().width(), schermo.bottom() + 1 - aiuto->frameGeometry().height());
+    const QRect altrove = aiuto->frameGeometry();
+    ASSERT_FALSE(altrove.intersects(sceltaRect));
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("Seldoma"), [&](QDialog&) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(aiuto->frameGeometry(), altrove);
+            return int(QDialog::Accepted);
+        });
+        QDialog scelta(&principale);
+        scelta.setObjectName(QStringLiteral("Seldoma"));
+        scelta.setWindowModality(Qt::ApplicationModal);
+        scelta.setGeometry(sceltaRect);
+        platform::Modal::exec(scelta);
+    }
+}
+
 // Whether a key sent through the window system to the help window reaches it and scrolls it:
 // Qt drops input to a window that a modal one blocks before any widget sees it.
 bool scorre(QWidget& aiuto, QTextBrowser& browser)
