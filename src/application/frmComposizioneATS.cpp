@@ -10,6 +10,7 @@
 #include "core/Globali.h"
 #include "core/Griglia.h"
 #include "core/Immagini.h"
+#include "core/Passi.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
@@ -247,23 +248,17 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
 // deleted reads the list again.
 void frmComposizioneATS::MostraMembriDopoEliminazione()
 {
-    for (;;) {
-        try {
-            rsQryATSAtt().requery();
-            break;
-        } catch (const Errore& e) {
-            const int risposta
-                = MsgBox(QStringLiteral("L'ente è stato eliminato dalla A.T.S./Accordo, ma non è stato possibile "
-                                        "leggere di nuovo l'elenco per mostrarlo:\r\n")
-                             + e.testoBox()
-                             + QStringLiteral("\r\n\r\nScegliere Riprova per leggerlo di nuovo; con Annulla l'elenco "
-                                              "continua a mostrare l'ente eliminato."),
-                         Msg::RetryCancel + Msg::Exclamation, QStringLiteral("Lettura dei dati"));
-            if (risposta != Msg::Retry)
-                return;
-        }
-    }
-    AggiornaGrigliaATS();
+    const bool letti = ConRiprova([] { rsQryATSAtt().requery(); }, [](const Errore& e) {
+        return MsgBox(QStringLiteral("L'ente è stato eliminato dalla A.T.S./Accordo, ma non è stato possibile "
+                                     "leggere di nuovo l'elenco per mostrarlo:\r\n")
+                          + e.testoBox()
+                          + QStringLiteral("\r\n\r\nScegliere Riprova per leggerlo di nuovo; con Annulla l'elenco "
+                                           "continua a mostrare l'ente eliminato."),
+                      Msg::RetryCancel + Msg::Exclamation, QStringLiteral("Lettura dei dati"))
+            == Msg::Retry;
+    });
+    if (letti)
+        AggiornaGrigliaATS();
 }
 
 void frmComposizioneATS::cmdAiuto_Click()
