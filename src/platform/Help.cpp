@@ -25,9 +25,10 @@ namespace platform {
 namespace {
 
 // The help's size when it opens, and the least it is narrowed or lowered to so as to fit beside the
-// window that asked for it: narrower, the pages wrap too much to be read.
+// window that asked for it: narrower, the pages wrap too much to be read; a strip of some ten
+// lines above or below a large window still reads, where over it the help would hide its buttons.
 constexpr QSize HelpSize(720, 560);
-constexpr QSize MinimumHelpSize(300, 240);
+constexpr QSize MinimumHelpSize(300, 180);
 
 QString& indexStore()
 {
