@@ -37,6 +37,8 @@ time_limit(240 core_connessione_test
            ConnessioneTest.SafetyCopyConsistentWhileAnotherWorkstationWrites)
 time_limit(240 platform_databasefile_test
            DatabaseFileSnapshot.ConsistentWhileAnotherProcessReloadsATable)
+# Eighty checks of a database of ten megabytes while another process writes and vacuums it.
+time_limit(240 core_schemabasedati_test VerificaBaseDati.ACopyInWriteAheadModeBeingWrittenIsNotDamaged)
 # A real conversion of a sheet of several pages; print runs of an original and its copy; copies
 # while another workstation writes.
 time_limit(180 printing_sezioni_test

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -331,12 +332,6 @@ void copy(sqlite3* source, const QString& target, const Progress& progress)
     replacement.commit();
 }
 
-quint32 bigEndian32(const QByteArray& b, int at)
-{
-    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) | (quint32(quint8(b[at + 2])) << 8)
-        | quint32(quint8(b[at + 3]));
-}
-
 QStringList names(sqlite3* h, const char* sql, const QString& bound = QString())
 {
     sqlite3_stmt* stmt = nullptr;
@@ -360,30 +355,44 @@ bool containsName(const QStringList& list, const QString& name)
     return list.contains(name, Qt::CaseInsensitive);
 }
 
-// A file cut short: its size must be the whole pages its header counts (the count is valid when
-// the header's two change counters agree). Read through the connection's own file handle, inside
-// its read transaction: a descriptor of ours would drop the connection's lock when closed, and a
-// writer's commit would meet the header and the size half written.
+// The number that a PRAGMA gives.
+qint64 pragmaValue(sqlite3* h, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        throw engineError(Errore::Fallimento, h);
+    const int rc = sqlite3_step(stmt);
+    const qint64 value = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        throw engineError(Errore::Fallimento, h);
+    return value;
+}
+
+// A file cut short, or longer than the database it holds, judged by the pages that the read
+// transaction counts. With a rollback journal the file is the database while the transaction
+// holds it, so its length must be those pages; its size is read through the connection's own
+// file handle (a descriptor of ours would drop the connection's lock when closed). In write-ahead
+// mode the file's length tells nothing: a checkpoint writes committed pages into it and truncates
+// it at any moment, and the last commits may lie in the -wal alone. In both modes the engine
+// itself refuses a database whose header counts more pages than it can read (the read
+// transaction has failed before this), and the integrity check reads every page in use.
 std::optional<Verdict> pagesFault(sqlite3* h)
 {
     using Fault = Verdict::Fault;
+    if (journalMode(h) == QLatin1String("wal"))
+        return std::nullopt;
+    const qint64 pageSize = pragmaValue(h, "PRAGMA page_size");
+    const qint64 pages = pragmaValue(h, "PRAGMA page_count");
     sqlite3_file* file = nullptr;
     sqlite3_int64 size = 0;
-    QByteArray header(100, Qt::Uninitialized);
     if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-        || file->pMethods->xFileSize(file, &size) != SQLITE_OK
-        || file->pMethods->xRead(file, header.data(), int(header.size()), 0) != SQLITE_OK)
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere l'intestazione del file del database."));
-    quint32 pageSize = (quint32(quint8(header[16])) << 8) | quint8(header[17]);
-    if (pageSize == 1)
-        pageSize = 65536;
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
-        return Verdict{Fault::Damaged, QStringLiteral("dimensione di pagina non valida (%1)").arg(pageSize)};
+        || file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile leggere la dimensione del file del database."));
     if (size % pageSize != 0)
         return Verdict{Fault::Damaged, QStringLiteral("%1 byte non sono un numero intero di pagine da %2 byte").arg(size).arg(pageSize)};
-    const quint32 pages = bigEndian32(header, 28);
-    if (bigEndian32(header, 24) == bigEndian32(header, 92) && pages != 0 && qint64(pages) * pageSize != size) {
-        return Verdict{Fault::Damaged, QStringLiteral("l'intestazione conta %1 pagine, il file ne contiene %2")
+    if (pages * pageSize != size) {
+        return Verdict{Fault::Damaged, QStringLiteral("il database conta %1 pagine, il file ne contiene %2")
                                            .arg(pages).arg(size / pageSize)};
     }
     return std::nullopt;
@@ -398,14 +407,6 @@ Handle openAsItLies(const QString& path)
     const QByteArray uri = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/")
         + "?immutable=1";
     return openFile(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, uri);
-}
-
-// A database in write-ahead mode closed by its last connection lies whole in its file: the -wal
-// is gone. A connection that only reads it would make an empty -wal and -shm beside it, and
-// leave them there (only a connection that may write the file removes them).
-bool wholeInFile(const QString& path, const QByteArray& header)
-{
-    return quint8(header[19]) == 2 && !QFileInfo::exists(path + QStringLiteral("-wal"));
 }
 
 // The tables (and their columns) of the schema, built in model, that the database open on h
@@ -437,8 +438,10 @@ Verdict judge(sqlite3* h, sqlite3* model)
     // The file may be a database other workstations are writing: a commit under way is waited
     // for, not taken for damage.
     sqlite3_busy_timeout(h, checkWaitMs());
-    // Everything below reads the database in one state: no writer can change the file while the
-    // read lasts (one that holds it now is waited for, and told apart from damage).
+    // Everything below reads the database in one state, the last commit's as the read began: with
+    // a rollback journal no writer can change the file while the read lasts (one that holds it now
+    // is waited for, and told apart from damage); in write-ahead mode writers go on, and the engine
+    // shows the read none of their later commits.
     ReadTransaction read(h);
     if (std::optional<Verdict> cut = pagesFault(h))
         return *cut;
@@ -450,6 +453,35 @@ Verdict judge(sqlite3* h, sqlite3* model)
     if (!missing.isEmpty())
         return {Fault::MissingTables, missing.join(QStringLiteral(", "))};
     return {};
+}
+
+// Whether the file's header marks a database in write-ahead mode.
+bool writeAheadMode(const QByteArray& header)
+{
+    return quint8(header[19]) == 2;
+}
+
+// The verdict on the file, read under the engine's locks by a connection that writes nothing into
+// it. With a rollback journal that connection only reads. A database in write-ahead mode is read
+// by a connection that may write it: every reader needs a -wal and a -shm beside the file, which
+// the engine makes when they are missing and removes at the close of the last connection that may
+// write the file; one that only reads would leave them there. (A file this user may not write is
+// read by a connection that only reads all the same, which leaves them.) When the -wal holds
+// commits as the connection closes (another connection's, or a writer's that died), the close
+// leaves them there, the -shm with them, and folds none into the file.
+Verdict judgeFile(const QString& file, const QByteArray& header, sqlite3* model)
+{
+    if (!writeAheadMode(header)) {
+        Handle h = openFile(file, SQLITE_OPEN_READONLY);
+        return judge(h.get(), model);
+    }
+    Handle h = openFile(file, SQLITE_OPEN_READWRITE);
+    // Declared after h, so that it runs before the close that it rules.
+    const auto keepCommits = qScopeGuard([&] {
+        if (QFileInfo(file + QStringLiteral("-wal")).size() > 0)
+            sqlite3_db_config(h.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    });
+    return judge(h.get(), model);
 }
 
 // Whether a connection that only reads met a hot journal: a writer died in the middle of an
@@ -528,10 +560,10 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
         Handle model = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
         for (const QString& statement : schemaStatements)
             run(model.get(), statement.toUtf8().constData());
-        // Read only: the file may be another program's, which this one has no business writing.
+        // Nothing is written into the file (judgeFile): it may be another program's, which this one
+        // has no business writing.
         try {
-            Handle h = wholeInFile(file, header) ? openAsItLies(file) : openFile(file, SQLITE_OPEN_READONLY);
-            return judge(h.get(), model.get());
+            return judgeFile(file, header, model.get());
         } catch (const Errore& e) {
             if (!hotJournal(e))
                 throw;
@@ -560,6 +592,10 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
             return {Fault::InUse, e.descrizione()};
         if (journalNotRolledBack(e, file))
             return {Fault::NotRolledBack, e.descrizione()};
+        if (writeAheadMode(header) && e.codiceNativo() == SQLITE_READONLY_DIRECTORY) {
+            return {Fault::Unreadable, QStringLiteral("nella sua cartella non si possono creare i file -wal e -shm, "
+                                                      "senza i quali un database in modalità WAL non si legge")};
+        }
         return {Fault::Damaged, e.descrizione()};
     }
 }

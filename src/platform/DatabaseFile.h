@@ -63,18 +63,24 @@ struct Verdict {
 // Whether file is a whole SQLite database that holds every table of the schema, each with every
 // column the schema gives it (names without regard to case; more tables or columns are fine).
 // schemaStatements are the statements that build the schema (CREATE TABLE, CREATE VIEW ...); they
-// run on an empty database in memory. The file is read inside one read transaction: what is
-// judged is the database as the last commit left it, a write-ahead log's committed frames
-// included. A file that another connection holds (a write under way) is waited for as long as
+// run on an empty database in memory. The file is read inside one read transaction, under the
+// engine's locks: what is judged is the database as the last commit left it, a write-ahead log's
+// committed frames included, whatever other connections write meanwhile. A file that another
+// connection holds (a write under way with a rollback journal) is waited for as long as
 // checkWaitMs(), then it is InUse, never Damaged.
-// The file is only read: it, its -wal and its journal stay byte for byte, and nothing is made
-// beside them, with one exception. A hot journal that a writer left when it died (a power cut, a
-// killed program) is rolled back first, as every open rolls it back, and the database judged as
-// it then is; where it cannot be rolled back (a read-only medium, a file or folder this user may
-// not write) the file is NotRolledBack, never Damaged: nothing can be told of the database until
-// the update is rolled back. A file whose tables, as the dead writer left them, are not the
-// schema's is another program's: it keeps its journal (MissingTables). One whose update left the
-// schema itself half written cannot tell whose it is before the rollback, and is rolled back.
+// Nothing is written into the file, its -wal or its journal, with one exception below. A database
+// in write-ahead mode is read as every reader reads one, with a -wal and a -shm beside it: where
+// they are missing the check makes them and removes them as it ends, unless another connection
+// has opened the file meanwhile (they are then its) or this user may not write the file. A -wal
+// that holds commits stays as it is, none of them folded into the file. Where they cannot be made
+// (a folder this user may not write) the file is Unreadable.
+// The exception: a hot journal that a writer left when it died (a power cut, a killed program)
+// is rolled back first, as every open rolls it back, and the database judged as it then is; where
+// it cannot be rolled back (a read-only medium, a file or folder this user may not write) the
+// file is NotRolledBack, never Damaged: nothing can be told of the database until the update is
+// rolled back. A file whose tables, as the dead writer left them, are not the schema's is another
+// program's: it keeps its journal (MissingTables). One whose update left the schema itself half
+// written cannot tell whose it is before the rollback, and is rolled back.
 Verdict check(const QString& file, const QStringList& schemaStatements);
 
 // How long check waits for another connection to let go of the file: 30 s (a whole table

@@ -2,10 +2,17 @@
 
 #include "core/SchemaBaseDati.h"
 #include "platform/Database.h"
+#include "platform/Errore.h"
 #include "support/HeldDatabase.h"
+#include "support/LoopingHelper.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <vector>
 
@@ -74,6 +81,111 @@ TEST(MotivoBaseDatiNonValida, AHeldDatabaseIsInUseNotDamaged)
     altraPostazione.release();
     EXPECT_TRUE(VerificaBaseDati(file).ok());
     EXPECT_EQ(MotivoBaseDatiNonValida(file, file), QString());
+}
+
+// Another program (a database browser, a script) at work on a copy of the program's database
+// in write-ahead mode: plain SQLite, which keeps the file's mode. Each round opens the file, adds
+// rows to Comuni in one transaction, deletes those of two rounds before, VACUUMs it every fourth
+// round (the database shrinks), and closes it: the last connection to close folds the -wal into
+// the file, truncates the file and removes the -wal.
+class WalWriter : public LoopingHelper {
+public:
+    explicit WalWriter(const QString& databasePath)
+        : LoopingHelper(QStringLiteral("WalWriter.DISABLED_Run"), databasePath, {})
+    {
+    }
+};
+
+// A plain connection of another program to the file, open while it lives.
+class OtherProgram {
+public:
+    explicit OtherProgram(const QString& path) : m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name))
+    {
+        m_db.setDatabaseName(path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        if (!m_db.open())
+            throw Errore(Errore::Fallimento, m_db.lastError().text());
+    }
+    ~OtherProgram()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    void exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(m_db);
+        if (!q.prepare(sql))
+            throw Errore(Errore::Fallimento, q.lastError().text());
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw Errore(Errore::Fallimento, q.lastError().text());
+    }
+    // Rows of about 300 bytes into Comuni, in one transaction, their codes starting with prefix.
+    void addTowns(const QString& prefix, int rows)
+    {
+        exec(QStringLiteral("BEGIN"));
+        for (int i = 0; i < rows; ++i)
+            exec(QStringLiteral("INSERT INTO Comuni (CodComune, Denominazione) VALUES (?, ?)"),
+                 {prefix + QString::number(i), QStringLiteral("Comune numero %1 di %2 ").arg(i).arg(prefix).repeated(10)});
+        exec(QStringLiteral("COMMIT"));
+    }
+
+private:
+    static inline const QString Name = QStringLiteral("altroprogramma");
+    QSqlDatabase m_db;
+};
+
+// Catches a whole copy of the program's database, in write-ahead mode, called "danneggiata o
+// incompleta" (or no database of the program) while another program writes it: the check read a
+// file without -wal as it lay, without a lock, while the writer opened it and wrote, and compared
+// the page count of the file's header with the file's length, which a checkpoint rewrites (a
+// VACUUM shrank the database before the file was truncated). The check runs over and over beside
+// a writer in another process; it may find the file held, never damaged.
+TEST(VerificaBaseDati, ACopyInWriteAheadModeBeingWrittenIsNotDamaged)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    const QString file = folder.copyEmptyDatabase(QStringLiteral("QUORVA.mdb"));
+    {
+        OtherProgram fill(file);
+        fill.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        fill.addTowns(QStringLiteral("C"), 30000);
+    }
+    ASSERT_GT(QFileInfo(file).size(), 8 * 1024 * 1024);
+    ASSERT_TRUE(VerificaBaseDati(file).ok());
+
+    constexpr int Checks = 80;
+    WalWriter writer(file);
+    ASSERT_TRUE(writer.running()) << writer.output().constData();
+    QStringList refused;
+    for (int i = 0; i < Checks; ++i) {
+        const platform::DatabaseFile::Verdict v = VerificaBaseDati(file);
+        if (!v.ok() && v.fault != platform::DatabaseFile::Verdict::Fault::InUse)
+            refused << QStringLiteral("%1 (%2)").arg(MotivoBaseDatiNonValida(v, QStringLiteral("QUORVA.mdb")), v.detail);
+    }
+    const int rounds = writer.stop();
+    EXPECT_TRUE(refused.isEmpty()) << refused.size() << " of " << Checks
+                                   << " refused: " << refused.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_GT(rounds, 1) << writer.output().constData();
+    EXPECT_TRUE(VerificaBaseDati(file).ok());
+}
+
+// Not a test of its own: the process that WalWriter starts.
+TEST(WalWriter, DISABLED_Run)
+{
+    const QString path = LoopingHelper::databasePath();
+    ASSERT_FALSE(path.isEmpty());
+    LoopingHelper::loop(5, [&](int round) {
+        OtherProgram db(path);
+        db.addTowns(QStringLiteral("W%1-").arg(round), 1500);
+        db.exec(QStringLiteral("DELETE FROM Comuni WHERE CodComune LIKE ?"), {QStringLiteral("W%1-%").arg(round - 2)});
+        if (round % 4 == 3)
+            db.exec(QStringLiteral("VACUUM"));
+    });
 }
 
 } // namespace

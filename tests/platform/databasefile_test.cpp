@@ -93,6 +93,25 @@ bool lockedByThisProcess(const QString& path)
     return false;
 }
 
+// Puts the database at path in write-ahead mode, as another program may (the program's own
+// connections set a rollback journal), and closes it: it lies whole in its file, without -wal.
+void toWriteAheadMode(const QString& path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("towal"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next());
+        ASSERT_EQ(q.value(0).toString(), QStringLiteral("wal"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("towal"));
+    ASSERT_EQ(readBytes(path).at(19), 2) << "not in write-ahead mode";
+    ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+}
+
 } // namespace
 
 // Catches a copy that loses rows, is readable by other users, or leaves its temporary file behind.
@@ -304,6 +323,9 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
     for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 8192; ++i)
         scrambled[i] = static_cast<char>(i * 31);
     QByteArray cutAtPage = bytes.left(bytes.size() / 2 / 4096 * 4096);
+    const QString writeAhead = makeDatabase(dir.filePath("wal.mdb"));
+    ASSERT_NO_FATAL_FAILURE(toWriteAheadMode(writeAhead));
+    const QByteArray writeAheadBytes = readBytes(writeAhead);
 
     const QString otherProgram = makeDatabase(dir.filePath("other.mdb"),
                                               {QStringLiteral("CREATE TABLE Clienti (Codice TEXT, Nome TEXT)")});
@@ -332,6 +354,9 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
         {"half a database, cut mid-page", writeBytes(dir.filePath("half.mdb"), bytes.left(bytes.size() / 2 + 100)), Fault::Damaged},
         {"half a database, cut at a page", writeBytes(dir.filePath("halfpage.mdb"), cutAtPage), Fault::Damaged},
         {"scrambled pages", writeBytes(dir.filePath("scrambled.mdb"), scrambled), Fault::Damaged},
+        {"a database in write-ahead mode", writeAhead, Fault::None},
+        {"a database in write-ahead mode, cut at a page",
+         writeBytes(dir.filePath("walhalf.mdb"), writeAheadBytes.left(writeAheadBytes.size() / 2 / 4096 * 4096)), Fault::Damaged},
         {"another program's database", otherProgram, Fault::MissingTables},
         {"a column missing, names in other case", oldColumns, Fault::MissingTables},
     };
@@ -359,6 +384,30 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
     EXPECT_EQ(DatabaseFile::check(dir.path(), kSchema).detail, platform::systemErrorText(EISDIR));
     EXPECT_EQ(DatabaseFile::check(otherProgram, kSchema).detail, QStringLiteral("Domande, Corsi"));
     QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Catches a database in write-ahead mode called damaged where the check cannot make the -wal and
+// -shm that every reader of it needs (a folder this user may not write): it cannot be read from
+// here, which tells nothing of the database. Once the folder may be written the same file is
+// whole, and the check leaves nothing beside it.
+TEST(DatabaseFileCheck, ADatabaseInWriteAheadModeIsReadWithItsLogBesideIt)
+{
+    QTemporaryDir dir;
+    const QString file = makeDatabase(dir.filePath("wal.mdb"));
+    ASSERT_NO_FATAL_FAILURE(toWriteAheadMode(file));
+    const QFileDevice::Permissions was = QFile::permissions(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    {
+        const PermissionBitsCount asAUser;
+        const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
+        EXPECT_EQ(v.fault, Fault::Unreadable) << v.detail.toStdString();
+        EXPECT_TRUE(v.unread());
+    }
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), was));
+    EXPECT_EQ(filesIn(dir, {QStringLiteral("*-wal"), QStringLiteral("*-shm")}), QStringList());
+    const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
+    EXPECT_TRUE(v.ok()) << v.detail.toStdString();
+    EXPECT_EQ(filesIn(dir, {QStringLiteral("*-wal"), QStringLiteral("*-shm")}), QStringList());
 }
 
 namespace {

@@ -66,14 +66,21 @@ QString LoopingHelper::databasePath()
 
 void LoopingHelper::loop(platform::Database& db, int pauseMs, const std::function<void(int rounds)>& round)
 {
+    loop(pauseMs, [&](int rounds) {
+        platform::Database::Transaction t(db);
+        round(rounds);
+        t.commit();
+    });
+}
+
+void LoopingHelper::loop(int pauseMs, const std::function<void(int rounds)>& round)
+{
     const QString stopFile = qEnvironmentVariable(StopVariable);
     int rounds = 0;
     int failures = 0;
     while (!QFileInfo::exists(stopFile)) {
         try {
-            platform::Database::Transaction t(db);
             round(rounds);
-            t.commit();
             if (++rounds == 1)
                 std::cout << Ready.constData() << std::endl;
             QThread::msleep(pauseMs);

@@ -35,6 +35,9 @@ public:
     // after each commit, until the test asks the helper to stop. A round that fails (a reader
     // holding its read longer than the busy timeout) is counted apart, and the rounds go on.
     static void loop(platform::Database& db, int pauseMs, const std::function<void(int rounds)>& round);
+    // The same for a helper that opens and closes its own connection in each round: round runs as
+    // it is, and one that throws Errore is counted apart.
+    static void loop(int pauseMs, const std::function<void(int rounds)>& round);
 
 private:
     QProcess m_process;
