@@ -297,26 +297,30 @@ void Seldoma::cmbOpe_Click()
     m_filtroOperatore = Filter::eq(QStringLiteral("GrupOpe"), m_gruppo).andEq(QStringLiteral("Operatore"), m_codice);
     const QString prov = cmbProv->currentText();
     m_codiceProv = prov.isEmpty() ? QString() : ElementoLista(prov, QStringLiteral("-"), 0);
-    m_nomeProv = RecuperaDesProv(m_codiceProv);
-    if (!m_caricamento)
-        AggiornaGrigliaDomande();
+    if (m_caricamento)
+        m_nomeProv = RecuperaDesProv(m_codiceProv);
+    else
+        AggiornaGrigliaDomande(true);
 }
 
 void Seldoma::cmbProv_Click()
 {
     const QString prov = cmbProv->currentText();
     m_codiceProv = prov.isEmpty() ? QString() : ElementoLista(prov, QStringLiteral("-"), 0);
-    m_nomeProv = RecuperaDesProv(m_codiceProv);
-    AggiornaGrigliaDomande();
+    AggiornaGrigliaDomande(true);
 }
 
-void Seldoma::AggiornaGrigliaDomande()
+void Seldoma::AggiornaGrigliaDomande(bool nomeProvincia)
 {
     struct Riga {
         QVariant numero, domanda, stampata, trasmessa;
     };
     QList<Riga> righe;
     trappola([&] {
+        // A pick's province name is read in the grid's step: a file that another workstation holds
+        // is told once, in the grid's box.
+        if (nomeProvincia)
+            m_nomeProv = LeggiDesProv(m_codiceProv);
         righe.clear();
         Recordset& rs = DE().rs(QStringLiteral("QryDomande"));
         Filter filtro = m_filtroOperatore;

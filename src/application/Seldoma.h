@@ -35,7 +35,8 @@ public:
 
     void cmbOpe_Click();
     void cmbProv_Click();
-    void AggiornaGrigliaDomande();
+    // nomeProvincia: the province of the pick changed, its name is read too.
+    void AggiornaGrigliaDomande(bool nomeProvincia = false);
     void cmdConfer_Click();
     void cmdAnnul_Click();
     void cmdElimina_Click();

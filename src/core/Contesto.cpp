@@ -92,22 +92,27 @@ void apriPulito(Recordset& rs, const QString& sorgente, const Filter& filtro = F
     rs.openTable(sorgente);
 }
 
-QString recuperaProvincia(const QString& prov, const char* colonna, const QString& routine)
+QString leggiProvincia(const QString& prov, const char* colonna)
 {
     QString risultato;
+    Recordset& rs = DE().rs(QStringLiteral("Province"));
+    apriPulito(rs, QStringLiteral("Province"), Filter::eq(QStringLiteral("Prov"), prov));
+    if (!rs.eof())
+        risultato = NonNull_Str(rs.value(QLatin1String(colonna)));
+    rs.clearFilter();
+    rs.close();
+    return risultato;
+}
+
+QString recuperaProvincia(const QString& prov, const char* colonna, const QString& routine)
+{
     try {
-        Recordset& rs = DE().rs(QStringLiteral("Province"));
-        apriPulito(rs, QStringLiteral("Province"), Filter::eq(QStringLiteral("Prov"), prov));
-        if (!rs.eof())
-            risultato = NonNull_Str(rs.value(QLatin1String(colonna)));
-        rs.clearFilter();
-        rs.close();
+        return leggiProvincia(prov, colonna);
     } catch (const Errore& e) {
         MsgBox(routine + QStringLiteral(" - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
                Msg::Critical, QStringLiteral("Errore"));
         return {};
     }
-    return risultato;
 }
 
 qint16 contaDomandaCorrente(const QString& query)
@@ -213,6 +218,16 @@ QString RecuperaSigProv(const QString& prov)
 QString RecuperaDesProv(const QString& prov)
 {
     return recuperaProvincia(prov, "DesProv", QStringLiteral("RecuperaDesProv"));
+}
+
+QString LeggiSigProv(const QString& prov)
+{
+    return leggiProvincia(prov, "SigProv");
+}
+
+QString LeggiDesProv(const QString& prov)
+{
+    return leggiProvincia(prov, "DesProv");
 }
 
 QString NonNull_Str(const QVariant& valore)

@@ -19,6 +19,10 @@ void SalvaVarINI();
 // is none. An error shows its box and gives the empty text.
 QString RecuperaSigProv(const QString& prov);
 QString RecuperaDesProv(const QString& prov);
+// The same lookups inside a step whose own trap tells the error (its Retry box): errors reach the
+// caller, so that one failure shows one box.
+QString LeggiSigProv(const QString& prov);
+QString LeggiDesProv(const QString& prov);
 
 // Null gives ""; a text gives itself; any other value its text form without surrounding blanks.
 QString NonNull_Str(const QVariant& valore);

@@ -53,7 +53,7 @@ void Corsi::IniCompoResp()
         return;
     AnomaliaCorso(QStringLiteral("IniCompoResp"), [this] {
         riempi(cmbCompoResp,
-               ListeCorso::VociScheda(db(), sede(), RecuperaSigProv(gProv))(cmbCompoResp->objectName(), SchedaCorso()));
+               ListeCorso::VociScheda(db(), sede(), LeggiSigProv(gProv))(cmbCompoResp->objectName(), SchedaCorso()));
     });
 }
 

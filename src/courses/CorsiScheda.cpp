@@ -424,11 +424,16 @@ ValoriFinestra Corsi::valori() const
                                      RigaCorso::NonConvertibile::Testo);
 }
 
+// A failure to read goes to the trap of the step that looks the year up (the store's, the
+// duplication's), which tells it once; a year missing from its reference row is told here, and the
+// store goes on with "".
 QString Corsi::RecuperaAnnoSettore(int codSetto)
 {
     try {
         return ArchivioCorsi::AnnoSettore(DE().CorsiDB, codSetto);
     } catch (const Errore& e) {
+        if (e.numero() != Errore::UsoNonValidoNull)
+            throw;
         MsgBox(QStringLiteral("Errore in Form.Corsi: RecuperaAnnoSettore :") + e.numeroTesto() + QStringLiteral(" - ")
                    + e.descrizione(),
                Msg::Critical, QStringLiteral("ERRORE"));
@@ -436,11 +441,14 @@ QString Corsi::RecuperaAnnoSettore(int codSetto)
     }
 }
 
+// As RecuperaAnnoSettore.
 QString Corsi::RecuperaAnnoComparto(int codSetto, int codComp)
 {
     try {
         return ArchivioCorsi::AnnoComparto(DE().CorsiDB, codSetto, codComp);
     } catch (const Errore& e) {
+        if (e.numero() != Errore::UsoNonValidoNull)
+            throw;
         MsgBox(QStringLiteral("Errore in Form.Corsi: RecuperaAnnoComparto :") + e.numeroTesto() + QStringLiteral(" - ")
                    + e.descrizione(),
                Msg::Critical, QStringLiteral("ERRORE"));
@@ -508,7 +516,7 @@ bool Corsi::AggQuery()
             // card's check accepts it. A Retry repeats the same store.
             const QString corso = lblCorso->text();
             RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, mRigaCaricata, mMostrati, colonne);
-            const VerificaMemorizzato::Scheda scheda{lblCompo->text(), RecuperaSigProv(gProv), mVerificaCompleta};
+            const VerificaMemorizzato::Scheda scheda{lblCompo->text(), LeggiSigProv(gProv), mVerificaCompleta};
             riga.accetta = [&rifiuto, &scheda, &corso](platform::Database& db) {
                 rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, scheda);
                 return !rifiuto;

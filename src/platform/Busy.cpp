@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCursor>
 
+#include <atomic>
+
 namespace platform {
 
 namespace {
-bool& busyFlag()
+// Set and cleared on the windows' thread only; isSet() may be asked from any thread.
+std::atomic<bool>& busyFlag()
 {
-    static bool on = false;
+    static std::atomic<bool> on{false};
     return on;
 }
 } // namespace

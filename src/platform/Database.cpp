@@ -2,14 +2,18 @@
 
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseLock.h"
+#include "platform/DatabaseWait.h"
 #include "platform/Statement.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
@@ -68,6 +72,7 @@ struct Database::Impl {
     // through run(): the version needs checking once per transaction and after such a statement.
     bool versionChecked = false;
     void* native = nullptr;
+    DatabaseWait wait{BusyTimeoutMs};
     QList<Statement*> statements;
     std::unique_ptr<Statement> schemaVersion;   // describe() asks it before every answer
 
@@ -102,6 +107,8 @@ struct Database::Impl {
             if (start.startsWith(QLatin1String(ddl), Qt::CaseInsensitive))
                 versionChecked = false;
         }
+        // Compiling reads the schema, running takes the locks: either may have waited.
+        const auto waited = qScopeGuard([this] { wait.end(); });
         QSqlQuery q(db);
         q.setForwardOnly(forwardOnly);
         if (!q.prepare(sql))
@@ -155,9 +162,14 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
     try {
         d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connectionName);
         d->db.setDatabaseName(path);
-        d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!d->db.open())
             throw engineFailure(Errore::Fallimento, d->db.lastError());
+        const QVariant native = d->db.driver()->handle();
+        d->native = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
+            ? *static_cast<void* const*>(native.constData())
+            : nullptr;
+        if (d->native)
+            d->wait.install(static_cast<sqlite3*>(d->native));
         // The first statements also prove that the file is a database at all.
         d->run(QStringLiteral("PRAGMA journal_mode=DELETE"), {}, true);
         d->run(QStringLiteral("PRAGMA foreign_keys=ON"), {}, true);
@@ -167,10 +179,6 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
         d->releaseLock();
         throw Errore(Errore::Fallimento, e.descrizione(), e.codiceNativo());
     }
-    const QVariant native = d->db.driver()->handle();
-    d->native = native.isValid() && qstrcmp(native.typeName(), "sqlite3*") == 0
-        ? *static_cast<void* const*>(native.constData())
-        : nullptr;
     d->path = path;
     d->driver = QStringLiteral("QSQLITE");
     d->mode = mode;
@@ -319,6 +327,16 @@ Database::ObjectInfo Database::describe(const QString& anyCase) const
     return info;
 }
 
+int Database::busyTimeoutMs() const
+{
+    return d->wait.timeoutMs();
+}
+
+void Database::setBusyTimeoutMs(int milliseconds)
+{
+    d->wait.setTimeoutMs(milliseconds);
+}
+
 QSqlDatabase Database::handle() const
 {
     return d->db;
@@ -327,6 +345,11 @@ QSqlDatabase Database::handle() const
 void* Database::nativeHandle() const
 {
     return d->native;
+}
+
+void Database::waitEnded()
+{
+    d->wait.end();
 }
 
 void Database::attach(Statement* statement)

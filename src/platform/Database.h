@@ -19,6 +19,10 @@ class Statement;
 // Shared or exclusive open: every connection holds the file's DatabaseLock in its mode (taken
 // without waiting); a refused lock is Errore Fallimento with a message that the file is in use.
 //
+// A statement that finds the file locked by another connection (another workstation's write)
+// waits for it up to busyTimeoutMs() for each lock; on the windows' thread the busy pointer shows
+// meanwhile (DatabaseWait).
+//
 // Every statement takes its values as bound parameters. Errors are thrown as Errore.
 class Database {
 public:
@@ -67,10 +71,18 @@ public:
     // Found without regard to case.
     ObjectInfo describe(const QString& anyCase) const;
 
+    // How long a statement waits for a lock that another connection holds: 5 s unless set; kept
+    // across a reopen.
+    int busyTimeoutMs() const;
+    void setBusyTimeoutMs(int milliseconds);
+
     QSqlDatabase handle() const;
     // The engine's own connection (sqlite3*), nullptr while closed; for platform::Statement and
     // DatabaseFile.
     void* nativeHandle() const;
+    // What runs statements on nativeHandle() calls this after each call into the engine that may
+    // have waited for the file: the busy pointer that the wait showed goes.
+    void waitEnded();
 
     // Transactions nest: an inner begin is a savepoint, so an inner rollback undoes only the
     // inner work and the outer commit makes everything durable. commit() or rollback() without

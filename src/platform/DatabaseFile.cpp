@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/DatabaseError.h"
+#include "platform/DatabaseWait.h"
 #include "platform/Descriptor.h"
 #include "platform/Errore.h"
 #include "platform/FileCopy.h"
@@ -431,13 +432,12 @@ QStringList missingFromSchema(sqlite3* h, sqlite3* model)
 }
 
 // The verdict on the database open on h, read in one read transaction: what is judged is the
-// database as the last commit left it.
-Verdict judge(sqlite3* h, sqlite3* model)
+// database as the last commit left it. The file may be a database other workstations are writing:
+// a commit under way is waited for (wait), not taken for damage.
+Verdict judge(sqlite3* h, sqlite3* model, DatabaseWait& wait)
 {
     using Fault = Verdict::Fault;
-    // The file may be a database other workstations are writing: a commit under way is waited
-    // for, not taken for damage.
-    sqlite3_busy_timeout(h, checkWaitMs());
+    wait.install(h);
     // Everything below reads the database in one state, the last commit's as the read began: with
     // a rollback journal no writer can change the file while the read lasts (one that holds it now
     // is waited for, and told apart from damage); in write-ahead mode writers go on, and the engine
@@ -469,11 +469,11 @@ bool writeAheadMode(const QByteArray& header)
 // read by a connection that only reads all the same, which leaves them.) When the -wal holds
 // commits as the connection closes (another connection's, or a writer's that died), the close
 // leaves them there, the -shm with them, and folds none into the file.
-Verdict judgeFile(const QString& file, const QByteArray& header, sqlite3* model)
+Verdict judgeFile(const QString& file, const QByteArray& header, sqlite3* model, DatabaseWait& wait)
 {
     if (!writeAheadMode(header)) {
         Handle h = openFile(file, SQLITE_OPEN_READONLY);
-        return judge(h.get(), model);
+        return judge(h.get(), model, wait);
     }
     Handle h = openFile(file, SQLITE_OPEN_READWRITE);
     // Declared after h, so that it runs before the close that it rules.
@@ -481,7 +481,7 @@ Verdict judgeFile(const QString& file, const QByteArray& header, sqlite3* model)
         if (QFileInfo(file + QStringLiteral("-wal")).size() > 0)
             sqlite3_db_config(h.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     });
-    return judge(h.get(), model);
+    return judge(h.get(), model, wait);
 }
 
 // Whether a connection that only reads met a hot journal: a writer died in the middle of an
@@ -514,10 +514,12 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     const QFileInfo info(source);
     if (source.isEmpty() || !info.isFile())
         throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(source));
+    // Made before the handle, so that it outlives it.
+    DatabaseWait wait(BusyTimeoutMs);
     // Read and write, so that a hot journal of a crashed writer is rolled back before the copy
     // (SQLite falls back to reading only when the file is write-protected).
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
-    sqlite3_busy_timeout(h.get(), BusyTimeoutMs);
+    wait.install(h.get());
     copy(h.get(), target, progress);
 }
 
@@ -530,6 +532,7 @@ void snapshot(Database& db, const QString& target, const Progress& progress)
     auto* h = static_cast<sqlite3*>(db.nativeHandle());
     if (!h)
         throw Errore(Errore::Fallimento, QStringLiteral("La connessione non è una connessione a un database SQLite."));
+    const auto waited = qScopeGuard([&db] { db.waitEnded(); });
     copy(h, target, progress);
 }
 
@@ -556,6 +559,9 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
     if (header.size() < 100 || !header.startsWith(magic))
         return {Fault::NotADatabase, QStringLiteral("il file non inizia con l'intestazione di un database SQLite")};
 
+    // Made before the handles, so that it outlives them. On the windows' thread the check shows
+    // the busy pointer from its first wait to the verdict.
+    DatabaseWait wait(checkWaitMs());
     try {
         Handle model = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
         for (const QString& statement : schemaStatements)
@@ -563,7 +569,7 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
         // Nothing is written into the file (judgeFile): it may be another program's, which this one
         // has no business writing.
         try {
-            return judgeFile(file, header, model.get());
+            return judgeFile(file, header, model.get(), wait);
         } catch (const Errore& e) {
             if (!hotJournal(e))
                 throw;
@@ -586,7 +592,7 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
         // the file (SQLite falls back to reading only when the file is write-protected), and the
         // database judged as it then is.
         Handle h = openFile(file, SQLITE_OPEN_READWRITE);
-        return judge(h.get(), model.get());
+        return judge(h.get(), model.get(), wait);
     } catch (const Errore& e) {
         if (heldElsewhere(e))
             return {Fault::InUse, e.descrizione()};

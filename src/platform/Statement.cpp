@@ -80,8 +80,10 @@ void Statement::prepare()
     release();
     auto* db = static_cast<sqlite3*>(native);
     const QByteArray text = m_sql.toUtf8();
-    if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr)
-        != SQLITE_OK) {
+    const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr);
+    // Compiling reads the schema, which may have waited for the file.
+    m_db.waitEnded();
+    if (rc != SQLITE_OK) {
         const Errore error = engineError(Errore::ErroreSql, db);
         if (m_stmt)
             sqlite3_finalize(m_stmt);
@@ -205,6 +207,7 @@ Statement& Statement::step()
 {
     m_done = false;
     const int rc = sqlite3_step(m_stmt);
+    m_db.waitEnded();
     if (rc == SQLITE_ROW) {
         m_row = true;
         return *this;
@@ -226,6 +229,7 @@ bool Statement::next()
     if (m_done || !m_stmt)
         return false;
     const int rc = sqlite3_step(m_stmt);
+    m_db.waitEnded();
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE)

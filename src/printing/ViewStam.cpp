@@ -114,8 +114,6 @@ ViewStam::ViewStam(QWidget* parent)
 
     mDataStampa = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     mVersioneStampa = TestoVersione(QCoreApplication::applicationVersion());
-    // The province of the application is the same on every section of the printout.
-    m_sigProv = RecuperaSigProv(gProv);
     const QString titolo = QStringLiteral("Domanda %1 %2").arg(gNumDoma).arg(gTipoStampa);
     m_corsa = std::make_unique<CorsaStampa>(gPercorsoApp, titolo, [this](qint16 pagina) { return lasciaPassare(pagina); });
 }
@@ -225,7 +223,12 @@ void ViewStam::StampaDomanda(const QString& tipo)
     const Filter domanda = Filter::eq(QStringLiteral("NumDoma"), gNumDoma);
 
     Recordset& domande = de.rs(QStringLiteral("QryDomande"));
-    passoDomanda([&] { ApriComando(domande, QStringLiteral("QryDomande"), domanda); });
+    // The province of the application is the same on every section of the printout. Read in the
+    // run's first step: a file that another workstation holds is told once, in that step's box.
+    passoDomanda([&] {
+        m_sigProv = LeggiSigProv(gProv);
+        ApriComando(domande, QStringLiteral("QryDomande"), domanda);
+    });
     mContaPagine = 1;
     stampaSezione(Sezione::P01);
     ++mContaPagine;
@@ -311,6 +314,8 @@ void ViewStam::StampaBozzaCorso(const QString& tipo)
 {
     Q_UNUSED(tipo);
     m_avviata = true;
+    // The course's draft has no trap around its steps: the lookup tells its own error.
+    m_sigProv = RecuperaSigProv(gProv);
     const QString corso = NonNull_Str(DE().rs(QStringLiteral("QryCorsi")).value(QStringLiteral("Corso")));
     gruppoCorso(corso);
 }

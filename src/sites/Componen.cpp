@@ -255,9 +255,13 @@ void Componen::carica()
     lblOpePres->setText(QString::number(gOperatore.toLongLong()));
     lblDenOpePres->setText(gDenominazioneOp);
     lblProposta->setText(QString::number(gNumDoma));
-    lblProvincia->setText(RecuperaSigProv(gProv));
 
-    conTrappola([this] { CaricaTipiComponente(); });
+    // The province and the type list are read in one step under the window's trap: a file that
+    // another workstation holds is one Retry box, and Riprova reads both again.
+    conTrappola([this] {
+        lblProvincia->setText(LeggiSigProv(gProv));
+        CaricaTipiComponente();
+    });
     mNessunaSede = false;
     SSTab1->setCurrentIndex(0);
 

@@ -121,7 +121,7 @@ void SpostaSottoVociSpesa(const Filter& filtro, qint32 nuovaSede, const QString&
 QList<qint32> ComponentiAmmessi(qint32 sedeOcc)
 {
     const ListeCorso::ComponentiSede componenti = ListeCorso::ComponentiResponsabili(
-        db(), gGrupOpe, gOperatore.toInt(), gNumDoma, RecuperaSigProv(gProv), sedeOcc);
+        db(), gGrupOpe, gOperatore.toInt(), gNumDoma, LeggiSigProv(gProv), sedeOcc);
     QList<qint32> codici;
     for (const QString& voce : componenti.voci) {
         if (!voce.isEmpty())

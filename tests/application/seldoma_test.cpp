@@ -15,6 +15,7 @@
 #include "support/EmailPrompt.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/SecondConnection.h"
 #include "support/StandInServer.h"
 
 #include <QApplication>
@@ -151,6 +152,28 @@ TEST_F(SeldomaTest, LoadHighlightsTheCurrentApplication)
     Seldoma s(nullptr);
     EXPECT_EQ(s.gruppo(), QStringLiteral("A"));
     EXPECT_EQ(s.codice(), 20);
+}
+
+// A long write at another workstation holds the file when the user picks an operator. Catches one
+// failure told twice (the province name's own box, then the grid's Retry box): the grid's box comes
+// alone, and Riprova, once the file is free, lists the operator's applications.
+TEST_F(SeldomaTest, PickingWhileTheFileIsHeldIsOneBox)
+{
+    gGrupOpe = QStringLiteral("A");
+    gOperatore = QStringLiteral("20");
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    EXPECT_EQ(s.grdDomande->rowCount(), 0);
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    TakeHold(gDatabase, lunga)();
+    boxes.expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
+                 Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    s.cmbOpe->setCurrentIndex(0);
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_EQ(s.codice(), 12);
+    EXPECT_EQ(numeri(s), (QStringList{"100", "101"}));
 }
 
 // Catches a confirmation that changes gNumDoma without loading the rest of the context or

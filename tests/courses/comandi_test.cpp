@@ -1,7 +1,8 @@
 // The course card's commands that read the database outside its store, with another workstation
 // holding the file right where the command reads: the jump to a course, the partners read again
 // after the editor, the sub-items shown selectable only, a new course's empty card, the site shown
-// afresh after a course deleted elsewhere, a duplicate shown, the exit's look at leftover rows.
+// afresh after a course deleted elsewhere, a duplicate shown, the exit's look at leftover rows, the
+// responsible components of an occasional site's card.
 
 #include "courses/AmbienteCorsi.h"
 
@@ -230,6 +231,23 @@ TEST_P(StradaComando, HeldFileToldThenRetryCompletes)
 
 INSTANTIATE_TEST_SUITE_P(Strade, StradaComando, ::testing::Values(kVai, kPartner, kSelezionabili, kInserisci, kSede, kDuplica),
                          CaseName());
+
+// A long write at another workstation takes the file as the card of an occasional site looks up the
+// application's province for its list of responsible components. Catches one failure told twice
+// (the province's own box, then the card's box) and a list filled for no province: the card's box
+// comes alone, and Riprova, once the file is free, fills the list.
+TEST_F(ComandiTest, ResponsibleComponentsReadUnderTheCardsTrap)
+{
+    ShortStoreWait breve(DE().CorsiDB);
+    HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("FROM \"Province\""));
+    boxes->expect(QString::fromUtf8(kRiprova), Msg::Retry, QStringLiteral("IniCompoResp"), Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&presa] { presa.release(); });
+    Corsi& c = apri(1001);
+    ASSERT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
+    EXPECT_EQ(boxes->pending(), 0);
+    ASSERT_EQ(c.cmbCompoResp->count(), 1);
+    EXPECT_EQ(c.cmbCompoResp->itemText(0), "1   - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1");
+}
 
 // The exit with changes answered "No" on a course stored with "No" partners that still has one:
 // the look for that row meets the file held. Catches the error leaving the exit; the read's own

@@ -223,8 +223,8 @@ TEST(Database, BadFileAndUnknownDriverFailAtOpen)
     EXPECT_NO_THROW(other.open(path, Database::Mode::Exclusive));
 }
 
-// The connection settings that concurrent workstations depend on: rollback journal, a busy
-// timeout (a misspelt driver option would silently leave it at zero) and enforced references.
+// The connection settings that concurrent workstations depend on: rollback journal and enforced
+// references (the wait for a file another workstation holds: databasewait_test).
 TEST(Database, ConnectionSettings)
 {
     QTemporaryDir dir;
@@ -232,7 +232,6 @@ TEST(Database, ConnectionSettings)
     Database db;
     db.open(path, Database::Mode::Shared);
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower(), QStringLiteral("delete"));
-    EXPECT_GE(db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 1000);
     EXPECT_EQ(errorNumberOf([&] { db.exec(QStringLiteral("INSERT INTO Figli VALUES ('A', 1, 99)")); }),
               Errore::Fallimento);
 }

@@ -16,6 +16,7 @@
 #include "support/PdfPages.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedMessages.h"
+#include "support/SecondConnection.h"
 #include "support/WordPackage.h"
 
 #include <QElapsedTimer>
@@ -255,6 +256,30 @@ TEST(ViewStamTest, ChosenSiteAndNoAssociation)
     EXPECT_EQ(corsa.corsa()->nomi(), attese + gruppiCorso(2));
     EXPECT_EQ(corsa.corsa()->inizi().mid(0, 4), (QList<qint16>{1, 2, 3, 4}));
     EXPECT_EQ(gSedeInteressata, QStringLiteral("1"));
+}
+
+// Fill only. A long write at another workstation holds the file when the run starts. Catches one
+// failure told twice (the province's own box, then the run's Retry box) and a printout without its
+// province: the run's box comes alone, and Riprova, once the file is free, fills the sections with
+// the province.
+TEST(ViewStamTest, RunStartedWhileTheFileIsHeldIsOneBox)
+{
+    AmbienteStampa ambiente;
+    modelloDiPagine(ambiente, QStringLiteral("_LENTIX-01.dat"), 1);
+    gTipoStampa = QStringLiteral("BOZZA");
+    ScriptedMessages boxes;
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    TakeHold(gDatabase, lunga)();
+    boxes.expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
+                 Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    ViewStam corsa(nullptr);
+    corsa.StampaDomanda(gTipoStampa);
+    EXPECT_EQ(boxes.pending(), 0);
+    ASSERT_EQ(corsa.corsa()->nomi(), SezioniDomanda + gruppiCorso(4));
+    // The application's number and its province, as the first sheet's probe template shows them.
+    EXPECT_TRUE(corsa.corsa()->documento(0).text().contains(QStringLiteral("70 TO "))) << corsa.corsa()->documento(0).text().toStdString();
 }
 
 // Fill only. Catches a course printout that does not start at page 1, prints more than the four

@@ -1027,6 +1027,27 @@ TEST_F(ComponenTest, NoSiteClosesTheWindow)
     EXPECT_EQ(w.result(), QDialog::Rejected);
 }
 
+// A long write at another workstation holds the file when the editor opens. Catches one failure
+// told twice (the province's own box, then the window's Retry box): the window's Retry box comes
+// alone, and Riprova, once the file is free, opens the editor on its first site as usual.
+TEST_F(ComponenTest, OpeningWhileTheFileIsHeldIsOneBox)
+{
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    TakeHold(gDatabase, lunga)();
+    boxes->expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
+                  Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    Componen w(nullptr);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_FALSE(w.nessunaSede());
+    EXPECT_EQ(w.lblProvincia->text(), "AA");
+    EXPECT_EQ(w.cmbTipoCompo->count(), 4);
+    EXPECT_EQ(w.lblComponente->text(), "1");
+    EXPECT_EQ(w.txtTel->text(), "0611111");
+    EXPECT_EQ(pulsanti(w), "--NLV");
+}
+
 // Catches the numeric filter missing from the telephone box and the capitals from the contact.
 TEST_F(ComponenTest, KeyFiltersOfTheContacts)
 {

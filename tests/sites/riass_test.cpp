@@ -14,6 +14,7 @@
 #include "support/HelperProcess.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
 
 #include <QComboBox>
 #include <QProcess>
@@ -291,6 +292,33 @@ TEST_F(RiassTest, OccasionalToOccasionalAsksOnlyForComponentsThatDoNotFit)
     boxes->expect(QStringLiteral("RIASSEGNAZIONE EFFETTUATA."), Msg::Ok);
     sposta(w, 1002, 1001);
     EXPECT_EQ(corsi().mid(5), (QStringList{"1001/0001/GO1/2", "1001/0002/GO2/1"}));
+}
+
+// A long write at another workstation holds the file when a move between two occasional sites
+// looks up the components that the target admits. Catches one failure told twice (the province's
+// own box, then the window's Retry box), and the look-up going on with an empty province: the Retry
+// box comes alone, and Riprova, once the file is free, moves the course with its component, which
+// uses the target too, without asking for another.
+TEST_F(RiassTest, ComponentsOfTheTargetAreReadUnderTheWindowsTrap)
+{
+    esegui("INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, Denominazione, "
+           "CodComune, Indirizzo) VALUES (5, 1002, 'A', 12, 'UO', 'AULA DUE', '001002', 'VIA AULA DUE')");
+    esegui("INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc) VALUES ('A', 12, 2, 1002)");
+    Riass w(nullptr);
+    w.show();
+    scegli(w.cmbSedeDa, 1001);
+    scegli(w.cmbSedeA, 1002);
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    TakeHold(gDatabase, lunga)();
+    boxes->expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
+                  Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    boxes->expect(QStringLiteral("RIASSEGNAZIONE EFFETTUATA."), Msg::Ok);
+    ModalScript nessuna;
+    w.cmdConfer->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(corsi().mid(5), (QStringList{"1002/0001/GO1/2"}));
 }
 
 // Catches a course half moved when a step fails (its row moved, its sub-items not), the other

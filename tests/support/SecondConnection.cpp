@@ -51,15 +51,14 @@ void SecondConnection::release()
 }
 
 ShortStoreWait::ShortStoreWait(platform::Database& db, int milliseconds)
-    : m_db(db), m_before(db.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt())
+    : m_db(db), m_before(db.busyTimeoutMs())
 {
-    m_db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(milliseconds));
+    m_db.setBusyTimeoutMs(milliseconds);
 }
 
 ShortStoreWait::~ShortStoreWait()
 {
-    if (m_db.isOpen())
-        m_db.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_before));
+    m_db.setBusyTimeoutMs(m_before);
 }
 
 std::function<void()> TakeHold(const QString& path, std::unique_ptr<SecondConnection>& held,
