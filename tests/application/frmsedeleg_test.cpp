@@ -163,8 +163,8 @@ TEST_F(SedeLegTest, EveryRuleReadsOnlyTheColumnsItDeclares)
 }
 
 // Catches a save that misses one of the two rows or writes Null for an empty box, and a registry
-// component that takes the operator's name, which the user cannot change in this window, over
-// its own.
+// component that keeps its own name while the window shows and stores the operator's: the
+// operator's next application would take a seat the user never saw.
 TEST_F(SedeLegTest, SaveWritesTheSiteRowAndTheComponentRow)
 {
     FrmSedeLeg w(nullptr);
@@ -180,7 +180,7 @@ TEST_F(SedeLegTest, SaveWritesTheSiteRowAndTheComponentRow)
               "Fax=|Riferimento=SIG. ROSSI|Email=sede@esempio.it");
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoCompo, Tel, Fax, Riferimento, Email FROM CorsiCompo WHERE "
                                   "Componente = 1")),
-              "Denominazione=OPERATORE UNO SEDE LEGALE|TipoCompo=SL|Tel=0699999|Fax=|Riferimento=SIG. ROSSI|"
+              "Denominazione=OPERATORE UNO|TipoCompo=SL|Tel=0699999|Fax=|Riferimento=SIG. ROSSI|"
               "Email=sede@esempio.it");
     // The window's copy holds the stored values: leaving asks nothing.
     EXPECT_TRUE(w.SedeLegaleNonModificata());
@@ -484,14 +484,12 @@ TEST_P(SedeLegPassi, EveryRowHoldsTheChangeOrNoneDoes)
         attesi.append({QStringLiteral("Tel"), QStringLiteral("0699999")});
     if (caso.altrui)
         attesi.append({QString::fromLatin1(caso.altrui), QStringLiteral("0633333")});
-    // The site row takes the empty boxes that showed its Nulls as empty texts; the component
-    // only the user's change.
-    QList<std::pair<QString, QString>> sitoAttesi = attesi;
+    // Both rows take the empty boxes that showed their Nulls as empty texts.
     if (caso.salvata) {
         for (const char* vuota : {"StatoEstero", "CittaEstero", "Email", "Riferimento"})
-            sitoAttesi.append({QString::fromLatin1(vuota), QString()});
+            attesi.append({QString::fromLatin1(vuota), QString()});
     }
-    EXPECT_EQ(sito().toStdString(), con(sitoPrima, sitoAttesi).toStdString());
+    EXPECT_EQ(sito().toStdString(), con(sitoPrima, attesi).toStdString());
     EXPECT_EQ(componente().toStdString(), con(componentePrima, attesi).toStdString());
     // The window shows the telephone (stored, or the user's edit kept) and counts it as changed
     // only while it is not stored.
@@ -654,8 +652,8 @@ INSTANTIATE_TEST_SUITE_P(
 // shown as an empty text, the read-only name that shows the operator's), found from the mapping
 // itself so that a box added later is covered. The user changes another box; another workstation
 // sets that column, in the site row and in the registry's component, after the window read them.
-// Catches a value the user never changed that brings the question, is written over the other
-// workstation's, or goes into the registry's copy.
+// Catches a value the user never changed that brings the question or is written over the other
+// workstation's, in either row.
 TEST_F(SedeLegTest, WhatTheUserDidNotChangeNeverAsksNorOverwrites)
 {
     sedeVuota();
@@ -732,11 +730,9 @@ TEST_F(SedeLegTest, TheNameShownIsNoChangeOfTheUsers)
     EXPECT_TRUE(boxes->shown().isEmpty());
 }
 
-// At one workstation the store writes the site row as the seat's store writes it: the operator's
-// name and an empty text for every empty box, Nulls included; the component takes the user's
-// change alone. Catches Nulls kept in the site row (a box shown empty stored as nothing), the
-// name or the empty texts forced into the registry's copy, and a window that then counts the
-// stored seat as changed.
+// At one workstation the store writes both rows as the seat's store writes them: the operator's
+// name and an empty text for every empty box, Nulls included. Catches Nulls kept in either row (a
+// box shown empty stored as nothing), and a window that then counts the stored seat as changed.
 TEST_F(SedeLegTest, EmptyBoxesOverNullsAreStoredAsEmptyTexts)
 {
     sedeVuota();
@@ -749,8 +745,8 @@ TEST_F(SedeLegTest, EmptyBoxesOverNullsAreStoredAsEmptyTexts)
     }
     EXPECT_EQ(sito(colonne), "Denominazione=OPERATORE UNO|CodComune=|Cap=|Indirizzo=|Tel=0699999|Fax=|StatoEstero=|"
                              "CittaEstero=|Riferimento=|Email=");
-    EXPECT_EQ(registro(colonne), "Denominazione=<null>|CodComune=<null>|Cap=<null>|Indirizzo=<null>|Tel=0699999|"
-                                 "Fax=<null>|StatoEstero=<null>|CittaEstero=<null>|Riferimento=<null>|Email=<null>");
+    EXPECT_EQ(registro(colonne), "Denominazione=OPERATORE UNO|CodComune=|Cap=|Indirizzo=|Tel=0699999|Fax=|StatoEstero=|"
+                                 "CittaEstero=|Riferimento=|Email=");
     FrmSedeLeg riaperta(nullptr);
     EXPECT_TRUE(riaperta.SedeLegaleNonModificata());
     riaperta.cmdEsci_Click();

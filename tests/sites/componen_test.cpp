@@ -13,6 +13,7 @@
 
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/ReadRefusedAfterCommit.h"
 #include "support/SecondConnection.h"
 
 #include <QApplication>
@@ -179,9 +180,8 @@ TEST_F(ComponenTest, NavigationStates)
 
 // Catches a store that misses a column in the application's row or the component's row, leaves
 // the accreditation data an own site must lose, or touches another application. A contact that
-// held nothing and is left empty, and an accreditation column that held nothing, are stored in the
-// application's row as the empty text the window shows; the component, which takes only what the
-// user changed, keeps its Null.
+// held nothing and is left empty, and an accreditation column that held nothing, are stored in
+// both rows as the empty text the window shows.
 TEST_F(ComponenTest, StoringAnOwnSite)
 {
     Componen w(nullptr);
@@ -200,7 +200,7 @@ TEST_F(ComponenTest, StoringAnOwnSite)
               "Fax=|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MA_Data=|MFO_Data=");
     EXPECT_EQ(riga("SELECT TipoCompo, Denominazione, Cap, Tel, Fax, Email, Riferimento, DataAccreditamento, "
                    "MA_nCert, MFO_Data FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 2"),
-              "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=<null>|Email=sede2@esempio.it|"
+              "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=|Email=sede2@esempio.it|"
               "Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
     EXPECT_EQ(sedeApp(1, "Tel, DataAccreditamento, MA_nCert"), "Tel=0611111|DataAccreditamento=|MA_nCert=");
     EXPECT_EQ(valore("SELECT DataAccreditamento FROM CorsiCompo WHERE Componente = 3").toString(), "03/03/2003");
@@ -408,18 +408,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "Tel=0612345|Email=altra@esempio.it",
                  "Tel=0612345|Riferimento=SIG. VERDI",
                  "0612345"},
+        // The registry takes what the window stores: its telephone and the reference person it
+        // shows.
         CasoSede{{"SameColumnKeepMine",
                  {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{kChangedElsewhere, Msg::Yes}}},
                  "Tel=0612345|Email=",
-                 "Tel=0612345|Riferimento=",
+                 "Tel=0612345|Riferimento=ROSSI",
                  "0612345"},
         // Another application of the operator changed the registry's same column.
         CasoSede{{"RegistrySameColumnKeepMine",
                  {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
                  {{kChangedElsewhere, Msg::Yes}}},
                  "Tel=0612345|Email=",
-                 "Tel=0612345|Riferimento=",
+                 "Tel=0612345|Riferimento=ROSSI",
                  "0612345"},
         CasoSede{{"RegistrySameColumnTakeTheirs",
                  {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
@@ -434,13 +436,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Tel=0611111|Riferimento=",
                  "0655555"},
         // Put back as the window read it, with what it stores: the e-mail address it showed empty
-        // as that empty text, and the registry takes the telephone alone, not the site's reference
-        // person.
+        // as that empty text; the registry takes the same, the site's reference person included.
         CasoSede{{"RowDeleted",
                  {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{"Reinserire il record?", Msg::Yes}, {"Componente reinserito.", Msg::Ok}}},
                  "Tel=0612345|Email=",
-                 "Tel=0612345|Riferimento=",
+                 "Tel=0612345|Riferimento=ROSSI",
                  "0612345"},
         CasoSede{{"ApplicationDeleted",
                  {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5", "DELETE FROM Domande WHERE NumDoma = 5"},
@@ -586,8 +587,8 @@ void PrintTo(const CasoMostraFallita& c, std::ostream* os) { *os << c.name; }
 
 class ComponenMostraFallita : public ComponenTest, public ::testing::WithParamInterface<CasoMostraFallita> {};
 
-// The window cannot read the occasional site again once its Salva committed (the registry's table
-// of occasional sites out of reach then). Catches the committed Salva told as failed or run again
+// The window cannot read the occasional site again once its Salva committed (the engine refuses
+// its read of the registry's occasional site then). Catches the committed Salva told as failed or run again
 // (a second put-back), the boxes moved away from what was typed, and the window then counted as
 // unchanged over values it never read back; once the site can be read, the next Salva stores
 // nothing twice.
@@ -606,8 +607,11 @@ TEST_P(ComponenMostraFallita, TheSalvaStaysStoredAndTheWindowChanged)
     if (GetParam().cancellata)
         boxes->expect(QStringLiteral("Componente reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
     w.txtPostaElettronica->setText(QStringLiteral("nuova@esempio.it"));
-    esegui("ALTER TABLE CorsiSediOcc RENAME TO CorsiSediOccAltrove");
-    w.cmdSalva_Click();
+    {
+        ReadRefusedAfterCommit rifiuto(DE().CorsiDB, QStringLiteral("CorsiSediOcc"));
+        w.cmdSalva_Click();
+        EXPECT_TRUE(rifiuto.refused());
+    }
     EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(sedeApp(1001, "Email, Tel, Riferimento"), "Email=nuova@esempio.it|Tel=0655555|Riferimento=RIF UNO");
     EXPECT_EQ(valore("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1001").toInt(), 1);
@@ -615,7 +619,6 @@ TEST_P(ComponenMostraFallita, TheSalvaStaysStoredAndTheWindowChanged)
     EXPECT_EQ(w.txtPostaElettronica->text(), "nuova@esempio.it");
     EXPECT_FALSE(w.SedeNonModificata());
 
-    esegui("ALTER TABLE CorsiSediOccAltrove RENAME TO CorsiSediOcc");
     const QString prima = contenuto();
     w.cmdSalva_Click();   // no box is expected
     EXPECT_EQ(contenuto(), prima);
@@ -886,7 +889,8 @@ TEST_F(ComponenTest, ALoadThatShowedNoSiteStoresNothing)
 // site without one, the emptied accreditation of an own site) taken for the user's change: stored
 // over another workstation's value of the column, in the site row or in a registry's copy, or
 // bringing the question. The columns are those of the window's own mapping whose value as shown
-// differs from the Null the row holds.
+// differs from the Null the row holds; a copy that holds the column keeps the other
+// workstation's value as the site row does.
 TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
 {
     struct Sede {
@@ -906,10 +910,6 @@ TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
     };
     const QStringList chiavi = {QStringLiteral("grupope"), QStringLiteral("operatore"), QStringLiteral("sedeinteressata"),
                                 QStringLiteral("tipocompo")};
-    // The contacts are what a registry's row takes from the site; the rest of an own site's row
-    // there (its accreditation) is emptied at every store.
-    const QStringList contatti = {QStringLiteral("cap"), QStringLiteral("tel"), QStringLiteral("fax"),
-                                  QStringLiteral("email"), QStringLiteral("riferimento")};
     for (const Sede& s : sedi) {
         SCOPED_TRACE(s.nome);
         const QString dove = QStringLiteral(" WHERE NumDoma = 5 AND SedeInteressata = %1").arg(s.codice);
@@ -976,8 +976,7 @@ TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
                     return valore(QStringLiteral("SELECT \"%1\" FROM %2 WHERE %3").arg(c, tabella, s.copie[i])).toString();
                 };
                 if (colonneCopia.contains(colonna, Qt::CaseInsensitive)) {
-                    const bool svuotata = s.codice < 1000 && !contatti.contains(colonna.toLower());
-                    EXPECT_EQ(nellaCopia(colonna), svuotata ? QString() : altro) << qPrintable(tabella);
+                    EXPECT_EQ(nellaCopia(colonna), altro) << qPrintable(tabella);
                 }
                 // The copy takes the user's change.
                 if (colonneCopia.contains(colonnaDigitata, Qt::CaseInsensitive)) {
