@@ -92,6 +92,9 @@ public:
     // The window's one mapping of its boxes to the columns of the application's site row that its
     // store writes: the store, the test for changes and what the window showed all take it.
     ValoriFinestra valori() const;
+    // The rows a Salva of the shown site writes, from that mapping: the application's site row,
+    // then the registry's copies, each with the columns it takes.
+    QList<RigaDaAggiornare> righeDaSalvare() const;
     // The checks and, when they pass, the store; true once the checks have passed.
     bool VerificaSalvaSede();
 
@@ -139,7 +142,6 @@ private:
     };
     Lettura leggiSede() const;
     CopiaLetta sedeDalleRighe() const;
-    QList<RigaDaAggiornare> righeDaSalvare() const;
     static QString AnagrafeAssente(const QString& tabella);
     void mostraSalvato();
     // Runs a read of the window's rows after its load under the store's Retry/Cancel box: Retry

@@ -753,6 +753,99 @@ TEST_F(SedeLegTest, EmptyBoxesOverNullsAreStoredAsEmptyTexts)
     EXPECT_EQ(riaperta.result(), QDialog::Accepted);
 }
 
+// The columns of the window's mapping that the registry's component takes: all but the operator's
+// group and number, which are its key.
+static QList<std::pair<QString, QVariant>> colonneDelComponente(const ArchivioSedeLegale::Valori& valori)
+{
+    QList<std::pair<QString, QVariant>> colonne;
+    for (const auto& [colonna, valore] : valori) {
+        if (colonna != QLatin1String("GrupOpe") && colonna != QLatin1String("Operatore"))
+            colonne.append({colonna, valore});
+    }
+    return colonne;
+}
+
+// At one workstation a Salva that changes one box leaves each row holding what the window stores,
+// column by column of its own mapping (valori): the site row every column, the registry's
+// component every column but its key, whatever it held of its own (another name, fax and contact
+// person); every other column of both rows as it was. Catches a copy that keeps its own value of
+// a column the window shows and stores: the operator's next application would copy a seat the
+// user never saw.
+TEST_F(SedeLegTest, BothRowsHoldTheWindowsMappingAfterASalva)
+{
+    esegui(QStringLiteral("UPDATE CorsiCompo SET Denominazione = 'SEDE LEGALE CITTA', Fax = '0644444', "
+                          "Riferimento = 'SIG. BIANCHI', CodBacino = 8 WHERE Componente = 1"));
+    const QString sitoPrima = sito(QStringLiteral("*"));
+    const QString componentePrima = registro(QStringLiteral("*"));
+    FrmSedeLeg w(nullptr);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    const ArchivioSedeLegale::Valori valori = w.valori();
+    ASSERT_TRUE(w.VerificaSalvaSedeLegale());
+    EXPECT_TRUE(boxes->shown().isEmpty());
+
+    QList<std::pair<QString, QString>> nelSito;
+    for (const auto& [colonna, valore] : valori) {
+        SCOPED_TRACE(colonna.toStdString());
+        nelSito.append({colonna, valore.toString()});
+        EXPECT_EQ(sito(colonna), colonna + QLatin1Char('=') + valore.toString());
+    }
+    QList<std::pair<QString, QString>> nelComponente;
+    for (const auto& [colonna, valore] : colonneDelComponente(valori)) {
+        SCOPED_TRACE(colonna.toStdString());
+        nelComponente.append({colonna, valore.toString()});
+        EXPECT_EQ(registro(colonna), colonna + QLatin1Char('=') + valore.toString());
+    }
+    EXPECT_EQ(sito(QStringLiteral("*")), con(sitoPrima, nelSito));
+    EXPECT_EQ(registro(QStringLiteral("*")), con(componentePrima, nelComponente));
+    // The name the window shows and stores is the operator's.
+    EXPECT_EQ(registro(QStringLiteral("Denominazione, Fax, Riferimento")),
+              "Denominazione=OPERATORE UNO|Fax=0622222|Riferimento=");
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+}
+
+// Two workstations: after the window read the seat, another one changes one column of a row of the
+// seat, a column of the window's mapping that the user does not change here (every such column of
+// the site row but the operator's, and of the component, in turn); the user stores a new
+// telephone. Catches the other workstation's value written over, in the copy as in the site row,
+// and a question about data the user never touched.
+TEST_F(SedeLegTest, AColumnTheUserDidNotChangeChangedElsewhereStaysInEveryRow)
+{
+    QList<std::pair<QString, QString>> casi;   // table, column
+    {
+        FrmSedeLeg w(nullptr);
+        const ArchivioSedeLegale::Valori valori = w.valori();
+        for (const auto& [colonna, valore] : colonneDelComponente(valori)) {
+            if (colonna == QLatin1String("Tel"))
+                continue;
+            casi.append({QStringLiteral("CorsiSediInteressate"), colonna});
+            casi.append({QStringLiteral("CorsiCompo"), colonna});
+        }
+    }
+    ASSERT_FALSE(casi.isEmpty());
+    // Each case begins from the two rows as they are now.
+    esegui(QStringLiteral("CREATE TEMP TABLE SitoPrima AS SELECT * FROM CorsiSediInteressate WHERE NumDoma = 5 AND "
+                          "SedeInteressata = 1"));
+    esegui(QStringLiteral("CREATE TEMP TABLE ComponentePrima AS SELECT * FROM CorsiCompo WHERE Componente = 1"));
+    for (const auto& [tabella, colonna] : casi) {
+        SCOPED_TRACE((tabella + QLatin1Char('.') + colonna).toStdString());
+        esegui(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"));
+        esegui(QStringLiteral("INSERT INTO CorsiSediInteressate SELECT * FROM SitoPrima"));
+        esegui(QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"));
+        esegui(QStringLiteral("INSERT INTO CorsiCompo SELECT * FROM ComponentePrima"));
+        FrmSedeLeg w(nullptr);
+        w.txtTel->setText(QStringLiteral("0699999"));
+        const QString dove = tabella == QLatin1String("CorsiCompo")
+                                 ? QStringLiteral("GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")
+                                 : QStringLiteral("NumDoma = 5 AND SedeInteressata = 1");
+        memorizzaAltrove({{QStringLiteral("UPDATE %1 SET %2 = 'ALTRO' WHERE %3").arg(tabella, colonna, dove), {}}});
+        EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+        EXPECT_TRUE(boxes->shown().isEmpty());
+        EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(colonna, tabella, dove)).toString(), "ALTRO");
+        EXPECT_EQ(sito(QStringLiteral("Tel")), "Tel=0699999");
+        EXPECT_EQ(registro(QStringLiteral("Tel")), "Tel=0699999");
+    }
+}
+
 // The other workstation stored the very telephone typed here. Catches the question for it, and
 // the fax changed here lost with it.
 TEST_F(SedeLegTest, TheSameValueTypedAtBothWorkstationsIsNoConflict)

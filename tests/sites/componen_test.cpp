@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <functional>
@@ -984,6 +986,248 @@ TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
                 }
             }
         }
+    }
+}
+
+// A kind of site of the fixture and how the editor reaches it.
+struct Raggiunta {
+    const char* nome;
+    int codice;
+    std::function<void(Componen&)> apri;
+};
+
+const Raggiunta kSedePropria{"propria", 2, [](Componen& w) { w.cmdNext_Click(); }};
+const Raggiunta kSedeOccasionale{"occasionale", 1001, [](Componen& w) { w.cmdLast_Click(); }};
+
+// The row of a Salva as stored, every column, found by its key.
+QString rigaSalvata(const RigaDaAggiornare& r)
+{
+    QStringList dove;
+    for (const QString& chiave : r.chiavi)
+        dove << chiave + QStringLiteral(" = ?");
+    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(r.tabella, dove.join(QStringLiteral(" AND "))),
+                                    r.valoriChiave);
+    if (!q.next())
+        return QStringLiteral("<nessuna riga>");
+    QStringList parti;
+    for (int i = 0; i < q.record().count(); ++i)
+        parti << q.record().fieldName(i) + QLatin1Char('=') + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+    return parti.join(QLatin1Char('|'));
+}
+
+// The value of the column in the window's mapping; invalid when the mapping lacks it.
+QVariant nellaFinestra(const ValoriFinestra& valori, const QString& colonna)
+{
+    for (const auto& [c, v] : valori) {
+        if (c.compare(colonna, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+// The fixture's copies hold values of their own, unlike the site rows: a C.A.P. and a fax for the
+// component of site 2, a fax and a reference person for the occasional site.
+void copieDiverse()
+{
+    AmbienteSezione1::esegui(QStringLiteral("UPDATE CorsiCompo SET Cap = '00999', Fax = '0688888' WHERE Componente = 2"));
+    AmbienteSezione1::esegui(QStringLiteral("UPDATE CorsiSediOcc SET Fax = '0600000' WHERE SedeOcc = 1001"));
+    AmbienteSezione1::esegui(QStringLiteral("UPDATE CorsiSediOccUtil SET Riferimento = 'ALTRO RIF' WHERE Componente = 1"));
+}
+
+// At one workstation a Salva that changes one box leaves every row it writes holding what the
+// window stores, column by column of the window's own mapping (valori), in the columns each row
+// takes (righeDaSalvare): the site row, the component of an own site (the C.A.P. shown, the
+// municipality's for a site with none of its own; the accreditation emptied), the occasional
+// site and its first use; every other column as it was. Catches a copy that keeps its own value of
+// a column the window stores, and a column that the window shows but no copy takes.
+TEST_F(ComponenTest, EveryRowHoldsTheWindowsMappingAfterASalva)
+{
+    for (const Raggiunta& sede : {kSedePropria, kSedeOccasionale}) {
+        SCOPED_TRACE(sede.nome);
+        TearDown();
+        SetUp();
+        copieDiverse();
+        Componen w(nullptr);
+        sede.apri(w);
+        ASSERT_EQ(w.lblComponente->text().toInt(), sede.codice);
+        const QString utilizzoAltrui = riga("SELECT * FROM CorsiSediOccUtil WHERE Componente = 2");
+        const QString compoAltrui = riga("SELECT * FROM CorsiCompo WHERE Componente = 3");
+        w.txtTel->setText(QStringLiteral("0698765"));
+        const ValoriFinestra valori = w.valori();
+        const QList<RigaDaAggiornare> righe = w.righeDaSalvare();
+        ASSERT_EQ(righe.size(), sede.codice < 1000 ? 2 : 3);
+        QStringList prima;
+        for (const RigaDaAggiornare& r : righe)
+            prima << rigaSalvata(r);
+        w.cmdSalva_Click();
+        EXPECT_TRUE(boxes->shown().isEmpty());
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            SCOPED_TRACE(righe[i].tabella.toStdString());
+            QList<std::pair<QString, QString>> attese;
+            for (const platform::ColumnEdit& c : righe[i].colonne) {
+                const QVariant v = nellaFinestra(valori, c.column);
+                EXPECT_TRUE(v.isValid()) << qPrintable(c.column);
+                attese.append({c.column, v.toString()});
+            }
+            EXPECT_EQ(rigaSalvata(righe[i]), con(prima[i], attese));
+        }
+        // Every column of the mapping reaches the site row.
+        EXPECT_EQ(righe[0].colonne.size(), valori.size());
+        if (sede.codice < 1000) {
+            EXPECT_EQ(riga("SELECT Cap, Tel, Fax, DataAccreditamento, MFO_Data FROM CorsiCompo WHERE Componente = 2"),
+                      "Cap=67100|Tel=0698765|Fax=|DataAccreditamento=|MFO_Data=");
+            EXPECT_EQ(sedeApp(2, "Cap, DataAccreditamento, MFO_Data"), "Cap=67100|DataAccreditamento=|MFO_Data=");
+        } else {
+            EXPECT_EQ(riga("SELECT Tel, Fax FROM CorsiSediOcc WHERE SedeOcc = 1001"), "Tel=0698765|Fax=0656565");
+            EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 1"),
+                      "Email=uno@esempio.it|Riferimento=RIF UNO");
+            EXPECT_EQ(sedeApp(1001, "DataAccreditamento, MA_nCert"), "DataAccreditamento=04/04/2004|MA_nCert=N4");
+        }
+        EXPECT_EQ(riga("SELECT * FROM CorsiSediOccUtil WHERE Componente = 2"), utilizzoAltrui);
+        EXPECT_EQ(riga("SELECT * FROM CorsiCompo WHERE Componente = 3"), compoAltrui);
+        EXPECT_TRUE(w.SedeNonModificata());
+    }
+}
+
+// Two workstations: after the editor read a site, another one changes a column of a registry's
+// copy of it that the user does not change here (every column each copy takes but the telephone,
+// in turn); the user stores a new telephone. Catches the other workstation's value written over
+// and a question about data the user never touched.
+TEST_F(ComponenTest, ACopyColumnTheUserDidNotChangeChangedElsewhereStays)
+{
+    const QStringList tabelle = {QStringLiteral("CorsiSediInteressate"), QStringLiteral("CorsiCompo"),
+                                 QStringLiteral("CorsiSediOcc"), QStringLiteral("CorsiSediOccUtil")};
+    for (const QString& t : tabelle)
+        esegui(QStringLiteral("CREATE TEMP TABLE %1Prima AS SELECT * FROM %1").arg(t));
+    const auto daCapo = [&tabelle] {
+        for (const QString& t : tabelle) {
+            esegui(QStringLiteral("DELETE FROM %1").arg(t));
+            esegui(QStringLiteral("INSERT INTO %1 SELECT * FROM %1Prima").arg(t));
+        }
+    };
+    for (const Raggiunta& sede : {kSedePropria, kSedeOccasionale}) {
+        SCOPED_TRACE(sede.nome);
+        QList<std::pair<qsizetype, QString>> casi;   // the copy, by its place among the rows; its column
+        {
+            daCapo();
+            Componen w(nullptr);
+            sede.apri(w);
+            const QList<RigaDaAggiornare> righe = w.righeDaSalvare();
+            for (qsizetype i = 1; i < righe.size(); ++i) {
+                for (const platform::ColumnEdit& c : righe[i].colonne) {
+                    if (c.column != QLatin1String("Tel"))
+                        casi.append({i, c.column});
+                }
+            }
+        }
+        ASSERT_FALSE(casi.isEmpty());
+        for (const auto& [copia, colonna] : casi) {
+            daCapo();
+            Componen w(nullptr);
+            sede.apri(w);
+            const RigaDaAggiornare r = w.righeDaSalvare().at(copia);
+            SCOPED_TRACE((r.tabella + QLatin1Char('.') + colonna).toStdString());
+            w.txtTel->setText(QStringLiteral("0698765"));
+            QStringList dove;
+            for (const QString& chiave : r.chiavi)
+                dove << chiave + QStringLiteral(" = ?");
+            memorizzaAltrove({{QStringLiteral("UPDATE %1 SET %2 = '09876' WHERE %3")
+                                   .arg(r.tabella, colonna, dove.join(QStringLiteral(" AND "))),
+                               r.valoriChiave}});
+            const qsizetype mostrate = boxes->shown().size();
+            w.cmdSalva_Click();   // no box is expected
+            EXPECT_EQ(boxes->shown().size(), mostrate);
+            EXPECT_TRUE(rigaSalvata(r).contains(QLatin1Char('|') + colonna + QStringLiteral("=09876")))
+                << qPrintable(rigaSalvata(r));
+            EXPECT_EQ(sedeApp(sede.codice, "Tel"), "Tel=0698765");
+            if (r.tabella != QLatin1String("CorsiSediOccUtil")) {
+                EXPECT_TRUE(rigaSalvata(r).contains(QStringLiteral("|Tel=0698765")));
+            }
+        }
+    }
+}
+
+struct CasoCopiaSparita {
+    const char* caso;
+    bool primaDiAprire;   // the component gone before the editor read the site
+    int risposta;         // to the question
+    const char* tel;      // the site row's telephone afterwards, and the window's
+};
+
+// Another workstation changed the telephone of the legal seat's row and the registry lost its
+// component, which the editor leaves out of the store with a word. Catches the other
+// workstation's telephone replaced before the question: the missing copy taken for the whole
+// conflict, or the question skipped once the copy was left out.
+TEST_F(ComponenTest, AConflictBesideACopyGoneIsAskedBeforeItIsReplaced)
+{
+    const CasoCopiaSparita casi[] = {
+        {"gone after the read, keep mine", false, Msg::Yes, "0612345"},
+        {"gone after the read, take theirs", false, Msg::No, "0655555"},
+        {"gone before the read, keep mine", true, Msg::Yes, "0612345"},
+        {"gone before the read, take theirs", true, Msg::No, "0655555"},
+    };
+    const QString cancella = QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1");
+    for (const CasoCopiaSparita& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        if (c.primaDiAprire)
+            esegui(cancella);
+        Componen w(nullptr);
+        w.txtTel->setText(QStringLiteral("0612345"));
+        QList<std::pair<QString, QVariantList>> altrove{
+            {QStringLiteral("UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"), {}}};
+        if (!c.primaDiAprire)
+            altrove.append({cancella, {}});
+        memorizzaAltrove(altrove);
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), c.risposta, QStringLiteral("Accesso concorrente"));
+        if (c.risposta == Msg::Yes)
+            boxes->expect(QStringLiteral("Il componente non è presente"), Msg::Ok, QStringLiteral("Anagrafica Componenti"));
+        w.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(sedeApp(1, "Tel"), QStringLiteral("Tel=") + QString::fromLatin1(c.tel));
+        EXPECT_EQ(w.txtTel->text(), QString::fromLatin1(c.tel));
+        EXPECT_TRUE(w.SedeNonModificata());
+    }
+}
+
+// A site that holds no C.A.P. of its own (the empty text) shows its municipality's; the user
+// empties the box, a change that the store writes as the empty text, while another workstation
+// stores another C.A.P. for the site, in its row and in the component. Catches that C.A.P. kept
+// without the question and then shown as if the user had not touched the box.
+TEST_F(ComponenTest, EmptyingTheShownCapMeetsAnotherWorkstationsCap)
+{
+    const struct {
+        const char* caso;
+        int risposta;
+        const char* memorizzato;   // the site row's and the component's C.A.P. afterwards
+        const char* mostrato;
+    } casi[] = {
+        {"keep mine", Msg::Yes, "", "67100"},
+        {"take theirs", Msg::No, "67199", "67199"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        esegui("UPDATE CorsiSediInteressate SET Cap = '' WHERE NumDoma = 5 AND SedeInteressata = 2");
+        esegui("UPDATE CorsiCompo SET Cap = '' WHERE Componente = 2");
+        Componen w(nullptr);
+        w.cmdNext_Click();
+        ASSERT_EQ(w.lblComponente->text(), "2");
+        ASSERT_EQ(w.txtCap->text(), "67100");
+        w.txtCap->clear();
+        memorizzaAltrove(
+            {{QStringLiteral("UPDATE CorsiSediInteressate SET Cap = '67199' WHERE NumDoma = 5 AND SedeInteressata = 2"), {}},
+             {QStringLiteral("UPDATE CorsiCompo SET Cap = '67199' WHERE Componente = 2"), {}}});
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), c.risposta, QStringLiteral("Accesso concorrente"));
+        w.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        const QString atteso = QStringLiteral("Cap=") + QString::fromLatin1(c.memorizzato);
+        EXPECT_EQ(sedeApp(2, "Cap"), atteso);
+        EXPECT_EQ(riga("SELECT Cap FROM CorsiCompo WHERE Componente = 2"), atteso);
+        EXPECT_EQ(w.txtCap->text(), QString::fromLatin1(c.mostrato));
+        EXPECT_TRUE(w.SedeNonModificata());
     }
 }
 
