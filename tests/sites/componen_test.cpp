@@ -11,6 +11,7 @@
 #include "sites/Componen.h"
 #include "sites/FrmEleSedi.h"
 
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
@@ -36,6 +37,10 @@
 namespace Msg = platform::Msg;
 
 namespace {
+
+// The box of a read of the sites that failed, and what it says of the legal seat stored before it.
+constexpr const char* kLetturaSedi = "Non è stato possibile leggere le sedi della domanda.";
+constexpr const char* kSedeSalvata = "Annulla per chiudere la finestra: la sede 1 è già stata salvata e resta salvata.";
 
 class ComponenTest : public AmbienteSedi {
 protected:
@@ -745,9 +750,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another workstation printed the application, and while the user reads the notice a long write
 // takes the file: the window's read of its rows, to show them read-only, fails. Catches the error
-// leaving the Salva (or the move that stored on its way) instead of coming to the window's
-// Retry/Cancel box, a Retry that does not show the rows as stored, and a Cancel that leaves the
-// window open.
+// leaving the Salva (or the move that stored on its way) instead of coming to the box of the read,
+// that box telling a site stored where nothing was, a Retry that does not show the rows as
+// stored, and a Cancel that leaves the window open.
 struct CasoStampataAltrove {
     const char* name;
     bool spostamento;   // the store of a move instead of the Salva
@@ -769,13 +774,15 @@ TEST_P(ComponenStampataAltrove, TheReadAfterTheNoticeIsTrapped)
     std::unique_ptr<SecondConnection> lunga;
     boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"))
         .whenShown(TakeHold(gDatabase, lunga));
-    boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), caso.risposta, QStringLiteral("Accesso concorrente"),
+    boxes->expect(QString::fromUtf8(kLetturaSedi), caso.risposta, QStringLiteral("Anagrafica Componenti"),
                   Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.reset(); });
     if (caso.spostamento)
         w.cmdNext_Click();
     else
         w.cmdSalva_Click();
+    ASSERT_FALSE(boxes->shown().isEmpty());
+    EXPECT_FALSE(boxes->shown().last().text.contains(QStringLiteral("salvata"))) << qPrintable(boxes->shown().last().text);
     EXPECT_EQ(contenuto(), prima);
     if (caso.risposta == Msg::Retry) {
         EXPECT_EQ(chiusa.count(), 0);
@@ -804,13 +811,15 @@ struct CasoLettura {
     // What comes before the read (boxes, the site list); trattieni takes the file there.
     std::function<void(ScriptedMessages&, ModalScript&, const std::function<void()>& trattieni)> prepara;
     std::function<void(Componen&)> comando;
-    int risposta;        // to the Retry/Cancel box of the read
+    int risposta;        // to the Riprova/Annulla box of the read
     const char* sede;    // shown afterwards, "" when the window closed
+    bool salvata;        // the command stored the legal seat before the read
 };
 
 // A long write holds the file when a move or the jump reads the site to show. Catches the error
-// leaving the command, a Retry that does not show the site reached, and a Cancel that leaves the
-// window open over rows it could not read.
+// leaving the command or told as a failed store, its box silent on the site the command stored
+// (or naming one where it stored nothing), a Retry that does not show the site reached, and a
+// Cancel that leaves the window open over rows it could not read.
 TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
 {
     const auto sempre = [](ScriptedMessages&, ModalScript&, const std::function<void()>& trattieni) { trattieni(); };
@@ -819,26 +828,27 @@ TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
         boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
     };
     const QList<CasoLettura> casi = {
-        {"spostamento in sola lettura", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2"},
+        {"spostamento in sola lettura", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2",
+         false},
         {"spostamento in sola lettura annullato", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); },
-         Msg::Cancel, ""},
+         Msg::Cancel, "", false},
         // The move stored the site first (without its missing component): the file is taken while
         // the user reads the word.
         {"spostamento dopo il salvataggio", [] { esegui("DELETE FROM CorsiCompo WHERE Componente = 1"); },
          [](ScriptedMessages& b, ModalScript&, const std::function<void()>& trattieni) {
              b.expect(QStringLiteral("Il componente non è presente"), Msg::Ok).whenShown(trattieni);
          },
-         [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2"},
+         [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2", true},
         {"salto", {},
          [](ScriptedMessages&, ModalScript& m, const std::function<void()>& trattieni) {
              m.expect("FrmEleSedi", scegli("3", trattieni));
          },
-         [](Componen& w) { w.cmdVai_Click(); }, Msg::Retry, "3"},
+         [](Componen& w) { w.cmdVai_Click(); }, Msg::Retry, "3", true},
         {"salto annullato", {},
          [](ScriptedMessages&, ModalScript& m, const std::function<void()>& trattieni) {
              m.expect("FrmEleSedi", scegli("3", trattieni));
          },
-         [](Componen& w) { w.cmdVai_Click(); }, Msg::Cancel, ""},
+         [](Componen& w) { w.cmdVai_Click(); }, Msg::Cancel, "", true},
     };
     for (const CasoLettura& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -853,13 +863,66 @@ TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
         const auto trattieni = TakeHold(gDatabase, lunga);
         ShortStoreWait breve(DE().CorsiDB);
         c.prepara(*boxes, modali, trattieni);
-        boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), c.risposta,
-                      QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation)
+        boxes->expect(QString::fromUtf8(kLetturaSedi), c.risposta, QStringLiteral("Anagrafica Componenti"),
+                      Msg::RetryCancel + Msg::Exclamation)
             .whenShown([&lunga] { lunga.reset(); });
         c.comando(w);
         EXPECT_EQ(boxes->pending(), 0);
+        ASSERT_FALSE(boxes->shown().isEmpty());
+        const QString testo = boxes->shown().last().text;
+        EXPECT_EQ(testo.contains(QString::fromUtf8(kSedeSalvata)), c.salvata) << qPrintable(testo);
+        EXPECT_EQ(testo.contains(QStringLiteral("salvata")), c.salvata) << qPrintable(testo);
         if (expectOpenWhenShown(chiusa, c.sede)) {
             EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(c.sede));
+            EXPECT_TRUE(w.SedeNonModificata());
+        } else {
+            EXPECT_EQ(w.result(), QDialog::Rejected);
+            EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+        }
+    }
+}
+
+// A move stores the shown site, and right after its commit a long write takes the file: the window
+// can neither show the stored site again nor read the next one. Catches that read told as a
+// failed store ("l'aggiornamento del record") whose Annulla reads as if nothing were stored: its
+// own box tells the read and the site stored; Annulla closes the window over the stored site, and
+// Riprova, on a free file, shows the next site.
+TEST_F(ComponenTest, AReadAfterAMoveThatStoredIsToldAsARead)
+{
+    const struct {
+        const char* caso;
+        int risposta;
+        const char* sede;   // shown afterwards, "" when the window closed
+    } casi[] = {
+        {"riprova", Msg::Retry, "2"},
+        {"annulla", Msg::Cancel, ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Componen w(nullptr);
+        QSignalSpy chiusa(&w, &QDialog::finished);
+        w.txtTel->setText(QStringLiteral("0612345"));
+        ShortStoreWait breve(DE().CorsiDB);
+        HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
+        boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
+                      QStringLiteral("Lettura dei dati"));
+        boxes->expect(QString::fromUtf8(kLetturaSedi), c.risposta, QStringLiteral("Anagrafica Componenti"),
+                      Msg::RetryCancel + Msg::Exclamation)
+            .whenShown([&dopo] { dopo.release(); });
+        w.cmdNext_Click();
+        EXPECT_TRUE(dopo.taken()) << qPrintable(dopo.error());
+        EXPECT_EQ(boxes->pending(), 0);
+        ASSERT_EQ(boxes->shown().size(), 2);
+        const QString testo = boxes->shown().last().text;
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(kSedeSalvata))) << qPrintable(testo);
+        EXPECT_FALSE(testo.contains(QStringLiteral("aggiornamento del record"))) << qPrintable(testo);
+        EXPECT_EQ(sedeApp(1, "Tel"), "Tel=0612345");
+        EXPECT_EQ(riga("SELECT Tel FROM CorsiCompo WHERE Componente = 1"), "Tel=0612345");
+        if (expectOpenWhenShown(chiusa, c.sede)) {
+            EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(c.sede));
+            EXPECT_EQ(w.txtTel->text(), "0633333");
             EXPECT_TRUE(w.SedeNonModificata());
         } else {
             EXPECT_EQ(w.result(), QDialog::Rejected);
