@@ -58,6 +58,23 @@ const QStringList kAccreditamento = {
     QStringLiteral("MFO_nCert"), QStringLiteral("MFO_Data"),
 };
 
+// The box of a read of the sites after the load that failed: Riprova reads again, Annulla closes
+// the window. A site that the command stored before the read (a move's, the jump's) stays stored
+// whatever the answer, and the box says so.
+BoxErrore LetturaSedi(const QString& salvata)
+{
+    return [salvata](const Errore& e) {
+        platform::Busy::clear();
+        QString testo = e.testoBox()
+                        + QStringLiteral("\r\n\r\nNon è stato possibile leggere le sedi della domanda.\r\n"
+                                         "Scegliere Riprova per leggere di nuovo le sedi, Annulla per chiudere la "
+                                         "finestra");
+        testo += salvata.isEmpty() ? QStringLiteral(".")
+                                   : QStringLiteral(": la sede %1 è già stata salvata e resta salvata.").arg(salvata);
+        return MsgBox(testo, Msg::RetryCancel + Msg::Exclamation, kTitolo) == Msg::Retry;
+    };
+}
+
 // Sets a box as the program does: its change rule runs even when the text stays the same.
 void imposta(QLineEdit* c, const QString& t, const std::function<void()>& regola)
 {
@@ -448,18 +465,23 @@ void Componen::txtEstero_Change()
     lblProv->clear();
 }
 
-bool Componen::salvaSenzaControlli()
+bool Componen::salvaSenzaControlli(QString& salvata)
 {
     mVerificaDati = false;
     VerificaSede();
     if (mSolaLettura)
         return true;
-    return SalvaSede() == Esito::Salvato;
+    // A load that showed no site has nothing to store.
+    const QString sede = mSedeLetta.isEmpty() ? QString() : lblComponente->text();
+    if (SalvaSede() != Esito::Salvato)
+        return false;
+    salvata = sede;
+    return true;
 }
 
-bool Componen::inTrappola(const std::function<void()>& lettura)
+bool Componen::inTrappola(const std::function<void()>& lettura, const QString& salvata)
 {
-    if (ConRiprova([&lettura] { ConRiconnessione(lettura); }, RiprovaAggiornamento()))
+    if (ConRiprova([&lettura] { ConRiconnessione(lettura); }, LetturaSedi(salvata)))
         return true;
     chiudi();
     done(QDialog::Rejected);
@@ -468,7 +490,8 @@ bool Componen::inTrappola(const std::function<void()>& lettura)
 
 void Componen::MuoviSede(const QString& dove)
 {
-    if (!salvaSenzaControlli())
+    QString salvata;
+    if (!salvaSenzaControlli(salvata))
         return;
     Recordset& r = rs();
     if (dove == QLatin1String("Primo")) {
@@ -485,7 +508,7 @@ void Componen::MuoviSede(const QString& dove)
             r.moveLast();
     }
     StatoNavigazione();
-    if (!inTrappola([this] { MostraSede(); }))
+    if (!inTrappola([this] { MostraSede(); }, salvata))
         return;
     update();
 }
@@ -529,7 +552,7 @@ qint32 Componen::UltimaSede() const
     return codice;
 }
 
-void Componen::ControllaPuls(const QString& ExtCod)
+void Componen::ControllaPuls(const QString& ExtCod, const QString& salvata)
 {
     bool ok = false;
     const qint32 codice = ExtCod.trimmed().toInt(&ok);
@@ -543,14 +566,15 @@ void Componen::ControllaPuls(const QString& ExtCod)
         NavigazioneUltimaSede();
     else
         NavigazioneSedeIntermedia();
-    if (!inTrappola([this] { MostraSede(); }))
+    if (!inTrappola([this] { MostraSede(); }, salvata))
         return;
     update();
 }
 
 void Componen::cmdVai_Click()
 {
-    if (!salvaSenzaControlli())
+    QString salvata;
+    if (!salvaSenzaControlli(salvata))
         return;
     platform::Busy::set();
     gSedeScelta = TestoCampo(rs().value(QStringLiteral("SedeInteressata")));
@@ -591,7 +615,7 @@ void Componen::cmdVai_Click()
                           {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")});
         if (!r.goToBookmark(mostrata))
             r.moveFirst();
-    });
+    }, salvata);
     if (!letta)
         return;
     if (r.recordCount() == 0) {
@@ -602,10 +626,10 @@ void Componen::cmdVai_Click()
         return;
     }
     if (trovata) {
-        ControllaPuls(gSedeScelta);
+        ControllaPuls(gSedeScelta, salvata);
     } else {
         StatoNavigazione();
-        inTrappola([this] { MostraSede(); });
+        inTrappola([this] { MostraSede(); }, salvata);
     }
 }
 

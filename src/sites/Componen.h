@@ -9,8 +9,9 @@
 // occasional site's rows) in one transaction: with the checks on "Salva" and on leaving with
 // changes, without them on every move and jump. A registry's row that is missing is left out of
 // the store, and the user told so. Read-only once the application has been printed in final form.
-// Every read of the rows after the load, and every store, meets its errors in the store's
-// Retry/Cancel box, whose Cancel closes the window.
+// Every store meets its errors in the store's Retry/Cancel box; every read of the rows after the
+// load (a move, the jump, the rows read again) in a box of its own that tells a read. The Cancel
+// of either closes the window.
 
 #include "platform/ExitOnlyDialog.h"
 
@@ -81,8 +82,9 @@ public:
     void cmdEsci_Click();
 
     // Sets the navigation buttons for the site ExtCod among the rows the window moves over, shows
-    // the current row and repaints.
-    void ControllaPuls(const QString& ExtCod);
+    // the current row and repaints. salvata: the site that the jump stored before, which a failed
+    // read names as stored.
+    void ControllaPuls(const QString& ExtCod, const QString& salvata = {});
 
     // True when the contact data may be stored (always, while the checks are off).
     bool VerificaSede();
@@ -92,6 +94,9 @@ public:
     // The window's one mapping of its boxes to the columns of the application's site row that its
     // store writes: the store, the test for changes and what the window showed all take it.
     ValoriFinestra valori() const;
+    // The rows a Salva of the shown site writes, from that mapping: the application's site row,
+    // then the registry's copies, each with the columns it takes.
+    QList<RigaDaAggiornare> righeDaSalvare() const;
     // The checks and, when they pass, the store; true once the checks have passed.
     bool VerificaSalvaSede();
 
@@ -127,8 +132,9 @@ private:
     void txtComDes_Change();
     void txtEstero_Change();
     // Stores the shown site without checks (every move and the jump); false when the operation
-    // that asked for it must go no further.
-    bool salvaSenzaControlli();
+    // that asked for it must go no further. salvata: the code of the site stored, empty when
+    // nothing was (read-only, or no site shown).
+    bool salvaSenzaControlli(QString& salvata);
     // What the window shows of the current site and what its store is matched on, read together.
     struct Lettura {
         CopiaLetta vista;     // the site as the rows' source gives it, with its municipality and type
@@ -139,12 +145,12 @@ private:
     };
     Lettura leggiSede() const;
     CopiaLetta sedeDalleRighe() const;
-    QList<RigaDaAggiornare> righeDaSalvare() const;
     static QString AnagrafeAssente(const QString& tabella);
     void mostraSalvato();
-    // Runs a read of the window's rows after its load under the store's Retry/Cancel box: Retry
-    // reads again, Cancel closes the window. False once the window is closed.
-    bool inTrappola(const std::function<void()>& lettura);
+    // Runs a read of the window's rows after its load under the box of a failed read: Riprova
+    // reads again, Annulla closes the window. salvata: the site that the command stored before the
+    // read, which the box tells stays stored. False once the window is closed.
+    bool inTrappola(const std::function<void()>& lettura, const QString& salvata = {});
     Esito rileggiSedi();
     struct Anagrafe {
         QString tabella;

@@ -163,8 +163,8 @@ TEST_F(SedeLegTest, EveryRuleReadsOnlyTheColumnsItDeclares)
 }
 
 // Catches a save that misses one of the two rows or writes Null for an empty box, and a registry
-// component that takes the operator's name, which the user cannot change in this window, over
-// its own.
+// component that keeps its own name while the window shows and stores the operator's: the
+// operator's next application would take a seat the user never saw.
 TEST_F(SedeLegTest, SaveWritesTheSiteRowAndTheComponentRow)
 {
     FrmSedeLeg w(nullptr);
@@ -180,7 +180,7 @@ TEST_F(SedeLegTest, SaveWritesTheSiteRowAndTheComponentRow)
               "Fax=|Riferimento=SIG. ROSSI|Email=sede@esempio.it");
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoCompo, Tel, Fax, Riferimento, Email FROM CorsiCompo WHERE "
                                   "Componente = 1")),
-              "Denominazione=OPERATORE UNO SEDE LEGALE|TipoCompo=SL|Tel=0699999|Fax=|Riferimento=SIG. ROSSI|"
+              "Denominazione=OPERATORE UNO|TipoCompo=SL|Tel=0699999|Fax=|Riferimento=SIG. ROSSI|"
               "Email=sede@esempio.it");
     // The window's copy holds the stored values: leaving asks nothing.
     EXPECT_TRUE(w.SedeLegaleNonModificata());
@@ -484,14 +484,12 @@ TEST_P(SedeLegPassi, EveryRowHoldsTheChangeOrNoneDoes)
         attesi.append({QStringLiteral("Tel"), QStringLiteral("0699999")});
     if (caso.altrui)
         attesi.append({QString::fromLatin1(caso.altrui), QStringLiteral("0633333")});
-    // The site row takes the empty boxes that showed its Nulls as empty texts; the component
-    // only the user's change.
-    QList<std::pair<QString, QString>> sitoAttesi = attesi;
+    // Both rows take the empty boxes that showed their Nulls as empty texts.
     if (caso.salvata) {
         for (const char* vuota : {"StatoEstero", "CittaEstero", "Email", "Riferimento"})
-            sitoAttesi.append({QString::fromLatin1(vuota), QString()});
+            attesi.append({QString::fromLatin1(vuota), QString()});
     }
-    EXPECT_EQ(sito().toStdString(), con(sitoPrima, sitoAttesi).toStdString());
+    EXPECT_EQ(sito().toStdString(), con(sitoPrima, attesi).toStdString());
     EXPECT_EQ(componente().toStdString(), con(componentePrima, attesi).toStdString());
     // The window shows the telephone (stored, or the user's edit kept) and counts it as changed
     // only while it is not stored.
@@ -654,8 +652,8 @@ INSTANTIATE_TEST_SUITE_P(
 // shown as an empty text, the read-only name that shows the operator's), found from the mapping
 // itself so that a box added later is covered. The user changes another box; another workstation
 // sets that column, in the site row and in the registry's component, after the window read them.
-// Catches a value the user never changed that brings the question, is written over the other
-// workstation's, or goes into the registry's copy.
+// Catches a value the user never changed that brings the question or is written over the other
+// workstation's, in either row.
 TEST_F(SedeLegTest, WhatTheUserDidNotChangeNeverAsksNorOverwrites)
 {
     sedeVuota();
@@ -732,11 +730,9 @@ TEST_F(SedeLegTest, TheNameShownIsNoChangeOfTheUsers)
     EXPECT_TRUE(boxes->shown().isEmpty());
 }
 
-// At one workstation the store writes the site row as the seat's store writes it: the operator's
-// name and an empty text for every empty box, Nulls included; the component takes the user's
-// change alone. Catches Nulls kept in the site row (a box shown empty stored as nothing), the
-// name or the empty texts forced into the registry's copy, and a window that then counts the
-// stored seat as changed.
+// At one workstation the store writes both rows as the seat's store writes them: the operator's
+// name and an empty text for every empty box, Nulls included. Catches Nulls kept in either row (a
+// box shown empty stored as nothing), and a window that then counts the stored seat as changed.
 TEST_F(SedeLegTest, EmptyBoxesOverNullsAreStoredAsEmptyTexts)
 {
     sedeVuota();
@@ -749,12 +745,105 @@ TEST_F(SedeLegTest, EmptyBoxesOverNullsAreStoredAsEmptyTexts)
     }
     EXPECT_EQ(sito(colonne), "Denominazione=OPERATORE UNO|CodComune=|Cap=|Indirizzo=|Tel=0699999|Fax=|StatoEstero=|"
                              "CittaEstero=|Riferimento=|Email=");
-    EXPECT_EQ(registro(colonne), "Denominazione=<null>|CodComune=<null>|Cap=<null>|Indirizzo=<null>|Tel=0699999|"
-                                 "Fax=<null>|StatoEstero=<null>|CittaEstero=<null>|Riferimento=<null>|Email=<null>");
+    EXPECT_EQ(registro(colonne), "Denominazione=OPERATORE UNO|CodComune=|Cap=|Indirizzo=|Tel=0699999|Fax=|StatoEstero=|"
+                                 "CittaEstero=|Riferimento=|Email=");
     FrmSedeLeg riaperta(nullptr);
     EXPECT_TRUE(riaperta.SedeLegaleNonModificata());
     riaperta.cmdEsci_Click();
     EXPECT_EQ(riaperta.result(), QDialog::Accepted);
+}
+
+// The columns of the window's mapping that the registry's component takes: all but the operator's
+// group and number, which are its key.
+static QList<std::pair<QString, QVariant>> colonneDelComponente(const ArchivioSedeLegale::Valori& valori)
+{
+    QList<std::pair<QString, QVariant>> colonne;
+    for (const auto& [colonna, valore] : valori) {
+        if (colonna != QLatin1String("GrupOpe") && colonna != QLatin1String("Operatore"))
+            colonne.append({colonna, valore});
+    }
+    return colonne;
+}
+
+// At one workstation a Salva that changes one box leaves each row holding what the window stores,
+// column by column of its own mapping (valori): the site row every column, the registry's
+// component every column but its key, whatever it held of its own (another name, fax and contact
+// person); every other column of both rows as it was. Catches a copy that keeps its own value of
+// a column the window shows and stores: the operator's next application would copy a seat the
+// user never saw.
+TEST_F(SedeLegTest, BothRowsHoldTheWindowsMappingAfterASalva)
+{
+    esegui(QStringLiteral("UPDATE CorsiCompo SET Denominazione = 'SEDE LEGALE CITTA', Fax = '0644444', "
+                          "Riferimento = 'SIG. BIANCHI', CodBacino = 8 WHERE Componente = 1"));
+    const QString sitoPrima = sito(QStringLiteral("*"));
+    const QString componentePrima = registro(QStringLiteral("*"));
+    FrmSedeLeg w(nullptr);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    const ArchivioSedeLegale::Valori valori = w.valori();
+    ASSERT_TRUE(w.VerificaSalvaSedeLegale());
+    EXPECT_TRUE(boxes->shown().isEmpty());
+
+    QList<std::pair<QString, QString>> nelSito;
+    for (const auto& [colonna, valore] : valori) {
+        SCOPED_TRACE(colonna.toStdString());
+        nelSito.append({colonna, valore.toString()});
+        EXPECT_EQ(sito(colonna), colonna + QLatin1Char('=') + valore.toString());
+    }
+    QList<std::pair<QString, QString>> nelComponente;
+    for (const auto& [colonna, valore] : colonneDelComponente(valori)) {
+        SCOPED_TRACE(colonna.toStdString());
+        nelComponente.append({colonna, valore.toString()});
+        EXPECT_EQ(registro(colonna), colonna + QLatin1Char('=') + valore.toString());
+    }
+    EXPECT_EQ(sito(QStringLiteral("*")), con(sitoPrima, nelSito));
+    EXPECT_EQ(registro(QStringLiteral("*")), con(componentePrima, nelComponente));
+    // The name the window shows and stores is the operator's.
+    EXPECT_EQ(registro(QStringLiteral("Denominazione, Fax, Riferimento")),
+              "Denominazione=OPERATORE UNO|Fax=0622222|Riferimento=");
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+}
+
+// Two workstations: after the window read the seat, another one changes one column of a row of the
+// seat, a column of the window's mapping that the user does not change here (every such column of
+// the site row but the operator's, and of the component, in turn); the user stores a new
+// telephone. Catches the other workstation's value written over, in the copy as in the site row,
+// and a question about data the user never touched.
+TEST_F(SedeLegTest, AColumnTheUserDidNotChangeChangedElsewhereStaysInEveryRow)
+{
+    QList<std::pair<QString, QString>> casi;   // table, column
+    {
+        FrmSedeLeg w(nullptr);
+        const ArchivioSedeLegale::Valori valori = w.valori();
+        for (const auto& [colonna, valore] : colonneDelComponente(valori)) {
+            if (colonna == QLatin1String("Tel"))
+                continue;
+            casi.append({QStringLiteral("CorsiSediInteressate"), colonna});
+            casi.append({QStringLiteral("CorsiCompo"), colonna});
+        }
+    }
+    ASSERT_FALSE(casi.isEmpty());
+    // Each case begins from the two rows as they are now.
+    esegui(QStringLiteral("CREATE TEMP TABLE SitoPrima AS SELECT * FROM CorsiSediInteressate WHERE NumDoma = 5 AND "
+                          "SedeInteressata = 1"));
+    esegui(QStringLiteral("CREATE TEMP TABLE ComponentePrima AS SELECT * FROM CorsiCompo WHERE Componente = 1"));
+    for (const auto& [tabella, colonna] : casi) {
+        SCOPED_TRACE((tabella + QLatin1Char('.') + colonna).toStdString());
+        esegui(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"));
+        esegui(QStringLiteral("INSERT INTO CorsiSediInteressate SELECT * FROM SitoPrima"));
+        esegui(QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"));
+        esegui(QStringLiteral("INSERT INTO CorsiCompo SELECT * FROM ComponentePrima"));
+        FrmSedeLeg w(nullptr);
+        w.txtTel->setText(QStringLiteral("0699999"));
+        const QString dove = tabella == QLatin1String("CorsiCompo")
+                                 ? QStringLiteral("GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")
+                                 : QStringLiteral("NumDoma = 5 AND SedeInteressata = 1");
+        memorizzaAltrove({{QStringLiteral("UPDATE %1 SET %2 = 'ALTRO' WHERE %3").arg(tabella, colonna, dove), {}}});
+        EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+        EXPECT_TRUE(boxes->shown().isEmpty());
+        EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(colonna, tabella, dove)).toString(), "ALTRO");
+        EXPECT_EQ(sito(QStringLiteral("Tel")), "Tel=0699999");
+        EXPECT_EQ(registro(QStringLiteral("Tel")), "Tel=0699999");
+    }
 }
 
 // The other workstation stored the very telephone typed here. Catches the question for it, and

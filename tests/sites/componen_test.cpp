@@ -11,8 +11,10 @@
 #include "sites/Componen.h"
 #include "sites/FrmEleSedi.h"
 
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/ReadRefusedAfterCommit.h"
 #include "support/SecondConnection.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <functional>
@@ -33,6 +37,10 @@
 namespace Msg = platform::Msg;
 
 namespace {
+
+// The box of a read of the sites that failed, and what it says of the legal seat stored before it.
+constexpr const char* kLetturaSedi = "Non è stato possibile leggere le sedi della domanda.";
+constexpr const char* kSedeSalvata = "Annulla per chiudere la finestra: la sede 1 è già stata salvata e resta salvata.";
 
 class ComponenTest : public AmbienteSedi {
 protected:
@@ -179,9 +187,8 @@ TEST_F(ComponenTest, NavigationStates)
 
 // Catches a store that misses a column in the application's row or the component's row, leaves
 // the accreditation data an own site must lose, or touches another application. A contact that
-// held nothing and is left empty, and an accreditation column that held nothing, are stored in the
-// application's row as the empty text the window shows; the component, which takes only what the
-// user changed, keeps its Null.
+// held nothing and is left empty, and an accreditation column that held nothing, are stored in
+// both rows as the empty text the window shows.
 TEST_F(ComponenTest, StoringAnOwnSite)
 {
     Componen w(nullptr);
@@ -200,7 +207,7 @@ TEST_F(ComponenTest, StoringAnOwnSite)
               "Fax=|Email=sede2@esempio.it|Riferimento=NERI|DataAccreditamento=|MA_nCert=|MA_Data=|MFO_Data=");
     EXPECT_EQ(riga("SELECT TipoCompo, Denominazione, Cap, Tel, Fax, Email, Riferimento, DataAccreditamento, "
                    "MA_nCert, MFO_Data FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 2"),
-              "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=<null>|Email=sede2@esempio.it|"
+              "TipoCompo=UL|Denominazione=SEDE DUE|Cap=00199|Tel=0699999|Fax=|Email=sede2@esempio.it|"
               "Riferimento=NERI|DataAccreditamento=|MA_nCert=|MFO_Data=");
     EXPECT_EQ(sedeApp(1, "Tel, DataAccreditamento, MA_nCert"), "Tel=0611111|DataAccreditamento=|MA_nCert=");
     EXPECT_EQ(valore("SELECT DataAccreditamento FROM CorsiCompo WHERE Componente = 3").toString(), "03/03/2003");
@@ -408,18 +415,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "Tel=0612345|Email=altra@esempio.it",
                  "Tel=0612345|Riferimento=SIG. VERDI",
                  "0612345"},
+        // The registry takes what the window stores: its telephone and the reference person it
+        // shows.
         CasoSede{{"SameColumnKeepMine",
                  {"UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{kChangedElsewhere, Msg::Yes}}},
                  "Tel=0612345|Email=",
-                 "Tel=0612345|Riferimento=",
+                 "Tel=0612345|Riferimento=ROSSI",
                  "0612345"},
         // Another application of the operator changed the registry's same column.
         CasoSede{{"RegistrySameColumnKeepMine",
                  {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
                  {{kChangedElsewhere, Msg::Yes}}},
                  "Tel=0612345|Email=",
-                 "Tel=0612345|Riferimento=",
+                 "Tel=0612345|Riferimento=ROSSI",
                  "0612345"},
         CasoSede{{"RegistrySameColumnTakeTheirs",
                  {"UPDATE CorsiCompo SET Tel = '0655555' WHERE Componente = 1"},
@@ -434,13 +443,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Tel=0611111|Riferimento=",
                  "0655555"},
         // Put back as the window read it, with what it stores: the e-mail address it showed empty
-        // as that empty text, and the registry takes the telephone alone, not the site's reference
-        // person.
+        // as that empty text; the registry takes the same, the site's reference person included.
         CasoSede{{"RowDeleted",
                  {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
                  {{"Reinserire il record?", Msg::Yes}, {"Componente reinserito.", Msg::Ok}}},
                  "Tel=0612345|Email=",
-                 "Tel=0612345|Riferimento=",
+                 "Tel=0612345|Riferimento=ROSSI",
                  "0612345"},
         CasoSede{{"ApplicationDeleted",
                  {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5", "DELETE FROM Domande WHERE NumDoma = 5"},
@@ -586,8 +594,8 @@ void PrintTo(const CasoMostraFallita& c, std::ostream* os) { *os << c.name; }
 
 class ComponenMostraFallita : public ComponenTest, public ::testing::WithParamInterface<CasoMostraFallita> {};
 
-// The window cannot read the occasional site again once its Salva committed (the registry's table
-// of occasional sites out of reach then). Catches the committed Salva told as failed or run again
+// The window cannot read the occasional site again once its Salva committed (the engine refuses
+// its read of the registry's occasional site then). Catches the committed Salva told as failed or run again
 // (a second put-back), the boxes moved away from what was typed, and the window then counted as
 // unchanged over values it never read back; once the site can be read, the next Salva stores
 // nothing twice.
@@ -606,8 +614,11 @@ TEST_P(ComponenMostraFallita, TheSalvaStaysStoredAndTheWindowChanged)
     if (GetParam().cancellata)
         boxes->expect(QStringLiteral("Componente reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
     w.txtPostaElettronica->setText(QStringLiteral("nuova@esempio.it"));
-    esegui("ALTER TABLE CorsiSediOcc RENAME TO CorsiSediOccAltrove");
-    w.cmdSalva_Click();
+    {
+        ReadRefusedAfterCommit rifiuto(DE().CorsiDB, QStringLiteral("CorsiSediOcc"));
+        w.cmdSalva_Click();
+        EXPECT_TRUE(rifiuto.refused());
+    }
     EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(sedeApp(1001, "Email, Tel, Riferimento"), "Email=nuova@esempio.it|Tel=0655555|Riferimento=RIF UNO");
     EXPECT_EQ(valore("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1001").toInt(), 1);
@@ -615,7 +626,6 @@ TEST_P(ComponenMostraFallita, TheSalvaStaysStoredAndTheWindowChanged)
     EXPECT_EQ(w.txtPostaElettronica->text(), "nuova@esempio.it");
     EXPECT_FALSE(w.SedeNonModificata());
 
-    esegui("ALTER TABLE CorsiSediOccAltrove RENAME TO CorsiSediOcc");
     const QString prima = contenuto();
     w.cmdSalva_Click();   // no box is expected
     EXPECT_EQ(contenuto(), prima);
@@ -740,9 +750,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another workstation printed the application, and while the user reads the notice a long write
 // takes the file: the window's read of its rows, to show them read-only, fails. Catches the error
-// leaving the Salva (or the move that stored on its way) instead of coming to the window's
-// Retry/Cancel box, a Retry that does not show the rows as stored, and a Cancel that leaves the
-// window open.
+// leaving the Salva (or the move that stored on its way) instead of coming to the box of the read,
+// that box telling a site stored where nothing was, a Retry that does not show the rows as
+// stored, and a Cancel that leaves the window open.
 struct CasoStampataAltrove {
     const char* name;
     bool spostamento;   // the store of a move instead of the Salva
@@ -764,13 +774,15 @@ TEST_P(ComponenStampataAltrove, TheReadAfterTheNoticeIsTrapped)
     std::unique_ptr<SecondConnection> lunga;
     boxes->expect(QString::fromUtf8(kPrintedElsewhere), Msg::Ok, QStringLiteral("Accesso concorrente"))
         .whenShown(TakeHold(gDatabase, lunga));
-    boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), caso.risposta, QStringLiteral("Accesso concorrente"),
+    boxes->expect(QString::fromUtf8(kLetturaSedi), caso.risposta, QStringLiteral("Anagrafica Componenti"),
                   Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.reset(); });
     if (caso.spostamento)
         w.cmdNext_Click();
     else
         w.cmdSalva_Click();
+    ASSERT_FALSE(boxes->shown().isEmpty());
+    EXPECT_FALSE(boxes->shown().last().text.contains(QStringLiteral("salvata"))) << qPrintable(boxes->shown().last().text);
     EXPECT_EQ(contenuto(), prima);
     if (caso.risposta == Msg::Retry) {
         EXPECT_EQ(chiusa.count(), 0);
@@ -799,13 +811,15 @@ struct CasoLettura {
     // What comes before the read (boxes, the site list); trattieni takes the file there.
     std::function<void(ScriptedMessages&, ModalScript&, const std::function<void()>& trattieni)> prepara;
     std::function<void(Componen&)> comando;
-    int risposta;        // to the Retry/Cancel box of the read
+    int risposta;        // to the Riprova/Annulla box of the read
     const char* sede;    // shown afterwards, "" when the window closed
+    bool salvata;        // the command stored the legal seat before the read
 };
 
 // A long write holds the file when a move or the jump reads the site to show. Catches the error
-// leaving the command, a Retry that does not show the site reached, and a Cancel that leaves the
-// window open over rows it could not read.
+// leaving the command or told as a failed store, its box silent on the site the command stored
+// (or naming one where it stored nothing), a Retry that does not show the site reached, and a
+// Cancel that leaves the window open over rows it could not read.
 TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
 {
     const auto sempre = [](ScriptedMessages&, ModalScript&, const std::function<void()>& trattieni) { trattieni(); };
@@ -814,26 +828,27 @@ TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
         boxes->expect(QStringLiteral("Domanda già inviata alla Regione"), Msg::Ok);
     };
     const QList<CasoLettura> casi = {
-        {"spostamento in sola lettura", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2"},
+        {"spostamento in sola lettura", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2",
+         false},
         {"spostamento in sola lettura annullato", solaLettura, sempre, [](Componen& w) { w.cmdNext_Click(); },
-         Msg::Cancel, ""},
+         Msg::Cancel, "", false},
         // The move stored the site first (without its missing component): the file is taken while
         // the user reads the word.
         {"spostamento dopo il salvataggio", [] { esegui("DELETE FROM CorsiCompo WHERE Componente = 1"); },
          [](ScriptedMessages& b, ModalScript&, const std::function<void()>& trattieni) {
              b.expect(QStringLiteral("Il componente non è presente"), Msg::Ok).whenShown(trattieni);
          },
-         [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2"},
+         [](Componen& w) { w.cmdNext_Click(); }, Msg::Retry, "2", true},
         {"salto", {},
          [](ScriptedMessages&, ModalScript& m, const std::function<void()>& trattieni) {
              m.expect("FrmEleSedi", scegli("3", trattieni));
          },
-         [](Componen& w) { w.cmdVai_Click(); }, Msg::Retry, "3"},
+         [](Componen& w) { w.cmdVai_Click(); }, Msg::Retry, "3", true},
         {"salto annullato", {},
          [](ScriptedMessages&, ModalScript& m, const std::function<void()>& trattieni) {
              m.expect("FrmEleSedi", scegli("3", trattieni));
          },
-         [](Componen& w) { w.cmdVai_Click(); }, Msg::Cancel, ""},
+         [](Componen& w) { w.cmdVai_Click(); }, Msg::Cancel, "", true},
     };
     for (const CasoLettura& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -848,13 +863,66 @@ TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
         const auto trattieni = TakeHold(gDatabase, lunga);
         ShortStoreWait breve(DE().CorsiDB);
         c.prepara(*boxes, modali, trattieni);
-        boxes->expect(QStringLiteral("Si è verificato un errore inaspettato"), c.risposta,
-                      QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation)
+        boxes->expect(QString::fromUtf8(kLetturaSedi), c.risposta, QStringLiteral("Anagrafica Componenti"),
+                      Msg::RetryCancel + Msg::Exclamation)
             .whenShown([&lunga] { lunga.reset(); });
         c.comando(w);
         EXPECT_EQ(boxes->pending(), 0);
+        ASSERT_FALSE(boxes->shown().isEmpty());
+        const QString testo = boxes->shown().last().text;
+        EXPECT_EQ(testo.contains(QString::fromUtf8(kSedeSalvata)), c.salvata) << qPrintable(testo);
+        EXPECT_EQ(testo.contains(QStringLiteral("salvata")), c.salvata) << qPrintable(testo);
         if (expectOpenWhenShown(chiusa, c.sede)) {
             EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(c.sede));
+            EXPECT_TRUE(w.SedeNonModificata());
+        } else {
+            EXPECT_EQ(w.result(), QDialog::Rejected);
+            EXPECT_FALSE(DE().rs(QStringLiteral("QrySediInteressate")).isOpen());
+        }
+    }
+}
+
+// A move stores the shown site, and right after its commit a long write takes the file: the window
+// can neither show the stored site again nor read the next one. Catches that read told as a
+// failed store ("l'aggiornamento del record") whose Annulla reads as if nothing were stored: its
+// own box tells the read and the site stored; Annulla closes the window over the stored site, and
+// Riprova, on a free file, shows the next site.
+TEST_F(ComponenTest, AReadAfterAMoveThatStoredIsToldAsARead)
+{
+    const struct {
+        const char* caso;
+        int risposta;
+        const char* sede;   // shown afterwards, "" when the window closed
+    } casi[] = {
+        {"riprova", Msg::Retry, "2"},
+        {"annulla", Msg::Cancel, ""},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Componen w(nullptr);
+        QSignalSpy chiusa(&w, &QDialog::finished);
+        w.txtTel->setText(QStringLiteral("0612345"));
+        ShortStoreWait breve(DE().CorsiDB);
+        HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
+        boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
+                      QStringLiteral("Lettura dei dati"));
+        boxes->expect(QString::fromUtf8(kLetturaSedi), c.risposta, QStringLiteral("Anagrafica Componenti"),
+                      Msg::RetryCancel + Msg::Exclamation)
+            .whenShown([&dopo] { dopo.release(); });
+        w.cmdNext_Click();
+        EXPECT_TRUE(dopo.taken()) << qPrintable(dopo.error());
+        EXPECT_EQ(boxes->pending(), 0);
+        ASSERT_EQ(boxes->shown().size(), 2);
+        const QString testo = boxes->shown().last().text;
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(kSedeSalvata))) << qPrintable(testo);
+        EXPECT_FALSE(testo.contains(QStringLiteral("aggiornamento del record"))) << qPrintable(testo);
+        EXPECT_EQ(sedeApp(1, "Tel"), "Tel=0612345");
+        EXPECT_EQ(riga("SELECT Tel FROM CorsiCompo WHERE Componente = 1"), "Tel=0612345");
+        if (expectOpenWhenShown(chiusa, c.sede)) {
+            EXPECT_EQ(w.lblComponente->text(), QString::fromUtf8(c.sede));
+            EXPECT_EQ(w.txtTel->text(), "0633333");
             EXPECT_TRUE(w.SedeNonModificata());
         } else {
             EXPECT_EQ(w.result(), QDialog::Rejected);
@@ -886,7 +954,8 @@ TEST_F(ComponenTest, ALoadThatShowedNoSiteStoresNothing)
 // site without one, the emptied accreditation of an own site) taken for the user's change: stored
 // over another workstation's value of the column, in the site row or in a registry's copy, or
 // bringing the question. The columns are those of the window's own mapping whose value as shown
-// differs from the Null the row holds.
+// differs from the Null the row holds; a copy that holds the column keeps the other
+// workstation's value as the site row does.
 TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
 {
     struct Sede {
@@ -906,10 +975,6 @@ TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
     };
     const QStringList chiavi = {QStringLiteral("grupope"), QStringLiteral("operatore"), QStringLiteral("sedeinteressata"),
                                 QStringLiteral("tipocompo")};
-    // The contacts are what a registry's row takes from the site; the rest of an own site's row
-    // there (its accreditation) is emptied at every store.
-    const QStringList contatti = {QStringLiteral("cap"), QStringLiteral("tel"), QStringLiteral("fax"),
-                                  QStringLiteral("email"), QStringLiteral("riferimento")};
     for (const Sede& s : sedi) {
         SCOPED_TRACE(s.nome);
         const QString dove = QStringLiteral(" WHERE NumDoma = 5 AND SedeInteressata = %1").arg(s.codice);
@@ -976,8 +1041,7 @@ TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
                     return valore(QStringLiteral("SELECT \"%1\" FROM %2 WHERE %3").arg(c, tabella, s.copie[i])).toString();
                 };
                 if (colonneCopia.contains(colonna, Qt::CaseInsensitive)) {
-                    const bool svuotata = s.codice < 1000 && !contatti.contains(colonna.toLower());
-                    EXPECT_EQ(nellaCopia(colonna), svuotata ? QString() : altro) << qPrintable(tabella);
+                    EXPECT_EQ(nellaCopia(colonna), altro) << qPrintable(tabella);
                 }
                 // The copy takes the user's change.
                 if (colonneCopia.contains(colonnaDigitata, Qt::CaseInsensitive)) {
@@ -985,6 +1049,248 @@ TEST_F(ComponenTest, ValuesShownForANullNeverOverwriteAnotherWorkstation)
                 }
             }
         }
+    }
+}
+
+// A kind of site of the fixture and how the editor reaches it.
+struct Raggiunta {
+    const char* nome;
+    int codice;
+    std::function<void(Componen&)> apri;
+};
+
+const Raggiunta kSedePropria{"propria", 2, [](Componen& w) { w.cmdNext_Click(); }};
+const Raggiunta kSedeOccasionale{"occasionale", 1001, [](Componen& w) { w.cmdLast_Click(); }};
+
+// The row of a Salva as stored, every column, found by its key.
+QString rigaSalvata(const RigaDaAggiornare& r)
+{
+    QStringList dove;
+    for (const QString& chiave : r.chiavi)
+        dove << chiave + QStringLiteral(" = ?");
+    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(r.tabella, dove.join(QStringLiteral(" AND "))),
+                                    r.valoriChiave);
+    if (!q.next())
+        return QStringLiteral("<nessuna riga>");
+    QStringList parti;
+    for (int i = 0; i < q.record().count(); ++i)
+        parti << q.record().fieldName(i) + QLatin1Char('=') + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+    return parti.join(QLatin1Char('|'));
+}
+
+// The value of the column in the window's mapping; invalid when the mapping lacks it.
+QVariant nellaFinestra(const ValoriFinestra& valori, const QString& colonna)
+{
+    for (const auto& [c, v] : valori) {
+        if (c.compare(colonna, Qt::CaseInsensitive) == 0)
+            return v;
+    }
+    return {};
+}
+
+// The fixture's copies hold values of their own, unlike the site rows: a C.A.P. and a fax for the
+// component of site 2, a fax and a reference person for the occasional site.
+void copieDiverse()
+{
+    AmbienteSezione1::esegui(QStringLiteral("UPDATE CorsiCompo SET Cap = '00999', Fax = '0688888' WHERE Componente = 2"));
+    AmbienteSezione1::esegui(QStringLiteral("UPDATE CorsiSediOcc SET Fax = '0600000' WHERE SedeOcc = 1001"));
+    AmbienteSezione1::esegui(QStringLiteral("UPDATE CorsiSediOccUtil SET Riferimento = 'ALTRO RIF' WHERE Componente = 1"));
+}
+
+// At one workstation a Salva that changes one box leaves every row it writes holding what the
+// window stores, column by column of the window's own mapping (valori), in the columns each row
+// takes (righeDaSalvare): the site row, the component of an own site (the C.A.P. shown, the
+// municipality's for a site with none of its own; the accreditation emptied), the occasional
+// site and its first use; every other column as it was. Catches a copy that keeps its own value of
+// a column the window stores, and a column that the window shows but no copy takes.
+TEST_F(ComponenTest, EveryRowHoldsTheWindowsMappingAfterASalva)
+{
+    for (const Raggiunta& sede : {kSedePropria, kSedeOccasionale}) {
+        SCOPED_TRACE(sede.nome);
+        TearDown();
+        SetUp();
+        copieDiverse();
+        Componen w(nullptr);
+        sede.apri(w);
+        ASSERT_EQ(w.lblComponente->text().toInt(), sede.codice);
+        const QString utilizzoAltrui = riga("SELECT * FROM CorsiSediOccUtil WHERE Componente = 2");
+        const QString compoAltrui = riga("SELECT * FROM CorsiCompo WHERE Componente = 3");
+        w.txtTel->setText(QStringLiteral("0698765"));
+        const ValoriFinestra valori = w.valori();
+        const QList<RigaDaAggiornare> righe = w.righeDaSalvare();
+        ASSERT_EQ(righe.size(), sede.codice < 1000 ? 2 : 3);
+        QStringList prima;
+        for (const RigaDaAggiornare& r : righe)
+            prima << rigaSalvata(r);
+        w.cmdSalva_Click();
+        EXPECT_TRUE(boxes->shown().isEmpty());
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            SCOPED_TRACE(righe[i].tabella.toStdString());
+            QList<std::pair<QString, QString>> attese;
+            for (const platform::ColumnEdit& c : righe[i].colonne) {
+                const QVariant v = nellaFinestra(valori, c.column);
+                EXPECT_TRUE(v.isValid()) << qPrintable(c.column);
+                attese.append({c.column, v.toString()});
+            }
+            EXPECT_EQ(rigaSalvata(righe[i]), con(prima[i], attese));
+        }
+        // Every column of the mapping reaches the site row.
+        EXPECT_EQ(righe[0].colonne.size(), valori.size());
+        if (sede.codice < 1000) {
+            EXPECT_EQ(riga("SELECT Cap, Tel, Fax, DataAccreditamento, MFO_Data FROM CorsiCompo WHERE Componente = 2"),
+                      "Cap=67100|Tel=0698765|Fax=|DataAccreditamento=|MFO_Data=");
+            EXPECT_EQ(sedeApp(2, "Cap, DataAccreditamento, MFO_Data"), "Cap=67100|DataAccreditamento=|MFO_Data=");
+        } else {
+            EXPECT_EQ(riga("SELECT Tel, Fax FROM CorsiSediOcc WHERE SedeOcc = 1001"), "Tel=0698765|Fax=0656565");
+            EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 1"),
+                      "Email=uno@esempio.it|Riferimento=RIF UNO");
+            EXPECT_EQ(sedeApp(1001, "DataAccreditamento, MA_nCert"), "DataAccreditamento=04/04/2004|MA_nCert=N4");
+        }
+        EXPECT_EQ(riga("SELECT * FROM CorsiSediOccUtil WHERE Componente = 2"), utilizzoAltrui);
+        EXPECT_EQ(riga("SELECT * FROM CorsiCompo WHERE Componente = 3"), compoAltrui);
+        EXPECT_TRUE(w.SedeNonModificata());
+    }
+}
+
+// Two workstations: after the editor read a site, another one changes a column of a registry's
+// copy of it that the user does not change here (every column each copy takes but the telephone,
+// in turn); the user stores a new telephone. Catches the other workstation's value written over
+// and a question about data the user never touched.
+TEST_F(ComponenTest, ACopyColumnTheUserDidNotChangeChangedElsewhereStays)
+{
+    const QStringList tabelle = {QStringLiteral("CorsiSediInteressate"), QStringLiteral("CorsiCompo"),
+                                 QStringLiteral("CorsiSediOcc"), QStringLiteral("CorsiSediOccUtil")};
+    for (const QString& t : tabelle)
+        esegui(QStringLiteral("CREATE TEMP TABLE %1Prima AS SELECT * FROM %1").arg(t));
+    const auto daCapo = [&tabelle] {
+        for (const QString& t : tabelle) {
+            esegui(QStringLiteral("DELETE FROM %1").arg(t));
+            esegui(QStringLiteral("INSERT INTO %1 SELECT * FROM %1Prima").arg(t));
+        }
+    };
+    for (const Raggiunta& sede : {kSedePropria, kSedeOccasionale}) {
+        SCOPED_TRACE(sede.nome);
+        QList<std::pair<qsizetype, QString>> casi;   // the copy, by its place among the rows; its column
+        {
+            daCapo();
+            Componen w(nullptr);
+            sede.apri(w);
+            const QList<RigaDaAggiornare> righe = w.righeDaSalvare();
+            for (qsizetype i = 1; i < righe.size(); ++i) {
+                for (const platform::ColumnEdit& c : righe[i].colonne) {
+                    if (c.column != QLatin1String("Tel"))
+                        casi.append({i, c.column});
+                }
+            }
+        }
+        ASSERT_FALSE(casi.isEmpty());
+        for (const auto& [copia, colonna] : casi) {
+            daCapo();
+            Componen w(nullptr);
+            sede.apri(w);
+            const RigaDaAggiornare r = w.righeDaSalvare().at(copia);
+            SCOPED_TRACE((r.tabella + QLatin1Char('.') + colonna).toStdString());
+            w.txtTel->setText(QStringLiteral("0698765"));
+            QStringList dove;
+            for (const QString& chiave : r.chiavi)
+                dove << chiave + QStringLiteral(" = ?");
+            memorizzaAltrove({{QStringLiteral("UPDATE %1 SET %2 = '09876' WHERE %3")
+                                   .arg(r.tabella, colonna, dove.join(QStringLiteral(" AND "))),
+                               r.valoriChiave}});
+            const qsizetype mostrate = boxes->shown().size();
+            w.cmdSalva_Click();   // no box is expected
+            EXPECT_EQ(boxes->shown().size(), mostrate);
+            EXPECT_TRUE(rigaSalvata(r).contains(QLatin1Char('|') + colonna + QStringLiteral("=09876")))
+                << qPrintable(rigaSalvata(r));
+            EXPECT_EQ(sedeApp(sede.codice, "Tel"), "Tel=0698765");
+            if (r.tabella != QLatin1String("CorsiSediOccUtil")) {
+                EXPECT_TRUE(rigaSalvata(r).contains(QStringLiteral("|Tel=0698765")));
+            }
+        }
+    }
+}
+
+struct CasoCopiaSparita {
+    const char* caso;
+    bool primaDiAprire;   // the component gone before the editor read the site
+    int risposta;         // to the question
+    const char* tel;      // the site row's telephone afterwards, and the window's
+};
+
+// Another workstation changed the telephone of the legal seat's row and the registry lost its
+// component, which the editor leaves out of the store with a word. Catches the other
+// workstation's telephone replaced before the question: the missing copy taken for the whole
+// conflict, or the question skipped once the copy was left out.
+TEST_F(ComponenTest, AConflictBesideACopyGoneIsAskedBeforeItIsReplaced)
+{
+    const CasoCopiaSparita casi[] = {
+        {"gone after the read, keep mine", false, Msg::Yes, "0612345"},
+        {"gone after the read, take theirs", false, Msg::No, "0655555"},
+        {"gone before the read, keep mine", true, Msg::Yes, "0612345"},
+        {"gone before the read, take theirs", true, Msg::No, "0655555"},
+    };
+    const QString cancella = QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1");
+    for (const CasoCopiaSparita& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        if (c.primaDiAprire)
+            esegui(cancella);
+        Componen w(nullptr);
+        w.txtTel->setText(QStringLiteral("0612345"));
+        QList<std::pair<QString, QVariantList>> altrove{
+            {QStringLiteral("UPDATE CorsiSediInteressate SET Tel = '0655555' WHERE NumDoma = 5 AND SedeInteressata = 1"), {}}};
+        if (!c.primaDiAprire)
+            altrove.append({cancella, {}});
+        memorizzaAltrove(altrove);
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), c.risposta, QStringLiteral("Accesso concorrente"));
+        if (c.risposta == Msg::Yes)
+            boxes->expect(QStringLiteral("Il componente non è presente"), Msg::Ok, QStringLiteral("Anagrafica Componenti"));
+        w.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(sedeApp(1, "Tel"), QStringLiteral("Tel=") + QString::fromLatin1(c.tel));
+        EXPECT_EQ(w.txtTel->text(), QString::fromLatin1(c.tel));
+        EXPECT_TRUE(w.SedeNonModificata());
+    }
+}
+
+// A site that holds no C.A.P. of its own (the empty text) shows its municipality's; the user
+// empties the box, a change that the store writes as the empty text, while another workstation
+// stores another C.A.P. for the site, in its row and in the component. Catches that C.A.P. kept
+// without the question and then shown as if the user had not touched the box.
+TEST_F(ComponenTest, EmptyingTheShownCapMeetsAnotherWorkstationsCap)
+{
+    const struct {
+        const char* caso;
+        int risposta;
+        const char* memorizzato;   // the site row's and the component's C.A.P. afterwards
+        const char* mostrato;
+    } casi[] = {
+        {"keep mine", Msg::Yes, "", "67100"},
+        {"take theirs", Msg::No, "67199", "67199"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        esegui("UPDATE CorsiSediInteressate SET Cap = '' WHERE NumDoma = 5 AND SedeInteressata = 2");
+        esegui("UPDATE CorsiCompo SET Cap = '' WHERE Componente = 2");
+        Componen w(nullptr);
+        w.cmdNext_Click();
+        ASSERT_EQ(w.lblComponente->text(), "2");
+        ASSERT_EQ(w.txtCap->text(), "67100");
+        w.txtCap->clear();
+        memorizzaAltrove(
+            {{QStringLiteral("UPDATE CorsiSediInteressate SET Cap = '67199' WHERE NumDoma = 5 AND SedeInteressata = 2"), {}},
+             {QStringLiteral("UPDATE CorsiCompo SET Cap = '67199' WHERE Componente = 2"), {}}});
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), c.risposta, QStringLiteral("Accesso concorrente"));
+        w.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        const QString atteso = QStringLiteral("Cap=") + QString::fromLatin1(c.memorizzato);
+        EXPECT_EQ(sedeApp(2, "Cap"), atteso);
+        EXPECT_EQ(riga("SELECT Cap FROM CorsiCompo WHERE Componente = 2"), atteso);
+        EXPECT_EQ(w.txtCap->text(), QString::fromLatin1(c.mostrato));
+        EXPECT_TRUE(w.SedeNonModificata());
     }
 }
 

@@ -225,23 +225,24 @@ class Reinserimento : public SedeLetta, public ::testing::WithParamInterface<Cas
 
 // Another workstation deleted the site, this window changed its telephone and puts it back. Catches
 // a row put back without the columns the window does not show (basin, prefixes), a registry copy
-// that takes what the window never changed (the reference person the site row held), and a site
-// deleted before it was shown that is shown empty and put back with its key and the boxes alone.
-TEST_P(Reinserimento, APutBackHoldsEveryColumnAndTheCopyOnlyTheChange)
+// that does not take what the window stores (the reference person it shows), and a site deleted
+// before it was shown that is shown empty and put back with its key and the boxes alone.
+TEST_P(Reinserimento, APutBackHoldsEveryColumnAndTheCopyWhatTheWindowStores)
 {
     esegui("UPDATE CorsiSediInteressate SET CodBacino = 7, Pref = '06', PrefFax = '07' WHERE NumDoma = 5 AND "
            "SedeInteressata = 1");
-    // The rows as they are, with what the Salva changes: the telephone, and the accreditation that
-    // storing an own site empties (in the registry whatever it held); the site row takes what the
-    // window stores for the boxes it showed empty, the empty text.
+    // The rows as they are, with what the Salva writes: the telephone, the accreditation that
+    // storing an own site empties, and what the window stores for the boxes it showed empty, the
+    // empty text; the registry takes the same, the site's reference person that it shows too.
     esegui("CREATE TEMP TABLE SedeAttesa AS SELECT * FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1");
     esegui("UPDATE SedeAttesa SET Tel = '0612345', Email = '', DataAccreditamento = '', MA_nCert = '', MA_Data = '', "
            "MB_nCert = '', MB_Data = '', MC_nCert = '', MC_Data = '', TH_nCert = '', TH_Data = '', SM_nCert = '', "
            "SM_Data = '', LE_nCert = '', LE_Data = '', SU_nCert = '', SU_Data = '', MFO_nCert = '', MFO_Data = ''");
     esegui("CREATE TEMP TABLE CompoAtteso AS SELECT * FROM CorsiCompo WHERE Componente = 1");
-    esegui("UPDATE CompoAtteso SET Tel = '0612345', DataAccreditamento = '', MA_nCert = '', MA_Data = '', "
-           "MB_nCert = '', MB_Data = '', MC_nCert = '', MC_Data = '', TH_nCert = '', TH_Data = '', SM_nCert = '', "
-           "SM_Data = '', LE_nCert = '', LE_Data = '', SU_nCert = '', SU_Data = '', MFO_nCert = '', MFO_Data = ''");
+    esegui("UPDATE CompoAtteso SET Tel = '0612345', Riferimento = 'ROSSI', DataAccreditamento = '', MA_nCert = '', "
+           "MA_Data = '', MB_nCert = '', MB_Data = '', MC_nCert = '', MC_Data = '', TH_nCert = '', TH_Data = '', "
+           "SM_nCert = '', SM_Data = '', LE_nCert = '', LE_Data = '', SU_nCert = '', SU_Data = '', MFO_nCert = '', "
+           "MFO_Data = ''");
     Componen w(nullptr);
     const char* cancella = "DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1";
     if (GetParam().primaDiMostrarla) {
@@ -271,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Sede, Reinserimento,
 
 // Another workstation changed a site after the editor read its rows, before the user moved onto it.
 // Catches a site shown as the rows were read while its store is matched on the row as stored: the
-// move on would write the old telephone back over the other workstation's.
+// move on would write the old telephone back over the other workstation's. The registry's
+// component then takes the telephone the window showed and stored.
 TEST_F(SedeLetta, ASiteChangedElsewhereIsShownAndKeptAsStored)
 {
     Componen w(nullptr);
@@ -284,7 +286,7 @@ TEST_F(SedeLetta, ASiteChangedElsewhereIsShownAndKeptAsStored)
     w.cmdNext_Click();   // stores site 2 on the way, without checks
     EXPECT_EQ(valore(QStringLiteral("SELECT Tel FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 2")),
               QVariant(QStringLiteral("0634567")));
-    EXPECT_EQ(valore(QStringLiteral("SELECT Tel FROM CorsiCompo WHERE Componente = 2")), QVariant(QStringLiteral("0633333")));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Tel FROM CorsiCompo WHERE Componente = 2")), QVariant(QStringLiteral("0634567")));
 }
 
 } // namespace
