@@ -267,6 +267,38 @@ TEST_F(SedeLegTest, ComponentRowDeletedAndNotReinsertedEndsTheProgram)
     EXPECT_THROW(w.VerificaSalvaSedeLegale(), platform::ProgramEnded);
 }
 
+// Catches the read of the seat after "No" to putting a row back, held by another workstation,
+// told in the store's box (which speaks of an update, and whose Annulla closed the window as if a
+// store had failed): it is told as a read, nothing having been stored, and Riprova with the file
+// free shows the seat as stored.
+TEST_F(SedeLegTest, TheReadAfterNoToThePutBackIsToldAsARead)
+{
+    esegui(QStringLiteral("UPDATE CorsiSediInteressate SET Tel = '0622222' WHERE NumDoma = 5 AND SedeInteressata = 1"));
+    FrmSedeLeg w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtTel->setText(QStringLiteral("0688888"));
+    // Another workstation changed the site row and took the component away: the seat as stored
+    // then shows the other telephone.
+    altraPostazione(QStringLiteral("UPDATE CorsiSediInteressate SET Tel = '0633333' WHERE NumDoma = 5 AND SedeInteressata = 1"));
+    altraPostazione(QStringLiteral("UPDATE CorsiCompo SET Componente = 99 WHERE Componente = 1"));
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::No, QStringLiteral("Accesso concorrente"))
+        .whenShown([&lunga] {
+            // Put back meanwhile by another workstation, which then holds the file.
+            altraPostazione(QStringLiteral("UPDATE CorsiCompo SET Componente = 1 WHERE Componente = 99"));
+            TakeHold(gDatabase, lunga)();
+        });
+    boxes->expect(QStringLiteral("Non è stato possibile leggere la sede legale salvata"), Msg::Retry,
+                  QStringLiteral("Lettura dei dati"), Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    EXPECT_FALSE(w.VerificaSalvaSedeLegale());
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(w.txtTel->text(), "0633333");
+    EXPECT_EQ(sito(QStringLiteral("Tel")), "Tel=0633333");
+}
+
 // Catches an application without a legal seat, or with two, being shown anyway.
 TEST_F(SedeLegTest, LoadAnomaliesEndTheProgram)
 {
