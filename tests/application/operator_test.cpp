@@ -209,9 +209,10 @@ TEST_F(OperatorTest, ChecksPassOnCompleteData)
     EXPECT_TRUE(w.VerificaOperatore());
 }
 
-// Catches a save that writes columns outside the section, or leaves the master row without the
-// changes made in the window. A box left empty over a Null is stored as shown, an empty text, in
-// the application row; the master row takes only what the user changed, and keeps its Nulls.
+// Catches a save that writes columns outside the section, or leaves the master row without what
+// the window stores. A box left empty over a Null is stored as shown, an empty text; the master row
+// takes the whole operator block as the window stores it, its own Nulls and the birthplace it
+// lacked included, and keeps the columns outside the block (the VAT number).
 TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
 {
     Operator w(nullptr);
@@ -232,8 +233,8 @@ TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoOper, LegNome, LegComNasc, LegProvNasc, ContDesBanca, "
                                   "Corrispondenza, AttEcono, PartitaIVA, ContABI FROM CorsiOper WHERE GrupOpe = 'A' AND "
                                   "Operatore = 12")),
-              "Denominazione=OPERATORE UNO|TipoOper=01|LegNome=VERDI LUCA|LegComNasc=<null>|LegProvNasc=<null>|"
-              "ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|PartitaIVA=12345678901|ContABI=<null>");
+              "Denominazione=OPERATORE UNO|TipoOper=01|LegNome=VERDI LUCA|LegComNasc=ALBA|LegProvNasc=AA|"
+              "ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|PartitaIVA=12345678901|ContABI=");
     EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
@@ -631,6 +632,8 @@ TEST_F(OperatorTest, AtsLeaderOfAnApplicationDeletedElsewhereIsNotStored)
 // window stores a new legal representative. Catches a change lost without a word: the other
 // workstation's change to other data, in the application or in the operator's master row,
 // overwritten by this save; one to the same data overwritten, or lost, without the question.
+// Where the Salva stores, the master row's bank name, Null in both rows and shown as an empty
+// box, becomes the empty text the window stores; one stored there meanwhile stays.
 // (The application row has no row it belongs to: its deletion is the row deleted.)
 struct CasoOperatore : OtherWorkstationCase {
     bool verificaSalva;                           // VerificaSalvaOperatore's answer
@@ -673,7 +676,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{kChangedElsewhere, Msg::Yes}}},
                       true,
                       "LegNome=VERDI LUCA|ContIBAN=IT00X",
-                      "LegNome=VERDI LUCA|ContDesBanca=<null>",
+                      "LegNome=VERDI LUCA|ContDesBanca=",
                       "VERDI LUCA"},
         CasoOperatore{{"SameColumnTakeTheirs",
                        {"UPDATE Domande SET LegNome = 'BIANCHI ADA', ContIBAN = 'IT77Z' WHERE NumDoma = 5"},
@@ -688,7 +691,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{kChangedElsewhere, Msg::Yes}}},
                       true,
                       "LegNome=VERDI LUCA|ContIBAN=IT00X",
-                      "LegNome=VERDI LUCA|ContDesBanca=<null>",
+                      "LegNome=VERDI LUCA|ContDesBanca=",
                       "VERDI LUCA"},
         // The answer holds for both rows: nothing is stored, in the application either.
         CasoOperatore{{"MasterSameColumnTakeTheirs",
@@ -703,7 +706,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"Reinserire il record?", Msg::Yes}, {"Operatore reinserito.", Msg::Ok}}},
                       true,
                       "LegNome=VERDI LUCA|ContIBAN=IT00X",
-                      "LegNome=VERDI LUCA|ContDesBanca=<null>",
+                      "LegNome=VERDI LUCA|ContDesBanca=",
                       "VERDI LUCA"}),
     CaseName());
 
@@ -818,7 +821,8 @@ INSTANTIATE_TEST_SUITE_P(
 // second process) stores first, in one or both rows; this window, which still shows what it read,
 // then stores its own change. Catches a second question about the master row after the first
 // about the application row, the two rows left holding the two answers, and a window that goes on
-// showing what it read instead of what is stored (after a silent merge above all).
+// showing what it read instead of what is stored (after a silent merge above all). A Salva that
+// stores writes the chamber of commerce's Nulls, shown as empty boxes, as empty texts in both rows.
 struct CasoUnaDomanda : OtherWorkstationCase {
     const char* casella;   // the box that this window changes
     const char* testo;     // and its new text
@@ -875,7 +879,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {{kSiDueRighe, Msg::Yes}}},
                        "txtMMLeg", "02", true,
                        "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=",
-                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>", "28/02/1966"},
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=", "28/02/1966"},
         CasoUnaDomanda{{"BothRowsTakeTheirs",
                         {"UPDATE Domande SET LegGGNasc = '30' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegGGNasc = '30'"},
                         {{kNoDueRighe, Msg::No}}},
@@ -894,7 +898,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {{kSiDueRighe, Msg::Yes}}},
                        "txtMMLeg", "02", true,
                        "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=",
-                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>", "28/02/1966"},
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=", "28/02/1966"},
         // The month changed there, the chamber of commerce given here: no question, and the window
         // shows the month stored there beside its own data.
         CasoUnaDomanda{{"OtherDataMergedAndShown",
@@ -925,8 +929,9 @@ TEST_F(OperatorTest, ASecondSaveKeepsTheOtherWorkstationsChange)
 // all the store can tell of another workstation); a print run may hold a read (SecondConnection)
 // while the store commits. Each box of the Salva is answered, and may let the held file go or take
 // it whole before its answer. Afterwards each row is the row as it was before the deletion (with the other
-// workstation's change): with this window's edit where the Salva stored it, as it was where it
-// stored nothing.
+// workstation's change): where the Salva stored, with this window's edit and every other column of
+// its store where the row still held what the window read (the master row's among them, under
+// its names); as it was where it stored nothing.
 struct CasoSalvataggio {
     enum class Azione { Niente, Rilascia, Esclusiva };
     struct Riquadro {
@@ -957,21 +962,24 @@ protected:
             QStringLiteral("SELECT * FROM %1 WHERE GrupOpe = 'A' AND Operatore = 12").arg(QString::fromLatin1(tabella)));
         return r == QLatin1String("<nessuna riga>") ? QString() : r;
     }
-    // The row with another legal representative; and, given the window's values, each column of
-    // them that held Null with the value the window stores for it (an empty box "", an unticked
-    // box "N", an empty item 0): what one Salva stores at one workstation.
-    static QString conLegNome(const QString& riga, const QString& legNome, const ValoriFinestra& finestra = {})
+    // The row as it was before (prima) with what the Salva stores there: the legal representative
+    // typed, and every other column of the window's store (finestra, under the row's names) where
+    // the row still held what the window read of it (letta, the same columns in the same order).
+    static QString memorizzata(const QString& prima, const QString& letta, const QString& legNome,
+                               const ValoriFinestra& finestra, bool master)
     {
-        QStringList parti = riga.split(QLatin1Char('|'));
-        for (QString& p : parti) {
-            const QString colonna = p.section(QLatin1Char('='), 0, 0);
+        QStringList parti = prima.split(QLatin1Char('|'));
+        const QStringList lette = letta.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i < parti.size(); ++i) {
+            const QString colonna = parti[i].section(QLatin1Char('='), 0, 0);
             if (colonna == QLatin1String("LegNome")) {
-                p = QStringLiteral("LegNome=") + legNome;
+                parti[i] = QStringLiteral("LegNome=") + legNome;
                 continue;
             }
             for (const auto& [nome, valore] : finestra) {
-                if (nome == colonna && p == colonna + QStringLiteral("=<null>"))
-                    p = colonna + QLatin1Char('=') + valore.toString();
+                const QString nomeRiga = master ? ArchivioOperatore::ColonnaMaster(nome) : nome;
+                if (nomeRiga == colonna && parti[i] == lette.value(i))
+                    parti[i] = colonna + QLatin1Char('=') + valore.toString();
             }
         }
         return parti.join(QLatin1Char('|'));
@@ -992,6 +1000,8 @@ TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
     Operator w(nullptr);
     w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
     const ValoriFinestra finestra = w.valori();
+    const QString domandaLetta = colonne("Domande");
+    const QString masterLetto = colonne("CorsiOper");
     for (const char* sql : caso.cambi)
         esegui(QString::fromUtf8(sql));
     const QString domandaPrima = colonne("Domande");
@@ -1015,18 +1025,16 @@ TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
     EXPECT_EQ(w.VerificaSalvaOperatore(), caso.memorizzata);
     EXPECT_EQ(boxes->pending(), 0);
     presa.reset();
-    // Each row as it was before (as the other workstation left it), with this window's edit where
-    // it was stored (in the application row, with what the window shows over its Nulls); a row
-    // left out stays deleted.
-    const auto atteso = [&caso, &finestra](const char* tabella, const QString& prima) {
+    // Each row as it was before (as the other workstation left it), with what the window stores
+    // where the Salva stored; a row left out stays deleted.
+    const auto atteso = [&caso, &finestra](const char* tabella, const QString& prima, const QString& letta) {
         if (caso.lasciata && QLatin1String(caso.lasciata) == QLatin1String(tabella))
             return QString();
-        const bool domanda = QLatin1String(tabella) == QLatin1String("Domande");
-        return caso.memorizzata ? conLegNome(prima, QStringLiteral("VERDI LUCA"), domanda ? finestra : ValoriFinestra{})
-                                : prima;
+        const bool master = QLatin1String(tabella) == QLatin1String("CorsiOper");
+        return caso.memorizzata ? memorizzata(prima, letta, QStringLiteral("VERDI LUCA"), finestra, master) : prima;
     };
-    EXPECT_EQ(colonne("Domande"), atteso("Domande", domandaPrima));
-    EXPECT_EQ(colonne("CorsiOper"), atteso("CorsiOper", masterPrima));
+    EXPECT_EQ(colonne("Domande"), atteso("Domande", domandaPrima, domandaLetta));
+    EXPECT_EQ(colonne("CorsiOper"), atteso("CorsiOper", masterPrima, masterLetto));
     // The window keeps the edit, counted as stored only where it was.
     EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
     EXPECT_EQ(w.OperatoreNonModificato(), caso.memorizzata);
@@ -1271,8 +1279,7 @@ TEST_F(OperatorTest, AForeignStateOverANullBirthplaceIsStoredAsChosen)
 }
 
 // Catches an empty box over a Null kept as Null at one workstation: the window stores what it
-// shows, an empty text, in the application row; the master row takes only what the user changed,
-// and keeps its own Null.
+// shows, an empty text, in the application row and in the master row (the IBAN has no place there).
 TEST_F(OperatorTest, AnEmptyBoxOverANullIsStoredAsAnEmptyText)
 {
     esegui(QStringLiteral("UPDATE Domande SET ContIBAN = NULL, ContIntCC = NULL"));
@@ -1280,7 +1287,7 @@ TEST_F(OperatorTest, AnEmptyBoxOverANullIsStoredAsAnEmptyText)
     w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
     ASSERT_TRUE(w.VerificaSalvaOperatore());
     EXPECT_EQ(riga(QStringLiteral("SELECT ContIBAN, ContIntCC FROM Domande")), "ContIBAN=|ContIntCC=");
-    EXPECT_EQ(riga(QStringLiteral("SELECT ContIntCC FROM CorsiOper")), "ContIntCC=<null>");
+    EXPECT_EQ(riga(QStringLiteral("SELECT ContIntCC FROM CorsiOper")), "ContIntCC=");
 }
 
 // Both workstations typed the same legal representative; this one also changed the ABI. Catches
