@@ -9,6 +9,7 @@
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
@@ -1534,5 +1535,262 @@ INSTANTIATE_TEST_SUITE_P(
                     "Errore in Operator.txtcomleg_LostFocus - ", Msg::Ok, nullptr, {},
                     [](Operator& w) { EXPECT_EQ(w.txtProvLeg->text(), "BB"); }}),
     CaseName());
+
+} // namespace
+
+namespace {
+
+// The operator's master row as another application of the operator left it: its own name, codes,
+// birthplace, birth day, bank and activity, and an account number where this application holds
+// none (a Null, shown as an empty box); this application holds the chamber of commerce and a
+// birth month and year where the master holds Nulls.
+class OperatorMasterDiverso : public OperatorTest {
+protected:
+    void SetUp() override
+    {
+        OperatorTest::SetUp();
+        esegui(QStringLiteral("UPDATE CorsiOper SET Denominazione = 'OPERATORE VECCHIO', TipoOper = '02', "
+                              "CodFisc = 'CFVECCHIO', LegComNasc = 'BORGO', LegProvNasc = 'BB', LegGGNasc = '09', "
+                              "ContABI = '55555', ContNumCC = '999', ContDesBanca = 'BANCA VECCHIA', ContCIN = 'Z', "
+                              "AttEcono = 20, Corrispondenza = 2"));
+        esegui(QStringLiteral("UPDATE Domande SET ContABI = '01234' WHERE NumDoma = 5"));
+    }
+
+    QString master() { return riga(QStringLiteral("SELECT * FROM CorsiOper WHERE GrupOpe = 'A' AND Operatore = 12")); }
+    QString domanda() { return riga(QStringLiteral("SELECT * FROM Domande WHERE NumDoma = 5")); }
+
+    // The values of the window's store (its one mapping) that the table takes, under its names:
+    // the application row every one, the master row those it has a column for.
+    static QList<std::pair<QString, QString>> scritte(const ValoriFinestra& finestra, bool nelMaster)
+    {
+        const QStringList colonne = DE().CorsiDB.columns(nelMaster ? QStringLiteral("CorsiOper") : QStringLiteral("Domande"));
+        QList<std::pair<QString, QString>> v;
+        for (const auto& [colonna, scritto] : finestra) {
+            const QString nome = nelMaster ? ArchivioOperatore::ColonnaMaster(colonna) : colonna;
+            if (colonne.contains(nome))
+                v.append({nome, scritto.toString()});
+            else
+                EXPECT_TRUE(nelMaster) << "the application row has no column " << colonna.toStdString();
+        }
+        return v;
+    }
+
+};
+
+// At one workstation, a Salva that changes one box leaves both rows holding what the window
+// stores, column by column of its one mapping: the application row every column of the section,
+// the master row every column of the operator block under its names, which are all its columns
+// but the VAT number (the section never writes it). Catches a master row that keeps its own value
+// where the window stores another (the account number this application left empty, the birthplace,
+// the activity, the component), or its Null where the window shows an empty box; a column of the
+// mapping missing from the master row; a column written outside the section.
+TEST_F(OperatorMasterDiverso, AtOneWorkstationBothRowsHoldWhatTheWindowStores)
+{
+    const QString domandaPrima = domanda();
+    const QString masterPrima = master();
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    const ValoriFinestra finestra = w.valori();
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(boxes->pending(), 0);
+
+    EXPECT_EQ(domanda(), con(domandaPrima, scritte(finestra, false)));
+    const QList<std::pair<QString, QString>> nelMaster = scritte(finestra, true);
+    EXPECT_EQ(master(), con(masterPrima, nelMaster));
+    QStringList colonneMaster = DE().CorsiDB.columns(QStringLiteral("CorsiOper"));
+    colonneMaster.removeAll(QStringLiteral("PartitaIVA"));
+    QStringList scritteMaster;
+    for (const auto& [colonna, scritto] : nelMaster)
+        scritteMaster << colonna;
+    colonneMaster.sort();
+    scritteMaster.sort();
+    EXPECT_EQ(scritteMaster, colonneMaster);
+    // The fixture shows the difference: the master row held other values and Nulls.
+    EXPECT_NE(masterPrima, master());
+    EXPECT_TRUE(master().contains(QLatin1String("|ContNumCC=|")));
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+// Two workstations: after this window read the rows, another (a second connection) stores other
+// values in the master row, in columns of the operator block that the user does not change here
+// (a group of columns that the check reads together, whole); this window changes the legal
+// representative. Generated from the window's mapping, one group at a time. Catches a question
+// about them and the window's values written over them; the rest of the master row still takes
+// what the window stores, and the application row all of it.
+TEST_F(OperatorMasterDiverso, AMasterColumnChangedElsewhereThatTheUserDidNotChangeStays)
+{
+    const QString domandaPrima = domanda();
+    const QString masterPrima = master();
+    esegui(QStringLiteral("CREATE TEMP TABLE DomandaPrima AS SELECT * FROM Domande"));
+    esegui(QStringLiteral("CREATE TEMP TABLE MasterPrima AS SELECT * FROM CorsiOper"));
+    const auto altroValore = [](const QString& colonna) -> QVariant {
+        if (colonna == QLatin1String("AttEcono"))
+            return 30;
+        if (colonna == QLatin1String("Corrispondenza"))
+            return 3;
+        return QStringLiteral("ZZ");
+    };
+    // The block's columns that the master row has, but its key and the one the user changes.
+    QStringList colonne;
+    {
+        Operator w(nullptr);
+        for (const auto& [colonna, nome] : scritte(w.valori(), true)) {
+            if (colonna != QLatin1String("GrupOpe") && colonna != QLatin1String("Operatore")
+                && colonna != QLatin1String("LegNome"))
+                colonne << colonna;
+        }
+    }
+    ASSERT_FALSE(colonne.isEmpty());
+    QStringList fatte;
+    for (const QString& colonna : colonne) {
+        if (fatte.contains(colonna))
+            continue;
+        QStringList gruppo{colonna};
+        for (const QStringList& g : RegoleOperatore::Gruppi()) {
+            if (g.contains(colonna, Qt::CaseInsensitive)) {
+                gruppo.clear();
+                for (const QString& c : g) {
+                    if (colonne.contains(ArchivioOperatore::ColonnaMaster(c)))
+                        gruppo << ArchivioOperatore::ColonnaMaster(c);
+                }
+            }
+        }
+        fatte += gruppo;
+        SCOPED_TRACE(gruppo.join(QLatin1Char(',')).toStdString());
+        esegui(QStringLiteral("DELETE FROM Domande"));
+        esegui(QStringLiteral("INSERT INTO Domande SELECT * FROM temp.DomandaPrima"));
+        esegui(QStringLiteral("DELETE FROM CorsiOper"));
+        esegui(QStringLiteral("INSERT INTO CorsiOper SELECT * FROM temp.MasterPrima"));
+
+        Operator w(nullptr);
+        w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+        const ValoriFinestra finestra = w.valori();
+        QList<std::pair<QString, QVariantList>> altra;
+        QList<std::pair<QString, QString>> altrove;
+        for (const QString& c : gruppo) {
+            altra.append({QStringLiteral("UPDATE CorsiOper SET %1 = ?").arg(c), {altroValore(c)}});
+            altrove.append({c, altroValore(c).toString()});
+        }
+        memorizzaAltrove(altra);
+        EXPECT_TRUE(w.VerificaSalvaOperatore());
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(master(), con(con(masterPrima, scritte(finestra, true)), altrove));
+        EXPECT_EQ(domanda(), con(domandaPrima, scritte(finestra, false)));
+        EXPECT_TRUE(w.OperatoreNonModificato());
+    }
+}
+
+// The user changes the ABI; another workstation (a second process) changes the same ABI in the
+// application and deletes the operator's master row. The question whether to put the master row
+// back comes first, then the question about the ABI, whatever the first answer. Catches the
+// put-back (or the master row left out) storing this window's ABI over the other's before that
+// question, and a "No" to it that stores anything.
+struct CasoAbi : OtherWorkstationCase {
+    bool salvato;   // VerificaSalvaOperatore's answer: this window's ABI stored
+    bool master;    // the master row put back (with what the window stores), else still deleted
+};
+
+class OperatorAbiMasterCancellato : public OperatorTest, public ::testing::WithParamInterface<CasoAbi> {};
+
+TEST_P(OperatorAbiMasterCancellato, TheQuestionComesBeforeTheOtherAbiIsReplaced)
+{
+    const CasoAbi& caso = GetParam();
+    esegui(QStringLiteral("UPDATE Domande SET ContABI = '01234' WHERE NumDoma = 5"));
+    esegui(QStringLiteral("UPDATE CorsiOper SET ContABI = '01234'"));
+    const QString masterPrima = riga(QStringLiteral("SELECT * FROM CorsiOper"));
+    Operator w(nullptr);
+    w.txtContABI->setText(QStringLiteral("11111"));
+    const ValoriFinestra finestra = w.valori();
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    EXPECT_EQ(w.VerificaSalvaOperatore(), caso.salvato);
+    EXPECT_EQ(boxes->pending(), 0);
+    const QString abi = caso.salvato ? QStringLiteral("11111") : QStringLiteral("22222");
+    EXPECT_EQ(riga(QStringLiteral("SELECT ContABI FROM Domande WHERE NumDoma = 5")), QStringLiteral("ContABI=") + abi);
+    if (caso.master) {
+        QList<std::pair<QString, QString>> nelMaster;
+        const QStringList colonne = DE().CorsiDB.columns(QStringLiteral("CorsiOper"));
+        for (const auto& [colonna, scritto] : finestra) {
+            if (colonne.contains(ArchivioOperatore::ColonnaMaster(colonna)))
+                nelMaster.append({ArchivioOperatore::ColonnaMaster(colonna), scritto.toString()});
+        }
+        EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiOper")), con(masterPrima, nelMaster));
+    } else {
+        EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiOper")), "<nessuna riga>");
+    }
+    EXPECT_EQ(w.txtContABI->text(), abi);
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+constexpr const char* kAbiAltrove[] = {"UPDATE Domande SET ContABI = '22222' WHERE NumDoma = 5", "DELETE FROM CorsiOper"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorAbiMasterCancellato,
+    ::testing::Values(
+        CasoAbi{{"PutBackKeepMine",
+                 {kAbiAltrove[0], kAbiAltrove[1]},
+                 {{"Reinserire il record?", Msg::Yes}, {kChangedElsewhere, Msg::Yes}, {"Operatore reinserito.", Msg::Ok}}},
+                true, true},
+        CasoAbi{{"PutBackTakeTheirs",
+                 {kAbiAltrove[0], kAbiAltrove[1]},
+                 {{"Reinserire il record?", Msg::Yes}, {kChangedElsewhere, Msg::No}}},
+                false, false},
+        CasoAbi{{"LeftOutKeepMine",
+                 {kAbiAltrove[0], kAbiAltrove[1]},
+                 {{"Reinserire il record?", Msg::No}, {kChangedElsewhere, Msg::Yes}}},
+                true, false},
+        CasoAbi{{"LeftOutTakeTheirs",
+                 {kAbiAltrove[0], kAbiAltrove[1]},
+                 {{"Reinserire il record?", Msg::No}, {kChangedElsewhere, Msg::No}}},
+                false, false}),
+    CaseName());
+
+// Another workstation changed the legal representative in the application row, and the bank in
+// the master row; this window changes the legal representative. The read of the rows that the
+// question is to be about fails (another workstation takes the file at that moment): Riprova,
+// once the file is free. Catches a failed read that moves what the window read of the rows (the
+// pass after it storing the legal representative over the other one's unasked), a Riprova that
+// skips the question, and the bank stored there lost.
+struct CasoRiletturaFallita {
+    const char* name;
+    int risposta;   // to the question about the legal representative
+};
+void PrintTo(const CasoRiletturaFallita& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorRiletturaFallita : public OperatorTest, public ::testing::WithParamInterface<CasoRiletturaFallita> {};
+
+TEST_P(OperatorRiletturaFallita, RiprovaAsksTheQuestionAfterAll)
+{
+    const CasoRiletturaFallita& caso = GetParam();
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    memorizzaAltrove({{QStringLiteral("UPDATE Domande SET LegNome = 'BIANCHI ADA' WHERE NumDoma = 5"), {}},
+                      {QStringLiteral("UPDATE CorsiOper SET ContDesBanca = 'BANCA ALTRA'"), {}}});
+    {
+        ShortStoreWait breve(DE().CorsiDB);
+        // The question's rows are read in a read transaction of their own, after the refused pass.
+        HoldAtStatement rilettura(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("BEGIN DEFERRED"));
+        boxes->expect(QStringLiteral("Scegliere riprova"), Msg::Retry, QStringLiteral("Accesso concorrente"))
+            .whenShown([&rilettura] { rilettura.release(); });
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), caso.risposta, QStringLiteral("Accesso concorrente"));
+        EXPECT_EQ(w.VerificaSalvaOperatore(), caso.risposta == Msg::Yes);
+        EXPECT_TRUE(rilettura.taken()) << qPrintable(rilettura.error());
+        EXPECT_EQ(boxes->pending(), 0);
+    }
+    const QString legNome = caso.risposta == Msg::Yes ? QStringLiteral("VERDI LUCA") : QStringLiteral("BIANCHI ADA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), QStringLiteral("LegNome=") + legNome);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContDesBanca FROM CorsiOper")),
+              caso.risposta == Msg::Yes ? QStringLiteral("LegNome=VERDI LUCA|ContDesBanca=BANCA ALTRA")
+                                        : QStringLiteral("LegNome=ROSSI MARIO|ContDesBanca=BANCA ALTRA"));
+    EXPECT_EQ(w.txtLegNome->text(), legNome);
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, OperatorRiletturaFallita,
+                         ::testing::Values(CasoRiletturaFallita{"KeepMine", Msg::Yes},
+                                           CasoRiletturaFallita{"TakeTheirs", Msg::No}),
+                         CaseName());
 
 } // namespace
