@@ -1794,3 +1794,106 @@ INSTANTIATE_TEST_SUITE_P(Casi, OperatorRiletturaFallita,
                          CaseName());
 
 } // namespace
+
+namespace {
+
+// The legal representative's birthplace is typed and its box left while another workstation holds
+// the file: the lookup fails ("Errore in Operator.txtcomleg_LostFocus - ", the province box keeps
+// the province of the place before). Then Salva, on a free file or while the file is still held
+// (the check's Retry/Cancel box lets it go or gives up). Catches a Salva that stores the new place
+// beside the old province (or a foreign state beside a province), and one that stores anything
+// while the lookup cannot be done; the lookup's own questions come where the place is in neither
+// list.
+struct CasoLuogoNonCercato {
+    const char* name;
+    const char* luogo;                                   // typed in the birth-place box and left
+    bool tenuto;                                         // the file still held at Salva
+    std::vector<std::pair<const char*, int>> riquadri;   // the boxes of the Salva: text, answer (the first frees the file)
+    const char* memorizzati;   // the birthplace and province in the application row afterwards
+    bool salvato;              // stored in both rows
+    bool chiusa;               // the window closed (Cancel)
+    bool provinciaAbilitata;   // the province box afterwards (an open window)
+    const char* fuoco;         // the box given the focus, on the first tab, by a Salva stopped; nullptr: not checked
+};
+void PrintTo(const CasoLuogoNonCercato& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorLuogoNonCercato : public OperatorTest, public ::testing::WithParamInterface<CasoLuogoNonCercato> {};
+
+TEST_P(OperatorLuogoNonCercato, TheSalvasCheckLooksThePlaceUp)
+{
+    const CasoLuogoNonCercato& caso = GetParam();
+    const QString masterPrima = riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM CorsiOper"));
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+    ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+    ShortStoreWait breve(DE().CorsiDB);
+    boxes->expect(QStringLiteral("Errore in Operator.txtcomleg_LostFocus - "), Msg::Ok);
+    w.txtcomleg->setFocus();
+    w.txtcomleg->setText(QString::fromUtf8(caso.luogo));
+    QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+    ASSERT_EQ(boxes->pending(), 0);
+    ASSERT_NE(QApplication::focusWidget(), w.txtcomleg);
+    ASSERT_EQ(w.txtProvLeg->text(), "AA");   // ALBA's, as read
+
+    if (!caso.tenuto)
+        lunga.reset();
+    for (const auto& [testo, risposta] : caso.riquadri) {
+        boxes->expect(QString::fromUtf8(testo), risposta);
+        if (lunga)
+            boxes->whenShown([&lunga] { lunga.reset(); });
+    }
+    // The Salva from the second tab: a box of the first can take the focus only with its tab in front.
+    w.SSTab1->setCurrentIndex(1);
+    w.cmdSalva->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    lunga.reset();
+    if (caso.fuoco) {
+        EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(caso.fuoco));
+    }
+
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM Domande")), caso.memorizzati);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM CorsiOper")),
+              caso.salvato ? QString::fromUtf8(caso.memorizzati) : masterPrima);
+    EXPECT_EQ(w.result() == QDialog::Accepted, caso.chiusa);
+    if (!caso.chiusa) {
+        EXPECT_EQ(w.txtcomleg->text(), caso.luogo);
+        EXPECT_EQ(w.txtProvLeg->isEnabled(), caso.provinciaAbilitata);
+        EXPECT_EQ(w.OperatoreNonModificato(), caso.salvato);
+    }
+}
+
+constexpr const char* kInUso = "Il database è in uso da un'altra postazione";
+constexpr const char* kMantenere = "Mantenere la denominazione inserita ?";
+constexpr const char* kStatoEstero = "corrisponde ad uno stato estero?";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorLuogoNonCercato,
+    ::testing::Values(
+        CasoLuogoNonCercato{"MunicipalityOnAFreeFile", "BORGO", false, {}, "LegComNasc=BORGO|LegProvNasc=BB", true,
+                            false, true, nullptr},
+        CasoLuogoNonCercato{"ForeignStateOnAFreeFile", "FRANCIA", false, {}, "LegComNasc=FRANCIA|LegProvNasc=", true,
+                            false, false, nullptr},
+        CasoLuogoNonCercato{"StillHeldRetry", "BORGO", true, {{kInUso, Msg::Retry}},
+                            "LegComNasc=BORGO|LegProvNasc=BB", true, false, true, nullptr},
+        CasoLuogoNonCercato{"StillHeldCancel", "BORGO", true, {{kInUso, Msg::Cancel}},
+                            "LegComNasc=ALBA|LegProvNasc=AA", false, true, true, nullptr},
+        CasoLuogoNonCercato{"InNeitherListNotKept", "ATLANTIDE", false, {{kMantenere, Msg::No}},
+                            "LegComNasc=ALBA|LegProvNasc=AA", false, false, true, "txtcomleg"},
+        CasoLuogoNonCercato{"InNeitherListKeptAsAState", "ATLANTIDE", false,
+                            {{kMantenere, Msg::Yes}, {kStatoEstero, Msg::Yes}}, "LegComNasc=ATLANTIDE|LegProvNasc=",
+                            true, false, false, nullptr},
+        CasoLuogoNonCercato{"InNeitherListKeptAsAMunicipality", "ATLANTIDE", false,
+                            {{kMantenere, Msg::Yes},
+                             {kStatoEstero, Msg::No},
+                             {"Inserire la provincia di nascita del legale rappresentante", Msg::Ok}},
+                            "LegComNasc=ALBA|LegProvNasc=AA", false, false, true, "txtProvLeg"}),
+    CaseName());
+
+} // namespace
