@@ -920,6 +920,19 @@ void Operator::VerificaLuogoNascita()
     }
 }
 
+bool Operator::LuogoVerificato()
+{
+    if (!mLuogoDaVerificare)
+        return true;
+    VerificaLuogoNascita();
+    // A box without a name (blanks at most) has nothing to look up, as when it is left.
+    if (!mLuogoDaVerificare || TestoCasella(txtcomleg).trimmed().isEmpty())
+        return true;
+    SSTab1->setCurrentIndex(0);
+    txtcomleg->setFocus();
+    return false;
+}
+
 // ---------------------------------------------------------------- ATS leader row
 
 qint16 Operator::EsisteCapofila() const
@@ -1148,7 +1161,8 @@ bool Operator::eventFilter(QObject* watched, QEvent* e)
             try {
                 VerificaLuogoNascita();
             } catch (const Errore& e) {
-                // The place was not looked up: leaving the box again looks it up, changed or not.
+                // The place was not looked up: leaving the box again looks it up, changed or not,
+                // and so does the Salva's check.
                 mLuogoDaVerificare = true;
                 erroreComando("txtcomleg_LostFocus", e);
             }

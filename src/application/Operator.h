@@ -135,6 +135,11 @@ public:
     // Leaving the birth-place box: the place looked up in the municipalities, then in the foreign
     // states. An error of the database is thrown to the caller (the box's leaving tells it).
     void VerificaLuogoNascita();
+    // The check's look at the birthplace: a place that no lookup settled (its lookup failed when
+    // the box was left, or the user refused a place found in neither list) is looked up now, so
+    // that the province stored is the one taken with it. False when the user refuses it again:
+    // its box takes the focus, on its tab. An error of the lookup is thrown to the check.
+    bool LuogoVerificato();
 
     qint16 EsisteCapofila() const;
     qint16 ContaComponentiATS() const;
@@ -155,6 +160,8 @@ public:
 
     // The row was missing at load: the window closes itself as soon as it is shown.
     bool chiudiForm() const { return mChiudiForm; }
+    // The birthplace in its box was not settled by a lookup: leaving the box, and the Salva's
+    // check, look it up again.
     bool luogoDaVerificare() const { return mLuogoDaVerificare; }
     // The lists whose stored value could not be shown (their objectNames).
     QSet<QString> valoriNonMostrati() const { return mNonMostrati; }

@@ -29,11 +29,15 @@ const QList<Regola>& Regole()
              return w.richiedi(c(QStringLiteral("LegNome")), QStringLiteral("Inserire il legale rappresentante"));
          }},
         // The birthplace and the province taken with it (from the list of municipalities, or none
-        // for a foreign state, whose province box is then disabled).
+        // for a foreign state, whose province box is then disabled). A place that no lookup settled
+        // (its lookup failed as the box was left, or the user refused it) is looked up first: the
+        // check does not pass while that cannot be done.
         {{QStringLiteral("LegComNasc"), QStringLiteral("LegProvNasc")},
          [](Operator& w, const LetturaRegola& c) {
              QWidget* comune = c(QStringLiteral("LegComNasc"));
              QWidget* provincia = c(QStringLiteral("LegProvNasc"));
+             if (!w.LuogoVerificato())
+                 return false;
              if (!TestoCasella(comune).isEmpty() && provincia->isEnabled() && TestoCasella(provincia).isEmpty())
                  return w.rifiuta(QStringLiteral("Inserire la provincia di nascita del legale rappresentante"),
                                   QStringLiteral("Verifica Dati"), provincia, 0);

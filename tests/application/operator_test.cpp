@@ -9,6 +9,7 @@
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
@@ -209,9 +210,10 @@ TEST_F(OperatorTest, ChecksPassOnCompleteData)
     EXPECT_TRUE(w.VerificaOperatore());
 }
 
-// Catches a save that writes columns outside the section, or leaves the master row without the
-// changes made in the window. A box left empty over a Null is stored as shown, an empty text, in
-// the application row; the master row takes only what the user changed, and keeps its Nulls.
+// Catches a save that writes columns outside the section, or leaves the master row without what
+// the window stores. A box left empty over a Null is stored as shown, an empty text; the master row
+// takes the whole operator block as the window stores it, its own Nulls and the birthplace it
+// lacked included, and keeps the columns outside the block (the VAT number).
 TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
 {
     Operator w(nullptr);
@@ -232,8 +234,8 @@ TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
     EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, TipoOper, LegNome, LegComNasc, LegProvNasc, ContDesBanca, "
                                   "Corrispondenza, AttEcono, PartitaIVA, ContABI FROM CorsiOper WHERE GrupOpe = 'A' AND "
                                   "Operatore = 12")),
-              "Denominazione=OPERATORE UNO|TipoOper=01|LegNome=VERDI LUCA|LegComNasc=<null>|LegProvNasc=<null>|"
-              "ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|PartitaIVA=12345678901|ContABI=<null>");
+              "Denominazione=OPERATORE UNO|TipoOper=01|LegNome=VERDI LUCA|LegComNasc=ALBA|LegProvNasc=AA|"
+              "ContDesBanca=BANCA|Corrispondenza=2|AttEcono=20|PartitaIVA=12345678901|ContABI=");
     EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
@@ -631,6 +633,8 @@ TEST_F(OperatorTest, AtsLeaderOfAnApplicationDeletedElsewhereIsNotStored)
 // window stores a new legal representative. Catches a change lost without a word: the other
 // workstation's change to other data, in the application or in the operator's master row,
 // overwritten by this save; one to the same data overwritten, or lost, without the question.
+// Where the Salva stores, the master row's bank name, Null in both rows and shown as an empty
+// box, becomes the empty text the window stores; one stored there meanwhile stays.
 // (The application row has no row it belongs to: its deletion is the row deleted.)
 struct CasoOperatore : OtherWorkstationCase {
     bool verificaSalva;                           // VerificaSalvaOperatore's answer
@@ -673,7 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{kChangedElsewhere, Msg::Yes}}},
                       true,
                       "LegNome=VERDI LUCA|ContIBAN=IT00X",
-                      "LegNome=VERDI LUCA|ContDesBanca=<null>",
+                      "LegNome=VERDI LUCA|ContDesBanca=",
                       "VERDI LUCA"},
         CasoOperatore{{"SameColumnTakeTheirs",
                        {"UPDATE Domande SET LegNome = 'BIANCHI ADA', ContIBAN = 'IT77Z' WHERE NumDoma = 5"},
@@ -688,7 +692,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{kChangedElsewhere, Msg::Yes}}},
                       true,
                       "LegNome=VERDI LUCA|ContIBAN=IT00X",
-                      "LegNome=VERDI LUCA|ContDesBanca=<null>",
+                      "LegNome=VERDI LUCA|ContDesBanca=",
                       "VERDI LUCA"},
         // The answer holds for both rows: nothing is stored, in the application either.
         CasoOperatore{{"MasterSameColumnTakeTheirs",
@@ -703,7 +707,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"Reinserire il record?", Msg::Yes}, {"Operatore reinserito.", Msg::Ok}}},
                       true,
                       "LegNome=VERDI LUCA|ContIBAN=IT00X",
-                      "LegNome=VERDI LUCA|ContDesBanca=<null>",
+                      "LegNome=VERDI LUCA|ContDesBanca=",
                       "VERDI LUCA"}),
     CaseName());
 
@@ -818,7 +822,8 @@ INSTANTIATE_TEST_SUITE_P(
 // second process) stores first, in one or both rows; this window, which still shows what it read,
 // then stores its own change. Catches a second question about the master row after the first
 // about the application row, the two rows left holding the two answers, and a window that goes on
-// showing what it read instead of what is stored (after a silent merge above all).
+// showing what it read instead of what is stored (after a silent merge above all). A Salva that
+// stores writes the chamber of commerce's Nulls, shown as empty boxes, as empty texts in both rows.
 struct CasoUnaDomanda : OtherWorkstationCase {
     const char* casella;   // the box that this window changes
     const char* testo;     // and its new text
@@ -875,7 +880,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {{kSiDueRighe, Msg::Yes}}},
                        "txtMMLeg", "02", true,
                        "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=",
-                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>", "28/02/1966"},
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=", "28/02/1966"},
         CasoUnaDomanda{{"BothRowsTakeTheirs",
                         {"UPDATE Domande SET LegGGNasc = '30' WHERE NumDoma = 5", "UPDATE CorsiOper SET LegGGNasc = '30'"},
                         {{kNoDueRighe, Msg::No}}},
@@ -894,7 +899,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {{kSiDueRighe, Msg::Yes}}},
                        "txtMMLeg", "02", true,
                        "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=",
-                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=<null>", "28/02/1966"},
+                       "LegGGNasc=28|LegMMNasc=02|LegAAAANasc=1966|CodCCIAA=", "28/02/1966"},
         // The month changed there, the chamber of commerce given here: no question, and the window
         // shows the month stored there beside its own data.
         CasoUnaDomanda{{"OtherDataMergedAndShown",
@@ -925,8 +930,9 @@ TEST_F(OperatorTest, ASecondSaveKeepsTheOtherWorkstationsChange)
 // all the store can tell of another workstation); a print run may hold a read (SecondConnection)
 // while the store commits. Each box of the Salva is answered, and may let the held file go or take
 // it whole before its answer. Afterwards each row is the row as it was before the deletion (with the other
-// workstation's change): with this window's edit where the Salva stored it, as it was where it
-// stored nothing.
+// workstation's change): where the Salva stored, with this window's edit and every other column of
+// its store where the row still held what the window read (the master row's among them, under
+// its names); as it was where it stored nothing.
 struct CasoSalvataggio {
     enum class Azione { Niente, Rilascia, Esclusiva };
     struct Riquadro {
@@ -957,21 +963,24 @@ protected:
             QStringLiteral("SELECT * FROM %1 WHERE GrupOpe = 'A' AND Operatore = 12").arg(QString::fromLatin1(tabella)));
         return r == QLatin1String("<nessuna riga>") ? QString() : r;
     }
-    // The row with another legal representative; and, given the window's values, each column of
-    // them that held Null with the value the window stores for it (an empty box "", an unticked
-    // box "N", an empty item 0): what one Salva stores at one workstation.
-    static QString conLegNome(const QString& riga, const QString& legNome, const ValoriFinestra& finestra = {})
+    // The row as it was before (prima) with what the Salva stores there: the legal representative
+    // typed, and every other column of the window's store (finestra, under the row's names) where
+    // the row still held what the window read of it (letta, the same columns in the same order).
+    static QString memorizzata(const QString& prima, const QString& letta, const QString& legNome,
+                               const ValoriFinestra& finestra, bool master)
     {
-        QStringList parti = riga.split(QLatin1Char('|'));
-        for (QString& p : parti) {
-            const QString colonna = p.section(QLatin1Char('='), 0, 0);
+        QStringList parti = prima.split(QLatin1Char('|'));
+        const QStringList lette = letta.split(QLatin1Char('|'));
+        for (qsizetype i = 0; i < parti.size(); ++i) {
+            const QString colonna = parti[i].section(QLatin1Char('='), 0, 0);
             if (colonna == QLatin1String("LegNome")) {
-                p = QStringLiteral("LegNome=") + legNome;
+                parti[i] = QStringLiteral("LegNome=") + legNome;
                 continue;
             }
             for (const auto& [nome, valore] : finestra) {
-                if (nome == colonna && p == colonna + QStringLiteral("=<null>"))
-                    p = colonna + QLatin1Char('=') + valore.toString();
+                const QString nomeRiga = master ? ArchivioOperatore::ColonnaMaster(nome) : nome;
+                if (nomeRiga == colonna && parti[i] == lette.value(i))
+                    parti[i] = colonna + QLatin1Char('=') + valore.toString();
             }
         }
         return parti.join(QLatin1Char('|'));
@@ -992,6 +1001,8 @@ TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
     Operator w(nullptr);
     w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
     const ValoriFinestra finestra = w.valori();
+    const QString domandaLetta = colonne("Domande");
+    const QString masterLetto = colonne("CorsiOper");
     for (const char* sql : caso.cambi)
         esegui(QString::fromUtf8(sql));
     const QString domandaPrima = colonne("Domande");
@@ -1015,18 +1026,16 @@ TEST_P(OperatorSalvataggio, EveryRowOfTheSalvaOrNone)
     EXPECT_EQ(w.VerificaSalvaOperatore(), caso.memorizzata);
     EXPECT_EQ(boxes->pending(), 0);
     presa.reset();
-    // Each row as it was before (as the other workstation left it), with this window's edit where
-    // it was stored (in the application row, with what the window shows over its Nulls); a row
-    // left out stays deleted.
-    const auto atteso = [&caso, &finestra](const char* tabella, const QString& prima) {
+    // Each row as it was before (as the other workstation left it), with what the window stores
+    // where the Salva stored; a row left out stays deleted.
+    const auto atteso = [&caso, &finestra](const char* tabella, const QString& prima, const QString& letta) {
         if (caso.lasciata && QLatin1String(caso.lasciata) == QLatin1String(tabella))
             return QString();
-        const bool domanda = QLatin1String(tabella) == QLatin1String("Domande");
-        return caso.memorizzata ? conLegNome(prima, QStringLiteral("VERDI LUCA"), domanda ? finestra : ValoriFinestra{})
-                                : prima;
+        const bool master = QLatin1String(tabella) == QLatin1String("CorsiOper");
+        return caso.memorizzata ? memorizzata(prima, letta, QStringLiteral("VERDI LUCA"), finestra, master) : prima;
     };
-    EXPECT_EQ(colonne("Domande"), atteso("Domande", domandaPrima));
-    EXPECT_EQ(colonne("CorsiOper"), atteso("CorsiOper", masterPrima));
+    EXPECT_EQ(colonne("Domande"), atteso("Domande", domandaPrima, domandaLetta));
+    EXPECT_EQ(colonne("CorsiOper"), atteso("CorsiOper", masterPrima, masterLetto));
     // The window keeps the edit, counted as stored only where it was.
     EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
     EXPECT_EQ(w.OperatoreNonModificato(), caso.memorizzata);
@@ -1271,8 +1280,7 @@ TEST_F(OperatorTest, AForeignStateOverANullBirthplaceIsStoredAsChosen)
 }
 
 // Catches an empty box over a Null kept as Null at one workstation: the window stores what it
-// shows, an empty text, in the application row; the master row takes only what the user changed,
-// and keeps its own Null.
+// shows, an empty text, in the application row and in the master row (the IBAN has no place there).
 TEST_F(OperatorTest, AnEmptyBoxOverANullIsStoredAsAnEmptyText)
 {
     esegui(QStringLiteral("UPDATE Domande SET ContIBAN = NULL, ContIntCC = NULL"));
@@ -1280,7 +1288,7 @@ TEST_F(OperatorTest, AnEmptyBoxOverANullIsStoredAsAnEmptyText)
     w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
     ASSERT_TRUE(w.VerificaSalvaOperatore());
     EXPECT_EQ(riga(QStringLiteral("SELECT ContIBAN, ContIntCC FROM Domande")), "ContIBAN=|ContIntCC=");
-    EXPECT_EQ(riga(QStringLiteral("SELECT ContIntCC FROM CorsiOper")), "ContIntCC=<null>");
+    EXPECT_EQ(riga(QStringLiteral("SELECT ContIntCC FROM CorsiOper")), "ContIntCC=");
 }
 
 // Both workstations typed the same legal representative; this one also changed the ABI. Catches
@@ -1526,6 +1534,366 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "Errore in Operator.txtcomleg_LostFocus - ", Msg::Ok, nullptr, {},
                     [](Operator& w) { EXPECT_EQ(w.txtProvLeg->text(), "BB"); }}),
+    CaseName());
+
+} // namespace
+
+namespace {
+
+// The operator's master row as another application of the operator left it: its own name, codes,
+// birthplace, birth day, bank and activity, and an account number where this application holds
+// none (a Null, shown as an empty box); this application holds the chamber of commerce and a
+// birth month and year where the master holds Nulls.
+class OperatorMasterDiverso : public OperatorTest {
+protected:
+    void SetUp() override
+    {
+        OperatorTest::SetUp();
+        esegui(QStringLiteral("UPDATE CorsiOper SET Denominazione = 'OPERATORE VECCHIO', TipoOper = '02', "
+                              "CodFisc = 'CFVECCHIO', LegComNasc = 'BORGO', LegProvNasc = 'BB', LegGGNasc = '09', "
+                              "ContABI = '55555', ContNumCC = '999', ContDesBanca = 'BANCA VECCHIA', ContCIN = 'Z', "
+                              "AttEcono = 20, Corrispondenza = 2"));
+        esegui(QStringLiteral("UPDATE Domande SET ContABI = '01234' WHERE NumDoma = 5"));
+    }
+
+    QString master() { return riga(QStringLiteral("SELECT * FROM CorsiOper WHERE GrupOpe = 'A' AND Operatore = 12")); }
+    QString domanda() { return riga(QStringLiteral("SELECT * FROM Domande WHERE NumDoma = 5")); }
+
+    // The values of the window's store (its one mapping) that the table takes, under its names:
+    // the application row every one, the master row those it has a column for.
+    static QList<std::pair<QString, QString>> scritte(const ValoriFinestra& finestra, bool nelMaster)
+    {
+        const QStringList colonne = DE().CorsiDB.columns(nelMaster ? QStringLiteral("CorsiOper") : QStringLiteral("Domande"));
+        QList<std::pair<QString, QString>> v;
+        for (const auto& [colonna, scritto] : finestra) {
+            const QString nome = nelMaster ? ArchivioOperatore::ColonnaMaster(colonna) : colonna;
+            if (colonne.contains(nome))
+                v.append({nome, scritto.toString()});
+            else
+                EXPECT_TRUE(nelMaster) << "the application row has no column " << colonna.toStdString();
+        }
+        return v;
+    }
+
+};
+
+// At one workstation, a Salva that changes one box leaves both rows holding what the window
+// stores, column by column of its one mapping: the application row every column of the section,
+// the master row every column of the operator block under its names, which are all its columns
+// but the VAT number (the section never writes it). Catches a master row that keeps its own value
+// where the window stores another (the account number this application left empty, the birthplace,
+// the activity, the component), or its Null where the window shows an empty box; a column of the
+// mapping missing from the master row; a column written outside the section.
+TEST_F(OperatorMasterDiverso, AtOneWorkstationBothRowsHoldWhatTheWindowStores)
+{
+    const QString domandaPrima = domanda();
+    const QString masterPrima = master();
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    const ValoriFinestra finestra = w.valori();
+    ASSERT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(boxes->pending(), 0);
+
+    EXPECT_EQ(domanda(), con(domandaPrima, scritte(finestra, false)));
+    const QList<std::pair<QString, QString>> nelMaster = scritte(finestra, true);
+    EXPECT_EQ(master(), con(masterPrima, nelMaster));
+    QStringList colonneMaster = DE().CorsiDB.columns(QStringLiteral("CorsiOper"));
+    colonneMaster.removeAll(QStringLiteral("PartitaIVA"));
+    QStringList scritteMaster;
+    for (const auto& [colonna, scritto] : nelMaster)
+        scritteMaster << colonna;
+    colonneMaster.sort();
+    scritteMaster.sort();
+    EXPECT_EQ(scritteMaster, colonneMaster);
+    // The fixture shows the difference: the master row held other values and Nulls.
+    EXPECT_NE(masterPrima, master());
+    EXPECT_TRUE(master().contains(QLatin1String("|ContNumCC=|")));
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+// Two workstations: after this window read the rows, another (a second connection) stores other
+// values in the master row, in columns of the operator block that the user does not change here
+// (a group of columns that the check reads together, whole); this window changes the legal
+// representative. Generated from the window's mapping, one group at a time. Catches a question
+// about them and the window's values written over them; the rest of the master row still takes
+// what the window stores, and the application row all of it.
+TEST_F(OperatorMasterDiverso, AMasterColumnChangedElsewhereThatTheUserDidNotChangeStays)
+{
+    const QString domandaPrima = domanda();
+    const QString masterPrima = master();
+    esegui(QStringLiteral("CREATE TEMP TABLE DomandaPrima AS SELECT * FROM Domande"));
+    esegui(QStringLiteral("CREATE TEMP TABLE MasterPrima AS SELECT * FROM CorsiOper"));
+    const auto altroValore = [](const QString& colonna) -> QVariant {
+        if (colonna == QLatin1String("AttEcono"))
+            return 30;
+        if (colonna == QLatin1String("Corrispondenza"))
+            return 3;
+        return QStringLiteral("ZZ");
+    };
+    // The block's columns that the master row has, but its key and the one the user changes.
+    QStringList colonne;
+    {
+        Operator w(nullptr);
+        for (const auto& [colonna, nome] : scritte(w.valori(), true)) {
+            if (colonna != QLatin1String("GrupOpe") && colonna != QLatin1String("Operatore")
+                && colonna != QLatin1String("LegNome"))
+                colonne << colonna;
+        }
+    }
+    ASSERT_FALSE(colonne.isEmpty());
+    QStringList fatte;
+    for (const QString& colonna : colonne) {
+        if (fatte.contains(colonna))
+            continue;
+        QStringList gruppo{colonna};
+        for (const QStringList& g : RegoleOperatore::Gruppi()) {
+            if (g.contains(colonna, Qt::CaseInsensitive)) {
+                gruppo.clear();
+                for (const QString& c : g) {
+                    if (colonne.contains(ArchivioOperatore::ColonnaMaster(c)))
+                        gruppo << ArchivioOperatore::ColonnaMaster(c);
+                }
+            }
+        }
+        fatte += gruppo;
+        SCOPED_TRACE(gruppo.join(QLatin1Char(',')).toStdString());
+        esegui(QStringLiteral("DELETE FROM Domande"));
+        esegui(QStringLiteral("INSERT INTO Domande SELECT * FROM temp.DomandaPrima"));
+        esegui(QStringLiteral("DELETE FROM CorsiOper"));
+        esegui(QStringLiteral("INSERT INTO CorsiOper SELECT * FROM temp.MasterPrima"));
+
+        Operator w(nullptr);
+        w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+        const ValoriFinestra finestra = w.valori();
+        QList<std::pair<QString, QVariantList>> altra;
+        QList<std::pair<QString, QString>> altrove;
+        for (const QString& c : gruppo) {
+            altra.append({QStringLiteral("UPDATE CorsiOper SET %1 = ?").arg(c), {altroValore(c)}});
+            altrove.append({c, altroValore(c).toString()});
+        }
+        memorizzaAltrove(altra);
+        EXPECT_TRUE(w.VerificaSalvaOperatore());
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(master(), con(con(masterPrima, scritte(finestra, true)), altrove));
+        EXPECT_EQ(domanda(), con(domandaPrima, scritte(finestra, false)));
+        EXPECT_TRUE(w.OperatoreNonModificato());
+    }
+}
+
+// The user changes the ABI; another workstation (a second process) changes the same ABI in the
+// application and deletes the operator's master row. The question whether to put the master row
+// back comes first, then the question about the ABI, whatever the first answer. Catches the
+// put-back (or the master row left out) storing this window's ABI over the other's before that
+// question, and a "No" to it that stores anything.
+struct CasoAbi : OtherWorkstationCase {
+    bool salvato;   // VerificaSalvaOperatore's answer: this window's ABI stored
+    bool master;    // the master row put back (with what the window stores), else still deleted
+};
+
+class OperatorAbiMasterCancellato : public OperatorTest, public ::testing::WithParamInterface<CasoAbi> {};
+
+TEST_P(OperatorAbiMasterCancellato, TheQuestionComesBeforeTheOtherAbiIsReplaced)
+{
+    const CasoAbi& caso = GetParam();
+    esegui(QStringLiteral("UPDATE Domande SET ContABI = '01234' WHERE NumDoma = 5"));
+    esegui(QStringLiteral("UPDATE CorsiOper SET ContABI = '01234'"));
+    const QString masterPrima = riga(QStringLiteral("SELECT * FROM CorsiOper"));
+    Operator w(nullptr);
+    w.txtContABI->setText(QStringLiteral("11111"));
+    const ValoriFinestra finestra = w.valori();
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    EXPECT_EQ(w.VerificaSalvaOperatore(), caso.salvato);
+    EXPECT_EQ(boxes->pending(), 0);
+    const QString abi = caso.salvato ? QStringLiteral("11111") : QStringLiteral("22222");
+    EXPECT_EQ(riga(QStringLiteral("SELECT ContABI FROM Domande WHERE NumDoma = 5")), QStringLiteral("ContABI=") + abi);
+    if (caso.master) {
+        QList<std::pair<QString, QString>> nelMaster;
+        const QStringList colonne = DE().CorsiDB.columns(QStringLiteral("CorsiOper"));
+        for (const auto& [colonna, scritto] : finestra) {
+            if (colonne.contains(ArchivioOperatore::ColonnaMaster(colonna)))
+                nelMaster.append({ArchivioOperatore::ColonnaMaster(colonna), scritto.toString()});
+        }
+        EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiOper")), con(masterPrima, nelMaster));
+    } else {
+        EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiOper")), "<nessuna riga>");
+    }
+    EXPECT_EQ(w.txtContABI->text(), abi);
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+constexpr const char* kAbiAltrove[] = {"UPDATE Domande SET ContABI = '22222' WHERE NumDoma = 5", "DELETE FROM CorsiOper"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorAbiMasterCancellato,
+    ::testing::Values(
+        CasoAbi{{"PutBackKeepMine",
+                 {kAbiAltrove[0], kAbiAltrove[1]},
+                 {{"Reinserire il record?", Msg::Yes}, {kChangedElsewhere, Msg::Yes}, {"Operatore reinserito.", Msg::Ok}}},
+                true, true},
+        CasoAbi{{"PutBackTakeTheirs",
+                 {kAbiAltrove[0], kAbiAltrove[1]},
+                 {{"Reinserire il record?", Msg::Yes}, {kChangedElsewhere, Msg::No}}},
+                false, false},
+        CasoAbi{{"LeftOutKeepMine",
+                 {kAbiAltrove[0], kAbiAltrove[1]},
+                 {{"Reinserire il record?", Msg::No}, {kChangedElsewhere, Msg::Yes}}},
+                true, false},
+        CasoAbi{{"LeftOutTakeTheirs",
+                 {kAbiAltrove[0], kAbiAltrove[1]},
+                 {{"Reinserire il record?", Msg::No}, {kChangedElsewhere, Msg::No}}},
+                false, false}),
+    CaseName());
+
+// Another workstation changed the legal representative in the application row, and the bank in
+// the master row; this window changes the legal representative. The read of the rows that the
+// question is to be about fails (another workstation takes the file at that moment): Riprova,
+// once the file is free. Catches a failed read that moves what the window read of the rows (the
+// pass after it storing the legal representative over the other one's unasked), a Riprova that
+// skips the question, and the bank stored there lost.
+struct CasoRiletturaFallita {
+    const char* name;
+    int risposta;   // to the question about the legal representative
+};
+void PrintTo(const CasoRiletturaFallita& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorRiletturaFallita : public OperatorTest, public ::testing::WithParamInterface<CasoRiletturaFallita> {};
+
+TEST_P(OperatorRiletturaFallita, RiprovaAsksTheQuestionAfterAll)
+{
+    const CasoRiletturaFallita& caso = GetParam();
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    memorizzaAltrove({{QStringLiteral("UPDATE Domande SET LegNome = 'BIANCHI ADA' WHERE NumDoma = 5"), {}},
+                      {QStringLiteral("UPDATE CorsiOper SET ContDesBanca = 'BANCA ALTRA'"), {}}});
+    {
+        ShortStoreWait breve(DE().CorsiDB);
+        // The question's rows are read in a read transaction of their own, after the refused pass.
+        HoldAtStatement rilettura(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("BEGIN DEFERRED"));
+        boxes->expect(QStringLiteral("Scegliere riprova"), Msg::Retry, QStringLiteral("Accesso concorrente"))
+            .whenShown([&rilettura] { rilettura.release(); });
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), caso.risposta, QStringLiteral("Accesso concorrente"));
+        EXPECT_EQ(w.VerificaSalvaOperatore(), caso.risposta == Msg::Yes);
+        EXPECT_TRUE(rilettura.taken()) << qPrintable(rilettura.error());
+        EXPECT_EQ(boxes->pending(), 0);
+    }
+    const QString legNome = caso.risposta == Msg::Yes ? QStringLiteral("VERDI LUCA") : QStringLiteral("BIANCHI ADA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), QStringLiteral("LegNome=") + legNome);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, ContDesBanca FROM CorsiOper")),
+              caso.risposta == Msg::Yes ? QStringLiteral("LegNome=VERDI LUCA|ContDesBanca=BANCA ALTRA")
+                                        : QStringLiteral("LegNome=ROSSI MARIO|ContDesBanca=BANCA ALTRA"));
+    EXPECT_EQ(w.txtLegNome->text(), legNome);
+    EXPECT_TRUE(w.OperatoreNonModificato());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, OperatorRiletturaFallita,
+                         ::testing::Values(CasoRiletturaFallita{"KeepMine", Msg::Yes},
+                                           CasoRiletturaFallita{"TakeTheirs", Msg::No}),
+                         CaseName());
+
+} // namespace
+
+namespace {
+
+// The legal representative's birthplace is typed and its box left while another workstation holds
+// the file: the lookup fails ("Errore in Operator.txtcomleg_LostFocus - ", the province box keeps
+// the province of the place before). Then Salva, on a free file or while the file is still held
+// (the check's Retry/Cancel box lets it go or gives up). Catches a Salva that stores the new place
+// beside the old province (or a foreign state beside a province), and one that stores anything
+// while the lookup cannot be done; the lookup's own questions come where the place is in neither
+// list.
+struct CasoLuogoNonCercato {
+    const char* name;
+    const char* luogo;                                   // typed in the birth-place box and left
+    bool tenuto;                                         // the file still held at Salva
+    std::vector<std::pair<const char*, int>> riquadri;   // the boxes of the Salva: text, answer (the first frees the file)
+    const char* memorizzati;   // the birthplace and province in the application row afterwards
+    bool salvato;              // stored in both rows
+    bool chiusa;               // the window closed (Cancel)
+    bool provinciaAbilitata;   // the province box afterwards (an open window)
+    const char* fuoco;         // the box given the focus, on the first tab, by a Salva stopped; nullptr: not checked
+};
+void PrintTo(const CasoLuogoNonCercato& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorLuogoNonCercato : public OperatorTest, public ::testing::WithParamInterface<CasoLuogoNonCercato> {};
+
+TEST_P(OperatorLuogoNonCercato, TheSalvasCheckLooksThePlaceUp)
+{
+    const CasoLuogoNonCercato& caso = GetParam();
+    const QString masterPrima = riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM CorsiOper"));
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+    ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+    ShortStoreWait breve(DE().CorsiDB);
+    boxes->expect(QStringLiteral("Errore in Operator.txtcomleg_LostFocus - "), Msg::Ok);
+    w.txtcomleg->setFocus();
+    w.txtcomleg->setText(QString::fromUtf8(caso.luogo));
+    QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+    ASSERT_EQ(boxes->pending(), 0);
+    ASSERT_NE(QApplication::focusWidget(), w.txtcomleg);
+    ASSERT_EQ(w.txtProvLeg->text(), "AA");   // ALBA's, as read
+
+    if (!caso.tenuto)
+        lunga.reset();
+    for (const auto& [testo, risposta] : caso.riquadri) {
+        boxes->expect(QString::fromUtf8(testo), risposta);
+        if (lunga)
+            boxes->whenShown([&lunga] { lunga.reset(); });
+    }
+    // The Salva from the second tab: a box of the first can take the focus only with its tab in front.
+    w.SSTab1->setCurrentIndex(1);
+    w.cmdSalva->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    lunga.reset();
+    if (caso.fuoco) {
+        EXPECT_EQ(w.SSTab1->currentIndex(), 0);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(caso.fuoco));
+    }
+
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM Domande")), caso.memorizzati);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM CorsiOper")),
+              caso.salvato ? QString::fromUtf8(caso.memorizzati) : masterPrima);
+    EXPECT_EQ(w.result() == QDialog::Accepted, caso.chiusa);
+    if (!caso.chiusa) {
+        EXPECT_EQ(w.txtcomleg->text(), caso.luogo);
+        EXPECT_EQ(w.txtProvLeg->isEnabled(), caso.provinciaAbilitata);
+        EXPECT_EQ(w.OperatoreNonModificato(), caso.salvato);
+    }
+}
+
+constexpr const char* kInUso = "Il database è in uso da un'altra postazione";
+constexpr const char* kMantenere = "Mantenere la denominazione inserita ?";
+constexpr const char* kStatoEstero = "corrisponde ad uno stato estero?";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorLuogoNonCercato,
+    ::testing::Values(
+        CasoLuogoNonCercato{"MunicipalityOnAFreeFile", "BORGO", false, {}, "LegComNasc=BORGO|LegProvNasc=BB", true,
+                            false, true, nullptr},
+        CasoLuogoNonCercato{"ForeignStateOnAFreeFile", "FRANCIA", false, {}, "LegComNasc=FRANCIA|LegProvNasc=", true,
+                            false, false, nullptr},
+        CasoLuogoNonCercato{"StillHeldRetry", "BORGO", true, {{kInUso, Msg::Retry}},
+                            "LegComNasc=BORGO|LegProvNasc=BB", true, false, true, nullptr},
+        CasoLuogoNonCercato{"StillHeldCancel", "BORGO", true, {{kInUso, Msg::Cancel}},
+                            "LegComNasc=ALBA|LegProvNasc=AA", false, true, true, nullptr},
+        CasoLuogoNonCercato{"InNeitherListNotKept", "ATLANTIDE", false, {{kMantenere, Msg::No}},
+                            "LegComNasc=ALBA|LegProvNasc=AA", false, false, true, "txtcomleg"},
+        CasoLuogoNonCercato{"InNeitherListKeptAsAState", "ATLANTIDE", false,
+                            {{kMantenere, Msg::Yes}, {kStatoEstero, Msg::Yes}}, "LegComNasc=ATLANTIDE|LegProvNasc=",
+                            true, false, false, nullptr},
+        CasoLuogoNonCercato{"InNeitherListKeptAsAMunicipality", "ATLANTIDE", false,
+                            {{kMantenere, Msg::Yes},
+                             {kStatoEstero, Msg::No},
+                             {"Inserire la provincia di nascita del legale rappresentante", Msg::Ok}},
+                            "LegComNasc=ALBA|LegProvNasc=AA", false, false, true, "txtProvLeg"}),
     CaseName());
 
 } // namespace
