@@ -38,7 +38,8 @@ qsizetype indiceColonna(const platform::Database::ObjectInfo& info, const QStrin
 
 // The row's columns as a pass writes them: with the columns that the user changed to another
 // value than the row held when read, the others of their groups are matched on their values read
-// (a change made elsewhere to one of them is a change to the same datum).
+// (a change made elsewhere to one of them is a change to the same datum); a group the user did not
+// change is written whole or not at all (ColumnEdit::group).
 QList<ColumnEdit> colonneDelPasso(const platform::Database::ObjectInfo& info, const RigaDaAggiornare& riga)
 {
     QStringList cambiate;
@@ -48,9 +49,12 @@ QList<ColumnEdit> colonneDelPasso(const platform::Database::ObjectInfo& info, co
             cambiate << c.column;
     }
     QList<ColumnEdit> colonne = riga.colonne;
-    if (!riga.legate.isEmpty()) {
-        for (ColumnEdit& c : colonne)
-            c.matchUnchanged = LegataA(riga.legate, c.column, cambiate);
+    for (ColumnEdit& c : colonne) {
+        c.matchUnchanged = LegataA(riga.legate, c.column, cambiate);
+        for (qsizetype g = 0; g < riga.legate.size(); ++g) {
+            if (riga.legate[g].contains(c.column, Qt::CaseInsensitive))
+                c.group = static_cast<int>(g);
+        }
     }
     return colonne;
 }

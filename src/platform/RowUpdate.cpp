@@ -192,6 +192,22 @@ UpdateClauses updateClauses(const QList<UpdateColumn>& columns)
     // Exactly as read: a column that compares without regard to case would take another
     // workstation's change of case for the value read.
     const auto holds = [](const QString& column) { return column + QStringLiteral(" IS ? COLLATE BINARY"); };
+    // What a column that is not the user's change waits for: its group (or itself) as read. Every
+    // assignment of an UPDATE reads the row as it was, so the columns of a group agree.
+    const auto asRead = [&columns, &holds](const UpdateColumn& u, QVariantList& values) {
+        if (u.edit.group < 0) {
+            values << u.edit.read;
+            return holds(u.sqlName);
+        }
+        QStringList parts;
+        for (const UpdateColumn& other : columns) {
+            if (other.edit.group == u.edit.group) {
+                parts << holds(other.sqlName);
+                values << other.edit.read;
+            }
+        }
+        return QLatin1Char('(') + parts.join(QLatin1String(" AND ")) + QLatin1Char(')');
+    };
     for (const UpdateColumn& u : columns) {
         const ColumnEdit& e = u.edit;
         const bool differs = !sameStoredValue(u.declaredType, e.read, e.value);
@@ -209,9 +225,9 @@ UpdateClauses updateClauses(const QList<UpdateColumn>& columns)
             c.sets << u.sqlName + QStringLiteral(" = ?");
             c.setValues << e.value;
         } else {
-            c.sets << u.sqlName + QStringLiteral(" = CASE WHEN ") + holds(u.sqlName) + QStringLiteral(" THEN ? ELSE ")
+            c.sets << u.sqlName + QStringLiteral(" = CASE WHEN ") + asRead(u, c.setValues) + QStringLiteral(" THEN ? ELSE ")
                           + u.sqlName + QStringLiteral(" END");
-            c.setValues << e.read << e.value;
+            c.setValues << e.value;
         }
     }
     return c;

@@ -35,6 +35,10 @@ struct ColumnEdit {
     // Where the value differs from the one read it is written too, so that the datum is taken
     // whole from this store.
     bool matchUnchanged = false;
+    // Columns of one datum (the same number, not -1) that are not the user's change are written
+    // together: each only where every one of them still holds its value read, so that the row
+    // never holds part of the datum from this store beside part from another workstation.
+    int group = -1;
 };
 
 enum class UpdateOutcome {

@@ -539,6 +539,44 @@ TEST_F(SalvaRigheTest, AFailedReadAgainMovesNothing)
     EXPECT_EQ(riga(QStringLiteral("Copia2")), "1|ROSSI|01234|DELLA COPIA");
 }
 
+// Catches a copy's datum in two columns that the user did not change, written in part where
+// another workstation changed its other part: the copy would hold half of each.
+TEST_F(SalvaRigheTest, ACopysGroupTheUserDidNotChangeStaysWholeFromOneSide)
+{
+    db.exec(QStringLiteral("UPDATE Domande SET Abi = '55555', Nascosta = 'DELLA DOMANDA'"));
+    letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7});
+    const ValoriFinestra valori{{QStringLiteral("Nome"), QStringLiteral("BIANCHI")},
+                                {QStringLiteral("Abi"), QStringLiteral("55555")},
+                                {QStringLiteral("Nascosta"), QStringLiteral("DELLA DOMANDA")}};
+    const ValoriMostrati mostrati = Mostrati({{QStringLiteral("Nome"), QStringLiteral("ROSSI")},
+                                              {QStringLiteral("Abi"), QStringLiteral("55555")},
+                                              {QStringLiteral("Nascosta"), QStringLiteral("DELLA DOMANDA")}});
+    const ColonneLegate legate{{QStringLiteral("Abi"), QStringLiteral("Nascosta")}};
+    const auto salvataggio = [&] {
+        Salvataggio s;
+        s.numDoma = 7;
+        const RigaDaAggiornare riga
+            = RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori, legate);
+        RigaDaAggiornare copia;
+        copia.tabella = QStringLiteral("Copia");
+        copia.chiavi = {QStringLiteral("Chiave")};
+        copia.valoriChiave = {1};
+        copia.colonne = ColonneCopia(riga.colonne, copiaLetta);
+        copia.legate = legate;
+        copia.letta = copiaLetta;
+        s.righe << riga << copia;
+        return s;
+    };
+    db.exec(QStringLiteral("UPDATE Copia SET Nascosta = 'ALTROVE'"));
+    ScriptedMessages boxes;
+    EXPECT_EQ(SalvaRighe(db, salvataggio(), mostra).esito, EsitoAggiornamento::Salvato);
+    EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|01234|ALTROVE");
+    // At one workstation the copy takes the group whole.
+    db.exec(QStringLiteral("UPDATE Copia SET Nome = 'ROSSI', Nascosta = 'DELLA COPIA'"));
+    EXPECT_EQ(SalvaRighe(db, salvataggio(), mostra).esito, EsitoAggiornamento::Salvato);
+    EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|55555|DELLA DOMANDA");
+}
+
 // Catches a box set back to the very value the row held (a change, since the window showed
 // another) that is not matched: another workstation's value then stays unasked, and the window
 // shows it as unchanged.

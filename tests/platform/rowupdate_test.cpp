@@ -173,6 +173,23 @@ TEST_F(RowUpdateTest, OnlyAThirdValueIsAConflict)
     EXPECT_EQ(riga(), QStringLiteral("0633|<null>|10"));
 }
 
+// Catches a datum in several columns, none of them the user's change, written in part beside
+// another workstation's change to its other part (a date taken half from each side).
+TEST_F(RowUpdateTest, AGroupNotTheUsersIsWrittenWholeOrNotAtAll)
+{
+    ColumnEdit tel{QStringLiteral("Tel"), QStringLiteral("0611"), QStringLiteral("0622"), false};
+    ColumnEdit email{QStringLiteral("Email"), QVariant(), QStringLiteral("sede@x.it"), false};
+    tel.group = email.group = 0;
+    const ColumnEdit ore{QStringLiteral("Ore"), 10, 11};
+    db.exec(QStringLiteral("UPDATE Sedi SET Email = 'altra@x.it'"));
+    EXPECT_EQ(aggiorna({tel, email, ore}), UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0611|altra@x.it|11"));
+    // The group as read: written whole.
+    db.exec(QStringLiteral("UPDATE Sedi SET Email = NULL, Ore = 10"));
+    EXPECT_EQ(aggiorna({tel, email, ore}), UpdateOutcome::Stored);
+    EXPECT_EQ(riga(), QStringLiteral("0622|sede@x.it|11"));
+}
+
 // Catches a column the user set to the very value read (a box emptied over an empty column that
 // showed another value) that is not matched: another workstation's value then stays without the
 // question. A column not the user's with that value still matches nothing.
