@@ -355,9 +355,11 @@ void Operator::caricaFinestra()
     SSTab1->setCurrentIndex(0);
     mLuogoDaVerificare = false;
 
+    // A connection closed under the window is bound again once; any other error of the load is
+    // told, and the window, with no row to show, closes.
     bool riprovato = false;
-    for (;;) {
-        try {
+    ConRiprova(
+        [this] {
             Recordset& rs = rsDomande();
             rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
             if (!rs.isOpen())
@@ -368,26 +370,24 @@ void Operator::caricaFinestra()
                 CaricaComboOperatore();
                 if (MostraOperatore()) {
                     PulsantiModifica();
-                    break;
+                    return;
                 }
             }
             platform::Busy::clear();
             MsgBox(QStringLiteral("Nessun Operatore  \r\nImpossibile gestire la velmora"), Msg::Exclamation, kTitolo);
             mChiudiForm = true;
-            break;
-        } catch (const Errore& e) {
+        },
+        [this, &riprovato](const Errore& e) {
             if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
                 riprovato = true;
                 rsDomande().setConnection(&DE().CorsiDB);
-                continue;
+                return true;
             }
-            // The window has no row to show: it closes once the user was told.
             mChiudiForm = true;
             platform::Busy::clear();
             ErroreProcedura(QStringLiteral("Operator"), QStringLiteral("Form_Load"), e);
-            break;
-        }
-    }
+            return false;
+        });
     platform::Busy::clear();
     if (gDomandaStampata) {
         MsgBox(QStringLiteral("Domanda già inviata alla Regione\r\nNon sarà possibile modificare i dati\r\ndell' operatore"),
@@ -1048,8 +1048,8 @@ void Operator::cmdSedeLeg_Click()
 void Operator::CmdATS_Click()
 {
     bool riprovato = false;
-    for (;;) {
-        try {
+    ConRiprova(
+        [this] {
             // A printed application gets no leader row: its composition is only shown.
             if (!gDomandaStampata && EsisteCapofila() == 0 && !InserisciCapofila())
                 return;
@@ -1063,17 +1063,16 @@ void Operator::CmdATS_Click()
             // The composition reads its rows as it opens: an error there is this click's.
             frmComposizioneATS finestra(this);
             platform::Modal::exec(finestra);
-            return;
-        } catch (const Errore& e) {
+        },
+        [&riprovato](const Errore& e) {
             if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
                 riprovato = true;
                 DE().rs(QStringLiteral("QryATSAtt")).setConnection(&DE().CorsiDB);
-                continue;
+                return true;
             }
             erroreComando("CmdATS_Click", e);
-            return;
-        }
-    }
+            return false;
+        });
 }
 
 void Operator::cmdComuNasc_Click()
