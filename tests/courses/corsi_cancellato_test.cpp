@@ -23,7 +23,9 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-enum class Strada { Successivo, Vai, Salva, Esci, Elimina, Duplica, Stampa };
+// SalvaAlPassaggio: Salva, the other workstation deleting once the card's check has found the
+// course still stored, as the store starts (its own pass finds it gone).
+enum class Strada { Successivo, Vai, Salva, SalvaAlPassaggio, Esci, Elimina, Duplica, Stampa };
 
 struct Finestra {
     const char* testo;
@@ -103,6 +105,7 @@ protected:
             c.cmdVai_Click();
             break;
         case Strada::Salva:
+        case Strada::SalvaAlPassaggio:
             c.cmdSalva_Click();
             break;
         case Strada::Esci:
@@ -159,9 +162,13 @@ TEST_P(CorsoCancellatoAltrove, IsToldBeforeAnyRuleAboutItsRows)
             elenco.cmdSele2->click();
             return d.result();
         });
-    } else {
+    } else if (caso.strada != Strada::SalvaAlPassaggio) {
         ASSERT_TRUE(otherWorkstation(gDatabase, altrove));
     }
+    const QMetaObject::Connection alPassaggio
+        = caso.strada == Strada::SalvaAlPassaggio
+              ? allInizioDelSalvataggio(c, [&altrove] { EXPECT_TRUE(otherWorkstation(gDatabase, altrove)); })
+              : QMetaObject::Connection();
     for (const Finestra& f : caso.finestre)
         boxes->expect(QString::fromUtf8(f.testo), f.risposta, QString::fromUtf8(f.titolo));
 
@@ -170,6 +177,7 @@ TEST_P(CorsoCancellatoAltrove, IsToldBeforeAnyRuleAboutItsRows)
     } catch (const platform::ProgramEnded&) {
         FAIL() << "the program ended";
     }
+    QObject::disconnect(alPassaggio);
     EXPECT_EQ(boxes->pending(), 0) << "a box did not come";
     EXPECT_EQ(salvato().toStdString(), caso.salvato);
     if (expectOpenWhenShown(chiusa, caso.mostrato)) {
@@ -228,6 +236,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {kComeNuovoSi, {"Verifiche OK.\r\nCorso duplicato", Msg::Ok, "Duplica Corso"}},
                        "0005:MIO TITOLO",
                        "0002:CORSO 0002:S;0003:CORSO 0003:S;0004:MIO TITOLO:S;0005:MIO TITOLO:S|0002;0003"},
+        // The same, deleted once the check found the course: the store's own road.
+        CasoCancellato{"SaveStoredAsNewAtItsPass", true, kCancella0001, Strada::SalvaAlPassaggio, "", {kComeNuovoSi},
+                       "0004:MIO TITOLO", kNuovo0004},
+        CasoCancellato{"SaveNotStoredAtItsPass", true, kCancella0001, Strada::SalvaAlPassaggio, "", {kComeNuovoNo},
+                       "0002:CORSO 0002", kSenza0001},
+        CasoCancellato{"UnchangedSaveStoredAsNewAtItsPass", false, kCancella0001, Strada::SalvaAlPassaggio, "",
+                       {kComeNuovoSi}, "0004:CORSO 0001", "0002:CORSO 0002:S;0003:CORSO 0003:S;0004:CORSO 0001:S|0002;0003"},
+        CasoCancellato{"SiteDeletedAtThePass", true, kCancellaSede, Strada::SalvaAlPassaggio, "", {kSedeCancellata}, "", "|"},
+        CasoCancellato{"ApplicationDeletedAtThePass", true, kCancellaDomanda, Strada::SalvaAlPassaggio, "",
+                       {kDomandaCancellata}, "", "|"},
         // The site or the application went with the course: their own notice, and the card closes.
         CasoCancellato{"JumpWhileTheSiteIsDeleted", false, kCancellaSede, Strada::Vai, "0003", {kSedeCancellata}, "", "|"},
         CasoCancellato{"SaveAfterTheApplicationIsDeleted", true, kCancellaDomanda, Strada::Salva, "",

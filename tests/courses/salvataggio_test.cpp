@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -338,14 +337,12 @@ TEST_F(SalvataggioFinestre, NewCourseShownAtItsNextStore)
 }
 
 // Another workstation takes the file (a long write) the moment the card's store starts its work,
-// at its first statement: the card sets its bar to 0 as the store starts, before it reads or
-// writes anything. release() frees the file.
+// at its first statement (AmbienteCorsi::allInizioDelSalvataggio). release() frees the file.
 class PresaAllInizio {
 public:
     explicit PresaAllInizio(Corsi& c)
-        : m_inizio(QObject::connect(c.ProgrBarSalva, &QProgressBar::valueChanged, c.ProgrBarSalva, [this](int valore) {
-              if (valore == 0 && !m_presa)
-                  m_presa = std::make_unique<HoldAtStatement>(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next);
+        : m_inizio(allInizioDelSalvataggio(c, [this] {
+              m_presa = std::make_unique<HoldAtStatement>(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next);
           }))
     {
     }
