@@ -399,6 +399,7 @@ private:
     void apriTestoDigitato(QPlainTextEdit* casella);
     void assicuraVoci();
     bool inserisciPerLeRighe();
+    bool apriEditorPartner();
     // CorsiDuplica.cpp
     void nuovoCorsoDaDuplicare();
     // CorsiComandi.cpp

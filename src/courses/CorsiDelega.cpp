@@ -305,6 +305,11 @@ void Corsi::GrdSottoVociSpesa_DblClick()
         mostraSolaLettura();
         return;
     }
+    if (esito == EsitoAggiornamento::DomandaCancellata) {
+        // The step told the user: the card has nothing left to show.
+        reject();
+        return;
+    }
     if (esito == EsitoAggiornamento::Cancellata)
         AvvisaRigaCancellata();
     else if (esito == EsitoAggiornamento::ProprietariaCancellata)
