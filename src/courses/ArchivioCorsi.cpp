@@ -16,14 +16,14 @@ bool esiste(platform::Database& db, const QString& sql, const QVariantList& valo
     return db.scalar(sql, valori).isValid();
 }
 
-// The year of the first row ("0" without one); a Null year is an error.
-QString anno(platform::Database& db, const QString& sql, const QVariantList& valori)
+// The year of the first row ("0" without one); no value for a Null year.
+std::optional<QString> anno(platform::Database& db, const QString& sql, const QVariantList& valori)
 {
     QSqlQuery q = db.execForward(sql, valori);
     if (!q.next())
         return QStringLiteral("0");
     if (q.value(0).isNull())
-        throw Errore(94, QStringLiteral("Utilizzo non valido di Null"));
+        return std::nullopt;
     return q.value(0).toString();
 }
 
@@ -76,7 +76,8 @@ bool SedePresente(platform::Database& db, const Sede& sede)
                      {sede.numDoma, sede.sedeInteressata});
 }
 
-std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid, const ValoriFinestra& colonne)
+std::optional<CorsoInserito> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
+                                       const ValoriFinestra& colonne)
 {
     // The write lock is taken before the code is read: a second workstation waits here until this
     // insert is committed and then reads the code it made, and cannot delete the application
@@ -103,23 +104,26 @@ std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const
     db.exec(QStringLiteral("INSERT INTO CorsiProp (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                 + segnaposti.join(QStringLiteral(", ")) + QLatin1Char(')'),
             valori);
+    const AnniNulli anniNulli = CompletaAnni(db, sede, *corso);
     transazione.commit();
-    return corso;
+    return CorsoInserito{*corso, anniNulli};
 }
 
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const CopiaLetta& letta,
-                               const ValoriMostrati& mostrati, const ValoriFinestra& valori)
+                               const ValoriMostrati& mostrati, const ValoriFinestra& valori, AnniNulli& anniNulli)
 {
-    // Each code chosen in a list that its parent's choice fills, with the start years looked up for
-    // the sector and compartment: one classification, never half of two.
+    // Each code chosen in a list that its parent's choice fills: one classification, never half of
+    // two.
     const ColonneLegate classificazione{
         {QStringLiteral("CodAsse"), QStringLiteral("CodMisura"), QStringLiteral("CodAzione"), QStringLiteral("CodDest")},
-        {QStringLiteral("CodSetto"), QStringLiteral("AnnoInizioValSett"), QStringLiteral("CodComp"),
-         QStringLiteral("AnnoInizioValComp")}};
+        {QStringLiteral("CodSetto"), QStringLiteral("CodComp")}};
     RigaDaAggiornare riga
         = RigaDallaCopia(QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), letta, mostrati, valori,
                          classificazione);
-    riga.completa = [sede, corso](platform::Database& db) { CompletaPreventivo(db, sede, corso); };
+    riga.completa = [sede, corso, &anniNulli](platform::Database& db) {
+        CompletaPreventivo(db, sede, corso);
+        anniNulli = CompletaAnni(db, sede, corso);
+    };
     // A course of a site deleted elsewhere is never stored again; one deleted itself takes the
     // card's own road.
     riga.appartieneA = ChiaveRiga{QStringLiteral("CorsiSediInteressate"),
@@ -142,6 +146,25 @@ void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString&
     // Matched on what was just read, in the same write transaction: nothing can have changed it.
     if (!scritte.isEmpty())
         platform::updateRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), scritte);
+}
+
+AnniNulli CompletaAnni(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso),
+                                      {QStringLiteral("CodSetto"), QStringLiteral("CodComp"),
+                                       QStringLiteral("AnnoInizioValSett"), QStringLiteral("AnnoInizioValComp")});
+    if (!q.next())
+        return {};
+    // A Null code is looked up as 0, which no reference row has.
+    const int settore = q.value(0).toInt();
+    const int comparto = q.value(1).toInt();
+    const std::optional<QString> annoSettore = AnnoSettore(db, settore);
+    const std::optional<QString> annoComparto = AnnoComparto(db, settore, comparto);
+    // Matched on what was just read, in the same write transaction: nothing can have changed it.
+    platform::updateRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso),
+                        {{QStringLiteral("AnnoInizioValSett"), q.value(2), annoSettore.value_or(QStringLiteral(""))},
+                         {QStringLiteral("AnnoInizioValComp"), q.value(3), annoComparto.value_or(QStringLiteral(""))}});
+    return {!annoSettore, !annoComparto};
 }
 
 void Elimina(platform::Database& db, const Sede& sede, const QString& corso)
@@ -205,12 +228,12 @@ QString UltimoCorso(platform::Database& db, const Sede& sede)
         .toString();
 }
 
-QString AnnoSettore(platform::Database& db, int codSetto)
+std::optional<QString> AnnoSettore(platform::Database& db, int codSetto)
 {
     return anno(db, QStringLiteral("SELECT AnnoInizioValSett FROM Settore WHERE CodSetto = ?"), {codSetto});
 }
 
-QString AnnoComparto(platform::Database& db, int codSetto, int codComp)
+std::optional<QString> AnnoComparto(platform::Database& db, int codSetto, int codComp)
 {
     return anno(db, QStringLiteral("SELECT AnnoInizioValComp FROM Comparto WHERE CodSetto = ? AND CodComp = ?"),
                 {codSetto, codComp});

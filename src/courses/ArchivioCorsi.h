@@ -1,9 +1,9 @@
 #pragma once
 
 // The course rows of one site of an application (CorsiProp with the course's own partner,
-// expense sub-item and yearly rows): the next course code, storing a new course under it, storing
-// a shown course again, deleting a course with its rows, the look-ups of the navigation bar and
-// the start years of sector and compartment. Every value is bound; a change of several rows runs
+// expense sub-item and yearly rows): the next course code, storing a new course under it and a
+// shown course again (each with the start years of its sector and compartment), deleting a course
+// with its rows, the look-ups of the navigation bar. Every value is bound; a change of several rows runs
 // in one transaction. Errors of the database are thrown as Errore.
 
 #include "core/CopiaLetta.h"
@@ -44,27 +44,49 @@ std::optional<QString> ProgrCorso(platform::Database& db, const Sede& sede);
 // take no course).
 bool SedePresente(platform::Database& db, const Sede& sede);
 
+// What a store wrote as the start years of the course's sector and compartment (CompletaAnni):
+// which of the two the reference table holds as Null, stored as the empty text.
+struct AnniNulli {
+    bool settore = false;
+    bool comparto = false;
+};
+
+// A new course as stored: its code, and its start years as CompletaAnni wrote them.
+struct CorsoInserito {
+    QString corso;
+    AnniNulli anniNulli;
+};
+
 // Stores a new course: takes the next code and inserts the row with the key, the Guid and the
-// columns, in one write transaction, so that two workstations adding a course to one site get two
-// codes. Returns the code; no value (and nothing stored) when the site has no code left. An
-// application or site deleted at another workstation throws Errore(RecordModificato) and nothing
-// is stored.
-std::optional<QString> Inserisci(platform::Database& db, const Sede& sede, const QString& guid, const ValoriFinestra& colonne);
+// columns, with the start years of its sector and compartment (CompletaAnni), in one write
+// transaction, so that two workstations adding a course to one site get two codes. No value (and
+// nothing stored) when the site has no code left. An application or site deleted at another
+// workstation throws Errore(RecordModificato) and nothing is stored.
+std::optional<CorsoInserito> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
+                                       const ValoriFinestra& colonne);
 
 // The stored course's row for the store that asks (SalvaRighe): the card's values (its mapping,
 // RigaCorso::ValoriDaScheda) against the row as the card read it (letta) and what the card showed
-// of it (mostrati), each column marked as the user's change or not (RigaDallaCopia). The store
-// ends with CompletaPreventivo in its transaction, and a yes keeps the card's classification whole
-// (axis, activity, action and recipients; sector and compartment with their start years). It
-// belongs to the site; deleted elsewhere, it is not put back (SeCancellata::Fine).
+// of it (mostrati), each column marked as the user's change or not (RigaDallaCopia). Each pass
+// ends in its transaction with CompletaPreventivo and CompletaAnni, which reports into anniNulli
+// (the caller's, living as long as the store); a yes keeps the card's classification whole (axis,
+// activity, action and recipients; sector and compartment). It belongs to the site; deleted
+// elsewhere, it is not put back (SeCancellata::Fine).
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const CopiaLetta& letta,
-                               const ValoriMostrati& mostrati, const ValoriFinestra& valori);
+                               const ValoriMostrati& mostrati, const ValoriFinestra& valori, AnniNulli& anniNulli);
 
 // Writes the course's total duration, training hours and split (the columns that the card works
 // out from the others) as the card's rule gives them for the inputs the row holds now, where they
 // differ: a store that lands beside another workstation's change of other inputs leaves a course
 // that agrees with itself. Run inside the store's write transaction.
 void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString& corso);
+
+// Writes the start years of the sector and compartment that the course's row holds, looked up in
+// their reference tables ("0" for a reference row that is missing, "" for a year held as Null),
+// where they differ: the years always follow the stored codes, which a store beside another
+// workstation's change may have taken from that one. Run inside the store's write transaction; a
+// failed look-up throws its Errore, and nothing of the store stays.
+AnniNulli CompletaAnni(platform::Database& db, const Sede& sede, const QString& corso);
 
 // Deletes the course with its partners, its expense sub-items and its yearly rows, in one
 // transaction, so that a later course that takes the same code inherits none of them.
@@ -88,8 +110,8 @@ QString PrimoCorso(platform::Database& db, const Sede& sede);
 QString UltimoCorso(platform::Database& db, const Sede& sede);
 
 // The start year of a sector, of a compartment of a sector; "0" when the reference row is
-// missing. A Null year throws Errore 94.
-QString AnnoSettore(platform::Database& db, int codSetto);
-QString AnnoComparto(platform::Database& db, int codSetto, int codComp);
+// missing, no value when it holds the year as Null.
+std::optional<QString> AnnoSettore(platform::Database& db, int codSetto);
+std::optional<QString> AnnoComparto(platform::Database& db, int codSetto, int codComp);
 
 } // namespace ArchivioCorsi

@@ -233,16 +233,13 @@ public:
     // boxes, counted as changed (its next store writes the same change again and shows it).
     bool AggQuery();
     SchedaCorso LeggiScheda() const;
-    // The card's columns as its mapping gives them (RigaCorso::ValoriDaScheda), with the start
-    // years of the sector and compartment it showed: what its change test compares with what it
-    // showed. A box whose text is no number gives its text.
+    // The card's columns as its mapping gives them (RigaCorso::ValoriDaScheda): what its change
+    // test compares with what it showed. A box whose text is no number gives its text.
     ValoriFinestra valori() const;
     // False when the card holds a new course or any column of its mapping differs from what the
     // card showed for the row it read (its one notion of a change, which its store shares);
     // always true on the read-only card of a printed application.
     bool CorsoNonModificato() const;
-    QString RecuperaAnnoSettore(int codSetto);
-    QString RecuperaAnnoComparto(int codSetto, int codComp);
 
     // --- Check and commands (CorsiComandi.cpp) ---
     // What the card does once it has told that another workstation deleted the unchanged course it
@@ -373,12 +370,10 @@ private:
     bool mostraFuoriElenco(const QComboBox* lista) const;
     // The responsible component and the nine reference lists.
     std::array<QComboBox*, 10> listeRiferimento() const;
-    // The card's values as the columns of its row, with the start years looked up as the store
-    // writes them (RecuperaAnnoSettore, RecuperaAnnoComparto).
-    ValoriFinestra colonneScheda();
-    // The start years of the sector and compartment the card shows, read as its store reads them
-    // but without its boxes: a year held as Null is the empty text the store then writes.
-    void leggiAnniMostrati();
+    // The card's values as the columns its store writes, the figures worked out from the inputs.
+    ValoriFinestra colonneScheda() const;
+    // The notice of the start years that a store wrote as the empty text for a year held as Null.
+    static void avvisaAnniNulli(const ArchivioCorsi::AnniNulli& anniNulli);
     // What the card showed, and the row it read, taken from a whole read of the course.
     void prendiMostrati();
     static void nessunCodiceLibero();
@@ -404,6 +399,7 @@ private:
     void apriTestoDigitato(QPlainTextEdit* casella);
     void assicuraVoci();
     bool inserisciPerLeRighe();
+    bool apriEditorPartner();
     // CorsiDuplica.cpp
     void nuovoCorsoDaDuplicare();
     // CorsiComandi.cpp
@@ -443,17 +439,11 @@ private:
     platform::CommandGuard* mComandi = nullptr;
     QString mCorsoInCaricamento;   // the code of the row AggControl is showing, "" outside it
     // The card's snapshot: the course's row as AggControl read it, and what the card's mapping gave
-    // for the boxes as they showed it, with the start years it showed. Only a whole read of the
-    // course moves them (AggControl): a store whose showing failed leaves them, so that the card
-    // counts as changed and its next store writes the same change.
+    // for the boxes as they showed it. Only a whole read of the course moves them (AggControl): a
+    // store whose showing failed leaves them, so that the card counts as changed and its next store
+    // writes the same change.
     CopiaLetta mRigaCaricata;
     ValoriMostrati mMostrati;
-    QString mAnnoSettoreMostrato;
-    QString mAnnoCompartoMostrato;
-    // The codes whose years those are, once read.
-    bool mAnniLetti = false;
-    int mSettoreAnni = 0;
-    int mCompartoAnni = 0;
     // A new course was stored but could not be read again to be shown: the card holds it without a
     // row of rsQryCorsi under it, with the toolbar of a course being typed, until a store shows it.
     bool mInseritoNonMostrato = false;

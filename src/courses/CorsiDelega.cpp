@@ -299,6 +299,17 @@ void Corsi::GrdSottoVociSpesa_DblClick()
                                          leggiVoci();
                                          mostrate = true;
                                      }).esito;
+    if (esito == EsitoAggiornamento::Stampata) {
+        // Printed at another workstation (the step told the user): the card shows the course as
+        // stored, read-only.
+        mostraSolaLettura();
+        return;
+    }
+    if (esito == EsitoAggiornamento::DomandaCancellata) {
+        // The step told the user: the card has nothing left to show.
+        reject();
+        return;
+    }
     if (esito == EsitoAggiornamento::Cancellata)
         AvvisaRigaCancellata();
     else if (esito == EsitoAggiornamento::ProprietariaCancellata)

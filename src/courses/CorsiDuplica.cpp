@@ -72,9 +72,9 @@ void Corsi::cmdDuplica_Click()
         return;
     }
 
-    std::optional<QString> codice;
+    std::optional<ArchivioCorsi::CorsoInserito> copia;
     try {
-        codice = DuplicazioneCorso::Duplica(DE().CorsiDB, sede(), origine, NuovoGuid(), colonneScheda());
+        copia = DuplicazioneCorso::Duplica(DE().CorsiDB, sede(), origine, NuovoGuid(), colonneScheda());
     } catch (const Errore& e) {
         platform::Busy::clear();
         if (e.numero() == ErroreDomandaStampata) {
@@ -92,12 +92,13 @@ void Corsi::cmdDuplica_Click()
         accept();
         return;
     }
-    if (!codice) {
+    if (!copia) {
         platform::Busy::clear();
         nessunCodiceLibero();
         MsgBox(kNonDuplicato, Msg::Critical, QStringLiteral("Duplicazione Corso"));
         return;
     }
+    const QString codice = copia->corso;
 
     mNuovoCorso = false;
     mNessunCorso = false;
@@ -105,7 +106,7 @@ void Corsi::cmdDuplica_Click()
     bool trovato = false;
     AnomaliaCorso(QStringLiteral("AggControl"), [this, &trovato, &codice] {
         rsQryCorsi().requery();
-        trovato = vaiAlCorso(*codice);
+        trovato = vaiAlCorso(codice);
     });
     if (!trovato) {
         // Deleted at another workstation the moment it was made.
@@ -115,8 +116,9 @@ void Corsi::cmdDuplica_Click()
     }
     AggControl();
     PulsantiCorso();
-    AggiornaNavigazione(*codice);
+    AggiornaNavigazione(codice);
     platform::Busy::clear();
+    avvisaAnniNulli(copia->anniNulli);
     MsgBox(QStringLiteral("Verifiche OK.\r\nCorso duplicato"), Msg::Information, QStringLiteral("Duplica Corso"));
     if (txtDesQualif->isEnabled())
         txtDesQualif->setFocus(Qt::OtherFocusReason);

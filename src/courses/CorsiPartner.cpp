@@ -134,6 +134,22 @@ void Corsi::negaPartner(bool allaVisione)
     StatoPartner();
 }
 
+// The editor on gCodFiscalePartner. False when its store found the application deleted at another
+// workstation (the user was told): the card has nothing left to show, and closes.
+bool Corsi::apriEditorPartner()
+{
+    std::optional<EsitoAggiornamento> esito;
+    {
+        FrmPartner editor(this);
+        platform::Modal::exec(editor);
+        esito = editor.ultimoEsito();
+    }
+    if (esito != EsitoAggiornamento::DomandaCancellata)
+        return true;
+    reject();
+    return false;
+}
+
 void Corsi::CmdInsPartner_Click()
 {
     if (gDomandaStampata)
@@ -141,10 +157,8 @@ void Corsi::CmdInsPartner_Click()
     if (mNuovoCorso && !inserisciPerLeRighe())
         return;
     gCodFiscalePartner.clear();
-    {
-        FrmPartner editor(this);
-        platform::Modal::exec(editor);
-    }
+    if (!apriEditorPartner())
+        return;
     RileggiPartner();
     if (gDomandaStampata)
         mostraSolaLettura();
@@ -164,10 +178,8 @@ void Corsi::CmdModPartner_Click()
     }
     gCodFiscalePartner = rs.value(QStringLiteral("CodFiscale")).toString();
     const QVariantList segnalibro = rs.bookmark();
-    {
-        FrmPartner editor(this);
-        platform::Modal::exec(editor);
-    }
+    if (!apriEditorPartner())
+        return;
     RileggiPartner();
     if (gDomandaStampata)
         mostraSolaLettura();

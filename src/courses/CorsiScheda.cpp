@@ -182,7 +182,6 @@ void Corsi::AggControl()
             gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
             lblCorso->setText(gCorso);
             mostraRiga([&rs](const QString& colonna) { return rs.value(colonna); });
-            leggiAnniMostrati();
         },
         true);
     // Taken also when a step failed: an untouched card, shown whole or not, is never stored.
@@ -200,35 +199,6 @@ void Corsi::prendiMostrati()
 {
     mMostrati = Mostrati(valori());
     mInseritoNonMostrato = false;
-}
-
-// The years depend on the codes alone: a course of the same sector and compartment as the one
-// shown before takes its years without reading them again (stepping through a site's courses
-// reads none). A store reads them afresh, and the course it shows reads them again.
-void Corsi::leggiAnniMostrati()
-{
-    const SchedaCorso scheda = LeggiScheda();
-    const int settore = RigaCorso::CodiceSettore(scheda);
-    const int comparto = RigaCorso::CodiceComparto(scheda);
-    if (mAnniLetti && settore == mSettoreAnni && comparto == mCompartoAnni)
-        return;
-    mAnniLetti = false;
-    const auto anno = [](const std::function<QString()>& leggi) {
-        try {
-            return leggi();
-        } catch (const Errore& e) {
-            // A failure to read goes to the showing's trap; a year missing from its reference row is
-            // the store's "" (RecuperaAnnoSettore tells it when the store looks it up).
-            if (e.numero() != Errore::UsoNonValidoNull)
-                throw;
-            return QString();
-        }
-    };
-    mAnnoSettoreMostrato = anno([&] { return ArchivioCorsi::AnnoSettore(DE().CorsiDB, settore); });
-    mAnnoCompartoMostrato = anno([&] { return ArchivioCorsi::AnnoComparto(DE().CorsiDB, settore, comparto); });
-    mSettoreAnni = settore;
-    mCompartoAnni = comparto;
-    mAnniLetti = true;
 }
 
 void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
@@ -415,56 +385,34 @@ bool Corsi::CorsoNonModificato() const
     return !FinestraModificata(mMostrati, valori());
 }
 
-// The years follow the codes of the sector and compartment: those the card showed with its course
-// are the card's for the codes it showed, and a card that shows other codes differs in the codes
-// already, so that the change test looks nothing up.
 ValoriFinestra Corsi::valori() const
 {
-    return RigaCorso::ValoriDaScheda(LeggiScheda(), mAnnoSettoreMostrato, mAnnoCompartoMostrato,
-                                     RigaCorso::NonConvertibile::Testo);
-}
-
-// A failure to read goes to the trap of the step that looks the year up (the store's, the
-// duplication's), which tells it once; a year missing from its reference row is told here, and the
-// store goes on with "".
-QString Corsi::RecuperaAnnoSettore(int codSetto)
-{
-    try {
-        return ArchivioCorsi::AnnoSettore(DE().CorsiDB, codSetto);
-    } catch (const Errore& e) {
-        if (e.numero() != Errore::UsoNonValidoNull)
-            throw;
-        MsgBox(QStringLiteral("Errore in Form.Corsi: RecuperaAnnoSettore :") + e.numeroTesto() + QStringLiteral(" - ")
-                   + e.descrizione(),
-               Msg::Critical, QStringLiteral("ERRORE"));
-        return QString();
-    }
-}
-
-// As RecuperaAnnoSettore.
-QString Corsi::RecuperaAnnoComparto(int codSetto, int codComp)
-{
-    try {
-        return ArchivioCorsi::AnnoComparto(DE().CorsiDB, codSetto, codComp);
-    } catch (const Errore& e) {
-        if (e.numero() != Errore::UsoNonValidoNull)
-            throw;
-        MsgBox(QStringLiteral("Errore in Form.Corsi: RecuperaAnnoComparto :") + e.numeroTesto() + QStringLiteral(" - ")
-                   + e.descrizione(),
-               Msg::Critical, QStringLiteral("ERRORE"));
-        return QString();
-    }
+    return RigaCorso::ValoriDaScheda(LeggiScheda(), RigaCorso::NonConvertibile::Testo);
 }
 
 // The cost sheet is stored as it follows from the inputs stored with it, whatever the boxes that
 // show its figures hold.
-ValoriFinestra Corsi::colonneScheda()
+ValoriFinestra Corsi::colonneScheda() const
 {
     SchedaCorso scheda = LeggiScheda();
     Preventivo::Ricalcola(scheda);
-    const QString annoSettore = RecuperaAnnoSettore(RigaCorso::CodiceSettore(scheda));
-    const QString annoComparto = RecuperaAnnoComparto(RigaCorso::CodiceSettore(scheda), RigaCorso::CodiceComparto(scheda));
-    return RigaCorso::ValoriDaScheda(scheda, annoSettore, annoComparto);
+    return RigaCorso::ValoriDaScheda(scheda);
+}
+
+// A start year that the reference table holds as Null was stored as the empty text: the user is
+// told, with the box of the look-up that met it, once the store is over.
+void Corsi::avvisaAnniNulli(const ArchivioCorsi::AnniNulli& anniNulli)
+{
+    const Errore nullo(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null"));
+    const auto avvisa = [&nullo](const QString& routine) {
+        MsgBox(QStringLiteral("Errore in Form.Corsi: ") + routine + QStringLiteral(" :") + nullo.numeroTesto()
+                   + QStringLiteral(" - ") + nullo.descrizione(),
+               Msg::Critical, QStringLiteral("ERRORE"));
+    };
+    if (anniNulli.settore)
+        avvisa(QStringLiteral("RecuperaAnnoSettore"));
+    if (anniNulli.comparto)
+        avvisa(QStringLiteral("RecuperaAnnoComparto"));
 }
 
 void Corsi::nessunCodiceLibero()
@@ -498,10 +446,10 @@ bool Corsi::AggQuery()
     // A store beside another workstation's change that the check refuses: the outcome and the row
     // it would have left.
     std::optional<VerificaMemorizzato::Rifiuto> rifiuto;
-    // A new course stored: its row as inserted.
+    // A new course stored: its row as the card gave it (the key, the Guid and the card's columns).
     CopiaLetta inserito;
-    // The years shown with the stored course are read again with it.
-    mAnniLetti = false;
+    // Which start years the store found held as Null (its last pass's).
+    ArchivioCorsi::AnniNulli anniNulli;
     AnomaliaCorso(QStringLiteral("AggQuery"), [&] {
         const ValoriFinestra colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
@@ -513,12 +461,16 @@ bool Corsi::AggQuery()
             // stored; what the user did not change (a form the card cannot show as stored, a figure
             // worked out again) is written only where the row still holds what the card read.
             // Beside another workstation's change, the course that results is kept only when the
-            // card's check accepts it. A Retry repeats the same store.
+            // card's check accepts it. A Retry repeats the same store. What the store looks up (the
+            // start years, the province the check reads) it looks up in its pass.
             const QString corso = lblCorso->text();
-            RigaDaAggiornare riga = ArchivioCorsi::RigaDaSalvare(sede(), corso, mRigaCaricata, mMostrati, colonne);
-            const VerificaMemorizzato::Scheda scheda{lblCompo->text(), LeggiSigProv(gProv), mVerificaCompleta};
-            riga.accetta = [&rifiuto, &scheda, &corso](platform::Database& db) {
-                rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, scheda);
+            RigaDaAggiornare riga
+                = ArchivioCorsi::RigaDaSalvare(sede(), corso, mRigaCaricata, mMostrati, colonne, anniNulli);
+            const VerificaMemorizzato::Scheda scheda{lblCompo->text(), QString(), mVerificaCompleta};
+            riga.accetta = [&rifiuto, scheda, &corso](platform::Database& db) {
+                VerificaMemorizzato::Scheda comeMostrata = scheda;
+                comeMostrata.sigProv = ListeCorso::SiglaProvincia(db, gProv);
+                rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, comeMostrata);
                 return !rifiuto;
             };
             Salvataggio salvataggio;
@@ -562,27 +514,29 @@ bool Corsi::AggQuery()
             mNuovoCorso = true;
         }
         const QString guid = NuovoGuid();
-        std::optional<QString> codice;
+        std::optional<ArchivioCorsi::CorsoInserito> nuovo;
         try {
-            codice = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), guid, colonne);
+            nuovo = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), guid, colonne);
         } catch (const Errore& e) {
             if (e.numero() != Errore::RecordModificato)
                 throw;
             dopo = Dopo::SedeCancellata;
             return;
         }
-        if (!codice) {
+        if (!nuovo) {
             platform::Busy::clear();
             nessunCodiceLibero();
             return;
         }
-        lblCorso->setText(*codice);
-        gCorso = *codice;
+        anniNulli = nuovo->anniNulli;
+        const QString& codice = nuovo->corso;
+        lblCorso->setText(codice);
+        gCorso = codice;
         gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
         mNuovoCorso = false;
         mNessunCorso = false;
         scritto = true;
-        const QVariantList chiave = ArchivioCorsi::ChiaveCorso(sede(), *codice);
+        const QVariantList chiave = ArchivioCorsi::ChiaveCorso(sede(), codice);
         for (qsizetype i = 0; i < chiave.size(); ++i)
             inserito.insert(ArchivioCorsi::ColonneChiave().at(i).toLower(), chiave.at(i));
         inserito.insert(QStringLiteral("guid"), guid);
@@ -607,6 +561,8 @@ bool Corsi::AggQuery()
         ProgrBarSalva->setValue(valore);
     ProgrBarSalva->hide();
     platform::Busy::clear();
+    if (scritto)
+        avvisaAnniNulli(anniNulli);
     switch (dopo) {
     case Dopo::Niente:
         break;

@@ -7,14 +7,16 @@ namespace DuplicazioneCorso {
 using ArchivioCorsi::ChiaveCorso;
 using ArchivioCorsi::CondizioneCorso;
 
-std::optional<QString> Duplica(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& origine,
-                               const QString& guid, const ValoriFinestra& colonne)
+std::optional<ArchivioCorsi::CorsoInserito> Duplica(platform::Database& db, const ArchivioCorsi::Sede& sede,
+                                                    const QString& origine, const QString& guid,
+                                                    const ValoriFinestra& colonne)
 {
     platform::Database::Transaction transazione(db);
-    const auto corso = ArchivioCorsi::Inserisci(db, sede, guid, colonne);
-    if (!corso)
+    const auto inserito = ArchivioCorsi::Inserisci(db, sede, guid, colonne);
+    if (!inserito)
         return std::nullopt;
-    const QVariantList nuovo = ChiaveCorso(sede, *corso);
+    const QString& corso = inserito->corso;
+    const QVariantList nuovo = ChiaveCorso(sede, corso);
     const QVariantList sorgente = ChiaveCorso(sede, origine);
     // Rows that a course deleted long ago left under the new code must not end up beside the copy.
     for (const char* tabella : {"CorsiPartner", "CorsiSottoVociSpesa"})
@@ -23,14 +25,14 @@ std::optional<QString> Duplica(platform::Database& db, const ArchivioCorsi::Sede
                            "Denominazione, AttivitaSvolta) SELECT NumDoma, GrupOpe, Operatore, SedeInteressata, ?, "
                            "CodFiscale, Denominazione, AttivitaSvolta FROM CorsiPartner WHERE ")
                 + CondizioneCorso(),
-            QVariantList{*corso} + sorgente);
+            QVariantList{corso} + sorgente);
     db.exec(QStringLiteral("INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, "
                            "SottoVoceSpesa, Selezionato) SELECT NumDoma, GrupOpe, Operatore, SedeInteressata, ?, VoceSpesa, "
                            "SottoVoceSpesa, Selezionato FROM CorsiSottoVociSpesa WHERE ")
                 + CondizioneCorso(),
-            QVariantList{*corso} + sorgente);
+            QVariantList{corso} + sorgente);
     transazione.commit();
-    return corso;
+    return inserito;
 }
 
 } // namespace DuplicazioneCorso

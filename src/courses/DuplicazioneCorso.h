@@ -18,9 +18,11 @@
 
 namespace DuplicazioneCorso {
 
-// Returns the new course's code; no value (and nothing stored) when the site has no code left.
-// Errors of the database are thrown as Errore, after everything has been rolled back.
-std::optional<QString> Duplica(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& origine,
-                               const QString& guid, const ValoriFinestra& colonne);
+// Returns the new course (its code, its start years as ArchivioCorsi::Inserisci wrote them); no
+// value (and nothing stored) when the site has no code left. Errors of the database are thrown as
+// Errore, after everything has been rolled back.
+std::optional<ArchivioCorsi::CorsoInserito> Duplica(platform::Database& db, const ArchivioCorsi::Sede& sede,
+                                                    const QString& origine, const QString& guid,
+                                                    const ValoriFinestra& colonne);
 
 } // namespace DuplicazioneCorso

@@ -181,6 +181,7 @@ bool FrmPartner::ScriviPartner()
     salvataggio.errore = RiprovaAggiornamento(kTitoloRiprova);
     const EsitoSalvataggio esito
         = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this, codFiscale] { mostraPartner(codFiscale); });
+    mUltimoEsito = esito.esito;
     switch (esito.esito) {
     case EsitoAggiornamento::Salvato:
         gCodFiscalePartner = codFiscale;

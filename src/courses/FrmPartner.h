@@ -12,6 +12,8 @@
 #include "core/SalvaRighe.h"
 #include "platform/ExitOnlyDialog.h"
 
+#include <optional>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +36,8 @@ public:
     bool VerificaPartner();
     // Stores the boxes; true when the row is stored and the window may close.
     bool ScriviPartner();
+    // The outcome of the editor's last store (none before one), for the card that opened it.
+    std::optional<EsitoAggiornamento> ultimoEsito() const { return mUltimoEsito; }
     bool SalvaPartner();
     // True when the boxes show what the editor showed for the stored partner it read (never for a
     // new partner): the one notion of a change, which its store shares.
@@ -65,4 +69,5 @@ private:
     // the partner moves them.
     CopiaLetta mLetta;
     ValoriMostrati mMostrati;
+    std::optional<EsitoAggiornamento> mUltimoEsito;
 };

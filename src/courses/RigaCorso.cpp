@@ -254,18 +254,7 @@ SchedaCorso SchedaDaRiga(const RigaMemorizzata& riga, const QString& sede, const
     return s;
 }
 
-int CodiceSettore(const SchedaCorso& scheda)
-{
-    return static_cast<int>(Numeri::Val(scheda.cmbSetto.section(QStringLiteral("  "), 0, 0)));
-}
-
-int CodiceComparto(const SchedaCorso& scheda)
-{
-    return static_cast<int>(Numeri::Val(scheda.cmbCompa.section(QStringLiteral("  "), 0, 0)));
-}
-
-ValoriFinestra ValoriDaScheda(const SchedaCorso& s, const QString& annoSettore, const QString& annoComparto,
-                              NonConvertibile modo)
+ValoriFinestra ValoriDaScheda(const SchedaCorso& s, NonConvertibile modo)
 {
     ValoriFinestra c;
     const auto aggiungi = [&c](const QString& nome, const QVariant& valore) { c.append({nome, valore}); };
@@ -283,9 +272,7 @@ ValoriFinestra ValoriDaScheda(const SchedaCorso& s, const QString& annoSettore, 
                                                                    QStringLiteral("CodDest"), modo));
     aggiungi(QStringLiteral("CodScol"), byte(Codice(s.cmbScol, Lettura::DueCaratteri), QStringLiteral("CodScol"), modo));
     aggiungi(QStringLiteral("CodSetto"), byte(Codice(s.cmbSetto, Lettura::DueCaratteri), QStringLiteral("CodSetto"), modo));
-    aggiungi(QStringLiteral("AnnoInizioValSett"), testoColonna(annoSettore));
     aggiungi(QStringLiteral("CodComp"), byte(Codice(s.cmbCompa, Lettura::DueCaratteri), QStringLiteral("CodComp"), modo));
-    aggiungi(QStringLiteral("AnnoInizioValComp"), testoColonna(annoComparto));
     aggiungi(QStringLiteral("CodOra"), byte(Codice(s.cmbOra, Lettura::PrimoCarattere), QStringLiteral("CodOra"), modo));
     aggiungi(QStringLiteral("CodCert"), testoColonna(Codice(s.cmbCert, Lettura::Token)));
     aggiungi(QStringLiteral("NumAll"), intero16(s.txtNumAll, QStringLiteral("NumAll"), modo));

@@ -103,17 +103,12 @@ enum class NonConvertibile {
 };
 
 // The card's values for the columns from CompoResp to Delega2, in the order they are written (a
-// null QVariant stores Null), the start years AnnoInizioValSett and AnnoInizioValComp in their
-// places with the given texts: the card's one mapping of its boxes, which its store writes, its
+// null QVariant stores Null): the card's one mapping of its boxes, which its store writes, its
 // change test compares and from which it takes what it showed (CopiaLetta.h). The figures that
 // follow from the inputs (the total duration, the training row's hours, the split) are worked out
-// from them, whatever the read-only boxes that show them hold.
-ValoriFinestra ValoriDaScheda(const SchedaCorso& scheda, const QString& annoSettore, const QString& annoComparto,
-                              NonConvertibile nonConvertibile = NonConvertibile::Errore);
-
-// The sector and compartment codes of the card (the item text up to its first two blanks), for
-// the start-year look-ups; 0 when the list shows its blank item.
-int CodiceSettore(const SchedaCorso& scheda);
-int CodiceComparto(const SchedaCorso& scheda);
+// from them, whatever the read-only boxes that show them hold. The start years of the sector and
+// compartment are no value of the card's: its store looks them up for the codes it stores
+// (ArchivioCorsi::CompletaAnni).
+ValoriFinestra ValoriDaScheda(const SchedaCorso& scheda, NonConvertibile nonConvertibile = NonConvertibile::Errore);
 
 } // namespace RigaCorso

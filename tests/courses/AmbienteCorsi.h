@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,6 +24,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The card of the course that AmbienteCorsi::corsoValido stores (action A.1.01, own site 1): it
@@ -63,6 +65,21 @@ inline SchedaCorso schedaCorsoValida()
     s.partner = QStringLiteral("N");
     s.delega = QStringLiteral("N");
     return s;
+}
+
+// Runs azione once, the moment the card's store starts its work: the card sets its bar to 0 then,
+// after its check and before its store reads or writes anything. What another workstation does
+// between the two. Disconnect the connection returned before what azione uses goes.
+inline QMetaObject::Connection allInizioDelSalvataggio(Corsi& c, std::function<void()> azione)
+{
+    auto fatto = std::make_shared<bool>(false);
+    return QObject::connect(c.ProgrBarSalva, &QProgressBar::valueChanged, c.ProgrBarSalva,
+                            [fatto, azione = std::move(azione)](int valore) {
+                                if (valore != 0 || *fatto)
+                                    return;
+                                *fatto = true;
+                                azione();
+                            });
 }
 
 class AmbienteCorsi : public AmbienteSezione1 {

@@ -16,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <thread>
@@ -39,6 +40,12 @@ protected:
     ValoriFinestra colonne() const
     {
         return {{QStringLiteral("DesQualif"), QStringLiteral("NUOVO")}, {QStringLiteral("NumAll"), 10}};
+    }
+
+    // The code of the course Inserisci stored.
+    static std::optional<QString> codice(const std::optional<ArchivioCorsi::CorsoInserito>& inserito)
+    {
+        return inserito ? std::optional<QString>(inserito->corso) : std::nullopt;
     }
 };
 
@@ -79,17 +86,17 @@ TEST_F(ArchivioCorsiTest, NextCodeOfTheSite)
 // code left, or does not give a deleted highest code again.
 TEST_F(ArchivioCorsiTest, InsertUnderTheNextCode)
 {
-    const auto primo = ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne());
+    const auto primo = codice(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne()));
     ASSERT_EQ(primo, QStringLiteral("0001"));
     EXPECT_EQ(riga(QStringLiteral("SELECT Guid, Corso, DesQualif, NumAll, GrupOpe, Operatore, SedeInteressata, NumDoma "
                                   "FROM CorsiProp")),
               "Guid=ABC|Corso=0001|DesQualif=NUOVO|NumAll=10|GrupOpe=A|Operatore=12|SedeInteressata=1|NumDoma=5");
-    EXPECT_EQ(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("DEF"), colonne()), QStringLiteral("0002"));
+    EXPECT_EQ(codice(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("DEF"), colonne())), QStringLiteral("0002"));
     ArchivioCorsi::Elimina(DE().CorsiDB, sede1, QStringLiteral("0002"));
-    EXPECT_EQ(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("GHI"), colonne()), QStringLiteral("0002"));
+    EXPECT_EQ(codice(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("GHI"), colonne())), QStringLiteral("0002"));
 
     corso(5, 1, QStringLiteral("9999"));
-    EXPECT_EQ(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("JKL"), colonne()), std::nullopt);
+    EXPECT_EQ(codice(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("JKL"), colonne())), std::nullopt);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 3);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
 }
@@ -112,7 +119,7 @@ TEST_F(ArchivioCorsiTest, TwoConnectionsInsertIntoOneSite)
         try {
             platform::Database db;
             db.open(percorso, platform::Database::Mode::Shared);
-            codiceSeconda = ArchivioCorsi::Inserisci(db, Sede{5, QStringLiteral("A"), 12, 1}, QStringLiteral("G2"), {});
+            codiceSeconda = codice(ArchivioCorsi::Inserisci(db, Sede{5, QStringLiteral("A"), 12, 1}, QStringLiteral("G2"), {}));
             db.close();
         } catch (const Errore& e) {
             errore = e.descrizione();
@@ -166,10 +173,11 @@ TEST_F(ArchivioCorsiTest, UpdateOfACourseChangedOrDeletedElsewhere)
     // The store shows the row again after each store that went through or was taken back.
     int mostrata = 0;
     const MostraSalvato mostra = [&mostrata] { ++mostrata; };
-    const auto salvataggio = [this, &letta, &mostrati](const QString& corso) {
+    ArchivioCorsi::AnniNulli anniNulli;
+    const auto salvataggio = [this, &letta, &mostrati, &anniNulli](const QString& corso) {
         Salvataggio s;
         s.numDoma = sede1.numDoma;
-        s.righe.append(ArchivioCorsi::RigaDaSalvare(sede1, corso, letta, mostrati, colonne()));
+        s.righe.append(ArchivioCorsi::RigaDaSalvare(sede1, corso, letta, mostrati, colonne(), anniNulli));
         return s;
     };
     esegui(QStringLiteral("UPDATE CorsiProp SET NumAll = 14"));
@@ -203,7 +211,7 @@ TEST_F(ArchivioCorsiTest, NoCourseWithoutItsApplicationAndSite)
 }
 
 // Catches first and last taken from another site or in another order than the card's, and the
-// start years not giving "0" for a missing reference row.
+// start years not giving "0" for a missing reference row or taking a Null year for one.
 TEST_F(ArchivioCorsiTest, LookUps)
 {
     EXPECT_EQ(ArchivioCorsi::ContaCorsi(DE().CorsiDB, sede1), 0);
@@ -219,7 +227,63 @@ TEST_F(ArchivioCorsiTest, LookUps)
     EXPECT_EQ(ArchivioCorsi::AnnoComparto(DE().CorsiDB, 5, 12), "2010");
     EXPECT_EQ(ArchivioCorsi::AnnoComparto(DE().CorsiDB, 5, 1), "0");
     esegui(QStringLiteral("UPDATE Settore SET AnnoInizioValSett = NULL WHERE CodSetto = 5"));
-    EXPECT_THROW(ArchivioCorsi::AnnoSettore(DE().CorsiDB, 5), Errore);
+    EXPECT_EQ(ArchivioCorsi::AnnoSettore(DE().CorsiDB, 5), std::nullopt);
+}
+
+// The start years of a course as a store writes them, and what it reports.
+struct CasoAnni {
+    const char* nome;
+    const char* codici;        // the SET list of the stored sector and compartment
+    const char* riferimento;   // a change to the reference tables, or ""
+    const char* anni;          // the stored years afterwards: "sector|compartment"
+    bool settoreNullo;
+    bool compartoNullo;
+};
+
+// Catches start years taken from anything but the codes the row holds once stored (the inserted
+// course's, or the row as the store left it), a missing reference row stored otherwise than as
+// "0", and a year held as Null stored otherwise than as "" or left untold.
+TEST_F(ArchivioCorsiTest, StartYearsFollowTheStoredCodes)
+{
+    const CasoAnni casi[] = {
+        {"sector and compartment", "CodSetto = 5, CodComp = 12", "", "2009|2010", false, false},
+        {"compartment of another sector", "CodSetto = 5, CodComp = 2", "", "2009|0", false, false},
+        {"no codes", "CodSetto = NULL, CodComp = NULL", "", "0|0", false, false},
+        {"sector's year Null", "CodSetto = 5, CodComp = 12", "UPDATE Settore SET AnnoInizioValSett = NULL WHERE CodSetto = 5",
+         "|2010", true, false},
+        {"compartment's year Null", "CodSetto = 1, CodComp = 2",
+         "UPDATE Comparto SET AnnoInizioValComp = NULL WHERE CodSetto = 1 AND CodComp = 2", "2007|", false, true},
+    };
+    const QString anni = QStringLiteral("SELECT AnnoInizioValSett || '|' || AnnoInizioValComp FROM CorsiProp WHERE Corso = ?");
+    for (const CasoAnni& c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        esegui(QStringLiteral("UPDATE Settore SET AnnoInizioValSett = CASE CodSetto WHEN 1 THEN '2007' ELSE '2009' END"));
+        esegui(QStringLiteral("UPDATE Comparto SET AnnoInizioValComp = CASE CodComp WHEN 1 THEN '2007' WHEN 2 THEN '2008' "
+                              "ELSE '2010' END"));
+        if (*c.riferimento)
+            esegui(QString::fromUtf8(c.riferimento));
+        // A course stored with another sector and its years, then moved to the codes of the case.
+        corsoValido(QStringLiteral("0001"));
+        esegui(QStringLiteral("UPDATE CorsiProp SET ") + QString::fromUtf8(c.codici));
+        const ArchivioCorsi::AnniNulli memorizzato = ArchivioCorsi::CompletaAnni(DE().CorsiDB, sede1, QStringLiteral("0001"));
+        EXPECT_EQ(valore(anni, {QStringLiteral("0001")}).toString(), QString::fromUtf8(c.anni));
+        EXPECT_EQ(memorizzato.settore, c.settoreNullo);
+        EXPECT_EQ(memorizzato.comparto, c.compartoNullo);
+
+        // A new course with those codes, years given or not: the same years.
+        ValoriFinestra nuovo = colonne();
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT CodSetto, CodComp FROM CorsiProp WHERE Corso = '0001'"));
+        ASSERT_TRUE(q.next());
+        nuovo.append({QStringLiteral("CodSetto"), q.value(0)});
+        nuovo.append({QStringLiteral("CodComp"), q.value(1)});
+        nuovo.append({QStringLiteral("AnnoInizioValSett"), QStringLiteral("1999")});
+        const auto inserito = ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("G"), nuovo);
+        ASSERT_TRUE(inserito);
+        EXPECT_EQ(valore(anni, {inserito->corso}).toString(), QString::fromUtf8(c.anni));
+        EXPECT_EQ(inserito->anniNulli.settore, c.settoreNullo);
+        EXPECT_EQ(inserito->anniNulli.comparto, c.compartoNullo);
+    }
 }
 
 // Catches codes pasted into the statements instead of bound: a code holding a quote would break

@@ -5,6 +5,7 @@
 #include "courses/AmbienteCorsi.h"
 
 #include "courses/EleCorsi.h"
+#include "courses/FrmPartner.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "support/ModalScript.h"
@@ -15,7 +16,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -23,7 +26,9 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-enum class Strada { Successivo, Vai, Salva, Esci, Elimina, Duplica, Stampa };
+// SalvaAlPassaggio: Salva, the other workstation deleting once the card's check has found the
+// course still stored, as the store starts (its own pass finds it gone).
+enum class Strada { Successivo, Vai, Salva, SalvaAlPassaggio, Esci, Elimina, Duplica, Stampa };
 
 struct Finestra {
     const char* testo;
@@ -103,6 +108,7 @@ protected:
             c.cmdVai_Click();
             break;
         case Strada::Salva:
+        case Strada::SalvaAlPassaggio:
             c.cmdSalva_Click();
             break;
         case Strada::Esci:
@@ -159,9 +165,13 @@ TEST_P(CorsoCancellatoAltrove, IsToldBeforeAnyRuleAboutItsRows)
             elenco.cmdSele2->click();
             return d.result();
         });
-    } else {
+    } else if (caso.strada != Strada::SalvaAlPassaggio) {
         ASSERT_TRUE(otherWorkstation(gDatabase, altrove));
     }
+    const QMetaObject::Connection alPassaggio
+        = caso.strada == Strada::SalvaAlPassaggio
+              ? allInizioDelSalvataggio(c, [&altrove] { EXPECT_TRUE(otherWorkstation(gDatabase, altrove)); })
+              : QMetaObject::Connection();
     for (const Finestra& f : caso.finestre)
         boxes->expect(QString::fromUtf8(f.testo), f.risposta, QString::fromUtf8(f.titolo));
 
@@ -170,6 +180,7 @@ TEST_P(CorsoCancellatoAltrove, IsToldBeforeAnyRuleAboutItsRows)
     } catch (const platform::ProgramEnded&) {
         FAIL() << "the program ended";
     }
+    QObject::disconnect(alPassaggio);
     EXPECT_EQ(boxes->pending(), 0) << "a box did not come";
     EXPECT_EQ(salvato().toStdString(), caso.salvato);
     if (expectOpenWhenShown(chiusa, caso.mostrato)) {
@@ -228,10 +239,91 @@ INSTANTIATE_TEST_SUITE_P(
                        {kComeNuovoSi, {"Verifiche OK.\r\nCorso duplicato", Msg::Ok, "Duplica Corso"}},
                        "0005:MIO TITOLO",
                        "0002:CORSO 0002:S;0003:CORSO 0003:S;0004:MIO TITOLO:S;0005:MIO TITOLO:S|0002;0003"},
+        // The same, deleted once the check found the course: the store's own road.
+        CasoCancellato{"SaveStoredAsNewAtItsPass", true, kCancella0001, Strada::SalvaAlPassaggio, "", {kComeNuovoSi},
+                       "0004:MIO TITOLO", kNuovo0004},
+        CasoCancellato{"SaveNotStoredAtItsPass", true, kCancella0001, Strada::SalvaAlPassaggio, "", {kComeNuovoNo},
+                       "0002:CORSO 0002", kSenza0001},
+        CasoCancellato{"UnchangedSaveStoredAsNewAtItsPass", false, kCancella0001, Strada::SalvaAlPassaggio, "",
+                       {kComeNuovoSi}, "0004:CORSO 0001", "0002:CORSO 0002:S;0003:CORSO 0003:S;0004:CORSO 0001:S|0002;0003"},
+        CasoCancellato{"SiteDeletedAtThePass", true, kCancellaSede, Strada::SalvaAlPassaggio, "", {kSedeCancellata}, "", "|"},
+        CasoCancellato{"ApplicationDeletedAtThePass", true, kCancellaDomanda, Strada::SalvaAlPassaggio, "",
+                       {kDomandaCancellata}, "", "|"},
         // The site or the application went with the course: their own notice, and the card closes.
         CasoCancellato{"JumpWhileTheSiteIsDeleted", false, kCancellaSede, Strada::Vai, "0003", {kSedeCancellata}, "", "|"},
         CasoCancellato{"SaveAfterTheApplicationIsDeleted", true, kCancellaDomanda, Strada::Salva, "",
                        {kDomandaCancellata}, "", "|"}),
+    CaseName());
+
+// A store of the card's partners or delegated sub-items once another workstation deleted the whole
+// application (with its courses and their rows) after the card showed course 0001.
+struct CasoSezione {
+    const char* name;
+    const char* prima;                   // what the section needs stored before the card opens
+    // The store, with the other workstation's deletion (cancella) where it comes.
+    void (*salva)(Corsi& c, ModalScript& modali, const std::function<void()>& cancella);
+};
+
+void PrintTo(const CasoSezione& caso, std::ostream* os)
+{
+    *os << caso.name;
+}
+
+class SezioneDiUnaDomandaCancellata : public AmbienteCorsi, public ::testing::WithParamInterface<CasoSezione> {};
+
+// Catches a card left open on an application that no longer exists once its section's store was
+// told so (every later command of it meets the deletion again), and a store of the section that
+// writes anything: the notice once, and the card closes as its own store then closes it.
+TEST_P(SezioneDiUnaDomandaCancellata, TheCardClosesOnceTold)
+{
+    const CasoSezione& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("INSERT INTO CorsiPartner VALUES (5, 'A', 12, 1, '0001', 'ABC', 'PRIMO', 'ATTIVITA')"));
+    esegui(QString::fromUtf8(caso.prima));
+    Corsi& c = apri();
+    QSignalSpy chiusa(&c, &QDialog::finished);
+    ModalScript modali;
+    QStringList altrove;
+    for (const char* sql : kCancellaDomanda)
+        altrove << QString::fromUtf8(sql);
+    altrove << QStringLiteral("DELETE FROM CorsiSottoVociSpesa WHERE NumDoma = 5");
+    boxes->expect(QString::fromUtf8(kDomandaCancellata.testo), Msg::Ok, QString::fromUtf8(kAccesso));
+    try {
+        caso.salva(c, modali, [&altrove] { ASSERT_TRUE(otherWorkstation(gDatabase, altrove)); });
+    } catch (const platform::ProgramEnded&) {
+        FAIL() << "the program ended";
+    }
+    EXPECT_EQ(boxes->pending(), 0) << "a box did not come";
+    EXPECT_EQ(chiusa.count(), 1);
+    EXPECT_EQ(valore(QStringLiteral("SELECT (SELECT COUNT(*) FROM CorsiProp) + (SELECT COUNT(*) FROM CorsiPartner) + "
+                                    "(SELECT COUNT(*) FROM CorsiSottoVociSpesa)"))
+                  .toInt(),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, SezioneDiUnaDomandaCancellata,
+    ::testing::Values(
+        CasoSezione{"PartnerChanged", "UPDATE CorsiProp SET Partner = 'S'",
+                    [](Corsi& c, ModalScript& modali, const std::function<void()>& cancella) {
+                        c.GrdPartner->setCurrentCell(0, 0);
+                        modali.expect(QStringLiteral("FrmPartner"), [&cancella](QDialog& d) {
+                            auto& f = static_cast<FrmPartner&>(d);
+                            f.txtDenominazione->setText(QStringLiteral("NUOVO NOME"));
+                            cancella();
+                            f.cmdSalva->click();
+                            return d.result();
+                        });
+                        c.CmdModPartner->click();
+                    }},
+        CasoSezione{"SubItemMarked",
+                    "INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, "
+                    "SottoVoceSpesa) VALUES (5, 'A', 12, 1, '0001', 'a', '1')",
+                    [](Corsi& c, ModalScript&, const std::function<void()>& cancella) {
+                        cancella();
+                        c.GrdSottoVociSpesa->setCurrentCell(0, 3);
+                        c.GrdSottoVociSpesa_DblClick();
+                    }}),
     CaseName());
 
 } // namespace

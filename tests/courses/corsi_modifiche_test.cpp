@@ -71,7 +71,7 @@ void CorsiModificheTest::corsoConNull()
     while (q.next())
         nullabili << q.value(0).toString();
     QStringList imposta{QStringLiteral("TotOreIter = 1000")};
-    for (const auto& [colonna, valore] : RigaCorso::ValoriDaScheda(schedaCorsoValida(), QString(), QString())) {
+    for (const auto& [colonna, valore] : RigaCorso::ValoriDaScheda(schedaCorsoValida())) {
         if (nullabili.contains(colonna, Qt::CaseInsensitive) && !colonneNecessarie().contains(colonna, Qt::CaseInsensitive))
             imposta << colonna + QStringLiteral(" = NULL");
     }
@@ -167,10 +167,10 @@ TEST_F(CorsiModificheTest, EditOfAShapedRowIsStillStoredOnAMove)
     EXPECT_TRUE(c.CorsoNonModificato());
 }
 
-// Every column that the card shows as another value than the row holds (a Null shown as a year
-// looked up, a figure worked out from the inputs, a total that the hours give): taken from the
-// card's own mapping on such a row, so that a box added later is covered. The user changes the
-// title; another workstation stores that column after the card read the row. Catches the
+// Every column that the card shows as another value than the row holds (a figure worked out from
+// the inputs, a total that the hours give): taken from the card's own mapping on such a row, so
+// that a box added later is covered. The user changes the title; another workstation stores that
+// column after the card read the row. Catches the
 // question for a column the user never changed, and the card's shown value written over the other
 // workstation's: no question, the title stored, the other workstation's value kept (a figure is
 // worked out again from the inputs the row holds, so that the row agrees with itself), and the
@@ -193,8 +193,7 @@ TEST_F(CorsiModificheTest, ColumnsTheUserDidNotChangeNeverAskAndKeepTheOtherWork
         }
         scheda.reset();
     }
-    // The case is about them: the row holds Null in some, a stale total in another.
-    ASSERT_TRUE(mostrateAltrimenti.contains(QStringLiteral("AnnoInizioValSett"))) << mostrateAltrimenti.join(QLatin1Char(' ')).toStdString();
+    // The case is about them: the row holds a stale total.
     ASSERT_TRUE(mostrateAltrimenti.contains(QStringLiteral("TotOreIter"))) << mostrateAltrimenti.join(QLatin1Char(' ')).toStdString();
 
     for (const QString& colonna : mostrateAltrimenti) {
@@ -275,6 +274,56 @@ TEST_F(CorsiModificheTest, EmptyChoicesOverNullStoredAsShownOtherWorkstationsKep
                   QString::fromUtf8(caso.riga));
         EXPECT_TRUE(c.CorsoNonModificato());
         scheda.reset();
+    }
+}
+
+// The start years of sector and compartment are no value the card shows: its store works them out
+// for the codes it stores. Another workstation changed them, or the codes with stale years, or the
+// reference table holds one as Null; the user changes the title. Catches a year kept that does not
+// follow the stored codes (or the card's codes written with the other workstation's), a question
+// about the years, and a Null year stored otherwise than as "" or left untold.
+TEST_F(CorsiModificheTest, StartYearsFollowTheStoredCodes)
+{
+    struct Caso {
+        const char* nome;
+        const char* altrove;       // what another workstation stores after the read; none
+        const char* riferimento;   // a change to the reference tables; none
+        const char* avviso;        // the box after the store; none
+        const char* riga;
+    };
+    const Caso casi[] = {
+        {"years changed elsewhere", "UPDATE CorsiProp SET AnnoInizioValSett = 'ALTRO', AnnoInizioValComp = NULL", nullptr,
+         nullptr, "DesQualif=MIO TITOLO|CodSetto=1|AnnoInizioValSett=2007|CodComp=2|AnnoInizioValComp=2008"},
+        {"codes changed elsewhere, years stale", "UPDATE CorsiProp SET CodSetto = 5, CodComp = 12", nullptr, nullptr,
+         "DesQualif=MIO TITOLO|CodSetto=5|AnnoInizioValSett=2009|CodComp=12|AnnoInizioValComp=2010"},
+        {"reference year changed", nullptr, "UPDATE Settore SET AnnoInizioValSett = '2011' WHERE CodSetto = 1", nullptr,
+         "DesQualif=MIO TITOLO|CodSetto=1|AnnoInizioValSett=2011|CodComp=2|AnnoInizioValComp=2008"},
+        {"reference year Null", nullptr, "UPDATE Comparto SET AnnoInizioValComp = NULL WHERE CodSetto = 1 AND CodComp = 2",
+         "Errore in Form.Corsi: RecuperaAnnoComparto :94 - Utilizzo non valido di Null",
+         "DesQualif=MIO TITOLO|CodSetto=1|AnnoInizioValSett=2007|CodComp=2|AnnoInizioValComp="},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        corsoValido(QStringLiteral("0001"));
+        if (caso.riferimento)
+            esegui(QString::fromUtf8(caso.riferimento));
+        Corsi& c = apri();
+        ASSERT_TRUE(c.CorsoNonModificato());
+        c.txtDesQualif->setText(QStringLiteral("MIO TITOLO"));
+        if (caso.altrove) {
+            ASSERT_TRUE(otherWorkstation(gDatabase, {QString::fromUtf8(caso.altrove)}));
+        }
+        if (caso.avviso)
+            boxes->expect(QString::fromUtf8(caso.avviso), Msg::Ok, QStringLiteral("ERRORE"), Msg::Critical);
+        c.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, CodSetto, AnnoInizioValSett, CodComp, AnnoInizioValComp FROM CorsiProp")),
+                  QString::fromUtf8(caso.riga));
+        EXPECT_TRUE(c.CorsoNonModificato());
+        scheda.reset();
+        esegui(QStringLiteral("UPDATE Settore SET AnnoInizioValSett = '2007' WHERE CodSetto = 1"));
+        esegui(QStringLiteral("UPDATE Comparto SET AnnoInizioValComp = '2008' WHERE CodSetto = 1 AND CodComp = 2"));
     }
 }
 

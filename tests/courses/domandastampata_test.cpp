@@ -146,6 +146,18 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"UPDATE CorsiProp SET Delega = 'S', DelegaDescrizione = 'DOCENZA' WHERE Corso = '0001'",
                       "INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, "
+                      "SottoVoceSpesa) VALUES (5, 'A', 12, 1, '0001', 'a', '1')"}},
+        CasoStampata{"SegnoDelega",
+                     [](Corsi& c, ScriptedMessages&, const std::function<void()>& stampa) {
+                         ASSERT_EQ(c.GrdSottoVociSpesa->rowCount(), 1);
+                         c.GrdSottoVociSpesa->setCurrentCell(0, 3);
+                         stampa();
+                         c.GrdSottoVociSpesa_DblClick();
+                         EXPECT_EQ(c.GrdSottoVociSpesa->item(0, 3)->text(), "No");
+                         EXPECT_FALSE(c.OptDelega[1]->isEnabled());
+                     },
+                     {"UPDATE CorsiProp SET Delega = 'S' WHERE Corso = '0001'",
+                      "INSERT INTO CorsiSottoVociSpesa (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso, VoceSpesa, "
                       "SottoVoceSpesa) VALUES (5, 'A', 12, 1, '0001', 'a', '1')"}}),
     CaseName());
 

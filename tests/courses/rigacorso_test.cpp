@@ -22,7 +22,7 @@ QVariant nullo()
 QHash<QString, QVariant> colonne(const SchedaCorso& s)
 {
     QHash<QString, QVariant> c;
-    for (const auto& [nome, valore] : ValoriDaScheda(s, QStringLiteral("2009"), QStringLiteral("0")))
+    for (const auto& [nome, valore] : ValoriDaScheda(s))
         c.insert(nome, valore);
     return c;
 }
@@ -53,10 +53,8 @@ TEST(RigaCorsoScrittura, EveryColumnByItsRule)
         {"CodScol", nulla, 3},
         {"CodSetto", nulla, 1},
         {"CodSetto", [](SchedaCorso& s) { s.cmbSetto = QStringLiteral("5  SERVIZI"); }, 5},
-        {"AnnoInizioValSett", nulla, QStringLiteral("2009")},
         {"CodComp", nulla, 2},
         {"CodComp", [](SchedaCorso& s) { s.cmbCompa = QStringLiteral("12  SEGRETERIA"); }, 12},
-        {"AnnoInizioValComp", nulla, QStringLiteral("0")},
         {"CodOra", nulla, 1},
         {"CodOra", [](SchedaCorso& s) { s.cmbOra = QStringLiteral("2  SERALE"); }, 2},
         {"CodCert", nulla, QStringLiteral("2")},
@@ -114,10 +112,13 @@ TEST(RigaCorsoScrittura, EveryColumnByItsRule)
             EXPECT_EQ(v.toString(), c.atteso.toString());
         }
     }
-    const ValoriFinestra ordine = ValoriDaScheda(schedaCorsoValida(), QString(), QString());
-    EXPECT_EQ(ordine.size(), 41);
+    const ValoriFinestra ordine = ValoriDaScheda(schedaCorsoValida());
+    EXPECT_EQ(ordine.size(), 39);
     EXPECT_EQ(ordine.first().first, "CompoResp");
     EXPECT_EQ(ordine.last().first, "Delega2");
+    // The start years are the store's, looked up for the codes it stores: never a value of the card.
+    for (const auto& [nome, valore] : ordine)
+        EXPECT_FALSE(nome.startsWith(QLatin1String("AnnoInizioVal"))) << nome.toStdString();
 }
 
 struct CasoNonConvertibile {
@@ -141,13 +142,13 @@ TEST(RigaCorsoScrittura, UnconvertibleTextIsRefusedByTheStoreComparedByTheChange
         SchedaCorso s = schedaCorsoValida();
         c.guasto(s);
         try {
-            ValoriDaScheda(s, QString(), QString());
+            ValoriDaScheda(s);
             ADD_FAILURE() << "no error";
         } catch (const Errore& e) {
             EXPECT_EQ(e.numero(), 13);
         }
-        const ValoriFinestra confronto = ValoriDaScheda(s, QString(), QString(), NonConvertibile::Testo);
-        const ValoriFinestra intatta = ValoriDaScheda(schedaCorsoValida(), QString(), QString(), NonConvertibile::Testo);
+        const ValoriFinestra confronto = ValoriDaScheda(s, NonConvertibile::Testo);
+        const ValoriFinestra intatta = ValoriDaScheda(schedaCorsoValida(), NonConvertibile::Testo);
         ASSERT_EQ(confronto.size(), intatta.size());
         for (qsizetype i = 0; i < confronto.size(); ++i) {
             SCOPED_TRACE(confronto[i].first.toStdString());
@@ -268,7 +269,7 @@ TEST(RigaCorsoModifiche, EachBoxByTheColumnItStores)
     SchedaCorso base = schedaCorsoValida();
     base.cmbCompoResp = QStringLiteral("2   - SEDE DUE - UL - VIA DUE");
     const auto valori = [](const SchedaCorso& s) {
-        return ValoriDaScheda(s, QStringLiteral("2007"), QStringLiteral("2008"), NonConvertibile::Testo);
+        return ValoriDaScheda(s, NonConvertibile::Testo);
     };
     const ValoriMostrati mostrati = Mostrati(valori(base));
     for (const auto& c : casi) {
@@ -292,7 +293,7 @@ TEST(RigaCorsoModifiche, BlanksOfTheShownCard)
     caricata.partner.clear();
     caricata.txtDelegaDescrizione.clear();
     const auto valori = [](const SchedaCorso& s) {
-        return ValoriDaScheda(s, QStringLiteral("2007"), QStringLiteral("2008"), NonConvertibile::Testo);
+        return ValoriDaScheda(s, NonConvertibile::Testo);
     };
     const ValoriMostrati mostrati = Mostrati(valori(caricata));
     EXPECT_FALSE(FinestraModificata(mostrati, valori(caricata)));

@@ -12,6 +12,7 @@
 #include "support/OtherWorkstation.h"
 #include "support/SecondConnection.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -332,6 +333,135 @@ TEST_F(SalvataggioFinestre, NewCourseShownAtItsNextStore)
     EXPECT_EQ(c.lblCorso->text(), "0002");
     EXPECT_EQ(barra(c), "11111");
     EXPECT_TRUE(c.cmdFirst->isEnabled());
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+// Another workstation takes the file (a long write) the moment the card's store starts its work,
+// at its first statement (AmbienteCorsi::allInizioDelSalvataggio). release() frees the file.
+class PresaAllInizio {
+public:
+    explicit PresaAllInizio(Corsi& c)
+        : m_inizio(allInizioDelSalvataggio(c, [this] {
+              m_presa = std::make_unique<HoldAtStatement>(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next);
+          }))
+    {
+    }
+    ~PresaAllInizio() { QObject::disconnect(m_inizio); }
+    PresaAllInizio(const PresaAllInizio&) = delete;
+    PresaAllInizio& operator=(const PresaAllInizio&) = delete;
+
+    bool presa() const { return m_presa && m_presa->taken(); }
+    QString errore() const { return m_presa ? m_presa->error() : QStringLiteral("the store did not start"); }
+    void release()
+    {
+        if (m_presa)
+            m_presa->release();
+    }
+
+private:
+    std::unique_ptr<HoldAtStatement> m_presa;
+    QMetaObject::Connection m_inizio;
+};
+
+// A store of the card whose start years of sector and compartment follow the codes it stores: the
+// stored course moved to sector 5 and compartment 12, or a new course of them.
+struct StoreAnni {
+    const char* name;
+    bool nuovo;
+};
+
+void PrintTo(const StoreAnni& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+class AnniNelPassaggio : public SalvataggioFinestre, public ::testing::WithParamInterface<std::tuple<StoreAnni, int>> {
+protected:
+    QString anni()
+    {
+        return valore(QStringLiteral("SELECT group_concat(Corso || '|' || CodSetto || '|' || IFNULL(AnnoInizioValSett, 'NULL') "
+                                     "|| '|' || CodComp || '|' || IFNULL(AnnoInizioValComp, 'NULL'), ';') FROM "
+                                     "(SELECT * FROM CorsiProp ORDER BY Corso)"))
+            .toString();
+    }
+};
+
+// The file held from the store's start until the card's Retry/Cancel box comes. Catches start
+// years looked up outside the store's transaction: the file held there gave an error box of their
+// own, and an empty year stored as the user's change, which a Riprova never looked up again. The
+// years are the store's: Riprova stores those of the sector and compartment stored, Annulla stores
+// nothing.
+TEST_P(AnniNelPassaggio, HeldFileThenRiprovaStoresTheYearsOfTheStoredCodes)
+{
+    const auto& [store, risposta] = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = apri();
+    const QString prima = anni();
+    ASSERT_EQ(prima, "0001|1|2007|2|2008");
+    if (store.nuovo) {
+        c.cmdInserisci_Click();
+        compila(c);
+        c.OptPartner[1]->setChecked(true);
+        c.OptDelega[1]->setChecked(true);
+    }
+    scegli(c.cmbSetto, QStringLiteral("5"));
+    scegli(c.cmbCompa, QStringLiteral("12"));
+
+    ShortStoreWait breve(DE().CorsiDB);
+    PresaAllInizio presa(c);
+    boxes->expect(QString::fromUtf8(kRiprovaScheda), risposta, QStringLiteral("AggQuery"), Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&presa] { presa.release(); });
+    const bool riprova = risposta == Msg::Retry;
+    if (riprova && store.nuovo)
+        boxes->expect(QStringLiteral("Prime verifiche effettuate (record inserito)."), Msg::Ok);
+    if (riprova)
+        c.cmdSalva_Click();
+    else
+        EXPECT_THROW(c.cmdSalva_Click(), platform::ProgramEnded);
+    ASSERT_TRUE(presa.presa()) << qPrintable(presa.errore());
+    EXPECT_EQ(boxes->pending(), 0);
+    if (!riprova) {
+        EXPECT_EQ(anni(), prima);
+        return;
+    }
+    EXPECT_EQ(anni(), store.nuovo ? prima + QStringLiteral(";0002|5|2009|12|2010") : QStringLiteral("0001|5|2009|12|2010"));
+    EXPECT_EQ(c.lblCorso->text(), store.nuovo ? "0002" : "0001");
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+INSTANTIATE_TEST_SUITE_P(Salvataggi, AnniNelPassaggio,
+                         ::testing::Combine(::testing::Values(StoreAnni{"StoredCourse", false}, StoreAnni{"NewCourse", true}),
+                                            ::testing::Values(Msg::Retry, Msg::Cancel)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == Msg::Retry ? "_Riprova" : "_Annulla");
+                         });
+
+// A course of the occasional site whose component is one of two that lie in the application's
+// province (the list offers both), beside another workstation's change of its timetable: the store
+// judges the course that results as the card would show it, which takes the province. The file is
+// held from the store's start until the Retry/Cancel box. Catches the province looked up outside
+// the store's pass (its own error box, and an empty province: the list of one component, which
+// refuses the course's), and Riprova storing anything but the title beside the other's timetable.
+TEST_F(SalvataggioFinestre, OccasionalSiteJudgedWithTheProvinceInThePass)
+{
+    esegui(QStringLiteral("UPDATE CorsiSediInteressate SET CodComune = '001002' WHERE NumDoma = 5 AND SedeInteressata = 2"));
+    corsoValido(QStringLiteral("0001"), 1001);
+    Corsi& c = apri(1001);
+    ASSERT_TRUE(c.cmbCompoResp->currentText().startsWith(QLatin1String("2 "))) << c.cmbCompoResp->currentText().toStdString();
+    c.txtDesQualif->setText(QStringLiteral("MIO TITOLO"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE CorsiProp SET CodOra = 2")}));
+
+    ShortStoreWait breve(DE().CorsiDB);
+    PresaAllInizio presa(c);
+    boxes->expect(QString::fromUtf8(kRiprovaScheda), Msg::Retry, QStringLiteral("AggQuery")).whenShown([&presa] {
+        presa.release();
+    });
+    c.cmdSalva_Click();
+    ASSERT_TRUE(presa.presa()) << qPrintable(presa.errore());
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, CodOra, CompoResp FROM CorsiProp")),
+              "DesQualif=MIO TITOLO|CodOra=2|CompoResp=2");
     EXPECT_TRUE(c.CorsoNonModificato());
 }
 
