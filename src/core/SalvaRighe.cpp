@@ -161,21 +161,22 @@ bool rigaDellaDomanda(const RigaDaAggiornare& riga)
     return riga.tabella.compare(QLatin1String("Domande"), Qt::CaseInsensitive) == 0;
 }
 
-// A row found missing: the application, then what the row belongs to, then the row itself.
-Passo assente(platform::Database& db, qint32 numDoma, const RigaDaAggiornare& riga, qsizetype i)
+// What a row belongs to, when it is missing or to be inserted: the application, then the row it
+// belongs to (appartieneA). Nothing when both are still stored.
+std::optional<Passo> appartenenzaCancellata(platform::Database& db, qint32 numDoma, const RigaDaAggiornare& riga)
 {
     if (!rigaDellaDomanda(riga) && !DomandaPresente(db, numDoma))
-        return {Passo::DomandaCancellata};
+        return Passo{Passo::DomandaCancellata};
     if (riga.appartieneA && !platform::rowExists(db, riga.appartieneA->tabella, riga.appartieneA->chiavi,
                                                   riga.appartieneA->valori))
-        return {Passo::ProprietariaCancellata};
-    return {Passo::Assente, i};
+        return Passo{Passo::ProprietariaCancellata};
+    return std::nullopt;
 }
 
-bool proprietariaPresente(platform::Database& db, const RigaDaAggiornare& riga)
+// A row found missing: what it belongs to, then the row itself.
+Passo assente(platform::Database& db, qint32 numDoma, const RigaDaAggiornare& riga, qsizetype i)
 {
-    return !riga.appartieneA
-           || platform::rowExists(db, riga.appartieneA->tabella, riga.appartieneA->chiavi, riga.appartieneA->valori);
+    return appartenenzaCancellata(db, numDoma, riga).value_or(Passo{Passo::Assente, i});
 }
 
 // One pass, inside the Salva's transaction: the printed check, then the rows in their order, up
@@ -192,8 +193,8 @@ Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const 
         const bool inserita = (riga.nuova || stato.reinserite.contains(i))
                               && !platform::rowExists(db, riga.tabella, riga.chiavi, riga.valoriChiave);
         if (inserita || riga.nuova) {
-            if (!proprietariaPresente(db, riga))
-                return {Passo::ProprietariaCancellata};
+            if (const std::optional<Passo> cancellata = appartenenzaCancellata(db, salvataggio.numDoma, riga))
+                return *cancellata;
             if (!inserita)
                 return {Passo::GiaPresente};
             inserisci(db, riga);

@@ -199,6 +199,23 @@ TEST_F(SalvaRigheTest, RowDeletedEndsOrIsPutBackOnTheOneAnswer)
     }
 }
 
+// Catches a new row of an application deleted elsewhere taken for a row whose owner alone is
+// gone (the user told of the wrong deletion, the window left open on a deleted application), or
+// inserted as an orphan.
+TEST_F(SalvaRigheTest, ANewRowOfADeletedApplicationIsNeverInserted)
+{
+    db.exec(QStringLiteral("DELETE FROM Domande"));
+    db.exec(QStringLiteral("DELETE FROM Copia"));
+    Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+    s.righe.removeFirst();
+    s.righe[0].nuova = true;
+    s.righe[0].appartieneA = ChiaveRiga{QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}};
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione"), Msg::Ok, kAccesso);
+    EXPECT_EQ(SalvaRighe(db, s, mostra).esito, EsitoAggiornamento::DomandaCancellata);
+    EXPECT_EQ(riga(QStringLiteral("Copia")), "(nessuna)");
+}
+
 // Catches a row of an application deleted elsewhere that is put back (an orphan), or asked about.
 TEST_F(SalvaRigheTest, ARowOfADeletedApplicationIsNeverPutBack)
 {
