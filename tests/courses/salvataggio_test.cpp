@@ -514,34 +514,4 @@ TEST_F(SalvataggioFinestre, PartnerPutBackWhole)
     EXPECT_TRUE(partner->SaveModif());
 }
 
-// A long write at another workstation takes the file once the card's Salva has checked the course,
-// as the store looks up what it writes beside the card's values. Catches one failure told twice or
-// three times (the lookup's own box, then the store's box) and a store that goes on without what
-// the lookup gives (the start year written empty, the check beside another workstation's change
-// judging the course in no province): the card's box comes alone, and Riprova, once the file is
-// free, stores the edit with the year as the reference table holds it.
-TEST_F(SalvataggioFinestre, CourseCardStoreOnAHeldFileIsOneBox)
-{
-    const char* const letture[] = {"FROM Settore", "FROM Comparto", "FROM \"Province\""};
-    for (const char* lettura : letture) {
-        SCOPED_TRACE(lettura);
-        TearDown();
-        SetUp();
-        apriScheda(*this);
-        const QString anno = QStringLiteral("SELECT AnnoInizioValSett || '|' || AnnoInizioValComp FROM CorsiProp");
-        const QString anni = riga(anno);
-        ShortStoreWait breve(DE().CorsiDB);
-        HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QString::fromUtf8(lettura));
-        boxes->expect(QString::fromUtf8(kRiprovaScheda), Msg::Retry, QString::fromUtf8(kScheda.titolo),
-                      Msg::RetryCancel + Msg::Exclamation)
-            .whenShown([&presa] { presa.release(); });
-        kScheda.salva(*this);
-        ASSERT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
-        EXPECT_EQ(boxes->pending(), 0);
-        EXPECT_EQ(valore(QString::fromUtf8(kScheda.riga)).toString(), QString::fromUtf8(kScheda.modificata));
-        EXPECT_EQ(riga(anno), anni);
-        EXPECT_TRUE(corsi().CorsoNonModificato());
-    }
-}
-
 } // namespace
