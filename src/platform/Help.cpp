@@ -25,10 +25,11 @@ namespace platform {
 namespace {
 
 // The help's size when it opens, and the least it is narrowed or lowered to so as to fit beside the
-// window that asked for it: narrower, the pages wrap too much to be read; a strip of some ten
-// lines above or below a large window still reads, where over it the help would hide its buttons.
+// window that asked for it: narrower, the pages wrap too much to be read. A column of some thirty
+// characters beside a large window (the site editor's 290 pixels on 1280 x 900), or a strip of some
+// eight lines above or below it, still reads, where over it the help would hide its buttons.
 constexpr QSize HelpSize(720, 560);
-constexpr QSize MinimumHelpSize(300, 180);
+constexpr QSize MinimumHelpSize(260, 150);
 
 QString& indexStore()
 {
