@@ -293,7 +293,6 @@ public:
     void GrdSottoVociSpesa_DblClick();
     void chkSel_Click();
     // Gives the shown course the catalogue's sub-items it has not got yet.
-    void CopiaVociSpesa();
     // The sub-items of the shown course read again into the grid, under the card's error box.
     void RileggiVoci();
     // The texts, the grounds and the sub-items as the stored choice of the shown course wants them.

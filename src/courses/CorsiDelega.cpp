@@ -178,29 +178,24 @@ void Corsi::leggiVoci()
                   {nullptr, nullptr, nullptr, &TestoSiNo});
 }
 
-void Corsi::CopiaVociSpesa()
-{
-    try {
-        // A course deleted at another workstation gets no rows: the user is told so.
-        if (ArchivioVociSpesa::Copia(DE().CorsiDB, sede(), gCorso) == 0
-            && !ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), gCorso))
-            AvvisaCorsoCancellato();
-    } catch (const Errore& e) {
-        if (e.numero() == ErroreDomandaStampata) {
-            AvvisaDomandaStampata();
-            mostraSolaLettura();
-            return;
-        }
-        ErroreProcedura(QStringLiteral("Corsi"), QStringLiteral("CopiaVociSpesa"), e);
-    }
-}
-
 // A stored course that delegates gets its own copy of the catalogue the first time it needs one.
+// The look, the copy and the read are one step of the card's trap: a file held by another
+// workstation is told once, and Riprova runs the step again; an application printed elsewhere is
+// told by the trap, which shows the card read-only.
 void Corsi::assicuraVoci()
 {
-    if (!EsistonoRecord(QStringLiteral("CorsiSottoVociSpesa"), gFiltroCorso))
-        CopiaVociSpesa();
-    RileggiVoci();
+    bool corsoCancellato = false;
+    AnomaliaCorso(QStringLiteral("CopiaVociSpesa"), [this, &corsoCancellato] {
+        platform::Database& db = DE().CorsiDB;
+        // A course deleted at another workstation gets no rows: the user is told so.
+        corsoCancellato = !ArchivioVociSpesa::Presenti(db, sede(), gCorso)
+                          && ArchivioVociSpesa::Copia(db, sede(), gCorso) == 0
+                          && !ArchivioCorsi::CorsoPresente(db, sede(), gCorso);
+        leggiVoci();
+    });
+    mVociDaRileggere = false;
+    if (corsoCancellato)
+        AvvisaCorsoCancellato();
 }
 
 void Corsi::StatoDelega()

@@ -7,8 +7,10 @@
 #include "core/Testo.h"
 #include "courses/ArchivioVociSpesa.h"
 #include "platform/MessageBox.h"
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -197,6 +199,27 @@ TEST_F(DelegaTest, SelectionFilterAndToggle)
     doppioClic(c, rigaDi(c, QStringLiteral("a"), QStringLiteral("2")), 2);   // not the selection column
     doppioClic(c, rigaDi(c, QStringLiteral("z"), QStringLiteral("9")), 3);   // no longer in the catalogue
     EXPECT_EQ(valore(QStringLiteral("SELECT SUM(Selezionato) FROM CorsiSottoVociSpesa")).toInt(), 0);
+}
+
+// A course that delegates, shown for the first time while another workstation holds the file: the
+// look for its sub-items, their copy and their read are one step. Catches one failure told in two
+// or three boxes (the look's own, the copy's, then the read's) and a card that goes on with no
+// copy: the card's box alone, and Riprova, once the file is free, shows the catalogue.
+TEST_F(DelegaTest, AHeldFileAtTheFirstShowingIsOneBox)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Delega = 'S'"));
+    ShortStoreWait breve(DE().CorsiDB);
+    HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next,
+                          QStringLiteral("FROM CorsiSottoVociSpesa"));
+    boxes->expect(QStringLiteral("scegliere riprova per ritentare l'operazione."), Msg::Retry, std::nullopt,
+                  Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&presa] { presa.release(); });
+    Corsi& c = apri();
+    ASSERT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(griglia(c), kTutte);
+    EXPECT_EQ(voci(), 5);
 }
 
 // Two workstations on the delegated sub-items of one course: the other one (a second process)
