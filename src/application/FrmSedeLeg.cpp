@@ -266,15 +266,11 @@ bool FrmSedeLeg::SalvaSedeLegale()
     case EsitoAggiornamento::Cancellata:
         // Not put back: the seat as stored again, where there is one. Nothing was stored: a read
         // that fails is told as a read.
-        if (!ConRiprova([&] { nessunComponente(db); }, [](const Errore& e) {
-                platform::Busy::clear();
-                return MsgBox(e.testoBox()
-                                  + QStringLiteral("\r\n\r\nNon è stato possibile leggere la sede legale salvata; i dati "
-                                                   "inseriti qui non sono stati salvati.\r\nScegliere Riprova per "
-                                                   "leggerla di nuovo, Annulla per chiudere la finestra."),
-                              Msg::RetryCancel + Msg::Exclamation, QStringLiteral("Lettura dei dati"))
-                    == Msg::Retry;
-            }))
+        if (!ConRiprova([&] { nessunComponente(db); },
+                        RiprovaLettura(QString(), QStringLiteral("\r\n\r\nNon è stato possibile leggere la sede legale "
+                                                                 "salvata; i dati inseriti qui non sono stati salvati.\r\n"
+                                                                 "Scegliere Riprova per leggerla di nuovo, Annulla per "
+                                                                 "chiudere la finestra."))))
             chiudi();
         return false;
     case EsitoAggiornamento::DomandaCancellata:

@@ -248,15 +248,11 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
 // deleted reads the list again.
 void frmComposizioneATS::MostraMembriDopoEliminazione()
 {
-    const bool letti = ConRiprova([] { rsQryATSAtt().requery(); }, [](const Errore& e) {
-        return MsgBox(QStringLiteral("L'ente è stato eliminato dalla A.T.S./Accordo, ma non è stato possibile "
-                                     "leggere di nuovo l'elenco per mostrarlo:\r\n")
-                          + e.testoBox()
-                          + QStringLiteral("\r\n\r\nScegliere Riprova per leggerlo di nuovo; con Annulla l'elenco "
-                                           "continua a mostrare l'ente eliminato."),
-                      Msg::RetryCancel + Msg::Exclamation, QStringLiteral("Lettura dei dati"))
-            == Msg::Retry;
-    });
+    const bool letti = ConRiprova([] { rsQryATSAtt().requery(); },
+                                  RiprovaLettura(QStringLiteral("L'ente è stato eliminato dalla A.T.S./Accordo, ma non è "
+                                                                "stato possibile leggere di nuovo l'elenco per mostrarlo:\r\n"),
+                                                 QStringLiteral("\r\n\r\nScegliere Riprova per leggerlo di nuovo; con "
+                                                                "Annulla l'elenco continua a mostrare l'ente eliminato.")));
     if (letti)
         AggiornaGrigliaATS();
 }

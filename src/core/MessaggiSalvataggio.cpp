@@ -101,6 +101,14 @@ void AvvisaRigaCancellata()
            Msg::Exclamation, kAccesso);
 }
 
+BoxErrore RiprovaLettura(const QString& prima, const QString& dopo, const QString& titolo)
+{
+    return [prima, dopo, titolo](const Errore& e) {
+        platform::Busy::clear();
+        return MsgBox(prima + e.testoBox() + dopo, Msg::RetryCancel + Msg::Exclamation, titolo) == Msg::Retry;
+    };
+}
+
 void AvvisaLetturaFallita(const Errore& e, bool salvati)
 {
     platform::Busy::clear();

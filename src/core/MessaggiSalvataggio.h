@@ -50,6 +50,12 @@ void AvvisaCorsoCancellato();
 // The row itself was deleted at another workstation and has no way back: nothing was stored.
 void AvvisaRigaCancellata();
 
+// The box of a read that failed where the user may try it again: the error between the window's
+// own words before and after it (what could not be read, what Riprova and Annulla leave), Riprova
+// and Annulla. True for Riprova.
+BoxErrore RiprovaLettura(const QString& prima, const QString& dopo,
+                         const QString& titolo = QStringLiteral("Lettura dei dati"));
+
 // The window could not read its rows again to show them after a Salva (salvati: the Salva stored
 // the window's values; otherwise the user chose the other workstation's, and nothing was stored).
 // The window goes on showing the values typed, counted as changed.

@@ -198,6 +198,12 @@ bool EsistonoPartner(platform::Database& db, const Sede& sede, const QString& co
                   ChiaveCorso(sede, corso));
 }
 
+bool EsistonoVoci(platform::Database& db, const Sede& sede, const QString& corso)
+{
+    return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + CondizioneCorso() + QStringLiteral(" LIMIT 1"),
+                  ChiaveCorso(sede, corso));
+}
+
 bool EsistonoVociDelegate(platform::Database& db, const Sede& sede, const QString& corso)
 {
     return esiste(db, QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + CondizioneCorso()

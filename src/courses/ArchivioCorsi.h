@@ -99,8 +99,9 @@ bool CorsoPresente(platform::Database& db, const Sede& sede, const QString& cors
 // Deletes the course's expense sub-item rows (left behind by a course that delegates nothing).
 void EliminaVoci(platform::Database& db, const Sede& sede, const QString& corso);
 
-// Whether the course has a partner row, a selected expense sub-item.
+// Whether the course has a partner row, an expense sub-item row, a selected expense sub-item.
 bool EsistonoPartner(platform::Database& db, const Sede& sede, const QString& corso);
+bool EsistonoVoci(platform::Database& db, const Sede& sede, const QString& corso);
 bool EsistonoVociDelegate(platform::Database& db, const Sede& sede, const QString& corso);
 
 // The navigation bar's look-ups, in the order of QryCorsi: the number of courses of the site and

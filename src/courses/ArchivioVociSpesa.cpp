@@ -8,13 +8,6 @@ namespace ArchivioVociSpesa {
 using ArchivioCorsi::ChiaveCorso;
 using ArchivioCorsi::CondizioneCorso;
 
-bool Presenti(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso)
-{
-    return db.scalar(QStringLiteral("SELECT 1 FROM CorsiSottoVociSpesa WHERE ") + CondizioneCorso() + QStringLiteral(" LIMIT 1"),
-                     ChiaveCorso(sede, corso))
-        .isValid();
-}
-
 int Copia(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso)
 {
     const QVariantList chiave = ChiaveCorso(sede, corso);

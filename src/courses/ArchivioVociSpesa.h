@@ -14,9 +14,6 @@
 
 namespace ArchivioVociSpesa {
 
-// Whether the course has sub-item rows (its copy of the catalogue).
-bool Presenti(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& corso);
-
 // Gives the course a row, not selected, for every catalogue sub-item it has not got yet, in one
 // statement: called twice, or by two workstations at once, it still gives each sub-item once, and
 // a course deleted at another workstation gets none. Returns the number of rows added.

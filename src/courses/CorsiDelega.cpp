@@ -188,7 +188,7 @@ void Corsi::assicuraVoci()
     AnomaliaCorso(QStringLiteral("CopiaVociSpesa"), [this, &corsoCancellato] {
         platform::Database& db = DE().CorsiDB;
         // A course deleted at another workstation gets no rows: the user is told so.
-        corsoCancellato = !ArchivioVociSpesa::Presenti(db, sede(), gCorso)
+        corsoCancellato = !ArchivioCorsi::EsistonoVoci(db, sede(), gCorso)
                           && ArchivioVociSpesa::Copia(db, sede(), gCorso) == 0
                           && !ArchivioCorsi::CorsoPresente(db, sede(), gCorso);
         leggiVoci();

@@ -466,11 +466,10 @@ bool Corsi::AggQuery()
             const QString corso = lblCorso->text();
             RigaDaAggiornare riga
                 = ArchivioCorsi::RigaDaSalvare(sede(), corso, mRigaCaricata, mMostrati, colonne, anniNulli);
-            const VerificaMemorizzato::Scheda scheda{lblCompo->text(), QString(), mVerificaCompleta};
-            riga.accetta = [&rifiuto, scheda, &corso](platform::Database& db) {
-                VerificaMemorizzato::Scheda comeMostrata = scheda;
-                comeMostrata.sigProv = ListeCorso::SiglaProvincia(db, gProv);
-                rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, comeMostrata);
+            // The province the check reads is looked up in the pass, with the row it judges.
+            riga.accetta = [&rifiuto, compo = lblCompo->text(), completa = mVerificaCompleta,
+                            &corso](platform::Database& db) {
+                rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, {compo, LeggiSigProv(gProv), completa});
                 return !rifiuto;
             };
             Salvataggio salvataggio;

@@ -146,12 +146,6 @@ ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& gru
     return risultato;
 }
 
-QString SiglaProvincia(platform::Database& db, const QString& prov)
-{
-    const QVariant sigla = db.scalar(QStringLiteral("SELECT SigProv FROM Province WHERE Prov = ?"), {prov});
-    return sigla.isNull() ? QString() : sigla.toString();
-}
-
 RigaCorso::VociLista VociScheda(platform::Database& db, const ArchivioCorsi::Sede& sede, const QString& sigProv)
 {
     return [&db, sede, sigProv](const QString& lista, const SchedaCorso& finora) {

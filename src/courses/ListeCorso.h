@@ -44,9 +44,6 @@ struct ComponentiSede {
 ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
                                       const QString& sigProv, qint32 sedeOccasionale);
 
-// The abbreviation of the province (Province.SigProv) of the code prov; "" when it has none.
-QString SiglaProvincia(platform::Database& db, const QString& prov);
-
 // The items of the card's lists for a course of the site (sigProv: the application's province
 // abbreviation), as RigaCorso::SchedaDaRiga asks for them: a reference list by Voci; the responsible
 // component's list ("cmbCompoResp") by ComponentiResponsabili at an occasional site, and no item at

@@ -63,16 +63,14 @@ const QStringList kAccreditamento = {
 // whatever the answer, and the box says so.
 BoxErrore LetturaSedi(const QString& salvata)
 {
-    return [salvata](const Errore& e) {
-        platform::Busy::clear();
-        QString testo = e.testoBox()
-                        + QStringLiteral("\r\n\r\nNon è stato possibile leggere le sedi della domanda.\r\n"
+    return RiprovaLettura(QString(),
+                          QStringLiteral("\r\n\r\nNon è stato possibile leggere le sedi della domanda.\r\n"
                                          "Scegliere Riprova per leggere di nuovo le sedi, Annulla per chiudere la "
-                                         "finestra");
-        testo += salvata.isEmpty() ? QStringLiteral(".")
-                                   : QStringLiteral(": la sede %1 è già stata salvata e resta salvata.").arg(salvata);
-        return MsgBox(testo, Msg::RetryCancel + Msg::Exclamation, kTitolo) == Msg::Retry;
-    };
+                                         "finestra")
+                              + (salvata.isEmpty()
+                                     ? QStringLiteral(".")
+                                     : QStringLiteral(": la sede %1 è già stata salvata e resta salvata.").arg(salvata)),
+                          kTitolo);
 }
 
 // Sets a box as the program does: its change rule runs even when the text stays the same.
