@@ -260,6 +260,64 @@ TEST_F(RiepilogoTest, TheSameValueTypedAtBothWorkstationsIsNoConflict)
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
+// The summary's Salva through the passes that fail: its commit refused while another workstation
+// reads the file (a print run), answered Riprova once the file is free or Annulla; and the
+// question's "Sì" followed by a long write that holds the file, then Riprova. Catches a Riprova that
+// stores nothing or stores over the other workstation's count, an Annulla that stores anything or
+// loses the typed count, and a window that then shows other than what is stored.
+struct CasoPassoRiepilogo {
+    const char* name;
+    bool conflitto;   // another workstation stored another count of the first kind after the read
+    int risposta;     // to the Retry/Cancel box
+    const char* stato;
+    bool modificato;  // the window counts its boxes as changed afterwards
+};
+void PrintTo(const CasoPassoRiepilogo& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RiepilogoPassi : public RiepilogoTest, public ::testing::WithParamInterface<CasoPassoRiepilogo> {};
+
+TEST_P(RiepilogoPassi, EveryPassStoresTheChangeOrNothing)
+{
+    const CasoPassoRiepilogo& caso = GetParam();
+    frmRiepDomanda w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtMod1->setText(QStringLiteral("7"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET Mod2 = 4 WHERE NumDoma = 5"}));
+    if (caso.conflitto)
+        ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET Mod1 = 5 WHERE NumDoma = 5"}));
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> altra;
+    if (caso.conflitto) {
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"))
+            .whenShown(TakeHold(gDatabase, altra));
+    } else {
+        altra = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Reading);
+        ASSERT_TRUE(altra->held()) << qPrintable(altra->error());
+    }
+    boxes->expect(QStringLiteral("Scegliere riprova per cercare di ripetere l'operazione"), caso.risposta,
+                  QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&altra] { altra.reset(); });
+    EXPECT_NO_THROW(w.cmdConferma->click());
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(stato(), caso.stato);
+    EXPECT_EQ(w.txtMod1->text(), "7");
+    EXPECT_EQ(w.RiepilogoNonModificato(), !caso.modificato);
+    // Stored, the window closes as Conferma does; given up, it stays with the typed count.
+    EXPECT_EQ(chiusa.count(), caso.modificato ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, RiepilogoPassi,
+    ::testing::Values(
+        CasoPassoRiepilogo{"CommitRefusedRetry", false, Msg::Retry, "Mod1=7|Mod2=4|Mod3=1|Mod4=0|TipoRapporto=AA", false},
+        CasoPassoRiepilogo{"CommitRefusedCancel", false, Msg::Cancel, "Mod1=3|Mod2=4|Mod3=1|Mod4=0|TipoRapporto=AA", true},
+        CasoPassoRiepilogo{"YesThenHeldRetry", true, Msg::Retry, "Mod1=7|Mod2=4|Mod3=1|Mod4=0|TipoRapporto=AA", false},
+        CasoPassoRiepilogo{"YesThenHeldCancel", true, Msg::Cancel, "Mod1=5|Mod2=4|Mod3=1|Mod4=0|TipoRapporto=AA", true}),
+    CaseName());
+
 // The window cannot read the row again after its Salva: after the commit, or because another
 // workstation took the file while the user read the question whose "No" takes its values. Catches the
 // store then reported as failed (a Riprova of a committed pass, "nothing stored"), an error that
