@@ -286,8 +286,9 @@ TEST_P(RiepilogoPassi, EveryPassStoresTheChangeOrNothing)
     QSignalSpy chiusa(&w, &QDialog::finished);
     w.txtMod1->setText(QStringLiteral("7"));
     ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET Mod2 = 4 WHERE NumDoma = 5"}));
-    if (caso.conflitto)
+    if (caso.conflitto) {
         ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE Domande SET Mod1 = 5 WHERE NumDoma = 5"}));
+    }
     ShortStoreWait breve(DE().CorsiDB);
     std::unique_ptr<SecondConnection> altra;
     if (caso.conflitto) {

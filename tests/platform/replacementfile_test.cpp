@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "platform/ReplacementFile.h"
 #include "platform/Zip.h"
+#include "platform/ZipArchives.h"
 
 #include "support/FileBytes.h"
 #include "support/FileLimits.h"
@@ -19,9 +20,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using platform::ReplacementFile;
@@ -29,6 +32,29 @@ using platform::ReplacementFile;
 namespace {
 
 // Beyond any limit the tests set: what a writer writes in place of the previous file.
+// The parts of a package by name, each with its bytes: what two packs of one document share
+// whatever the clock says (an entry's time is the moment it was packed).
+QMap<QString, QByteArray> parti(const QByteArray& pacchetto)
+{
+    QMap<QString, QByteArray> parti;
+    const std::unique_ptr<platform::ZipReader> zip = platform::ZipArchives::openBytes(pacchetto, nullptr);
+    if (!zip)
+        return parti;
+    for (qint64 i = 0; i < zip->entryCount(); ++i) {
+        if (!zip->open(i))
+            return {};
+        QByteArray contenuto;
+        char blocco[4096];
+        qint64 letti = 0;
+        while ((letti = zip->read(blocco, sizeof blocco)) > 0)
+            contenuto.append(blocco, letti);
+        if (letti < 0)
+            return {};
+        parti.insert(zip->name(i), contenuto);
+    }
+    return parti;
+}
+
 QByteArray grande()
 {
     QByteArray b;
@@ -126,7 +152,10 @@ TEST(ReplacementFile, ALinkUnderTheNameIsReplacedNeverFollowed)
         {"one routine", "TRASM.txt", [](const QString& p) { ASSERT_TRUE(platform::writeFileWhole(p, "nuovo").ok); },
          [](const QString& p) { return readBytes(p) == "nuovo"; }},
         {"document", "P05.docx", [&](const QString& p) { platform::Docx::fromBytes(documento).save(p); },
-         [&](const QString& p) { return readBytes(p) == platform::Docx::fromBytes(documento).toBytes(); }},
+         [&](const QString& p) {
+             const QMap<QString, QByteArray> scritte = parti(readBytes(p));
+             return !scritte.isEmpty() && scritte == parti(platform::Docx::fromBytes(documento).toBytes());
+         }},
         {"configuration", "QUORVA.INI",
          [](const QString& p) {
              ASSERT_TRUE(platform::IniFile::write(p, QStringLiteral("A"), QStringLiteral("Chiave"), QStringLiteral("nuovo")));
