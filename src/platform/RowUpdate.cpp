@@ -5,11 +5,11 @@
 #include "platform/Errore.h"
 #include "platform/NumberKind.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace platform {
@@ -36,31 +36,73 @@ QVariant wholeIfExact(double d)
     return QVariant(d);
 }
 
-// A text that the engine reads as a number: blanks around it allowed, no hexadecimal, no words.
-QVariant numberIn(const QString& text)
+// The engine's blanks around a number: space, tab, line feed, vertical tab, form feed, return.
+bool engineBlank(QChar c)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    const QChar first = t.front();
-    if (!first.isDigit() && first != QLatin1Char('-') && first != QLatin1Char('+') && first != QLatin1Char('.'))
-        return {};
-    bool ok = false;
-    const qlonglong whole = t.toLongLong(&ok, 10);
-    if (ok)
-        return QVariant(whole);
-    const double d = QLocale::c().toDouble(t, &ok);
-    if (ok && std::isfinite(d))
-        return QVariant(d);
-    return {};
+    return c == QLatin1Char(' ') || (c.unicode() >= 0x09 && c.unicode() <= 0x0d);
 }
 
-// The engine's text for a real: fifteen significant digits, ".0" for a whole one.
+// A text that the engine reads as a number, by its own grammar: blanks around it, a sign, digits
+// with at most one decimal point, an exponent. Nothing else: no group separator ("1,234" stays a
+// text), no hexadecimal, no words.
+QVariant numberIn(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && engineBlank(text[begin]))
+        ++begin;
+    while (end > begin && engineBlank(text[end - 1]))
+        --end;
+    const QStringView t = QStringView(text).mid(begin, end - begin);
+    const auto digit = [&t](qsizetype i) { return i < t.size() && t[i] >= QLatin1Char('0') && t[i] <= QLatin1Char('9'); };
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype digits = 0;
+    for (; digit(i); ++i)
+        ++digits;
+    bool whole = true;
+    if (i < t.size() && t[i] == QLatin1Char('.')) {
+        whole = false;
+        for (++i; digit(i); ++i)
+            ++digits;
+    }
+    if (digits == 0)
+        return {};
+    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        whole = false;
+        ++i;
+        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
+            ++i;
+        if (!digit(i))
+            return {};
+        while (digit(i))
+            ++i;
+    }
+    if (i != t.size())
+        return {};
+    const QByteArray latin = t.toLatin1();
+    if (whole) {
+        bool ok = false;
+        const qlonglong n = latin.toLongLong(&ok, 10);
+        if (ok)
+            return QVariant(n);
+    }
+    // What overflows 64 bits, or has a point or an exponent, is a real (an infinite one too).
+    return QVariant(std::strtod(latin.constData(), nullptr));
+}
+
+// The engine's text for a real ("%!.15g"): fifteen significant digits, always with a decimal
+// point ("100.0", "1.0e+20"); "Inf" and "-Inf" for the infinite ones.
 QString realText(double d)
 {
-    QString s = QString::number(d, 'g', 15);
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && std::isfinite(d))
-        s += QLatin1String(".0");
+    if (std::isinf(d))
+        return d > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
+    QString s = QString::asprintf("%.15g", d);
+    if (!s.contains(QLatin1Char('.')) && std::isfinite(d)) {
+        const qsizetype e = s.indexOf(QLatin1Char('e'));
+        s.insert(e < 0 ? s.size() : e, QLatin1String(".0"));
+    }
     return s;
 }
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using platform::ColumnEdit;
 using platform::Database;
 using platform::UpdateOutcome;
@@ -51,6 +53,61 @@ TEST(SameStoredValue, AsTheColumnStoresIt)
         SCOPED_TRACE(c.nome);
         EXPECT_EQ(platform::sameStoredValue(QString::fromLatin1(c.tipo), c.a, c.b), c.uguali);
         EXPECT_EQ(platform::sameStoredValue(QString::fromLatin1(c.tipo), c.b, c.a), c.uguali);
+    }
+}
+
+// Catches a comparison that departs from the engine's own: a text with a group separator taken
+// for a number ("1,234" is 1234 to the C locale, a text to the engine), and a real in a text
+// column written in another form than the engine writes it ("1e+20" where it keeps "1.0e+20"),
+// which made a value the user did not change count as another workstation's change, or the
+// reverse. Each pair is stored in a column of the type and compared by the engine itself, exactly.
+TEST(SameStoredValue, AsTheEngineComparesWhatItStored)
+{
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        QVariant a;
+        QVariant b;
+    };
+    const Caso casi[] = {
+        {"group separator in an integer column", "INTEGER", QStringLiteral("1,234"), 1234},
+        {"group separator in a numeric column", "NUMERIC", QStringLiteral("1,234"), 1234},
+        {"group separator in a real column", "REAL", QStringLiteral("1,234.5"), 1234.5},
+        {"large real in a text column", "TEXT", 1e20, QStringLiteral("1.0e+20")},
+        {"large real in a text column, short form", "TEXT", 1e20, QStringLiteral("1e+20")},
+        {"small real in a text column", "TEXT", 1.5e-7, QStringLiteral("1.5e-07")},
+        {"whole real in a text column", "TEXT", 100.0, QStringLiteral("100.0")},
+        {"real of fifteen digits in a text column", "TEXT", 123456789012345.6, QStringLiteral("123456789012346.0")},
+        {"one tenth in a text column", "TEXT", 0.1, QStringLiteral("0.1")},
+        {"point without decimals", "INTEGER", QStringLiteral("1."), 1},
+        {"decimals without a whole part", "NUMERIC", QStringLiteral(".5"), 0.5},
+        {"exponent in an integer column", "INTEGER", QStringLiteral("1e3"), 1000},
+        {"exponent as a whole number in a numeric column", "NUMERIC", QStringLiteral("3.0e+5"), 300000},
+        {"sign and blanks", "INTEGER", QStringLiteral(" +7\t"), 7},
+        {"hexadecimal stays a text", "INTEGER", QStringLiteral("0x10"), 16},
+        {"underscore stays a text", "INTEGER", QStringLiteral("1_0"), 10},
+        {"lone point stays a text", "NUMERIC", QStringLiteral("."), 0},
+        {"exponent without digits stays a text", "NUMERIC", QStringLiteral("1e"), 1},
+        {"beyond 64 bits is a real", "INTEGER", QStringLiteral("9223372036854775808"), 9223372036854775808.0},
+        {"overflow to infinity", "REAL", QStringLiteral("1e400"), std::numeric_limits<double>::infinity()},
+        {"infinity in a text column", "TEXT", std::numeric_limits<double>::infinity(), QStringLiteral("Inf")},
+        {"no-break space is no blank", "INTEGER", QStringLiteral("\u00a07"), 7},
+    };
+    QTemporaryDir dir;
+    Database db;
+    const QString path = dir.filePath(QStringLiteral("c.db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    db.open(path, Database::Mode::Shared);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS t"));
+        db.exec(QStringLiteral("CREATE TABLE t (x %1, y %1)").arg(QString::fromLatin1(c.tipo)));
+        db.exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {c.a, c.b});
+        const bool perIlMotore = db.scalar(QStringLiteral("SELECT x IS y COLLATE BINARY FROM t")).toBool();
+        EXPECT_EQ(platform::sameStoredValue(QString::fromLatin1(c.tipo), c.a, c.b), perIlMotore);
+        EXPECT_EQ(platform::sameStoredValue(QString::fromLatin1(c.tipo), c.b, c.a), perIlMotore);
     }
 }
 
