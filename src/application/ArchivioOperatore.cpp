@@ -54,7 +54,7 @@ RigaDaAggiornare ArchivioOperatore::rigaDomanda(const Valori& blocco, const Valo
 {
     RigaDaAggiornare riga = RigaDallaCopia(kDomande, {QStringLiteral("NumDoma")}, {mNumDoma}, mDomanda, mMostrati,
                                            blocco + altre, RegoleOperatore::Gruppi());
-    riga.seCancellata = SeCancellata::Chiedi;
+    riga.domanda = true;
     return riga;
 }
 
@@ -66,10 +66,12 @@ RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco) const
 {
     QList<platform::ColumnEdit> colonne;
     CopiaLetta bloccoLetto;
+    RigaDaAggiornare::Copia copia;   // of the application row, the Salva's first
     for (const auto& [colonna, valore] : blocco) {
         const QVariant letto = mDomanda.value(colonna.toLower());
         colonne.append({ColonnaMaster(colonna), letto, valore, ModificaUtente(mMostrati, colonna, valore)});
         bloccoLetto.insert(ColonnaMaster(colonna).toLower(), letto);
+        copia.colonne.append({ColonnaMaster(colonna), colonna});
     }
     RigaDaAggiornare riga;
     riga.tabella = kMaster;
@@ -79,6 +81,9 @@ RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco) const
     riga.legate = RegoleOperatore::Gruppi();
     riga.letta = mMaster.isEmpty() ? bloccoLetto : mMaster;
     riga.seCancellata = SeCancellata::ChiediOLascia;
+    // Put back, the master holds what the application row holds once stored: another
+    // workstation's change to the application that the user did not make here stays in both.
+    riga.copiaDi = copia;
     return riga;
 }
 

@@ -44,10 +44,11 @@ public:
     // application row's names) and the application row's own columns (altre), each the user's
     // change where it differs from what the window showed (mostrati). The application row takes
     // both; the master row takes every column of the block (ColonneCopia), matched on what the
-    // window read of the master; a row put back is whole, from its snapshot (the master, where
-    // the window found none, from the block as the application row held it). A row deleted at
-    // another workstation is offered back: the application row put back or the Salva ended
-    // (Cancellata, the window's road), the master row put back or left out.
+    // window read of the master. The application row deleted at another workstation is the
+    // application deleted, with its sites and courses: never put back, the Salva ends
+    // (DomandaCancellata). The master row deleted there is offered back: put back, it holds the
+    // application row's block as stored (the rest of its columns from its snapshot, or from the
+    // application row as read where the window found none), or left out.
     RigaDaAggiornare rigaDomanda(const Valori& blocco, const Valori& altre) const;
     RigaDaAggiornare rigaMaster(const Valori& blocco) const;
 

@@ -64,9 +64,12 @@ Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const ValoriMostra
         return chiaviComponente().contains(colonna, Qt::CaseInsensitive);
     };
     QList<platform::ColumnEdit> colonneSede;
+    RigaDaAggiornare::Copia copia;   // of the site row, the Salva's first
     for (const platform::ColumnEdit& c : sito.colonne) {
-        if (!chiaveComponente(c.column))
+        if (!chiaveComponente(c.column)) {
             colonneSede << c;
+            copia.colonne.append({c.column, c.column});
+        }
     }
     RigaDaAggiornare componente;
     componente.tabella = kComponente;
@@ -81,6 +84,9 @@ Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const ValoriMostra
         for (const platform::ColumnEdit& c : colonneSede)
             componente.letta.insert(c.column.toLower(), letta.sito.value(c.column.toLower()));
     }
+    // Put back, it holds what the site row holds once stored, another workstation's change to the
+    // site that the user did not make here included.
+    componente.copiaDi = copia;
 
     Salvataggio salvataggio;
     salvataggio.numDoma = sede.numDoma;

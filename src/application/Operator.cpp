@@ -801,9 +801,11 @@ bool Operator::SalvaOperatore()
     case EsitoAggiornamento::Annullato:
         chiudi();
         return false;
+    case EsitoAggiornamento::DomandaCancellata:
+        chiudi();
+        return false;
     case EsitoAggiornamento::Ricaricato:
     case EsitoAggiornamento::Rifiutato:
-    case EsitoAggiornamento::DomandaCancellata:
     case EsitoAggiornamento::ProprietariaCancellata:
     case EsitoAggiornamento::GiaPresente:
         return false;

@@ -303,24 +303,23 @@ bool frmRiepDomanda::scrivi()
     salvataggio.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {salvataggio.numDoma},
                                         mDomandaLetta, mMostrati, valori());
     // The row is the application: deleted elsewhere, it has no way back.
-    salvataggio.righe.back().seCancellata = SeCancellata::Fine;
+    salvataggio.righe.back().domanda = true;
     switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { MostraRiepilogo(); }).esito) {
     case EsitoAggiornamento::Salvato:
         return true;
-    case EsitoAggiornamento::Cancellata:
-        AvvisaDomandaCancellata();
-        chiudi();
-        return false;
     case EsitoAggiornamento::Stampata:
         // The row as stored, read-only: read under the window's own trap, as its load reads it
         // (another workstation may hold the file by now).
         conTrappola([this] { MostraRiepilogo(); });
         mostraSolaLettura();
         return false;
+    case EsitoAggiornamento::DomandaCancellata:
+        chiudi();
+        return false;
     case EsitoAggiornamento::Ricaricato:
     case EsitoAggiornamento::Rifiutato:
     case EsitoAggiornamento::Annullato:
-    case EsitoAggiornamento::DomandaCancellata:
+    case EsitoAggiornamento::Cancellata:
     case EsitoAggiornamento::ProprietariaCancellata:
     case EsitoAggiornamento::GiaPresente:
         break;

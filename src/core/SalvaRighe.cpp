@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/Errore.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -112,10 +113,31 @@ bool cambiataAltrove(platform::Database& db, const RigaDaAggiornare& riga)
     return false;
 }
 
-// A row inserted: every column of the table from the row as the window read it, with the
-// window's values over it, and its key.
-void inserisci(platform::Database& db, const RigaDaAggiornare& riga)
+// What the row a copy is taken from holds now, in the columns the copy takes from it (by the
+// copy's column, in lower case): read in the pass, once that row is written.
+QHash<QString, QVariant> valoriCopiati(platform::Database& db, const QList<RigaDaAggiornare>& righe,
+                                       const RigaDaAggiornare& riga)
 {
+    QHash<QString, QVariant> copiati;
+    if (!riga.copiaDi || riga.copiaDi->colonne.isEmpty())
+        return copiati;
+    const RigaDaAggiornare& origine = righe.at(riga.copiaDi->riga);
+    QStringList nomi;
+    for (const auto& [colonna, daColonna] : riga.copiaDi->colonne)
+        nomi << daColonna;
+    QSqlQuery ora = platform::selectRow(db, db.objectName(origine.tabella), origine.chiavi, origine.valoriChiave, nomi);
+    if (!ora.next())
+        return copiati;
+    for (qsizetype j = 0; j < riga.copiaDi->colonne.size(); ++j)
+        copiati.insert(riga.copiaDi->colonne[j].first.toLower(), ora.value(static_cast<int>(j)));
+    return copiati;
+}
+
+// A row inserted: every column of the table from the row as the window read it, with the
+// window's values over it, and its key; a copy takes what its row holds (RigaDaAggiornare::copiaDi).
+void inserisci(platform::Database& db, const QList<RigaDaAggiornare>& righe, const RigaDaAggiornare& riga)
+{
+    const QHash<QString, QVariant> copiati = valoriCopiati(db, righe, riga);
     QStringList colonne;
     QVariantList valori;
     for (const QString& colonna : db.describe(riga.tabella).columns) {
@@ -125,6 +147,8 @@ void inserisci(platform::Database& db, const RigaDaAggiornare& riga)
                                          [&uguale](const ColumnEdit& c) { return uguale(c.column); });
         if (chiave != riga.chiavi.cend())
             valori << riga.valoriChiave.value(chiave - riga.chiavi.cbegin());
+        else if (copiati.contains(colonna.toLower()))
+            valori << copiati.value(colonna.toLower());
         else if (valore != riga.colonne.cend())
             valori << valore->value;
         else if (riga.letta.contains(colonna.toLower()))
@@ -154,18 +178,12 @@ struct Stato {
     std::optional<bool> reinserire;   // the answer to the question whether to put rows back
 };
 
-// Whether the row is the application's own (section 1, the summary): a row of a deleted
-// application is that row deleted, and takes its own road.
-bool rigaDellaDomanda(const RigaDaAggiornare& riga)
-{
-    return riga.tabella.compare(QLatin1String("Domande"), Qt::CaseInsensitive) == 0;
-}
-
 // What a row belongs to, when it is missing or to be inserted: the application, then the row it
-// belongs to (appartieneA). Nothing when both are still stored.
+// belongs to (appartieneA). Nothing when both are still stored. The application's own row,
+// missing, is the application deleted.
 std::optional<Passo> appartenenzaCancellata(platform::Database& db, qint32 numDoma, const RigaDaAggiornare& riga)
 {
-    if (!rigaDellaDomanda(riga) && !DomandaPresente(db, numDoma))
+    if (riga.domanda || !DomandaPresente(db, numDoma))
         return Passo{Passo::DomandaCancellata};
     if (riga.appartieneA && !platform::rowExists(db, riga.appartieneA->tabella, riga.appartieneA->chiavi,
                                                   riga.appartieneA->valori))
@@ -189,7 +207,8 @@ Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const 
         if (stato.lasciate.contains(i))
             continue;
         const RigaDaAggiornare& riga = righe[i];
-        // A row put back elsewhere meanwhile is stored as any other: against the snapshot.
+        // A row put back elsewhere meanwhile is stored as any other, against the snapshot, and
+        // read again as any other for the question (rileggiRighe).
         const bool inserita = (riga.nuova || stato.reinserite.contains(i))
                               && !platform::rowExists(db, riga.tabella, riga.chiavi, riga.valoriChiave);
         if (inserita || riga.nuova) {
@@ -197,7 +216,7 @@ Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const 
                 return *cancellata;
             if (!inserita)
                 return {Passo::GiaPresente};
-            inserisci(db, riga);
+            inserisci(db, righe, riga);
             if (riga.completa)
                 riga.completa(db);
             continue;
@@ -218,18 +237,24 @@ Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const 
 }
 
 // After a conflict, once the pass is rolled back: every row as stored now, in one read
-// transaction, so that the question is about one state of them; a row found gone instead.
+// transaction, so that the question is about one state of them; a row found gone instead. A row
+// the user chose to put back is read as any other where it is stored again (put back elsewhere
+// meanwhile, it may be what the conflict is about); still gone, the next pass puts it back.
 Passo rileggiRighe(platform::Database& db, const Salvataggio& salvataggio, const Stato& stato)
 {
     platform::Database::ReadTransaction lettura(db);
     const QList<RigaDaAggiornare>& righe = salvataggio.righe;
     Passo conflitto{Passo::Conflitto};
     for (qsizetype i = 0; i < righe.size(); ++i) {
-        if (stato.lasciate.contains(i) || righe[i].nuova || stato.reinserite.contains(i)) {
+        if (stato.lasciate.contains(i) || righe[i].nuova) {
             conflitto.ora.append(QList<std::pair<qsizetype, QVariant>>());
             continue;
         }
         const auto ora = leggiOra(db, righe[i]);
+        if (!ora && stato.reinserite.contains(i)) {
+            conflitto.ora.append(QList<std::pair<qsizetype, QVariant>>());
+            continue;
+        }
         if (!ora)
             return assente(db, salvataggio.numDoma, righe[i], i);
         conflitto.ora.append(*ora);

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class Errore;
 
@@ -69,6 +70,19 @@ struct RigaDaAggiornare {
     // window's values. Empty: put back, it holds its key and the columns the Salva writes.
     CopiaLetta letta = {};
     SeCancellata seCancellata = SeCancellata::Chiedi;
+    // The application's own row (its Domande row: section 1, the summary). Deleted elsewhere, the
+    // application is gone with its sites and courses: it is never put back, whatever
+    // seCancellata says, and the Salva ends (DomandaCancellata).
+    bool domanda = false;
+    // A copy of an earlier row of the Salva (the operator's master of the application row, the
+    // registry's component of the legal seat): put back, each of these columns of the copy takes
+    // what that row holds once the pass wrote it, so that the two hold one state; the other
+    // columns come as for any row put back.
+    struct Copia {
+        qsizetype riga = 0;                               // the row copied, by its place in the Salva
+        QList<std::pair<QString, QString>> colonne = {};   // the copy's column, the row's column
+    };
+    std::optional<Copia> copiaDi = {};
     // A new row: inserted, never updated; already stored under its key, the Salva ends (GiaPresente).
     bool nuova = false;
     // The row this one belongs to besides the application (a partner's course): gone, the Salva
@@ -142,7 +156,10 @@ struct EsitoSalvataggio {
 // (changed once more meanwhile, the question comes again); no stores nothing (Ricaricato). Nothing
 // else moves them: a row found deleted, a put-back, an error and its Retry leave the snapshot as
 // it was, so that no pass writes what the window did not change and no conflict passes unasked.
-// A row deleted elsewhere goes the road of its SeCancellata; a printed application is told
+// A row the user chose to put back that another workstation put back meanwhile is stored as any
+// other row, against the snapshot, and read again with the others for the question, so that its
+// yes moves its values read too. A row deleted elsewhere goes the road of its SeCancellata (the
+// application's own row none: DomandaCancellata); a printed application is told
 // (AvvisaDomandaStampata); any other error goes to the box (Salvataggio::errore). Questions are
 // asked outside the transaction, so that no workstation waits for an answer. Nothing of the
 // window is touched but through mostra, which runs once the passes are over, outside their error

@@ -135,7 +135,8 @@ TEST_F(ArchivioOperatoreTest, AFailedReadOfTheMasterRowIsThrown)
 struct CasoAssente {
     const char* name;
     const char* tabella;   // the row deleted
-    int risposta;          // to "Reinserire il record?"
+    const char* box;       // the box that comes: the question to put it back, or the notice
+    int risposta;
     EsitoAggiornamento esito;
     bool reinserita;
     // Afterwards, each row: "modificata" (the row as before the delete, the edit over it and, in
@@ -153,7 +154,8 @@ class ArchivioOperatoreAssente : public ArchivioOperatoreTest, public ::testing:
 
 // Catches a row put back with only the columns the window stores (those it does not show lost:
 // the application's counts and relation, the operator's VAT number), a master row left out that
-// stops the application row's store, and an application row not put back that stores anything.
+// stops the application row's store, and the application row, deleted with the application,
+// offered back (a bare application with none of its sites and courses) or storing anything.
 TEST_P(ArchivioOperatoreAssente, PutBackWholeOrTheWindowsRoad)
 {
     const CasoAssente& caso = GetParam();
@@ -162,7 +164,7 @@ TEST_P(ArchivioOperatoreAssente, PutBackWholeOrTheWindowsRoad)
     const QMap<QString, QString> domandaPrima = colonne(QStringLiteral("Domande"));
     const QMap<QString, QString> masterPrima = colonne(QStringLiteral("CorsiOper"));
     esegui(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(caso.tabella)));
-    boxes->expect(QStringLiteral("Reinserire il record?"), caso.risposta, kAccesso);
+    boxes->expect(QString::fromUtf8(caso.box), caso.risposta, kAccesso);
     const ArchivioOperatore::Valori valori = blocco(archivio.domanda(), QStringLiteral("VERDI LUCA"));
     const EsitoSalvataggio esito = archivio.salva(valori, {}, RiprovaAggiornamento(), mostra);
     EXPECT_EQ(esito.esito, caso.esito);
@@ -184,14 +186,12 @@ TEST_P(ArchivioOperatoreAssente, PutBackWholeOrTheWindowsRoad)
 
 INSTANTIATE_TEST_SUITE_P(
     Righe, ArchivioOperatoreAssente,
-    ::testing::Values(CasoAssente{"ApplicationPutBack", "Domande", Msg::Yes, EsitoAggiornamento::Salvato, true,
-                                  "modificata", "modificata"},
-                      CasoAssente{"ApplicationNotPutBack", "Domande", Msg::No, EsitoAggiornamento::Cancellata, false,
-                                  "assente", "com'era"},
-                      CasoAssente{"MasterPutBack", "CorsiOper", Msg::Yes, EsitoAggiornamento::Salvato, true,
-                                  "modificata", "modificata"},
-                      CasoAssente{"MasterLeftOut", "CorsiOper", Msg::No, EsitoAggiornamento::Salvato, false,
-                                  "modificata", "assente"}),
+    ::testing::Values(CasoAssente{"ApplicationDeleted", "Domande", "La domanda è stata cancellata da un'altra postazione",
+                                  Msg::Ok, EsitoAggiornamento::DomandaCancellata, false, "assente", "com'era"},
+                      CasoAssente{"MasterPutBack", "CorsiOper", "Reinserire il record?", Msg::Yes,
+                                  EsitoAggiornamento::Salvato, true, "modificata", "modificata"},
+                      CasoAssente{"MasterLeftOut", "CorsiOper", "Reinserire il record?", Msg::No,
+                                  EsitoAggiornamento::Salvato, false, "modificata", "assente"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a master row that the window found missing put back with its key and the changed

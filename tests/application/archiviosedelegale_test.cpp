@@ -211,6 +211,27 @@ TEST_F(ArchivioSedeLegaleTest, AComponentNeverReadIsPutBackAsTheSeatShown)
               "Tel=0699999|Fax=0622222|Email=|CodBacino=<null>");
 }
 
+// Catches a component put back with the fax the window read beside a site row that keeps the fax
+// another workstation stored there meanwhile (a column the user did not change): the registry, from
+// which the operator's next applications start, would hold a seat never stored as a whole.
+TEST_F(ArchivioSedeLegaleTest, AComponentPutBackHoldsWhatTheSiteRowStores)
+{
+    const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
+    Salvataggio s = daSalvare(letta, valori(letta, QStringLiteral("0699999")));
+    memorizzaAltrove({{QStringLiteral("UPDATE CorsiSediInteressate SET Fax = '0688888' WHERE NumDoma = 5 AND "
+                                      "SedeInteressata = 1"),
+                       {}},
+                      {QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"), {}}});
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra).esito, EsitoAggiornamento::Salvato);
+    const QString colonne = QStringLiteral("Tel, Fax, Denominazione, Indirizzo");
+    EXPECT_EQ(riga(QStringLiteral("SELECT %1 FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1").arg(colonne)),
+              "Tel=0699999|Fax=0688888|Denominazione=OPERATORE UNO|Indirizzo=VIA ROMA 1");
+    EXPECT_EQ(riga(QStringLiteral("SELECT %1 FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")
+                       .arg(colonne)),
+              "Tel=0699999|Fax=0688888|Denominazione=OPERATORE UNO|Indirizzo=VIA ROMA 1");
+}
+
 // Catches a C.A.P. stored without a question beside a municipality that another workstation
 // emptied meanwhile, in either row: the C.A.P. and the municipality are read together by the
 // check, and are stored whole from one side.

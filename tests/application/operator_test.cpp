@@ -239,37 +239,34 @@ TEST_F(OperatorTest, SaveWritesTheSectionIntoTheApplicationAndTheMasterRow)
     EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
-// Catches a re-insert that loses the application's key or own columns, and a save that reports
-// success when the user declined to re-insert.
-TEST_F(OperatorTest, RowDeletedElsewhereIsReinsertedWhole)
+// Catches the application deleted elsewhere ("Elimina Domanda": its row with its sites and
+// courses) being offered back: a "Sì" put back a bare application row that no window can work
+// on, and rewrote the operator's master from it; a "No" never said the application was gone.
+// Through the Salva and through the Esci's "Sì" alike: nothing is stored, the user is told, and
+// the window closes.
+TEST_F(OperatorTest, AnApplicationDeletedElsewhereIsNeverPutBack)
 {
-    Operator w(nullptr);
-    w.txtLegNome->setText(QStringLiteral("NERI ADA"));
-    altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
-    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"),
-                  Msg::YesNo + Msg::Exclamation);
-    boxes->expect(QStringLiteral("Operatore reinserito."), Msg::Ok, QStringLiteral("Accesso concorrente"));
-    EXPECT_TRUE(w.VerificaSalvaOperatore());
-    EXPECT_EQ(riga(QStringLiteral("SELECT NumDoma, GrupOpe, Operatore, PROV, Domanda, LegNome, Mod1, TipoRapporto, "
-                                  "DomandaStampata FROM Domande")),
-              "NumDoma=5|GrupOpe=A|Operatore=12|PROV=001|Domanda=1|LegNome=NERI ADA|Mod1=3|TipoRapporto=AA|"
-              "DomandaStampata=0");
-    EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM CorsiOper")).toString(), "NERI ADA");
-}
-
-// Catches an exit that closes the window after a save that did not happen.
-TEST_F(OperatorTest, RowDeletedElsewhereAndNotReinsertedKeepsTheWindowOpen)
-{
-    ModalScript modals;
-    Operator w(nullptr);
-    w.txtLegNome->setText(QStringLiteral("NERI ADA"));
-    altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
-    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Sezione 1 - Operatore"));
-    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::No, QStringLiteral("Accesso concorrente"));
-    w.cmdEsci_Click();
-    EXPECT_NE(w.result(), QDialog::Accepted);
-    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 0);
-    EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM CorsiOper")).toString(), "ROSSI MARIO");
+    esegui(QStringLiteral("CREATE TABLE DomandaPrima AS SELECT * FROM Domande"));
+    for (const bool daEsci : {false, true}) {
+        SCOPED_TRACE(daEsci ? "Esci" : "Salva");
+        ModalScript modals;
+        Operator w(nullptr);
+        w.txtLegNome->setText(QStringLiteral("NERI ADA"));
+        altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
+        if (daEsci)
+            boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Sezione 1 - Operatore"));
+        boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok,
+                      QStringLiteral("Accesso concorrente"));
+        if (daEsci)
+            w.cmdEsci_Click();
+        else
+            EXPECT_FALSE(w.VerificaSalvaOperatore());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 0);
+        EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM CorsiOper")).toString(), "ROSSI MARIO");
+        EXPECT_EQ(boxes->pending(), 0);
+        esegui(QStringLiteral("INSERT INTO Domande SELECT * FROM DomandaPrima"));
+    }
 }
 
 // Catches a vanished master row failing the save instead of being offered back on that row.
@@ -283,6 +280,27 @@ TEST_F(OperatorTest, MasterRowDeletedElsewhereIsHandledOnThatRow)
     EXPECT_TRUE(w.VerificaSalvaOperatore());
     EXPECT_EQ(riga(QStringLiteral("SELECT GrupOpe, Operatore, LegNome, Corrispondenza FROM CorsiOper")),
               "GrupOpe=A|Operatore=12|LegNome=NERI ADA|Corrispondenza=1");
+}
+
+// Catches a master put back with what the window read beside an application row that keeps
+// another workstation's change the user did not make here: the application held the other's ABI
+// with this user's bank, the master the ABI read from the old master, and the operator's next
+// application started from data never stored together.
+TEST_F(OperatorTest, AMasterPutBackHoldsWhatTheApplicationRowStores)
+{
+    Operator w(nullptr);
+    w.txtDesBanca->setText(QStringLiteral("BANCA MIA"));
+    altraPostazione(QStringLiteral("UPDATE Domande SET ContABI = '99999' WHERE NumDoma = 5"));
+    altraPostazione(QStringLiteral("DELETE FROM CorsiOper"));
+    boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    boxes->expect(QStringLiteral("Operatore reinserito."), Msg::Ok);
+    EXPECT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(riga(QStringLiteral("SELECT ContABI, ContDesBanca, LegNome FROM Domande WHERE NumDoma = 5")),
+              "ContABI=99999|ContDesBanca=BANCA MIA|LegNome=ROSSI MARIO");
+    EXPECT_EQ(riga(QStringLiteral("SELECT ContABI, ContDesBanca, LegNome FROM CorsiOper")),
+              "ContABI=99999|ContDesBanca=BANCA MIA|LegNome=ROSSI MARIO");
+    EXPECT_EQ(w.txtContABI->text(), "99999");
+    EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
 // Catches the exit's three answers doing the wrong thing.
@@ -701,14 +719,7 @@ INSTANTIATE_TEST_SUITE_P(
                       false,
                       "LegNome=ROSSI MARIO|ContIBAN=IT00X",
                       "LegNome=BIANCHI ADA|ContDesBanca=<null>",
-                      "ROSSI MARIO"},
-        CasoOperatore{{"RowDeleted",
-                       {"DELETE FROM Domande WHERE NumDoma = 5"},
-                       {{"Reinserire il record?", Msg::Yes}, {"Operatore reinserito.", Msg::Ok}}},
-                      true,
-                      "LegNome=VERDI LUCA|ContIBAN=IT00X",
-                      "LegNome=VERDI LUCA|ContDesBanca=",
-                      "VERDI LUCA"}),
+                      "ROSSI MARIO"}),
     CaseName());
 
 // The birthplace's province is the one taken with the place. Another workstation stores another
@@ -1066,10 +1077,6 @@ INSTANTIATE_TEST_SUITE_P(
                         {{kChangedElsewhere, Msg::Yes, CasoSalvataggio::Azione::Esclusiva},
                          {kRiprova, Msg::Retry, CasoSalvataggio::Azione::Rilascia}},
                         true, false, nullptr},
-        CasoSalvataggio{"ApplicationRowPutBack", {}, {"DELETE FROM Domande WHERE NumDoma = 5"}, false,
-                        {{kReinserire, Msg::Yes, CasoSalvataggio::Azione::Niente},
-                         {kReinserito, Msg::Ok, CasoSalvataggio::Azione::Niente}},
-                        true, false, nullptr},
         CasoSalvataggio{"MasterRowPutBack", {}, {"DELETE FROM CorsiOper"}, false,
                         {{kReinserire, Msg::Yes, CasoSalvataggio::Azione::Niente},
                          {kReinserito, Msg::Ok, CasoSalvataggio::Azione::Niente}},
@@ -1312,12 +1319,12 @@ TEST_F(OperatorTest, TheSameValueTypedAtBothWorkstationsIsNoConflict)
 }
 
 // A Salva that committed, whose showing then fails once (the read of the rows refused), with the
-// application row in place or put back after another workstation deleted it. Catches a committed
+// operator's master row in place or put back after another workstation deleted it. Catches a committed
 // Salva reported as failed or asked again (Riprova), a second put-back, and a window that counts
 // as stored what it could not read.
 struct CasoMostra {
     const char* name;
-    bool cancellata;   // the application row deleted elsewhere, put back
+    bool cancellata;   // the master row deleted elsewhere, put back
 };
 void PrintTo(const CasoMostra& c, std::ostream* os)
 {
@@ -1332,7 +1339,7 @@ TEST_P(OperatorMostraFallita, ACommittedSalvaStaysStored)
     Operator w(nullptr);
     w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
     if (caso.cancellata) {
-        altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
+        altraPostazione(QStringLiteral("DELETE FROM CorsiOper"));
         boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
     }
     boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli di nuovo per mostrarli"),
@@ -1346,7 +1353,7 @@ TEST_P(OperatorMostraFallita, ACommittedSalvaStaysStored)
     }
     EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(riga(QStringLiteral("SELECT COUNT(*) AS n, LegNome FROM Domande")), "n=1|LegNome=VERDI LUCA");
-    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), "LegNome=VERDI LUCA");
+    EXPECT_EQ(riga(QStringLiteral("SELECT COUNT(*) AS n, LegNome FROM CorsiOper")), "n=1|LegNome=VERDI LUCA");
     EXPECT_EQ(w.txtLegNome->text(), "VERDI LUCA");
     EXPECT_FALSE(w.OperatoreNonModificato());
     // The next Salva finds the rows holding what it stores: nothing asked, and the window shows them.

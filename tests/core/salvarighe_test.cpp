@@ -28,7 +28,8 @@ const QString kAccesso = QStringLiteral("Accesso concorrente");
 const QString kRiprova = QStringLiteral("Scegliere riprova");
 const QString kConflitto = QStringLiteral("è stato modificato da un'altra postazione dopo che è stato letto");
 
-// A row of the application (Domande, with a column no window shows) and its copy (Copia).
+// The application (Domande), a row of it that a window shows (Riga, with a column no window
+// shows) and the row's copy (Copia).
 class SalvaRigheTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,14 +40,16 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
         db.open(path, platform::Database::Mode::Shared);
-        for (const char* sql : {"CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY, DomandaStampata INTEGER DEFAULT 0, "
-                                "Nome TEXT, Abi TEXT, Nascosta TEXT)",
+        for (const char* sql : {"CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY, DomandaStampata INTEGER DEFAULT 0)",
+                                "CREATE TABLE Riga (NumDoma INTEGER PRIMARY KEY, Tipo INTEGER DEFAULT 0, Nome TEXT, "
+                                "Abi TEXT, Nascosta TEXT)",
                                 "CREATE TABLE Copia (Chiave INTEGER PRIMARY KEY, Nome TEXT, Abi TEXT, Nascosta TEXT)",
-                                "INSERT INTO Domande VALUES (7, 0, 'ROSSI', '01234', 'NASCOSTA')",
+                                "INSERT INTO Domande VALUES (7, 0)",
+                                "INSERT INTO Riga VALUES (7, 0, 'ROSSI', '01234', 'NASCOSTA')",
                                 "INSERT INTO Copia VALUES (1, 'ROSSI', '01234', 'DELLA COPIA')"})
             db.exec(QString::fromLatin1(sql));
         gNumDoma = 7;
-        letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7});
+        letta = LeggiCopia(db, QStringLiteral("Riga"), {QStringLiteral("NumDoma")}, {7});
         copiaLetta = LeggiCopia(db, QStringLiteral("Copia"), {QStringLiteral("Chiave")}, {1});
     }
     void TearDown() override
@@ -64,7 +67,7 @@ protected:
                                                   {QStringLiteral("Abi"), QStringLiteral("01234")}});
         Salvataggio s;
         s.numDoma = 7;
-        s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
+        s.righe << RigaDallaCopia(QStringLiteral("Riga"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
         s.righe << RigaDallaCopia(QStringLiteral("Copia"), {QStringLiteral("Chiave")}, {1}, copiaLetta, mostrati, valori);
         return s;
     }
@@ -116,7 +119,7 @@ TEST_P(CommitRifiutato, EveryRowOrNone)
     ScriptedMessages boxes;
     boxes.expect(kRiprova, c.risposta, kAccesso).whenShown([&stampa] { stampa.release(); });
     EXPECT_EQ(SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra).esito, c.esito);
-    EXPECT_EQ(riga(QStringLiteral("Domande")), QLatin1String(c.domande));
+    EXPECT_EQ(riga(QStringLiteral("Riga")), QLatin1String(c.domande));
     EXPECT_EQ(riga(QStringLiteral("Copia")), QLatin1String(c.copia));
     EXPECT_EQ(mostrata, c.mostrata);
 }
@@ -133,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it never changed (the other workstation's ABI), and a second question for the same change.
 TEST_F(SalvaRigheTest, RetryAfterYesKeepsTheOtherWorkstationsData)
 {
-    db.exec(QStringLiteral("UPDATE Domande SET Nome = 'VERDI', Abi = '99999'"));
+    db.exec(QStringLiteral("UPDATE Riga SET Nome = 'VERDI', Abi = '99999'"));
     db.exec(QStringLiteral("UPDATE Copia SET Nome = 'VERDI', Abi = '99999'"));
     std::unique_ptr<SecondConnection> lunga;
     ShortStoreWait breve(db);
@@ -144,7 +147,7 @@ TEST_F(SalvaRigheTest, RetryAfterYesKeepsTheOtherWorkstationsData)
     });
     boxes.expect(kRiprova, Msg::Retry, kAccesso).whenShown([&] { lunga->release(); });
     EXPECT_EQ(SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra).esito, EsitoAggiornamento::Salvato);
-    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|99999|NASCOSTA");
+    EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|BIANCHI|99999|NASCOSTA");
     EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|99999|DELLA COPIA");
     EXPECT_EQ(mostrata, 1);
 }
@@ -153,7 +156,7 @@ TEST_F(SalvaRigheTest, RetryAfterYesKeepsTheOtherWorkstationsData)
 // out that stops the row's store, and a second question for the second row deleted.
 TEST_F(SalvaRigheTest, PutBackWholeOrLeaveOut)
 {
-    db.exec(QStringLiteral("DELETE FROM Domande"));
+    db.exec(QStringLiteral("DELETE FROM Riga"));
     db.exec(QStringLiteral("DELETE FROM Copia"));
     Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
     s.righe[1].seCancellata = SeCancellata::Lascia;
@@ -163,7 +166,7 @@ TEST_F(SalvaRigheTest, PutBackWholeOrLeaveOut)
     EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
     EXPECT_TRUE(esito.reinserita);
     EXPECT_EQ(esito.lasciate, QList<qsizetype>({1}));
-    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|01234|NASCOSTA");
+    EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|BIANCHI|01234|NASCOSTA");
     EXPECT_EQ(riga(QStringLiteral("Copia")), "(nessuna)");
     EXPECT_EQ(mostrata, 1);
 }
@@ -181,12 +184,12 @@ TEST_F(SalvaRigheTest, RowDeletedEndsOrIsPutBackOnTheOneAnswer)
         const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
         EXPECT_EQ(esito.esito, EsitoAggiornamento::Cancellata);
         EXPECT_EQ(esito.cancellata, 1);
-        EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|ROSSI|01234|NASCOSTA");
+        EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|ROSSI|01234|NASCOSTA");
         EXPECT_EQ(mostrata, 0);
     }
     {
         SCOPED_TRACE("entrambe cancellate, una sola domanda");
-        db.exec(QStringLiteral("DELETE FROM Domande"));
+        db.exec(QStringLiteral("DELETE FROM Riga"));
         Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
         s.righe[1].seCancellata = SeCancellata::ChiediOLascia;
         ScriptedMessages boxes;
@@ -194,7 +197,7 @@ TEST_F(SalvaRigheTest, RowDeletedEndsOrIsPutBackOnTheOneAnswer)
         const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
         EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
         EXPECT_TRUE(esito.lasciate.isEmpty());
-        EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|01234|NASCOSTA");
+        EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|BIANCHI|01234|NASCOSTA");
         EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|01234|DELLA COPIA");
     }
 }
@@ -230,6 +233,107 @@ TEST_F(SalvaRigheTest, ARowOfADeletedApplicationIsNeverPutBack)
     EXPECT_EQ(mostrata, 0);
 }
 
+// Catches the application's own row, deleted elsewhere with the application, offered back (a bare
+// application row with none of its sites and courses) or asked about, whatever road the window
+// gave it: the row is known by its flag, not by its table's name.
+TEST_F(SalvaRigheTest, TheApplicationsOwnRowIsNeverPutBack)
+{
+    for (const SeCancellata se : {SeCancellata::Chiedi, SeCancellata::ChiediOLascia, SeCancellata::Lascia}) {
+        SCOPED_TRACE(static_cast<int>(se));
+        db.exec(QStringLiteral("DELETE FROM Riga"));
+        Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+        s.righe[0].domanda = true;
+        s.righe[0].seCancellata = se;
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione"), Msg::Ok, kAccesso);
+        const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
+        EXPECT_EQ(esito.esito, EsitoAggiornamento::DomandaCancellata);
+        EXPECT_FALSE(esito.reinserita);
+        EXPECT_EQ(riga(QStringLiteral("Riga")), "(nessuna)");
+        EXPECT_EQ(riga(QStringLiteral("Copia")), "1|ROSSI|01234|DELLA COPIA");
+        EXPECT_EQ(mostrata, 0);
+    }
+}
+
+struct CasoRimessaAltrove {
+    const char* nome;
+    int conflitto;             // the answer to the conflict question
+    bool cambiataDiNuovo;      // changed again at the other workstation while the question is shown
+    EsitoAggiornamento esito;
+    const char* riga;
+};
+
+void PrintTo(const CasoRimessaAltrove& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class RimessaAltrove : public SalvaRigheTest, public ::testing::WithParamInterface<CasoRimessaAltrove> {};
+
+// Catches a row the user chose to put back that the other workstation put back meanwhile, with
+// another value in the column the user changed: its values read never moved at the conflict
+// question's yes, so the question came back after every yes and the user's value was never stored.
+// The question comes again only for a change made after it was asked.
+TEST_P(RimessaAltrove, TheYesStoresWhatItAskedAbout)
+{
+    const CasoRimessaAltrove& c = GetParam();
+    db.exec(QStringLiteral("DELETE FROM Riga"));
+    const auto altrove = [this](const QString& sql) {
+        platform::Database altra;
+        altra.open(path, platform::Database::Mode::Shared);
+        altra.exec(sql);
+        altra.close();
+    };
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Reinserire il record?"), Msg::Yes, kAccesso).whenShown([&] {
+        altrove(QStringLiteral("INSERT INTO Riga VALUES (7, 0, 'VERDI', '01234', 'ALTROVE')"));
+    });
+    auto& domanda = boxes.expect(kConflitto, c.conflitto, kAccesso);
+    if (c.cambiataDiNuovo) {
+        domanda.whenShown([&] { altrove(QStringLiteral("UPDATE Riga SET Nome = 'NERI'")); });
+        boxes.expect(kConflitto, Msg::Yes, kAccesso);
+    }
+    const EsitoSalvataggio esito = SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra);
+    EXPECT_EQ(esito.esito, c.esito);
+    EXPECT_EQ(riga(QStringLiteral("Riga")), QLatin1String(c.riga));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Riga")).toInt(), 1);
+    EXPECT_EQ(boxes.shown().size(), c.cambiataDiNuovo ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalvaRighe, RimessaAltrove,
+    ::testing::Values(CasoRimessaAltrove{"si", Msg::Yes, false, EsitoAggiornamento::Salvato, "7|0|BIANCHI|01234|ALTROVE"},
+                      CasoRimessaAltrove{"no", Msg::No, false, EsitoAggiornamento::Ricaricato, "7|0|VERDI|01234|ALTROVE"},
+                      CasoRimessaAltrove{"cambiata_di_nuovo_durante_la_domanda", Msg::Yes, true,
+                                         EsitoAggiornamento::Salvato, "7|0|BIANCHI|01234|ALTROVE"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches a copy put back with the values the window read (the old ABI) beside the row that keeps
+// another workstation's change to a column the user did not change (the new ABI): the copy, from
+// which later applications start, would hold data never stored together.
+TEST_F(SalvaRigheTest, ACopyPutBackHoldsWhatItsRowStores)
+{
+    {
+        platform::Database altra;
+        altra.open(path, platform::Database::Mode::Shared);
+        altra.exec(QStringLiteral("UPDATE Riga SET Abi = '99999'"));
+        altra.exec(QStringLiteral("DELETE FROM Copia"));
+        altra.close();
+    }
+    Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+    s.righe[1].seCancellata = SeCancellata::ChiediOLascia;
+    s.righe[1].copiaDi = RigaDaAggiornare::Copia{
+        0, {{QStringLiteral("Nome"), QStringLiteral("Nome")}, {QStringLiteral("Abi"), QStringLiteral("Abi")}}};
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Reinserire il record?"), Msg::Yes, kAccesso);
+    const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
+    EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
+    EXPECT_TRUE(esito.reinserita);
+    EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|BIANCHI|99999|NASCOSTA");
+    // The rest of the copy from what the window read of it.
+    EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|99999|DELLA COPIA");
+}
+
 // Catches a question that promises the window's check on the merged row where no check runs, or
 // leaves it out where one does.
 TEST_F(SalvaRigheTest, TheQuestionPromisesTheCheckOnlyWhereItRuns)
@@ -237,7 +341,7 @@ TEST_F(SalvaRigheTest, TheQuestionPromisesTheCheckOnlyWhereItRuns)
     const QString promessa = QStringLiteral("non superano i controlli della finestra");
     for (const bool unione : {false, true}) {
         SCOPED_TRACE(unione ? "con la verifica" : "senza verifica");
-        db.exec(QStringLiteral("UPDATE Domande SET Nome = ?"), {unione ? QStringLiteral("GIALLI") : QStringLiteral("VERDI")});
+        db.exec(QStringLiteral("UPDATE Riga SET Nome = ?"), {unione ? QStringLiteral("GIALLI") : QStringLiteral("VERDI")});
         Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
         s.righe.removeLast();
         if (unione)
@@ -247,7 +351,7 @@ TEST_F(SalvaRigheTest, TheQuestionPromisesTheCheckOnlyWhereItRuns)
         EXPECT_EQ(SalvaRighe(db, s, mostra).esito, EsitoAggiornamento::Ricaricato);
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(boxes.shown().first().text.contains(promessa), unione);
-        letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7});
+        letta = LeggiCopia(db, QStringLiteral("Riga"), {QStringLiteral("NumDoma")}, {7});
     }
 }
 
@@ -412,21 +516,21 @@ TEST_F(SalvaRigheTest, TheSameValueAtBothWorkstationsIsNoConflict)
     const auto salva = [&] {
         Salvataggio s;
         s.numDoma = 7;
-        s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
+        s.righe << RigaDallaCopia(QStringLiteral("Riga"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
         return SalvaRighe(db, s, mostra).esito;
     };
-    db.exec(QStringLiteral("UPDATE Domande SET Nome = 'BIANCHI'"));
+    db.exec(QStringLiteral("UPDATE Riga SET Nome = 'BIANCHI'"));
     {
         ScriptedMessages boxes;
         EXPECT_EQ(salva(), EsitoAggiornamento::Salvato);
-        EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|55555|NASCOSTA");
+        EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|BIANCHI|55555|NASCOSTA");
     }
-    db.exec(QStringLiteral("UPDATE Domande SET Nome = 'VERDI', Abi = '01234'"));
+    db.exec(QStringLiteral("UPDATE Riga SET Nome = 'VERDI', Abi = '01234'"));
     {
         ScriptedMessages boxes;
         boxes.expect(kConflitto, Msg::No, kAccesso);
         EXPECT_EQ(salva(), EsitoAggiornamento::Ricaricato);
-        EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|VERDI|01234|NASCOSTA");
+        EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|VERDI|01234|NASCOSTA");
     }
 }
 
@@ -448,7 +552,7 @@ class MostraFallita : public SalvaRigheTest, public ::testing::WithParamInterfac
 TEST_P(MostraFallita, TheStoreStaysStoredAndTheReadIsTold)
 {
     if (GetParam().cancellata)
-        db.exec(QStringLiteral("DELETE FROM Domande"));
+        db.exec(QStringLiteral("DELETE FROM Riga"));
     Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
     const MostraSalvato fallita = [this] {
         ++mostrata;
@@ -463,8 +567,8 @@ TEST_P(MostraFallita, TheStoreStaysStoredAndTheReadIsTold)
     EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
     EXPECT_EQ(esito.reinserita, GetParam().cancellata);
     EXPECT_EQ(mostrata, 1);
-    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|BIANCHI|01234|NASCOSTA");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 1);
+    EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|BIANCHI|01234|NASCOSTA");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Riga")).toInt(), 1);
     EXPECT_EQ(riga(QStringLiteral("Copia")), "1|BIANCHI|01234|DELLA COPIA");
     EXPECT_EQ(boxes.shown().size(), GetParam().cancellata ? 2 : 1);
 }
@@ -502,11 +606,11 @@ TEST_P(ConflittoConCancellata, TheQuestionComesBeforeTheOtherValueIsReplaced)
     platform::Database altra;
     altra.open(path, platform::Database::Mode::Shared);
     if (c.copiaCancellata) {
-        altra.exec(QStringLiteral("UPDATE Domande SET Nome = 'VERDI'"));
+        altra.exec(QStringLiteral("UPDATE Riga SET Nome = 'VERDI'"));
         altra.exec(QStringLiteral("DELETE FROM Copia"));
     } else {
         altra.exec(QStringLiteral("UPDATE Copia SET Nome = 'VERDI'"));
-        altra.exec(QStringLiteral("DELETE FROM Domande"));
+        altra.exec(QStringLiteral("DELETE FROM Riga"));
     }
     altra.close();
     Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
@@ -517,7 +621,7 @@ TEST_P(ConflittoConCancellata, TheQuestionComesBeforeTheOtherValueIsReplaced)
     if (c.conflitto != 0)
         boxes.expect(kConflitto, c.conflitto, kAccesso);
     EXPECT_EQ(SalvaRighe(db, s, mostra).esito, c.esito);
-    EXPECT_EQ(riga(QStringLiteral("Domande")), QLatin1String(c.domande));
+    EXPECT_EQ(riga(QStringLiteral("Riga")), QLatin1String(c.domande));
     EXPECT_EQ(riga(QStringLiteral("Copia")), QLatin1String(c.copia));
 }
 
@@ -542,7 +646,7 @@ INSTANTIATE_TEST_SUITE_P(
 // then stores over the other workstation's change without the question).
 TEST_F(SalvaRigheTest, AFailedReadAgainMovesNothing)
 {
-    db.exec(QStringLiteral("UPDATE Domande SET Nome = 'VERDI'"));
+    db.exec(QStringLiteral("UPDATE Riga SET Nome = 'VERDI'"));
     Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
     // A row whose table cannot be read until the user answers the error's box.
     s.righe[1].tabella = QStringLiteral("Copia2");
@@ -552,7 +656,7 @@ TEST_F(SalvaRigheTest, AFailedReadAgainMovesNothing)
     });
     boxes.expect(kConflitto, Msg::No, kAccesso);
     EXPECT_EQ(SalvaRighe(db, s, mostra).esito, EsitoAggiornamento::Ricaricato);
-    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|VERDI|01234|NASCOSTA");
+    EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|VERDI|01234|NASCOSTA");
     EXPECT_EQ(riga(QStringLiteral("Copia2")), "1|ROSSI|01234|DELLA COPIA");
 }
 
@@ -560,8 +664,8 @@ TEST_F(SalvaRigheTest, AFailedReadAgainMovesNothing)
 // another workstation changed its other part: the copy would hold half of each.
 TEST_F(SalvaRigheTest, ACopysGroupTheUserDidNotChangeStaysWholeFromOneSide)
 {
-    db.exec(QStringLiteral("UPDATE Domande SET Abi = '55555', Nascosta = 'DELLA DOMANDA'"));
-    letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7});
+    db.exec(QStringLiteral("UPDATE Riga SET Abi = '55555', Nascosta = 'DELLA DOMANDA'"));
+    letta = LeggiCopia(db, QStringLiteral("Riga"), {QStringLiteral("NumDoma")}, {7});
     const ValoriFinestra valori{{QStringLiteral("Nome"), QStringLiteral("BIANCHI")},
                                 {QStringLiteral("Abi"), QStringLiteral("55555")},
                                 {QStringLiteral("Nascosta"), QStringLiteral("DELLA DOMANDA")}};
@@ -573,7 +677,7 @@ TEST_F(SalvaRigheTest, ACopysGroupTheUserDidNotChangeStaysWholeFromOneSide)
         Salvataggio s;
         s.numDoma = 7;
         const RigaDaAggiornare riga
-            = RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori, legate);
+            = RigaDallaCopia(QStringLiteral("Riga"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori, legate);
         RigaDaAggiornare copia;
         copia.tabella = QStringLiteral("Copia");
         copia.chiavi = {QStringLiteral("Chiave")};
@@ -600,18 +704,18 @@ TEST_F(SalvaRigheTest, ACopysGroupTheUserDidNotChangeStaysWholeFromOneSide)
 TEST_F(SalvaRigheTest, ABoxSetToTheStoredValueIsStillMatched)
 {
     // The window showed 67100 for a Null (the municipality's), the user emptied the box.
-    db.exec(QStringLiteral("UPDATE Domande SET Abi = ''"));
-    letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7});
+    db.exec(QStringLiteral("UPDATE Riga SET Abi = ''"));
+    letta = LeggiCopia(db, QStringLiteral("Riga"), {QStringLiteral("NumDoma")}, {7});
     const ValoriMostrati mostrati = Mostrati({{QStringLiteral("Abi"), QStringLiteral("67100")}});
     const ValoriFinestra valori{{QStringLiteral("Abi"), QStringLiteral("")}};
-    db.exec(QStringLiteral("UPDATE Domande SET Abi = '67199'"));
+    db.exec(QStringLiteral("UPDATE Riga SET Abi = '67199'"));
     Salvataggio s;
     s.numDoma = 7;
-    s.righe << RigaDallaCopia(QStringLiteral("Domande"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
+    s.righe << RigaDallaCopia(QStringLiteral("Riga"), {QStringLiteral("NumDoma")}, {7}, letta, mostrati, valori);
     ScriptedMessages boxes;
     boxes.expect(kConflitto, Msg::Yes, kAccesso);
     EXPECT_EQ(SalvaRighe(db, s, mostra).esito, EsitoAggiornamento::Salvato);
-    EXPECT_EQ(riga(QStringLiteral("Domande")), "7|0|ROSSI||NASCOSTA");
+    EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|ROSSI||NASCOSTA");
 }
 
 } // namespace
