@@ -4,6 +4,7 @@
 #include "core/RegoleVerifica.h"
 #include "core/SalvaRighe.h"
 #include "core/Campi.h"
+#include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FiltriInput.h"
@@ -149,7 +150,7 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
 
     lblGrOpe->setText(gGrupOpe);
     lblOpe->setText(gOperatore);
-    lblDenOpe->setText(gDenominazioneOp);
+    lblDenOpe->setText(RileggiDenominazioneOp());
 
     // The application's legal seat, found among the operator's: exactly one.
     Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));

@@ -322,11 +322,15 @@ void Seldoma::AggiornaGrigliaDomande(bool nomeProvincia)
         if (nomeProvincia)
             m_nomeProv = LeggiDesProv(m_codiceProv);
         righe.clear();
+        // Read afresh every time: rows kept from an earlier reading would hide what another
+        // workstation created or deleted since.
         Recordset& rs = DE().rs(QStringLiteral("QryDomande"));
+        if (rs.isOpen())
+            rs.close();
         Filter filtro = m_filtroOperatore;
         filtro.andEq(QStringLiteral("PROV"), m_codiceProv);
         rs.setFilter(filtro);
-        apri(rs, QStringLiteral("QryDomande"));
+        rs.openTable(QStringLiteral("QryDomande"));
         while (!rs.eof()) {
             righe.append({rs.value(QStringLiteral("NumDoma")), rs.value(QStringLiteral("Domanda")),
                           rs.value(QStringLiteral("DomandaStampata")), rs.value(QStringLiteral("DomandaTrasmessa"))});
@@ -383,16 +387,25 @@ void Seldoma::esci(int esito)
     done(esito);
 }
 
+int Seldoma::rigaScelta()
+{
+    const int riga = rigaCorrente();
+    if (grdDomande->rowCount() > 0 && riga >= 0)
+        return riga;
+    AggiornaGrigliaDomande();
+    return -1;
+}
+
 void Seldoma::cmdConfer_Click()
 {
-    if (grdDomande->rowCount() == 0) {
-        MsgBox(QStringLiteral("E' necessario inserire una domanda"), Msg::Critical, QStringLiteral("Selezione Domanda"));
-        return;
-    }
-    const int riga = rigaCorrente();
+    const int riga = rigaScelta();
     if (riga < 0) {
-        MsgBox(QStringLiteral("E' necessario selezionare una domanda"), Msg::Critical,
-               QStringLiteral("Selezione Domanda"));
+        if (grdDomande->rowCount() == 0)
+            MsgBox(QStringLiteral("E' necessario inserire una domanda"), Msg::Critical,
+                   QStringLiteral("Selezione Domanda"));
+        else
+            MsgBox(QStringLiteral("E' necessario selezionare una domanda"), Msg::Critical,
+                   QStringLiteral("Selezione Domanda"));
         return;
     }
     gNumDoma = numeroRiga(riga);
@@ -413,18 +426,19 @@ void Seldoma::cmdAnnul_Click()
                                 Msg::YesNo + Msg::Exclamation, QStringLiteral("Selezione Domanda"));
     if (risposta == Msg::No)
         platform::endProgram();
+    // The user is to pick among what is stored now.
+    AggiornaGrigliaDomande();
 }
 
 void Seldoma::cmdElimina_Click()
 {
-    if (grdDomande->rowCount() == 0) {
-        MsgBox(QStringLiteral("Nessuna riga da eliminare."), Msg::Information, QStringLiteral("Elimina Domanda"));
-        return;
-    }
-    const int riga = rigaCorrente();
+    const int riga = rigaScelta();
     if (riga < 0) {
-        MsgBox(QStringLiteral("Selezionare una domanda da eliminare."), Msg::Information,
-               QStringLiteral("Elimina Domanda"));
+        if (grdDomande->rowCount() == 0)
+            MsgBox(QStringLiteral("Nessuna riga da eliminare."), Msg::Information, QStringLiteral("Elimina Domanda"));
+        else
+            MsgBox(QStringLiteral("Selezionare una domanda da eliminare."), Msg::Information,
+                   QStringLiteral("Elimina Domanda"));
         return;
     }
     const qint32 numero = numeroRiga(riga);
@@ -465,7 +479,6 @@ void Seldoma::cmdElimina_Click()
             MsgBox(QStringLiteral("Il record che si è deciso di eliminare è già stato cancellato da un'altra postazione. "),
                    Msg::Exclamation, QStringLiteral("Accesso concorrente"));
         });
-    trappola([] { DE().rs(QStringLiteral("QryDomande")).requery(); }, titolo);
     AggiornaGrigliaDomande();
 
     if (corrente) {
@@ -565,7 +578,6 @@ void Seldoma::cmdInserisci_Click()
     }
 
     SalvaVarINI();
-    trappola([] { DE().rs(QStringLiteral("QryDomande")).requery(); });
     AggiornaGrigliaDomande();
 
     platform::Busy::clear();

@@ -45,6 +45,9 @@ public:
     // The application number of a grid row; the grid's current row (-1 when none is).
     qint32 numeroRiga(int riga) const;
     int rigaCorrente() const;
+    // The row the user picked for confirm or delete; -1 when there is none, and then the list has
+    // been read again, so that the box that asks for a pick asks among what is stored.
+    int rigaScelta();
 
     // The pick as the window holds it.
     QString gruppo() const { return m_gruppo; }

@@ -161,7 +161,7 @@ frmRiepDomanda::frmRiepDomanda(QWidget* parent)
 
     lblGrOpe->setText(gGrupOpe);
     lblOpe->setText(gOperatore);
-    lblDenOpe->setText(gDenominazioneOp);
+    lblDenOpe->setText(RileggiDenominazioneOp());
     conTrappola([this] {
         Recordset& prov = DE().rs(QStringLiteral("Province"));
         if (prov.isOpen())

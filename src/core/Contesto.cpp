@@ -92,16 +92,20 @@ void apriPulito(Recordset& rs, const QString& sorgente, const Filter& filtro = F
     rs.openTable(sorgente);
 }
 
-QString leggiProvincia(const QString& prov, const char* colonna)
+QString leggiProvincia(const QString& prov, const char* colonna, Recordset& rs)
 {
     QString risultato;
-    Recordset& rs = DE().rs(QStringLiteral("Province"));
     apriPulito(rs, QStringLiteral("Province"), Filter::eq(QStringLiteral("Prov"), prov));
     if (!rs.eof())
         risultato = NonNull_Str(rs.value(QLatin1String(colonna)));
     rs.clearFilter();
     rs.close();
     return risultato;
+}
+
+QString leggiProvincia(const QString& prov, const char* colonna)
+{
+    return leggiProvincia(prov, colonna, DE().rs(QStringLiteral("Province")));
 }
 
 QString recuperaProvincia(const QString& prov, const char* colonna, const QString& routine)
@@ -138,6 +142,70 @@ qint64 centesimi(const QVariant& valore)
     if (!cent)
         throw Errore(Errore::Overflow, QStringLiteral("Overflow"));
     return *cent;
+}
+
+// The "none" values of every context variable but gNumDoma.
+void nessunaDomanda(const QString& desProv)
+{
+    gGrupOpe.clear();
+    gOperatore = QStringLiteral("0");
+    gDenominazioneOp.clear();
+    gDomanda = 0;
+    gProv.clear();
+    gDesProv = desProv;
+    gDomandaStampata = false;
+    gFiltroOperatore = Filter();
+}
+
+bool stampata(const QVariant& valore)
+{
+    return !Nullo(valore) && valore.toLongLong() != 0;
+}
+
+Filter filtroDomanda(const QString& grupOpe, qint32 operatore, qint32 numDoma)
+{
+    return Filter::eq(QStringLiteral("GrupOpe"), grupOpe)
+        .andEq(QStringLiteral("Operatore"), operatore)
+        .andEq(QStringLiteral("NumDoma"), numDoma);
+}
+
+// What the context takes from an application's row.
+struct ValoriDomanda {
+    QString grupOpe;
+    qint32 operatore = 0;
+    QString denominazioneOp;
+    qint16 domanda = 0;
+    QString prov;
+    QString desProv;
+    bool stampata = false;
+};
+
+// The row of the application as it is stored now; nothing when there is none. Every failure
+// throws, none shows a box. Recordsets of its own: a window that calls this from its store keeps
+// its commands as they were.
+std::optional<ValoriDomanda> leggiDomanda(qint32 numDoma)
+{
+    Recordset rs(&DE().CorsiDB);
+    rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), numDoma));
+    rs.setColumns({QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                   QStringLiteral("DenominazioneOp"), QStringLiteral("Domanda"), QStringLiteral("PROV"),
+                   QStringLiteral("DomandaStampata")});
+    rs.openTable(QStringLiteral("Domande"));
+    if (rs.eof())
+        return std::nullopt;
+    ValoriDomanda v;
+    v.grupOpe = NonNull_Str(rs.value(QStringLiteral("GrupOpe")));
+    // The table holds whole numbers only: a value the context cannot hold is an overflow thrown,
+    // never the box of a value that is no number.
+    v.operatore = NonNull_Lng(rs.value(QStringLiteral("Operatore")));
+    v.denominazioneOp = NonNull_Str(rs.value(QStringLiteral("DenominazioneOp")));
+    v.domanda = NonNull_Num(rs.value(QStringLiteral("Domanda")));
+    v.prov = NonNull_Str(rs.value(QStringLiteral("PROV")));
+    v.stampata = stampata(rs.value(QStringLiteral("DomandaStampata")));
+    rs.close();
+    Recordset province(&DE().CorsiDB);
+    v.desProv = leggiProvincia(v.prov, "DesProv", province);
+    return v;
 }
 
 } // namespace
@@ -178,14 +246,7 @@ void SalvaVarINI()
         gFileINI().setSezione(QStringLiteral("BaseDati"));
 
         if (rs.eof()) {
-            gGrupOpe.clear();
-            gOperatore = QStringLiteral("0");
-            gDenominazioneOp.clear();
-            gDomanda = 0;
-            gProv.clear();
-            gDesProv = RecuperaDesProv(gProv);
-            gDomandaStampata = false;
-            gFiltroOperatore = Filter();
+            nessunaDomanda(RecuperaDesProv(QString()));
         } else {
             gGrupOpe = NonNull_Str(rs.value(QStringLiteral("GrupOpe")));
             const qint32 operatore = NonNull_Lng(rs.value(QStringLiteral("Operatore")));
@@ -194,11 +255,8 @@ void SalvaVarINI()
             gDomanda = NonNull_Num(rs.value(QStringLiteral("Domanda")));
             gProv = NonNull_Str(rs.value(QStringLiteral("PROV")));
             gDesProv = RecuperaDesProv(gProv);
-            const QVariant stampata = rs.value(QStringLiteral("DomandaStampata"));
-            gDomandaStampata = !Nullo(stampata) && stampata.toLongLong() != 0;
-            gFiltroOperatore = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe)
-                                   .andEq(QStringLiteral("Operatore"), operatore)
-                                   .andEq(QStringLiteral("NumDoma"), gNumDoma);
+            gDomandaStampata = stampata(rs.value(QStringLiteral("DomandaStampata")));
+            gFiltroOperatore = filtroDomanda(gGrupOpe, operatore, gNumDoma);
         }
 
         Impostazioni::NumDoma.scrivi(QString::number(gNumDoma));
@@ -208,6 +266,47 @@ void SalvaVarINI()
         MsgBox(QStringLiteral("Errore in 'SalvaVarINI' - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
                Msg::Critical);
     }
+}
+
+bool RileggiContesto()
+{
+    if (gNumDoma == 0)
+        return true;
+    std::optional<ValoriDomanda> letti;
+    try {
+        letti = leggiDomanda(gNumDoma);
+    } catch (const Errore&) {
+        return false;
+    }
+    if (!letti) {
+        gNumDoma = 0;
+        nessunaDomanda(QString());
+        Impostazioni::NumDoma.scrivi(QStringLiteral("0"));
+        return true;
+    }
+    gGrupOpe = letti->grupOpe;
+    gOperatore = QString::number(letti->operatore);
+    gDenominazioneOp = letti->denominazioneOp;
+    gDomanda = letti->domanda;
+    gProv = letti->prov;
+    gDesProv = letti->desProv;
+    gDomandaStampata = letti->stampata;
+    gFiltroOperatore = filtroDomanda(gGrupOpe, letti->operatore, gNumDoma);
+    return true;
+}
+
+QString RileggiDenominazioneOp()
+{
+    if (gNumDoma == 0)
+        return gDenominazioneOp;
+    try {
+        const QVariant nome = DE().CorsiDB.scalar(
+            QStringLiteral("SELECT IFNULL(DenominazioneOp, '') FROM Domande WHERE NumDoma = ?"), {gNumDoma});
+        if (nome.isValid())
+            gDenominazioneOp = NonNull_Str(nome);
+    } catch (const Errore&) {
+    }
+    return gDenominazioneOp;
 }
 
 QString RecuperaSigProv(const QString& prov)

@@ -15,6 +15,20 @@ void CaricaDomandaCorrente();
 // the variables set before an error keep their new values.
 void SalvaVarINI();
 
+// Loads the context variables again from the current application's row as it is stored now
+// (another workstation, or a store of this one, may have changed it since it was loaded): the
+// values SalvaVarINI takes. When the row is no longer stored (another workstation deleted it),
+// no application is current: gNumDoma 0, the "none" values, and [BaseDati] NumDoma "0", the only
+// case in which the configuration file is written. With gNumDoma 0 there is nothing to read.
+// Shows no box of its own: false when the row could not be read (the file held too long, the
+// connection closed), and then the context is exactly as it was, for the caller to decide.
+bool RileggiContesto();
+
+// The operator's name as the current application's row stores it now (a registry update rewrites
+// it), which becomes gDenominazioneOp; gDenominazioneOp as it was when the row is gone or cannot
+// be read. Shows no box: the window that shows the name reads its own data under its own trap.
+QString RileggiDenominazioneOp();
+
 // The province's abbreviation (SigProv) and name (DesProv) for a province code; empty when there
 // is none. An error shows its box and gives the empty text.
 QString RecuperaSigProv(const QString& prov);

@@ -1,5 +1,6 @@
 #include "core/DomandaSelezionata.h"
 
+#include "core/Contesto.h"
 #include "core/Globali.h"
 
 #include <QGridLayout>
@@ -20,7 +21,7 @@ DomandaSelezionata::DomandaSelezionata(QWidget* parent)
     };
     lblGrOpePres = casella("lblGrOpePres", gGrupOpe);
     lblOpePres = casella("lblOpePres", gOperatore.trimmed());
-    lblDenOpePres = casella("lblDenOpePres", gDenominazioneOp);
+    lblDenOpePres = casella("lblDenOpePres", RileggiDenominazioneOp());
     lblProposta = casella("lblProposta", QString::number(gNumDoma));
     lblDenOpePres->setWordWrap(true);
     for (QLabel* l : {lblGrOpePres, lblOpePres, lblProposta})

@@ -385,10 +385,8 @@ bool Main::event(QEvent* e)
     }
     // The backup window keeps the main window disabled while it is open, and a restore there may
     // change the current application: the bars show the context as it stands when it comes back.
-    if (e->type() == QEvent::EnabledChange && isEnabled() && !mPrimaAttivazione && !m_uscita) {
-        aggiornaBarre();
-        aggiornaVoceAggiorna();
-    }
+    if (e->type() == QEvent::EnabledChange && isEnabled() && !mPrimaAttivazione && !m_uscita)
+        mostraContesto();
     if (e->type() == QEvent::WindowActivate && !m_inAttivazione && !m_uscita && isVisible())
         QTimer::singleShot(0, this, [this] {
             if (!m_inAttivazione && !m_uscita && isActiveWindow())
@@ -417,10 +415,27 @@ void Main::Form_Activate()
         cicloSceltaDomanda();
         impostaPuntatoriMouse();
         mPrimaAttivazione = false;
+        // The start-up or the chooser has just loaded the context.
+        aggiornaBarre();
+        aggiornaVoceAggiorna();
+    } else {
+        mostraContesto();
     }
-
-    aggiornaBarre();
     gPrimaInstallazione = false;
+}
+
+void Main::mostraContesto()
+{
+    // Whatever changed while another window was in front (its own stores, another workstation's,
+    // a registry update, the application deleted elsewhere) is shown as it is stored, and an
+    // application that is no longer stored is no longer worked on.
+    // A read that fails (another workstation holding the file beyond the wait, the connection
+    // closed while a window reopens it) is not told here: every box that closed would activate the
+    // window again and read again, one box after another. The bars keep what they showed and the
+    // next activation reads again; the windows the user opens meanwhile read their own data under
+    // their own traps, and tell.
+    RileggiContesto();
+    aggiornaBarre();
     aggiornaVoceAggiorna();
 }
 

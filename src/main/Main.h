@@ -60,7 +60,8 @@ public:
     QString fileAiuto() const { return m_fileAiuto; }
 
     // Runs every time the window becomes active (Qt's activation event calls it); public so that
-    // the frame and tests can run it. The first run holds the application-chooser loop.
+    // the frame and tests can run it. The first run holds the application-chooser loop; every
+    // later one reads the current application's row again (RileggiContesto) for the bars.
     void Form_Activate();
     bool primaAttivazione() const { return mPrimaAttivazione; }
 
@@ -150,6 +151,8 @@ private:
     void costruisci();
     void Form_Load();
     void aggiornaBarre();
+    // The context read again from the stored row, then the bars and the update entry.
+    void mostraContesto();
     void aggiornaVoceAggiorna();
     void aggiornaOrologio();
     void cicloSceltaDomanda();

@@ -268,7 +268,7 @@ void Componen::carica()
     mSolaLettura = gDomandaStampata;
     lblGrOpePres->setText(gGrupOpe);
     lblOpePres->setText(QString::number(gOperatore.toLongLong()));
-    lblDenOpePres->setText(gDenominazioneOp);
+    lblDenOpePres->setText(RileggiDenominazioneOp());
     lblProposta->setText(QString::number(gNumDoma));
 
     // The province and the type list are read in one step under the window's trap: a file that

@@ -14,6 +14,7 @@
 #include "AmbienteDomande.h"
 #include "support/EmailPrompt.h"
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
 #include "support/StandInServer.h"
@@ -372,6 +373,75 @@ TEST_F(SeldomaTest, RowAlreadyDeletedElsewhereIsReported)
     s.cmdElimina_Click();
     EXPECT_EQ(numeri(s), QStringList{"100"});
     EXPECT_EQ(gNumDoma, 100);
+}
+
+// Another workstation creates an application of the operator and deletes another while the chooser
+// is open. Catches a chooser that asks the user to pick (its cancel's question answered "Sì", a
+// confirm or a delete with no row picked) over the list it read when it opened: the new
+// application stayed out of the list until the operator was changed and back, the deleted one
+// stayed in, and an empty list was called empty. The list is read again, and the new application
+// is not picked for the user.
+TEST_F(SeldomaTest, TheUserIsAskedToPickAmongWhatIsStored)
+{
+    const auto riga = [](int numDoma, int operatore) {
+        return QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, Mod1, "
+                              "Mod2, Mod3, Mod4, DomandaStampata, DomandaTrasmessa) "
+                              "VALUES (%1, 'A', %2, '010', 3, 'NOME %1', 0, 0, 0, 0, 0, 0)")
+            .arg(numDoma)
+            .arg(operatore);
+    };
+    const QStringList creaEdElimina{riga(110, 12), QStringLiteral("DELETE FROM Domande WHERE NumDoma = 101")};
+    enum class Pulsante { Annulla, Conferma, Elimina };
+    const struct {
+        const char* name;
+        int operatore;          // the cmbOpe item shown: 0 is A 12 (100 and 101), 1 is A 20 (none)
+        QStringList altrove;    // what the other workstation stores once the list is shown
+        Pulsante pulsante;
+        const char* box;
+        int risposta;
+        QStringList numeri;     // the list after the box
+    } casi[] = {
+        {"cancel, then Yes", 0, creaEdElimina, Pulsante::Annulla,
+         "E' necessario selezionare una domanda. Premere SI' per selezionarla", Msg::Yes, {"100", "110"}},
+        {"confirm with no row picked", 0, creaEdElimina, Pulsante::Conferma, "E' necessario selezionare una domanda",
+         Msg::Ok, {"100", "110"}},
+        {"confirm on a list that was empty", 1, {riga(111, 20)}, Pulsante::Conferma,
+         "E' necessario selezionare una domanda", Msg::Ok, {"111"}},
+        {"delete with no row picked", 0, creaEdElimina, Pulsante::Elimina, "Selezionare una domanda da eliminare.",
+         Msg::Ok, {"100", "110"}},
+        {"delete on a list that was empty", 1, {riga(111, 20)}, Pulsante::Elimina,
+         "Selezionare una domanda da eliminare.", Msg::Ok, {"111"}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma IN (101, 110, 111)"));
+        AmbienteDomande::domanda(101, QStringLiteral("A"), 12, QStringLiteral("010"), 2);
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        s.cmbOpe->setCurrentIndex(caso.operatore);
+        ASSERT_EQ(numeri(s), caso.operatore == 0 ? (QStringList{"100", "101"}) : QStringList{});
+        ASSERT_TRUE(otherWorkstation(gDatabase, caso.altrove));
+
+        boxes.expect(QString::fromUtf8(caso.box), caso.risposta,
+                     caso.pulsante == Pulsante::Elimina ? QStringLiteral("Elimina Domanda")
+                                                        : QStringLiteral("Selezione Domanda"));
+        switch (caso.pulsante) {
+        case Pulsante::Annulla:
+            s.cmdAnnul_Click();
+            break;
+        case Pulsante::Conferma:
+            s.cmdConfer_Click();
+            break;
+        case Pulsante::Elimina:
+            s.cmdElimina_Click();
+            break;
+        }
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(numeri(s), caso.numeri);
+        EXPECT_EQ(s.rigaCorrente(), -1);
+        EXPECT_NE(s.result(), QDialog::Accepted);
+        EXPECT_EQ(gNumDoma, 0);
+    }
 }
 
 // Catches a printed application being deleted, and the refusal coming before the confirmation.

@@ -8,15 +8,20 @@
 #include "platform/Errore.h"
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Recordset.h"
 
 #include "support/FileLimits.h"
+#include "support/OtherWorkstation.h"
 #include "support/ScriptedMessages.h"
+#include "support/SecondConnection.h"
 #include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <ostream>
 
 namespace Msg = platform::Msg;
 
@@ -162,6 +167,175 @@ TEST_F(ContestoTest, AFailedConfigurationWriteIsToldOnce)
     }
     // The context itself is loaded all the same: only the number kept for the next start is lost.
     EXPECT_EQ(gGrupOpe, QStringLiteral("A"));
+}
+
+// The context variables, to compare a whole context at once.
+struct Contesto {
+    qint32 numDoma;
+    QString grupOpe, operatore, denominazione;
+    qint16 domanda;
+    QString prov, desProv;
+    bool stampata;
+    QString filtro;
+    bool operator==(const Contesto&) const = default;
+};
+void PrintTo(const Contesto& c, std::ostream* os)
+{
+    *os << c.numDoma << '|' << c.grupOpe.toStdString() << '|' << c.operatore.toStdString() << '|'
+        << c.denominazione.toStdString() << '|' << c.domanda << '|' << c.prov.toStdString() << '|'
+        << c.desProv.toStdString() << '|' << c.stampata << '|' << c.filtro.toStdString();
+}
+
+Contesto contesto()
+{
+    return {gNumDoma, gGrupOpe, gOperatore, gDenominazioneOp, gDomanda, gProv, gDesProv, gDomandaStampata,
+            gFiltroOperatore.text()};
+}
+
+const Contesto Nessuna{0, "", "0", "", 0, "", "", false, ""};
+
+// Catches a context that keeps what another workstation changed in the application's row since it
+// was loaded (the operator's name a registry update rewrote, the final print, the province), one
+// that goes on describing an application deleted there or still remembers it for the next start,
+// and a window's open rsDomande closed under it by the read.
+TEST_F(ContestoTest, RileggiContestoFollowsTheStoredRow)
+{
+    const struct {
+        const char* nome;
+        qint32 corrente;                // the application current before the read
+        QStringList altrove;            // what another workstation stores meanwhile
+        Contesto atteso;
+        const char* ricordata;          // [BaseDati] NumDoma afterwards
+    } casi[] = {
+        {"renamed, printed and moved elsewhere", 534,
+         {"UPDATE Domande SET DenominazioneOp = 'Ente Alfa Nuovo', DomandaStampata = 1, PROV = '022' "
+          "WHERE NumDoma = 534"},
+         {534, "A", "12", "Ente Alfa Nuovo", 3, "022", "Trento", true, "GrupOpe='A' AND Operatore=12 AND NumDoma=534"},
+         "534"},
+        {"another application changed", 534,
+         {"UPDATE Domande SET DenominazioneOp = 'Altro' WHERE NumDoma = 535"},
+         {534, "A", "12", "Ente Alfa", 3, "021", "Bolzano", false, "GrupOpe='A' AND Operatore=12 AND NumDoma=534"},
+         "534"},
+        {"deleted elsewhere", 534, {"DELETE FROM Domande WHERE NumDoma = 534"}, Nessuna, "0"},
+        {"no application current", 0, {"UPDATE Domande SET DenominazioneOp = 'Altro'"}, Nessuna, "0"},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TearDown();
+        SetUp();
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES "
+                                         "('022', 'TN', 'Trento', '00')"));
+        domanda(534, QStringLiteral("A"), 12);
+        domanda(535, QStringLiteral("A"), 12);
+        gNumDoma = caso.corrente;
+        SalvaVarINI();
+        platform::Recordset& aperto = DE().rs(QStringLiteral("Domande"));
+        aperto.setFilter(platform::Filter::eq(QStringLiteral("NumDoma"), 535));
+        aperto.openTable(QStringLiteral("Domande"));
+        ASSERT_TRUE(otherWorkstation(gDatabase, caso.altrove));
+
+        ScriptedMessages boxes;   // no box at all
+        EXPECT_TRUE(RileggiContesto());
+        EXPECT_EQ(contesto(), caso.atteso);
+        EXPECT_EQ(numDomaNelFile(), QString::fromLatin1(caso.ricordata));
+        EXPECT_TRUE(aperto.isOpen());
+        EXPECT_EQ(aperto.value(QStringLiteral("NumDoma")).toInt(), 535);
+    }
+}
+
+// Catches a read that fails and shows a box (at every activation of the main window one box would
+// follow another), or that leaves half a context: the context stays as it was and the caller hears
+// of the failure.
+TEST_F(ContestoTest, RileggiContestoThatCannotReadChangesNothing)
+{
+    const struct {
+        const char* nome;
+        std::function<std::function<void()>()> impedisci;   // returns what frees the read again
+    } casi[] = {
+        {"file held by another workstation's long write",
+         [] {
+             auto attesa = std::make_shared<ShortStoreWait>(DE().CorsiDB);
+             auto lunga = std::make_shared<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+             EXPECT_TRUE(lunga->held()) << qPrintable(lunga->error());
+             return [attesa, lunga]() mutable {
+                 lunga.reset();
+                 attesa.reset();
+             };
+         }},
+        {"connection closed",
+         [] {
+             DE().chiudiTutti();
+             DE().CorsiDB.close();
+             return [] { ApriConnessione(platform::Database::Mode::Shared); };
+         }},
+        {"an application sequence beyond what the context holds",
+         [] {
+             DE().CorsiDB.exec(QStringLiteral("UPDATE Domande SET Domanda = 40000, DenominazioneOp = 'Altro'"));
+             return [] { DE().CorsiDB.exec(QStringLiteral("UPDATE Domande SET Domanda = 3")); };
+         }},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TearDown();
+        SetUp();
+        domanda(534, QStringLiteral("A"), 12, 1);
+        gNumDoma = 534;
+        SalvaVarINI();
+        const Contesto prima = contesto();
+        std::function<void()> libera = caso.impedisci();
+        {
+            ScriptedMessages boxes;   // no box at all
+            EXPECT_FALSE(RileggiContesto());
+            EXPECT_EQ(contesto(), prima);
+            EXPECT_EQ(numDomaNelFile(), QStringLiteral("534"));
+        }
+        libera();
+        // Read again once the file can be read.
+        DE().CorsiDB.exec(QStringLiteral("UPDATE Domande SET DenominazioneOp = 'Ente Alfa Nuovo'"));
+        EXPECT_TRUE(RileggiContesto());
+        EXPECT_EQ(gDenominazioneOp, QStringLiteral("Ente Alfa Nuovo"));
+    }
+}
+
+// Catches a window's operator line that keeps the name loaded with the context after a registry
+// update rewrote the application's row, and one that empties or fails when the row cannot be read.
+TEST_F(ContestoTest, RileggiDenominazioneOpReadsTheStoredName)
+{
+    const struct {
+        const char* nome;
+        qint32 corrente;
+        const char* altrove;   // what another workstation stores meanwhile
+        bool trattenuta;       // the file held by another workstation's long write at the read
+        const char* atteso;    // the name returned, and gDenominazioneOp afterwards
+    } casi[] = {
+        {"renamed", 534, "UPDATE Domande SET DenominazioneOp = 'Ente Alfa Nuovo' WHERE NumDoma = 534", false,
+         "Ente Alfa Nuovo"},
+        {"name emptied", 534, "UPDATE Domande SET DenominazioneOp = NULL WHERE NumDoma = 534", false, ""},
+        {"application deleted", 534, "DELETE FROM Domande WHERE NumDoma = 534", false, "Ente Alfa"},
+        {"file held", 534, "UPDATE Domande SET DenominazioneOp = 'Ente Alfa Nuovo' WHERE NumDoma = 534", true,
+         "Ente Alfa"},
+        {"no application current", 0, "UPDATE Domande SET DenominazioneOp = 'Ente Alfa Nuovo'", false, ""},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TearDown();
+        SetUp();
+        domanda(534, QStringLiteral("A"), 12);
+        gNumDoma = caso.corrente;
+        SalvaVarINI();
+        ASSERT_TRUE(otherWorkstation(gDatabase, {QString::fromLatin1(caso.altrove)}));
+        std::optional<ShortStoreWait> attesa;
+        std::optional<SecondConnection> lunga;
+        if (caso.trattenuta) {
+            attesa.emplace(DE().CorsiDB);
+            lunga.emplace(gDatabase, SecondConnection::Hold::Exclusive);
+            ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+        }
+        ScriptedMessages boxes;   // no box at all
+        EXPECT_EQ(RileggiDenominazioneOp(), QString::fromLatin1(caso.atteso));
+        EXPECT_EQ(gDenominazioneOp, QString::fromLatin1(caso.atteso));
+        EXPECT_EQ(gNumDoma, caso.corrente);
+    }
 }
 
 // Catches the wrong application becoming current at start-up: the remembered one while it

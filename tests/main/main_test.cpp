@@ -1,5 +1,6 @@
 #include "core/Servizi.h"
 #include "core/ChiamataServizio.h"
+#include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -13,13 +14,16 @@
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
 #include "platform/Help.h"
+#include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
 #include "support/ModalScript.h"
+#include "support/OtherWorkstation.h"
 #include "support/ProgramWithDatabase.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
+#include "support/SecondConnection.h"
 #include "support/TempProgramFolder.h"
 
 #include <QCalendarWidget>
@@ -521,6 +525,137 @@ TEST_F(MainTest, BarsFollowTheContextWhenEnabledAgain)
     EXPECT_EQ(main.LblNumDoma->text(), QStringLiteral("0"));
     EXPECT_TRUE(main.lblGrOpe->text().isEmpty());
     EXPECT_FALSE(main.menu()->cmdAggInst->isEnabled());
+}
+
+// What the main window's bars show of the current application, and whether the update entry is on.
+struct Barre {
+    QString grupOpe, codOpe, denOpe, denProv, numDoma;
+    bool aggiorna;
+    bool operator==(const Barre&) const = default;
+};
+
+void PrintTo(const Barre& b, std::ostream* os)
+{
+    const QString testo = QStringList{b.grupOpe, b.codOpe, b.denOpe, b.denProv, b.numDoma}.join(QLatin1Char('|'));
+    *os << testo.toStdString() << (b.aggiorna ? "|update on" : "|update off");
+}
+
+// The main window on an application of operator A 12, loaded as the start-up loads it, after its
+// first activation.
+class DopoAltraFinestraTest : public MainTest {
+protected:
+    DopoAltraFinestraTest()
+    {
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES "
+                                         "('001', 'TO', 'TORINO', '00')"));
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, "
+                                         "DenominazioneOp, DomandaStampata) VALUES (7, 'A', 12, '001', 1, 'ENTE ALFA', 0)"));
+        gNumDoma = 7;
+        SalvaVarINI();
+        Main::istanza().Form_Activate();
+    }
+
+    static Barre barre()
+    {
+        const Main& m = Main::istanza();
+        return {m.lblGrOpe->text(), m.lblCodOpe->text(), m.lblDenOpe->text(), m.lblDenProv->text(),
+                m.LblNumDoma->text(), m.menu()->cmdAggInst->isEnabled()};
+    }
+    QString ricordata() const
+    {
+        return platform::IniFile::read(folder.iniPath(), QStringLiteral("BaseDati"), QStringLiteral("NumDoma"), {});
+    }
+};
+
+// Another workstation changes the current application while a window of this one is in front: a
+// registry update renames its operator, it is printed in final form, or it is deleted. Catches a
+// main window whose bars (and update entry) keep the context loaded when the application was
+// chosen once the window closes, whether a modal window closes and the main window is active
+// again or the backup window closes and enables it again; and an application deleted elsewhere
+// that the entries still work on, or that the next start would find remembered.
+TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
+{
+    enum class Ritorno { Attivazione, Abilitazione };
+    const struct {
+        const char* nome;
+        const char* altrove;
+        Barre attese;
+        const char* ricordata;
+    } casi[] = {
+        {"renamed by a registry update", "UPDATE Domande SET DenominazioneOp = 'ENTE ALFA RINNOVATO' WHERE NumDoma = 7",
+         {"A", "12", "-  ENTE ALFA RINNOVATO", "TORINO", "7", true}, "7"},
+        {"printed in final form", "UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 7",
+         {"A", "12", "-  ENTE ALFA", "TORINO", "7", false}, "7"},
+        {"deleted", "DELETE FROM Domande WHERE NumDoma = 7", {"", "0", "-  ", "", "0", true}, "0"},
+    };
+    const std::pair<Ritorno, const char*> ritorni[] = {{Ritorno::Attivazione, "a modal window closes"},
+                                                       {Ritorno::Abilitazione, "the backup window closes"}};
+    const Barre prima{"A", "12", "-  ENTE ALFA", "TORINO", "7", true};
+    for (const auto& [ritorno, comeRitorna] : ritorni) {
+        for (const auto& caso : casi) {
+            SCOPED_TRACE(std::string(caso.nome) + ", " + comeRitorna);
+            DE().CorsiDB.exec(QStringLiteral("INSERT OR REPLACE INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, "
+                                             "DenominazioneOp, DomandaStampata) "
+                                             "VALUES (7, 'A', 12, '001', 1, 'ENTE ALFA', 0)"));
+            gNumDoma = 7;
+            SalvaVarINI();
+            Main& main = Main::istanza();
+            main.Form_Activate();
+            ASSERT_EQ(barre(), prima);
+
+            const auto altrove = [&caso] { EXPECT_TRUE(otherWorkstation(gDatabase, {QString::fromLatin1(caso.altrove)})); };
+            if (ritorno == Ritorno::Attivazione) {
+                Servizi::istanza().frmRiepDomanda = finestraFinta(QStringLiteral("frmRiepDomanda"));
+                ModalScript modals;
+                modals.expect(QStringLiteral("frmRiepDomanda"), [&altrove](QDialog&) {
+                    altrove();
+                    return int(QDialog::Rejected);
+                });
+                main.eseguiVoce(QStringLiteral("cmdAllega"));
+                EXPECT_EQ(barre(), prima);
+                main.Form_Activate();   // as the window system runs it once the main window is active again
+            } else {
+                main.setEnabled(false);
+                altrove();
+                main.setEnabled(true);
+            }
+            EXPECT_EQ(barre(), caso.attese);
+            EXPECT_EQ(ricordata(), QString::fromLatin1(caso.ricordata));
+
+            // The entries that work on the application know whether there is one.
+            const bool eliminata = caso.attese.numDoma == QLatin1String("0");
+            int aperte = 0;
+            Servizi::istanza().Operator = [&aperte](QWidget*) { ++aperte; };
+            ScriptedMessages boxes;
+            if (eliminata)
+                boxes.expect(Guardia, Msg::Ok, QStringLiteral("Funzione non disponibile"));
+            main.eseguiVoce(QStringLiteral("cmdOpe"));
+            EXPECT_EQ(aperte, eliminata ? 0 : 1);
+        }
+    }
+}
+
+// Another workstation's long write holds the file when the main window comes back to the front.
+// Catches an activation that tells the failed read in a box (each box that closes activates the
+// main window again: one box after another) or that clears the bars; the next activation once the
+// file is free shows what is stored.
+TEST_F(DopoAltraFinestraTest, AnActivationThatCannotReadKeepsTheBarsWithoutABox)
+{
+    Main& main = Main::istanza();
+    const Barre prima = barre();
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE Domande SET DenominazioneOp = 'ENTE ALFA RINNOVATO'")}));
+    {
+        ShortStoreWait breve(DE().CorsiDB);
+        SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+        ScriptedMessages boxes;   // no box at all
+        main.Form_Activate();
+        main.Form_Activate();
+        EXPECT_EQ(barre(), prima);
+        EXPECT_EQ(gNumDoma, 7);
+    }
+    main.Form_Activate();
+    EXPECT_EQ(main.lblDenOpe->text(), QStringLiteral("-  ENTE ALFA RINNOVATO"));
 }
 
 struct CasoEvidenzia {
