@@ -279,9 +279,11 @@ bool RileggiContesto()
         return false;
     }
     if (!letti) {
+        // The number remembered in the configuration file stays: the next start, not finding
+        // it, picks the application as for any number no longer stored. Nothing is written from
+        // inside a window's store.
         gNumDoma = 0;
         nessunaDomanda(QString());
-        Impostazioni::NumDoma.scrivi(QStringLiteral("0"));
         return true;
     }
     gGrupOpe = letti->grupOpe;

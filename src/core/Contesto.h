@@ -18,8 +18,9 @@ void SalvaVarINI();
 // Loads the context variables again from the current application's row as it is stored now
 // (another workstation, or a store of this one, may have changed it since it was loaded): the
 // values SalvaVarINI takes. When the row is no longer stored (another workstation deleted it),
-// no application is current: gNumDoma 0, the "none" values, and [BaseDati] NumDoma "0", the only
-// case in which the configuration file is written. With gNumDoma 0 there is nothing to read.
+// no application is current: gNumDoma 0 and the "none" values. The configuration file is never
+// written: a remembered number no longer stored is passed over at the next start. With gNumDoma
+// 0 there is nothing to read.
 // Shows no box of its own: false when the row could not be read (the file held too long, the
 // connection closed), and then the context is exactly as it was, for the caller to decide.
 bool RileggiContesto();

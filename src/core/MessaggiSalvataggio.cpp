@@ -1,5 +1,6 @@
 #include "core/MessaggiSalvataggio.h"
 
+#include "core/Contesto.h"
 #include "core/Globali.h"
 #include "platform/Busy.h"
 #include "platform/Errore.h"
@@ -78,8 +79,12 @@ void AvvisaDomandaStampata()
 
 void AvvisaDomandaCancellata()
 {
+    platform::Busy::clear();
     MsgBox(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati."),
            Msg::Exclamation, kAccesso);
+    // A read that fails leaves the context as it was: the main window reads it again when it
+    // comes back to the front.
+    RileggiContesto();
 }
 
 void AvvisaSedeCancellata()

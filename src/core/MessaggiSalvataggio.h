@@ -43,8 +43,13 @@ bool ChiediConflitto(const RigheSalvate& righe = {}, bool unione = false);
 // window shows its data read-only.
 void AvvisaDomandaStampata();
 
-// The notices of a store refused because another workstation deleted what the row belongs to.
+// Tells the user that the application was deleted at another workstation and that nothing was
+// stored; from now on this program no longer works on it: the context is read again
+// (RileggiContesto), which finds the application gone and leaves none current, so that the
+// windows that opened the one that met the deletion close too, and the main window's entries ask
+// for an application first.
 void AvvisaDomandaCancellata();
+// The notices of a store refused because another workstation deleted what the row belongs to.
 void AvvisaSedeCancellata();
 void AvvisaCorsoCancellato();
 // The row itself was deleted at another workstation and has no way back: nothing was stored.

@@ -145,8 +145,13 @@ void SelComp::cmdConfer_Click()
     // The course card restores the normal pointer once it has loaded; the picker stays open under
     // it, so that the user can choose another site afterwards.
     platform::Busy::set();
+    const qint32 domanda = gNumDoma;
     Servizi::istanza().Corsi(this);
     platform::Busy::clear();
+    // The card met the application deleted at another workstation (the user was told, and no
+    // application is current any more): there is no site left to choose.
+    if (gNumDoma != domanda)
+        cmdAnnul_Click();
 }
 
 bool SelComp::ControllaAziendaATS()

@@ -4,6 +4,7 @@
 
 #include "application/ArchivioOperatore.h"
 #include "application/Operator.h"
+#include "core/Contesto.h"
 #include "application/RegoleOperatore.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
@@ -265,7 +266,11 @@ TEST_F(OperatorTest, AnApplicationDeletedElsewhereIsNeverPutBack)
         EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 0);
         EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM CorsiOper")).toString(), "ROSSI MARIO");
         EXPECT_EQ(boxes->pending(), 0);
+        // The program no longer works on it: the main window's entries ask for an application.
+        EXPECT_EQ(gNumDoma, 0);
         esegui(QStringLiteral("INSERT INTO Domande SELECT * FROM DomandaPrima"));
+        gNumDoma = 5;
+        RileggiContesto();
     }
 }
 

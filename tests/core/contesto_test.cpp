@@ -216,7 +216,8 @@ TEST_F(ContestoTest, RileggiContestoFollowsTheStoredRow)
          {"UPDATE Domande SET DenominazioneOp = 'Altro' WHERE NumDoma = 535"},
          {534, "A", "12", "Ente Alfa", 3, "021", "Bolzano", false, "GrupOpe='A' AND Operatore=12 AND NumDoma=534"},
          "534"},
-        {"deleted elsewhere", 534, {"DELETE FROM Domande WHERE NumDoma = 534"}, Nessuna, "0"},
+        // The number stays remembered: the next start, not finding it, picks as for any other.
+        {"deleted elsewhere", 534, {"DELETE FROM Domande WHERE NumDoma = 534"}, Nessuna, "534"},
         {"no application current", 0, {"UPDATE Domande SET DenominazioneOp = 'Altro'"}, Nessuna, "0"},
     };
     for (const auto& caso : casi) {

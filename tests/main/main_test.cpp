@@ -586,7 +586,7 @@ TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
          {"A", "12", "-  ENTE ALFA RINNOVATO", "TORINO", "7", true}, "7"},
         {"printed in final form", "UPDATE Domande SET DomandaStampata = 1 WHERE NumDoma = 7",
          {"A", "12", "-  ENTE ALFA", "TORINO", "7", false}, "7"},
-        {"deleted", "DELETE FROM Domande WHERE NumDoma = 7", {"", "0", "-  ", "", "0", true}, "0"},
+        {"deleted", "DELETE FROM Domande WHERE NumDoma = 7", {"", "0", "-  ", "", "0", true}, "7"},
     };
     const std::pair<Ritorno, const char*> ritorni[] = {{Ritorno::Attivazione, "a modal window closes"},
                                                        {Ritorno::Abilitazione, "the backup window closes"}};

@@ -2,6 +2,7 @@
 
 #include "application/AmbienteSezione1.h"
 
+#include "core/MessaggiSalvataggio.h"
 #include "core/Servizi.h"
 #include "main/MainAzioni.h"
 #include "platform/MessageBox.h"
@@ -50,6 +51,28 @@ TEST_F(SelCompTest, MainModeListsTheSitesAndFillsTheSlots)
                                       .andEq(QStringLiteral("SedeInteressata"), 2)
                                       .text());
     EXPECT_EQ(w.contestoAiuto(), 22000);
+}
+
+// Catches the picker left open over an application that the course card found deleted at another
+// workstation: a second site chosen there opened the card on an application no longer stored.
+// The card's notice leaves no application current, and the picker closes behind the card.
+TEST_F(SelCompTest, AnApplicationDeletedWhileTheCardIsOpenClosesThePicker)
+{
+    gFormChiamante = QStringLiteral("Main");
+    SelComp w(nullptr);
+    w.cmbCompo->setCurrentIndex(1);
+    Servizi::istanza().Corsi = [](QWidget*) {
+        memorizzaAltrove({{QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"), {}}});
+        // What the card's store does when it meets the deletion.
+        AvvisaDomandaCancellata();
+    };
+    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok,
+                  QStringLiteral("Accesso concorrente"));
+    w.cmdConfer_Click();
+    EXPECT_EQ(gNumDoma, 0);
+    EXPECT_TRUE(gDenominazioneOp.isEmpty());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(w.isVisible());
 }
 
 // Catches the component list of the wrong operator, names not cut at 35 characters, and the
