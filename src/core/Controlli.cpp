@@ -75,7 +75,9 @@ bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& ti
     // workstation which may write it has still to roll back, is the right one, later: no other is
     // to be chosen.
     using Fault = platform::DatabaseFile::Verdict::Fault;
-    if (verdetto.fault != Fault::InUse && verdetto.fault != Fault::NotRolledBack)
+    if (verdetto.fault == Fault::NotWritable)
+        testo += QStringLiteral("\r\n\r\nScegliere una base dati che questa postazione può scrivere.");
+    else if (verdetto.fault != Fault::InUse && verdetto.fault != Fault::NotRolledBack)
         testo += QStringLiteral("\r\n\r\nScegliere il file della base dati del programma.");
     platform::MsgBox(testo, platform::Msg::Critical, titolo);
     return false;

@@ -58,15 +58,17 @@ QString impostazioneBaseDati()
            + gFileINI().percorso() + QLatin1Char('.');
 }
 
-// The file is no database of the program: why, and the choice of choosing it again.
-[[noreturn]] void baseDatiNonDelProgramma(const QString& motivo)
+// The file cannot serve as the program's database as it is (no database of the program, or one
+// this workstation may not write): why, and the choice of choosing it again; 'No' leaves the
+// setting for what perNo says.
+[[noreturn]] void baseDatiDaScegliere(const QString& motivo, const QString& perNo)
 {
     const QString testo = motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
         + impostazioneBaseDati() + kCrLf + kCrLf
         + QStringLiteral("Premere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di scegliere di "
                          "nuovo la base dati del programma; eventuali dati salvati non verranno persi. Premere 'No' per "
-                         "lasciare l'impostazione com'è e correggerla nel file.")
-        + kCrLf + QStringLiteral("Il programma verrà terminato.");
+                         "lasciare l'impostazione com'è e ")
+        + perNo + QLatin1Char('.') + kCrLf + QStringLiteral("Il programma verrà terminato.");
     if (platform::MsgBox(testo, platform::Msg::YesNo | platform::Msg::Critical, QStringLiteral("Imposta base dati"))
         == platform::Msg::Yes)
         AzzeraImpostazioni();
@@ -83,19 +85,23 @@ QString impostazioneBaseDati()
     platform::endProgram(0);
 }
 
-// What the check found wrong with the database that [BaseDati] Database names: only a file that
-// is no whole database of the program is offered to be chosen again.
+// What the check found wrong with the database that [BaseDati] Database names: a file that is no
+// whole database of the program, or one that this workstation may not write where it lies, is
+// offered to be chosen again.
 [[noreturn]] void baseDatiNonValida(const platform::DatabaseFile::Verdict& verdetto)
 {
     const QString motivo = MotivoBaseDatiNonValida(verdetto, PercorsoDatabase());
     if (verdetto.unread())
         baseDatiNonLeggibile(motivo);
-    baseDatiNonDelProgramma(motivo);
+    if (verdetto.fault == platform::DatabaseFile::Verdict::Fault::NotWritable)
+        baseDatiDaScegliere(motivo, QStringLiteral("rendere scrivibili il file della base dati e la sua cartella"));
+    baseDatiDaScegliere(motivo, QStringLiteral("correggerla nel file"));
 }
 
 // The database that [BaseDati] Database names is there but cannot be opened. The box names the
 // file and the setting, and says what to do: a file that is no database of the program (another
-// file, a damaged one) is chosen again at the next start on 'Sì', as a missing one is; a database
+// file, a damaged one) or one that this workstation may not write where it lies (a read-only
+// folder, file or medium) is chosen again at the next start on 'Sì', as a missing one is; a database
 // that cannot be opened now (another workstation holds it, permissions, an update left in the
 // middle that only a workstation which may write it can roll back) is told with the reason, and
 // the installation stays.
@@ -139,6 +145,14 @@ void passi()
         if (e.numero() == ProviderNonTrovato)
             throw;
         baseDatiNonApribile(e);
+    }
+    // A database that opens may still refuse every store and lock: its folder or file was made
+    // read-only after this workstation last used it, whose lock file is there already.
+    const platform::DatabaseFile::Verdict scrivibile = platform::DatabaseFile::checkWritable(PercorsoDatabase());
+    if (!scrivibile.ok()) {
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        baseDatiNonValida(scrivibile);
     }
 
     // The name meets the folder without regard to case, as it did on the original file system.

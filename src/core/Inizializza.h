@@ -5,9 +5,10 @@
 // Reads the configuration, opens CorsiDB in the configured mode, rebinds the commands and sets the
 // help file. May run again at any time (the backup routines do). Shows only its message boxes:
 // "Imposta base dati" for a missing database or one that cannot be opened, naming the file and
-// [BaseDati] Database of QUORVA.INI (for a missing file or one that is no database of the program,
-// Yes clears the installation settings; one that another workstation holds or that may not be
-// read is told, the installation stays; the program ends after any answer), "Imposta Aiuto" for a
+// [BaseDati] Database of QUORVA.INI (for a missing file, one that is no database of the program
+// or one that this workstation may not write or lock where it lies, also when it opens, Yes clears
+// the installation settings; one that another workstation holds or that may not be read is told,
+// the installation stays; the program ends after any answer), "Imposta Aiuto" for a
 // missing help file (start-up goes on), and the initialisation error box for any other failure
 // (the program ends, through platform::endProgram).
 // It loads no window: the caller hands gFileHelp to the main window.

@@ -81,6 +81,10 @@ QString MotivoBaseDatiNonValida(const platform::DatabaseFile::Verdict& v, const 
         return QStringLiteral("Il file %1 è rimasto a metà di un aggiornamento interrotto: deve essere aperto prima da una "
                               "postazione che può scriverlo.")
             .arg(nominato);
+    case Fault::NotWritable:
+        return QStringLiteral("Il file %1 non si può usare come base dati del programma: %2. Il programma deve poter "
+                              "scrivere il file della base dati e la sua cartella.")
+            .arg(nominato, v.detail);
     case Fault::MissingTables: {
         // A database of another program misses every table: the first few names tell enough.
         constexpr qsizetype Lunghezza = 120;

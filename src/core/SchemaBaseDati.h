@@ -18,15 +18,18 @@ QStringList TabelleSchema();
 // a quick look at its catalogue, for a database already open; VerificaBaseDati proves a file whole.
 QStringList TabelleMancanti(platform::Database& db);
 
-// Whether the file is a whole SQLite database holding every table and column of the program.
+// Whether the file is a whole SQLite database holding every table and column of the program, that
+// this workstation can write and lock where it lies.
 platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file);
 
 // Why file is no whole database of this program (the check above), as the user reads it, with the
 // file named as nominato: its path, or how the user knows it ("contenuto nell'archivio"). Empty
 // when it is one. A file that another workstation holds is told as in use, never as damaged, and
 // so is one that a workstation left in the middle of an update (it died) and this one cannot roll
-// back. The file is only read, but for that rollback, which every open makes; a large one takes a
-// while (every page is read), one that is held as long as the check's wait.
+// back. One that this workstation may not write or lock where it lies (a read-only folder, file or
+// medium) is told so, naming what cannot be written. The file is only read, but for that rollback,
+// which every open makes; a large one takes a while (every page is read), one that is held as long
+// as the check's wait.
 QString MotivoBaseDatiNonValida(const QString& file, const QString& nominato);
 // The same for a verdict already given.
 QString MotivoBaseDatiNonValida(const platform::DatabaseFile::Verdict& verdetto, const QString& nominato);

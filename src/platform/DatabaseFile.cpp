@@ -2,11 +2,13 @@
 
 #include "platform/Database.h"
 #include "platform/DatabaseError.h"
+#include "platform/DatabaseLock.h"
 #include "platform/DatabaseWait.h"
 #include "platform/Descriptor.h"
 #include "platform/Errore.h"
 #include "platform/FileCopy.h"
 #include "platform/ReplacementFile.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -547,7 +549,17 @@ void copyAsIs(const QString& source, const QString& target)
     replacement.commit();
 }
 
-Verdict check(const QString& file, const QStringList& schemaStatements)
+namespace {
+
+// 0 when this user may access path as mode asks (access(2)'s R_OK, W_OK, X_OK), else the
+// system's error number. The effective rights count, as for an open: the thread's own.
+int accessError(const QString& path, int mode)
+{
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The verdict on what the file holds, before the question whether it can be written here.
+Verdict judgeContents(const QString& file, const QStringList& schemaStatements)
 {
     using Fault = Verdict::Fault;
     QFile f(file);
@@ -598,12 +610,62 @@ Verdict check(const QString& file, const QStringList& schemaStatements)
             return {Fault::InUse, e.descrizione()};
         if (journalNotRolledBack(e, file))
             return {Fault::NotRolledBack, e.descrizione()};
-        if (writeAheadMode(header) && e.codiceNativo() == SQLITE_READONLY_DIRECTORY) {
-            return {Fault::Unreadable, QStringLiteral("nella sua cartella non si possono creare i file -wal e -shm, "
-                                                      "senza i quali un database in modalità WAL non si legge")};
+        // Every reader of a database in write-ahead mode needs a -wal and a -shm beside it. Where
+        // they are missing and the folder may not be written, the engine cannot make them: it
+        // says so for a folder this user may not write, and only that it cannot open them on a
+        // read-only medium. Either tells nothing of the database.
+        const int engineCode = e.codiceNativo();
+        if (writeAheadMode(header)
+            && (engineCode == SQLITE_READONLY_DIRECTORY || (engineCode & 0xff) == SQLITE_CANTOPEN)) {
+            const Verdict where = checkWritable(file);
+            if (!where.ok())
+                return where;
+            if (engineCode == SQLITE_READONLY_DIRECTORY) {
+                return {Fault::Unreadable, QStringLiteral("nella sua cartella non si possono creare i file -wal e -shm, "
+                                                          "senza i quali un database in modalità WAL non si legge")};
+            }
         }
         return {Fault::Damaged, e.descrizione()};
     }
+}
+
+} // namespace
+
+Verdict check(const QString& file, const QStringList& schemaStatements)
+{
+    const Verdict contents = judgeContents(file, schemaStatements);
+    return contents.ok() ? checkWritable(file) : contents;
+}
+
+Verdict checkWritable(const QString& file)
+{
+    using Fault = Verdict::Fault;
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
+    if (const int error = accessError(folder, W_OK | X_OK)) {
+        return {Fault::NotWritable,
+                QStringLiteral("la cartella '%1' non si può scrivere (%2)").arg(folder, systemErrorText(error))};
+    }
+    const QString path = info.absoluteFilePath();
+    for (const QString& written : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+                                   path + QStringLiteral("-shm")}) {
+        if (written != path && !QFileInfo::exists(written))
+            continue;
+        if (const int error = accessError(written, R_OK | W_OK)) {
+            return {Fault::NotWritable,
+                    QStringLiteral("il file '%1' non si può scrivere (%2)").arg(written, systemErrorText(error))};
+        }
+    }
+    // A lock file that is there is opened as it is (DatabaseLock), for reading at least; a missing
+    // one is made in the folder, which may be written.
+    const QString lock = DatabaseLock::lockFilePath(path);
+    if (QFileInfo::exists(lock)) {
+        if (const int error = accessError(lock, R_OK)) {
+            return {Fault::NotWritable,
+                    QStringLiteral("il file di blocco '%1' non si può aprire (%2)").arg(lock, systemErrorText(error))};
+        }
+    }
+    return {};
 }
 
 int checkWaitMs()

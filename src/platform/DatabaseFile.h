@@ -47,9 +47,13 @@ struct Verdict {
         Damaged,         // cut short, or the engine's integrity check fails
         MissingTables,   // a database, but not of this schema
         NotRolledBack,   // a writer died mid-update and its journal cannot be rolled back from here
+        NotWritable,     // this user cannot write or lock it where it lies: the file, its folder or a
+                         // file beside it may not be written (permissions, a read-only medium)
     };
     Fault fault = Fault::None;
-    QString detail;   // Italian, for messages: why the file cannot be read or is damaged; the missing names
+    // Italian, for messages: why the file cannot be read or is damaged; the missing names; what
+    // cannot be written, named by its path, and why
+    QString detail;
     bool ok() const { return fault == Fault::None; }
     // The file could not be read now (held, not readable, or waiting for a rollback that only a
     // connection that may write it can make): it may well be a whole database, so it is no reason
@@ -73,7 +77,7 @@ struct Verdict {
 // they are missing the check makes them and removes them as it ends, unless another connection
 // has opened the file meanwhile (they are then its) or this user may not write the file. A -wal
 // that holds commits stays as it is, none of them folded into the file. Where they cannot be made
-// (a folder this user may not write) the file is Unreadable.
+// (a folder this user may not write, a read-only medium) the file is NotWritable (below).
 // The exception: a hot journal that a writer left when it died (a power cut, a killed program)
 // is rolled back first, as every open rolls it back, and the database judged as it then is; where
 // it cannot be rolled back (a read-only medium, a file or folder this user may not write) the
@@ -81,7 +85,20 @@ struct Verdict {
 // rolled back. A file whose tables, as the dead writer left them, are not the schema's is another
 // program's: it keeps its journal (MissingTables). One whose update left the schema itself half
 // written cannot tell whose it is before the rollback, and is rolled back.
+// A whole database of the schema is then NotWritable where checkWritable finds it so: a connection
+// could read it but never store into it. So is one in write-ahead mode that cannot be read for
+// want of a -wal and a -shm that its folder does not let anybody make (a read-only medium, a folder
+// this user may not write).
 Verdict check(const QString& file, const QStringList& schemaStatements);
+
+// Whether this user can write the database file and lock it where it lies, as every connection
+// that stores into it must: the file itself, its folder (where the engine makes its journal and the
+// connection its lock file, DatabaseLock), the journal, -wal or -shm that lies beside it, and the
+// lock file when it is there. NotWritable names the first that cannot be, with the system's
+// reason (a folder this user may not write, a read-only medium); None otherwise. It asks the
+// system, with the rights that an open would use, and opens, makes and writes nothing: closing a
+// descriptor of the file would drop the locks of the process's own connections to it.
+Verdict checkWritable(const QString& file);
 
 // How long check waits for another connection to let go of the file: 30 s (a whole table
 // reloaded by another workstation) unless set. For every check of the process from then on.

@@ -30,13 +30,18 @@ int lockNow(int fd, int how)
 
 DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 {
-    const QByteArray lockPath = QFile::encodeName(databasePath + QStringLiteral(".lck"));
+    const QByteArray lockPath = QFile::encodeName(lockFilePath(databasePath));
     Descriptor fd(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    const int notMade = fd.isOpen() ? 0 : errno;
     if (!fd.isOpen())   // a read-only folder may still hold a lock file we can lock
         fd.reset(::open(lockPath.constData(), O_RDONLY | O_CLOEXEC));
     if (!fd.isOpen()) {
-        m_error = QStringLiteral("Impossibile creare o aprire il file di blocco '%1': %2.")
-                      .arg(QFile::decodeName(lockPath), systemErrorText(errno));
+        // With no lock file there, what stands in the way is why it could not be made (a folder
+        // that may not be written), not that it is missing.
+        const bool missing = errno == ENOENT;
+        m_error = (missing ? QStringLiteral("Impossibile creare il file di blocco '%1': %2.")
+                           : QStringLiteral("Impossibile aprire il file di blocco '%1': %2."))
+                      .arg(QFile::decodeName(lockPath), systemErrorText(missing ? notMade : errno));
         return;
     }
     if (const int err = lockNow(fd.get(), mode == Mode::Exclusive ? LOCK_EX : LOCK_SH)) {
@@ -54,6 +59,11 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
     }
     m_fd = std::move(fd);
     m_outcome = Outcome::Held;
+}
+
+QString DatabaseLock::lockFilePath(const QString& databasePath)
+{
+    return databasePath + QStringLiteral(".lck");
 }
 
 DatabaseLock::~DatabaseLock()

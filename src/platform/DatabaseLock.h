@@ -33,6 +33,9 @@ public:
     QString errorText() const { return m_error; }
     void release();
 
+    // The lock file of the database file: beside it, in its folder.
+    static QString lockFilePath(const QString& databasePath);
+
 private:
     Descriptor m_fd;
     Outcome m_outcome = Outcome::Failed;

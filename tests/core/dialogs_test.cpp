@@ -18,6 +18,7 @@
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
+#include "support/UnwritableDatabase.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -577,6 +578,19 @@ TEST_F(DialoghiTest, OptionsInstallationRefusedByTheFileGoesOn)
     }
 }
 
+// After a refused choice the options keep the database in force ("/dati/QUORVA.mdb" of the
+// fixture), count no change of the installation, and Salva stores the rest without touching the
+// configuration file, which still holds ini.
+void tieneLaBaseDatiInVigore(frmOpzioni& w, const TempProgramFolder& folder, const QByteArray& ini)
+{
+    EXPECT_EQ(w.txtDatabase->text(), QStringLiteral("/dati/QUORVA.mdb"));
+    EXPECT_FALSE(w.modificaInstallazione());
+    ScriptedMessages nessunBox;
+    EXPECT_NO_THROW(w.cmdSalva->click());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+}
+
 struct CasoSfoglia {
     const char* nome;
     QString file;
@@ -681,15 +695,51 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
                       caso.file);
             continue;
         }
-        EXPECT_EQ(w.txtDatabase->text(), QStringLiteral("/dati/QUORVA.mdb"));
-        EXPECT_FALSE(w.modificaInstallazione());
-        ScriptedMessages nessunBox;
-        EXPECT_NO_THROW(w.cmdSalva->click());
-        EXPECT_EQ(w.result(), QDialog::Accepted);
-        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        EXPECT_NO_FATAL_FAILURE(tieneLaBaseDatiInVigore(w, folder, ini));
     }
     for (qsizetype i = 0; i < fileAltro.size(); ++i)
         EXPECT_TRUE(folder.readFile(fileAltro[i]) == primaAltro[i]) << fileAltro[i].toStdString() << " changed";
+}
+
+// Catches a database that this workstation cannot write or lock where it lies taken by "...", or
+// refused in words that are not true: on a read-only medium a database in write-ahead mode
+// without its -wal was "danneggiata o incompleta"; with its -wal and -shm beside it, or with a
+// rollback journal, it was taken, and every start after it ended on the lock file that could not
+// be made ("cartella o file inesistente"). Each is refused with a box that names the file and what
+// cannot be written: the dialog keeps the database in force and the save writes nothing to the
+// file.
+TEST_F(DialoghiTest, OptionsRefuseADatabaseThatCannotBeWrittenHere)
+{
+    int cartella = 0;
+    for (const UnwritableCase& caso : unwritableCases()) {
+        SCOPED_TRACE(caso.name);
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        const UnwritableDatabase database(folder, QStringLiteral("sololettura%1/QUORVA.mdb").arg(++cartella), caso);
+        const QString rifiuto = database.reason()
+            + QStringLiteral("\r\n\r\nScegliere una base dati che questa postazione può scrivere.");
+        ASSERT_TRUE(database.ok());
+        frmOpzioni w(nullptr);
+        w.show();
+        w.txtEMail->setText(QStringLiteral("anna@example.it"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(rifiuto, Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+            ModalScript modals;
+            modals.expect(QStringLiteral("commSfoglia"), [&database](QDialog& d) {
+                static_cast<QFileDialog&>(d).selectFile(database.path());
+                return int(QDialog::Accepted);
+            });
+            {
+                // Root writes any file: the check's thread, started from this one, takes its rights.
+                const PermissionBitsCount comeUtente;
+                w.cmdSfoglia->click();
+            }
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown().first().text, rifiuto);
+        }
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_NO_FATAL_FAILURE(tieneLaBaseDatiInVigore(w, folder, ini));
+    }
 }
 
 struct CasoCartella {

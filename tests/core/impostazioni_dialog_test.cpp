@@ -9,8 +9,10 @@
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/ModalScript.h"
+#include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
+#include "support/UnwritableDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,6 +135,41 @@ TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
             EXPECT_TRUE(gDatabase.isEmpty());
             EXPECT_TRUE(dialogo.isEnabled());
         }
+    }
+}
+
+// Catches a database that this workstation cannot write or lock where it lies confirmed as the
+// installation's, or refused in words that are not true ("danneggiata o incompleta" for one in
+// write-ahead mode on a read-only medium): the next start ended on the lock file that could not be
+// made, at every start. Each is refused with a box that names the file and what cannot be written,
+// and the dialog stays open for another choice.
+TEST_F(ImpostazioniDialogTest, ConfirmRefusesADatabaseThatCannotBeWrittenHere)
+{
+    int cartella = 0;
+    for (const UnwritableCase& caso : unwritableCases()) {
+        SCOPED_TRACE(caso.name);
+        AzzeraGlobali();
+        const UnwritableDatabase database(folder, QStringLiteral("sololettura%1/QUORVA.mdb").arg(++cartella), caso);
+        ASSERT_TRUE(database.ok());
+        const QString rifiuto = database.reason()
+            + QStringLiteral("\r\n\r\nScegliere una base dati che questa postazione può scrivere.");
+        ScriptedMessages boxes;
+        ModalScript modals;
+        Frm_Impostazioni dialogo(nullptr);
+        modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(database.path()));
+        dialogo.cmdSfoglia->click();
+        dialogo.opt_InRete->click();
+        boxes.expect(rifiuto, Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+        {
+            // Root writes any file: the check's thread, started from this one, takes its rights.
+            const PermissionBitsCount comeUtente;
+            dialogo.Cmd_Ok->click();
+        }
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown().first().text, rifiuto);
+        EXPECT_NE(dialogo.result(), QDialog::Accepted);
+        EXPECT_TRUE(gDatabase.isEmpty());
+        EXPECT_TRUE(dialogo.isEnabled());
     }
 }
 

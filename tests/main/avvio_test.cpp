@@ -18,6 +18,7 @@
 #include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
+#include "support/UnwritableDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -537,6 +538,58 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         }
         QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
         TearDown();
+    }
+}
+
+// Catches a start on a database that this workstation cannot write or lock where it lies (a
+// folder or file made read-only, a read-only medium), in every journal mode, told in words that
+// were not true, or not told: without a lock file there the start ended on "Impossibile creare o
+// aprire il file di blocco ...: cartella o file inesistente." for a folder that exists, at every
+// start, with no way out but editing QUORVA.INI by hand; with the lock file of an earlier open
+// there, the database opened and every store failed later. The box names the file, what cannot be
+// written and the setting, and offers the installation's reset on 'Sì' (the next start asks for
+// the database again); 'No' leaves the installation as it is.
+TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeWrittenHereIsToldAndCanBeChosenAgain)
+{
+    for (const UnwritableCase& caso : unwritableCases()) {
+        for (const int risposta : {int(Msg::Yes), int(Msg::No)}) {
+            SCOPED_TRACE(caso.name);
+            SCOPED_TRACE(risposta == Msg::Yes ? "Sì" : "No");
+            TempProgramFolder folder;
+            const UnwritableDatabase database(folder, QStringLiteral("dati/QUORVA.mdb"), caso);
+            ASSERT_TRUE(database.ok());
+            folder.writeIni(iniAvvio("Multiutenza", "SERVER", database.path()));
+            folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+            const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+            const QString atteso = database.reason()
+                + QStringLiteral("\r\nNon è possibile utilizzare il programma.\r\n\r\n"
+                                 "Il file è indicato dall'impostazione Database della sezione [BaseDati] del file di "
+                                 "configurazione ")
+                + folder.iniPath()
+                + QStringLiteral(".\r\n\r\nPremere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di "
+                                 "scegliere di nuovo la base dati del programma; eventuali dati salvati non verranno "
+                                 "persi. Premere 'No' per lasciare l'impostazione com'è e rendere scrivibili il file "
+                                 "della base dati e la sua cartella.\r\nIl programma verrà terminato.");
+            {
+                ScriptedMessages boxes;
+                boxes.expect(atteso, risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
+                {
+                    // Root writes any file: here the permission bits count, as for the user.
+                    const PermissionBitsCount comeUtente;
+                    EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+                }
+                ASSERT_EQ(boxes.shown().size(), 1);
+                EXPECT_EQ(boxes.shown().first().text, atteso);
+            }
+            EXPECT_FALSE(DE().CorsiDB.isOpen());
+            if (risposta == Msg::Yes) {
+                EXPECT_EQ(leggi(folder, "Installazione", "Tipo"), QString());
+                EXPECT_EQ(leggi(folder, "BaseDati", "Database"), QString());
+            } else {
+                EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+            }
+            TearDown();
+        }
     }
 }
 

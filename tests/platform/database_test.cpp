@@ -1,8 +1,11 @@
 #include "platform/Database.h"
+#include "platform/DatabaseLock.h"
 
 #include "support/ErrorNumber.h"
 #include "support/HelperProcess.h"
 #include "support/ItalianText.h"
+#include "support/PermissionBits.h"
+#include "support/WriteProtected.h"
 
 #include <QFile>
 #include <QProcess>
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 using platform::Database;
@@ -164,6 +168,65 @@ INSTANTIATE_TEST_SUITE_P(Modes, DatabaseLock,
                                            LockCase{"ExclusiveWhileExclusive", "exclusive", Database::Mode::Exclusive, true},
                                            LockCase{"SharedWhileShared", "shared", Database::Mode::Shared, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct LockFileCase {
+    const char* name;
+    bool folderReadOnly;
+    bool lockFileThere;
+    bool lockFileReadable;
+    QString error;   // "" the lock is held; "<lock>" stands for the lock file's path
+};
+
+} // namespace
+
+// Catches a lock that cannot be taken told in words that are not true: in a folder that exists
+// but may not be written, with no lock file there yet, the refusal said "cartella o file
+// inesistente" (the reason why the lock file could not be opened for reading once it could not be
+// made), and every start of the program on that database ended so. A folder that may not be
+// written still lets a connection lock a lock file that is there.
+TEST(DatabaseLockFile, RefusedWithTheReasonThatHolds)
+{
+    const LockFileCase cases[] = {
+        {"a folder that may not be written, no lock file", true, false, true,
+         QStringLiteral("Impossibile creare il file di blocco '<lock>': permesso negato.")},
+        {"a folder that may not be written, the lock file there", true, true, true, QString()},
+        {"a lock file that may not be read", false, true, false,
+         QStringLiteral("Impossibile aprire il file di blocco '<lock>': permesso negato.")},
+        {"a folder and a lock file that may be written", false, true, true, QString()},
+    };
+    for (const LockFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = makeDatabase(dir);
+        const QString lock = platform::DatabaseLock::lockFilePath(path);
+        // The connection that made the database left its lock file.
+        if (!c.lockFileThere) {
+            ASSERT_TRUE(QFile::remove(lock));
+        }
+        if (!c.lockFileReadable) {
+            ASSERT_TRUE(QFile::setPermissions(lock, {}));
+        }
+        std::optional<WriteProtected> readOnly;
+        if (c.folderReadOnly)
+            readOnly.emplace(dir.path());
+        {
+            const PermissionBitsCount asAUser;
+            const platform::DatabaseLock taken(path, platform::DatabaseLock::Mode::Shared);
+            EXPECT_EQ(taken.held(), c.error.isEmpty());
+            EXPECT_EQ(taken.errorText(), QString(c.error).replace(QStringLiteral("<lock>"), lock));
+            Database db;
+            if (c.error.isEmpty()) {
+                EXPECT_NO_THROW(db.open(path, Database::Mode::Shared));
+            } else {
+                EXPECT_EQ(errorNumberOf([&] { db.open(path, Database::Mode::Shared); }), Errore::Fallimento);
+            }
+        }
+        readOnly.reset();
+        QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
 
 // A refused open must not leave a half-open connection behind, and closing must release the lock
 // (a reopen in the configured mode after an exclusive phase relies on it).

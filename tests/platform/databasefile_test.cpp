@@ -2,12 +2,15 @@
 #include "platform/SystemError.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseLock.h"
 #include "platform/Errore.h"
 #include "support/FileBytes.h"
 #include "support/HeldDatabase.h"
+#include "support/JournalShape.h"
 #include "support/KilledWalWriter.h"
 #include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
+#include "support/WriteProtected.h"
 
 #include <gtest/gtest.h>
 
@@ -386,28 +389,122 @@ TEST(DatabaseFileCheck, RefusesWhatIsNotAWholeDatabaseOfTheSchema)
     QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-// Catches a database in write-ahead mode called damaged where the check cannot make the -wal and
-// -shm that every reader of it needs (a folder this user may not write): it cannot be read from
-// here, which tells nothing of the database. Once the folder may be written the same file is
-// whole, and the check leaves nothing beside it.
-TEST(DatabaseFileCheck, ADatabaseInWriteAheadModeIsReadWithItsLogBesideIt)
+namespace {
+
+// Every file of the folder, by name, with its bytes; the -shm index, which every first connection
+// to a database in write-ahead mode rebuilds from the -wal, by its name alone.
+QMap<QString, QByteArray> folderContents(const QTemporaryDir& dir)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : filesIn(dir, {QStringLiteral("*")}))
+        contents.insert(name, name.endsWith(QLatin1String("-shm")) ? QByteArray() : readBytes(dir.filePath(name)));
+    return contents;
+}
+
+// What the case makes read-only: the database's folder, or a file of it by its name.
+const QString kTheFolder;
+
+struct WriteCase {
+    const char* name;
+    JournalShape shape;
+    QString protect;           // kTheFolder, or the name of a file of the folder
+    WriteProtected::Medium medium;
+    bool lockFile;             // a lock file beside it, as every connection of the program leaves one
+    QString detail;            // what the verdict names, "<dir>" for the folder's path
+    QStringList leftBeside;    // files the check leaves that were not there
+};
+
+} // namespace
+
+// Catches a database that the program cannot write or lock where it lies taken for a usable one,
+// or called damaged or unreadable. On a read-only medium a database in write-ahead mode without
+// its -wal was "danneggiata o incompleta" (the engine cannot make the -shm and answers that it
+// cannot open a file, where a folder this user may not write gives another answer that alone was
+// known); with its -wal and -shm beside it, or with a rollback journal, it was accepted, and every
+// start after it ended on the lock file that could not be made ("cartella o file inesistente", of
+// a folder that exists). Each shape, in a folder or as a file this user may not write, is
+// NotWritable and names what cannot be written; the check leaves the folder as it was (but for
+// the -wal and -shm that any reader leaves beside a read-only file in write-ahead mode), and once
+// all may be written the same database is whole.
+TEST(DatabaseFileCheck, ADatabaseThatCannotBeWrittenHereIsNotWritable)
+{
+    using Medium = WriteProtected::Medium;
+    const QString folder = QStringLiteral("la cartella '<dir>' non si può scrivere (permesso negato)");
+    const QString database = QStringLiteral("il file '<dir>/QUORVA.mdb' non si può scrivere (permesso negato)");
+    const QStringList readerFiles{QStringLiteral("QUORVA.mdb-shm"), QStringLiteral("QUORVA.mdb-wal")};
+    const WriteCase cases[] = {
+        {"rollback journal, the folder read-only: no lock file can be made", JournalShape::Rollback, kTheFolder,
+         Medium::PermissionBits, false, folder, {}},
+        {"rollback journal, the folder read-only, the lock file of an earlier open there", JournalShape::Rollback,
+         kTheFolder, Medium::PermissionBits, true, folder, {}},
+        {"rollback journal, the file read-only", JournalShape::Rollback, QStringLiteral("QUORVA.mdb"),
+         Medium::PermissionBits, true, database, {}},
+        {"write-ahead without -wal, the folder read-only", JournalShape::WriteAhead, kTheFolder,
+         Medium::PermissionBits, false, folder, {}},
+        {"write-ahead without -wal, on a read-only medium", JournalShape::WriteAhead, kTheFolder,
+         Medium::ReadOnlyMount, false, folder, {}},
+        {"write-ahead with -wal and -shm, the folder read-only", JournalShape::WriteAheadWithLog, kTheFolder,
+         Medium::PermissionBits, false, folder, {}},
+        {"write-ahead with -wal and -shm, on a read-only medium, the lock file there", JournalShape::WriteAheadWithLog,
+         kTheFolder, Medium::ReadOnlyMount, true, folder, {}},
+        {"write-ahead without -wal, the file read-only", JournalShape::WriteAhead, QStringLiteral("QUORVA.mdb"),
+         Medium::PermissionBits, false, database, readerFiles},
+        {"write-ahead with -wal and -shm, the file read-only", JournalShape::WriteAheadWithLog,
+         QStringLiteral("QUORVA.mdb"), Medium::PermissionBits, false, database, {}},
+        {"write-ahead with -wal and -shm, the -wal read-only", JournalShape::WriteAheadWithLog,
+         QStringLiteral("QUORVA.mdb-wal"), Medium::PermissionBits, false,
+         QStringLiteral("il file '<dir>/QUORVA.mdb-wal' non si può scrivere (permesso negato)"), {}},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")), kSchema, 200);
+        ASSERT_TRUE(shapeJournal(file, c.shape));
+        if (c.lockFile) {
+            ASSERT_TRUE(platform::DatabaseLock(file, platform::DatabaseLock::Mode::Shared).held());
+        }
+        const QMap<QString, QByteArray> before = folderContents(dir);
+        {
+            WriteProtected readOnly(c.protect.isEmpty() ? dir.path() : dir.filePath(c.protect), c.medium);
+            ASSERT_TRUE(readOnly.ok());
+            const PermissionBitsCount asAUser;
+            const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
+            EXPECT_EQ(v.fault, Fault::NotWritable) << v.detail.toStdString();
+            EXPECT_EQ(v.detail, QString(c.detail).replace(QStringLiteral("<dir>"), dir.path()));
+            EXPECT_FALSE(v.unread());
+        }
+        QMap<QString, QByteArray> after = folderContents(dir);
+        // Empty: the reader's -wal holds nothing, and the -shm is read by its name alone.
+        for (const QString& name : c.leftBeside) {
+            EXPECT_TRUE(after.contains(name)) << name.toStdString();
+            EXPECT_TRUE(after.take(name).isEmpty()) << name.toStdString();
+        }
+        EXPECT_EQ(QStringList(after.keys()), QStringList(before.keys()));
+        for (auto f = before.cbegin(); f != before.cend(); ++f)
+            EXPECT_TRUE(after.value(f.key()) == f.value()) << f.key().toStdString() << " changed";
+        const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
+        EXPECT_TRUE(v.ok()) << v.detail.toStdString();
+    }
+}
+
+// Catches a lock file that the program cannot open (another user's, unreadable here) passed by
+// the check: every open of the database would be refused.
+TEST(DatabaseFileCheck, ALockFileThatCannotBeOpenedIsNotWritable)
 {
     QTemporaryDir dir;
-    const QString file = makeDatabase(dir.filePath("wal.mdb"));
-    ASSERT_NO_FATAL_FAILURE(toWriteAheadMode(file));
-    const QFileDevice::Permissions was = QFile::permissions(dir.path());
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    const QString file = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")), kSchema, 200);
+    const QString lock = platform::DatabaseLock::lockFilePath(file);
+    ASSERT_TRUE(platform::DatabaseLock(file, platform::DatabaseLock::Mode::Shared).held());
+    ASSERT_TRUE(QFile::setPermissions(lock, {}));
     {
         const PermissionBitsCount asAUser;
         const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
-        EXPECT_EQ(v.fault, Fault::Unreadable) << v.detail.toStdString();
-        EXPECT_TRUE(v.unread());
+        EXPECT_EQ(v.fault, Fault::NotWritable) << v.detail.toStdString();
+        EXPECT_EQ(v.detail, QStringLiteral("il file di blocco '%1' non si può aprire (permesso negato)").arg(lock));
+        EXPECT_FALSE(platform::DatabaseLock(file, platform::DatabaseLock::Mode::Shared).held());
     }
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), was));
-    EXPECT_EQ(filesIn(dir, {QStringLiteral("*-wal"), QStringLiteral("*-shm")}), QStringList());
-    const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
-    EXPECT_TRUE(v.ok()) << v.detail.toStdString();
-    EXPECT_EQ(filesIn(dir, {QStringLiteral("*-wal"), QStringLiteral("*-shm")}), QStringList());
+    ASSERT_TRUE(QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_TRUE(DatabaseFile::check(file, kSchema).ok());
 }
 
 namespace {
@@ -554,16 +651,6 @@ void makeForeignDatabase(const QString& path, const QString& journalMode)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
-}
-
-// Every file of the folder, by name, with its bytes; the -shm index, which every first connection
-// to a database in write-ahead mode rebuilds from the -wal, by its name alone.
-QMap<QString, QByteArray> folderContents(const QTemporaryDir& dir)
-{
-    QMap<QString, QByteArray> contents;
-    for (const QString& name : filesIn(dir, {QStringLiteral("*")}))
-        contents.insert(name, name.endsWith(QLatin1String("-shm")) ? QByteArray() : readBytes(dir.filePath(name)));
-    return contents;
 }
 
 } // namespace

@@ -13,6 +13,7 @@ void PrintTo(Verdict::Fault fault, std::ostream* os)
     case Fault::Damaged: *os << "Fault::Damaged"; return;
     case Fault::MissingTables: *os << "Fault::MissingTables"; return;
     case Fault::NotRolledBack: *os << "Fault::NotRolledBack"; return;
+    case Fault::NotWritable: *os << "Fault::NotWritable"; return;
     }
     *os << "Fault(" << static_cast<int>(fault) << ')';
 }
