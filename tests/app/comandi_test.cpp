@@ -165,9 +165,9 @@ const Finestra finestre[] = {
     {"FrmProxy", propria<FrmProxy>},
     {"Testo", propria<Testo>},
     {"Seldoma", propria<Seldoma>},
-    // A row that the granted number cannot be stored in is told as the server's failure to give
-    // one: the window closes without a number.
-    {"FrmnReg", propria<FrmnReg>, {{"pulsante CmdnReg", "Numero registrazione Nuova Proposta non valido"}}},
+    // A row that the granted number cannot be stored in is told, and the window closes without a
+    // number.
+    {"FrmnReg", propria<FrmnReg>, {{"pulsante CmdnReg", "Impossibile registrare il numero della nuova proposta"}}},
     {"Operator", propria<Operator>},
     {"OperatorModificata", modificata<Operator>([](Operator& w) { w.txtLegNome->setText(QStringLiteral("VERDI LUCA")); })},
     {"FrmSedeLeg", propria<FrmSedeLeg>},
