@@ -11,6 +11,7 @@
 #include "maintenance/ArchivioBaseDati.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
+#include "platform/Errore.h"
 #include "platform/Zip.h"
 
 #include <QDir>
@@ -136,8 +137,11 @@ void BM_Archivio(benchmark::State& state)
     const Ambiente& a = ambiente();
     const QString archivio = a.file(QStringLiteral("QUORVA.zip"));
     for (auto _ : state) {
-        if (!ArchiviaBaseDati(a.database, archivio, [](double) {}))
+        try {
+            CreaArchivioBaseDati(a.database, archivio, [](double) {});
+        } catch (const Errore&) {
             state.SkipWithError("archive failed");
+        }
     }
     dimensione(state, archivio);
 }

@@ -47,9 +47,8 @@ time_limit(180 printing_sezioni_test
 time_limit(180 printing_viewstam_test ViewStamTest.PrintToFileSavesEverySectionButTheAssociation)
 time_limit(180 main_main_test CopiaTest.CopiesConsistentWhileAnotherWorkstationWrites)
 # Every command of a window run twice, on a free file and on a held one: the main window's menu
-# opens a window per entry and its exit waits for the held file before it gives up its copy; the
-# course card has two dozen commands; the assistance window starts the web engine and its archive
-# waits for the held file.
+# opens a window per entry; the course card has two dozen commands; the assistance window starts
+# the web engine.
 time_limit(300 app_comandi_test "Finestre/ComandiTest.EveryCommandTrapsTheHeldFile/Main  # GetParam() = Main")
 time_limit(180 app_comandi_test
            "Finestre/ComandiTest.EveryCommandTrapsTheHeldFile/Corsi  # GetParam() = Corsi"

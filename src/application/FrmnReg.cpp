@@ -11,6 +11,7 @@
 #include "core/Impostazioni.h"
 #include "core/frmMailAggInst.h"
 #include "platform/Busy.h"
+#include "platform/DatabaseError.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -213,8 +214,8 @@ void FrmnReg::CmdnReg_Click()
         lblAttesa->hide();
         try {
             InserisciChiaveDomanda(*numero, gGrupOpe, gOperatore.trimmed().toInt(), gProv);
-        } catch (const Errore&) {
-            erroreNumero();
+        } catch (const Errore& e) {
+            erroreNumero(platform::heldElsewhere(e) ? &e : nullptr);
             return;
         }
         gNumDoma = *numero;
@@ -224,9 +225,16 @@ void FrmnReg::CmdnReg_Click()
     }
 }
 
-void FrmnReg::erroreNumero()
+void FrmnReg::erroreNumero(const Errore* heldFile)
 {
     platform::Busy::clear();
+    // Neither the server nor the number is at fault: the user has only to try again later.
+    if (heldFile) {
+        MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta.") + CrLf + heldFile->descrizione(),
+               Msg::Critical, QStringLiteral("QUORVA"));
+        chiudi(false);
+        return;
+    }
     MsgBox(QStringLiteral("Numero registrazione Nuova Proposta non valido, o impossibile da recuperare. Si è verificato "
                           "un errore sul server ")
                + gServerBase

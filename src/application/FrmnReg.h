@@ -15,6 +15,7 @@
 #include <optional>
 
 class ClientServizio;
+class Errore;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -54,7 +55,8 @@ private:
     void statoCambiato(int stato);
     bool chiediEmail();
     void chiudi(bool conNumero);
-    void erroreNumero();
+    // heldFile: the failure was the row's store meeting a database that another workstation held.
+    void erroreNumero(const Errore* heldFile = nullptr);
 
     qint32 m_codiceErrore = 0;   // the client's slot; the window keeps no error code
 };

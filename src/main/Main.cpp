@@ -18,6 +18,7 @@
 #include "core/Numeri.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
+#include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -85,20 +86,28 @@ void coloreTesto(QLabel& l, const QColor& colore)
 const QStringList NeutriSenzaStato = {"Label3", "Label4", "Label5", "Label6", "SSPanel1", "SSPanel2", "SSPanel3",
                                       "calendario"};
 
-// A consistent copy of the database over destinazione (replaced only by a whole copy); the error
-// number (0 when copied) follows the numbering that the copy's error box shows. Other workstations
-// may keep the database open and write meanwhile.
-qint64 copiaFile(const QString& origine, const QString& destinazione)
+// Why the rotating copy was not made: the error number that the copy's error box shows (0 when
+// copied), or another workstation that held the database for longer than the copy waits.
+struct EsitoCopia {
+    qint64 errore = 0;
+    bool inUso = false;
+};
+
+// A consistent copy of the database over destinazione (replaced only by a whole copy). Other
+// workstations may keep the database open and write meanwhile.
+EsitoCopia copiaFile(const QString& origine, const QString& destinazione)
 {
     QFileInfo info(origine);
     if (!info.exists())
-        return info.dir().exists() ? 53 : 76;
+        return {info.dir().exists() ? 53 : 76};
     try {
         platform::DatabaseFile::snapshot(origine, destinazione);
     } catch (const Errore& e) {
-        return e.numero() == Errore::PermessoNegato ? 70 : 75;
+        if (platform::heldElsewhere(e))
+            return {75, true};
+        return {e.numero() == Errore::PermessoNegato ? 70 : 75};
     }
-    return 0;
+    return {};
 }
 
 } // namespace
@@ -676,25 +685,33 @@ void Main::CopiaDiRiserva()
     }
     // "003.LST" and anything else start the round again at 001.
 
-    qint64 errore = 0;
+    EsitoCopia esito;
     if (maiuscolo == QLatin1String("001.LST") || maiuscolo == QLatin1String("002.LST")
         || maiuscolo == QLatin1String("003.LST")) {
         if (!QFile::remove(cartella.filePath(trovato)))
-            errore = 75;
+            esito.errore = 75;
     }
-    if (errore == 0)
-        errore = copiaFile(gDatabase, cartella.filePath(copia));
-    if (errore == 0) {
+    if (esito.errore == 0)
+        esito = copiaFile(gDatabase, cartella.filePath(copia));
+    if (esito.errore == 0) {
         const platform::WriteResult scritto =
             platform::writeFileWhole(cartella.filePath(nuovoMarcatore), "\"ultimo backup\"\r\n");
         if (!scritto)
-            errore = scritto.systemError == EACCES || scritto.systemError == EPERM ? 70 : 75;
+            esito.errore = scritto.systemError == EACCES || scritto.systemError == EPERM ? 70 : 75;
     }
-    if (errore != 0 && errore != 70) {
+    const QString titolo = QStringLiteral("Errore nella copia di riserva");
+    if (esito.inUso) {
+        // The program ends after this box: what the user must know is that nothing was lost.
         puntatoreNormale();
-        MsgBox(QStringLiteral("Errore ") + QString::number(errore) + QStringLiteral(" -> ")
-                   + Errore::testoStandard(errore),
-               Msg::Exclamation, QStringLiteral("Errore nella copia di riserva"));
+        MsgBox(QStringLiteral("La copia di riserva non è stata fatta: il database è in uso da un'altra postazione.")
+                   + QStringLiteral("\r\nI dati del database sono integri; le copie di riserva fatte in precedenza "
+                                    "restano com'erano."),
+               Msg::Exclamation, titolo);
+    } else if (esito.errore != 0 && esito.errore != 70) {
+        puntatoreNormale();
+        MsgBox(QStringLiteral("Errore ") + QString::number(esito.errore) + QStringLiteral(" -> ")
+                   + Errore::testoStandard(esito.errore),
+               Msg::Exclamation, titolo);
     }
     puntatoreNormale();
 }

@@ -44,16 +44,6 @@ QString motivoEstrazione(const platform::Zip::Extraction& e)
 
 } // namespace
 
-bool ArchiviaBaseDati(const QString& database, const QString& archivio, const std::function<void(double)>& progress)
-{
-    try {
-        CreaArchivioBaseDati(database, archivio, progress);
-    } catch (const Errore&) {
-        return false;
-    }
-    return true;
-}
-
 void CreaArchivioBaseDati(const QString& database, const QString& archivio, const std::function<void(double)>& progress)
 {
     platform::runInBackground(

@@ -12,11 +12,10 @@ constexpr qint64 kDimensioneMassimaBaseDati = qint64(512) * 1024 * 1024;
 
 // Writes the archive holding the database file under its own name: a consistent copy taken while
 // other workstations keep writing, compressed at zip's usual level, both off the windows' thread.
-// progress gets the fraction done on the caller's thread. False when anything fails; an archive
-// that stood at archivio is then as it was.
-bool ArchiviaBaseDati(const QString& database, const QString& archivio,
-                      const std::function<void(double)>& progress = {});
-// The same, throwing Errore with what failed (FileNonTrovato when the database is missing).
+// progress gets the fraction done on the caller's thread. Throws Errore with what failed
+// (FileNonTrovato when the database is missing; one that platform::heldElsewhere tells when
+// another workstation held the database for longer than the copy waits); an archive that stood at
+// archivio is then as it was.
 void CreaArchivioBaseDati(const QString& database, const QString& archivio,
                           const std::function<void(double)>& progress = {});
 

@@ -1,6 +1,7 @@
 #include "maintenance/CaricamentoComune.h"
 
 #include "core/DataEnvironment.h"
+#include "platform/DatabaseError.h"
 #include "platform/OutsideText.h"
 
 #include <cmath>
@@ -9,8 +10,10 @@
 QString TestoErrore(const Errore& e)
 {
     const QString numero = e.numeroTesto();
+    // A number's standard text would tell nothing of a database that another workstation held.
     return QStringLiteral("Errore ") + (numero.startsWith(QLatin1Char('-')) ? QString() : QStringLiteral(" "))
-        + numero + QStringLiteral(" --> ") + Errore::testoStandard(e.numero());
+        + numero + QStringLiteral(" --> ")
+        + (platform::heldElsewhere(e) ? e.descrizione() : Errore::testoStandard(e.numero()));
 }
 
 QStringView TogliSpazi(QStringView testo)

@@ -13,7 +13,8 @@
 #include <optional>
 #include <span>
 
-// "Errore ", the number (one leading blank when it is not negative), " --> " and the standard text.
+// "Errore ", the number (one leading blank when it is not negative), " --> " and the standard text
+// (for a database that another workstation held, the error's own words, which say so).
 QString TestoErrore(const Errore& e);
 
 // Blanks (spaces only) removed at both ends.

@@ -11,6 +11,7 @@
 #include "maintenance/ArchivioBaseDati.h"
 #include "platform/Background.h"
 #include "platform/Busy.h"
+#include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
@@ -36,6 +37,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -346,16 +349,26 @@ void frmBackup::cmdConfermaBak_Click()
 
         platform::Busy::set();
         inLavoro(true);
-        const bool riuscito = ArchiviaBaseDati(database, archivio, [this](double parte) { mostraAvanzamento(parte); });
+        std::optional<Errore> fallito;
+        try {
+            CreaArchivioBaseDati(database, archivio, [this](double parte) { mostraAvanzamento(parte); });
+        } catch (const Errore& e) {
+            fallito = e;
+        }
         inLavoro(false);
-        if (riuscito) {
+        if (!fallito) {
             Impostazioni::FileBackup.scrivi(archivio);
             platform::Busy::clear();
             MsgBox(QStringLiteral("Backup eseguito con successo."), Msg::Information);
         } else {
             Impostazioni::FileBackup.scrivi(QString());
             platform::Busy::clear();
-            MsgBox(QStringLiteral("Backup fallito"), Msg::Critical);
+            // Of the failures, a database that another workstation held all through the wait is
+            // told: nothing is wrong with it, and a save later will do.
+            MsgBox(QStringLiteral("Backup fallito")
+                       + (platform::heldElsewhere(*fallito) ? QStringLiteral("\r\n\r\n") + fallito->descrizione()
+                                                            : QString()),
+                   Msg::Critical);
         }
     } catch (const Errore& e) {
         inLavoro(false);
@@ -392,7 +405,7 @@ void frmBackup::cmdConfermaZip_Click()
         // go on writing into a file that is no longer the database.
         platform::DatabaseLock esclusiva(database, platform::DatabaseLock::Mode::Exclusive);
         if (esclusiva.outcome() == platform::DatabaseLock::Outcome::InUse) {
-            avvisa(QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso su un'altra postazione.")
+            avvisa(QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso da un'altra postazione.")
                    + QStringLiteral("\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione."));
             return;
         }

@@ -31,11 +31,9 @@ namespace platform::DatabaseFile {
 
 namespace {
 
-// How long a copy waits for a writer's commit (a whole table reloaded by another workstation)
-// before it gives up.
-constexpr int BusyTimeoutMs = 30000;
-// How long a check waits for a connection that holds the file (setCheckWaitMs).
-std::atomic<int> checkWait{BusyTimeoutMs};
+// How long a check or a copy waits for a writer's commit (a whole table reloaded by another
+// workstation) before it gives up, unless set (setWaitMs).
+std::atomic<int> heldWait{30000};
 // Read between two progress reports; all of it inside the one read transaction.
 constexpr int BytesPerStep = 1024 * 1024;
 constexpr int PagesPerStep = 256;
@@ -517,7 +515,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     if (source.isEmpty() || !info.isFile())
         throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(source));
     // Made before the handle, so that it outlives it.
-    DatabaseWait wait(BusyTimeoutMs);
+    DatabaseWait wait(waitMs());
     // Read and write, so that a hot journal of a crashed writer is rolled back before the copy
     // (SQLite falls back to reading only when the file is write-protected).
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
@@ -573,7 +571,7 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements)
 
     // Made before the handles, so that it outlives them. On the windows' thread the check shows
     // the busy pointer from its first wait to the verdict.
-    DatabaseWait wait(checkWaitMs());
+    DatabaseWait wait(waitMs());
     try {
         Handle model = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
         for (const QString& statement : schemaStatements)
@@ -668,14 +666,14 @@ Verdict checkWritable(const QString& file)
     return {};
 }
 
-int checkWaitMs()
+int waitMs()
 {
-    return checkWait.load();
+    return heldWait.load();
 }
 
-void setCheckWaitMs(int milliseconds)
+void setWaitMs(int milliseconds)
 {
-    checkWait.store(milliseconds);
+    heldWait.store(milliseconds);
 }
 
 } // namespace platform::DatabaseFile

@@ -24,8 +24,9 @@ using Progress = std::function<void(double)>;
 // mode SQLite's backup interface copies the pages. Writers wait for the copy (their busy timeout)
 // and the copy waits for a writer's commit. A hot journal left by a crashed writer is rolled back
 // first. The copy is written beside target and renamed over it only when whole, and is readable
-// by its owner only. Throws Errore (FileNonTrovato when source is missing,
-// Fallimento otherwise); target is then as it was.
+// by its owner only. A writer that holds the file is waited for as long as waitMs(); past that
+// the Errore is one that heldElsewhere() (DatabaseError.h) tells. Throws Errore (FileNonTrovato
+// when source is missing, Fallimento otherwise); target is then as it was.
 void snapshot(const QString& source, const QString& target, const Progress& progress = {});
 
 // The same from a connection that is open: it stays open, in its mode, and other workstations
@@ -71,7 +72,7 @@ struct Verdict {
 // engine's locks: what is judged is the database as the last commit left it, a write-ahead log's
 // committed frames included, whatever other connections write meanwhile. A file that another
 // connection holds (a write under way with a rollback journal) is waited for as long as
-// checkWaitMs(), then it is InUse, never Damaged.
+// waitMs(), then it is InUse, never Damaged.
 // Nothing is written into the file, its -wal or its journal, with one exception below. A database
 // in write-ahead mode is read as every reader reads one, with a -wal and a -shm beside it: where
 // they are missing the check makes them and removes them as it ends, unless another connection
@@ -100,10 +101,11 @@ Verdict check(const QString& file, const QStringList& schemaStatements);
 // descriptor of the file would drop the locks of the process's own connections to it.
 Verdict checkWritable(const QString& file);
 
-// How long check waits for another connection to let go of the file: 30 s (a whole table
-// reloaded by another workstation) unless set. For every check of the process from then on.
-int checkWaitMs();
-void setCheckWaitMs(int milliseconds);
+// How long a check, and a copy made from the file's path, wait for another connection to let go
+// of the file: 30 s (a whole table reloaded by another workstation) unless set. For every check
+// and copy of the process from then on.
+int waitMs();
+void setWaitMs(int milliseconds);
 
 } // namespace DatabaseFile
 } // namespace platform

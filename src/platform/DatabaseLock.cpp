@@ -48,9 +48,11 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
         if (err == EWOULDBLOCK) {
             m_outcome = Outcome::InUse;
             m_error = mode == Mode::Exclusive
-                ? QStringLiteral("Impossibile utilizzare '%1'; file già in uso.").arg(databasePath)
-                : QStringLiteral("Il motore di database non è in grado di aprire il file '%1'. È già "
-                                 "aperto in modo esclusivo da un altro utente.")
+                ? QStringLiteral("Il database '%1' è in uso da un'altra postazione: non si può aprire in modo "
+                                 "esclusivo.")
+                      .arg(databasePath)
+                : QStringLiteral("Il database '%1' è in uso da un'altra postazione, che lo ha aperto in modo "
+                                 "esclusivo.")
                       .arg(databasePath);
             return;
         }

@@ -61,6 +61,7 @@
 #include "transmission/frmInet.h"
 
 #include "support/EmailPrompt.h"
+#include "support/HeldDatabase.h"
 #include "support/SecondConnection.h"
 #include "support/StandInServer.h"
 
@@ -87,6 +88,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -165,9 +167,9 @@ const Finestra finestre[] = {
     {"FrmProxy", propria<FrmProxy>},
     {"Testo", propria<Testo>},
     {"Seldoma", propria<Seldoma>},
-    // A row that the granted number cannot be stored in is told as the server's failure to give
-    // one: the window closes without a number.
-    {"FrmnReg", propria<FrmnReg>, {{"pulsante CmdnReg", "Numero registrazione Nuova Proposta non valido"}}},
+    // A row that the granted number cannot be stored in is told, and the window closes without a
+    // number.
+    {"FrmnReg", propria<FrmnReg>, {{"pulsante CmdnReg", "Impossibile registrare il numero della nuova proposta"}}},
     {"Operator", propria<Operator>},
     {"OperatorModificata", modificata<Operator>([](Operator& w) { w.txtLegNome->setText(QStringLiteral("VERDI LUCA")); })},
     {"FrmSedeLeg", propria<FrmSedeLeg>},
@@ -579,12 +581,15 @@ protected:
         esito.datiPrima = contenutoFile(gDatabase);
 
         std::unique_ptr<ShortStoreWait> breve;
+        // The copies of the file (the exit's, the assistance archive) give up as soon.
+        std::optional<ShortCheckWait> copieBrevi;
         if (tenuto) {
             presa = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
             EXPECT_TRUE(presa->held()) << qPrintable(presa->error());
             // A window that keeps the connection closed (the backup) has nothing to wait with.
             if (DE().CorsiDB.isOpen())
                 breve = std::make_unique<ShortStoreWait>(DE().CorsiDB);
+            copieBrevi.emplace();
         }
         const auto protetto = [&](const std::function<void()>& passo) {
             try {
@@ -602,6 +607,7 @@ protected:
         if (contati > 30)
             esito.eccezione += QStringLiteral(" <boxes without end>");
         breve.reset();
+        copieBrevi.reset();
         presa.reset();
 
         // Windows that the command left open (not modal ones: those went through the hook).
@@ -651,8 +657,10 @@ QString elenco(const QStringList& l)
 }
 
 // Catches a command that lets the error of a held file out of the window (the program aborted),
-// that fails without a box, or whose Riprova does not complete it: it shows other boxes, opens
-// other windows, leaves the window or the data otherwise than the same command on a free file.
+// that fails without a box or with one that does not say that the database is in use at another
+// workstation (an error code, a server's fault), or whose Riprova does not complete it: it shows
+// other boxes, opens other windows, leaves the window or the data otherwise than the same command
+// on a free file.
 TEST_P(ComandiTest, EveryCommandTrapsTheHeldFile)
 {
     const Finestra& finestra = GetParam();
@@ -678,6 +686,9 @@ TEST_P(ComandiTest, EveryCommandTrapsTheHeldFile)
         EXPECT_EQ(tenuto.eccezione, QString()) << "left the command";
         for (const QString& f : tenuto.finestre + libero.finestre)
             EXPECT_TRUE(haRiga(f)) << "a window without a row in finestre[]: " << f.toStdString();
+        // What ends the wait for the held file says so, whatever the box.
+        for (const QString& errore : tenuto.errori)
+            EXPECT_TRUE(errore.contains(QStringLiteral("in uso da un'altra postazione"))) << errore.toStdString();
         if (const auto proprio = finestra.soloRiquadro.find(nome.toStdString()); proprio != finestra.soloRiquadro.end()) {
             EXPECT_TRUE(tenuto.errori.join(QLatin1Char('\n')).contains(QString::fromUtf8(proprio->second)))
                 << "the window's own box did not tell the error: " << elenco(tenuto.errori + tenuto.riquadri).toStdString();

@@ -491,8 +491,8 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
                 break;
             case Tipo::Tenuta:
                 boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
-                                 + QStringLiteral(".\r\nIl motore di database non è in grado di aprire il file '") + database
-                                 + QStringLiteral("'. È già aperto in modo esclusivo da un altro utente."),
+                                 + QStringLiteral(".\r\nIl database '") + database
+                                 + QStringLiteral("' è in uso da un'altra postazione, che lo ha aperto in modo esclusivo."),
                              caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
                 break;
             case Tipo::Bloccata:

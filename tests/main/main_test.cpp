@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
+#include "support/HeldDatabase.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/ProgramWithDatabase.h"
@@ -28,6 +29,7 @@
 
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -896,6 +898,45 @@ TEST_F(CopiaTest, CopiesConsistentWhileAnotherWorkstationWrites)
     }
     EXPECT_EQ(danneggiate, 0);
     EXPECT_GT(altra.stop(), 1);
+}
+
+// Catches an exit at a database that another workstation is writing which copies its half-written
+// file, spoils a copy made before, or says only "Errore 75 -> Errore di accesso al percorso/file":
+// no copy is made, the copies made before stay as they were, the database is as the other
+// workstation leaves it (here whole, its write rolled back), and the box says so.
+TEST_F(CopiaTest, HeldDatabaseIsToldAndNoCopyIsMade)
+{
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore) VALUES (7, 'A', 12)"));
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    // The copies of the exits before: backup.001 the latest, which its marker names, and backup.002
+    // the oldest, the one this exit replaces.
+    {
+        ScriptedMessages nessunBox;
+        Main::CopiaDiRiserva();
+    }
+    folder.writeFile(QStringLiteral("backup.002"), "copia più vecchia");
+    const QByteArray ultima = folder.readFile(QStringLiteral("backup.001"));
+    const QByteArray database = folder.readFile(QStringLiteral("QUORVA.mdb"));
+    QStringList file = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    {
+        const ShortCheckWait attesaBreve;
+        HeldDatabase altra(folder.databasePath(), HeldDatabase::Mode::Writing);
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("La copia di riserva non è stata fatta: il database è in uso da un'altra postazione."
+                                    "\r\nI dati del database sono integri; le copie di riserva fatte in precedenza "
+                                    "restano com'erano."),
+                     Msg::Ok, QStringLiteral("Errore nella copia di riserva"), Msg::Exclamation);
+        Main::CopiaDiRiserva();
+    }
+    EXPECT_EQ(folder.readFile(QStringLiteral("backup.001")), ultima);
+    EXPECT_EQ(folder.readFile(QStringLiteral("backup.002")), QByteArray("copia più vecchia"));
+    // Nothing written beside them; the old marker went first, as at every exit.
+    file.removeOne(QStringLiteral("001.lst"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), file);
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb")), database);
+    EXPECT_TRUE(VerificaBaseDati(folder.databasePath()).ok());
 }
 
 // Catches a missing database file passing unnoticed or stopping the exit.

@@ -499,7 +499,7 @@ TEST_F(FrmBackupTest, ArchivesAndRestoreWhileAnotherWorkstationWrites)
     f.txtFileZip->setText(archivio);
     {
         ScriptedMessages boxes;
-        boxes.expect("la base dati è in uso su un'altra postazione", Msg::Ok, platform::MessageBox::programTitle(),
+        boxes.expect("la base dati è in uso da un'altra postazione", Msg::Ok, platform::MessageBox::programTitle(),
                      Msg::Critical);
         f.cmdConfermaZip_Click();
     }

@@ -125,11 +125,8 @@ TEST_P(DatabaseLock, OtherProcess)
                 FAIL() << "open was not refused";
             } catch (const Errore& e) {
                 EXPECT_EQ(e.numero(), Errore::Fallimento);
-                // The user reads it: Italian, naming the file.
-                EXPECT_TRUE(e.descrizione().contains(c.asked == Database::Mode::Exclusive
-                                                         ? QStringLiteral("file già in uso")
-                                                         : QStringLiteral("aperto in modo esclusivo da un altro utente")))
-                    << e.what();
+                // The user reads it: Italian, naming the file and who holds it.
+                EXPECT_TRUE(e.descrizione().contains(QStringLiteral("è in uso da un'altra postazione"))) << e.what();
                 EXPECT_TRUE(e.descrizione().contains(path)) << e.what();
             }
             EXPECT_FALSE(db.isOpen());

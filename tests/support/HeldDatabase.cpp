@@ -61,14 +61,14 @@ bool leaveMidUpdate(const QString& path)
     return true;
 }
 
-ShortCheckWait::ShortCheckWait(int milliseconds) : m_before(platform::DatabaseFile::checkWaitMs())
+ShortCheckWait::ShortCheckWait(int milliseconds) : m_before(platform::DatabaseFile::waitMs())
 {
-    platform::DatabaseFile::setCheckWaitMs(milliseconds);
+    platform::DatabaseFile::setWaitMs(milliseconds);
 }
 
 ShortCheckWait::~ShortCheckWait()
 {
-    platform::DatabaseFile::setCheckWaitMs(m_before);
+    platform::DatabaseFile::setWaitMs(m_before);
 }
 
 // Not a test of its own: the process that HeldDatabase starts. A plain connection, as another

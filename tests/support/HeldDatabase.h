@@ -43,8 +43,9 @@ private:
 // not get that far.
 bool leaveMidUpdate(const QString& path);
 
-// The database check's wait for a file that another connection holds, short while the object
-// lives (the program waits 30 s): a held file is told at once.
+// The wait of the checks and copies of a database file (DatabaseFile) for a file that another
+// connection holds, short while the object lives (the program waits 30 s): a held file is told at
+// once.
 class ShortCheckWait {
 public:
     explicit ShortCheckWait(int milliseconds = 200);
