@@ -9,9 +9,14 @@
 // also copies the operator's own data into its CorsiOper master row, from which later applications
 // start (ArchivioOperatore: the two rows, the window's snapshot of them, their store).
 //
-// A stored value that one of the lists cannot show (an operator type, component, activity or
-// province the list does not hold) leaves that list on its empty item and the user is told; a save
-// then keeps the stored value instead of writing the empty one over it.
+// Four lists are built from other tables (the operator types, the registry's components, the
+// economic activities, the provinces), which a store may change behind the window: the legal
+// seat's Salva names its registry component after the operator, another workstation renames a
+// component or reloads a table. They are read again with the rows whenever the window shows what
+// is stored, and after a window it opens; each shows the item of the code the row stores (the
+// province of the earlier application stores its name), never the item of a name read before.
+// A stored value that a list does not hold leaves it on its empty item and the user is told; a
+// save then keeps the stored value instead of writing the empty one over it.
 
 #include "platform/ExitOnlyDialog.h"
 
@@ -20,7 +25,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
 
 #include <optional>
 #include <utility>
@@ -90,12 +94,19 @@ public:
     QPushButton* cmdSalva = nullptr;
     QPushButton* cmdEsci = nullptr;
 
+    // Builds the four lists again from their tables as stored now, after a window this one opened,
+    // each on the item of the code it shows, the user's choice or the stored value: the boxes keep
+    // what the user typed and what the window counts as changed. A code that no item holds now
+    // leaves its list on the empty item, told as at load; a stored value it could not show stays
+    // so. A read that fails throws its Errore and
+    // leaves the lists as they were.
     void CaricaComboOperatore();
-    // Reads the application row and the master row again and shows them, and takes them as the
-    // window's snapshot with what it showed (ArchivioOperatore::prendi); a list that cannot show
-    // its stored value is told to the user, but for those already told (their objectNames). False
-    // when the application row is gone. A read that fails throws its Errore and leaves the window
-    // as it was: its boxes, its snapshot, what it counts as unchanged.
+    // Reads the application row, the master row and the four lists again, in one read of the
+    // file, and shows them, and takes the rows as the window's snapshot with what it showed
+    // (ArchivioOperatore::prendi); a list that cannot show its stored value is told to the user,
+    // but for those already told (their objectNames). False when the application row is gone. A
+    // read that fails throws its Errore and leaves the window as it was: its boxes and lists, its
+    // snapshot, what it counts as unchanged.
     bool MostraOperatore(const QSet<QString>& giaDetti = {});
     // The window's one mapping of its boxes to the columns its store writes, under the
     // application row's names: the operator block, then the application row's own columns. A list
@@ -178,11 +189,30 @@ private:
     using Valori = ArchivioOperatore::Valori;
     Valori valoriBloccoOperatore() const;
     Valori valoriSoloDomanda() const;
+    // An item of a list built from another table: the value the application row stores for it
+    // and its text.
+    struct Voce {
+        QVariant codice;
+        QString testo;
+    };
+    struct Liste {
+        QList<Voce> tipi;
+        QList<Voce> componenti;
+        QList<Voce> attivita;
+        QList<Voce> province;
+    };
+    Liste leggiListe() const;
+    void riempiListe(const Liste& liste);
     struct Righe {
         CopiaLetta domanda;
         CopiaLetta master;
+        Liste liste;
     };
     std::optional<Righe> leggiRighe();
+    QVariant codiceMemorizzato(const QComboBox* lista, const CopiaLetta& riga) const;
+    bool mostraCodice(QComboBox* lista, const QVariant& codice);
+    void avvisaNonMostrati(const QList<const QComboBox*>& liste);
+    QString rigaNonMostrato(const QComboBox* lista) const;
     void mostraSalvato();
     void mostraStampata();
     bool daConservare(const QComboBox* lista) const;
@@ -190,7 +220,6 @@ private:
 
     bool mChiudiForm = false;
     qint16 mContestoAiuto = ContestoAiuto;
-    QVector<qint32> mIdAteco;
     bool mLuogoDaVerificare = false;
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;

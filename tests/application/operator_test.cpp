@@ -5,6 +5,7 @@
 #include "application/ArchivioOperatore.h"
 #include "application/Operator.h"
 #include "application/RegoleOperatore.h"
+#include "core/Controlli.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -1897,3 +1898,241 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 } // namespace
+
+namespace {
+
+// What the window shows after a store behind it. Section 1 is open; the rows that its lists and
+// read-only texts are built from change behind it: by a window it opens (the legal seat's Salva
+// names its registry component after the operator; the association window, open while another
+// workstation renames a component) or by another workstation, seen at the Salva. Then the user
+// changes the legal representative and presses Salva; then changes it again and leaves with Esci
+// and Sì. Catches the box about stored values that cannot be shown, the list left on its empty
+// item and every later Salva refused ("Inserire il componente responsabile della
+// corrispondenza"), and a list that goes on showing names that are no longer stored.
+struct CasoDietro {
+    const char* name;
+    const char* prima;                        // stored before the window opens; nullptr: nothing
+    std::function<void(Operator&)> dietro;    // the rows changed behind the open window
+    const char* casella;                      // the list or text checked (objectName)
+    const char* dopoFinestra;                 // what it shows once the window it opened closed; nullptr: none opened
+    const char* mostrato;                     // what it shows after the Salva
+    const char* voce;                         // an item the list holds then (built again); nullptr: not checked
+    const char* memorizzati;                  // the application row after the Esci's Salva
+};
+void PrintTo(const CasoDietro& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QString mostrato(const QWidget* casella)
+{
+    if (const auto* etichetta = qobject_cast<const QLabel*>(casella))
+        return etichetta->text();
+    return TestoCasella(casella);
+}
+
+class OperatorRigheDietro : public OperatorTest, public ::testing::WithParamInterface<CasoDietro> {};
+
+TEST_P(OperatorRigheDietro, TheWindowShowsWhatIsStoredAndItsSalvaGoesOn)
+{
+    const CasoDietro& caso = GetParam();
+    if (caso.prima) {
+        for (const QString& sql : QString::fromUtf8(caso.prima).split(QStringLiteral("; ")))
+            esegui(sql);
+    }
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* casella = w.findChild<QWidget*>(QString::fromLatin1(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    caso.dietro(w);
+    ASSERT_EQ(boxes->pending(), 0);
+    if (caso.dopoFinestra) {
+        EXPECT_EQ(mostrato(casella), QString::fromUtf8(caso.dopoFinestra));
+        EXPECT_TRUE(w.OperatoreNonModificato());
+    }
+
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    w.cmdSalva->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(mostrato(casella), QString::fromUtf8(caso.mostrato));
+    if (caso.voce) {
+        auto* lista = qobject_cast<QComboBox*>(casella);
+        ASSERT_NE(lista, nullptr);
+        EXPECT_GE(lista->findText(QString::fromUtf8(caso.voce)), 0);
+    }
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), "LegNome=VERDI LUCA");
+    EXPECT_TRUE(w.OperatoreNonModificato());
+
+    w.txtLegNome->setText(QStringLiteral("NERI ADA"));
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Sezione 1 - Operatore"));
+    w.cmdEsci->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, DenominazioneOp, TipoOper, CodFisc, Corrispondenza, AttEcono, "
+                                  "DomProv FROM Domande WHERE NumDoma = 5")),
+              QString::fromUtf8(caso.memorizzati));
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), "LegNome=NERI ADA");
+}
+
+// Another workstation's statements, stored now.
+std::function<void(Operator&)> altrove(QStringList istruzioni)
+{
+    return [istruzioni](Operator&) {
+        QList<std::pair<QString, QVariantList>> righe;
+        for (const QString& sql : istruzioni)
+            righe.append({sql, {}});
+        AmbienteSezione1::memorizzaAltrove(righe);
+    };
+}
+
+const char* const kMemorizzati = "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO|TipoOper=01|CodFisc=CF00012|"
+                                 "Corrispondenza=1|AttEcono=10|DomProv=";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorRigheDietro,
+    ::testing::Values(
+        CasoDietro{"LegalSeatSalva", nullptr,
+                   [](Operator& w) {
+                       ModalScript modals;
+                       modals.expect(QStringLiteral("FrmSedeLeg"), [](QDialog& d) {
+                           d.findChild<QLineEdit*>(QStringLiteral("txtTel"))->setText(QStringLiteral("0699999"));
+                           d.findChild<QPushButton*>(QStringLiteral("cmdSalva"))->click();
+                           d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+                           return d.result();
+                       });
+                       w.cmdSedeLeg->click();
+                   },
+                   "cmbCorrispondenza", "    1 - OPERATORE UNO - SL - VIA ROMA 1",
+                   "    1 - OPERATORE UNO - SL - VIA ROMA 1", nullptr, kMemorizzati},
+        CasoDietro{"ComponentRenamedWhileTheAssociationIsOpen",
+                   "UPDATE Domande SET ATIATS = 'S'; INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1); "
+                   "INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)",
+                   [](Operator& w) {
+                       ModalScript modals;
+                       modals.expect(QStringLiteral("frmComposizioneATS"), [](QDialog& d) {
+                           AmbienteSezione1::memorizzaAltrove({{QStringLiteral(
+                               "UPDATE CorsiCompo SET Denominazione = 'SEDE CENTRALE' WHERE Componente = 1"), {}}});
+                           d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+                           return d.result();
+                       });
+                       w.CmdATS->click();
+                   },
+                   "cmbCorrispondenza", "    1 - SEDE CENTRALE - SL - VIA ROMA 1",
+                   "    1 - SEDE CENTRALE - SL - VIA ROMA 1", nullptr, kMemorizzati},
+        CasoDietro{"ComponentRenamedElsewhere", nullptr,
+                   altrove({"UPDATE CorsiCompo SET Denominazione = 'SEDE CENTRALE', Indirizzo = 'VIA NUOVA 2' "
+                            "WHERE Componente = 1"}),
+                   "cmbCorrispondenza", nullptr, "    1 - SEDE CENTRALE - SL - VIA NUOVA 2", nullptr, kMemorizzati},
+        CasoDietro{"ComponentAddedElsewhere", nullptr,
+                   altrove({"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione, "
+                            "Indirizzo) VALUES ('A', 12, 3, 'UL', 'SEDE TRE', 'VIA TRE')"}),
+                   "cmbCorrispondenza", nullptr, "    1 - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1",
+                   "    3 - SEDE TRE - UL - VIA TRE", kMemorizzati},
+        CasoDietro{"CorrespondentChosenElsewhere", nullptr,
+                   altrove({"UPDATE Domande SET Corrispondenza = 2 WHERE NumDoma = 5"}), "cmbCorrispondenza", nullptr,
+                   "    2 - SEDE DUE - UL - VIA DUE", nullptr,
+                   "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO|TipoOper=01|CodFisc=CF00012|Corrispondenza=2|"
+                   "AttEcono=10|DomProv="},
+        CasoDietro{"OperatorTypeRenamedElsewhere", nullptr,
+                   altrove({"UPDATE TipoOper SET Descrizione = 'ENTE PUBBLICO LOCALE' WHERE GrupOpe = 'A' AND "
+                            "TipoOper = '01'"}),
+                   "cmbTOper", nullptr, "01 - ENTE PUBBLICO LOCALE", nullptr, kMemorizzati},
+        CasoDietro{"ActivityRenamedElsewhere", nullptr,
+                   altrove({"UPDATE DB_T_ATECO_2007 SET COD_GRUPPO = '01.10', DESCR_GRUPPO = 'COLTIVAZIONI AGRICOLE' "
+                            "WHERE ID_ATECO = 10"}),
+                   "cmbAEco", nullptr, "01.10  COLTIVAZIONI AGRICOLE", nullptr, kMemorizzati},
+        CasoDietro{"ProvincesChangedElsewhere",
+                   "UPDATE Domande SET DomPrece = '12', GGPrece = '01', MMPrece = '02', AAAAPrece = '2020', "
+                   "DomProv = 'PROVINCIA DUE', Direttiva = 'D', AnnoDirettiva = '2019' WHERE NumDoma = 5",
+                   altrove({"UPDATE Province SET DesProv = 'PROVINCIA PRIMA' WHERE Prov = '001'",
+                            "INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES ('003', 'CC', "
+                            "'PROVINCIA TRE', '01')"}),
+                   "cmbDomProv", nullptr, "PROVINCIA DUE", "PROVINCIA TRE",
+                   "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO|TipoOper=01|CodFisc=CF00012|Corrispondenza=1|"
+                   "AttEcono=10|DomProv=PROVINCIA DUE"},
+        CasoDietro{"NameChangedElsewhere", nullptr,
+                   altrove({"UPDATE Domande SET DenominazioneOp = 'OPERATORE UNO SRL' WHERE NumDoma = 5"}),
+                   "txtDenomi", nullptr, "OPERATORE UNO SRL", nullptr,
+                   "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO SRL|TipoOper=01|CodFisc=CF00012|"
+                   "Corrispondenza=1|AttEcono=10|DomProv="},
+        CasoDietro{"TaxCodeChangedElsewhere", nullptr,
+                   altrove({"UPDATE Domande SET CodFisc = 'CF99999' WHERE NumDoma = 5"}), "lblCodFisc", nullptr,
+                   "CF99999", nullptr,
+                   "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO|TipoOper=01|CodFisc=CF99999|Corrispondenza=1|"
+                   "AttEcono=10|DomProv="}),
+    CaseName());
+
+} // namespace
+
+namespace {
+
+// A row that a list shows is deleted at another workstation while a window that section 1 opened
+// is open (the association's); the lists are built again when it closes. Catches a list that
+// goes on offering an item no table holds, and a value gone without a word: the operator type is
+// kept as stored, the correspondent must be chosen again.
+struct CasoVoceSparita {
+    const char* name;
+    std::function<void(Operator&)> scelta;   // what the user chose before opening the window
+    const char* cancellata;                  // the other workstation's deletion
+    const char* lista;                       // the list that loses its item (objectName)
+    const char* rigaAvviso;                  // the box's text about it
+    const char* rifiuto;                     // the Salva's refusal; nullptr: it stores
+    const char* domanda;                     // the application row afterwards
+};
+void PrintTo(const CasoVoceSparita& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorVoceSparita : public OperatorTest, public ::testing::WithParamInterface<CasoVoceSparita> {};
+
+TEST_P(OperatorVoceSparita, TheListLosesTheItemAndSaysSo)
+{
+    const CasoVoceSparita& caso = GetParam();
+    esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S'"));
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+    Operator w(nullptr);
+    if (caso.scelta)
+        caso.scelta(w);
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmComposizioneATS"), [&caso](QDialog& d) {
+            AmbienteSezione1::memorizzaAltrove({{QString::fromUtf8(caso.cancellata), {}}});
+            d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+            return d.result();
+        });
+        boxes->expect(QString::fromUtf8(caso.rigaAvviso), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"));
+        w.CmdATS->click();
+    }
+    EXPECT_EQ(boxes->pending(), 0);
+    auto* lista = w.findChild<QComboBox*>(QString::fromLatin1(caso.lista));
+    EXPECT_EQ(lista->currentIndex(), 0);
+    EXPECT_EQ(lista->count(), 2);   // the empty item and the one left
+
+    w.txtLegNome->setText(QStringLiteral("BIANCHI ANNA"));
+    if (caso.rifiuto)
+        boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok);
+    w.cmdSalva->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, LegNome FROM Domande")), caso.domanda);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorVoceSparita,
+    ::testing::Values(
+        CasoVoceSparita{"TheStoredOperatorTypeIsKept", {},
+                        "DELETE FROM TipoOper WHERE GrupOpe = 'A' AND TipoOper = '01'", "cmbTOper",
+                        "non possono essere mostrati:\r\nTipo Operatore", nullptr,
+                        "TipoOper=01|Corrispondenza=1|LegNome=BIANCHI ANNA"},
+        CasoVoceSparita{"TheChosenComponentMustBeChosenAgain",
+                        [](Operator& w) { w.cmbCorrispondenza->setCurrentIndex(2); },
+                        "DELETE FROM CorsiCompo WHERE Componente = 2", "cmbCorrispondenza",
+                        "non possono essere mostrati:\r\nComponente responsabile della corrispondenza",
+                        "Inserire il componente responsabile della corrispondenza",
+                        "TipoOper=01|Corrispondenza=1|LegNome=ROSSI MARIO"}),
+    CaseName());
+
+} // namespace
+
