@@ -608,16 +608,27 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
     return true;
 }
 
-// The lists by the names of their boxes.
+// One line a list: its name and what the Salva does with the stored value that it cannot show.
+// No rule of the check reads the operator type or the activity: the Salva keeps their values. It
+// refuses an empty correspondent, and an earlier application given in part: its province, shown
+// empty beside the other data of the earlier application, is one.
 QString Operator::rigaNonMostrato(const QComboBox* lista) const
 {
+    const QString mantenuto = QStringLiteral("salvando, il valore memorizzato sarà mantenuto.");
     if (lista == cmbTOper)
-        return QStringLiteral("Tipo Operatore");
+        return QStringLiteral("Tipo Operatore: ") + mantenuto;
     if (lista == cmbAEco)
-        return QStringLiteral("Attività Economica (ISTAT)");
+        return QStringLiteral("Attività Economica (ISTAT): ") + mantenuto;
     if (lista == cmbCorrispondenza)
-        return QStringLiteral("Componente responsabile della corrispondenza");
-    return QStringLiteral("Presentata alla Regione Alboria / alla Provincia di");
+        return QStringLiteral("Componente responsabile della corrispondenza: per salvare occorre sceglierne uno "
+                              "dall'elenco.");
+    bool precedente = false;
+    for (const QLineEdit* casella : {txtDomPrece, txtGGPrece, txtMMPrece, txtAAAAPrece, txtDirettiva, txtAnnoDirettiva})
+        precedente = precedente || !TestoCasella(casella).isEmpty();
+    return QStringLiteral("Presentata alla Regione Alboria / alla Provincia di: ")
+           + (precedente ? QStringLiteral("la sezione non potrà essere salvata finché la provincia memorizzata non "
+                                          "sarà nell'elenco.")
+                         : mantenuto);
 }
 
 void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste)
@@ -629,7 +640,7 @@ void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste)
         righe << rigaNonMostrato(lista);
     MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
                           "essere mostrati:\r\n")
-               + righe.join(QStringLiteral("\r\n")) + QStringLiteral("\r\nSalvando, il valore memorizzato sarà mantenuto."),
+               + righe.join(QStringLiteral("\r\n")),
            Msg::Exclamation, kTitolo);
 }
 

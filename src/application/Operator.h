@@ -15,8 +15,9 @@
 // component or reloads a table. They are read again with the rows whenever the window shows what
 // is stored, and after a window it opens; each shows the item of the code the row stores (the
 // province of the earlier application stores its name), never the item of a name read before.
-// A stored value that a list does not hold leaves it on its empty item and the user is told; a
-// save then keeps the stored value instead of writing the empty one over it.
+// A stored value that a list does not hold leaves it on its empty item and the user is told what
+// the Salva does with it: keeps it, or asks for an item (the correspondent; the province, where
+// the check wants the earlier application whole).
 
 #include "platform/ExitOnlyDialog.h"
 
@@ -97,8 +98,8 @@ public:
     // Builds the four lists again from their tables as stored now, after a window this one opened,
     // each on the item of the code it shows, the user's choice or the stored value: the boxes keep
     // what the user typed and what the window counts as changed. A code that no item holds now
-    // leaves its list on the empty item, told as at load; a stored value it could not show stays
-    // so. A read that fails throws its Errore and
+    // leaves its list on the empty item, told as at load (the Salva keeps the stored value where
+    // it can); a stored value it could not show stays so. A read that fails throws its Errore and
     // leaves the lists as they were.
     void CaricaComboOperatore();
     // Reads the application row, the master row and the four lists again, in one read of the

@@ -86,26 +86,89 @@ TEST_F(OperatorTest, LoadFillsEveryControlFromTheRow)
     EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
-// Catches a filling that stops at the first value its list cannot show (leaving later controls
-// empty) and a save that writes the empty item over the stored value.
-TEST_F(OperatorTest, ValuesTheListsCannotShowAreReportedAndKept)
+// Stored values that the lists cannot show: the window opens with one box that names each list
+// and says what its Salva does with the value, and the user changes the legal representative and
+// presses Salva. Catches a filling that stops at the first value its list cannot show (leaving
+// later controls empty), a save that writes the empty item over the stored value, and a box that
+// promises to keep a value whose Salva is refused instead (the correspondent; the province of an
+// earlier application given whole, in boxes the window keeps hidden).
+struct CasoNonMostrato {
+    const char* name;
+    const char* memorizzati;           // the application row's values that the lists do not hold
+    std::vector<const char*> liste;    // the lists left on their empty item (objectNames)
+    std::vector<const char*> righe;    // the box's lines after its heading
+    const char* rifiuto;               // the Salva's refusal; nullptr: it stores
+    const char* domanda;               // the application row afterwards
+};
+void PrintTo(const CasoNonMostrato& c, std::ostream* os)
 {
-    esegui(QStringLiteral("UPDATE Domande SET TipoOper = '09', AttEcono = 99, DomProv = 'PROVINCIA X' WHERE NumDoma = 5"));
-    boxes->expect(QStringLiteral("non possono essere mostrati"), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"));
-    Operator w(nullptr);
-    EXPECT_EQ(w.cmbTOper->currentIndex(), 0);
-    EXPECT_EQ(w.cmbAEco->currentIndex(), 0);
-    EXPECT_EQ(w.cmbDomProv->currentIndex(), 0);
-    EXPECT_EQ(w.txtLegNome->text(), "ROSSI MARIO");
-    EXPECT_EQ(w.txtAnnoDirettiva->text(), "");
-    EXPECT_TRUE(w.OperatoreNonModificato());
-    w.txtLegNome->setText(QStringLiteral("BIANCHI ANNA"));
-    ASSERT_TRUE(w.VerificaSalvaOperatore());
-    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, AttEcono, DomProv, LegNome FROM Domande WHERE NumDoma = 5")),
-              "TipoOper=09|AttEcono=99|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA");
-    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, AttEcono, LegNome FROM CorsiOper WHERE Operatore = 12")),
-              "TipoOper=01|AttEcono=10|LegNome=BIANCHI ANNA");
+    *os << c.name;
 }
+
+class OperatorNonMostrato : public OperatorTest, public ::testing::WithParamInterface<CasoNonMostrato> {};
+
+TEST_P(OperatorNonMostrato, TheBoxSaysWhatTheSalvaDoes)
+{
+    const CasoNonMostrato& caso = GetParam();
+    esegui(QString::fromUtf8(caso.memorizzati));
+    const QString masterPrima = riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, LegNome FROM CorsiOper"));
+    QStringList righe{QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non "
+                                     "possono essere mostrati:")};
+    for (const char* r : caso.righe)
+        righe << QString::fromUtf8(r);
+    boxes->expect(QStringLiteral("non possono essere mostrati"), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"),
+                  Msg::Exclamation);
+    Operator w(nullptr);
+    ASSERT_EQ(boxes->shown().size(), 1);
+    EXPECT_EQ(boxes->shown().constFirst().text, righe.join(QStringLiteral("\r\n")));
+    QSet<QString> nonMostrate;
+    for (const char* nome : caso.liste) {
+        nonMostrate.insert(QString::fromLatin1(nome));
+        EXPECT_EQ(w.findChild<QComboBox*>(QString::fromLatin1(nome))->currentIndex(), 0) << nome;
+    }
+    EXPECT_EQ(w.valoriNonMostrati(), nonMostrate);
+    EXPECT_EQ(w.txtLegNome->text(), "ROSSI MARIO");
+    EXPECT_EQ(w.txtAnnoDirettiva->text(),
+              valore(QStringLiteral("SELECT COALESCE(AnnoDirettiva, '') FROM Domande")).toString());
+    EXPECT_TRUE(w.OperatoreNonModificato());
+
+    w.txtLegNome->setText(QStringLiteral("BIANCHI ANNA"));
+    if (caso.rifiuto)
+        boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok);
+    w.cmdSalva->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, DomProv, LegNome FROM Domande")),
+              caso.domanda);
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, LegNome FROM CorsiOper")),
+              caso.rifiuto ? masterPrima : con(masterPrima, {{"LegNome", "BIANCHI ANNA"}}));
+    EXPECT_EQ(w.OperatoreNonModificato(), caso.rifiuto == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorNonMostrato,
+    ::testing::Values(
+        CasoNonMostrato{"TypeActivityAndAProvinceAloneAreKept",
+                        "UPDATE Domande SET TipoOper = '09', AttEcono = 99, DomProv = 'PROVINCIA X' WHERE NumDoma = 5",
+                        {"cmbTOper", "cmbAEco", "cmbDomProv"},
+                        {"Tipo Operatore: salvando, il valore memorizzato sarà mantenuto.",
+                         "Attività Economica (ISTAT): salvando, il valore memorizzato sarà mantenuto.",
+                         "Presentata alla Regione Alboria / alla Provincia di: salvando, il valore memorizzato sarà "
+                         "mantenuto."},
+                        nullptr, "TipoOper=09|Corrispondenza=1|AttEcono=99|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA"},
+        CasoNonMostrato{"TheCorrespondentMustBeChosen",
+                        "UPDATE Domande SET Corrispondenza = 7 WHERE NumDoma = 5", {"cmbCorrispondenza"},
+                        {"Componente responsabile della corrispondenza: per salvare occorre sceglierne uno dall'elenco."},
+                        "Inserire il componente responsabile della corrispondenza",
+                        "TipoOper=01|Corrispondenza=7|AttEcono=10|DomProv=<null>|LegNome=ROSSI MARIO"},
+        CasoNonMostrato{"TheProvinceOfAWholeEarlierApplication",
+                        "UPDATE Domande SET DomPrece = '12', GGPrece = '01', MMPrece = '02', AAAAPrece = '2020', "
+                        "DomProv = 'PROVINCIA X', Direttiva = 'D', AnnoDirettiva = '2019' WHERE NumDoma = 5",
+                        {"cmbDomProv"},
+                        {"Presentata alla Regione Alboria / alla Provincia di: la sezione non potrà essere salvata "
+                         "finché la provincia memorizzata non sarà nell'elenco."},
+                        "compilare tutti i campi o non compilarne nessuno.",
+                        "TipoOper=01|Corrispondenza=1|AttEcono=10|DomProv=PROVINCIA X|LegNome=ROSSI MARIO"}),
+    CaseName());
 
 struct Regola {
     const char* caso;
@@ -2069,14 +2132,15 @@ namespace {
 
 // A row that a list shows is deleted at another workstation while a window that section 1 opened
 // is open (the association's); the lists are built again when it closes. Catches a list that
-// goes on offering an item no table holds, and a value gone without a word: the operator type is
-// kept as stored, the correspondent must be chosen again.
+// goes on offering an item no table holds, a value gone without a word, and a box whose promise
+// the Salva then breaks: the operator type is kept as stored, the correspondent must be chosen
+// again.
 struct CasoVoceSparita {
     const char* name;
     std::function<void(Operator&)> scelta;   // what the user chose before opening the window
     const char* cancellata;                  // the other workstation's deletion
     const char* lista;                       // the list that loses its item (objectName)
-    const char* rigaAvviso;                  // the box's text about it
+    const char* rigaAvviso;                  // the box's line about it
     const char* rifiuto;                     // the Salva's refusal; nullptr: it stores
     const char* domanda;                     // the application row afterwards
 };
@@ -2124,12 +2188,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoVoceSparita{"TheStoredOperatorTypeIsKept", {},
                         "DELETE FROM TipoOper WHERE GrupOpe = 'A' AND TipoOper = '01'", "cmbTOper",
-                        "non possono essere mostrati:\r\nTipo Operatore", nullptr,
+                        "Tipo Operatore: salvando, il valore memorizzato sarà mantenuto.", nullptr,
                         "TipoOper=01|Corrispondenza=1|LegNome=BIANCHI ANNA"},
         CasoVoceSparita{"TheChosenComponentMustBeChosenAgain",
                         [](Operator& w) { w.cmbCorrispondenza->setCurrentIndex(2); },
                         "DELETE FROM CorsiCompo WHERE Componente = 2", "cmbCorrispondenza",
-                        "non possono essere mostrati:\r\nComponente responsabile della corrispondenza",
+                        "Componente responsabile della corrispondenza: per salvare occorre sceglierne uno dall'elenco.",
                         "Inserire il componente responsabile della corrispondenza",
                         "TipoOper=01|Corrispondenza=1|LegNome=ROSSI MARIO"}),
     CaseName());
