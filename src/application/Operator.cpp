@@ -930,8 +930,11 @@ void Operator::VerificaLuogoNascita()
     Recordset& comuni = tabellaComuni.rs();
     const bool trovato = trovaNome(comuni, QStringLiteral("Comuni"), Filter::eq(QStringLiteral("Denominazione"), nome));
     if (trovato) {
+        // The place is settled only with its province: a read of it that fails leaves both as they
+        // were, to be looked up again.
+        const QString provincia = LeggiSigProv(TestoCampo(comuni.value(QStringLiteral("Prov"))));
         mLuogoDaVerificare = false;
-        txtProvLeg->setText(RecuperaSigProv(TestoCampo(comuni.value(QStringLiteral("Prov")))));
+        txtProvLeg->setText(provincia);
         if (!gDomandaStampata)
             txtProvLeg->setEnabled(true);
     } else {

@@ -144,8 +144,11 @@ public:
     // closes the window, its boxes as they were, and gives false; the other workstation's values
     // taken give false.
     bool SalvaOperatore();
-    // Leaving the birth-place box: the place looked up in the municipalities, then in the foreign
-    // states. An error of the database is thrown to the caller (the box's leaving tells it).
+    // Leaving the birth-place box: the place looked up in the municipalities, with its province,
+    // then in the foreign states. The place is settled only once every read it needs went
+    // through: an error of the database leaves the place and its province as they were and is
+    // thrown to the caller (the box's leaving tells it and marks the place to be looked up again;
+    // the Salva's check looks it up in its Retry/Cancel box).
     void VerificaLuogoNascita();
     // The check's look at the birthplace: a place that no lookup settled (its lookup failed when
     // the box was left, or the user refused a place found in neither list) is looked up now, so

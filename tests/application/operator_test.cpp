@@ -2200,3 +2200,94 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
+namespace {
+
+// The legal representative's birthplace is typed and its box left; the place is found among the
+// municipalities, and another workstation takes the file for a moment just as the place's
+// province is read. Catches the place counted as settled without its province (the province box
+// emptied and locked, a box of the province lookup's own, every later Salva asking for a province
+// the user cannot type), and a place that the next leaving of the box, or the Salva's check (in
+// its Retry/Cancel box where the province cannot be read again), does not look up.
+struct CasoProvinciaNonLetta {
+    const char* name;
+    std::function<void(Operator&)> poi;                  // what the user does next
+    bool tenuta;                                         // the province's read held again meanwhile
+    std::vector<std::pair<const char*, int>> riquadri;   // its boxes: text, answer (the first frees the file)
+    const char* memorizzati;   // the birthplace and province in the application row afterwards
+    bool chiusa;               // the window closed (Cancel)
+};
+void PrintTo(const CasoProvinciaNonLetta& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorProvinciaNonLetta : public OperatorTest, public ::testing::WithParamInterface<CasoProvinciaNonLetta> {};
+
+TEST_P(OperatorProvinciaNonLetta, ThePlaceIsSettledOnlyWithItsProvince)
+{
+    const CasoProvinciaNonLetta& caso = GetParam();
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ShortStoreWait breve(DE().CorsiDB);
+    {
+        HoldAtStatement provincia(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("Province"));
+        boxes->expect(QStringLiteral("Errore in Operator.txtcomleg_LostFocus - "), Msg::Ok).whenShown([&provincia] {
+            provincia.release();
+        });
+        w.txtcomleg->setFocus();
+        w.txtcomleg->setText(QStringLiteral("BORGO"));
+        QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+        ASSERT_TRUE(provincia.taken()) << qPrintable(provincia.error());
+    }
+    ASSERT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(w.txtProvLeg->text(), "AA");   // ALBA's, as read
+    EXPECT_TRUE(w.txtProvLeg->isEnabled());
+    EXPECT_TRUE(w.luogoDaVerificare());
+
+    std::unique_ptr<HoldAtStatement> ancora;
+    if (caso.tenuta)
+        ancora = std::make_unique<HoldAtStatement>(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next,
+                                                   QStringLiteral("Province"));
+    for (const auto& [testo, risposta] : caso.riquadri) {
+        boxes->expect(QString::fromUtf8(testo), risposta);
+        if (ancora)
+            boxes->whenShown([&ancora] { ancora->release(); });
+    }
+    caso.poi(w);
+    EXPECT_EQ(boxes->pending(), 0);
+    if (ancora) {
+        EXPECT_TRUE(ancora->taken()) << qPrintable(ancora->error());
+    }
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM Domande")), caso.memorizzati);
+    EXPECT_EQ(w.result() == QDialog::Accepted, caso.chiusa);
+    if (!caso.chiusa) {
+        EXPECT_EQ(w.txtcomleg->text(), "BORGO");
+        EXPECT_EQ(w.txtProvLeg->text(), "BB");
+        EXPECT_FALSE(w.luogoDaVerificare());
+    }
+}
+
+void salva(Operator& w)
+{
+    w.cmdSalva->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorProvinciaNonLetta,
+    ::testing::Values(
+        CasoProvinciaNonLetta{"TheBoxLeftAgain",
+                              [](Operator& w) {
+                                  w.txtcomleg->setFocus();
+                                  QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+                                  salva(w);
+                              },
+                              false, {}, "LegComNasc=BORGO|LegProvNasc=BB", false},
+        CasoProvinciaNonLetta{"Salva", salva, false, {}, "LegComNasc=BORGO|LegProvNasc=BB", false},
+        CasoProvinciaNonLetta{"SalvaHeldAgainRetry", salva, true, {{kInUso, Msg::Retry}},
+                              "LegComNasc=BORGO|LegProvNasc=BB", false},
+        CasoProvinciaNonLetta{"SalvaHeldAgainCancel", salva, true, {{kInUso, Msg::Cancel}},
+                              "LegComNasc=ALBA|LegProvNasc=AA", true}),
+    CaseName());
+
+} // namespace
