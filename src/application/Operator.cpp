@@ -476,27 +476,35 @@ void Operator::CaricaComboOperatore()
 // most; then its Errore is thrown.
 std::optional<Operator::Righe> Operator::leggiRighe()
 {
-    for (int tentativi = 0;; ++tentativi) {
-        try {
+    std::optional<Righe> righe;
+    int tentativi = 0;
+    std::optional<Errore> errore;
+    const bool letto = ConRiprova(
+        [this, &righe] {
+            righe.reset();
             platform::Database::ReadTransaction lettura(DE().CorsiDB);
             Recordset& rs = rsDomande();
             rs.requery();
             if (rs.recordCount() == 0)
-                return std::nullopt;
-            Righe righe;
+                return;
+            Righe lette;
             for (const QString& campo : rs.fieldNames())
-                righe.domanda.insert(campo.toLower(), rs.value(campo));
-            righe.master = mArchivio.leggiMaster();
-            righe.liste = leggiListe();
-            return righe;
-        } catch (const Errore& e) {
-            if (Switch::Debug() && tentativi < 3) {
+                lette.domanda.insert(campo.toLower(), rs.value(campo));
+            lette.master = mArchivio.leggiMaster();
+            lette.liste = leggiListe();
+            righe = std::move(lette);
+        },
+        [&tentativi, &errore](const Errore& e) {
+            if (Switch::Debug() && tentativi++ < 3) {
                 MsgBox(e.descrizione());
-                continue;
+                return true;
             }
-            throw;
-        }
-    }
+            errore = e;
+            return false;
+        });
+    if (!letto)
+        throw *errore;
+    return righe;
 }
 
 // The code the application row stores for a list's column; none (an invalid value) where the list

@@ -6,6 +6,7 @@
 #include "application/Operator.h"
 #include "application/RegoleOperatore.h"
 #include "core/Controlli.h"
+#include "core/Switch.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -2289,5 +2290,61 @@ INSTANTIATE_TEST_SUITE_P(
         CasoProvinciaNonLetta{"SalvaHeldAgainCancel", salva, true, {{kInUso, Msg::Cancel}},
                               "LegComNasc=ALBA|LegProvNasc=AA", true}),
     CaseName());
+
+} // namespace
+
+namespace {
+
+// Under DEBUG, a read of the rows to show that fails shows the error's bare description and is
+// tried again, three times at most; then its error goes on. Another workstation holds the file
+// until the box given. Catches a read given up at once, one tried again without end, and a window
+// that, tried again, shows anything but the rows as stored.
+struct CasoDebug {
+    const char* name;
+    int liberaAl;     // the box at which the file is let go; 0: never
+    int riquadri;     // the boxes of the bare description
+    bool mostrata;    // the rows shown; false: the error went on
+};
+void PrintTo(const CasoDebug& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorDebug : public OperatorTest, public ::testing::WithParamInterface<CasoDebug> {
+protected:
+    void TearDown() override
+    {
+        Switch::ripristina();
+        OperatorTest::TearDown();
+    }
+};
+
+TEST_P(OperatorDebug, AFailedReadIsShownAndTriedAgain)
+{
+    const CasoDebug& caso = GetParam();
+    Operator w(nullptr);
+    esegui(QStringLiteral("UPDATE Domande SET LegNome = 'BIANCHI ADA' WHERE NumDoma = 5"));
+    Switch::impostaTestoArgomenti(QStringLiteral("DEBUG"));
+    auto lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+    ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+    ShortStoreWait breve(DE().CorsiDB);
+    for (int i = 1; i <= caso.riquadri; ++i) {
+        boxes->expect(QString::fromUtf8(kInUso), Msg::Ok, platform::MessageBox::programTitle(), Msg::OkOnly);
+        if (i == caso.liberaAl)
+            boxes->whenShown([&lunga] { lunga.reset(); });
+    }
+    if (caso.mostrata)
+        EXPECT_TRUE(w.MostraOperatore());
+    else
+        EXPECT_THROW(w.MostraOperatore(), Errore);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(w.txtLegNome->text(), caso.mostrata ? "BIANCHI ADA" : "ROSSI MARIO");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, OperatorDebug,
+                         ::testing::Values(CasoDebug{"LetGoAtTheFirstBox", 1, 1, true},
+                                           CasoDebug{"LetGoAtTheThirdBox", 3, 3, true},
+                                           CasoDebug{"NeverLetGo", 0, 3, false}),
+                         CaseName());
 
 } // namespace
