@@ -61,22 +61,6 @@ QString BoolSN(bool valore)
     return valore ? QStringLiteral("S") : QStringLiteral("N");
 }
 
-// Selects the item with exactly this text; false (and the empty item selected) when none has it.
-bool selezionaVoce(QComboBox* lista, const QString& voce)
-{
-    const int i = lista->findText(voce, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    lista->setCurrentIndex(i >= 0 ? i : 0);
-    return i >= 0;
-}
-
-QString codiceVoce(const QComboBox* lista)
-{
-    const QString t = TestoCasella(lista);
-    if (t.isEmpty())
-        return QStringLiteral("");
-    return ElementoLista(t, QStringLiteral(" - "), 0);
-}
-
 QComboBox* nuovaLista(QWidget* genitore, const QString& nome)
 {
     auto* c = new QComboBox(genitore);
@@ -367,7 +351,6 @@ void Operator::caricaFinestra()
             // Never a window over rows it could not read: its Salva would store its empty boxes
             // over them. A read that fails is the load's error.
             if (rs.recordCount() > 0) {
-                CaricaComboOperatore();
                 if (MostraOperatore()) {
                     PulsantiModifica();
                     return;
@@ -397,91 +380,166 @@ void Operator::caricaFinestra()
     }
 }
 
-void Operator::CaricaComboOperatore()
+namespace {
+
+// The items of a table's rows, each with the value the application row stores for it; the
+// recordset closed and without its filter afterwards.
+template <typename Voce, typename Riga>
+QList<Voce> voci(Recordset& rs, const QString& tabella, const Filter& filtro, Riga riga)
 {
-    Recordset& tipi = DE().rs(QStringLiteral("TipoOper"));
-    if (tipi.isOpen())
-        tipi.close();
-    tipi.setFilter(Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe));
-    tipi.openTable(QStringLiteral("TipoOper"));
-    cmbTOper->clear();
-    cmbTOper->addItem(QString());
-    for (; !tipi.eof(); tipi.moveNext())
-        cmbTOper->addItem(TestoCampo(tipi.value(QStringLiteral("TipoOper"))) + QStringLiteral(" - ")
-                          + TestoCampo(tipi.value(QStringLiteral("Descrizione"))));
-    tipi.close();
-    tipi.clearFilter();
-
-    Recordset& compo = DE().rs(QStringLiteral("CorsiCompo"));
-    if (compo.isOpen())
-        compo.close();
-    Filter fc = Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe);
-    fc.andEq(QStringLiteral("Operatore"), gOperatore.toLongLong());
-    compo.setFilter(fc);
-    compo.openTable(QStringLiteral("CorsiCompo"));
-    cmbCorrispondenza->clear();
-    cmbCorrispondenza->addItem(QString());
-    for (; !compo.eof(); compo.moveNext())
-        cmbCorrispondenza->addItem(RiempiSpazi(TestoCampo(compo.value(QStringLiteral("Componente"))), 5)
-                                   + QStringLiteral(" - ")
-                                   + TestoCampo(compo.value(QStringLiteral("Denominazione"))).left(35)
-                                   + QStringLiteral(" - ") + TestoCampo(compo.value(QStringLiteral("TipoCompo")))
-                                   + QStringLiteral(" - ") + TestoCampo(compo.value(QStringLiteral("Indirizzo"))));
-    compo.close();
-    compo.clearFilter();
-
-    Recordset& ateco = DE().rs(QStringLiteral("DB_T_ATECO_2007"));
-    if (ateco.isOpen())
-        ateco.close();
-    ateco.openTable(QStringLiteral("DB_T_ATECO_2007"));
-    cmbAEco->clear();
-    cmbAEco->addItem(QString());
-    mIdAteco = {0};
-    for (; !ateco.eof(); ateco.moveNext()) {
-        cmbAEco->addItem(TestoCampo(ateco.value(QStringLiteral("COD_GRUPPO"))) + QStringLiteral("  ")
-                         + TestoCampo(ateco.value(QStringLiteral("DESCR_GRUPPO"))));
-        mIdAteco.append(ateco.value(QStringLiteral("ID_ATECO")).toInt());
-    }
-    ateco.close();
-
-    Recordset& prov = DE().rs(QStringLiteral("Province"));
-    if (prov.isOpen())
-        prov.close();
-    prov.setFilter(Filter::eq(QStringLiteral("REGIONE"), QStringLiteral("01")));
-    prov.openTable(QStringLiteral("Province"));
-    cmbDomProv->clear();
-    cmbDomProv->addItem(QString());
-    cmbDomProv->addItem(kRegione);
-    for (; !prov.eof(); prov.moveNext())
-        cmbDomProv->addItem(TestoCampo(prov.value(QStringLiteral("DesProv"))));
-    prov.close();
-    prov.clearFilter();
+    if (rs.isOpen())
+        rs.close();
+    rs.setFilter(filtro);
+    rs.openTable(tabella);
+    QList<Voce> risultato;
+    for (; !rs.eof(); rs.moveNext())
+        risultato.append(riga(rs));
+    rs.close();
+    rs.clearFilter();
+    return risultato;
 }
 
-// The application row as stored now (the recordset read again) and the master row, both read
-// before anything of the window moves; no value when the application row is gone. Under DEBUG a
-// failed read is shown and tried again, a few times at most; then its Errore is thrown.
+} // namespace
+
+// The rows come in the order the tables give them, as the lists always showed them.
+Operator::Liste Operator::leggiListe() const
+{
+    const auto campo = [](Recordset& rs, const char* colonna) { return TestoCampo(rs.value(QLatin1String(colonna))); };
+    Liste liste;
+    liste.tipi = voci<Voce>(DE().rs(QStringLiteral("TipoOper")), QStringLiteral("TipoOper"),
+                            Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe), [&campo](Recordset& rs) {
+                                return Voce{campo(rs, "TipoOper"),
+                                            campo(rs, "TipoOper") + QStringLiteral(" - ") + campo(rs, "Descrizione")};
+                            });
+    liste.componenti = voci<Voce>(
+        DE().rs(QStringLiteral("CorsiCompo")), QStringLiteral("CorsiCompo"),
+        Filter::eq(QStringLiteral("GrupOpe"), gGrupOpe).andEq(QStringLiteral("Operatore"), gOperatore.toLongLong()),
+        [&campo](Recordset& rs) {
+            return Voce{rs.value(QStringLiteral("Componente")).toLongLong(),
+                        RiempiSpazi(campo(rs, "Componente"), 5) + QStringLiteral(" - ")
+                            + campo(rs, "Denominazione").left(35) + QStringLiteral(" - ") + campo(rs, "TipoCompo")
+                            + QStringLiteral(" - ") + campo(rs, "Indirizzo")};
+        });
+    liste.attivita = voci<Voce>(DE().rs(QStringLiteral("DB_T_ATECO_2007")), QStringLiteral("DB_T_ATECO_2007"), Filter(),
+                                [&campo](Recordset& rs) {
+                                    return Voce{rs.value(QStringLiteral("ID_ATECO")).toLongLong(),
+                                                campo(rs, "COD_GRUPPO") + QStringLiteral("  ") + campo(rs, "DESCR_GRUPPO")};
+                                });
+    // The application row stores the province's name itself.
+    liste.province = {Voce{kRegione, kRegione}};
+    liste.province += voci<Voce>(DE().rs(QStringLiteral("Province")), QStringLiteral("Province"),
+                                 Filter::eq(QStringLiteral("REGIONE"), QStringLiteral("01")), [&campo](Recordset& rs) {
+                                     return Voce{campo(rs, "DesProv"), campo(rs, "DesProv")};
+                                 });
+    return liste;
+}
+
+// Each list begins with its empty item, which stands for no value.
+void Operator::riempiListe(const Liste& liste)
+{
+    for (const auto& [lista, elenco] : {std::pair{cmbTOper, &liste.tipi}, std::pair{cmbCorrispondenza, &liste.componenti},
+                                        std::pair{cmbAEco, &liste.attivita}, std::pair{cmbDomProv, &liste.province}}) {
+        lista->clear();
+        lista->addItem(QString());
+        for (const Voce& voce : *elenco)
+            lista->addItem(voce.testo, voce.codice);
+    }
+}
+
+void Operator::CaricaComboOperatore()
+{
+    Liste liste;
+    {
+        platform::Database::ReadTransaction lettura(DE().CorsiDB);
+        liste = leggiListe();
+    }
+    const QList<QComboBox*> tutte{cmbTOper, cmbCorrispondenza, cmbAEco, cmbDomProv};
+    QList<QVariant> codici;
+    for (const QComboBox* lista : tutte)
+        codici.append(lista->currentData());
+    riempiListe(liste);
+    QList<const QComboBox*> daDire;
+    for (qsizetype i = 0; i < tutte.size(); ++i) {
+        QComboBox* lista = tutte.at(i);
+        // A stored value that the list could not show stays as it was: kept by the Salva.
+        if (!mostraCodice(lista, codici.at(i)) && !mNonMostrati.contains(lista->objectName())) {
+            mNonMostrati.insert(lista->objectName());
+            daDire.append(lista);
+        }
+    }
+    avvisaNonMostrati(daDire);
+}
+
+// The application row as stored now (the recordset read again), the master row and the lists'
+// tables, in one read of the file, before anything of the window moves; no value when the
+// application row is gone. Under DEBUG a failed read is shown and tried again, a few times at
+// most; then its Errore is thrown.
 std::optional<Operator::Righe> Operator::leggiRighe()
 {
-    for (int tentativi = 0;; ++tentativi) {
-        try {
+    std::optional<Righe> righe;
+    int tentativi = 0;
+    std::optional<Errore> errore;
+    const bool letto = ConRiprova(
+        [this, &righe] {
+            righe.reset();
+            platform::Database::ReadTransaction lettura(DE().CorsiDB);
             Recordset& rs = rsDomande();
             rs.requery();
             if (rs.recordCount() == 0)
-                return std::nullopt;
-            Righe righe;
+                return;
+            Righe lette;
             for (const QString& campo : rs.fieldNames())
-                righe.domanda.insert(campo.toLower(), rs.value(campo));
-            righe.master = mArchivio.leggiMaster();
-            return righe;
-        } catch (const Errore& e) {
-            if (Switch::Debug() && tentativi < 3) {
+                lette.domanda.insert(campo.toLower(), rs.value(campo));
+            lette.master = mArchivio.leggiMaster();
+            lette.liste = leggiListe();
+            righe = std::move(lette);
+        },
+        [&tentativi, &errore](const Errore& e) {
+            if (Switch::Debug() && tentativi++ < 3) {
                 MsgBox(e.descrizione());
-                continue;
+                return true;
             }
-            throw;
+            errore = e;
+            return false;
+        });
+    if (!letto)
+        throw *errore;
+    return righe;
+}
+
+// The code the application row stores for a list's column; none (an invalid value) where the list
+// shows its empty item: no value, an empty text, no component or activity (0).
+QVariant Operator::codiceMemorizzato(const QComboBox* lista, const CopiaLetta& riga) const
+{
+    const auto v = [&riga](const char* colonna) { return riga.value(QString::fromLatin1(colonna).toLower()); };
+    if (lista == cmbCorrispondenza || lista == cmbAEco) {
+        const QVariant codice = v(lista == cmbAEco ? "AttEcono" : "Corrispondenza");
+        if (Nullo(codice) || (lista == cmbAEco ? codice.toLongLong() == 0 : codice.toLongLong() <= 0))
+            return {};
+        return codice.toLongLong();
+    }
+    const QString testo = TestoCampo(v(lista == cmbTOper ? "TipoOper" : "DomProv"));
+    if (testo.isEmpty())
+        return {};
+    return testo;
+}
+
+// Shows the item of the code (none: the empty item); false, and the empty item shown, when no item
+// holds it.
+bool Operator::mostraCodice(QComboBox* lista, const QVariant& codice)
+{
+    if (!codice.isValid()) {
+        lista->setCurrentIndex(0);
+        return true;
+    }
+    for (int i = 1; i < lista->count(); ++i) {
+        if (lista->itemData(i) == codice) {
+            lista->setCurrentIndex(i);
+            return true;
         }
     }
+    lista->setCurrentIndex(0);
+    return false;
 }
 
 // The boxes are filled only from a whole read: a read that fails leaves them, the snapshot and
@@ -493,42 +551,25 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
     if (!righe)
         return false;
     const CopiaLetta* riga = &righe->domanda;
+    riempiListe(righe->liste);
     mNonMostrati.clear();
-    QStringList nonMostrati;
+    QList<const QComboBox*> nonMostrati;
     // A list that cannot show its stored value; the user is told of it once.
-    const auto nonMostrato = [&](const QComboBox* lista, const QString& nome) {
+    const auto mostraLista = [&](QComboBox* lista) {
+        if (mostraCodice(lista, codiceMemorizzato(lista, *riga)))
+            return;
         mNonMostrati.insert(lista->objectName());
         if (!giaDetti.contains(lista->objectName()))
-            nonMostrati << nome;
+            nonMostrati << lista;
     };
     const auto v = [&riga](const char* colonna) { return riga->value(QString::fromLatin1(colonna).toLower()); };
 
     lblGrOpe->setText(TestoCampo(v("GrupOpe")));
     lblOpe->setText(TestoCampo(v("Operatore")));
     txtDenomi->setPlainText(TestoCampo(v("DenominazioneOp")));
-
-    if (Nullo(v("Descrizione"))) {
-        cmbTOper->setCurrentIndex(0);
-        if (!TestoCampo(v("TipoOper")).isEmpty()) {
-            nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
-        }
-    } else if (!selezionaVoce(cmbTOper, TestoCampo(v("TipoOper")) + QStringLiteral(" - ")
-                                            + TestoCampo(v("Descrizione")))) {
-        nonMostrato(cmbTOper, QStringLiteral("Tipo Operatore"));
-    }
-
+    mostraLista(cmbTOper);
     lblCodFisc->setText(TestoCampo(v("CodFisc")));
-
-    const QVariant corr = v("Corrispondenza");
-    if (Nullo(corr) || corr.toLongLong() <= 0) {
-        cmbCorrispondenza->setCurrentIndex(0);
-    } else if (!selezionaVoce(cmbCorrispondenza,
-                              RiempiSpazi(TestoCampo(corr), 5) + QStringLiteral(" - ")
-                                  + TestoCampo(v("Denominazione")).left(35) + QStringLiteral(" - ")
-                                  + TestoCampo(v("TipoCompo")) + QStringLiteral(" - ")
-                                  + TestoCampo(v("QryCompo.Indirizzo")))) {
-        nonMostrato(cmbCorrispondenza, QStringLiteral("Componente responsabile della corrispondenza"));
-    }
+    mostraLista(cmbCorrispondenza);
 
     txtLegNome->setText(TestoCampo(v("LegNome")));
     txtcomleg->setText(TestoCampo(v("LegComNasc")));
@@ -555,16 +596,7 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
     txtProvCC->setText(TestoCampo(v("ProvCCIAA")));
     txtCodCC->setText(TestoCampo(v("CodCCIAA")));
     txtAnnCC->setText(TestoCampo(v("AnnoCCIAA")));
-
-    if (Nullo(v("DESCR_GRUPPO"))) {
-        cmbAEco->setCurrentIndex(0);
-        if (!Nullo(v("AttEcono")) && v("AttEcono").toLongLong() != 0) {
-            nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
-        }
-    } else if (!selezionaVoce(cmbAEco, TestoCampo(v("COD_GRUPPO")) + QStringLiteral("  ")
-                                           + TestoCampo(v("DESCR_GRUPPO")))) {
-        nonMostrato(cmbAEco, QStringLiteral("Attività Economica (ISTAT)"));
-    }
+    mostraLista(cmbAEco);
 
     {
         const QSignalBlocker blocco(ckATI);
@@ -576,23 +608,48 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
     txtGGPrece->setText(TestoCampo(v("GGPrece")));
     txtMMPrece->setText(TestoCampo(v("MMPrece")));
     txtAAAAPrece->setText(TestoCampo(v("AAAAPrece")));
-    const QString domProv = TestoCampo(v("DomProv"));
-    if (domProv.isEmpty()) {
-        cmbDomProv->setCurrentIndex(0);
-    } else if (!selezionaVoce(cmbDomProv, domProv)) {
-        nonMostrato(cmbDomProv, QStringLiteral("Presentata alla Regione Alboria / alla Provincia di"));
-    }
+    mostraLista(cmbDomProv);
     txtDirettiva->setText(TestoCampo(v("Direttiva")));
     txtAnnoDirettiva->setText(TestoCampo(v("AnnoDirettiva")));
     mArchivio.prendi(std::move(righe->domanda), std::move(righe->master), Mostrati(valori()));
-    if (!nonMostrati.isEmpty()) {
-        MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
-                              "essere mostrati:\r\n")
-                   + nonMostrati.join(QStringLiteral("\r\n"))
-                   + QStringLiteral("\r\nSalvando, il valore memorizzato sarà mantenuto."),
-               Msg::Exclamation, kTitolo);
-    }
+    avvisaNonMostrati(nonMostrati);
     return true;
+}
+
+// One line a list: its name and what the Salva does with the stored value that it cannot show.
+// No rule of the check reads the operator type or the activity: the Salva keeps their values. It
+// refuses an empty correspondent, and an earlier application given in part: its province, shown
+// empty beside the other data of the earlier application, is one.
+QString Operator::rigaNonMostrato(const QComboBox* lista) const
+{
+    const QString mantenuto = QStringLiteral("salvando, il valore memorizzato sarà mantenuto.");
+    if (lista == cmbTOper)
+        return QStringLiteral("Tipo Operatore: ") + mantenuto;
+    if (lista == cmbAEco)
+        return QStringLiteral("Attività Economica (ISTAT): ") + mantenuto;
+    if (lista == cmbCorrispondenza)
+        return QStringLiteral("Componente responsabile della corrispondenza: per salvare occorre sceglierne uno "
+                              "dall'elenco.");
+    bool precedente = false;
+    for (const QLineEdit* casella : {txtDomPrece, txtGGPrece, txtMMPrece, txtAAAAPrece, txtDirettiva, txtAnnoDirettiva})
+        precedente = precedente || !TestoCasella(casella).isEmpty();
+    return QStringLiteral("Presentata alla Regione Alboria / alla Provincia di: ")
+           + (precedente ? QStringLiteral("la sezione non potrà essere salvata finché la provincia memorizzata non "
+                                          "sarà nell'elenco.")
+                         : mantenuto);
+}
+
+void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste)
+{
+    if (liste.isEmpty())
+        return;
+    QStringList righe;
+    for (const QComboBox* lista : liste)
+        righe << rigaNonMostrato(lista);
+    MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
+                          "essere mostrati:\r\n")
+               + righe.join(QStringLiteral("\r\n")),
+           Msg::Exclamation, kTitolo);
 }
 
 bool Operator::daConservare(const QComboBox* lista) const
@@ -725,20 +782,17 @@ Operator::Valori Operator::valoriBloccoOperatore() const
     v.append({QStringLiteral("GrupOpe"), lblGrOpe->text()});
     v.append({QStringLiteral("Operatore"), lblOpe->text().toInt()});
     v.append({QStringLiteral("DenominazioneOp"), TestoCasella(txtDenomi)});
-    if (!daConservare(cmbTOper) && !codiceVoce(cmbTOper).isEmpty())
-        v.append({QStringLiteral("TipoOper"), codiceVoce(cmbTOper)});
+    // The lists give the code of their item (the empty item none: no type, no component, no
+    // activity).
+    if (!daConservare(cmbTOper) && !cmbTOper->currentData().toString().isEmpty())
+        v.append({QStringLiteral("TipoOper"), cmbTOper->currentData().toString()});
     v.append({QStringLiteral("CodFisc"), lblCodFisc->text().isNull() ? QStringLiteral("") : lblCodFisc->text()});
     if (!daConservare(cmbCorrispondenza))
-        v.append({QStringLiteral("Corrispondenza"), static_cast<qint16>(codiceVoce(cmbCorrispondenza).toInt())});
+        v.append({QStringLiteral("Corrispondenza"), static_cast<qint16>(cmbCorrispondenza->currentData().toLongLong())});
     for (const char* colonna : kColonneTesto)
         v.append({QString::fromLatin1(colonna), TestoCasella(casellaDi(QString::fromLatin1(colonna)))});
-    if (!daConservare(cmbAEco)) {
-        const int i = cmbAEco->currentIndex();
-        if (TestoCasella(cmbAEco).isEmpty() || i < 0 || i >= mIdAteco.size())
-            v.append({QStringLiteral("AttEcono"), 0});
-        else
-            v.append({QStringLiteral("AttEcono"), mIdAteco.at(i)});
-    }
+    if (!daConservare(cmbAEco))
+        v.append({QStringLiteral("AttEcono"), static_cast<qint32>(cmbAEco->currentData().toLongLong())});
     return v;
 }
 
@@ -886,8 +940,11 @@ void Operator::VerificaLuogoNascita()
     Recordset& comuni = tabellaComuni.rs();
     const bool trovato = trovaNome(comuni, QStringLiteral("Comuni"), Filter::eq(QStringLiteral("Denominazione"), nome));
     if (trovato) {
+        // The place is settled only with its province: a read of it that fails leaves both as they
+        // were, to be looked up again.
+        const QString provincia = LeggiSigProv(TestoCampo(comuni.value(QStringLiteral("Prov"))));
         mLuogoDaVerificare = false;
-        txtProvLeg->setText(RecuperaSigProv(TestoCampo(comuni.value(QStringLiteral("Prov")))));
+        txtProvLeg->setText(provincia);
         if (!gDomandaStampata)
             txtProvLeg->setEnabled(true);
     } else {
@@ -1042,15 +1099,19 @@ void Operator::cmdSalva_Click()
 void Operator::cmdSedeLeg_Click()
 {
     comando("cmdSedeLeg_Click", [this] {
-        FrmSedeLeg finestra(this);
-        platform::Modal::exec(finestra);
+        {
+            FrmSedeLeg finestra(this);
+            platform::Modal::exec(finestra);
+        }
+        // Its Salva names the registry's component of the seat after the operator.
+        CaricaComboOperatore();
     });
 }
 
 void Operator::CmdATS_Click()
 {
     bool riprovato = false;
-    ConRiprova(
+    const bool fatto = ConRiprova(
         [this] {
             // A printed application gets no leader row: its composition is only shown.
             if (!gDomandaStampata && EsisteCapofila() == 0 && !InserisciCapofila())
@@ -1075,6 +1136,9 @@ void Operator::CmdATS_Click()
             erroreComando("CmdATS_Click", e);
             return false;
         });
+    // The registry's components may have changed meanwhile, here or at another workstation.
+    if (fatto)
+        comando("CmdATS_Click", [this] { CaricaComboOperatore(); });
 }
 
 void Operator::cmdComuNasc_Click()

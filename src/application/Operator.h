@@ -9,9 +9,15 @@
 // also copies the operator's own data into its CorsiOper master row, from which later applications
 // start (ArchivioOperatore: the two rows, the window's snapshot of them, their store).
 //
-// A stored value that one of the lists cannot show (an operator type, component, activity or
-// province the list does not hold) leaves that list on its empty item and the user is told; a save
-// then keeps the stored value instead of writing the empty one over it.
+// Four lists are built from other tables (the operator types, the registry's components, the
+// economic activities, the provinces), which a store may change behind the window: the legal
+// seat's Salva names its registry component after the operator, another workstation renames a
+// component or reloads a table. They are read again with the rows whenever the window shows what
+// is stored, and after a window it opens; each shows the item of the code the row stores (the
+// province of the earlier application stores its name), never the item of a name read before.
+// A stored value that a list does not hold leaves it on its empty item and the user is told what
+// the Salva does with it: keeps it, or asks for an item (the correspondent; the province, where
+// the check wants the earlier application whole).
 
 #include "platform/ExitOnlyDialog.h"
 
@@ -20,7 +26,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
 
 #include <optional>
 #include <utility>
@@ -90,12 +95,19 @@ public:
     QPushButton* cmdSalva = nullptr;
     QPushButton* cmdEsci = nullptr;
 
+    // Builds the four lists again from their tables as stored now, after a window this one opened,
+    // each on the item of the code it shows, the user's choice or the stored value: the boxes keep
+    // what the user typed and what the window counts as changed. A code that no item holds now
+    // leaves its list on the empty item, told as at load (the Salva keeps the stored value where
+    // it can); a stored value it could not show stays so. A read that fails throws its Errore and
+    // leaves the lists as they were.
     void CaricaComboOperatore();
-    // Reads the application row and the master row again and shows them, and takes them as the
-    // window's snapshot with what it showed (ArchivioOperatore::prendi); a list that cannot show
-    // its stored value is told to the user, but for those already told (their objectNames). False
-    // when the application row is gone. A read that fails throws its Errore and leaves the window
-    // as it was: its boxes, its snapshot, what it counts as unchanged.
+    // Reads the application row, the master row and the four lists again, in one read of the
+    // file, and shows them, and takes the rows as the window's snapshot with what it showed
+    // (ArchivioOperatore::prendi); a list that cannot show its stored value is told to the user,
+    // but for those already told (their objectNames). False when the application row is gone. A
+    // read that fails throws its Errore and leaves the window as it was: its boxes and lists, its
+    // snapshot, what it counts as unchanged.
     bool MostraOperatore(const QSet<QString>& giaDetti = {});
     // The window's one mapping of its boxes to the columns its store writes, under the
     // application row's names: the operator block, then the application row's own columns. A list
@@ -132,8 +144,11 @@ public:
     // closes the window, its boxes as they were, and gives false; the other workstation's values
     // taken give false.
     bool SalvaOperatore();
-    // Leaving the birth-place box: the place looked up in the municipalities, then in the foreign
-    // states. An error of the database is thrown to the caller (the box's leaving tells it).
+    // Leaving the birth-place box: the place looked up in the municipalities, with its province,
+    // then in the foreign states. The place is settled only once every read it needs went
+    // through: an error of the database leaves the place and its province as they were and is
+    // thrown to the caller (the box's leaving tells it and marks the place to be looked up again;
+    // the Salva's check looks it up in its Retry/Cancel box).
     void VerificaLuogoNascita();
     // The check's look at the birthplace: a place that no lookup settled (its lookup failed when
     // the box was left, or the user refused a place found in neither list) is looked up now, so
@@ -178,11 +193,30 @@ private:
     using Valori = ArchivioOperatore::Valori;
     Valori valoriBloccoOperatore() const;
     Valori valoriSoloDomanda() const;
+    // An item of a list built from another table: the value the application row stores for it
+    // and its text.
+    struct Voce {
+        QVariant codice;
+        QString testo;
+    };
+    struct Liste {
+        QList<Voce> tipi;
+        QList<Voce> componenti;
+        QList<Voce> attivita;
+        QList<Voce> province;
+    };
+    Liste leggiListe() const;
+    void riempiListe(const Liste& liste);
     struct Righe {
         CopiaLetta domanda;
         CopiaLetta master;
+        Liste liste;
     };
     std::optional<Righe> leggiRighe();
+    QVariant codiceMemorizzato(const QComboBox* lista, const CopiaLetta& riga) const;
+    bool mostraCodice(QComboBox* lista, const QVariant& codice);
+    void avvisaNonMostrati(const QList<const QComboBox*>& liste);
+    QString rigaNonMostrato(const QComboBox* lista) const;
     void mostraSalvato();
     void mostraStampata();
     bool daConservare(const QComboBox* lista) const;
@@ -190,7 +224,6 @@ private:
 
     bool mChiudiForm = false;
     qint16 mContestoAiuto = ContestoAiuto;
-    QVector<qint32> mIdAteco;
     bool mLuogoDaVerificare = false;
     QString mLuogoIniziale;
     QSet<QString> mNonMostrati;

@@ -31,11 +31,13 @@ bool RileggiContesto();
 QString RileggiDenominazioneOp();
 
 // The province's abbreviation (SigProv) and name (DesProv) for a province code; empty when there
-// is none. An error shows its box and gives the empty text.
+// is none. An error shows its box and gives the empty text: only for a caller with no trap of its
+// own, whose work may go on without the province.
 QString RecuperaSigProv(const QString& prov);
 QString RecuperaDesProv(const QString& prov);
-// The same lookups inside a step whose own trap tells the error (its Retry box): errors reach the
-// caller, so that one failure shows one box.
+// The same lookups for a step with a trap of its own (its Retry box, its error box): errors reach
+// the caller, so that one failure shows one box and nothing goes on as if the province were empty
+// (a birthplace settled without its province, a file named without it).
 QString LeggiSigProv(const QString& prov);
 QString LeggiDesProv(const QString& prov);
 

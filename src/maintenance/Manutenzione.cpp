@@ -110,7 +110,7 @@ void SpostaCorsi()
         while (q.next())
             righe += QStringLiteral("- domanda n. ") + q.value(0).toString() + QStringLiteral(", Op. ") + q.value(1).toString() +
                      QStringLiteral(" - ") + q.value(2).toString() + QStringLiteral(", Prov. ") +
-                     RecuperaSigProv(q.value(3).toString()) + QStringLiteral("\r\n");
+                     LeggiSigProv(q.value(3).toString()) + QStringLiteral("\r\n");
         if (righe.isEmpty())
             return;
         MsgBox(QStringLiteral("ATTENZIONE: per le seguenti domande, ancora in fase di compilazione, i corsi inseriti "

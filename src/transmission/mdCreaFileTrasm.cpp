@@ -560,7 +560,7 @@ QString NomeFile(qint32 numDoma)
         s.operatore = NonNull_Lng(q.value(1));
         controlla(s.grupOpe, {SchedaOperatore, {}}, etichetta(QStringLiteral("GrupOpe")));
 
-        const QString sigProv = RecuperaSigProv(gProv);
+        const QString sigProv = LeggiSigProv(gProv);
         if (!parteDiNomeSicura(sigProv) || !parteDiNomeSicura(s.grupOpe))
             throw Errore(Errore::NomeFileNonValido, QStringLiteral("Nome o numero di file non valido"));
         const QString nome = QStringLiteral("QUORVA_") + sigProv + QLatin1Char('_') + QString::number(numDoma)

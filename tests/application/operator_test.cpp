@@ -6,6 +6,8 @@
 #include "application/Operator.h"
 #include "core/Contesto.h"
 #include "application/RegoleOperatore.h"
+#include "core/Controlli.h"
+#include "core/Switch.h"
 #include "platform/Database.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -86,26 +88,89 @@ TEST_F(OperatorTest, LoadFillsEveryControlFromTheRow)
     EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
-// Catches a filling that stops at the first value its list cannot show (leaving later controls
-// empty) and a save that writes the empty item over the stored value.
-TEST_F(OperatorTest, ValuesTheListsCannotShowAreReportedAndKept)
+// Stored values that the lists cannot show: the window opens with one box that names each list
+// and says what its Salva does with the value, and the user changes the legal representative and
+// presses Salva. Catches a filling that stops at the first value its list cannot show (leaving
+// later controls empty), a save that writes the empty item over the stored value, and a box that
+// promises to keep a value whose Salva is refused instead (the correspondent; the province of an
+// earlier application given whole, in boxes the window keeps hidden).
+struct CasoNonMostrato {
+    const char* name;
+    const char* memorizzati;           // the application row's values that the lists do not hold
+    std::vector<const char*> liste;    // the lists left on their empty item (objectNames)
+    std::vector<const char*> righe;    // the box's lines after its heading
+    const char* rifiuto;               // the Salva's refusal; nullptr: it stores
+    const char* domanda;               // the application row afterwards
+};
+void PrintTo(const CasoNonMostrato& c, std::ostream* os)
 {
-    esegui(QStringLiteral("UPDATE Domande SET TipoOper = '09', AttEcono = 99, DomProv = 'PROVINCIA X' WHERE NumDoma = 5"));
-    boxes->expect(QStringLiteral("non possono essere mostrati"), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"));
-    Operator w(nullptr);
-    EXPECT_EQ(w.cmbTOper->currentIndex(), 0);
-    EXPECT_EQ(w.cmbAEco->currentIndex(), 0);
-    EXPECT_EQ(w.cmbDomProv->currentIndex(), 0);
-    EXPECT_EQ(w.txtLegNome->text(), "ROSSI MARIO");
-    EXPECT_EQ(w.txtAnnoDirettiva->text(), "");
-    EXPECT_TRUE(w.OperatoreNonModificato());
-    w.txtLegNome->setText(QStringLiteral("BIANCHI ANNA"));
-    ASSERT_TRUE(w.VerificaSalvaOperatore());
-    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, AttEcono, DomProv, LegNome FROM Domande WHERE NumDoma = 5")),
-              "TipoOper=09|AttEcono=99|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA");
-    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, AttEcono, LegNome FROM CorsiOper WHERE Operatore = 12")),
-              "TipoOper=01|AttEcono=10|LegNome=BIANCHI ANNA");
+    *os << c.name;
 }
+
+class OperatorNonMostrato : public OperatorTest, public ::testing::WithParamInterface<CasoNonMostrato> {};
+
+TEST_P(OperatorNonMostrato, TheBoxSaysWhatTheSalvaDoes)
+{
+    const CasoNonMostrato& caso = GetParam();
+    esegui(QString::fromUtf8(caso.memorizzati));
+    const QString masterPrima = riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, LegNome FROM CorsiOper"));
+    QStringList righe{QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non "
+                                     "possono essere mostrati:")};
+    for (const char* r : caso.righe)
+        righe << QString::fromUtf8(r);
+    boxes->expect(QStringLiteral("non possono essere mostrati"), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"),
+                  Msg::Exclamation);
+    Operator w(nullptr);
+    ASSERT_EQ(boxes->shown().size(), 1);
+    EXPECT_EQ(boxes->shown().constFirst().text, righe.join(QStringLiteral("\r\n")));
+    QSet<QString> nonMostrate;
+    for (const char* nome : caso.liste) {
+        nonMostrate.insert(QString::fromLatin1(nome));
+        EXPECT_EQ(w.findChild<QComboBox*>(QString::fromLatin1(nome))->currentIndex(), 0) << nome;
+    }
+    EXPECT_EQ(w.valoriNonMostrati(), nonMostrate);
+    EXPECT_EQ(w.txtLegNome->text(), "ROSSI MARIO");
+    EXPECT_EQ(w.txtAnnoDirettiva->text(),
+              valore(QStringLiteral("SELECT COALESCE(AnnoDirettiva, '') FROM Domande")).toString());
+    EXPECT_TRUE(w.OperatoreNonModificato());
+
+    w.txtLegNome->setText(QStringLiteral("BIANCHI ANNA"));
+    if (caso.rifiuto)
+        boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok);
+    w.cmdSalva->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, DomProv, LegNome FROM Domande")),
+              caso.domanda);
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, LegNome FROM CorsiOper")),
+              caso.rifiuto ? masterPrima : con(masterPrima, {{"LegNome", "BIANCHI ANNA"}}));
+    EXPECT_EQ(w.OperatoreNonModificato(), caso.rifiuto == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorNonMostrato,
+    ::testing::Values(
+        CasoNonMostrato{"TypeActivityAndAProvinceAloneAreKept",
+                        "UPDATE Domande SET TipoOper = '09', AttEcono = 99, DomProv = 'PROVINCIA X' WHERE NumDoma = 5",
+                        {"cmbTOper", "cmbAEco", "cmbDomProv"},
+                        {"Tipo Operatore: salvando, il valore memorizzato sarà mantenuto.",
+                         "Attività Economica (ISTAT): salvando, il valore memorizzato sarà mantenuto.",
+                         "Presentata alla Regione Alboria / alla Provincia di: salvando, il valore memorizzato sarà "
+                         "mantenuto."},
+                        nullptr, "TipoOper=09|Corrispondenza=1|AttEcono=99|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA"},
+        CasoNonMostrato{"TheCorrespondentMustBeChosen",
+                        "UPDATE Domande SET Corrispondenza = 7 WHERE NumDoma = 5", {"cmbCorrispondenza"},
+                        {"Componente responsabile della corrispondenza: per salvare occorre sceglierne uno dall'elenco."},
+                        "Inserire il componente responsabile della corrispondenza",
+                        "TipoOper=01|Corrispondenza=7|AttEcono=10|DomProv=<null>|LegNome=ROSSI MARIO"},
+        CasoNonMostrato{"TheProvinceOfAWholeEarlierApplication",
+                        "UPDATE Domande SET DomPrece = '12', GGPrece = '01', MMPrece = '02', AAAAPrece = '2020', "
+                        "DomProv = 'PROVINCIA X', Direttiva = 'D', AnnoDirettiva = '2019' WHERE NumDoma = 5",
+                        {"cmbDomProv"},
+                        {"Presentata alla Regione Alboria / alla Provincia di: la sezione non potrà essere salvata "
+                         "finché la provincia memorizzata non sarà nell'elenco."},
+                        "compilare tutti i campi o non compilarne nessuno.",
+                        "TipoOper=01|Corrispondenza=1|AttEcono=10|DomProv=PROVINCIA X|LegNome=ROSSI MARIO"}),
+    CaseName());
 
 struct Regola {
     const char* caso;
@@ -1907,5 +1972,391 @@ INSTANTIATE_TEST_SUITE_P(
                              {"Inserire la provincia di nascita del legale rappresentante", Msg::Ok}},
                             "LegComNasc=ALBA|LegProvNasc=AA", false, false, true, "txtProvLeg"}),
     CaseName());
+
+} // namespace
+
+namespace {
+
+// What the window shows after a store behind it. Section 1 is open; the rows that its lists and
+// read-only texts are built from change behind it: by a window it opens (the legal seat's Salva
+// names its registry component after the operator; the association window, open while another
+// workstation renames a component) or by another workstation, seen at the Salva. Then the user
+// changes the legal representative and presses Salva; then changes it again and leaves with Esci
+// and Sì. Catches the box about stored values that cannot be shown, the list left on its empty
+// item and every later Salva refused ("Inserire il componente responsabile della
+// corrispondenza"), and a list that goes on showing names that are no longer stored.
+struct CasoDietro {
+    const char* name;
+    const char* prima;                        // stored before the window opens; nullptr: nothing
+    std::function<void(Operator&)> dietro;    // the rows changed behind the open window
+    const char* casella;                      // the list or text checked (objectName)
+    const char* dopoFinestra;                 // what it shows once the window it opened closed; nullptr: none opened
+    const char* mostrato;                     // what it shows after the Salva
+    const char* voce;                         // an item the list holds then (built again); nullptr: not checked
+    const char* memorizzati;                  // the application row after the Esci's Salva
+};
+void PrintTo(const CasoDietro& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+QString mostrato(const QWidget* casella)
+{
+    if (const auto* etichetta = qobject_cast<const QLabel*>(casella))
+        return etichetta->text();
+    return TestoCasella(casella);
+}
+
+class OperatorRigheDietro : public OperatorTest, public ::testing::WithParamInterface<CasoDietro> {};
+
+TEST_P(OperatorRigheDietro, TheWindowShowsWhatIsStoredAndItsSalvaGoesOn)
+{
+    const CasoDietro& caso = GetParam();
+    if (caso.prima) {
+        for (const QString& sql : QString::fromUtf8(caso.prima).split(QStringLiteral("; ")))
+            esegui(sql);
+    }
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* casella = w.findChild<QWidget*>(QString::fromLatin1(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    caso.dietro(w);
+    ASSERT_EQ(boxes->pending(), 0);
+    if (caso.dopoFinestra) {
+        EXPECT_EQ(mostrato(casella), QString::fromUtf8(caso.dopoFinestra));
+        EXPECT_TRUE(w.OperatoreNonModificato());
+    }
+
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    w.cmdSalva->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(mostrato(casella), QString::fromUtf8(caso.mostrato));
+    if (caso.voce) {
+        auto* lista = qobject_cast<QComboBox*>(casella);
+        ASSERT_NE(lista, nullptr);
+        EXPECT_GE(lista->findText(QString::fromUtf8(caso.voce)), 0);
+    }
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), "LegNome=VERDI LUCA");
+    EXPECT_TRUE(w.OperatoreNonModificato());
+
+    w.txtLegNome->setText(QStringLiteral("NERI ADA"));
+    boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Sezione 1 - Operatore"));
+    w.cmdEsci->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome, DenominazioneOp, TipoOper, CodFisc, Corrispondenza, AttEcono, "
+                                  "DomProv FROM Domande WHERE NumDoma = 5")),
+              QString::fromUtf8(caso.memorizzati));
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM CorsiOper")), "LegNome=NERI ADA");
+}
+
+// Another workstation's statements, stored now.
+std::function<void(Operator&)> altrove(QStringList istruzioni)
+{
+    return [istruzioni](Operator&) {
+        QList<std::pair<QString, QVariantList>> righe;
+        for (const QString& sql : istruzioni)
+            righe.append({sql, {}});
+        AmbienteSezione1::memorizzaAltrove(righe);
+    };
+}
+
+const char* const kMemorizzati = "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO|TipoOper=01|CodFisc=CF00012|"
+                                 "Corrispondenza=1|AttEcono=10|DomProv=";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorRigheDietro,
+    ::testing::Values(
+        CasoDietro{"LegalSeatSalva", nullptr,
+                   [](Operator& w) {
+                       ModalScript modals;
+                       modals.expect(QStringLiteral("FrmSedeLeg"), [](QDialog& d) {
+                           d.findChild<QLineEdit*>(QStringLiteral("txtTel"))->setText(QStringLiteral("0699999"));
+                           d.findChild<QPushButton*>(QStringLiteral("cmdSalva"))->click();
+                           d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+                           return d.result();
+                       });
+                       w.cmdSedeLeg->click();
+                   },
+                   "cmbCorrispondenza", "    1 - OPERATORE UNO - SL - VIA ROMA 1",
+                   "    1 - OPERATORE UNO - SL - VIA ROMA 1", nullptr, kMemorizzati},
+        CasoDietro{"ComponentRenamedWhileTheAssociationIsOpen",
+                   "UPDATE Domande SET ATIATS = 'S'; INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1); "
+                   "INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)",
+                   [](Operator& w) {
+                       ModalScript modals;
+                       modals.expect(QStringLiteral("frmComposizioneATS"), [](QDialog& d) {
+                           AmbienteSezione1::memorizzaAltrove({{QStringLiteral(
+                               "UPDATE CorsiCompo SET Denominazione = 'SEDE CENTRALE' WHERE Componente = 1"), {}}});
+                           d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+                           return d.result();
+                       });
+                       w.CmdATS->click();
+                   },
+                   "cmbCorrispondenza", "    1 - SEDE CENTRALE - SL - VIA ROMA 1",
+                   "    1 - SEDE CENTRALE - SL - VIA ROMA 1", nullptr, kMemorizzati},
+        CasoDietro{"ComponentRenamedElsewhere", nullptr,
+                   altrove({"UPDATE CorsiCompo SET Denominazione = 'SEDE CENTRALE', Indirizzo = 'VIA NUOVA 2' "
+                            "WHERE Componente = 1"}),
+                   "cmbCorrispondenza", nullptr, "    1 - SEDE CENTRALE - SL - VIA NUOVA 2", nullptr, kMemorizzati},
+        CasoDietro{"ComponentAddedElsewhere", nullptr,
+                   altrove({"INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo, Denominazione, "
+                            "Indirizzo) VALUES ('A', 12, 3, 'UL', 'SEDE TRE', 'VIA TRE')"}),
+                   "cmbCorrispondenza", nullptr, "    1 - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1",
+                   "    3 - SEDE TRE - UL - VIA TRE", kMemorizzati},
+        CasoDietro{"CorrespondentChosenElsewhere", nullptr,
+                   altrove({"UPDATE Domande SET Corrispondenza = 2 WHERE NumDoma = 5"}), "cmbCorrispondenza", nullptr,
+                   "    2 - SEDE DUE - UL - VIA DUE", nullptr,
+                   "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO|TipoOper=01|CodFisc=CF00012|Corrispondenza=2|"
+                   "AttEcono=10|DomProv="},
+        CasoDietro{"OperatorTypeRenamedElsewhere", nullptr,
+                   altrove({"UPDATE TipoOper SET Descrizione = 'ENTE PUBBLICO LOCALE' WHERE GrupOpe = 'A' AND "
+                            "TipoOper = '01'"}),
+                   "cmbTOper", nullptr, "01 - ENTE PUBBLICO LOCALE", nullptr, kMemorizzati},
+        CasoDietro{"ActivityRenamedElsewhere", nullptr,
+                   altrove({"UPDATE DB_T_ATECO_2007 SET COD_GRUPPO = '01.10', DESCR_GRUPPO = 'COLTIVAZIONI AGRICOLE' "
+                            "WHERE ID_ATECO = 10"}),
+                   "cmbAEco", nullptr, "01.10  COLTIVAZIONI AGRICOLE", nullptr, kMemorizzati},
+        CasoDietro{"ProvincesChangedElsewhere",
+                   "UPDATE Domande SET DomPrece = '12', GGPrece = '01', MMPrece = '02', AAAAPrece = '2020', "
+                   "DomProv = 'PROVINCIA DUE', Direttiva = 'D', AnnoDirettiva = '2019' WHERE NumDoma = 5",
+                   altrove({"UPDATE Province SET DesProv = 'PROVINCIA PRIMA' WHERE Prov = '001'",
+                            "INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES ('003', 'CC', "
+                            "'PROVINCIA TRE', '01')"}),
+                   "cmbDomProv", nullptr, "PROVINCIA DUE", "PROVINCIA TRE",
+                   "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO|TipoOper=01|CodFisc=CF00012|Corrispondenza=1|"
+                   "AttEcono=10|DomProv=PROVINCIA DUE"},
+        CasoDietro{"NameChangedElsewhere", nullptr,
+                   altrove({"UPDATE Domande SET DenominazioneOp = 'OPERATORE UNO SRL' WHERE NumDoma = 5"}),
+                   "txtDenomi", nullptr, "OPERATORE UNO SRL", nullptr,
+                   "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO SRL|TipoOper=01|CodFisc=CF00012|"
+                   "Corrispondenza=1|AttEcono=10|DomProv="},
+        CasoDietro{"TaxCodeChangedElsewhere", nullptr,
+                   altrove({"UPDATE Domande SET CodFisc = 'CF99999' WHERE NumDoma = 5"}), "lblCodFisc", nullptr,
+                   "CF99999", nullptr,
+                   "LegNome=NERI ADA|DenominazioneOp=OPERATORE UNO|TipoOper=01|CodFisc=CF99999|Corrispondenza=1|"
+                   "AttEcono=10|DomProv="}),
+    CaseName());
+
+} // namespace
+
+namespace {
+
+// A row that a list shows is deleted at another workstation while a window that section 1 opened
+// is open (the association's); the lists are built again when it closes. Catches a list that
+// goes on offering an item no table holds, a value gone without a word, and a box whose promise
+// the Salva then breaks: the operator type is kept as stored, the correspondent must be chosen
+// again.
+struct CasoVoceSparita {
+    const char* name;
+    std::function<void(Operator&)> scelta;   // what the user chose before opening the window
+    const char* cancellata;                  // the other workstation's deletion
+    const char* lista;                       // the list that loses its item (objectName)
+    const char* rigaAvviso;                  // the box's line about it
+    const char* rifiuto;                     // the Salva's refusal; nullptr: it stores
+    const char* domanda;                     // the application row afterwards
+};
+void PrintTo(const CasoVoceSparita& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorVoceSparita : public OperatorTest, public ::testing::WithParamInterface<CasoVoceSparita> {};
+
+TEST_P(OperatorVoceSparita, TheListLosesTheItemAndSaysSo)
+{
+    const CasoVoceSparita& caso = GetParam();
+    esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S'"));
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+    esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+    Operator w(nullptr);
+    if (caso.scelta)
+        caso.scelta(w);
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmComposizioneATS"), [&caso](QDialog& d) {
+            AmbienteSezione1::memorizzaAltrove({{QString::fromUtf8(caso.cancellata), {}}});
+            d.findChild<QPushButton*>(QStringLiteral("cmdEsci"))->click();
+            return d.result();
+        });
+        boxes->expect(QString::fromUtf8(caso.rigaAvviso), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"));
+        w.CmdATS->click();
+    }
+    EXPECT_EQ(boxes->pending(), 0);
+    auto* lista = w.findChild<QComboBox*>(QString::fromLatin1(caso.lista));
+    EXPECT_EQ(lista->currentIndex(), 0);
+    EXPECT_EQ(lista->count(), 2);   // the empty item and the one left
+
+    w.txtLegNome->setText(QStringLiteral("BIANCHI ANNA"));
+    if (caso.rifiuto)
+        boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok);
+    w.cmdSalva->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, LegNome FROM Domande")), caso.domanda);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorVoceSparita,
+    ::testing::Values(
+        CasoVoceSparita{"TheStoredOperatorTypeIsKept", {},
+                        "DELETE FROM TipoOper WHERE GrupOpe = 'A' AND TipoOper = '01'", "cmbTOper",
+                        "Tipo Operatore: salvando, il valore memorizzato sarà mantenuto.", nullptr,
+                        "TipoOper=01|Corrispondenza=1|LegNome=BIANCHI ANNA"},
+        CasoVoceSparita{"TheChosenComponentMustBeChosenAgain",
+                        [](Operator& w) { w.cmbCorrispondenza->setCurrentIndex(2); },
+                        "DELETE FROM CorsiCompo WHERE Componente = 2", "cmbCorrispondenza",
+                        "Componente responsabile della corrispondenza: per salvare occorre sceglierne uno dall'elenco.",
+                        "Inserire il componente responsabile della corrispondenza",
+                        "TipoOper=01|Corrispondenza=1|LegNome=ROSSI MARIO"}),
+    CaseName());
+
+} // namespace
+
+namespace {
+
+// The legal representative's birthplace is typed and its box left; the place is found among the
+// municipalities, and another workstation takes the file for a moment just as the place's
+// province is read. Catches the place counted as settled without its province (the province box
+// emptied and locked, a box of the province lookup's own, every later Salva asking for a province
+// the user cannot type), and a place that the next leaving of the box, or the Salva's check (in
+// its Retry/Cancel box where the province cannot be read again), does not look up.
+struct CasoProvinciaNonLetta {
+    const char* name;
+    std::function<void(Operator&)> poi;                  // what the user does next
+    bool tenuta;                                         // the province's read held again meanwhile
+    std::vector<std::pair<const char*, int>> riquadri;   // its boxes: text, answer (the first frees the file)
+    const char* memorizzati;   // the birthplace and province in the application row afterwards
+    bool chiusa;               // the window closed (Cancel)
+};
+void PrintTo(const CasoProvinciaNonLetta& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorProvinciaNonLetta : public OperatorTest, public ::testing::WithParamInterface<CasoProvinciaNonLetta> {};
+
+TEST_P(OperatorProvinciaNonLetta, ThePlaceIsSettledOnlyWithItsProvince)
+{
+    const CasoProvinciaNonLetta& caso = GetParam();
+    Operator w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ShortStoreWait breve(DE().CorsiDB);
+    {
+        HoldAtStatement provincia(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("Province"));
+        boxes->expect(QStringLiteral("Errore in Operator.txtcomleg_LostFocus - "), Msg::Ok).whenShown([&provincia] {
+            provincia.release();
+        });
+        w.txtcomleg->setFocus();
+        w.txtcomleg->setText(QStringLiteral("BORGO"));
+        QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+        ASSERT_TRUE(provincia.taken()) << qPrintable(provincia.error());
+    }
+    ASSERT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(w.txtProvLeg->text(), "AA");   // ALBA's, as read
+    EXPECT_TRUE(w.txtProvLeg->isEnabled());
+    EXPECT_TRUE(w.luogoDaVerificare());
+
+    std::unique_ptr<HoldAtStatement> ancora;
+    if (caso.tenuta)
+        ancora = std::make_unique<HoldAtStatement>(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next,
+                                                   QStringLiteral("Province"));
+    for (const auto& [testo, risposta] : caso.riquadri) {
+        boxes->expect(QString::fromUtf8(testo), risposta);
+        if (ancora)
+            boxes->whenShown([&ancora] { ancora->release(); });
+    }
+    caso.poi(w);
+    EXPECT_EQ(boxes->pending(), 0);
+    if (ancora) {
+        EXPECT_TRUE(ancora->taken()) << qPrintable(ancora->error());
+    }
+    EXPECT_EQ(riga(QStringLiteral("SELECT LegComNasc, LegProvNasc FROM Domande")), caso.memorizzati);
+    EXPECT_EQ(w.result() == QDialog::Accepted, caso.chiusa);
+    if (!caso.chiusa) {
+        EXPECT_EQ(w.txtcomleg->text(), "BORGO");
+        EXPECT_EQ(w.txtProvLeg->text(), "BB");
+        EXPECT_FALSE(w.luogoDaVerificare());
+    }
+}
+
+void salva(Operator& w)
+{
+    w.cmdSalva->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorProvinciaNonLetta,
+    ::testing::Values(
+        CasoProvinciaNonLetta{"TheBoxLeftAgain",
+                              [](Operator& w) {
+                                  w.txtcomleg->setFocus();
+                                  QTest::keyClick(w.txtcomleg, Qt::Key_Tab);
+                                  salva(w);
+                              },
+                              false, {}, "LegComNasc=BORGO|LegProvNasc=BB", false},
+        CasoProvinciaNonLetta{"Salva", salva, false, {}, "LegComNasc=BORGO|LegProvNasc=BB", false},
+        CasoProvinciaNonLetta{"SalvaHeldAgainRetry", salva, true, {{kInUso, Msg::Retry}},
+                              "LegComNasc=BORGO|LegProvNasc=BB", false},
+        CasoProvinciaNonLetta{"SalvaHeldAgainCancel", salva, true, {{kInUso, Msg::Cancel}},
+                              "LegComNasc=ALBA|LegProvNasc=AA", true}),
+    CaseName());
+
+} // namespace
+
+namespace {
+
+// Under DEBUG, a read of the rows to show that fails shows the error's bare description and is
+// tried again, three times at most; then its error goes on. Another workstation holds the file
+// until the box given. Catches a read given up at once, one tried again without end, and a window
+// that, tried again, shows anything but the rows as stored.
+struct CasoDebug {
+    const char* name;
+    int liberaAl;     // the box at which the file is let go; 0: never
+    int riquadri;     // the boxes of the bare description
+    bool mostrata;    // the rows shown; false: the error went on
+};
+void PrintTo(const CasoDebug& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorDebug : public OperatorTest, public ::testing::WithParamInterface<CasoDebug> {
+protected:
+    void TearDown() override
+    {
+        Switch::ripristina();
+        OperatorTest::TearDown();
+    }
+};
+
+TEST_P(OperatorDebug, AFailedReadIsShownAndTriedAgain)
+{
+    const CasoDebug& caso = GetParam();
+    Operator w(nullptr);
+    esegui(QStringLiteral("UPDATE Domande SET LegNome = 'BIANCHI ADA' WHERE NumDoma = 5"));
+    Switch::impostaTestoArgomenti(QStringLiteral("DEBUG"));
+    auto lunga = std::make_unique<SecondConnection>(gDatabase, SecondConnection::Hold::Exclusive);
+    ASSERT_TRUE(lunga->held()) << qPrintable(lunga->error());
+    ShortStoreWait breve(DE().CorsiDB);
+    for (int i = 1; i <= caso.riquadri; ++i) {
+        boxes->expect(QString::fromUtf8(kInUso), Msg::Ok, platform::MessageBox::programTitle(), Msg::OkOnly);
+        if (i == caso.liberaAl)
+            boxes->whenShown([&lunga] { lunga.reset(); });
+    }
+    if (caso.mostrata)
+        EXPECT_TRUE(w.MostraOperatore());
+    else
+        EXPECT_THROW(w.MostraOperatore(), Errore);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(w.txtLegNome->text(), caso.mostrata ? "BIANCHI ADA" : "ROSSI MARIO");
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, OperatorDebug,
+                         ::testing::Values(CasoDebug{"LetGoAtTheFirstBox", 1, 1, true},
+                                           CasoDebug{"LetGoAtTheThirdBox", 3, 3, true},
+                                           CasoDebug{"NeverLetGo", 0, 3, false}),
+                         CaseName());
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
+#include "support/ReadRefusedAfterCommit.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,26 @@ TEST(Manutenzione, SpostaCorsi)
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_FALSE(boxes.shown().first().text.contains("domanda n. 2"));
     EXPECT_FALSE(boxes.shown().first().text.contains("domanda n. 3"));
+}
+
+// The province's abbreviation of a listed application cannot be read (the engine refuses the read
+// once). Catches two boxes for one failure, the second listing the application without its
+// province: the step's own box tells it, and the list is not shown incomplete.
+TEST(Manutenzione, SpostaCorsiWhoseProvinceCannotBeRead)
+{
+    AmbienteCaricamento amb;
+    amb.esegui("INSERT INTO Comuni (CodComune, Prov) VALUES ('F205', '015')");
+    amb.esegui("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, CodComune) VALUES ('A', 12, 1, 'F205')");
+    amb.esegui("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, DomandaStampata) VALUES (1, 'A', 12, '058', 0)");
+    amb.esegui("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma) VALUES ('A', 12, 1, '0001', 1)");
+    ReadRefusedAfterCommit rifiuto(DE().CorsiDB, QStringLiteral("Province"));
+    DE().CorsiDB.beginRead();
+    DE().CorsiDB.commit();
+    ScriptedMessages boxes;
+    boxes.expect("SpostaCorsi", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+    Manutenzione::SpostaCorsi();
+    EXPECT_TRUE(rifiuto.refused());
+    EXPECT_EQ(boxes.pending(), 0);
 }
 
 // Catches registry files left behind silently, and a clean folder ending the program.

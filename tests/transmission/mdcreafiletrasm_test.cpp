@@ -11,6 +11,7 @@
 
 #include "support/FileBytes.h"
 #include "support/FileLimits.h"
+#include "support/ReadRefusedAfterCommit.h"
 #include "support/ScriptedMessages.h"
 #include "transmission/DomandaCampione.h"
 
@@ -232,6 +233,24 @@ TEST_F(TrasmissioneTest, AFileThatCannotBeCreatedIsReported)
     EXPECT_FALSE(CreaFile(812));
     EXPECT_TRUE(gNomeFileTrasm.isEmpty());
     EXPECT_TRUE(QFileInfo(ambiente.folder.file(NomeAtteso)).isDir());
+}
+
+// The province's abbreviation cannot be read (the engine refuses the read once) as the file is
+// named. Catches a file named without it and written as if whole ("QUORVA__812.A57"), and a
+// second box for the one failure: the run's own box tells it and no file is written.
+TEST_F(TrasmissioneTest, AProvinceThatCannotBeReadNamesNoFile)
+{
+    ReadRefusedAfterCommit rifiuto(DE().CorsiDB, QStringLiteral("Province"));
+    DE().CorsiDB.beginRead();
+    DE().CorsiDB.commit();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("durante la creazione del file di trasmissione"), Msg::Ok,
+                 TitoloBox + QStringLiteral("NomeFile"), Msg::Critical);
+    EXPECT_FALSE(CreaFile(812));
+    EXPECT_TRUE(rifiuto.refused());
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_TRUE(gNomeFileTrasm.isEmpty());
+    EXPECT_TRUE(fileTrasmissione().isEmpty());
 }
 
 // Catches a province abbreviation or group from the data that leads the file out of the program
