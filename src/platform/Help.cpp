@@ -246,6 +246,13 @@ QList<QRect> keptClearOnScreen(const QWidget& window)
     return parts;
 }
 
+bool coversKeptClear(const QWidget& help, const QWidget& window)
+{
+    const QRect place = help.frameGeometry();
+    const QList<QRect> parts = keptClearOnScreen(window);
+    return std::any_of(parts.cbegin(), parts.cend(), [&](const QRect& part) { return part.intersects(place); });
+}
+
 // Puts the help beside the window that asked for it, unless it is on screen already and clear of
 // that window (where the user may have put it).
 void placeBeside(QDialog& help, const QWidget& asking)
@@ -473,8 +480,16 @@ void Help::giveBack(QDialog& modal)
         // Unless it has moved on meanwhile (asked again from another window, or closed).
         QDialog* window = windowStore();
         if (loan.made && window && window == loan.help && window->windowHandle() && modal.windowHandle()
-            && window->windowHandle()->transientParent() == modal.windowHandle())
+            && window->windowHandle()->transientParent() == modal.windowHandle()) {
             window->windowHandle()->setTransientParent(loan.previous);
+            // Placed beside a smaller window ("Opzioni" over the main window), the help may stand
+            // over the buttons of the window in front again, the main window's menu.
+            QWidget* front = QApplication::activeModalWidget();
+            if (!front || front == &modal || front == window)
+                front = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+            if (front && front->isVisible() && window->isVisible() && coversKeptClear(*window, *front))
+                placeBeside(*window, *front);
+        }
         return;
     }
 }

@@ -41,7 +41,8 @@ public:
     // stays the window it was: it is not shown anew, so the modal window comes up in front of it,
     // and the user can still bring the help forward, scroll it and close it. Help that the modal
     // window came up over moves beside it, as at a request for help, so that brought forward it
-    // does not hide the window's buttons.
+    // does not hide the window's buttons; given back, help over the buttons of the window in
+    // front again moves clear of them.
     static void lendTo(QDialog& modal);
     static void giveBack(QDialog& modal);
 
