@@ -22,6 +22,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplacementFile.h"
 
@@ -231,6 +232,8 @@ void Main::costruisci()
     grigio.setColor(QPalette::Window, QColor(224, 224, 224));
     lblCalendario->setPalette(grigio);
     lblCalendario->setToolTip(QStringLiteral("Mostra calendario"));
+    // A click on it shows or hides the calendar.
+    platform::Help::keepClear(*lblCalendario);
     m_angolo = new QHBoxLayout;
     m_angolo->setSpacing(0);
     m_angolo->addWidget(lblCalendario, 0, Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "main/MainMenu.h"
 
 #include "main/MainAzioni.h"
+#include "platform/Help.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,6 +54,8 @@ MainMenu::MainMenu(QWidget* parent)
         etichetta->setMouseTracking(true);
         etichetta->setAttribute(Qt::WA_TranslucentBackground);
         ripristinaEtichetta(*etichetta);
+        // Clicking the caption opens the entry, as its button does.
+        platform::Help::keepClear(*etichetta);
         riga->addWidget(pulsante);
         riga->addWidget(etichetta);
         riga->addStretch();

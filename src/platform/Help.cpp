@@ -2,7 +2,9 @@
 
 #include "platform/Cp1252.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -12,13 +14,16 @@
 #include <functional>
 #include <utility>
 #include <QPointer>
+#include <QRadioButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 
@@ -27,9 +32,19 @@ namespace {
 // The help's size when it opens, and the least it is narrowed or lowered to so as to fit beside the
 // window that asked for it: narrower, the pages wrap too much to be read. A column of some thirty
 // characters beside a large window (the site editor's 290 pixels on 1280 x 900), or a strip of some
-// eight lines above or below it, still reads, where over it the help would hide its buttons.
+// eight lines above or below it, still reads, where over it the help would hide its buttons. With
+// less room than that beside the window, the help takes that size over it, to cover the least.
 constexpr QSize HelpSize(720, 560);
 constexpr QSize MinimumHelpSize(260, 150);
+
+// The dynamic property with which Help::keepClear marks a widget.
+constexpr char KeepClearProperty[] = "quorvaHelpKeepsClear";
+
+// The margin kept around a button. The help's frame is known only once the window manager has
+// framed it; before, it is taken to be the asking window's, and a window manager may frame the two
+// differently (openbox gives the help, which can be resized, a 5 px edge at the bottom, and a
+// window of fixed size a 1 px one), so that the help lands a few pixels off the place worked out.
+constexpr int KeepClearMargin = 6;
 
 QString& indexStore()
 {
@@ -221,6 +236,23 @@ QMargins frameMargins(const QWidget& window)
             outer.bottom() - inner.bottom()};
 }
 
+// What the help keeps clear of in window, in screen coordinates.
+QList<QRect> keptClearOnScreen(const QWidget& window)
+{
+    QList<QRect> parts = Help::keptClear(window);
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    for (QRect& part : parts)
+        part.translate(origin);
+    return parts;
+}
+
+bool coversKeptClear(const QWidget& help, const QWidget& window)
+{
+    const QRect place = help.frameGeometry();
+    const QList<QRect> parts = keptClearOnScreen(window);
+    return std::any_of(parts.cbegin(), parts.cend(), [&](const QRect& part) { return part.intersects(place); });
+}
+
 // Puts the help beside the window that asked for it, unless it is on screen already and clear of
 // that window (where the user may have put it).
 void placeBeside(QDialog& help, const QWidget& asking)
@@ -247,8 +279,8 @@ void placeBeside(QDialog& help, const QWidget& asking)
         return;
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
-    const QRect place = Help::placement(screen->availableGeometry(), around, help.size().expandedTo(HelpSize) + extra,
-                                        MinimumHelpSize + extra);
+    const QRect place = Help::placement(screen->availableGeometry(), around, keptClearOnScreen(asking),
+                                        help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra);
     help.resize(place.size() - extra);
     // For a window the position is that of its frame.
     help.move(place.topLeft());
@@ -307,7 +339,32 @@ bool Help::showTopic(int context, QWidget* parent)
     return true;
 }
 
-QRect Help::placement(const QRect& screen, const QRect& asking, const QSize& preferred, const QSize& minimum)
+void Help::keepClear(QWidget& widget)
+{
+    widget.setProperty(KeepClearProperty, true);
+}
+
+QList<QRect> Help::keptClear(const QWidget& window)
+{
+    // The windows hold their buttons in a row at the bottom, in a column on the left (the sending
+    // window), under a picture at the top (the operators' web page), beside fields (section 1's
+    // municipality, the course card's "?"), and the main window its whole menu, captions included:
+    // no edge of a window is free of them in general, so every one counts wherever it stands.
+    QList<QRect> parts;
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        const bool pressed = (qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w)
+                              && !qobject_cast<const QRadioButton*>(w))
+                             || qobject_cast<const QTabBar*>(w) || w->property(KeepClearProperty).toBool();
+        // Not those of a window of its own that it holds (a dialog it opened, the help itself).
+        if (pressed && w->window() == &window && w->isVisibleTo(&window))
+            parts.append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size())
+                             .marginsAdded(QMargins(KeepClearMargin, KeepClearMargin, KeepClearMargin, KeepClearMargin)));
+    }
+    return parts;
+}
+
+QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
+                      const QSize& minimum)
 {
     const QSize size = preferred.boundedTo(screen.size());
     const QSize least = minimum.boundedTo(size);
@@ -335,14 +392,46 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QSize& pre
         return roomBelow >= roomAbove ? below(std::min(roomBelow, size.height()))
                                       : above(std::min(roomAbove, size.height()));
 
-    // No room beside it: along the screen's edge where the asking window is covered the least.
-    const QRect candidates[] = {right(size.width()), left(size.width()), below(size.height()), above(size.height())};
-    const auto covered = [&](const QRect& r) {
-        const QRect both = r.intersected(asking);
+    // No room beside it (a window as large as the screen allows, on 1024 x 768): over the window,
+    // a column of the least width or a strip of the least height, where it covers none of what
+    // the window keeps clear and the least of the rest. The help stays in front of the window it
+    // belongs to: over a button it would leave the window unusable until it is closed, and a
+    // help behind the window could not be read. Should every place cover some of it, the one that
+    // covers the least.
+    const auto overlap = [](const QRect& a, const QRect& b) {
+        const QRect both = a.intersected(b);
         return qint64(both.width()) * both.height();
     };
-    return *std::min_element(std::begin(candidates), std::end(candidates),
-                             [&](const QRect& a, const QRect& b) { return covered(a) < covered(b); });
+    const auto cost = [&](const QRect& r) {
+        qint64 overKept = 0;
+        for (const QRect& part : keep)
+            overKept += overlap(r, part);
+        return std::pair(overKept, overlap(r, asking));
+    };
+    QRect best;
+    std::pair<qint64, qint64> bestCost(std::numeric_limits<qint64>::max(), 0);
+    for (const QSize s : {QSize(least.width(), size.height()), QSize(size.width(), least.height())}) {
+        // The least covering place has each of its edges on an edge of the screen or against a
+        // part kept clear (between two such, the covered share of the window only grows towards
+        // its middle); the window's own edges come first, to keep it close to the window.
+        QList<int> xs{asking.left(), asking.right() + 1 - s.width(), screen.left(), screen.right() + 1 - s.width()};
+        QList<int> ys{asking.top(), asking.bottom() + 1 - s.height(), screen.top(), screen.bottom() + 1 - s.height()};
+        for (const QRect& part : keep) {
+            xs << part.left() - s.width() << part.right() + 1;
+            ys << part.top() - s.height() << part.bottom() + 1;
+        }
+        for (const int x : std::as_const(xs)) {
+            for (const int y : std::as_const(ys)) {
+                const QRect r = within(x, y, s);
+                const auto c = cost(r);
+                if (c < bestCost) {
+                    best = r;
+                    bestCost = c;
+                }
+            }
+        }
+    }
+    return best;
 }
 
 void Help::lendTo(QDialog& modal)
@@ -391,8 +480,16 @@ void Help::giveBack(QDialog& modal)
         // Unless it has moved on meanwhile (asked again from another window, or closed).
         QDialog* window = windowStore();
         if (loan.made && window && window == loan.help && window->windowHandle() && modal.windowHandle()
-            && window->windowHandle()->transientParent() == modal.windowHandle())
+            && window->windowHandle()->transientParent() == modal.windowHandle()) {
             window->windowHandle()->setTransientParent(loan.previous);
+            // Placed beside a smaller window ("Opzioni" over the main window), the help may stand
+            // over the buttons of the window in front again, the main window's menu.
+            QWidget* front = QApplication::activeModalWidget();
+            if (!front || front == &modal || front == window)
+                front = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+            if (front && front->isVisible() && window->isVisible() && coversKeptClear(*window, *front))
+                placeBeside(*window, *front);
+        }
         return;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -16,7 +17,10 @@ namespace platform {
 // does not block the others and is reused by the next call. It belongs to the modal window in
 // front when there is one (else to the caller's window), so that it stays usable, in front of that
 // window, while that window stays open. It opens beside the window that asked for it, so that
-// both can be read; an open help that covers the asking window moves beside it.
+// both can be read; an open help that covers the asking window moves beside it. Where the screen
+// leaves too little room beside the window, the help stands over a part of it that holds no
+// button: it is kept in front of the window it belongs to, and over a button it would leave the
+// window unusable while it is open.
 class Help {
 public:
     static void setIndexFile(const QString& path);
@@ -37,15 +41,28 @@ public:
     // stays the window it was: it is not shown anew, so the modal window comes up in front of it,
     // and the user can still bring the help forward, scroll it and close it. Help that the modal
     // window came up over moves beside it, as at a request for help, so that brought forward it
-    // does not hide the window's buttons.
+    // does not hide the window's buttons; given back, help over the buttons of the window in
+    // front again moves clear of them.
     static void lendTo(QDialog& modal);
     static void giveBack(QDialog& modal);
+
+    // Marks a widget that the user presses though it is no button (a caption of the main window's
+    // menu, which opens its entry): the help keeps clear of it as of the window's buttons.
+    static void keepClear(QWidget& widget);
+
+    // What the help never covers of a window, in the window's own coordinates: its buttons (not
+    // check boxes or option buttons, which hold values), its tab bars and the widgets marked with
+    // keepClear, wherever they stand in it, each with a margin of a few pixels around it.
+    static QList<QRect> keptClear(const QWidget& window);
 
     // Where a window of size preferred (at least minimum) goes on screen beside the window at
     // asking, all three frame rectangles: right of it, else left, where it fits whole; else
     // narrowed to the wider of the two rooms; else above or below it, lowered to the room there;
-    // else along an edge of the screen where it covers the least of asking. Always within screen.
-    static QRect placement(const QRect& screen, const QRect& asking, const QSize& preferred, const QSize& minimum);
+    // else at the minimum width or height over a part of asking that holds none of the
+    // rectangles keep (screen coordinates), where it covers the least of asking; else where it
+    // covers the least of them. Always within screen.
+    static QRect placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
+                           const QSize& minimum);
 
     // The help window's browser, or nullptr when no help window is open.
     static QTextBrowser* browser();

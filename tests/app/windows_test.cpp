@@ -47,6 +47,7 @@
 #include "sites/FrmEleSedi.h"
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
+#include "support/ScreenSizes.h"
 #include "transmission/Browser.h"
 #include "transmission/Invia.h"
 #include "transmission/Trasmis.h"
@@ -68,6 +69,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -131,6 +133,7 @@ const Finestra finestre[] = {
     {"Main",
      [](const Verifica& v) {
          Main& m = Main::istanza();
+         mostraEVerifica(m, v);     // as at the first start
          m.lblCalendario_Click();   // with its calendar open
          mostraEVerifica(m, v);
          Main::rilascia();
@@ -560,6 +563,84 @@ TEST_P(EveryWindowTest, HelpPageCoversTheWindow)
             << titoli.join(QStringLiteral(" | ")).toStdString();
         platform::Help::closeWindow();
     });
+}
+
+// Openbox's frame around a window (the desktop tool, its usual theme), as the window manager
+// reports it: a 20 px title bar and 1 px edges, at the bottom a 5 px handle where the window can
+// be resized.
+QMargins corniceOpenbox(const QWidget& w)
+{
+    return {1, 20, 1, w.minimumSize() == w.maximumSize() ? 1 : 5};
+}
+
+// The help's size when it opens, and the least that still reads: some thirty characters by eight
+// lines of its pages.
+constexpr QSize kAiuto(720, 560);
+constexpr QSize kAiutoLeggibile(260, 150);
+
+// What the user presses in a shown window, in its own coordinates: its push and tool buttons, its
+// tab bars, and in the main window its menu's captions and its calendar's toggle, which open an
+// entry or the calendar when clicked.
+QList<QPair<QString, QRect>> daPremere(QWidget& w)
+{
+    QList<QWidget*> premuti;
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (qobject_cast<QPushButton*>(c) || qobject_cast<QToolButton*>(c) || qobject_cast<QTabBar*>(c))
+            premuti << c;
+    }
+    if (auto* principale = dynamic_cast<Main*>(&w)) {
+        for (QLabel* l : principale->menu()->etichette())
+            premuti << l;
+        premuti << principale->lblCalendario;
+    }
+    QList<QPair<QString, QRect>> rettangoli;
+    for (QWidget* c : std::as_const(premuti)) {
+        if (c->isVisible() && c->window() == &w)
+            rettangoli.append({nomeDi(c), QRect(c->mapTo(&w, QPoint(0, 0)), c->size())});
+    }
+    return rettangoli;
+}
+
+// Catches help that covers a window's buttons where the screen leaves no room beside the window
+// (on 1024 x 768 section 1's Aiuto, ATS, Sede legale and Salva, the site editor's whole row, the
+// main window's captions at the first start): on every screen from 1024 x 768 up, with the window
+// in the middle of it and framed as on the desktop, the help the window would get is on the
+// screen, readable, and over none of what the user presses in the window.
+TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
+{
+    bool verificata = false;
+    GetParam().apri([&](QWidget& w) {
+        verificata = true;
+        const QMargins bordi = corniceOpenbox(w);
+        const QSize extra(bordi.left() + bordi.right(), bordi.top() + bordi.bottom());
+        const QList<QPair<QString, QRect>> pulsanti = daPremere(w);
+        for (const QSize& dimensione : kScreenSizes) {
+            SCOPED_TRACE(QStringLiteral("%1 x %2").arg(dimensione.width()).arg(dimensione.height()).toStdString());
+            const QRect schermo(QPoint(0, 0), dimensione);
+            QRect cornice(QPoint(0, 0), w.size() + extra);
+            cornice.moveCenter(schermo.center());
+            const QPoint interno = cornice.topLeft() + QPoint(bordi.left(), bordi.top());
+            QList<QRect> daLasciare = platform::Help::keptClear(w);
+            for (QRect& r : daLasciare)
+                r.translate(interno);
+            const QRect posto = platform::Help::placement(schermo, cornice, daLasciare, kAiuto + extra,
+                                                          kAiutoLeggibile + extra);
+            // Where openbox puts it: framed as a window that can be resized, which may make it
+            // taller than the place worked out with the window's frame, and kept on the screen.
+            QRect aiuto = posto.adjusted(0, 0, 0, 5 - bordi.bottom());
+            if (aiuto.bottom() > schermo.bottom())
+                aiuto.moveBottom(schermo.bottom());
+            EXPECT_TRUE(schermo.contains(aiuto));
+            EXPECT_GE(aiuto.width(), kAiutoLeggibile.width() + extra.width());
+            EXPECT_GE(aiuto.height(), kAiutoLeggibile.height() + extra.height());
+            for (const auto& [nome, rettangolo] : pulsanti) {
+                EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
+                    << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
+                    << w.height();
+            }
+        }
+    });
+    EXPECT_TRUE(verificata);
 }
 
 INSTANTIATE_TEST_SUITE_P(Finestre, EveryWindowTest, ::testing::ValuesIn(finestre),

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -306,6 +308,49 @@ TEST_F(HelpTest, ModalWindowShownOverOpenHelpPutsItBeside)
         scelta.setGeometry(sceltaRect);
         platform::Modal::exec(scelta);
     }
+}
+
+// Where a widget stands on screen.
+QRect sulloSchermo(const QWidget& w)
+{
+    return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
+}
+
+// Catches help that, placed beside a small modal window (F1 in "Opzioni" with the help open on the
+// main window), stays over the buttons of the window in front once that window has closed (the
+// main window's menu): given back, it moves clear of them, on screen.
+TEST_F(HelpTest, GivenBackItLeavesTheButtonsInFrontFree)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget principale;
+    principale.setGeometry(schermo);
+    auto* esci = new QPushButton(QStringLiteral("Esci"), &principale);
+    esci->setGeometry(principale.width() - 140, principale.height() - 100, 120, 40);
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QPointer<QWidget> aiuto = platform::Help::browser()->window();
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmOpzioni"), [&](QDialog& d) {
+            QCoreApplication::processEvents();   // the window's own loop runs once it is shown
+            aiuto->move(d.pos());   // the user brought it over the window
+            EXPECT_TRUE(platform::Help::showTopic(1));
+            EXPECT_FALSE(aiuto->frameGeometry().intersects(d.frameGeometry()));
+            // Beside the small window, the help came over the button of the one behind it.
+            EXPECT_TRUE(aiuto->frameGeometry().intersects(sulloSchermo(*esci)));
+            return int(QDialog::Accepted);
+        });
+        QDialog opzioni(&principale);
+        opzioni.setObjectName(QStringLiteral("frmOpzioni"));
+        opzioni.setWindowModality(Qt::ApplicationModal);   // as its own loop would show it
+        opzioni.setGeometry(QRect(QPoint(0, 0), QSize(300, 200)).translated(schermo.center() - QPoint(150, 100)));
+        platform::Modal::exec(opzioni);
+    }
+    ASSERT_FALSE(aiuto.isNull());
+    EXPECT_TRUE(aiuto->isVisible());
+    EXPECT_FALSE(aiuto->frameGeometry().intersects(sulloSchermo(*esci)));
+    EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
 }
 
 // Whether a key sent through the window system to the help window reaches it and scrolls it:

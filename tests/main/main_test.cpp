@@ -19,10 +19,13 @@
 #include "platform/Modal.h"
 
 #include "support/HeldDatabase.h"
+#include "support/HelperProcess.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/ProcessTempDir.h"
 #include "support/ProgramWithDatabase.h"
 #include "support/ReloadingWriter.h"
+#include "support/ScreenSizes.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
 #include "support/TempProgramFolder.h"
@@ -31,9 +34,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTest>
@@ -456,6 +465,89 @@ TEST_F(MainTest, HelpBelongsToTheMainWindow)
     platform::Help::closeWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     platform::Help::setIndexFile({});
+}
+
+// Not a test of its own: the first start of a new folder, on the screen that the test below gave
+// the offscreen platform (QUORVA_SCHERMO names its size). The help of the first start, the
+// chooser over the main window, and after it the main window's menu free.
+TEST_F(MainTest, DISABLED_FirstStartOnTheGivenScreen)
+{
+    const QStringList attesa = qEnvironmentVariable("QUORVA_SCHERMO").split(QLatin1Char('x'));
+    ASSERT_EQ(attesa.size(), 2);
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(schermo.size(), QSize(attesa.at(0).toInt(), attesa.at(1).toInt()));
+    gFileHelp = folder.writeFile(QStringLiteral("aiuto.txt"), "20000=aiuto.html\r\n");
+    folder.writeFile(QStringLiteral("aiuto.html"), "<html><body>Aiuto</body></html>");
+    gCaricamentoIniziale = true;
+    gNumDoma = 0;
+    // As the program starts: the frame, which shows the main window.
+    MDI_Main& cornice = MDI_Main::istanza();
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("Seldoma"), [](QDialog&) {
+            QCoreApplication::processEvents();   // the chooser's own loop runs once it is shown
+            gNumDoma = 1;
+            return int(QDialog::Accepted);
+        });
+        cornice.show();
+        for (int i = 0; i < 10 && (!Main::esistente() || Main::esistente()->primaAttivazione()); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_NE(Main::esistente(), nullptr);
+        ASSERT_FALSE(Main::esistente()->primaAttivazione());
+    }
+    Main& main = *Main::esistente();
+    ASSERT_NE(platform::Help::browser(), nullptr);
+    const QRect aiuto = platform::Help::browser()->window()->frameGeometry();
+    EXPECT_TRUE(schermo.contains(aiuto));
+    QList<QWidget*> menu{main.lblCalendario};
+    for (QLabel* l : main.menu()->etichette())
+        menu << l;
+    for (QPushButton* p : main.menu()->pulsanti())
+        menu << p;
+    for (const QWidget* w : std::as_const(menu)) {
+        EXPECT_FALSE(aiuto.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+            << "the help covers " << w->objectName().toStdString();
+    }
+    platform::Help::closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::Help::setIndexFile({});
+    main.hide();
+    Main::rilascia();
+    MDI_Main::rilascia();
+}
+
+// Catches the first start's help left over the main window's menu once the chooser has closed
+// (on 1024 x 768 it covered the captions of its right column): a first start on each screen from
+// 1024 x 768 up, each in a process of its own whose offscreen screen has that size.
+TEST(FirstStartHelp, LeavesTheMenuFreeOnEveryScreen)
+{
+    for (const QSize& dimensione : kScreenSizes) {
+        const QString nome = QStringLiteral("%1x%2").arg(dimensione.width()).arg(dimensione.height());
+        SCOPED_TRACE(nome.toStdString());
+        const QString configurazione = processTempDir() + QStringLiteral("/schermo-") + nome + QStringLiteral(".json");
+        QFile file(configurazione);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QJsonObject schermo{{QStringLiteral("name"), nome},
+                                  {QStringLiteral("x"), 0},
+                                  {QStringLiteral("y"), 0},
+                                  {QStringLiteral("width"), dimensione.width()},
+                                  {QStringLiteral("height"), dimensione.height()},
+                                  {QStringLiteral("logicalDpi"), 96},
+                                  {QStringLiteral("logicalBaseDpi"), 96},
+                                  {QStringLiteral("dpr"), 1}};
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{schermo}}}).toJson());
+        file.close();
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        startHelperProcess(p, QStringLiteral("MainTest.DISABLED_FirstStartOnTheGivenScreen"),
+                           {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configurazione},
+                            {QStringLiteral("QUORVA_SCHERMO"), nome}});
+        ASSERT_TRUE(p.waitForFinished(90000));
+        const QString uscita = QString::fromLocal8Bit(p.readAll());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
+    }
 }
 
 struct CasoBarra {
