@@ -36,6 +36,7 @@ public:
     // it (every column of Domande), the master row read with it, and what the window's mapping
     // gave for its boxes as they showed them (Mostrati). Only the window's showing moves them.
     void prendi(CopiaLetta domanda, CopiaLetta master, ValoriMostrati mostrati);
+    qint32 numDoma() const { return mNumDoma; }
     const CopiaLetta& domanda() const { return mDomanda; }
     const CopiaLetta& master() const { return mMaster; }
     const ValoriMostrati& mostrati() const { return mMostrati; }

@@ -1103,9 +1103,21 @@ void Operator::cmdSedeLeg_Click()
             FrmSedeLeg finestra(this);
             platform::Modal::exec(finestra);
         }
+        if (domandaCancellata())
+            return;
         // Its Salva names the registry's component of the seat after the operator.
         CaricaComboOperatore();
     });
+}
+
+// The window it opened met the application deleted at another workstation (the user was told,
+// and no application is current any more): this window has nothing left to show, and closes.
+bool Operator::domandaCancellata()
+{
+    if (gNumDoma == mArchivio.numDoma())
+        return false;
+    chiudi();
+    return true;
 }
 
 void Operator::CmdATS_Click()
@@ -1136,6 +1148,8 @@ void Operator::CmdATS_Click()
             erroreComando("CmdATS_Click", e);
             return false;
         });
+    if (domandaCancellata())
+        return;
     // The registry's components may have changed meanwhile, here or at another workstation.
     if (fatto)
         comando("CmdATS_Click", [this] { CaricaComboOperatore(); });

@@ -189,6 +189,7 @@ private:
     void costruisci();
     void caricaFinestra();
     void chiudi();
+    bool domandaCancellata();
     platform::Recordset& rsDomande() const;
     using Valori = ArchivioOperatore::Valori;
     Valori valoriBloccoOperatore() const;

@@ -715,6 +715,33 @@ TEST_F(OperatorTest, AtsLeaderOfAnApplicationDeletedElsewhereIsNotStored)
                   QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     w.CmdATS_Click();
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt")).toInt(), 0);
+    // Nothing left to show: the section closes behind the notice, and no application is current.
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(gNumDoma, 0);
+}
+
+// Catches section 1 left open, its lists built again from no operator at all, behind a legal
+// seat whose Salva found the application deleted at another workstation: its own Salva would
+// then be told the same again, over a window of empty lists.
+TEST_F(OperatorTest, ALegalSeatThatMeetsTheApplicationDeletedClosesTheSection)
+{
+    Operator w(nullptr);
+    ModalScript modals;
+    modals.expect(QStringLiteral("FrmSedeLeg"), [](QDialog& d) {
+        d.findChild<QLineEdit*>(QStringLiteral("txtTel"))->setText(QStringLiteral("0699999"));
+        AmbienteSezione1::memorizzaAltrove({{QStringLiteral("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5"), {}},
+                                            {QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"), {}}});
+        d.findChild<QPushButton*>(QStringLiteral("cmdSalva"))->click();
+        return d.result();
+    });
+    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok,
+                  QStringLiteral("Accesso concorrente"));
+    w.cmdSedeLeg->click();
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(gNumDoma, 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSediInteressate")).toInt(), 0);
 }
 
 // Two workstations on one application: the other one (a second process) stores first, then this
