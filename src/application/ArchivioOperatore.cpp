@@ -12,7 +12,8 @@ const QString kMaster = QStringLiteral("CorsiOper");
 // How the one question of a Salva names its two rows.
 const RigheSalvate kRigheOperatore{
     QStringLiteral("nella domanda e nei dati dell'operatore da cui partono le sue nuove domande"),
-    QStringLiteral("né nella domanda né nei dati dell'operatore")};
+    QStringLiteral("né nella domanda né nei dati dell'operatore"), TestoReinserimento(),
+    QStringLiteral("Operatore reinserito.")};
 
 } // namespace
 

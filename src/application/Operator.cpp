@@ -837,36 +837,20 @@ bool Operator::SalvaOperatore()
     };
     const EsitoSalvataggio esito
         = mArchivio.salva(valoriBloccoOperatore(), valoriSoloDomanda(), errore, [this] { mostraSalvato(); });
-    switch (esito.esito) {
-    case EsitoAggiornamento::Salvato:
-        break;
-    case EsitoAggiornamento::Cancellata:
-        // The application row not put back: the window shows it again where it is stored (another
-        // workstation may have stored it back meanwhile), and otherwise keeps its boxes.
-        try {
-            MostraOperatore();
-        } catch (const Errore& e) {
-            AvvisaLetturaFallita(e, false);
-        }
-        return false;
-    case EsitoAggiornamento::Stampata:
+    switch (esito.dopo) {
+    case DopoSalvataggio::Salvato:
+        return true;
+    case DopoSalvataggio::SolaLettura:
         mostraStampata();
         return false;
-    case EsitoAggiornamento::Annullato:
+    case DopoSalvataggio::Chiudi:
         chiudi();
         return false;
-    case EsitoAggiornamento::DomandaCancellata:
-        chiudi();
-        return false;
-    case EsitoAggiornamento::Ricaricato:
-    case EsitoAggiornamento::Rifiutato:
-    case EsitoAggiornamento::ProprietariaCancellata:
-    case EsitoAggiornamento::GiaPresente:
-        return false;
+    case DopoSalvataggio::Cancellata:   // its rows are the application's own and a copy left out
+    case DopoSalvataggio::Resta:
+        break;
     }
-    if (esito.reinserita)
-        MsgBox(QStringLiteral("Operatore reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
-    return true;
+    return false;
 }
 
 // After a store, or the other workstation's values taken: the window shows the row as stored now

@@ -304,24 +304,22 @@ bool frmRiepDomanda::scrivi()
                                         mDomandaLetta, mMostrati, valori());
     // The row is the application: deleted elsewhere, it has no way back.
     salvataggio.righe.back().domanda = true;
-    switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { MostraRiepilogo(); }).esito) {
-    case EsitoAggiornamento::Salvato:
+    // Given up in its error box, the summary stays as it was.
+    salvataggio.annullatoChiude = false;
+    switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { MostraRiepilogo(); }).dopo) {
+    case DopoSalvataggio::Salvato:
         return true;
-    case EsitoAggiornamento::Stampata:
+    case DopoSalvataggio::SolaLettura:
         // The row as stored, read-only: read under the window's own trap, as its load reads it
         // (another workstation may hold the file by now).
         conTrappola([this] { MostraRiepilogo(); });
         mostraSolaLettura();
         return false;
-    case EsitoAggiornamento::DomandaCancellata:
+    case DopoSalvataggio::Chiudi:
         chiudi();
         return false;
-    case EsitoAggiornamento::Ricaricato:
-    case EsitoAggiornamento::Rifiutato:
-    case EsitoAggiornamento::Annullato:
-    case EsitoAggiornamento::Cancellata:
-    case EsitoAggiornamento::ProprietariaCancellata:
-    case EsitoAggiornamento::GiaPresente:
+    case DopoSalvataggio::Cancellata:   // its one row is the application's own
+    case DopoSalvataggio::Resta:
         break;
     }
     return false;

@@ -87,6 +87,12 @@ void AvvisaDomandaCancellata()
     RileggiContesto();
 }
 
+void AvvisaReinserita(const QString& testo)
+{
+    platform::Busy::clear();
+    MsgBox(testo, Msg::Information, kAccesso);
+}
+
 void AvvisaSedeCancellata()
 {
     MsgBox(QStringLiteral("La sede è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati."),

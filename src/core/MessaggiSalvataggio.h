@@ -28,6 +28,8 @@ struct RigheSalvate {
     QString nessuna;   // "né nella domanda né nei dati dell'operatore ..."
     // The question whether to put back a row deleted elsewhere.
     QString reinserimento = TestoReinserimento();
+    // The notice once a Salva stored with a row put back ("Operatore reinserito."); empty: none.
+    QString reinserita = {};
 };
 
 // The row was changed at another workstation, in data that this window changed too, since the
@@ -49,6 +51,8 @@ void AvvisaDomandaStampata();
 // windows that opened the one that met the deletion close too, and the main window's entries ask
 // for an application first.
 void AvvisaDomandaCancellata();
+// The notice of a Salva that stored with a row put back (RigheSalvate::reinserita).
+void AvvisaReinserita(const QString& testo);
 // The notices of a store refused because another workstation deleted what the row belongs to.
 void AvvisaSedeCancellata();
 void AvvisaCorsoCancellato();

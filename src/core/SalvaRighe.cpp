@@ -283,6 +283,28 @@ bool siRiprende(const Salvataggio& salvataggio, qsizetype i, Stato& stato)
     return true;
 }
 
+DopoSalvataggio dopoSalvataggio(EsitoAggiornamento esito, const Salvataggio& salvataggio)
+{
+    switch (esito) {
+    case EsitoAggiornamento::Salvato:
+        return DopoSalvataggio::Salvato;
+    case EsitoAggiornamento::Stampata:
+        return DopoSalvataggio::SolaLettura;
+    case EsitoAggiornamento::DomandaCancellata:
+        return DopoSalvataggio::Chiudi;
+    case EsitoAggiornamento::Annullato:
+        return salvataggio.annullatoChiude ? DopoSalvataggio::Chiudi : DopoSalvataggio::Resta;
+    case EsitoAggiornamento::Cancellata:
+        return DopoSalvataggio::Cancellata;
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::ProprietariaCancellata:
+    case EsitoAggiornamento::GiaPresente:
+        break;
+    }
+    return DopoSalvataggio::Resta;
+}
+
 // The passes of a Salva, up to its outcome; the showing comes after them.
 EsitoSalvataggio passi(platform::Database& db, Salvataggio& salvataggio)
 {
@@ -315,8 +337,9 @@ EsitoSalvataggio passi(platform::Database& db, Salvataggio& salvataggio)
                     passo = rileggiRighe(db, salvataggio, stato);
             },
             box);
-        const auto fine = [&stato](EsitoAggiornamento e, qsizetype cancellata = -1) {
-            EsitoSalvataggio esito{e, !stato.reinserite.isEmpty(), stato.lasciate.values(), cancellata};
+        const auto fine = [&stato, &salvataggio](EsitoAggiornamento e, qsizetype cancellata = -1) {
+            EsitoSalvataggio esito{e, dopoSalvataggio(e, salvataggio), !stato.reinserite.isEmpty(),
+                                   stato.lasciate.values(), cancellata};
             std::sort(esito.lasciate.begin(), esito.lasciate.end());
             return esito;
         };
@@ -371,5 +394,7 @@ EsitoSalvataggio SalvaRighe(platform::Database& db, Salvataggio salvataggio, con
             AvvisaLetturaFallita(e, esito.esito == EsitoAggiornamento::Salvato);
         }
     }
+    if (esito.esito == EsitoAggiornamento::Salvato && esito.reinserita && !salvataggio.nomi.reinserita.isEmpty())
+        AvvisaReinserita(salvataggio.nomi.reinserita);
     return esito;
 }

@@ -118,6 +118,9 @@ struct Salvataggio {
     RigheSalvate nomi = {};
     // The box of an error of a pass: true runs the pass again, false ends the Salva (Annullato).
     BoxErrore errore = RiprovaAggiornamento();
+    // Whether the window closes when the user gives the store up in that box (its boxes as they
+    // were, nothing stored), or stays as it was.
+    bool annullatoChiude = true;
 };
 
 enum class EsitoAggiornamento {
@@ -133,8 +136,22 @@ enum class EsitoAggiornamento {
     GiaPresente,              // a new row's key is already stored: nothing stored
 };
 
+// What a window does once its Salva is over, for the outcomes every window meets alike: the step
+// has told the user already (printed or deleted elsewhere, a row put back). A window looks at
+// EsitoSalvataggio::esito only for what is its own.
+enum class DopoSalvataggio {
+    Salvato,       // stored: the window shows what is stored
+    Resta,         // nothing stored: the window stays as it is (where the user took the other
+                   // workstation's values, it shows them: Ricaricato)
+    SolaLettura,   // printed at another workstation: the window shows its rows as stored, read-only
+    Chiudi,        // the application deleted at another workstation (no application is current any
+                   // more), or the store given up where the window closes on that: it closes
+    Cancellata,    // a row deleted elsewhere and not put back (SeCancellata): the window's own road
+};
+
 struct EsitoSalvataggio {
     EsitoAggiornamento esito = EsitoAggiornamento::Salvato;
+    DopoSalvataggio dopo = DopoSalvataggio::Salvato;
     // Whether a row deleted elsewhere was put back (of a Salvato; of another outcome: was to be,
     // and is not); the rows stored without (SeCancellata::Lascia and ChiediOLascia), by their
     // place in Salvataggio::righe.

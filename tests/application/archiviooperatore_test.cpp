@@ -165,6 +165,8 @@ TEST_P(ArchivioOperatoreAssente, PutBackWholeOrTheWindowsRoad)
     const QMap<QString, QString> masterPrima = colonne(QStringLiteral("CorsiOper"));
     esegui(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(caso.tabella)));
     boxes->expect(QString::fromUtf8(caso.box), caso.risposta, kAccesso);
+    if (caso.reinserita)
+        boxes->expect(QStringLiteral("Operatore reinserito."), Msg::Ok, kAccesso);
     const ArchivioOperatore::Valori valori = blocco(archivio.domanda(), QStringLiteral("VERDI LUCA"));
     const EsitoSalvataggio esito = archivio.salva(valori, {}, RiprovaAggiornamento(), mostra);
     EXPECT_EQ(esito.esito, caso.esito);
@@ -203,6 +205,7 @@ TEST_F(ArchivioOperatoreTest, AMasterRowMissingWhenReadComesBackFromTheApplicati
     prendi(archivio);
     ASSERT_TRUE(archivio.master().isEmpty());
     boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, kAccesso);
+    boxes->expect(QStringLiteral("Operatore reinserito."), Msg::Ok, kAccesso);
     EXPECT_EQ(archivio.salva(blocco(archivio.domanda(), QStringLiteral("VERDI LUCA")), {}, RiprovaAggiornamento(), mostra)
                   .esito,
               EsitoAggiornamento::Salvato);
