@@ -366,8 +366,10 @@ Componen::Lettura Componen::leggiSede() const
     l.anagrafe = LeggiCopia(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori);
     if (occasionale) {
         l.primoUtilizzo = primoUtilizzo(sede);
-        if (l.primoUtilizzo.isValid())
-            l.utilizzo = LeggiCopia(db, QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {l.primoUtilizzo});
+        if (l.primoUtilizzo.isValid()) {
+            const Anagrafe utilizzo = chiaveUtilizzo(sede, l.primoUtilizzo);
+            l.utilizzo = LeggiCopia(db, utilizzo.tabella, utilizzo.chiavi, utilizzo.valori);
+        }
     }
     return l;
 }
@@ -768,8 +770,9 @@ QList<RigaDaAggiornare> Componen::righeDaSalvare() const
     copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, {QStringLiteral("Tel"), QStringLiteral("Fax")},
           mAnagrafeLetta);
     // With no use of the site by the operator's components, no row has the key.
-    copia(QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {mPrimoUtilizzo},
-          {QStringLiteral("Email"), QStringLiteral("Riferimento")}, mUtilizzoLetto);
+    const Anagrafe utilizzo = chiaveUtilizzo(sede, mPrimoUtilizzo);
+    copia(utilizzo.tabella, utilizzo.chiavi, utilizzo.valori, {QStringLiteral("Email"), QStringLiteral("Riferimento")},
+          mUtilizzoLetto);
     return righe;
 }
 
@@ -797,10 +800,20 @@ Componen::Anagrafe Componen::chiaveAnagrafe(qint32 sede, bool occasionale) const
             {lblGrOpePres->text(), lblOpePres->text().toInt(), sede}};
 }
 
-// The rowid of the first use of the occasional site by the operator's components; invalid when none.
+// The use of the occasional site by one of the operator's components, by its key: a registry load
+// writes the uses again, and a row's number with them.
+Componen::Anagrafe Componen::chiaveUtilizzo(qint32 sede, const QVariant& componente) const
+{
+    return {QStringLiteral("CorsiSediOccUtil"),
+            {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente"), QStringLiteral("SedeOcc")},
+            {lblGrOpePres->text(), lblOpePres->text().toInt(), componente, sede}};
+}
+
+// The component of the first use of the occasional site by the operator's components; invalid
+// when none.
 QVariant Componen::primoUtilizzo(qint32 sede) const
 {
-    return DE().CorsiDB.scalar(QStringLiteral("SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
+    return DE().CorsiDB.scalar(QStringLiteral("SELECT Componente FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
                                               "AND SedeOcc = ? ORDER BY Componente LIMIT 1"),
                                {lblGrOpePres->text(), lblOpePres->text().toInt(), sede});
 }

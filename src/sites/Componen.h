@@ -141,7 +141,7 @@ private:
         CopiaLetta sede;      // the application's site row
         CopiaLetta anagrafe;  // the registry's row of the site
         CopiaLetta utilizzo;  // the first use of an occasional site
-        QVariant primoUtilizzo;
+        QVariant primoUtilizzo;  // the component of that use
     };
     Lettura leggiSede() const;
     CopiaLetta sedeDalleRighe() const;
@@ -158,6 +158,7 @@ private:
         QVariantList valori;
     };
     Anagrafe chiaveAnagrafe(qint32 sede, bool occasionale) const;
+    Anagrafe chiaveUtilizzo(qint32 sede, const QVariant& componente) const;
     QVariant primoUtilizzo(qint32 sede) const;
     void mostraSolaLettura();
     void chiudi();

@@ -260,6 +260,29 @@ TEST_F(ComponenTest, StoringAnOccasionalSite)
     EXPECT_EQ(riga("SELECT * FROM CorsiCompo WHERE Componente = 2"), compo);
 }
 
+// A registry load at another workstation writes the uses of the occasional site again, in another
+// order, after the editor read the site. Catches the first use found by the row's number, which
+// the load gave to another component's use: a question about data nobody changed, whose yes
+// wrote the e-mail address into the other component's use.
+TEST_F(ComponenTest, TheFirstUseOfAnOccasionalSiteIsFoundByItsKey)
+{
+    Componen w(nullptr);
+    w.cmdLast_Click();
+    ASSERT_EQ(w.lblComponente->text(), "1001");
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"DELETE FROM CorsiSediOccUtil",
+                                             "INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc, Email, "
+                                             "Riferimento) VALUES ('A', 12, 1, 1001, 'uno@esempio.it', 'RIF UNO'), "
+                                             "('A', 12, 2, 1001, 'due@esempio.it', 'RIF DUE')"}));
+    w.txtPostaElettronica->setText(QStringLiteral("aula@esempio.it"));
+    w.cmdSalva_Click();   // no box is expected
+    EXPECT_TRUE(boxes->shown().isEmpty());
+    EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 1"),
+              "Email=aula@esempio.it|Riferimento=RIF UNO");
+    EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 2"),
+              "Email=due@esempio.it|Riferimento=RIF DUE");
+    EXPECT_TRUE(w.SedeNonModificata());
+}
+
 struct CasoControllo {
     const char* caso;
     const char* tel;
