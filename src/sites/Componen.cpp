@@ -473,7 +473,9 @@ bool Componen::salvaSenzaControlli(QString& salvata)
         return true;
     // A load that showed no site has nothing to store.
     const QString sede = mSedeLetta.isEmpty() ? QString() : lblComponente->text();
-    if (SalvaSede() != Esito::Salvato)
+    // The command reads the site it goes to right after: that read alone tells a failure, naming
+    // the site stored.
+    if (SalvaSede(false) != Esito::Salvato)
         return false;
     salvata = sede;
     return true;
@@ -584,12 +586,14 @@ void Componen::cmdVai_Click()
         platform::Modal::exec(lista);
     }
     platform::Busy::clear();
-    if (!gSedeSceltaOk)
-        return;
     bool ok = false;
     const qint32 scelta = gSedeScelta.trimmed().toInt(&ok);
-    if (!ok)
+    if (!gSedeSceltaOk || !ok) {
+        // No jump: the window stays on the site, shown as stored.
+        if (!salvata.isEmpty())
+            inTrappola([this] { MostraSede(); }, salvata);
         return;
+    }
 
     // From here the moves run over the own sites only. A site that is not among them (gone
     // meanwhile) moves nothing: the rows and the shown site stay as they were.
@@ -823,7 +827,7 @@ QVariant Componen::primoUtilizzo(qint32 sede) const
 // workstation made meanwhile to the same data is put to the user. A registry's row of the site that
 // is missing cannot come back by a Retry: the site is stored in the application's row without it,
 // and the user told so.
-Componen::Esito Componen::SalvaSede()
+Componen::Esito Componen::SalvaSede(bool mostraDopo)
 {
     // The load could not read a site: the boxes show none, and no row is theirs to store.
     if (mSedeLetta.isEmpty())
@@ -833,7 +837,10 @@ Componen::Esito Componen::SalvaSede()
     salvataggio.righe = righeDaSalvare();
     salvataggio.nomi = kRigheSede;
     const QList<RigaDaAggiornare> righe = salvataggio.righe;
-    const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this] { mostraSalvato(); });
+    MostraSalvato mostra;
+    if (mostraDopo)
+        mostra = [this] { mostraSalvato(); };
+    const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), mostra);
     switch (esito.esito) {
     case EsitoAggiornamento::Salvato: {
         if (esito.reinserita)
@@ -849,6 +856,10 @@ Componen::Esito Componen::SalvaSede()
         return Esito::Salvato;
     }
     case EsitoAggiornamento::Ricaricato:
+        // The other workstation's values taken: the command stops here, on this site as stored.
+        if (!mostraDopo && !inTrappola([this] { MostraSede(); }))
+            return Esito::Chiuso;
+        return Esito::NonSalvato;
     case EsitoAggiornamento::Rifiutato:
     case EsitoAggiornamento::GiaPresente:
     case EsitoAggiornamento::ProprietariaCancellata:

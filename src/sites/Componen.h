@@ -103,7 +103,9 @@ public:
     // How a store ended: stored; not stored and the window shows the refreshed rows (the re-insert
     // of a row deleted elsewhere was refused); the user gave up and the window is closing.
     enum class Esito { Salvato, NonSalvato, Chiuso };
-    Esito SalvaSede();
+    // mostraDopo false: the command that stores (a move, the jump) shows a site right after, and
+    // the store leaves the showing of what it stored to it.
+    Esito SalvaSede(bool mostraDopo = true);
 
     bool nessunaSede() const { return mNessunaSede; }
     bool solaLettura() const { return mSolaLettura; }

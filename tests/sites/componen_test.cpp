@@ -260,6 +260,27 @@ TEST_F(ComponenTest, StoringAnOccasionalSite)
     EXPECT_EQ(riga("SELECT * FROM CorsiCompo WHERE Componente = 2"), compo);
 }
 
+// The jump stores the shown site before its list; left with Annulla, the editor stays on that site.
+// Catches the boxes left as typed over what the window read before the store: the stored site
+// counted as changed, and the exit asking again to save it.
+TEST_F(ComponenTest, AJumpLeftWithAnnullaShowsTheSiteAsStored)
+{
+    Componen w(nullptr);
+    w.txtTel->setText(QStringLiteral("0612345"));
+    {
+        ModalScript modali;
+        modali.expect("FrmEleSedi", scegli(""));
+        w.cmdVai_Click();
+    }
+    EXPECT_EQ(sedeApp(1, "Tel"), "Tel=0612345");
+    EXPECT_EQ(w.lblComponente->text(), "1");
+    EXPECT_EQ(w.txtTel->text(), "0612345");
+    EXPECT_TRUE(w.SedeNonModificata());
+    w.cmdEsci_Click();   // no question
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes->shown().isEmpty());
+}
+
 // A registry load at another workstation writes the uses of the occasional site again, in another
 // order, after the editor read the site. Catches the first use found by the row's number, which
 // the load gave to another component's use: a question about data nobody changed, whose yes
@@ -907,9 +928,10 @@ TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
 
 // A move stores the shown site, and right after its commit a long write takes the file: the window
 // can neither show the stored site again nor read the next one. Catches that read told as a
-// failed store ("l'aggiornamento del record") whose Annulla reads as if nothing were stored: its
-// own box tells the read and the site stored; Annulla closes the window over the stored site, and
-// Riprova, on a free file, shows the next site.
+// failed store ("l'aggiornamento del record") whose Annulla reads as if nothing were stored, and
+// one failure told twice, first as a window that shows the data as typed (it goes on to another
+// site): one box tells the read and the site stored; Annulla closes the window over the stored
+// site, and Riprova, on a free file, shows the next site.
 TEST_F(ComponenTest, AReadAfterAMoveThatStoredIsToldAsARead)
 {
     const struct {
@@ -929,15 +951,13 @@ TEST_F(ComponenTest, AReadAfterAMoveThatStoredIsToldAsARead)
         w.txtTel->setText(QStringLiteral("0612345"));
         ShortStoreWait breve(DE().CorsiDB);
         HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
-        boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
-                      QStringLiteral("Lettura dei dati"));
         boxes->expect(QString::fromUtf8(kLetturaSedi), c.risposta, QStringLiteral("Anagrafica Componenti"),
                       Msg::RetryCancel + Msg::Exclamation)
             .whenShown([&dopo] { dopo.release(); });
         w.cmdNext_Click();
         EXPECT_TRUE(dopo.taken()) << qPrintable(dopo.error());
         EXPECT_EQ(boxes->pending(), 0);
-        ASSERT_EQ(boxes->shown().size(), 2);
+        ASSERT_EQ(boxes->shown().size(), 1);
         const QString testo = boxes->shown().last().text;
         EXPECT_TRUE(testo.contains(QString::fromUtf8(kSedeSalvata))) << qPrintable(testo);
         EXPECT_FALSE(testo.contains(QStringLiteral("aggiornamento del record"))) << qPrintable(testo);
