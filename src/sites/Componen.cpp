@@ -41,9 +41,11 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-// How the one question of a Salva names its rows.
-const RigheSalvate kRigheSede{QStringLiteral("nella sede della domanda e nell'anagrafe dell'operatore"),
-                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
+// How the one question of a Salva names its rows: the site's own words for a Salva that stores it
+// in the application alone, its registry's rows gone.
+const RigheSalvate kRigheSede{.tutte = QStringLiteral("nella sede della domanda e nell'anagrafe dell'operatore"),
+                              .nessuna = QStringLiteral("né nella domanda né nell'anagrafe dell'operatore"),
+                              .propria = QStringLiteral("nella sede della domanda")};
 
 const QString kSorgente = QStringLiteral("QrySediInteressate");
 const QStringList kChiaveSede = {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")};

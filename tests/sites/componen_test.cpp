@@ -1102,6 +1102,7 @@ struct Raggiunta {
     std::function<void(Componen&)> apri;
 };
 
+const Raggiunta kSedeLegale{"legale", 1, [](Componen&) {}};
 const Raggiunta kSedePropria{"propria", 2, [](Componen& w) { w.cmdNext_Click(); }};
 const Raggiunta kSedeOccasionale{"occasionale", 1001, [](Componen& w) { w.cmdLast_Click(); }};
 
@@ -1294,6 +1295,62 @@ TEST_F(ComponenTest, AConflictBesideACopyGoneIsAskedBeforeItIsReplaced)
         EXPECT_EQ(sedeApp(1, "Tel"), QStringLiteral("Tel=") + QString::fromLatin1(c.tel));
         EXPECT_EQ(w.txtTel->text(), QString::fromLatin1(c.tel));
         EXPECT_TRUE(w.SedeNonModificata());
+    }
+}
+
+// The question names the rows the Salva writes. Another workstation changed the telephone of the
+// site's row, and took registry rows of the site away; the user stores another telephone and keeps
+// it. Catches a question that promises the registry ("nell'anagrafe dell'operatore") when none of
+// its rows is left, which the notice after the store then denies, and one that no longer names
+// the registry while one of its rows is still written.
+TEST_F(ComponenTest, TheQuestionNamesTheRowsTheSalvaWrites)
+{
+    const struct {
+        const char* caso;
+        const Raggiunta* sede;
+        std::vector<const char*> cancella;   // registry rows the other workstation takes away
+        const char* dove;                    // where the question says a yes stores
+        bool avviso;                         // a notice of the rows left out follows
+    } casi[] = {
+        {"nothing gone", &kSedeLegale, {}, "nella sede della domanda e nell'anagrafe dell'operatore;", false},
+        {"component gone", &kSedeLegale, {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+         "nella sede della domanda; gli altri", true},
+        {"occasional site gone, its use left", &kSedeOccasionale, {"DELETE FROM CorsiSediOcc WHERE SedeOcc = 1001"},
+         "nella sede della domanda e nell'anagrafe dell'operatore;", true},
+        {"occasional site and its use gone", &kSedeOccasionale,
+         {"DELETE FROM CorsiSediOcc WHERE SedeOcc = 1001", "DELETE FROM CorsiSediOccUtil WHERE SedeOcc = 1001"},
+         "nella sede della domanda; gli altri", true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Componen w(nullptr);
+        c.sede->apri(w);
+        ASSERT_EQ(w.lblComponente->text().toInt(), c.sede->codice);
+        w.txtTel->setText(QStringLiteral("0612345"));
+        QList<std::pair<QString, QVariantList>> altrove{
+            {QStringLiteral("UPDATE CorsiSediInteressate SET Tel = '0677777' WHERE NumDoma = 5 AND SedeInteressata = ?"),
+             {c.sede->codice}}};
+        for (const char* sql : c.cancella)
+            altrove.append({QString::fromLatin1(sql), {}});
+        memorizzaAltrove(altrove);
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"));
+        if (c.avviso)
+            boxes->expect(QStringLiteral("non è presente nell'anagrafe degli operatori"), Msg::Ok,
+                          QStringLiteral("Anagrafica Componenti"));
+        w.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        ASSERT_FALSE(boxes->shown().isEmpty());
+        const QString domanda = boxes->shown().first().text;
+        EXPECT_TRUE(domanda.contains(QStringLiteral("Sì: i dati modificati qui sostituiscono quelli dell'altra "
+                                                    "postazione, ")
+                                     + QString::fromUtf8(c.dove)))
+            << qPrintable(domanda);
+        if (!QByteArray(c.dove).contains("anagrafe")) {
+            EXPECT_FALSE(domanda.contains(QStringLiteral("anagrafe"))) << qPrintable(domanda);
+        }
+        EXPECT_EQ(sedeApp(c.sede->codice, "Tel"), "Tel=0612345");
     }
 }
 
