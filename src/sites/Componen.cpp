@@ -332,16 +332,34 @@ void Componen::showEvent(QShowEvent* e)
 
 void Componen::CaricaTipiComponente()
 {
+    mostraTipi(leggiTipi());
+}
+
+Componen::TipiComponente Componen::leggiTipi()
+{
     Recordset& tipi = DE().rs(QStringLiteral("TipoCompo"));
     if (tipi.isOpen())
         tipi.close();
     tipi.openTable(QStringLiteral("TipoCompo"));
+    TipiComponente letti;
+    for (; !tipi.eof(); tipi.moveNext())
+        letti.append({TestoCampo(tipi.value(QStringLiteral("TipoCompo"))),
+                      TestoCampo(tipi.value(QStringLiteral("Descrizione")))});
+    tipi.close();
+    return letti;
+}
+
+// The list is built again only when the reference table changed since it was built: a site keeps
+// its item as it is shown while nothing changed.
+void Componen::mostraTipi(const TipiComponente& tipi)
+{
+    if (tipi == mTipi && cmbTipoCompo->count() == tipi.size() + 1)
+        return;
+    mTipi = tipi;
     cmbTipoCompo->clear();
     cmbTipoCompo->addItem(QString());
-    for (; !tipi.eof(); tipi.moveNext())
-        cmbTipoCompo->addItem(TestoCampo(tipi.value(QStringLiteral("TipoCompo"))) + QStringLiteral("  ")
-                              + TestoCampo(tipi.value(QStringLiteral("Descrizione"))));
-    tipi.close();
+    for (const auto& [codice, descrizione] : tipi)
+        cmbTipoCompo->addItem(codice + QStringLiteral("  ") + descrizione, codice);
 }
 
 // The site as stored now: what the window shows and what its store is matched on, in one read, so
@@ -355,6 +373,7 @@ Componen::Lettura Componen::leggiSede() const
     Lettura l;
     l.sede = LeggiCopia(db, QStringLiteral("CorsiSediInteressate"), kChiaveSede, chiave);
     l.vista = LeggiCopia(db, kSorgente, kChiaveSede, chiave);
+    l.tipi = leggiTipi();
     if (l.sede.isEmpty()) {
         // Deleted at another workstation since the rows were read: the site as they hold it, which
         // a Salva offers to put back whole.
@@ -402,14 +421,18 @@ void Componen::MostraSede()
     gSedeInteressata = v(QStringLiteral("SedeInteressata"));
     lblComponente->setText(gSedeInteressata);
     txtDenominazione->setPlainText(v(QStringLiteral("CorsiSediInteressate.Denominazione")));
-    const QVariant descrizione = letta.vista.value(QStringLiteral("qrysediinteressate.tipocompo.descrizione"));
+    // The site's type is found by its code in the list as the reference table holds it now, read
+    // with the site: a description changed since the list was built names the same type.
+    mostraTipi(letta.tipi);
     const QString tipo = v(QStringLiteral("TipoCompo"));
-    if (descrizione.isNull()) {
-        cmbTipoCompo->setCurrentIndex(0);
-    } else {
-        const int i = cmbTipoCompo->findText(tipo + QStringLiteral("  ") + descrizione.toString());
-        cmbTipoCompo->setCurrentIndex(i < 0 ? 0 : i);
+    int voce = 0;
+    if (!letta.vista.value(QStringLiteral("qrysediinteressate.tipocompo.descrizione")).isNull()) {
+        for (int i = 1; i < cmbTipoCompo->count() && voce == 0; ++i) {
+            if (cmbTipoCompo->itemData(i).toString().compare(tipo, Qt::CaseInsensitive) == 0)
+                voce = i;
+        }
     }
+    cmbTipoCompo->setCurrentIndex(voce);
     mSedeOccasionale = tipo.compare(QLatin1String("UO"), Qt::CaseInsensitive) == 0;
 
     // The site keeps its own C.A.P.; the municipality's stands in while it has none.
@@ -716,7 +739,7 @@ ValoriFinestra Componen::valori() const
     };
     // The list cannot be changed by the user: while it shows its blank item (a type the reference
     // table lacks) the site keeps the type it has, instead of losing it.
-    const QString tipo = cmbTipoCompo->currentText().left(2);
+    const QString tipo = cmbTipoCompo->currentData().toString();
     if (!tipo.trimmed().isEmpty())
         v.append({QStringLiteral("TipoCompo"), tipo});
     v.append({{QStringLiteral("Cap"), TestoCampo(txtCap)},

@@ -15,10 +15,12 @@
 
 #include "platform/ExitOnlyDialog.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -118,6 +120,10 @@ private:
     void costruisci();
     void carica();
     void CaricaTipiComponente();
+    // The component types of the reference table, in its order: code and description.
+    using TipiComponente = QList<std::pair<QString, QString>>;
+    static TipiComponente leggiTipi();
+    void mostraTipi(const TipiComponente& tipi);
     void MostraSede();
     void MuoviSede(const QString& dove);
     qint32 PrimaSede() const;
@@ -144,6 +150,7 @@ private:
         CopiaLetta anagrafe;  // the registry's row of the site
         CopiaLetta utilizzo;  // the first use of an occasional site
         QVariant primoUtilizzo;  // the component of that use
+        TipiComponente tipi;     // the type list as the reference table holds it
     };
     Lettura leggiSede() const;
     CopiaLetta sedeDalleRighe() const;
@@ -179,4 +186,6 @@ private:
     CopiaLetta mUtilizzoLetto;
     QVariant mPrimoUtilizzo;
     ValoriMostrati mMostrati;
+    // The types the list was built from.
+    TipiComponente mTipi;
 };

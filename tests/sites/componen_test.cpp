@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -1193,6 +1194,87 @@ TEST_F(ComponenTest, EveryRowHoldsTheWindowsMappingAfterASalva)
         EXPECT_EQ(riga("SELECT * FROM CorsiSediOccUtil WHERE Componente = 2"), utilizzoAltrui);
         EXPECT_EQ(riga("SELECT * FROM CorsiCompo WHERE Componente = 3"), compoAltrui);
         EXPECT_TRUE(w.SedeNonModificata());
+    }
+}
+
+// Another workstation changes, after the editor read a site, what the editor shows of it from other
+// tables than the site row (the type list, the municipality with its province) or the site row's
+// own shown-only data; the user then stores a new telephone, leaves, opens the editor again and
+// stores the site once more. Catches a list item or a text found by a description that another
+// store rewrote (the type shown as the blank item while the site keeps its type), one built once
+// at the load and never again (a type added since the list was built), and any box of those
+// Salvas; after them every row of the Salva holds what the window's mapping stores.
+TEST_F(ComponenTest, WhatIsShownFromOtherTablesFollowsTheirRows)
+{
+    const struct {
+        const char* caso;
+        const Raggiunta* sede;
+        std::vector<const char*> altrove;
+    } casi[] = {
+        {"type described otherwise", &kSedeLegale,
+         {"UPDATE TipoCompo SET Descrizione = 'SEDE LEGALE DELL''OPERATORE' WHERE TipoCompo = 'SL'"}},
+        {"type list loaded again", &kSedePropria,
+         {"DELETE FROM TipoCompo", "INSERT INTO TipoCompo (TipoCompo, Descrizione) VALUES ('UO', 'SEDE OCCASIONALE'), "
+                                   "('UL', 'UNITA'' LOCALE'), ('SL', 'SEDE LEGALE')"}},
+        {"a type added and given to the site", &kSedePropria,
+         {"INSERT INTO TipoCompo (TipoCompo, Descrizione) VALUES ('UF', 'SEDE FORMATIVA')",
+          "UPDATE CorsiSediInteressate SET TipoCompo = 'UF' WHERE NumDoma = 5 AND SedeInteressata = 2"}},
+        {"municipality renamed", &kSedePropria,
+         {"UPDATE Comuni SET Denominazione = 'AQUILA NUOVA' WHERE CodComune = '001002'",
+          "UPDATE Province SET SigProv = 'AQ' WHERE Prov = '001'"}},
+        {"site moved to another municipality", &kSedeOccasionale,
+         {"UPDATE CorsiSediInteressate SET CodComune = '002001' WHERE NumDoma = 5 AND SedeInteressata = 1001"}},
+        {"site renamed", &kSedeLegale,
+         {"UPDATE CorsiSediInteressate SET Denominazione = 'OPERATORE UNO SRL' WHERE NumDoma = 5 AND "
+          "SedeInteressata = 1"}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        const int codice = c.sede->codice;
+        const auto mostraIlSalvato = [this, codice](const Componen& w) {
+            EXPECT_EQ(riga("SELECT TipoCompo || '  ' || \"QrySediInteressate.TipoCompo.Descrizione\" AS Tipo, "
+                           "\"CorsiSediInteressate.Denominazione\" AS Nome, CodComune, \"QryComuniProv.Denominazione\" "
+                           "AS Comune, SigProv FROM QrySediInteressate WHERE NumDoma = 5 AND SedeInteressata = ?",
+                           {codice}),
+                      QStringLiteral("Tipo=%1|Nome=%2|CodComune=%3|Comune=%4|SigProv=%5")
+                          .arg(w.cmbTipoCompo->currentText(), w.txtDenominazione->toPlainText(), w.lblCodComune->text(),
+                               w.txtComDes->text(), w.lblProv->text()));
+        };
+        {
+            Componen w(nullptr);
+            c.sede->apri(w);
+            ASSERT_EQ(w.lblComponente->text().toInt(), codice);
+            w.txtTel->setText(QStringLiteral("0698765"));
+            QStringList sql;
+            for (const char* s : c.altrove)
+                sql << QString::fromUtf8(s);
+            ASSERT_TRUE(otherWorkstation(gDatabase, sql));
+            w.cmdSalva_Click();
+            EXPECT_EQ(sedeApp(codice, "Tel"), "Tel=0698765");
+            mostraIlSalvato(w);
+            EXPECT_TRUE(w.SedeNonModificata());
+            w.cmdEsci_Click();
+            EXPECT_EQ(w.result(), QDialog::Accepted);
+        }
+        Componen w(nullptr);
+        c.sede->apri(w);
+        mostraIlSalvato(w);
+        w.cmdSalva_Click();
+        mostraIlSalvato(w);
+        const ValoriFinestra valori = w.valori();
+        for (const RigaDaAggiornare& r : w.righeDaSalvare()) {
+            SCOPED_TRACE(r.tabella.toStdString());
+            const QString salvata = rigaSalvata(r);
+            for (const platform::ColumnEdit& colonna : r.colonne) {
+                EXPECT_TRUE(salvata.split(QLatin1Char('|')).contains(
+                    colonna.column + QLatin1Char('=') + nellaFinestra(valori, colonna.column).toString()))
+                    << qPrintable(colonna.column + QStringLiteral(": ") + salvata);
+            }
+        }
+        EXPECT_TRUE(w.SedeNonModificata());
+        EXPECT_TRUE(boxes->shown().isEmpty());
     }
 }
 
