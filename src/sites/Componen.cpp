@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Recordset.h"
+#include "platform/RowUpdate.h"
 #include "sites/FrmEleSedi.h"
 
 #include <QComboBox>
@@ -33,6 +34,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using platform::Filter;
 using platform::MsgBox;
@@ -73,6 +76,26 @@ BoxErrore LetturaSedi(const QString& salvata)
                                      ? QStringLiteral(".")
                                      : QStringLiteral(": la sede %1 è già stata salvata e resta salvata.").arg(salvata)),
                           kTitolo);
+}
+
+// A site with no C.A.P. of its own shows its municipality's, and a Salva writes it: the C.A.P. that
+// a pass wrote so (the one shown, where the row still held what the window read) becomes that of
+// the municipality the site holds when the pass runs, so that a site that another workstation moved
+// to another municipality meanwhile does not take the old one's.
+std::function<void(platform::Database&)> capDelComune(const QString& tabella, const QStringList& chiavi,
+                                                      const QVariantList& valoriChiave, const QVariantList& chiaveSede,
+                                                      const QVariant& mostrato)
+{
+    return [=](platform::Database& db) {
+        const QString ora = TestoCampo(
+            db.scalar(QStringLiteral("SELECT Comuni.Cap FROM CorsiSediInteressate AS S JOIN Comuni ON "
+                                     "Comuni.CodComune = S.CodComune WHERE S.NumDoma = ? AND S.SedeInteressata = ?"),
+                      chiaveSede));
+        if (ora == mostrato.toString())
+            return;
+        platform::updateRow(db, tabella, chiavi, valoriChiave,
+                            {platform::ColumnEdit{QStringLiteral("Cap"), mostrato, ora, false}});
+    };
 }
 
 // Sets a box as the program does: its change rule runs even when the text stays the same.
@@ -770,6 +793,15 @@ QList<RigaDaAggiornare> Componen::righeDaSalvare() const
                                            {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta, mMostrati,
                                            valori());
     sito.seCancellata = SeCancellata::Chiedi;
+    // The C.A.P. shown for a site without one of its own is its municipality's.
+    const auto capColonna = std::find_if(sito.colonne.cbegin(), sito.colonne.cend(), [](const platform::ColumnEdit& c) {
+        return c.column == QLatin1String("Cap");
+    });
+    const bool capDerivato = capColonna != sito.colonne.cend() && !capColonna->edited
+                             && TestoCampo(capColonna->read).isEmpty() && !TestoCampo(capColonna->value).isEmpty();
+    const QVariant capMostrato = capDerivato ? capColonna->value : QVariant();
+    if (capDerivato)
+        sito.completa = capDelComune(sito.tabella, sito.chiavi, sito.valoriChiave, sito.valoriChiave, capMostrato);
     QList<RigaDaAggiornare> righe{sito};
     const auto copia = [&sito, &righe](const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
                                        const QStringList& nomi, const CopiaLetta& letta) {
@@ -794,6 +826,9 @@ QList<RigaDaAggiornare> Componen::righeDaSalvare() const
                           QStringLiteral("Email"), QStringLiteral("Riferimento")}
                   + kAccreditamento,
               mAnagrafeLetta);
+        if (capDerivato)
+            righe.back().completa
+                = capDelComune(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, sito.valoriChiave, capMostrato);
         return righe;
     }
     copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, {QStringLiteral("Tel"), QStringLiteral("Fax")},

@@ -1210,6 +1210,7 @@ TEST_F(ComponenTest, WhatIsShownFromOtherTablesFollowsTheirRows)
         const char* caso;
         const Raggiunta* sede;
         std::vector<const char*> altrove;
+        const char* cap = nullptr;   // the site's C.A.P. after the first Salva, where the case is about it
     } casi[] = {
         {"type described otherwise", &kSedeLegale,
          {"UPDATE TipoCompo SET Descrizione = 'SEDE LEGALE DELL''OPERATORE' WHERE TipoCompo = 'SL'"}},
@@ -1224,6 +1225,11 @@ TEST_F(ComponenTest, WhatIsShownFromOtherTablesFollowsTheirRows)
           "UPDATE Province SET SigProv = 'AQ' WHERE Prov = '001'"}},
         {"site moved to another municipality", &kSedeOccasionale,
          {"UPDATE CorsiSediInteressate SET CodComune = '002001' WHERE NumDoma = 5 AND SedeInteressata = 1001"}},
+        // Site 2 has no C.A.P. of its own: the window shows its municipality's, and stores it.
+        {"site without a C.A.P. moved to another municipality", &kSedePropria,
+         {"UPDATE CorsiSediInteressate SET CodComune = '002001' WHERE NumDoma = 5 AND SedeInteressata = 2",
+          "UPDATE CorsiCompo SET CodComune = '002001' WHERE Componente = 2"},
+         "20100"},
         {"site renamed", &kSedeLegale,
          {"UPDATE CorsiSediInteressate SET Denominazione = 'OPERATORE UNO SRL' WHERE NumDoma = 5 AND "
           "SedeInteressata = 1"}},
@@ -1233,14 +1239,16 @@ TEST_F(ComponenTest, WhatIsShownFromOtherTablesFollowsTheirRows)
         TearDown();
         SetUp();
         const int codice = c.sede->codice;
+        // Every Salva stores the C.A.P. shown as the site's own.
         const auto mostraIlSalvato = [this, codice](const Componen& w) {
             EXPECT_EQ(riga("SELECT TipoCompo || '  ' || \"QrySediInteressate.TipoCompo.Descrizione\" AS Tipo, "
                            "\"CorsiSediInteressate.Denominazione\" AS Nome, CodComune, \"QryComuniProv.Denominazione\" "
-                           "AS Comune, SigProv FROM QrySediInteressate WHERE NumDoma = 5 AND SedeInteressata = ?",
+                           "AS Comune, SigProv, \"CorsiSediInteressate.Cap\" AS Cap FROM QrySediInteressate WHERE "
+                           "NumDoma = 5 AND SedeInteressata = ?",
                            {codice}),
-                      QStringLiteral("Tipo=%1|Nome=%2|CodComune=%3|Comune=%4|SigProv=%5")
+                      QStringLiteral("Tipo=%1|Nome=%2|CodComune=%3|Comune=%4|SigProv=%5|Cap=%6")
                           .arg(w.cmbTipoCompo->currentText(), w.txtDenominazione->toPlainText(), w.lblCodComune->text(),
-                               w.txtComDes->text(), w.lblProv->text()));
+                               w.txtComDes->text(), w.lblProv->text(), w.txtCap->text()));
         };
         {
             Componen w(nullptr);
@@ -1254,6 +1262,11 @@ TEST_F(ComponenTest, WhatIsShownFromOtherTablesFollowsTheirRows)
             w.cmdSalva_Click();
             EXPECT_EQ(sedeApp(codice, "Tel"), "Tel=0698765");
             mostraIlSalvato(w);
+            if (c.cap) {
+                EXPECT_EQ(w.txtCap->text(), QString::fromLatin1(c.cap));
+                EXPECT_EQ(riga("SELECT Cap FROM CorsiCompo WHERE Componente = ?", {codice}),
+                          QStringLiteral("Cap=") + QString::fromLatin1(c.cap));
+            }
             EXPECT_TRUE(w.SedeNonModificata());
             w.cmdEsci_Click();
             EXPECT_EQ(w.result(), QDialog::Accepted);
