@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 namespace ArchivioSedeLegale {
 
 namespace {
@@ -39,6 +41,25 @@ const QStringList& chiaviComponente()
 QVariantList valoriComponente(const Sede& sede)
 {
     return {sede.grupOpe, sede.operatore, sede.sedeInteressata};
+}
+
+// The seat is named after its operator: the name that a pass wrote into the row (the operator's
+// name the window showed, where the row still held what the window read) becomes the operator's
+// name as stored when the pass runs, so that a name changed at another workstation since the
+// window read it is not written back. An operator that has no name left keeps the one shown.
+std::function<void(platform::Database&)> nomeDellOperatore(const Sede& sede, const QString& tabella,
+                                                          const QStringList& chiavi, const QVariantList& valoriChiave,
+                                                          const QVariant& mostrato)
+{
+    return [=](platform::Database& db) {
+        const QVariant ora = db.scalar(QStringLiteral("SELECT Denominazione FROM CorsiOper WHERE GrupOpe = ? AND "
+                                                      "Operatore = ?"),
+                                       {sede.grupOpe, sede.operatore});
+        if (!ora.isValid() || ora.isNull() || ora.toString().isEmpty() || ora.toString() == mostrato.toString())
+            return;
+        platform::updateRow(db, tabella, chiavi, valoriChiave,
+                            {platform::ColumnEdit{QStringLiteral("Denominazione"), mostrato, ora, false}});
+    };
 }
 
 } // namespace
@@ -87,6 +108,10 @@ Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const ValoriMostra
     // Put back, it holds what the site row holds once stored, another workstation's change to the
     // site that the user did not make here included.
     componente.copiaDi = copia;
+
+    const QVariant nome = Mostrati(valori).value(QStringLiteral("denominazione"));
+    sito.completa = nomeDellOperatore(sede, kSito, chiaviSito(), valoriSito(sede), nome);
+    componente.completa = nomeDellOperatore(sede, kComponente, chiaviComponente(), valoriComponente(sede), nome);
 
     Salvataggio salvataggio;
     salvataggio.numDoma = sede.numDoma;

@@ -49,7 +49,8 @@ enum Riga : qsizetype { Sito, Componente };
 // rules (RegoleSedeLegale) in both; the questions name both rows, and a row deleted elsewhere is
 // offered back (the window's road on no). A row put back is the row as read with the window's
 // values, every column; a component that the window did not find in the registry is put back as
-// the seat's site row read, with the window's values.
+// the seat's site row read, with the window's values. The name shown, the operator's, is looked up
+// again in the pass: where a row takes it, it takes the operator's name as stored then.
 Salvataggio DaSalvare(const Sede& sede, const Lettura& letta, const ValoriMostrati& mostrati, const Valori& valori);
 
 // Whether the site row, respectively the component, is stored.

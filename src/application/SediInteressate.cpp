@@ -170,22 +170,21 @@ void AggiornaSediOccasionaliProvincia(qint32 numDoma)
 
 bool AggiornaSediInteressateSediOcc()
 {
+    // Under DEBUG each error shows its description and the refresh runs again, up to three runs
+    // in all: an error that comes back every time ends in the box below.
     constexpr int TentativiDebug = 3;
-    for (int tentativo = 1;; ++tentativo) {
-        try {
-            AggiornaSediOccasionaliProvincia(gNumDoma);
+    int tentativi = 1;
+    return ConRiprova([] { AggiornaSediOccasionaliProvincia(gNumDoma); }, [&tentativi](const Errore& e) {
+        chiudi(DE().rs(QStringLiteral("CorsiSediInteressate")));
+        chiudi(DE().rs(QStringLiteral("QrySediOccUtil")));
+        if (Switch::Debug() && tentativi < TentativiDebug) {
+            ++tentativi;
+            MsgBox(e.descrizione(), Msg::OkOnly);
             return true;
-        } catch (const Errore& e) {
-            chiudi(DE().rs(QStringLiteral("CorsiSediInteressate")));
-            chiudi(DE().rs(QStringLiteral("QrySediOccUtil")));
-            if (Switch::Debug() && tentativo < TentativiDebug) {
-                MsgBox(e.descrizione(), Msg::OkOnly);
-                continue;
-            }
-            MsgBox(QStringLiteral("Errore in AggiornaSediInteressateSediOcc - ") + e.numeroTesto() + QStringLiteral(" - ")
-                       + e.descrizione(),
-                   Msg::Critical);
-            return false;
         }
-    }
+        MsgBox(QStringLiteral("Errore in AggiornaSediInteressateSediOcc - ") + e.numeroTesto() + QStringLiteral(" - ")
+                   + e.descrizione(),
+               Msg::Critical);
+        return false;
+    });
 }

@@ -162,16 +162,6 @@ frmRiepDomanda::frmRiepDomanda(QWidget* parent)
     lblGrOpe->setText(gGrupOpe);
     lblOpe->setText(gOperatore);
     lblDenOpe->setText(RileggiDenominazioneOp());
-    conTrappola([this] {
-        Recordset& prov = DE().rs(QStringLiteral("Province"));
-        if (prov.isOpen())
-            prov.close();
-        prov.setFilter(Filter::eq(QStringLiteral("Prov"), gProv));
-        prov.openTable(QStringLiteral("Province"));
-        lblDescrProv->setText(prov.recordCount() > 0 ? testoValore(prov.value(QStringLiteral("DESPROV"))) : QString());
-        prov.close();
-        prov.clearFilter();
-    });
     cmdConferma->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
     cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
     cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
@@ -212,20 +202,24 @@ void frmRiepDomanda::mostraSolaLettura()
 }
 
 // Read first, shown after: a read that fails leaves the boxes and what the window counts as
-// unchanged as they were.
+// unchanged as they were. The counts and the province's description are read with the row: what
+// another workstation stored meanwhile shows with it.
 void frmRiepDomanda::MostraRiepilogo()
 {
     platform::Database& db = DE().CorsiDB;
     CopiaLetta letta;
     qint16 sedi = 0;
     qint16 corsi = 0;
+    QString provincia;
     {
         platform::Database::ReadTransaction lettura(db);
         letta = LeggiCopia(db, QStringLiteral("Domande"), {QStringLiteral("NumDoma")},
                            {rsDomande().value(QStringLiteral("NumDoma"))});
         sedi = ContaSediIntCorsi();
         corsi = ContaCorsi();
+        provincia = LeggiDesProv(gProv);
     }
+    lblDescrProv->setText(provincia);
     for (QLineEdit* c : {txtMod1, txtMod2, txtMod3, txtMod4})
         c->setEnabled(true);
     txtNumIdSEDE->setEnabled(false);

@@ -30,6 +30,11 @@ struct RigheSalvate {
     QString reinserimento = TestoReinserimento();
     // The notice once a Salva stored with a row put back ("Operatore reinserito."); empty: none.
     QString reinserita = {};
+    // Where a yes stores the window's values when the Salva writes the window's own row alone,
+    // every copy beside it left out (SeCancellata::Lascia, or no to putting it back): the question
+    // then names that row alone, and its no says nothing of rows it does not write. Empty: tutte
+    // and nessuna stand.
+    QString propria = {};
 };
 
 // The row was changed at another workstation, in data that this window changed too, since the

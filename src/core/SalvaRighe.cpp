@@ -305,6 +305,19 @@ DopoSalvataggio dopoSalvataggio(EsitoAggiornamento esito, const Salvataggio& sal
     return DopoSalvataggio::Resta;
 }
 
+// How the question names the rows of the next pass: the window's own alone once every copy beside
+// it is left out.
+RigheSalvate nomiDelPasso(const Salvataggio& salvataggio, const Stato& stato)
+{
+    const qsizetype copie = salvataggio.righe.size() - 1;
+    if (salvataggio.nomi.propria.isEmpty() || copie < 1 || stato.lasciate.contains(0) || stato.lasciate.size() < copie)
+        return salvataggio.nomi;
+    RigheSalvate nomi = salvataggio.nomi;
+    nomi.tutte = nomi.propria;
+    nomi.nessuna.clear();
+    return nomi;
+}
+
 // The passes of a Salva, up to its outcome; the showing comes after them.
 EsitoSalvataggio passi(platform::Database& db, Salvataggio& salvataggio)
 {
@@ -370,7 +383,7 @@ EsitoSalvataggio passi(platform::Database& db, Salvataggio& salvataggio)
         case Passo::Conflitto:
             break;
         }
-        if (!ChiediConflitto(salvataggio.nomi, unione))
+        if (!ChiediConflitto(nomiDelPasso(salvataggio, stato), unione))
             return fine(EsitoAggiornamento::Ricaricato);
         // Yes: every row's values read, at once, are what the user was asked about.
         for (qsizetype i = 0; i < righe.size(); ++i) {

@@ -19,6 +19,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/Recordset.h"
+#include "platform/RowUpdate.h"
 #include "sites/FrmEleSedi.h"
 
 #include <QComboBox>
@@ -34,6 +35,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using platform::Filter;
 using platform::MsgBox;
 using platform::Recordset;
@@ -41,9 +44,11 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-// How the one question of a Salva names its rows.
-const RigheSalvate kRigheSede{QStringLiteral("nella sede della domanda e nell'anagrafe dell'operatore"),
-                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore")};
+// How the one question of a Salva names its rows: the site's own words for a Salva that stores it
+// in the application alone, its registry's rows gone.
+const RigheSalvate kRigheSede{.tutte = QStringLiteral("nella sede della domanda e nell'anagrafe dell'operatore"),
+                              .nessuna = QStringLiteral("né nella domanda né nell'anagrafe dell'operatore"),
+                              .propria = QStringLiteral("nella sede della domanda")};
 
 const QString kSorgente = QStringLiteral("QrySediInteressate");
 const QStringList kChiaveSede = {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")};
@@ -71,6 +76,26 @@ BoxErrore LetturaSedi(const QString& salvata)
                                      ? QStringLiteral(".")
                                      : QStringLiteral(": la sede %1 è già stata salvata e resta salvata.").arg(salvata)),
                           kTitolo);
+}
+
+// A site with no C.A.P. of its own shows its municipality's, and a Salva writes it: the C.A.P. that
+// a pass wrote so (the one shown, where the row still held what the window read) becomes that of
+// the municipality the site holds when the pass runs, so that a site that another workstation moved
+// to another municipality meanwhile does not take the old one's.
+std::function<void(platform::Database&)> capDelComune(const QString& tabella, const QStringList& chiavi,
+                                                      const QVariantList& valoriChiave, const QVariantList& chiaveSede,
+                                                      const QVariant& mostrato)
+{
+    return [=](platform::Database& db) {
+        const QString ora = TestoCampo(
+            db.scalar(QStringLiteral("SELECT Comuni.Cap FROM CorsiSediInteressate AS S JOIN Comuni ON "
+                                     "Comuni.CodComune = S.CodComune WHERE S.NumDoma = ? AND S.SedeInteressata = ?"),
+                      chiaveSede));
+        if (ora == mostrato.toString())
+            return;
+        platform::updateRow(db, tabella, chiavi, valoriChiave,
+                            {platform::ColumnEdit{QStringLiteral("Cap"), mostrato, ora, false}});
+    };
 }
 
 // Sets a box as the program does: its change rule runs even when the text stays the same.
@@ -330,16 +355,34 @@ void Componen::showEvent(QShowEvent* e)
 
 void Componen::CaricaTipiComponente()
 {
+    mostraTipi(leggiTipi());
+}
+
+Componen::TipiComponente Componen::leggiTipi()
+{
     Recordset& tipi = DE().rs(QStringLiteral("TipoCompo"));
     if (tipi.isOpen())
         tipi.close();
     tipi.openTable(QStringLiteral("TipoCompo"));
+    TipiComponente letti;
+    for (; !tipi.eof(); tipi.moveNext())
+        letti.append({TestoCampo(tipi.value(QStringLiteral("TipoCompo"))),
+                      TestoCampo(tipi.value(QStringLiteral("Descrizione")))});
+    tipi.close();
+    return letti;
+}
+
+// The list is built again only when the reference table changed since it was built: a site keeps
+// its item as it is shown while nothing changed.
+void Componen::mostraTipi(const TipiComponente& tipi)
+{
+    if (tipi == mTipi && cmbTipoCompo->count() == tipi.size() + 1)
+        return;
+    mTipi = tipi;
     cmbTipoCompo->clear();
     cmbTipoCompo->addItem(QString());
-    for (; !tipi.eof(); tipi.moveNext())
-        cmbTipoCompo->addItem(TestoCampo(tipi.value(QStringLiteral("TipoCompo"))) + QStringLiteral("  ")
-                              + TestoCampo(tipi.value(QStringLiteral("Descrizione"))));
-    tipi.close();
+    for (const auto& [codice, descrizione] : tipi)
+        cmbTipoCompo->addItem(codice + QStringLiteral("  ") + descrizione, codice);
 }
 
 // The site as stored now: what the window shows and what its store is matched on, in one read, so
@@ -353,6 +396,7 @@ Componen::Lettura Componen::leggiSede() const
     Lettura l;
     l.sede = LeggiCopia(db, QStringLiteral("CorsiSediInteressate"), kChiaveSede, chiave);
     l.vista = LeggiCopia(db, kSorgente, kChiaveSede, chiave);
+    l.tipi = leggiTipi();
     if (l.sede.isEmpty()) {
         // Deleted at another workstation since the rows were read: the site as they hold it, which
         // a Salva offers to put back whole.
@@ -366,8 +410,10 @@ Componen::Lettura Componen::leggiSede() const
     l.anagrafe = LeggiCopia(db, anagrafe.tabella, anagrafe.chiavi, anagrafe.valori);
     if (occasionale) {
         l.primoUtilizzo = primoUtilizzo(sede);
-        if (l.primoUtilizzo.isValid())
-            l.utilizzo = LeggiCopia(db, QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {l.primoUtilizzo});
+        if (l.primoUtilizzo.isValid()) {
+            const Anagrafe utilizzo = chiaveUtilizzo(sede, l.primoUtilizzo);
+            l.utilizzo = LeggiCopia(db, utilizzo.tabella, utilizzo.chiavi, utilizzo.valori);
+        }
     }
     return l;
 }
@@ -398,14 +444,18 @@ void Componen::MostraSede()
     gSedeInteressata = v(QStringLiteral("SedeInteressata"));
     lblComponente->setText(gSedeInteressata);
     txtDenominazione->setPlainText(v(QStringLiteral("CorsiSediInteressate.Denominazione")));
-    const QVariant descrizione = letta.vista.value(QStringLiteral("qrysediinteressate.tipocompo.descrizione"));
+    // The site's type is found by its code in the list as the reference table holds it now, read
+    // with the site: a description changed since the list was built names the same type.
+    mostraTipi(letta.tipi);
     const QString tipo = v(QStringLiteral("TipoCompo"));
-    if (descrizione.isNull()) {
-        cmbTipoCompo->setCurrentIndex(0);
-    } else {
-        const int i = cmbTipoCompo->findText(tipo + QStringLiteral("  ") + descrizione.toString());
-        cmbTipoCompo->setCurrentIndex(i < 0 ? 0 : i);
+    int voce = 0;
+    if (!letta.vista.value(QStringLiteral("qrysediinteressate.tipocompo.descrizione")).isNull()) {
+        for (int i = 1; i < cmbTipoCompo->count() && voce == 0; ++i) {
+            if (cmbTipoCompo->itemData(i).toString().compare(tipo, Qt::CaseInsensitive) == 0)
+                voce = i;
+        }
     }
+    cmbTipoCompo->setCurrentIndex(voce);
     mSedeOccasionale = tipo.compare(QLatin1String("UO"), Qt::CaseInsensitive) == 0;
 
     // The site keeps its own C.A.P.; the municipality's stands in while it has none.
@@ -471,7 +521,9 @@ bool Componen::salvaSenzaControlli(QString& salvata)
         return true;
     // A load that showed no site has nothing to store.
     const QString sede = mSedeLetta.isEmpty() ? QString() : lblComponente->text();
-    if (SalvaSede() != Esito::Salvato)
+    // The command reads the site it goes to right after: that read alone tells a failure, naming
+    // the site stored.
+    if (SalvaSede(false) != Esito::Salvato)
         return false;
     salvata = sede;
     return true;
@@ -582,12 +634,14 @@ void Componen::cmdVai_Click()
         platform::Modal::exec(lista);
     }
     platform::Busy::clear();
-    if (!gSedeSceltaOk)
-        return;
     bool ok = false;
     const qint32 scelta = gSedeScelta.trimmed().toInt(&ok);
-    if (!ok)
+    if (!gSedeSceltaOk || !ok) {
+        // No jump: the window stays on the site, shown as stored.
+        if (!salvata.isEmpty())
+            inTrappola([this] { MostraSede(); }, salvata);
         return;
+    }
 
     // From here the moves run over the own sites only. A site that is not among them (gone
     // meanwhile) moves nothing: the rows and the shown site stay as they were.
@@ -708,7 +762,7 @@ ValoriFinestra Componen::valori() const
     };
     // The list cannot be changed by the user: while it shows its blank item (a type the reference
     // table lacks) the site keeps the type it has, instead of losing it.
-    const QString tipo = cmbTipoCompo->currentText().left(2);
+    const QString tipo = cmbTipoCompo->currentData().toString();
     if (!tipo.trimmed().isEmpty())
         v.append({QStringLiteral("TipoCompo"), tipo});
     v.append({{QStringLiteral("Cap"), TestoCampo(txtCap)},
@@ -739,6 +793,15 @@ QList<RigaDaAggiornare> Componen::righeDaSalvare() const
                                            {mSedeLetta.value(QStringLiteral("numdoma")), sede}, mSedeLetta, mMostrati,
                                            valori());
     sito.seCancellata = SeCancellata::Chiedi;
+    // The C.A.P. shown for a site without one of its own is its municipality's.
+    const auto capColonna = std::find_if(sito.colonne.cbegin(), sito.colonne.cend(), [](const platform::ColumnEdit& c) {
+        return c.column == QLatin1String("Cap");
+    });
+    const bool capDerivato = capColonna != sito.colonne.cend() && !capColonna->edited
+                             && TestoCampo(capColonna->read).isEmpty() && !TestoCampo(capColonna->value).isEmpty();
+    const QVariant capMostrato = capDerivato ? capColonna->value : QVariant();
+    if (capDerivato)
+        sito.completa = capDelComune(sito.tabella, sito.chiavi, sito.valoriChiave, sito.valoriChiave, capMostrato);
     QList<RigaDaAggiornare> righe{sito};
     const auto copia = [&sito, &righe](const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
                                        const QStringList& nomi, const CopiaLetta& letta) {
@@ -763,13 +826,17 @@ QList<RigaDaAggiornare> Componen::righeDaSalvare() const
                           QStringLiteral("Email"), QStringLiteral("Riferimento")}
                   + kAccreditamento,
               mAnagrafeLetta);
+        if (capDerivato)
+            righe.back().completa
+                = capDelComune(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, sito.valoriChiave, capMostrato);
         return righe;
     }
     copia(anagrafe.tabella, anagrafe.chiavi, anagrafe.valori, {QStringLiteral("Tel"), QStringLiteral("Fax")},
           mAnagrafeLetta);
     // With no use of the site by the operator's components, no row has the key.
-    copia(QStringLiteral("CorsiSediOccUtil"), {QStringLiteral("rowid")}, {mPrimoUtilizzo},
-          {QStringLiteral("Email"), QStringLiteral("Riferimento")}, mUtilizzoLetto);
+    const Anagrafe utilizzo = chiaveUtilizzo(sede, mPrimoUtilizzo);
+    copia(utilizzo.tabella, utilizzo.chiavi, utilizzo.valori, {QStringLiteral("Email"), QStringLiteral("Riferimento")},
+          mUtilizzoLetto);
     return righe;
 }
 
@@ -797,10 +864,20 @@ Componen::Anagrafe Componen::chiaveAnagrafe(qint32 sede, bool occasionale) const
             {lblGrOpePres->text(), lblOpePres->text().toInt(), sede}};
 }
 
-// The rowid of the first use of the occasional site by the operator's components; invalid when none.
+// The use of the occasional site by one of the operator's components, by its key: a registry load
+// writes the uses again, and a row's number with them.
+Componen::Anagrafe Componen::chiaveUtilizzo(qint32 sede, const QVariant& componente) const
+{
+    return {QStringLiteral("CorsiSediOccUtil"),
+            {QStringLiteral("GrupOpe"), QStringLiteral("Operatore"), QStringLiteral("Componente"), QStringLiteral("SedeOcc")},
+            {lblGrOpePres->text(), lblOpePres->text().toInt(), componente, sede}};
+}
+
+// The component of the first use of the occasional site by the operator's components; invalid
+// when none.
 QVariant Componen::primoUtilizzo(qint32 sede) const
 {
-    return DE().CorsiDB.scalar(QStringLiteral("SELECT rowid FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
+    return DE().CorsiDB.scalar(QStringLiteral("SELECT Componente FROM CorsiSediOccUtil WHERE GrupOpe = ? AND Operatore = ? "
                                               "AND SedeOcc = ? ORDER BY Componente LIMIT 1"),
                                {lblGrOpePres->text(), lblOpePres->text().toInt(), sede});
 }
@@ -810,7 +887,7 @@ QVariant Componen::primoUtilizzo(qint32 sede) const
 // workstation made meanwhile to the same data is put to the user. A registry's row of the site that
 // is missing cannot come back by a Retry: the site is stored in the application's row without it,
 // and the user told so.
-Componen::Esito Componen::SalvaSede()
+Componen::Esito Componen::SalvaSede(bool mostraDopo)
 {
     // The load could not read a site: the boxes show none, and no row is theirs to store.
     if (mSedeLetta.isEmpty())
@@ -820,7 +897,10 @@ Componen::Esito Componen::SalvaSede()
     salvataggio.righe = righeDaSalvare();
     salvataggio.nomi = kRigheSede;
     const QList<RigaDaAggiornare> righe = salvataggio.righe;
-    const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this] { mostraSalvato(); });
+    MostraSalvato mostra;
+    if (mostraDopo)
+        mostra = [this] { mostraSalvato(); };
+    const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), mostra);
     switch (esito.esito) {
     case EsitoAggiornamento::Salvato: {
         if (esito.reinserita)
@@ -836,6 +916,10 @@ Componen::Esito Componen::SalvaSede()
         return Esito::Salvato;
     }
     case EsitoAggiornamento::Ricaricato:
+        // The other workstation's values taken: the command stops here, on this site as stored.
+        if (!mostraDopo && !inTrappola([this] { MostraSede(); }))
+            return Esito::Chiuso;
+        return Esito::NonSalvato;
     case EsitoAggiornamento::Rifiutato:
     case EsitoAggiornamento::GiaPresente:
     case EsitoAggiornamento::ProprietariaCancellata:

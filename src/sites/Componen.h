@@ -15,10 +15,12 @@
 
 #include "platform/ExitOnlyDialog.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -103,7 +105,9 @@ public:
     // How a store ended: stored; not stored and the window shows the refreshed rows (the re-insert
     // of a row deleted elsewhere was refused); the user gave up and the window is closing.
     enum class Esito { Salvato, NonSalvato, Chiuso };
-    Esito SalvaSede();
+    // mostraDopo false: the command that stores (a move, the jump) shows a site right after, and
+    // the store leaves the showing of what it stored to it.
+    Esito SalvaSede(bool mostraDopo = true);
 
     bool nessunaSede() const { return mNessunaSede; }
     bool solaLettura() const { return mSolaLettura; }
@@ -116,6 +120,10 @@ private:
     void costruisci();
     void carica();
     void CaricaTipiComponente();
+    // The component types of the reference table, in its order: code and description.
+    using TipiComponente = QList<std::pair<QString, QString>>;
+    static TipiComponente leggiTipi();
+    void mostraTipi(const TipiComponente& tipi);
     void MostraSede();
     void MuoviSede(const QString& dove);
     qint32 PrimaSede() const;
@@ -141,7 +149,8 @@ private:
         CopiaLetta sede;      // the application's site row
         CopiaLetta anagrafe;  // the registry's row of the site
         CopiaLetta utilizzo;  // the first use of an occasional site
-        QVariant primoUtilizzo;
+        QVariant primoUtilizzo;  // the component of that use
+        TipiComponente tipi;     // the type list as the reference table holds it
     };
     Lettura leggiSede() const;
     CopiaLetta sedeDalleRighe() const;
@@ -158,6 +167,7 @@ private:
         QVariantList valori;
     };
     Anagrafe chiaveAnagrafe(qint32 sede, bool occasionale) const;
+    Anagrafe chiaveUtilizzo(qint32 sede, const QVariant& componente) const;
     QVariant primoUtilizzo(qint32 sede) const;
     void mostraSolaLettura();
     void chiudi();
@@ -176,4 +186,6 @@ private:
     CopiaLetta mUtilizzoLetto;
     QVariant mPrimoUtilizzo;
     ValoriMostrati mMostrati;
+    // The types the list was built from.
+    TipiComponente mTipi;
 };

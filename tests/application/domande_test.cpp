@@ -241,4 +241,24 @@ TEST_F(SediTest, RefreshErrorIsReportedAsFailure)
     EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiSediInteressate"), 800), 0);
 }
 
+// Under DEBUG the refresh runs again once its description is shown. Catches a run that goes
+// through after the box reported as a failure (the caller would abandon a whole application), and
+// a refresh not run again at all.
+TEST_F(SediTest, UnderDebugTheRunAfterTheBoxCounts)
+{
+    suDomanda(12345);
+    Switch::impostaTestoArgomenti(QStringLiteral("DEBUG"));
+    {
+        ScriptedMessages boxes;
+        // Meanwhile the application's row is found: the next run goes through.
+        boxes.expect(QString(), Msg::Ok, std::nullopt, Msg::OkOnly).whenShown([] { suDomanda(800); });
+        EXPECT_TRUE(AggiornaSediInteressateSediOcc());
+    }
+    Switch::ripristina();
+    DE().rs(QStringLiteral("Domande")).close();
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral(
+                  "SELECT SedeInteressata FROM CorsiSediInteressate WHERE NumDoma = 800 ORDER BY SedeInteressata")),
+              (QStringList{QStringLiteral("1001"), QStringLiteral("1003")}));
+}
+
 } // namespace

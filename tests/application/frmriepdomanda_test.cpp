@@ -191,6 +191,66 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"La domanda è stata cancellata da un'altra postazione.", Msg::Ok}}}, "<nessuna riga>", ""}),
     CaseName());
 
+// Another workstation changes, after the window read the application, the count typed here and
+// what the window shows from other tables (a course in a new site, the province's description) or
+// the kind; the user takes the other workstation's values, leaves, opens the window again and
+// confirms. Catches a count of sites or courses, or a description, left as the load read it while
+// the counts typed show what is stored, the kind found by anything but its code, and any box but
+// the question; after the Conferma the row holds what the window's mapping stores.
+TEST_F(RiepilogoTest, WhatIsShownFromOtherTablesFollowsTheirRows)
+{
+    const struct {
+        const char* caso;
+        std::vector<const char*> altrove;
+    } casi[] = {
+        {"a course added",
+         {"INSERT INTO CorsiSediInteressate (NumDoma, SedeInteressata, GrupOpe, Operatore, TipoCompo, Denominazione) "
+          "VALUES (5, 3, 'A', 12, 'UL', 'SEDE TRE')",
+          "INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma) VALUES ('A', 12, 3, '0001', 5)"}},
+        {"province described otherwise", {"UPDATE Province SET DesProv = 'PROVINCIA PRIMA' WHERE Prov = '001'"}},
+        {"kind changed", {"UPDATE Domande SET TipoRapporto = 'NO' WHERE NumDoma = 5"}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        const auto mostraIlSalvato = [this](const frmRiepDomanda& w) {
+            EXPECT_EQ(riga(QStringLiteral("SELECT (SELECT COUNT(*) FROM QrySediIntCorsi WHERE NumDoma = 5) AS Sedi, "
+                                          "(SELECT COUNT(*) FROM QryCorsi WHERE NumDoma = 5) AS Corsi, "
+                                          "(SELECT DesProv FROM Province WHERE Prov = '001') AS Provincia, "
+                                          "Mod1, TipoRapporto FROM Domande WHERE NumDoma = 5")),
+                      QStringLiteral("Sedi=%1|Corsi=%2|Provincia=%3|Mod1=%4|TipoRapporto=%5")
+                          .arg(w.txtNumIdSEDE->text(), w.txtNumCarCORSI->text(), w.lblDescrProv->text(),
+                               w.txtMod1->text(), w.cmbTipoRapporto->currentText().left(2)));
+        };
+        {
+            frmRiepDomanda w(nullptr);
+            w.txtMod1->setText(QStringLiteral("7"));
+            QStringList sql{QStringLiteral("UPDATE Domande SET Mod1 = 5 WHERE NumDoma = 5")};
+            for (const char* s : c.altrove)
+                sql << QString::fromUtf8(s);
+            ASSERT_TRUE(otherWorkstation(gDatabase, sql));
+            boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::No, QStringLiteral("Accesso concorrente"));
+            w.cmdConferma_Click();
+            EXPECT_EQ(boxes->pending(), 0);
+            mostraIlSalvato(w);
+            EXPECT_TRUE(w.RiepilogoNonModificato());
+            w.cmdEsci_Click();   // no question
+            EXPECT_EQ(w.result(), QDialog::Accepted);
+        }
+        frmRiepDomanda w(nullptr);
+        mostraIlSalvato(w);
+        const ValoriFinestra valori = w.valori();
+        w.cmdConferma_Click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        QStringList attesa;
+        for (const auto& [colonna, valore] : valori)
+            attesa << colonna + QLatin1Char('=') + valore.toString();
+        EXPECT_EQ(stato(), attesa.join(QLatin1Char('|')));
+        EXPECT_EQ(boxes->shown().size(), 1);
+    }
+}
+
 // A new application holds no counts and no kind; the window shows "0" and no kind. Catches a count
 // typed there that Esci does not count as a change (it was lost without the question), and
 // Conferma storing Nulls for the boxes the user left as shown.

@@ -835,6 +835,75 @@ TEST_F(SedeLegTest, BothRowsHoldTheWindowsMappingAfterASalva)
     EXPECT_TRUE(w.SedeLegaleNonModificata());
 }
 
+// Another workstation changes, after the window read the seat, what the window shows of it from
+// other tables than the site row (the operator's name, which names the seat, as section 1 stores
+// it; the municipality and its province) or the seat's municipality itself; the user stores a new
+// telephone, leaves, opens the window again and stores once more. Catches the operator's name read
+// before the other store written into both rows while the window then shows the new one (the rows
+// and what the window shows and stores part ways), a text not shown as stored, and any box of
+// those Salvas; after them both rows hold what the window's mapping stores.
+TEST_F(SedeLegTest, WhatIsShownFromOtherTablesFollowsTheirRows)
+{
+    const struct {
+        const char* caso;
+        std::vector<const char*> altrove;
+    } casi[] = {
+        {"operator renamed",
+         {"UPDATE CorsiOper SET Denominazione = 'OPERATORE UNO SRL' WHERE GrupOpe = 'A' AND Operatore = 12",
+          "UPDATE Domande SET DenominazioneOp = 'OPERATORE UNO SRL' WHERE NumDoma = 5"}},
+        {"municipality renamed",
+         {"UPDATE Comuni SET Denominazione = 'ALBA NUOVA' WHERE CodComune = '001001'",
+          "UPDATE Province SET SigProv = 'AL' WHERE Prov = '001'"}},
+        {"seat moved to another municipality",
+         {"UPDATE CorsiSediInteressate SET CodComune = '002001' WHERE NumDoma = 5 AND SedeInteressata = 1",
+          "UPDATE CorsiCompo SET CodComune = '002001' WHERE Componente = 1"}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        const auto mostraIlSalvato = [this](const FrmSedeLeg& w) {
+            EXPECT_EQ(riga(QStringLiteral("SELECT \"CorsiOper.Denominazione\" AS Nome, CodComune, "
+                                          "\"QryComuniProv.Denominazione\" AS Comune, SigProv FROM QryDomandeSedLeg "
+                                          "WHERE NumDoma = 5")),
+                      QStringLiteral("Nome=%1|CodComune=%2|Comune=%3|SigProv=%4")
+                          .arg(w.txtDenominazione->toPlainText(), w.lblCodComune->text(), w.txtComDes->text(),
+                               w.lblSigProv->text()));
+        };
+        {
+            FrmSedeLeg w(nullptr);
+            w.txtTel->setText(QStringLiteral("0699999"));
+            QStringList sql;
+            for (const char* s : c.altrove)
+                sql << QString::fromUtf8(s);
+            ASSERT_TRUE(otherWorkstation(gDatabase, sql));
+            EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+            EXPECT_EQ(sito(QStringLiteral("Tel")), "Tel=0699999");
+            mostraIlSalvato(w);
+            EXPECT_EQ(sito(QStringLiteral("Denominazione")),
+                      QStringLiteral("Denominazione=") + w.txtDenominazione->toPlainText());
+            EXPECT_TRUE(w.SedeLegaleNonModificata());
+            w.cmdEsci_Click();
+            EXPECT_EQ(w.result(), QDialog::Accepted);
+        }
+        FrmSedeLeg w(nullptr);
+        mostraIlSalvato(w);
+        EXPECT_TRUE(w.VerificaSalvaSedeLegale());
+        mostraIlSalvato(w);
+        const ArchivioSedeLegale::Valori valori = w.valori();
+        for (const auto& [colonna, valore] : valori) {
+            SCOPED_TRACE(colonna.toStdString());
+            EXPECT_EQ(sito(colonna), colonna + QLatin1Char('=') + valore.toString());
+        }
+        for (const auto& [colonna, valore] : colonneDelComponente(valori)) {
+            SCOPED_TRACE(colonna.toStdString());
+            EXPECT_EQ(registro(colonna), colonna + QLatin1Char('=') + valore.toString());
+        }
+        EXPECT_TRUE(w.SedeLegaleNonModificata());
+        EXPECT_TRUE(boxes->shown().isEmpty());
+    }
+}
+
 // Two workstations: after the window read the seat, another one changes one column of a row of the
 // seat, a column of the window's mapping that the user does not change here (every such column of
 // the site row but the operator's, and of the component, in turn); the user stores a new

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -258,6 +259,50 @@ TEST_F(ComponenTest, StoringAnOccasionalSite)
     EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 2"),
               "Email=due@esempio.it|Riferimento=RIF DUE");
     EXPECT_EQ(riga("SELECT * FROM CorsiCompo WHERE Componente = 2"), compo);
+}
+
+// The jump stores the shown site before its list; left with Annulla, the editor stays on that site.
+// Catches the boxes left as typed over what the window read before the store: the stored site
+// counted as changed, and the exit asking again to save it.
+TEST_F(ComponenTest, AJumpLeftWithAnnullaShowsTheSiteAsStored)
+{
+    Componen w(nullptr);
+    w.txtTel->setText(QStringLiteral("0612345"));
+    {
+        ModalScript modali;
+        modali.expect("FrmEleSedi", scegli(""));
+        w.cmdVai_Click();
+    }
+    EXPECT_EQ(sedeApp(1, "Tel"), "Tel=0612345");
+    EXPECT_EQ(w.lblComponente->text(), "1");
+    EXPECT_EQ(w.txtTel->text(), "0612345");
+    EXPECT_TRUE(w.SedeNonModificata());
+    w.cmdEsci_Click();   // no question
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(boxes->shown().isEmpty());
+}
+
+// A registry load at another workstation writes the uses of the occasional site again, in another
+// order, after the editor read the site. Catches the first use found by the row's number, which
+// the load gave to another component's use: a question about data nobody changed, whose yes
+// wrote the e-mail address into the other component's use.
+TEST_F(ComponenTest, TheFirstUseOfAnOccasionalSiteIsFoundByItsKey)
+{
+    Componen w(nullptr);
+    w.cmdLast_Click();
+    ASSERT_EQ(w.lblComponente->text(), "1001");
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"DELETE FROM CorsiSediOccUtil",
+                                             "INSERT INTO CorsiSediOccUtil (GrupOpe, Operatore, Componente, SedeOcc, Email, "
+                                             "Riferimento) VALUES ('A', 12, 1, 1001, 'uno@esempio.it', 'RIF UNO'), "
+                                             "('A', 12, 2, 1001, 'due@esempio.it', 'RIF DUE')"}));
+    w.txtPostaElettronica->setText(QStringLiteral("aula@esempio.it"));
+    w.cmdSalva_Click();   // no box is expected
+    EXPECT_TRUE(boxes->shown().isEmpty());
+    EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 1"),
+              "Email=aula@esempio.it|Riferimento=RIF UNO");
+    EXPECT_EQ(riga("SELECT Email, Riferimento FROM CorsiSediOccUtil WHERE Componente = 2"),
+              "Email=due@esempio.it|Riferimento=RIF DUE");
+    EXPECT_TRUE(w.SedeNonModificata());
 }
 
 struct CasoControllo {
@@ -884,9 +929,10 @@ TEST_F(ComponenTest, MovesReadUnderTheWindowsTrap)
 
 // A move stores the shown site, and right after its commit a long write takes the file: the window
 // can neither show the stored site again nor read the next one. Catches that read told as a
-// failed store ("l'aggiornamento del record") whose Annulla reads as if nothing were stored: its
-// own box tells the read and the site stored; Annulla closes the window over the stored site, and
-// Riprova, on a free file, shows the next site.
+// failed store ("l'aggiornamento del record") whose Annulla reads as if nothing were stored, and
+// one failure told twice, first as a window that shows the data as typed (it goes on to another
+// site): one box tells the read and the site stored; Annulla closes the window over the stored
+// site, and Riprova, on a free file, shows the next site.
 TEST_F(ComponenTest, AReadAfterAMoveThatStoredIsToldAsARead)
 {
     const struct {
@@ -906,15 +952,13 @@ TEST_F(ComponenTest, AReadAfterAMoveThatStoredIsToldAsARead)
         w.txtTel->setText(QStringLiteral("0612345"));
         ShortStoreWait breve(DE().CorsiDB);
         HoldAtStatement dopo(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit);
-        boxes->expect(QStringLiteral("I dati sono stati salvati, ma non è stato possibile leggerli"), Msg::Ok,
-                      QStringLiteral("Lettura dei dati"));
         boxes->expect(QString::fromUtf8(kLetturaSedi), c.risposta, QStringLiteral("Anagrafica Componenti"),
                       Msg::RetryCancel + Msg::Exclamation)
             .whenShown([&dopo] { dopo.release(); });
         w.cmdNext_Click();
         EXPECT_TRUE(dopo.taken()) << qPrintable(dopo.error());
         EXPECT_EQ(boxes->pending(), 0);
-        ASSERT_EQ(boxes->shown().size(), 2);
+        ASSERT_EQ(boxes->shown().size(), 1);
         const QString testo = boxes->shown().last().text;
         EXPECT_TRUE(testo.contains(QString::fromUtf8(kSedeSalvata))) << qPrintable(testo);
         EXPECT_FALSE(testo.contains(QStringLiteral("aggiornamento del record"))) << qPrintable(testo);
@@ -1059,6 +1103,7 @@ struct Raggiunta {
     std::function<void(Componen&)> apri;
 };
 
+const Raggiunta kSedeLegale{"legale", 1, [](Componen&) {}};
 const Raggiunta kSedePropria{"propria", 2, [](Componen& w) { w.cmdNext_Click(); }};
 const Raggiunta kSedeOccasionale{"occasionale", 1001, [](Componen& w) { w.cmdLast_Click(); }};
 
@@ -1149,6 +1194,100 @@ TEST_F(ComponenTest, EveryRowHoldsTheWindowsMappingAfterASalva)
         EXPECT_EQ(riga("SELECT * FROM CorsiSediOccUtil WHERE Componente = 2"), utilizzoAltrui);
         EXPECT_EQ(riga("SELECT * FROM CorsiCompo WHERE Componente = 3"), compoAltrui);
         EXPECT_TRUE(w.SedeNonModificata());
+    }
+}
+
+// Another workstation changes, after the editor read a site, what the editor shows of it from other
+// tables than the site row (the type list, the municipality with its province) or the site row's
+// own shown-only data; the user then stores a new telephone, leaves, opens the editor again and
+// stores the site once more. Catches a list item or a text found by a description that another
+// store rewrote (the type shown as the blank item while the site keeps its type), one built once
+// at the load and never again (a type added since the list was built), and any box of those
+// Salvas; after them every row of the Salva holds what the window's mapping stores.
+TEST_F(ComponenTest, WhatIsShownFromOtherTablesFollowsTheirRows)
+{
+    const struct {
+        const char* caso;
+        const Raggiunta* sede;
+        std::vector<const char*> altrove;
+        const char* cap = nullptr;   // the site's C.A.P. after the first Salva, where the case is about it
+    } casi[] = {
+        {"type described otherwise", &kSedeLegale,
+         {"UPDATE TipoCompo SET Descrizione = 'SEDE LEGALE DELL''OPERATORE' WHERE TipoCompo = 'SL'"}},
+        {"type list loaded again", &kSedePropria,
+         {"DELETE FROM TipoCompo", "INSERT INTO TipoCompo (TipoCompo, Descrizione) VALUES ('UO', 'SEDE OCCASIONALE'), "
+                                   "('UL', 'UNITA'' LOCALE'), ('SL', 'SEDE LEGALE')"}},
+        {"a type added and given to the site", &kSedePropria,
+         {"INSERT INTO TipoCompo (TipoCompo, Descrizione) VALUES ('UF', 'SEDE FORMATIVA')",
+          "UPDATE CorsiSediInteressate SET TipoCompo = 'UF' WHERE NumDoma = 5 AND SedeInteressata = 2"}},
+        {"municipality renamed", &kSedePropria,
+         {"UPDATE Comuni SET Denominazione = 'AQUILA NUOVA' WHERE CodComune = '001002'",
+          "UPDATE Province SET SigProv = 'AQ' WHERE Prov = '001'"}},
+        {"site moved to another municipality", &kSedeOccasionale,
+         {"UPDATE CorsiSediInteressate SET CodComune = '002001' WHERE NumDoma = 5 AND SedeInteressata = 1001"}},
+        // Site 2 has no C.A.P. of its own: the window shows its municipality's, and stores it.
+        {"site without a C.A.P. moved to another municipality", &kSedePropria,
+         {"UPDATE CorsiSediInteressate SET CodComune = '002001' WHERE NumDoma = 5 AND SedeInteressata = 2",
+          "UPDATE CorsiCompo SET CodComune = '002001' WHERE Componente = 2"},
+         "20100"},
+        {"site renamed", &kSedeLegale,
+         {"UPDATE CorsiSediInteressate SET Denominazione = 'OPERATORE UNO SRL' WHERE NumDoma = 5 AND "
+          "SedeInteressata = 1"}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        const int codice = c.sede->codice;
+        // Every Salva stores the C.A.P. shown as the site's own.
+        const auto mostraIlSalvato = [this, codice](const Componen& w) {
+            EXPECT_EQ(riga("SELECT TipoCompo || '  ' || \"QrySediInteressate.TipoCompo.Descrizione\" AS Tipo, "
+                           "\"CorsiSediInteressate.Denominazione\" AS Nome, CodComune, \"QryComuniProv.Denominazione\" "
+                           "AS Comune, SigProv, \"CorsiSediInteressate.Cap\" AS Cap FROM QrySediInteressate WHERE "
+                           "NumDoma = 5 AND SedeInteressata = ?",
+                           {codice}),
+                      QStringLiteral("Tipo=%1|Nome=%2|CodComune=%3|Comune=%4|SigProv=%5|Cap=%6")
+                          .arg(w.cmbTipoCompo->currentText(), w.txtDenominazione->toPlainText(), w.lblCodComune->text(),
+                               w.txtComDes->text(), w.lblProv->text(), w.txtCap->text()));
+        };
+        {
+            Componen w(nullptr);
+            c.sede->apri(w);
+            ASSERT_EQ(w.lblComponente->text().toInt(), codice);
+            w.txtTel->setText(QStringLiteral("0698765"));
+            QStringList sql;
+            for (const char* s : c.altrove)
+                sql << QString::fromUtf8(s);
+            ASSERT_TRUE(otherWorkstation(gDatabase, sql));
+            w.cmdSalva_Click();
+            EXPECT_EQ(sedeApp(codice, "Tel"), "Tel=0698765");
+            mostraIlSalvato(w);
+            if (c.cap) {
+                EXPECT_EQ(w.txtCap->text(), QString::fromLatin1(c.cap));
+                EXPECT_EQ(riga("SELECT Cap FROM CorsiCompo WHERE Componente = ?", {codice}),
+                          QStringLiteral("Cap=") + QString::fromLatin1(c.cap));
+            }
+            EXPECT_TRUE(w.SedeNonModificata());
+            w.cmdEsci_Click();
+            EXPECT_EQ(w.result(), QDialog::Accepted);
+        }
+        Componen w(nullptr);
+        c.sede->apri(w);
+        mostraIlSalvato(w);
+        w.cmdSalva_Click();
+        mostraIlSalvato(w);
+        const ValoriFinestra valori = w.valori();
+        for (const RigaDaAggiornare& r : w.righeDaSalvare()) {
+            SCOPED_TRACE(r.tabella.toStdString());
+            const QString salvata = rigaSalvata(r);
+            for (const platform::ColumnEdit& colonna : r.colonne) {
+                EXPECT_TRUE(salvata.split(QLatin1Char('|')).contains(
+                    colonna.column + QLatin1Char('=') + nellaFinestra(valori, colonna.column).toString()))
+                    << qPrintable(colonna.column + QStringLiteral(": ") + salvata);
+            }
+        }
+        EXPECT_TRUE(w.SedeNonModificata());
+        EXPECT_TRUE(boxes->shown().isEmpty());
     }
 }
 
@@ -1251,6 +1390,62 @@ TEST_F(ComponenTest, AConflictBesideACopyGoneIsAskedBeforeItIsReplaced)
         EXPECT_EQ(sedeApp(1, "Tel"), QStringLiteral("Tel=") + QString::fromLatin1(c.tel));
         EXPECT_EQ(w.txtTel->text(), QString::fromLatin1(c.tel));
         EXPECT_TRUE(w.SedeNonModificata());
+    }
+}
+
+// The question names the rows the Salva writes. Another workstation changed the telephone of the
+// site's row, and took registry rows of the site away; the user stores another telephone and keeps
+// it. Catches a question that promises the registry ("nell'anagrafe dell'operatore") when none of
+// its rows is left, which the notice after the store then denies, and one that no longer names
+// the registry while one of its rows is still written.
+TEST_F(ComponenTest, TheQuestionNamesTheRowsTheSalvaWrites)
+{
+    const struct {
+        const char* caso;
+        const Raggiunta* sede;
+        std::vector<const char*> cancella;   // registry rows the other workstation takes away
+        const char* dove;                    // where the question says a yes stores
+        bool avviso;                         // a notice of the rows left out follows
+    } casi[] = {
+        {"nothing gone", &kSedeLegale, {}, "nella sede della domanda e nell'anagrafe dell'operatore;", false},
+        {"component gone", &kSedeLegale, {"DELETE FROM CorsiCompo WHERE Componente = 1"},
+         "nella sede della domanda; gli altri", true},
+        {"occasional site gone, its use left", &kSedeOccasionale, {"DELETE FROM CorsiSediOcc WHERE SedeOcc = 1001"},
+         "nella sede della domanda e nell'anagrafe dell'operatore;", true},
+        {"occasional site and its use gone", &kSedeOccasionale,
+         {"DELETE FROM CorsiSediOcc WHERE SedeOcc = 1001", "DELETE FROM CorsiSediOccUtil WHERE SedeOcc = 1001"},
+         "nella sede della domanda; gli altri", true},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Componen w(nullptr);
+        c.sede->apri(w);
+        ASSERT_EQ(w.lblComponente->text().toInt(), c.sede->codice);
+        w.txtTel->setText(QStringLiteral("0612345"));
+        QList<std::pair<QString, QVariantList>> altrove{
+            {QStringLiteral("UPDATE CorsiSediInteressate SET Tel = '0677777' WHERE NumDoma = 5 AND SedeInteressata = ?"),
+             {c.sede->codice}}};
+        for (const char* sql : c.cancella)
+            altrove.append({QString::fromLatin1(sql), {}});
+        memorizzaAltrove(altrove);
+        boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"));
+        if (c.avviso)
+            boxes->expect(QStringLiteral("non è presente nell'anagrafe degli operatori"), Msg::Ok,
+                          QStringLiteral("Anagrafica Componenti"));
+        w.cmdSalva_Click();
+        EXPECT_EQ(boxes->pending(), 0);
+        ASSERT_FALSE(boxes->shown().isEmpty());
+        const QString domanda = boxes->shown().first().text;
+        EXPECT_TRUE(domanda.contains(QStringLiteral("Sì: i dati modificati qui sostituiscono quelli dell'altra "
+                                                    "postazione, ")
+                                     + QString::fromUtf8(c.dove)))
+            << qPrintable(domanda);
+        if (!QByteArray(c.dove).contains("anagrafe")) {
+            EXPECT_FALSE(domanda.contains(QStringLiteral("anagrafe"))) << qPrintable(domanda);
+        }
+        EXPECT_EQ(sedeApp(c.sede->codice, "Tel"), "Tel=0612345");
     }
 }
 
