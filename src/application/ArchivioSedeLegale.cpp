@@ -17,9 +17,11 @@ const QString kSito = QStringLiteral("CorsiSediInteressate");
 const QString kComponente = QStringLiteral("CorsiCompo");
 
 // How the one question of a Salva names its two rows.
-const RigheSalvate kRigheSede{QStringLiteral("nella sede legale della domanda e in quella dell'anagrafe dell'operatore"),
-                              QStringLiteral("né nella domanda né nell'anagrafe dell'operatore"),
-                              TestoReinserimento(QStringLiteral("utente"))};
+const RigheSalvate kRigheSede{.tutte = QStringLiteral("nella sede legale della domanda e in quella dell'anagrafe "
+                                                     "dell'operatore"),
+                              .nessuna = QStringLiteral("né nella domanda né nell'anagrafe dell'operatore"),
+                              .reinserimento = TestoReinserimento(QStringLiteral("utente")),
+                              .reinserita = QStringLiteral("Sede Legale reinserita.")};
 
 const QStringList& chiaviSito()
 {

@@ -259,12 +259,10 @@ bool FrmSedeLeg::SalvaSedeLegale()
     platform::Database& db = DE().CorsiDB;
     const EsitoSalvataggio esito
         = SalvaRighe(db, ArchivioSedeLegale::DaSalvare(mSede, mLetta, mMostrati, valori()), [this] { leggiEMostra(); });
-    switch (esito.esito) {
-    case EsitoAggiornamento::Salvato:
-        if (esito.reinserita)
-            MsgBox(QStringLiteral("Sede Legale reinserita."), Msg::Information, kAccesso);
+    switch (esito.dopo) {
+    case DopoSalvataggio::Salvato:
         return true;
-    case EsitoAggiornamento::Cancellata:
+    case DopoSalvataggio::Cancellata:
         // Not put back: the seat as stored again, where there is one. Nothing was stored: a read
         // that fails is told as a read.
         if (!ConRiprova([&] { nessunComponente(db); },
@@ -274,19 +272,13 @@ bool FrmSedeLeg::SalvaSedeLegale()
                                                                  "chiudere la finestra."))))
             chiudi();
         return false;
-    case EsitoAggiornamento::DomandaCancellata:
-        chiudi();
-        return false;
-    case EsitoAggiornamento::Stampata:
+    case DopoSalvataggio::SolaLettura:
         mostraStampata();
         return false;
-    case EsitoAggiornamento::Annullato:
+    case DopoSalvataggio::Chiudi:
         chiudi();
         return false;
-    case EsitoAggiornamento::Ricaricato:
-    case EsitoAggiornamento::Rifiutato:
-    case EsitoAggiornamento::ProprietariaCancellata:
-    case EsitoAggiornamento::GiaPresente:
+    case DopoSalvataggio::Resta:
         break;
     }
     return false;

@@ -48,6 +48,7 @@ namespace {
 // in the application alone, its registry's rows gone.
 const RigheSalvate kRigheSede{.tutte = QStringLiteral("nella sede della domanda e nell'anagrafe dell'operatore"),
                               .nessuna = QStringLiteral("né nella domanda né nell'anagrafe dell'operatore"),
+                              .reinserita = QStringLiteral("Componente reinserito."),
                               .propria = QStringLiteral("nella sede della domanda")};
 
 const QString kSorgente = QStringLiteral("QrySediInteressate");
@@ -901,10 +902,8 @@ Componen::Esito Componen::SalvaSede(bool mostraDopo)
     if (mostraDopo)
         mostra = [this] { mostraSalvato(); };
     const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), mostra);
-    switch (esito.esito) {
-    case EsitoAggiornamento::Salvato: {
-        if (esito.reinserita)
-            MsgBox(QStringLiteral("Componente reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+    switch (esito.dopo) {
+    case DopoSalvataggio::Salvato: {
         QStringList lasciate;
         for (const qsizetype i : esito.lasciate) {
             const QString avviso = AnagrafeAssente(righe.at(i).tabella);
@@ -915,18 +914,14 @@ Componen::Esito Componen::SalvaSede(bool mostraDopo)
             MsgBox(lasciate.join(QStringLiteral("\r\n")), Msg::Exclamation, kTitolo);
         return Esito::Salvato;
     }
-    case EsitoAggiornamento::Ricaricato:
+    case DopoSalvataggio::Resta:
         // The other workstation's values taken: the command stops here, on this site as stored.
-        if (!mostraDopo && !inTrappola([this] { MostraSede(); }))
+        if (esito.esito == EsitoAggiornamento::Ricaricato && !mostraDopo && !inTrappola([this] { MostraSede(); }))
             return Esito::Chiuso;
         return Esito::NonSalvato;
-    case EsitoAggiornamento::Rifiutato:
-    case EsitoAggiornamento::GiaPresente:
-    case EsitoAggiornamento::ProprietariaCancellata:
-        return Esito::NonSalvato;
-    case EsitoAggiornamento::Cancellata:
+    case DopoSalvataggio::Cancellata:
         return rileggiSedi();
-    case EsitoAggiornamento::Stampata:
+    case DopoSalvataggio::SolaLettura:
         // A site that was to be put back is not: the rows are read again without it.
         if (esito.reinserita) {
             if (rileggiSedi() == Esito::Chiuso)
@@ -936,8 +931,7 @@ Componen::Esito Componen::SalvaSede(bool mostraDopo)
         }
         mostraSolaLettura();
         return Esito::NonSalvato;
-    case EsitoAggiornamento::DomandaCancellata:
-    case EsitoAggiornamento::Annullato:
+    case DopoSalvataggio::Chiudi:
         break;
     }
     chiudi();

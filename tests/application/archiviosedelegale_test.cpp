@@ -179,6 +179,7 @@ TEST_P(ArchivioSedeReinserita, EveryColumnAsReadWithTheChange)
     // One question for the Salva, whoever the rows deleted.
     boxes->expect(QStringLiteral("cancellato da un altro utente.\r\nReinserire il record?"), Msg::Yes,
                   QStringLiteral("Accesso concorrente"));
+    boxes->expect(QStringLiteral("Sede Legale reinserita."), Msg::Ok, QStringLiteral("Accesso concorrente"));
     const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, s, mostra);
     EXPECT_EQ(esito.esito, EsitoAggiornamento::Salvato);
     EXPECT_TRUE(esito.reinserita);
@@ -204,6 +205,7 @@ TEST_F(ArchivioSedeLegaleTest, AComponentNeverReadIsPutBackAsTheSeatShown)
     const ArchivioSedeLegale::Lettura letta = ArchivioSedeLegale::Leggi(DE().CorsiDB, sede);
     Salvataggio s = daSalvare(letta, valori(letta, QStringLiteral("0699999")));
     boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    boxes->expect(QStringLiteral("Sede Legale reinserita."), Msg::Ok, QStringLiteral("Accesso concorrente"));
     EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra).esito, EsitoAggiornamento::Salvato);
     EXPECT_EQ(riga(QStringLiteral("SELECT TipoCompo, Denominazione, CodComune, Cap, Indirizzo, Tel, Fax, Email, CodBacino "
                                   "FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12 AND Componente = 1")),
@@ -223,6 +225,7 @@ TEST_F(ArchivioSedeLegaleTest, AComponentPutBackHoldsWhatTheSiteRowStores)
                        {}},
                       {QStringLiteral("DELETE FROM CorsiCompo WHERE Componente = 1"), {}}});
     boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+    boxes->expect(QStringLiteral("Sede Legale reinserita."), Msg::Ok, QStringLiteral("Accesso concorrente"));
     EXPECT_EQ(SalvaRighe(DE().CorsiDB, s, mostra).esito, EsitoAggiornamento::Salvato);
     const QString colonne = QStringLiteral("Tel, Fax, Denominazione, Indirizzo");
     EXPECT_EQ(riga(QStringLiteral("SELECT %1 FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1").arg(colonne)),
