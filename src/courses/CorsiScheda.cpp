@@ -167,6 +167,10 @@ void Corsi::AggControl()
 {
     mCaricamentoCorso = true;
     mCorsoInCaricamento.clear();
+    // What the card builds from other tables, as stored now, before the course's codes are looked
+    // up in it.
+    IniListe();
+    leggiIntestazione();
     AnomaliaCorso(
         QStringLiteral("AggControl"),
         [this] {
