@@ -546,10 +546,8 @@ void Corsi::Form_Load()
     QApplication::processEvents();
     platform::Busy::clear();
 
-    // The lists are read once: here for the empty card, by the showing of the first course
-    // otherwise.
+    // The lists are read by what the card first shows: the empty card or the first course.
     if (corsi.recordCount() == 0) {
-        IniListe();
         SchedaSenzaCorsi();
     } else {
         mNessunCorso = false;
@@ -627,6 +625,7 @@ void Corsi::Form_Activate()
 
 void Corsi::SchedaSenzaCorsi()
 {
+    IniListe();
     mNessunCorso = true;
     PulisciControlli();
     PulsantiNessunCorso();

@@ -193,9 +193,10 @@ public:
     // The lists that no other list's choice fills, read from their tables: the responsible
     // component (the application's components that use the occasional site), the axes, the
     // sectors, the timetables and the certifications; the lists they fill follow them through the
-    // cascade. Every showing of a stored course reads them again (AggControl), so that after any
-    // store, the card's own, a window's it opens or another workstation's, the card finds each
-    // stored code among the rows stored now and shows them as they are named now.
+    // cascade. Every showing of a stored course (AggControl) and of the empty card reads them
+    // again, so that after any store, the card's own, a window's it opens or another
+    // workstation's, the card finds each stored code among the rows stored now and shows them as
+    // they are named now.
     void IniListe();
     void IniCompoResp();
     void IniAsse();

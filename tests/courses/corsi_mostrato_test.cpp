@@ -287,4 +287,23 @@ TEST_F(CorsiMostrato, AfterTheDelegationAndTheLongTextEditor)
               "VoceSpesa=b|Selezionato=1");
 }
 
+// Catches the empty card, once the site's last course is deleted, keeping the lists of the course
+// shown before: the new course the user then starts offers a component by the name it had when
+// the card opened.
+TEST_F(CorsiMostrato, TheEmptyCardAfterTheLastCourse)
+{
+    Corsi& c = apri(1001, kAula);
+    ASSERT_TRUE(otherWorkstation(gDatabase, {kComponenteRinominato}));
+    boxes->expect(QStringLiteral("Confermi cancellazione corso?"), Msg::Yes, QStringLiteral("Corsi proposti"));
+    boxes->expect(QStringLiteral(" Nessun corso \r\n Vuoi inserirne uno ? "), Msg::Yes, QStringLiteral("Corsi proposti"));
+    c.cmdElimina_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_TRUE(c.mNuovoCorso);
+    QStringList voci;
+    for (int i = 0; i < c.cmbCompoResp->count(); ++i)
+        voci << c.cmbCompoResp->itemText(i);
+    EXPECT_EQ(voci, QStringList({"", "1   - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1",
+                                 "2   - SEDE DUE RINOMINATA - UL - VIA NUOVA 9"}));
+}
+
 } // namespace
