@@ -90,11 +90,15 @@ protected:
         EXPECT_EQ(boxes->pending(), 0);
         EXPECT_TRUE(c.CorsoNonModificato());
         const QString dopo = mostrato(c);
+        const QString corso = c.lblCorso->text();
         QSignalSpy chiusa(&c, &QDialog::finished);
         c.cmdEsci_Click();
         EXPECT_EQ(chiusa.count(), 1) << "an unchanged course passes its check, and the card closes";
         scheda.reset();
-        const Corsi& nuova = apri(1001, intestazione);
+        Corsi& nuova = apri(1001, intestazione);
+        // The site's courses in order, up to the one the card showed.
+        for (int passo = 0; passo < 9 && nuova.lblCorso->text() != corso; ++passo)
+            nuova.cmdNext_Click();
         EXPECT_EQ(dopo, mostrato(nuova));
     }
 };
@@ -304,6 +308,31 @@ TEST_F(CorsiMostrato, TheEmptyCardAfterTheLastCourse)
         voci << c.cmbCompoResp->itemText(i);
     EXPECT_EQ(voci, QStringList({"", "1   - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1",
                                  "2   - SEDE DUE RINOMINATA - UL - VIA NUOVA 9"}));
+}
+
+// Catches a move that shows the course reached as the card read the site's courses when it opened
+// (its name and design costs as they were before another workstation stored them), with the
+// site's header and the component's item as they were too: a change of the user's is then
+// compared with values no longer stored.
+TEST_F(CorsiMostrato, AMoveShowsTheCourseReachedAsStored)
+{
+    corsoValido(QStringLiteral("0002"), 1001, QStringLiteral("SECONDO"));
+    esegui(QStringLiteral("UPDATE CorsiSediInteressate SET CodComune = '001002' WHERE SedeInteressata = 2"));
+    Corsi& c = apri(1001, kAula);
+    ASSERT_EQ(c.lblCorso->text(), "0001");
+    ASSERT_TRUE(otherWorkstation(gDatabase, {kComponenteRinominato,
+                                             "UPDATE CorsiProp SET DesQualif = 'ALTROVE', ParamProgettazione = 2000, "
+                                             "Param70 = 13730, Param71 = 34325, Param72 = 6865, Param73 = 6865, "
+                                             "Param74 = 6865 WHERE Corso = '0002'"}));
+    c.cmdNext_Click();
+    ASSERT_EQ(c.lblCorso->text(), "0002");
+    EXPECT_EQ(c.txtDesQualif->text(), "ALTROVE");
+    EXPECT_EQ(c.txtProgettazione->text(), "2.000,00");
+    EXPECT_EQ(c.cmbCompoResp->currentText(), "2   - SEDE DUE RINOMINATA - UL - VIA NUOVA 9");
+    EXPECT_TRUE(c.CorsoNonModificato());
+    salvaDueVolteEdEsci(c, kAula);
+    EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, ParamProgettazione FROM CorsiProp WHERE Corso = '0002'")),
+              "DesQualif=SECONDO CAMBIO|ParamProgettazione=2000");
 }
 
 } // namespace
