@@ -206,7 +206,16 @@ Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const 
     for (qsizetype i = 0; i < righe.size(); ++i) {
         if (stato.lasciate.contains(i))
             continue;
-        const RigaDaAggiornare& riga = righe[i];
+        // A row numbered in the pass goes in under the key it takes now.
+        std::optional<RigaDaAggiornare> numerata;
+        if (righe[i].nuova && righe[i].chiaveNuova) {
+            std::optional<QVariantList> chiave = righe[i].chiaveNuova(db);
+            if (!chiave)
+                return {Passo::GiaPresente};
+            numerata = righe[i];
+            numerata->valoriChiave = std::move(*chiave);
+        }
+        const RigaDaAggiornare& riga = numerata ? *numerata : righe[i];
         // A row put back elsewhere meanwhile is stored as any other, against the snapshot, and
         // read again as any other for the question (rileggiRighe).
         const bool inserita = (riga.nuova || stato.reinserite.contains(i))

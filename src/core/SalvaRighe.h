@@ -85,6 +85,11 @@ struct RigaDaAggiornare {
     std::optional<Copia> copiaDi = {};
     // A new row: inserted, never updated; already stored under its key, the Salva ends (GiaPresente).
     bool nuova = false;
+    // A new row whose key is taken in the pass from the rows stored then (the next free code), so
+    // that two workstations inserting at once take two keys: run in the pass's transaction before
+    // the row is inserted, it gives the key's values in place of valoriChiave; no value when no key
+    // is left, and the Salva ends (GiaPresente).
+    std::function<std::optional<QVariantList>(platform::Database&)> chiaveNuova = {};
     // The row this one belongs to besides the application (a partner's course): gone, the Salva
     // ends (ProprietariaCancellata) before this row is inserted or put back.
     std::optional<ChiaveRiga> appartieneA = {};
@@ -133,7 +138,7 @@ enum class EsitoAggiornamento {
     Cancellata,               // a row deleted elsewhere is not put back (SeCancellata): nothing stored
     DomandaCancellata,        // the application was deleted elsewhere: nothing stored, the user told
     ProprietariaCancellata,   // what a row belongs to was deleted elsewhere (appartieneA): nothing stored
-    GiaPresente,              // a new row's key is already stored: nothing stored
+    GiaPresente,              // a new row's key is already stored, or none is left (chiaveNuova): nothing stored
 };
 
 // What a window does once its Salva is over, for the outcomes every window meets alike: the step

@@ -1,7 +1,6 @@
 #include "courses/ArchivioCorsi.h"
 
 #include "core/CalcoloPreventivo.h"
-#include "platform/Errore.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -76,37 +75,23 @@ bool SedePresente(platform::Database& db, const Sede& sede)
                      {sede.numDoma, sede.sedeInteressata});
 }
 
-std::optional<CorsoInserito> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
-                                       const ValoriFinestra& colonne)
+RigaDaAggiornare RigaNuova(const Sede& sede, const QString& guid, const ValoriFinestra& valori, CorsoInserito& inserito)
 {
-    // The write lock is taken before the code is read: a second workstation waits here until this
-    // insert is committed and then reads the code it made, and cannot delete the application
-    // between the test below and the insert.
-    platform::Database::Transaction transazione(db);
-    VerificaDomandaNonStampata(db, sede.numDoma);
-    if (!SedePresente(db, sede)) {
-        throw Errore(Errore::RecordModificato,
-                     QStringLiteral("La domanda o la sede del corso è stata cancellata da un'altra postazione."));
-    }
-    const auto corso = ProgrCorso(db, sede);
-    if (!corso)
-        return std::nullopt;
-    QStringList nomi{QStringLiteral("Guid"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
-                     QStringLiteral("SedeInteressata"), QStringLiteral("Corso"), QStringLiteral("NumDoma")};
-    QVariantList valori{guid, sede.grupOpe, sede.operatore, sede.sedeInteressata, *corso, sede.numDoma};
-    for (const auto& [nome, valore] : colonne) {
-        nomi << nome;
-        valori << valore;
-    }
-    QStringList segnaposti;
-    for (int i = 0; i < nomi.size(); ++i)
-        segnaposti << QStringLiteral("?");
-    db.exec(QStringLiteral("INSERT INTO CorsiProp (") + nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                + segnaposti.join(QStringLiteral(", ")) + QLatin1Char(')'),
-            valori);
-    const AnniNulli anniNulli = CompletaAnni(db, sede, *corso);
-    transazione.commit();
-    return CorsoInserito{*corso, anniNulli};
+    RigaDaAggiornare riga = RigaDallaCopia(QStringLiteral("CorsiProp"), ColonneChiave(), {}, {}, {},
+                                           ValoriFinestra{{QStringLiteral("Guid"), guid}} + valori);
+    riga.nuova = true;
+    riga.chiaveNuova = [sede, &inserito](platform::Database& db) -> std::optional<QVariantList> {
+        const std::optional<QString> corso = ProgrCorso(db, sede);
+        if (!corso)
+            return std::nullopt;
+        inserito.corso = *corso;
+        return ChiaveCorso(sede, *corso);
+    };
+    riga.completa = [sede, &inserito](platform::Database& db) { inserito.anniNulli = CompletaAnni(db, sede, inserito.corso); };
+    riga.appartieneA = ChiaveRiga{QStringLiteral("CorsiSediInteressate"),
+                                  {QStringLiteral("NumDoma"), QStringLiteral("SedeInteressata")},
+                                  {sede.numDoma, sede.sedeInteressata}};
+    return riga;
 }
 
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const CopiaLetta& letta,

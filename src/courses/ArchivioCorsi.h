@@ -1,10 +1,10 @@
 #pragma once
 
 // The course rows of one site of an application (CorsiProp with the course's own partner,
-// expense sub-item and yearly rows): the next course code, storing a new course under it and a
-// shown course again (each with the start years of its sector and compartment), deleting a course
-// with its rows, the look-ups of the navigation bar. Every value is bound; a change of several rows runs
-// in one transaction. Errors of the database are thrown as Errore.
+// expense sub-item and yearly rows): the next course code, the rows of a new course under it and
+// of a shown course for the store step (each with the start years of its sector and compartment),
+// deleting a course with its rows, the look-ups of the navigation bar. Every value is bound; a
+// change of several rows runs in one transaction. Errors of the database are thrown as Errore.
 
 #include "core/CopiaLetta.h"
 #include "core/SalvaRighe.h"
@@ -57,13 +57,13 @@ struct CorsoInserito {
     AnniNulli anniNulli;
 };
 
-// Stores a new course: takes the next code and inserts the row with the key, the Guid and the
-// columns, with the start years of its sector and compartment (CompletaAnni), in one write
-// transaction, so that two workstations adding a course to one site get two codes. No value (and
-// nothing stored) when the site has no code left. An application or site deleted at another
-// workstation throws Errore(RecordModificato) and nothing is stored.
-std::optional<CorsoInserito> Inserisci(platform::Database& db, const Sede& sede, const QString& guid,
-                                       const ValoriFinestra& colonne);
+// A new course of the site, for the store (SalvaRighe), as a new partner is: its row with the key,
+// the Guid and the card's columns, under the site's next code (ProgrCorso) taken in the store's
+// pass, so that two workstations adding a course to one site get two codes, and its start years
+// (CompletaAnni). Each pass writes the code it took and the years it wrote into inserito (the
+// caller's, living as long as the store). No code left: the store ends as GiaPresente. Its site
+// deleted elsewhere: ProprietariaCancellata; its application: DomandaCancellata.
+RigaDaAggiornare RigaNuova(const Sede& sede, const QString& guid, const ValoriFinestra& valori, CorsoInserito& inserito);
 
 // The stored course's row for the store that asks (SalvaRighe): the card's values (its mapping,
 // RigaCorso::ValoriDaScheda) against the row as the card read it (letta) and what the card showed

@@ -2,8 +2,8 @@
 
 // The partner rows of one course (CorsiPartner): one row per course and fiscal code. Every value
 // is bound, the fiscal code too, so that a quote or a wildcard in it is data. Errors of the
-// database are thrown as Errore; a second row with a fiscal code the course already has is an
-// Errore whose chiaveDuplicata() is true.
+// database are thrown as Errore; a new partner with a fiscal code the course already has ends its
+// store as GiaPresente.
 
 #include "core/CopiaLetta.h"
 #include "courses/ArchivioCorsi.h"
@@ -23,7 +23,8 @@ CopiaLetta Leggi(platform::Database& db, const ArchivioCorsi::Sede& sede, const 
 // only while their course is (RigaDaAggiornare::appartieneA), in the store's transaction.
 RigaDaAggiornare RigaDaSalvare(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
                                const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori);
-// A new partner of the course, to insert.
+// A new partner of the course, to insert: the store step's road of a new row, which a new course
+// takes too (ArchivioCorsi::RigaNuova).
 RigaDaAggiornare RigaNuova(const ArchivioCorsi::Sede& sede, const QString& corso, const QString& codFiscale,
                            const ValoriFinestra& valori);
 

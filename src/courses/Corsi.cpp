@@ -10,6 +10,7 @@
 #include "core/SedeOccasionale.h"
 #include "core/TestiProgramma.h"
 #include "core/Switch.h"
+#include "courses/ListeCorso.h"
 #include "platform/Busy.h"
 #include "platform/CommandGuard.h"
 #include "platform/EndProgram.h"
@@ -538,15 +539,6 @@ void Corsi::Form_Load()
     corsi.setUpdateTarget(QStringLiteral("CorsiProp"), {});
     mNuovoCorso = false;
 
-    IniCompoResp();
-    IniAsse();
-    IniMisura();
-    IniAzione();
-    IniDesta();
-    IniSetto();
-    IniComp();
-    IniOra();
-    IniCert();
     collegaGriglie();
     MostraScheda(0);
 
@@ -554,6 +546,7 @@ void Corsi::Form_Load()
     QApplication::processEvents();
     platform::Busy::clear();
 
+    // The lists are read by what the card first shows: the empty card or the first course.
     if (corsi.recordCount() == 0) {
         SchedaSenzaCorsi();
     } else {
@@ -570,6 +563,15 @@ void Corsi::Form_Load()
     platform::Busy::clear();
     if (gDomandaStampata)
         applicaSolaLettura();
+}
+
+void Corsi::leggiIntestazione()
+{
+    AnomaliaCorso(QStringLiteral("AggControl"), [this] {
+        // A site deleted meanwhile keeps its description: the card's next step tells the deletion.
+        if (const std::optional<QString> descrizione = ListeCorso::DescrizioneSede(DE().CorsiDB, sede()))
+            lblDenCompo->setText(*descrizione);
+    });
 }
 
 void Corsi::applicaSolaLettura()
@@ -623,6 +625,7 @@ void Corsi::Form_Activate()
 
 void Corsi::SchedaSenzaCorsi()
 {
+    IniListe();
     mNessunCorso = true;
     PulisciControlli();
     PulsantiNessunCorso();

@@ -190,6 +190,14 @@ public:
     QString titoloErroreUltimo() const { return mUltimoTitoloErrore; }
 
     // --- Lists (CorsiListe.cpp) ---
+    // The lists that no other list's choice fills, read from their tables: the responsible
+    // component (the application's components that use the occasional site), the axes, the
+    // sectors, the timetables and the certifications; the lists they fill follow them through the
+    // cascade. Every showing of a stored course (AggControl) and of the empty card reads them
+    // again, so that after any store, the card's own, a window's it opens or another
+    // workstation's, the card finds each stored code among the rows stored now and shows them as
+    // they are named now.
+    void IniListe();
     void IniCompoResp();
     void IniAsse();
     void IniMisura();
@@ -332,6 +340,9 @@ private:
     QWidget* costruisciBarra();
     void Form_Load();
     void applicaSolaLettura();
+    // The header's description of the site, read again from the site's row, which another
+    // workstation may have changed since the site picker described it.
+    void leggiIntestazione();
     void mostraSolaLettura();
     void chiudi();
     // One error of a step in the card's error box (AnomaliaCorso): true to run the step again,

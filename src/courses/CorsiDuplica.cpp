@@ -72,33 +72,54 @@ void Corsi::cmdDuplica_Click()
         return;
     }
 
-    std::optional<ArchivioCorsi::CorsoInserito> copia;
-    try {
-        copia = DuplicazioneCorso::Duplica(DE().CorsiDB, sede(), origine, NuovoGuid(), colonneScheda());
-    } catch (const Errore& e) {
+    ArchivioCorsi::CorsoInserito copia;
+    Salvataggio salvataggio;
+    salvataggio.numDoma = sede().numDoma;
+    salvataggio.righe.append(DuplicazioneCorso::RigaCopia(sede(), origine, NuovoGuid(), colonneScheda(), copia));
+    // A copy that fails is told once, and the card closes: nothing of it was stored.
+    salvataggio.errore = [](const Errore& e) {
         platform::Busy::clear();
-        if (e.numero() == ErroreDomandaStampata) {
-            // Printed meanwhile at another workstation: the card goes back to the source course,
-            // as stored, read-only.
-            AvvisaDomandaStampata();
-            mNuovoCorso = false;
-            if (!vaiAlCorso(origine))
-                mostraSede();
-            mostraSolaLettura();
-            return;
-        }
         MsgBox(e.testoBox() + QStringLiteral("\r\n\r\ndurante la duplicazione del corso\r\n\r\n") + kNonDuplicato,
                Msg::Critical, QStringLiteral("cmdDuplica_Click - Duplicazione Corso"));
-        accept();
+        return false;
+    };
+    switch (SalvaRighe(DE().CorsiDB, std::move(salvataggio), {}).esito) {
+    case EsitoAggiornamento::Salvato:
+        break;
+    case EsitoAggiornamento::Stampata:
+        // Printed meanwhile at another workstation (the store told the user): the card goes back
+        // to the source course, as stored, read-only.
+        platform::Busy::clear();
+        mNuovoCorso = false;
+        if (!vaiAlCorso(origine))
+            mostraSede();
+        mostraSolaLettura();
         return;
-    }
-    if (!copia) {
+    case EsitoAggiornamento::GiaPresente:
         platform::Busy::clear();
         nessunCodiceLibero();
         MsgBox(kNonDuplicato, Msg::Critical, QStringLiteral("Duplicazione Corso"));
         return;
+    case EsitoAggiornamento::DomandaCancellata:
+        // The store told the user: the card has nothing left to show.
+        platform::Busy::clear();
+        reject();
+        return;
+    case EsitoAggiornamento::ProprietariaCancellata:
+        platform::Busy::clear();
+        chiudiSedeCancellata();
+        return;
+    case EsitoAggiornamento::Annullato:
+        accept();
+        return;
+    // A new row meets no row of another workstation's: nothing was stored.
+    case EsitoAggiornamento::Ricaricato:
+    case EsitoAggiornamento::Rifiutato:
+    case EsitoAggiornamento::Cancellata:
+        platform::Busy::clear();
+        return;
     }
-    const QString codice = copia->corso;
+    const QString codice = copia.corso;
 
     mNuovoCorso = false;
     mNessunCorso = false;
@@ -118,7 +139,7 @@ void Corsi::cmdDuplica_Click()
     PulsantiCorso();
     AggiornaNavigazione(codice);
     platform::Busy::clear();
-    avvisaAnniNulli(copia->anniNulli);
+    avvisaAnniNulli(copia.anniNulli);
     MsgBox(QStringLiteral("Verifiche OK.\r\nCorso duplicato"), Msg::Information, QStringLiteral("Duplica Corso"));
     if (txtDesQualif->isEnabled())
         txtDesQualif->setFocus(Qt::OtherFocusReason);

@@ -46,6 +46,15 @@ void Corsi::riempi(QComboBox* lista, const QStringList& voci)
     lista->setCurrentIndex(-1);
 }
 
+void Corsi::IniListe()
+{
+    IniCompoResp();
+    IniAsse();
+    IniSetto();
+    IniOra();
+    IniCert();
+}
+
 void Corsi::IniCompoResp()
 {
     // Another site's list stays empty, without looking up the province.

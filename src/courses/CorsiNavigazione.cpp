@@ -73,15 +73,16 @@ bool Corsi::salvaInSilenzio()
     return AggQuery() && sullaRigaMostrata();
 }
 
-// The site's rows were read when the card last read them all: another workstation may have deleted
-// the course reached since. One read by its key tells, before the card shows anything of it.
+// The site's rows were read when the card last read them all: another workstation may have changed
+// or deleted the course reached since. Its row is read again by its key before the card shows
+// anything of it, so that the card shows it, and takes it as its snapshot, as stored.
 bool Corsi::mostraCorsoRaggiunto()
 {
     bool presente = true;
     QString corso;
     AnomaliaCorso(QStringLiteral("AggControl"), [this, &presente, &corso] {
         corso = rsQryCorsi().value(QStringLiteral("Corso")).toString();
-        presente = ArchivioCorsi::CorsoPresente(DE().CorsiDB, sede(), corso);
+        presente = rsQryCorsi().resync();
     });
     if (!presente) {
         corsoCancellatoAltrove(corso);

@@ -167,6 +167,10 @@ void Corsi::AggControl()
 {
     mCaricamentoCorso = true;
     mCorsoInCaricamento.clear();
+    // What the card builds from other tables, as stored now, before the course's codes are looked
+    // up in it.
+    IniListe();
+    leggiIntestazione();
     AnomaliaCorso(
         QStringLiteral("AggControl"),
         [this] {
@@ -453,6 +457,15 @@ bool Corsi::AggQuery()
     AnomaliaCorso(QStringLiteral("AggQuery"), [&] {
         const ValoriFinestra colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
+        // One store of the card's row through the store step, under the card's error box.
+        const auto salva = [this](RigaDaAggiornare riga, const MostraSalvato& mostra) {
+            Salvataggio salvataggio;
+            salvataggio.numDoma = sede().numDoma;
+            salvataggio.righe.append(std::move(riga));
+            salvataggio.errore = erroriSalvataggio(QStringLiteral("AggQuery"));
+            return SalvaRighe(DE().CorsiDB, std::move(salvataggio), mostra).esito;
+        };
+        EsitoAggiornamento esito = EsitoAggiornamento::Salvato;
         if (!mNuovoCorso) {
             // The card's change against its snapshot (the row as it read it and what it showed of
             // it, which only a whole read of the course moves): what the user changed is written
@@ -472,69 +485,65 @@ bool Corsi::AggQuery()
                 rifiuto = VerificaMemorizzato::Verifica(db, sede(), corso, {compo, LeggiSigProv(gProv), completa});
                 return !rifiuto;
             };
-            Salvataggio salvataggio;
-            salvataggio.numDoma = sede().numDoma;
-            salvataggio.righe.append(std::move(riga));
-            salvataggio.errore = erroriSalvataggio(QStringLiteral("AggQuery"));
-            switch (SalvaRighe(DE().CorsiDB, std::move(salvataggio), rileggi).esito) {
-            case EsitoAggiornamento::Salvato:
-                scritto = true;
-                return;
-            case EsitoAggiornamento::Ricaricato:
-                // The other workstation's values, once read; a card that could not read them keeps
-                // the user's.
-                if (mostrato)
-                    dopo = Dopo::Corso;
-                return;
-            case EsitoAggiornamento::Rifiutato:
-                dopo = Dopo::Unione;
-                return;
-            case EsitoAggiornamento::DomandaCancellata:
-                dopo = Dopo::DomandaCancellata;
-                return;
-            case EsitoAggiornamento::ProprietariaCancellata:
-                dopo = Dopo::SedeCancellata;
-                return;
-            case EsitoAggiornamento::Cancellata:
-                // The course was deleted at another workstation: when the user says so, it is
-                // stored as a new course.
+            esito = salva(std::move(riga), rileggi);
+            // The course was deleted at another workstation: when the user says so, it is stored
+            // as a new course.
+            if (esito == EsitoAggiornamento::Cancellata) {
                 if (!salvareComeNuovoCorso()) {
                     dopo = Dopo::Sede;
                     return;
                 }
-                break;
-            case EsitoAggiornamento::Stampata:
-                mostraSolaLettura();
-                return;
-            case EsitoAggiornamento::Annullato:
-            case EsitoAggiornamento::GiaPresente:
-                return;
+                mNuovoCorso = true;
             }
-            mNuovoCorso = true;
         }
-        const QString guid = NuovoGuid();
-        std::optional<ArchivioCorsi::CorsoInserito> nuovo;
-        try {
-            nuovo = ArchivioCorsi::Inserisci(DE().CorsiDB, sede(), guid, colonne);
-        } catch (const Errore& e) {
-            if (e.numero() != Errore::RecordModificato)
-                throw;
+        // A new course goes in by the road of a new partner, the store step's: its code is taken in
+        // the store's pass.
+        ArchivioCorsi::CorsoInserito nuovo;
+        QString guid;
+        if (mNuovoCorso) {
+            guid = NuovoGuid();
+            esito = salva(ArchivioCorsi::RigaNuova(sede(), guid, colonne, nuovo), {});
+        }
+        switch (esito) {
+        case EsitoAggiornamento::Salvato:
+            scritto = true;
+            break;
+        case EsitoAggiornamento::Ricaricato:
+            // The other workstation's values, once read; a card that could not read them keeps
+            // the user's.
+            if (mostrato)
+                dopo = Dopo::Corso;
+            return;
+        case EsitoAggiornamento::Rifiutato:
+            dopo = Dopo::Unione;
+            return;
+        case EsitoAggiornamento::DomandaCancellata:
+            dopo = Dopo::DomandaCancellata;
+            return;
+        case EsitoAggiornamento::ProprietariaCancellata:
             dopo = Dopo::SedeCancellata;
             return;
-        }
-        if (!nuovo) {
+        case EsitoAggiornamento::Stampata:
+            mostraSolaLettura();
+            return;
+        case EsitoAggiornamento::GiaPresente:
+            // A new course: the site has no code left.
             platform::Busy::clear();
             nessunCodiceLibero();
             return;
+        case EsitoAggiornamento::Cancellata:
+        case EsitoAggiornamento::Annullato:
+            return;
         }
-        anniNulli = nuovo->anniNulli;
-        const QString& codice = nuovo->corso;
+        if (!mNuovoCorso)
+            return;
+        anniNulli = nuovo.anniNulli;
+        const QString& codice = nuovo.corso;
         lblCorso->setText(codice);
         gCorso = codice;
         gFiltroCorso = ArchivioCorsi::FiltroCorso(sede(), gCorso);
         mNuovoCorso = false;
         mNessunCorso = false;
-        scritto = true;
         const QVariantList chiave = ArchivioCorsi::ChiaveCorso(sede(), codice);
         for (qsizetype i = 0; i < chiave.size(); ++i)
             inserito.insert(ArchivioCorsi::ColonneChiave().at(i).toLower(), chiave.at(i));

@@ -25,12 +25,22 @@ QString testo(const QVariant& v)
     return v.isNull() ? QString() : v.toString();
 }
 
+const QString kSeparatore = QStringLiteral(" - ");
+
+// A site's name (its first 35 characters), type and address, from a row whose columns 1 to 3 hold
+// them.
+QString descrizioneSede(const QSqlQuery& q)
+{
+    return testo(q.value(1)).left(35) + kSeparatore + testo(q.value(2)) + kSeparatore + testo(q.value(3));
+}
+
 QString voceComponente(const QSqlQuery& q)
 {
-    const QString sep = QStringLiteral(" - ");
-    return Allinea(testo(q.value(0)), 3, QStringLiteral("sx")) + sep + testo(q.value(1)).left(35) + sep
-           + testo(q.value(2)) + sep + testo(q.value(3));
+    return Allinea(testo(q.value(0)), 3, QStringLiteral("sx")) + kSeparatore + descrizioneSede(q);
 }
+
+const QString kRigaSede = QStringLiteral("SELECT SedeInteressata, Denominazione, TipoCompo, Indirizzo "
+                                         "FROM CorsiSediInteressate WHERE NumDoma = ? AND SedeInteressata = ? ");
 
 const QString kComponentiSede = QStringLiteral(
     "FROM CorsiSediOccUtil AS U INNER JOIN QrySediInteressate AS Q ON U.Componente = Q.SedeInteressata "
@@ -160,11 +170,17 @@ RigaCorso::VociLista VociScheda(platform::Database& db, const ArchivioCorsi::Sed
 QString VoceComponente(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
                        qint32 componente)
 {
-    QSqlQuery q = db.execForward(QStringLiteral("SELECT SedeInteressata, Denominazione, TipoCompo, Indirizzo "
-                                                "FROM CorsiSediInteressate WHERE GrupOpe = ? AND Operatore = ? "
-                                                "AND NumDoma = ? AND SedeInteressata = ?"),
-                                 {grupOpe, operatore, numDoma, componente});
+    QSqlQuery q = db.execForward(kRigaSede + QStringLiteral("AND GrupOpe = ? AND Operatore = ?"),
+                                 {numDoma, componente, grupOpe, operatore});
     return q.next() ? voceComponente(q) : QString();
+}
+
+std::optional<QString> DescrizioneSede(platform::Database& db, const ArchivioCorsi::Sede& sede)
+{
+    QSqlQuery q = db.execForward(kRigaSede, {sede.numDoma, sede.sedeInteressata});
+    if (!q.next())
+        return std::nullopt;
+    return descrizioneSede(q).trimmed();
 }
 
 } // namespace ListeCorso

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace ListeCorso {
 
 QStringList Assi(platform::Database& db);
@@ -55,5 +57,10 @@ RigaCorso::VociLista VociScheda(platform::Database& db, const ArchivioCorsi::Sed
 // empty text when the application has no such site.
 QString VoceComponente(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
                        qint32 componente);
+
+// The site as the site picker describes it and the card's header shows it: the item that
+// VoceComponente writes for it without its code, trimmed; no value when the application no longer
+// has the site.
+std::optional<QString> DescrizioneSede(platform::Database& db, const ArchivioCorsi::Sede& sede);
 
 } // namespace ListeCorso

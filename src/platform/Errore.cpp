@@ -70,9 +70,3 @@ const char* Errore::what() const noexcept
 {
     return m_what.constData();
 }
-
-bool Errore::chiaveDuplicata() const
-{
-    // SQLITE_CONSTRAINT_PRIMARYKEY and SQLITE_CONSTRAINT_UNIQUE.
-    return m_codiceNativo == 1555 || m_codiceNativo == 2067;
-}

@@ -29,9 +29,6 @@ public:
     qint64 numero() const { return m_numero; }
     const QString& descrizione() const { return m_descrizione; }
     int codiceNativo() const { return m_codiceNativo; }
-    // A second row with the key of a stored one (primary key or unique index). The engine reports
-    // it with the same number as any other failure of a statement, so the number cannot tell it.
-    bool chiaveDuplicata() const;
     // The number as users see it in the boxes: negative HRESULT-style numbers are shown as the
     // original platform showed them (signed 32-bit).
     QString numeroTesto() const;

@@ -718,4 +718,49 @@ TEST_F(SalvaRigheTest, ABoxSetToTheStoredValueIsStillMatched)
     EXPECT_EQ(riga(QStringLiteral("Riga")), "7|0|ROSSI||NASCOSTA");
 }
 
+// A new row numbered in the pass (the table's next key). Catches a key taken once before the
+// passes: another workstation's insert made while a refused commit waits for Riprova then takes
+// that key first, and the store fails on it; and a row stored, or an error shown, when no key is
+// left.
+TEST_F(SalvaRigheTest, ANewRowTakesItsKeyInEachPass)
+{
+    const auto numerata = [](int ultima) {
+        Salvataggio s;
+        s.numDoma = 7;
+        s.righe << RigaDallaCopia(QStringLiteral("Copia"), {QStringLiteral("Chiave")}, {}, {}, {},
+                                  {{QStringLiteral("Nome"), QStringLiteral("NUOVA")}});
+        s.righe.last().nuova = true;
+        s.righe.last().chiaveNuova = [ultima](platform::Database& db) -> std::optional<QVariantList> {
+            const int chiave = db.scalar(QStringLiteral("SELECT MAX(Chiave) FROM Copia")).toInt() + 1;
+            if (chiave > ultima)
+                return std::nullopt;
+            return QVariantList{chiave};
+        };
+        return s;
+    };
+    const auto chiavi = [this] {
+        return db.scalar(QStringLiteral("SELECT group_concat(Chiave || '=' || Nome) FROM (SELECT * FROM Copia "
+                                        "ORDER BY Chiave)"))
+            .toString();
+    };
+    {
+        SecondConnection stampa(path, SecondConnection::Hold::Reading);
+        ASSERT_TRUE(stampa.held()) << qPrintable(stampa.error());
+        ShortStoreWait breve(db);
+        ScriptedMessages boxes;
+        boxes.expect(kRiprova, Msg::Retry, kAccesso).whenShown([this, &stampa] {
+            stampa.release();
+            platform::Database altra;
+            altra.open(path, platform::Database::Mode::Shared);
+            altra.exec(QStringLiteral("INSERT INTO Copia (Chiave, Nome) VALUES (2, 'ALTROVE')"));
+        });
+        EXPECT_EQ(SalvaRighe(db, numerata(9), mostra).esito, EsitoAggiornamento::Salvato);
+        EXPECT_EQ(boxes.pending(), 0);
+    }
+    EXPECT_EQ(chiavi(), "1=ROSSI,2=ALTROVE,3=NUOVA");
+    ScriptedMessages nessuna;
+    EXPECT_EQ(SalvaRighe(db, numerata(3), mostra).esito, EsitoAggiornamento::GiaPresente);
+    EXPECT_EQ(chiavi(), "1=ROSSI,2=ALTROVE,3=NUOVA");
+}
+
 } // namespace

@@ -9,7 +9,6 @@
 #include "platform/Errore.h"
 #include "courses/NuovoGuid.h"
 
-#include "support/ErrorNumber.h"
 #include "support/OtherWorkstation.h"
 
 #include "platform/MessageBox.h"
@@ -42,7 +41,23 @@ protected:
         return {{QStringLiteral("DesQualif"), QStringLiteral("NUOVO")}, {QStringLiteral("NumAll"), 10}};
     }
 
-    // The code of the course Inserisci stored.
+    // A new course stored as the card stores one, through the store step: what was stored, or no
+    // value when nothing was (the store's outcome in esito).
+    static std::optional<ArchivioCorsi::CorsoInserito> inserisci(platform::Database& db, const Sede& sede,
+                                                                 const QString& guid, const ValoriFinestra& colonne,
+                                                                 EsitoAggiornamento* esito = nullptr)
+    {
+        ArchivioCorsi::CorsoInserito inserito;
+        Salvataggio s;
+        s.numDoma = sede.numDoma;
+        s.righe.append(ArchivioCorsi::RigaNuova(sede, guid, colonne, inserito));
+        const EsitoAggiornamento fine = SalvaRighe(db, std::move(s), {}).esito;
+        if (esito)
+            *esito = fine;
+        return fine == EsitoAggiornamento::Salvato ? std::optional(inserito) : std::nullopt;
+    }
+
+    // The code of the course stored.
     static std::optional<QString> codice(const std::optional<ArchivioCorsi::CorsoInserito>& inserito)
     {
         return inserito ? std::optional<QString>(inserito->corso) : std::nullopt;
@@ -83,20 +98,23 @@ TEST_F(ArchivioCorsiTest, NextCodeOfTheSite)
 }
 
 // Catches an insert that leaves its code or Guid out, keeps a partial row when the site has no
-// code left, or does not give a deleted highest code again.
+// code left (or reports it otherwise than as a key already stored), or does not give a deleted
+// highest code again.
 TEST_F(ArchivioCorsiTest, InsertUnderTheNextCode)
 {
-    const auto primo = codice(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne()));
+    const auto primo = codice(inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne()));
     ASSERT_EQ(primo, QStringLiteral("0001"));
     EXPECT_EQ(riga(QStringLiteral("SELECT Guid, Corso, DesQualif, NumAll, GrupOpe, Operatore, SedeInteressata, NumDoma "
                                   "FROM CorsiProp")),
               "Guid=ABC|Corso=0001|DesQualif=NUOVO|NumAll=10|GrupOpe=A|Operatore=12|SedeInteressata=1|NumDoma=5");
-    EXPECT_EQ(codice(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("DEF"), colonne())), QStringLiteral("0002"));
+    EXPECT_EQ(codice(inserisci(DE().CorsiDB, sede1, QStringLiteral("DEF"), colonne())), QStringLiteral("0002"));
     ArchivioCorsi::Elimina(DE().CorsiDB, sede1, QStringLiteral("0002"));
-    EXPECT_EQ(codice(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("GHI"), colonne())), QStringLiteral("0002"));
+    EXPECT_EQ(codice(inserisci(DE().CorsiDB, sede1, QStringLiteral("GHI"), colonne())), QStringLiteral("0002"));
 
     corso(5, 1, QStringLiteral("9999"));
-    EXPECT_EQ(codice(ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("JKL"), colonne())), std::nullopt);
+    EsitoAggiornamento esito = EsitoAggiornamento::Salvato;
+    EXPECT_EQ(codice(inserisci(DE().CorsiDB, sede1, QStringLiteral("JKL"), colonne(), &esito)), std::nullopt);
+    EXPECT_EQ(esito, EsitoAggiornamento::GiaPresente);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 3);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
 }
@@ -119,7 +137,7 @@ TEST_F(ArchivioCorsiTest, TwoConnectionsInsertIntoOneSite)
         try {
             platform::Database db;
             db.open(percorso, platform::Database::Mode::Shared);
-            codiceSeconda = codice(ArchivioCorsi::Inserisci(db, Sede{5, QStringLiteral("A"), 12, 1}, QStringLiteral("G2"), {}));
+            codiceSeconda = codice(inserisci(db, Sede{5, QStringLiteral("A"), 12, 1}, QStringLiteral("G2"), {}));
             db.close();
         } catch (const Errore& e) {
             errore = e.descrizione();
@@ -196,17 +214,22 @@ TEST_F(ArchivioCorsiTest, UpdateOfACourseChangedOrDeletedElsewhere)
     EXPECT_EQ(boxes->pending(), 0);
 }
 
-// Catches a course stored into an application, or a site, that another workstation deleted.
+// Catches a course stored into an application, or a site, that another workstation deleted, or
+// the deletion told as the other's.
 TEST_F(ArchivioCorsiTest, NoCourseWithoutItsApplicationAndSite)
 {
     EXPECT_TRUE(ArchivioCorsi::SedePresente(DE().CorsiDB, sede1));
     esegui(QStringLiteral("DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"));
     EXPECT_FALSE(ArchivioCorsi::SedePresente(DE().CorsiDB, sede1));
-    EXPECT_EQ(errorNumberOf([&] { ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne()); }),
-              Errore::RecordModificato);
+    EsitoAggiornamento esito = EsitoAggiornamento::Salvato;
+    EXPECT_EQ(inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne(), &esito), std::nullopt);
+    EXPECT_EQ(esito, EsitoAggiornamento::ProprietariaCancellata);
     esegui(QStringLiteral("DELETE FROM Domande"));
-    EXPECT_EQ(errorNumberOf([&] { ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne()); }),
-              Errore::RecordModificato);
+    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione"), Msg::Ok,
+                  QStringLiteral("Accesso concorrente"));
+    EXPECT_EQ(inserisci(DE().CorsiDB, sede1, QStringLiteral("ABC"), colonne(), &esito), std::nullopt);
+    EXPECT_EQ(esito, EsitoAggiornamento::DomandaCancellata);
+    EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 0);
 }
 
@@ -278,7 +301,7 @@ TEST_F(ArchivioCorsiTest, StartYearsFollowTheStoredCodes)
         nuovo.append({QStringLiteral("CodSetto"), q.value(0)});
         nuovo.append({QStringLiteral("CodComp"), q.value(1)});
         nuovo.append({QStringLiteral("AnnoInizioValSett"), QStringLiteral("1999")});
-        const auto inserito = ArchivioCorsi::Inserisci(DE().CorsiDB, sede1, QStringLiteral("G"), nuovo);
+        const auto inserito = inserisci(DE().CorsiDB, sede1, QStringLiteral("G"), nuovo);
         ASSERT_TRUE(inserito);
         EXPECT_EQ(valore(anni, {inserito->corso}).toString(), QString::fromUtf8(c.anni));
         EXPECT_EQ(inserito->anniNulli.settore, c.settoreNullo);

@@ -293,7 +293,7 @@ protected:
     // The card of the site, put on screen as the site picker's modal show does.
     Corsi& mostra()
     {
-        Corsi& c = apri(1, QStringLiteral("SEDE LEGALE - SL - VIA ROMA 1"));
+        Corsi& c = apri(1, QStringLiteral("OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1"));
         // Loaded and not yet on screen: nothing is asked.
         EXPECT_TRUE(boxes->shown().isEmpty());
         c.show();
@@ -329,7 +329,9 @@ TEST_P(RigheNegateAllaVisione, AskedInFrontOfTheShownCardNamingTheCourse)
                           + QStringLiteral(" WHERE Corso = ?");
     const QString domanda = QString::fromUtf8(caso.domanda);
     const auto testo = [&](const char* corso) {
-        return QStringLiteral("Corso %1 della sede 1 - SEDE LEGALE - SL - VIA ROMA 1\r\n").arg(QLatin1String(corso)) + domanda;
+        return QStringLiteral("Corso %1 della sede 1 - OPERATORE UNO SEDE LEGALE - SL - VIA ROMA 1\r\n")
+                   .arg(QLatin1String(corso))
+               + domanda;
     };
     {
         boxes->expect(domanda, caso.risposta, platform::MessageBox::programTitle(), Msg::Critical + Msg::YesNo);

@@ -13,6 +13,10 @@
 #include <QSqlRecord>
 #include <QTableWidget>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace Msg = platform::Msg;
 
 namespace {
@@ -194,5 +198,64 @@ TEST_F(DuplicaTest, PrintedApplication)
     c.cmdDuplica_Click();
     EXPECT_EQ(corsi(), 1);
 }
+
+// A copy that cannot go in: the site holds the last code, or its site or application went at
+// another workstation after the card read the source course. Catches such a copy told as an
+// unexpected failure of the database (a copy takes a road of its own beside a new course's): the
+// box of the new course's store comes, nothing is stored, and the card stays on the copy to
+// correct or closes as the box says.
+struct CasoCopiaRifiutata {
+    const char* nome;
+    std::vector<const char*> sql;                     // what stands stored as the copy is made
+    std::vector<std::pair<const char*, const char*>> finestre;   // the boxes: text, title
+    bool chiusa;
+};
+
+void PrintTo(const CasoCopiaRifiutata& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class CopiaRifiutata : public DuplicaTest, public ::testing::WithParamInterface<CasoCopiaRifiutata> {};
+
+TEST_P(CopiaRifiutata, TheNewCoursesBoxAndNothingStored)
+{
+    const CasoCopiaRifiutata& caso = GetParam();
+    corsoConRighe();
+    Corsi& c = apri();
+    for (const char* sql : caso.sql)
+        esegui(QString::fromUtf8(sql));
+    const QString prima = contenuto();
+    for (const auto& [testo, titolo] : caso.finestre)
+        boxes->expect(QString::fromUtf8(testo), Msg::Ok, QString::fromUtf8(titolo));
+    QSignalSpy chiusa(&c, &QDialog::finished);
+    c.cmdDuplica_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(contenuto(), prima);
+    EXPECT_EQ(chiusa.count(), caso.chiusa ? 1 : 0);
+    if (!caso.chiusa) {
+        EXPECT_TRUE(c.mNuovoCorso);
+        EXPECT_EQ(c.lblCorso->text(), " ---- ");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, CopiaRifiutata,
+    ::testing::Values(
+        CasoCopiaRifiutata{"NoCodeLeft",
+                           {"INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma) "
+                            "VALUES ('A', 12, 1, '9999', 5)"},
+                           {{"La sede ha già un corso con il codice 9999", "Inserimento Corso"},
+                            {"Corso non duplicato!", "Duplicazione Corso"}},
+                           false},
+        CasoCopiaRifiutata{"SiteDeleted",
+                           {"DELETE FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1"},
+                           {{"La sede è stata cancellata da un'altra postazione.", "Accesso concorrente"}},
+                           true},
+        CasoCopiaRifiutata{"ApplicationDeleted",
+                           {"DELETE FROM Domande WHERE NumDoma = 5"},
+                           {{"La domanda è stata cancellata da un'altra postazione.", "Accesso concorrente"}},
+                           true}),
+    [](const ::testing::TestParamInfo<CasoCopiaRifiutata>& info) { return std::string(info.param.nome); });
 
 } // namespace

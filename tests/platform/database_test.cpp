@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/DatabaseError.h"
 #include "platform/DatabaseLock.h"
 
 #include "support/ErrorNumber.h"
@@ -328,7 +329,7 @@ TEST_P(DatabaseErrors, Numbers)
         EXPECT_EQ(e.numero(), GetParam().number);
         EXPECT_FALSE(e.descrizione().isEmpty());
         EXPECT_FALSE(hasEnglishWords(e.descrizione())) << e.what();
-        EXPECT_EQ(e.chiaveDuplicata(), GetParam().duplicateKey);
+        EXPECT_EQ(platform::rowRefusal(e) == platform::RowRefusal::DuplicateKey, GetParam().duplicateKey);
     }
 }
 

@@ -105,7 +105,6 @@ TEST(DatabaseErrorText, OnlyNamesOfKnownMessagesFollow)
                                            u"UNIQUE constraint failed: Sedi.CodSede");
     EXPECT_EQ(e.numero(), Errore::Fallimento);
     EXPECT_EQ(e.codiceNativo(), SQLITE_CONSTRAINT_UNIQUE);
-    EXPECT_TRUE(e.chiaveDuplicata());
     EXPECT_EQ(platform::engineErrorNames(e), QStringLiteral("Sedi.CodSede"));
     EXPECT_EQ(platform::rowRefusal(e), platform::RowRefusal::DuplicateKey);
     const Errore senzaNomi = platform::engineError(Errore::Fallimento, SQLITE_CONSTRAINT_CHECK, u"CHECK constraint failed: Numero > 0");
