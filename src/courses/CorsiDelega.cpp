@@ -290,22 +290,25 @@ void Corsi::GrdSottoVociSpesa_DblClick()
     salvataggio.numDoma = sede().numDoma;
     salvataggio.righe.append(ArchivioVociSpesa::RigaDaSalvare(sede(), gCorso, voce, sottoVoce, letto, nuovo));
     salvataggio.errore = erroriSalvataggio(QStringLiteral("GrdSottoVociSpesa_DblClick"));
-    const EsitoAggiornamento esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [&] {
-                                         leggiVoci();
-                                         mostrate = true;
-                                     }).esito;
-    if (esito == EsitoAggiornamento::Stampata) {
+    // Given up in its error box, the card stays as it was.
+    salvataggio.annullatoChiude = false;
+    const EsitoSalvataggio salvato = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [&] {
+        leggiVoci();
+        mostrate = true;
+    });
+    if (salvato.dopo == DopoSalvataggio::SolaLettura) {
         // Printed at another workstation (the step told the user): the card shows the course as
         // stored, read-only.
         mostraSolaLettura();
         return;
     }
-    if (esito == EsitoAggiornamento::DomandaCancellata) {
+    if (salvato.dopo == DopoSalvataggio::Chiudi) {
         // The step told the user: the card has nothing left to show.
         reject();
         return;
     }
-    if (esito == EsitoAggiornamento::Cancellata)
+    const EsitoAggiornamento esito = salvato.esito;
+    if (salvato.dopo == DopoSalvataggio::Cancellata)
         AvvisaRigaCancellata();
     else if (esito == EsitoAggiornamento::ProprietariaCancellata)
         AvvisaCorsoCancellato();

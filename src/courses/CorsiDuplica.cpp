@@ -83,40 +83,33 @@ void Corsi::cmdDuplica_Click()
                Msg::Critical, QStringLiteral("cmdDuplica_Click - Duplicazione Corso"));
         return false;
     };
-    switch (SalvaRighe(DE().CorsiDB, std::move(salvataggio), {}).esito) {
-    case EsitoAggiornamento::Salvato:
+    const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), {});
+    if (esito.dopo != DopoSalvataggio::Salvato)
+        platform::Busy::clear();
+    switch (esito.dopo) {
+    case DopoSalvataggio::Salvato:
         break;
-    case EsitoAggiornamento::Stampata:
+    case DopoSalvataggio::SolaLettura:
         // Printed meanwhile at another workstation (the store told the user): the card goes back
         // to the source course, as stored, read-only.
-        platform::Busy::clear();
         mNuovoCorso = false;
         if (!vaiAlCorso(origine))
             mostraSede();
         mostraSolaLettura();
         return;
-    case EsitoAggiornamento::GiaPresente:
-        platform::Busy::clear();
-        nessunCodiceLibero();
-        MsgBox(kNonDuplicato, Msg::Critical, QStringLiteral("Duplicazione Corso"));
-        return;
-    case EsitoAggiornamento::DomandaCancellata:
-        // The store told the user: the card has nothing left to show.
-        platform::Busy::clear();
+    case DopoSalvataggio::Chiudi:
+        // The application deleted elsewhere (the store told the user), or the copy's error told:
+        // the card has nothing left to show.
         reject();
         return;
-    case EsitoAggiornamento::ProprietariaCancellata:
-        platform::Busy::clear();
-        chiudiSedeCancellata();
-        return;
-    case EsitoAggiornamento::Annullato:
-        accept();
-        return;
-    // A new row meets no row of another workstation's: nothing was stored.
-    case EsitoAggiornamento::Ricaricato:
-    case EsitoAggiornamento::Rifiutato:
-    case EsitoAggiornamento::Cancellata:
-        platform::Busy::clear();
+    case DopoSalvataggio::Cancellata:   // a new row meets no row of another workstation's
+    case DopoSalvataggio::Resta:
+        if (esito.esito == EsitoAggiornamento::GiaPresente) {
+            nessunCodiceLibero();
+            MsgBox(kNonDuplicato, Msg::Critical, QStringLiteral("Duplicazione Corso"));
+        } else if (esito.esito == EsitoAggiornamento::ProprietariaCancellata) {
+            chiudiSedeCancellata();
+        }
         return;
     }
     const QString codice = copia.corso;

@@ -463,9 +463,11 @@ bool Corsi::AggQuery()
             salvataggio.numDoma = sede().numDoma;
             salvataggio.righe.append(std::move(riga));
             salvataggio.errore = erroriSalvataggio(QStringLiteral("AggQuery"));
-            return SalvaRighe(DE().CorsiDB, std::move(salvataggio), mostra).esito;
+            // Given up in its error box, the card stays as it was.
+            salvataggio.annullatoChiude = false;
+            return SalvaRighe(DE().CorsiDB, std::move(salvataggio), mostra);
         };
-        EsitoAggiornamento esito = EsitoAggiornamento::Salvato;
+        EsitoSalvataggio esito;
         if (!mNuovoCorso) {
             // The card's change against its snapshot (the row as it read it and what it showed of
             // it, which only a whole read of the course moves): what the user changed is written
@@ -488,7 +490,7 @@ bool Corsi::AggQuery()
             esito = salva(std::move(riga), rileggi);
             // The course was deleted at another workstation: when the user says so, it is stored
             // as a new course.
-            if (esito == EsitoAggiornamento::Cancellata) {
+            if (esito.dopo == DopoSalvataggio::Cancellata) {
                 if (!salvareComeNuovoCorso()) {
                     dopo = Dopo::Sede;
                     return;
@@ -504,35 +506,33 @@ bool Corsi::AggQuery()
             guid = NuovoGuid();
             esito = salva(ArchivioCorsi::RigaNuova(sede(), guid, colonne, nuovo), {});
         }
-        switch (esito) {
-        case EsitoAggiornamento::Salvato:
+        switch (esito.dopo) {
+        case DopoSalvataggio::Salvato:
             scritto = true;
             break;
-        case EsitoAggiornamento::Ricaricato:
-            // The other workstation's values, once read; a card that could not read them keeps
-            // the user's.
-            if (mostrato)
-                dopo = Dopo::Corso;
-            return;
-        case EsitoAggiornamento::Rifiutato:
-            dopo = Dopo::Unione;
-            return;
-        case EsitoAggiornamento::DomandaCancellata:
-            dopo = Dopo::DomandaCancellata;
-            return;
-        case EsitoAggiornamento::ProprietariaCancellata:
-            dopo = Dopo::SedeCancellata;
-            return;
-        case EsitoAggiornamento::Stampata:
+        case DopoSalvataggio::SolaLettura:
             mostraSolaLettura();
             return;
-        case EsitoAggiornamento::GiaPresente:
-            // A new course: the site has no code left.
-            platform::Busy::clear();
-            nessunCodiceLibero();
+        case DopoSalvataggio::Chiudi:
+            dopo = Dopo::DomandaCancellata;
             return;
-        case EsitoAggiornamento::Cancellata:
-        case EsitoAggiornamento::Annullato:
+        case DopoSalvataggio::Cancellata:   // stored as a new course, or the site shown (above)
+        case DopoSalvataggio::Resta:
+            // Nothing stored; what the card shows then is its own.
+            if (esito.esito == EsitoAggiornamento::Ricaricato) {
+                // The other workstation's values, once read; a card that could not read them
+                // keeps the user's.
+                if (mostrato)
+                    dopo = Dopo::Corso;
+            } else if (esito.esito == EsitoAggiornamento::Rifiutato) {
+                dopo = Dopo::Unione;
+            } else if (esito.esito == EsitoAggiornamento::ProprietariaCancellata) {
+                dopo = Dopo::SedeCancellata;
+            } else if (esito.esito == EsitoAggiornamento::GiaPresente) {
+                // A new course: the site has no code left.
+                platform::Busy::clear();
+                nessunCodiceLibero();
+            }
             return;
         }
         if (!mNuovoCorso)

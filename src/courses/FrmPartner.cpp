@@ -179,30 +179,18 @@ bool FrmPartner::ScriviPartner()
                                                                   valori()));
     salvataggio.numDoma = Corsi::sede().numDoma;
     salvataggio.errore = RiprovaAggiornamento(kTitoloRiprova);
+    salvataggio.nomi.reinserita = QStringLiteral("Partner reinserito.");
     const EsitoSalvataggio esito
         = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this, codFiscale] { mostraPartner(codFiscale); });
     mUltimoEsito = esito.esito;
-    switch (esito.esito) {
-    case EsitoAggiornamento::Salvato:
+    switch (esito.dopo) {
+    case DopoSalvataggio::Salvato:
         gCodFiscalePartner = codFiscale;
         if (!esito.reinserita)
             return true;
-        // Put back: the editor stays on it, and Exit then asks nothing.
-        MsgBox(QStringLiteral("Partner reinserito."), Msg::Information, QStringLiteral("Accesso concorrente"));
+        // Put back (the step told the user): the editor stays on it, and Exit then asks nothing.
         return false;
-    case EsitoAggiornamento::GiaPresente:
-        MsgBox(QStringLiteral("Il soggetto partner '") + codFiscale
-                   + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
-               Msg::Critical);
-        gCodFiscalePartner.clear();
-        txtCodFiscale->setFocus(Qt::OtherFocusReason);
-        return false;
-    case EsitoAggiornamento::ProprietariaCancellata:
-        // No partner is stored for a course deleted at another workstation.
-        AvvisaCorsoCancellato();
-        done(QDialog::Rejected);
-        return false;
-    case EsitoAggiornamento::Stampata:
+    case DopoSalvataggio::SolaLettura:
         // A stored partner is shown as stored, and nothing more can be changed; a new one has
         // nothing stored to show.
         if (nuovoPartner) {
@@ -212,16 +200,25 @@ bool FrmPartner::ScriviPartner()
             AbilitaPartner(false);
         }
         return false;
-    case EsitoAggiornamento::Cancellata:
+    case DopoSalvataggio::Cancellata:
         // The partner being changed was deleted at another workstation and not put back.
-    case EsitoAggiornamento::DomandaCancellata:
-    case EsitoAggiornamento::Annullato:
-        // Cancel gives the store up and closes the window: nothing was stored.
+    case DopoSalvataggio::Chiudi:
+        // The application deleted elsewhere, or the store given up in its box: nothing was stored.
         done(QDialog::Rejected);
         return false;
-    case EsitoAggiornamento::Ricaricato:
-    case EsitoAggiornamento::Rifiutato:
+    case DopoSalvataggio::Resta:
         break;
+    }
+    if (esito.esito == EsitoAggiornamento::GiaPresente) {
+        MsgBox(QStringLiteral("Il soggetto partner '") + codFiscale
+                   + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
+               Msg::Critical);
+        gCodFiscalePartner.clear();
+        txtCodFiscale->setFocus(Qt::OtherFocusReason);
+    } else if (esito.esito == EsitoAggiornamento::ProprietariaCancellata) {
+        // No partner is stored for a course deleted at another workstation.
+        AvvisaCorsoCancellato();
+        done(QDialog::Rejected);
     }
     return false;
 }
