@@ -230,6 +230,7 @@ void FrmnReg::erroreNumero(const Errore* heldFile)
     platform::Busy::clear();
     // Neither the server nor the number is at fault: the user has only to try again later.
     if (heldFile) {
+        m_databaseInUso = true;
         MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta.") + CrLf + heldFile->descrizione(),
                Msg::Critical, QStringLiteral("QUORVA"));
         chiudi(false);

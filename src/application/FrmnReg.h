@@ -51,6 +51,10 @@ public:
 
     // Borderless: Escape presses "Annulla" (Command2), which the wait disables.
 
+    // Whether the number came back from the server but could not be stored, the database held by
+    // another workstation: the user was told so, and nothing was asked of the server in vain.
+    bool databaseInUso() const { return m_databaseInUso; }
+
 private:
     void statoCambiato(int stato);
     bool chiediEmail();
@@ -59,4 +63,5 @@ private:
     void erroreNumero(const Errore* heldFile = nullptr);
 
     qint32 m_codiceErrore = 0;   // the client's slot; the window keeps no error code
+    bool m_databaseInUso = false;
 };

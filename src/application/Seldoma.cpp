@@ -511,9 +511,11 @@ void Seldoma::cmdInserisci_Click()
     gDesProv = m_nomeProv;
 
     gNuovoNumeroOttenuto = false;
+    bool databaseInUso = false;
     {
         FrmnReg nuovo(this);
         platform::Modal::exec(nuovo);
+        databaseInUso = nuovo.databaseInUso();
     }
     repaint();
     cedi();
@@ -526,6 +528,10 @@ void Seldoma::cmdInserisci_Click()
     };
     if (!gNuovoNumeroOttenuto) {
         fallito();
+        // The number window told the user that the database was in use at another workstation:
+        // the server is not at fault, and one failure gets one box.
+        if (databaseInUso)
+            return;
         MsgBox(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") + gServerBase
                    + QStringLiteral(" non riuscito.") + CrLf + QStringLiteral("E' pertanto impossibile inserire la domanda."),
                Msg::Critical);

@@ -13,6 +13,7 @@
 
 #include "AmbienteDomande.h"
 #include "support/EmailPrompt.h"
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/ScriptedMessages.h"
@@ -237,6 +238,29 @@ TEST_F(SeldomaTest, RefusedNumberRestoresTheContext)
                      + QStringLiteral(" non riuscito.\r\nE' pertanto impossibile inserire la domanda."),
                  Msg::Ok, std::nullopt, Msg::Critical);
     s.cmdInserisci_Click();
+    EXPECT_EQ(contesto(), prima);
+    EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 4);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+}
+
+// Catches a number granted by the server but not stored, because another workstation held the
+// database, told twice: the number window says the database is in use, and the chooser's box then
+// blamed the server ("Ritiro del numero ... non riuscito"). One failure, one box with true words.
+TEST_F(SeldomaTest, ANumberThatCannotBeStoredForAHeldFileIsOneBox)
+{
+    corrente(100);
+    const Istantanea prima = contesto();
+    ModalScript modals;
+    numeroDalServer(modals);
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    ShortStoreWait breve(DE().CorsiDB);
+    HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("BEGIN IMMEDIATE"));
+    boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta."), Msg::Ok)
+        .whenShown([&presa] { presa.release(); });
+    s.cmdInserisci_Click();
+    EXPECT_TRUE(presa.taken()) << qPrintable(presa.error());
+    EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(contesto(), prima);
     EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 4);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
