@@ -521,6 +521,11 @@ QString Main::testoStato(int pannello) const
 void Main::eseguiVoce(const QString& pulsante)
 {
     MainAzioni::esegui(*this, pulsante);
+    // The window the entry opened is closed: what it or another workstation stored meanwhile is
+    // shown now, also where the window manager gives this window no activation as that window
+    // goes (it closed itself behind a box, and the focus went with the box).
+    if (!m_uscita && !mPrimaAttivazione)
+        mostraContesto();
 }
 
 void Main::EvidenziaVoce(const QString& nome)

@@ -705,8 +705,10 @@ TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
                     altrove();
                     return int(QDialog::Rejected);
                 });
+                // Shown as soon as the window is closed: the window manager may give the main
+                // window no activation (a window that closed itself behind a box).
                 main.eseguiVoce(QStringLiteral("cmdAllega"));
-                EXPECT_EQ(barre(), prima);
+                EXPECT_EQ(barre(), caso.attese);
                 main.Form_Activate();   // as the window system runs it once the main window is active again
             } else {
                 main.setEnabled(false);
