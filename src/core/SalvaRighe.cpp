@@ -165,6 +165,9 @@ struct Passo {
     enum Tipo { Scritto, Conflitto, Rifiutato, Assente, DomandaCancellata, ProprietariaCancellata, GiaPresente };
     Tipo tipo = Scritto;
     qsizetype riga = -1;   // Assente: which row
+    // Scritto: whether the pass put back a row deleted elsewhere (one that another workstation
+    // put back meanwhile is stored over, not put back).
+    bool reinserita = false;
     // Conflitto, once read again: what each row holds now in the columns the pass matches (ora[i]
     // for righe[i], by the place of the column; empty for a row inserted or left out).
     QList<QList<std::pair<qsizetype, QVariant>>> ora = {};
@@ -203,6 +206,7 @@ Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const 
 {
     VerificaDomandaNonStampata(db, salvataggio.numDoma);
     const QList<RigaDaAggiornare>& righe = salvataggio.righe;
+    Passo scritto;
     for (qsizetype i = 0; i < righe.size(); ++i) {
         if (stato.lasciate.contains(i))
             continue;
@@ -228,6 +232,8 @@ Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const 
             inserisci(db, righe, riga);
             if (riga.completa)
                 riga.completa(db);
+            if (!riga.nuova)
+                scritto.reinserita = true;
             continue;
         }
         const bool unione = riga.accetta && cambiataAltrove(db, riga);
@@ -242,7 +248,7 @@ Passo scriviRighe(platform::Database& db, const Salvataggio& salvataggio, const 
         if (unione && esito == UpdateOutcome::Stored && !riga.accetta(db))
             return {Passo::Rifiutato};
     }
-    return {};
+    return scritto;
 }
 
 // After a conflict, once the pass is rolled back: every row as stored now, in one read
@@ -359,9 +365,9 @@ EsitoSalvataggio passi(platform::Database& db, Salvataggio& salvataggio)
                     passo = rileggiRighe(db, salvataggio, stato);
             },
             box);
-        const auto fine = [&stato, &salvataggio](EsitoAggiornamento e, qsizetype cancellata = -1) {
-            EsitoSalvataggio esito{e, dopoSalvataggio(e, salvataggio), !stato.reinserite.isEmpty(),
-                                   stato.lasciate.values(), cancellata};
+        const auto fine = [&stato, &salvataggio, &passo](EsitoAggiornamento e, qsizetype cancellata = -1) {
+            const bool reinserita = e == EsitoAggiornamento::Salvato ? passo.reinserita : !stato.reinserite.isEmpty();
+            EsitoSalvataggio esito{e, dopoSalvataggio(e, salvataggio), reinserita, stato.lasciate.values(), cancellata};
             std::sort(esito.lasciate.begin(), esito.lasciate.end());
             return esito;
         };

@@ -157,9 +157,10 @@ enum class DopoSalvataggio {
 struct EsitoSalvataggio {
     EsitoAggiornamento esito = EsitoAggiornamento::Salvato;
     DopoSalvataggio dopo = DopoSalvataggio::Salvato;
-    // Whether a row deleted elsewhere was put back (of a Salvato; of another outcome: was to be,
-    // and is not); the rows stored without (SeCancellata::Lascia and ChiediOLascia), by their
-    // place in Salvataggio::righe.
+    // Whether a row deleted elsewhere was put back (of a Salvato: by this Salva, not one that another
+    // workstation put back meanwhile and this Salva stored over; of another outcome: was to be, and
+    // is not); the rows stored without (SeCancellata::Lascia and ChiediOLascia), by their place in
+    // Salvataggio::righe.
     bool reinserita = false;
     QList<qsizetype> lasciate;
     // Of a Cancellata: which row.
@@ -180,7 +181,7 @@ struct EsitoSalvataggio {
 // it was, so that no pass writes what the window did not change and no conflict passes unasked.
 // A row the user chose to put back that another workstation put back meanwhile is stored as any
 // other row, against the snapshot, and read again with the others for the question, so that its
-// yes moves its values read too. A row deleted elsewhere goes the road of its SeCancellata (the
+// yes moves its values read too; the Salva then puts nothing back, and says nothing of it. A row deleted elsewhere goes the road of its SeCancellata (the
 // application's own row none: DomandaCancellata); a printed application is told
 // (AvvisaDomandaStampata); any other error goes to the box (Salvataggio::errore). Questions are
 // asked outside the transaction, so that no workstation waits for an answer. Nothing of the

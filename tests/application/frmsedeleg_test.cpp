@@ -571,6 +571,85 @@ INSTANTIATE_TEST_SUITE_P(
                       true}),
     CaseName());
 
+// The user changes the telephone; another workstation (a second process) deletes one of the two
+// rows of the Salva, and puts it back with another telephone while "Reinserire il record?" is on
+// screen; the user answers "Sì". Catches the question about the telephone coming back after every
+// "Sì" (the values read of the row put back never moved to what it asked about), so that only
+// "No" ended the Salva and the user's telephone was never stored; a second question where the
+// other workstation made no change after the first; and "Sede Legale reinserita." for a row this
+// window did not put back.
+struct CasoSedeRimessa {
+    const char* name;
+    const char* tabella;         // the row deleted and put back elsewhere
+    const char* chiave;          // its key, as a condition
+    std::vector<int> risposte;   // to the questions about the telephone, in order
+    const char* ancora;          // a telephone stored there while the first is shown, or nullptr
+};
+void PrintTo(const CasoSedeRimessa& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SedeLegRimessa : public SedeLegTest, public ::testing::WithParamInterface<CasoSedeRimessa> {};
+
+TEST_P(SedeLegRimessa, TheYesStoresWhatItAskedAbout)
+{
+    const CasoSedeRimessa& caso = GetParam();
+    const QString tabella = QString::fromLatin1(caso.tabella);
+    const QString chiave = QString::fromLatin1(caso.chiave);
+    const QString altro = QString::fromLatin1(caso.ancora ? caso.ancora : "0655555");
+    esegui(QStringLiteral("CREATE TABLE Tolta AS SELECT * FROM %1 WHERE %2").arg(tabella, chiave));
+    FrmSedeLeg w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    w.txtTel->setText(QStringLiteral("0699999"));
+    // Each row as it stands once the other workstation put the row back.
+    QString sitoPrima = sito(QStringLiteral("*"));
+    QString registroPrima = registro(QStringLiteral("*"));
+    QString& rimessa = tabella == QLatin1String("CorsiCompo") ? registroPrima : sitoPrima;
+    rimessa = con(rimessa, {{QStringLiteral("Tel"), altro}});
+    altraPostazione(QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabella, chiave));
+    QStringList ancora;
+    if (caso.ancora)
+        ancora << QStringLiteral("UPDATE %1 SET Tel = '%2' WHERE %3").arg(tabella, altro, chiave);
+    expectPutBackElsewhere(*boxes, gDatabase,
+                           {QStringLiteral("INSERT INTO %1 SELECT * FROM Tolta").arg(tabella),
+                            QStringLiteral("UPDATE %1 SET Tel = '0655555' WHERE %2").arg(tabella, chiave)},
+                           caso.risposte, ancora);
+    const bool salvata = caso.risposte.back() == Msg::Yes;
+    EXPECT_EQ(w.VerificaSalvaSedeLegale(), salvata);
+    EXPECT_EQ(boxes->pending(), 0);
+    // Both rows hold the telephone stored here, the seat named after its operator and the empty
+    // boxes shown over Nulls as empty texts; or as the other workstation left them.
+    QList<std::pair<QString, QString>> attesi;
+    if (salvata) {
+        attesi = {{QStringLiteral("Tel"), QStringLiteral("0699999")},
+                  {QStringLiteral("Denominazione"), QStringLiteral("OPERATORE UNO")}};
+        for (const char* vuota : {"StatoEstero", "CittaEstero", "Email", "Riferimento"})
+            attesi.append({QString::fromLatin1(vuota), QString()});
+    }
+    EXPECT_EQ(sito(QStringLiteral("*")).toStdString(), con(sitoPrima, attesi).toStdString());
+    EXPECT_EQ(registro(QStringLiteral("*")).toStdString(), con(registroPrima, attesi).toStdString());
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(QStringLiteral("Tel=") + w.txtTel->text(), sito(QStringLiteral("Tel")));
+    EXPECT_TRUE(w.SedeLegaleNonModificata());
+    expectShowsWhatIsStored(w);
+}
+
+constexpr const char* kSitoSede = "NumDoma = 5 AND SedeInteressata = 1";
+constexpr const char* kComponenteSede = "GrupOpe = 'A' AND Operatore = 12 AND Componente = 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, SedeLegRimessa,
+    ::testing::Values(CasoSedeRimessa{"SiteRowKeepMine", "CorsiSediInteressate", kSitoSede, {Msg::Yes}, nullptr},
+                      CasoSedeRimessa{"SiteRowTakeTheirs", "CorsiSediInteressate", kSitoSede, {Msg::No}, nullptr},
+                      CasoSedeRimessa{"SiteRowChangedAgain", "CorsiSediInteressate", kSitoSede, {Msg::Yes, Msg::Yes},
+                                      "0677777"},
+                      CasoSedeRimessa{"ComponentKeepMine", "CorsiCompo", kComponenteSede, {Msg::Yes}, nullptr},
+                      CasoSedeRimessa{"ComponentTakeTheirs", "CorsiCompo", kComponenteSede, {Msg::No}, nullptr},
+                      CasoSedeRimessa{"ComponentChangedAgain", "CorsiCompo", kComponenteSede, {Msg::Yes, Msg::Yes},
+                                      "0677777"}),
+    CaseName());
+
 // One Salva stores the application's site row and the registry's component, in one transaction
 // with one question. The other workstation (a second process) stores first, in both rows; this
 // window, which still shows what it read, then stores its own telephone. Catches a second question

@@ -373,6 +373,71 @@ TEST_F(OperatorTest, AMasterPutBackHoldsWhatTheApplicationRowStores)
     EXPECT_TRUE(w.OperatoreNonModificato());
 }
 
+// The user changes the legal representative; another workstation (a second process) deletes the
+// operator's master row, and puts it back with another legal representative while "Reinserire il
+// record?" is on screen; the user answers "Sì". Catches the question about the legal
+// representative coming back after every "Sì" (the master row's values read never moved to what
+// it asked about), so that only "No" ended the Salva and the user's value was never stored; a
+// second question where the other workstation made no change after the first; and "Operatore
+// reinserito." for a master row this window did not put back.
+struct CasoMasterRimesso {
+    const char* name;
+    std::vector<int> risposte;   // to the questions about the legal representative, in order
+    const char* ancora;          // stored at the other workstation while the first is shown, or nullptr
+    const char* master;          // the master row's legal representative once the other put it back
+};
+void PrintTo(const CasoMasterRimesso& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorMasterRimesso : public OperatorTest, public ::testing::WithParamInterface<CasoMasterRimesso> {};
+
+TEST_P(OperatorMasterRimesso, TheYesStoresWhatItAskedAbout)
+{
+    const CasoMasterRimesso& caso = GetParam();
+    esegui(QStringLiteral("CREATE TABLE MasterTolto AS SELECT * FROM CorsiOper"));
+    Operator w(nullptr);
+    w.txtLegNome->setText(QStringLiteral("VERDI LUCA"));
+    const ValoriFinestra finestra = w.valori();
+    const QString domandaPrima = riga(QStringLiteral("SELECT * FROM Domande WHERE NumDoma = 5"));
+    altraPostazione(QStringLiteral("DELETE FROM CorsiOper"));
+    expectPutBackElsewhere(*boxes, gDatabase,
+                           {QStringLiteral("INSERT INTO CorsiOper SELECT * FROM MasterTolto"),
+                            QStringLiteral("UPDATE CorsiOper SET LegNome = 'BIANCHI ADA'")},
+                           caso.risposte, caso.ancora ? QStringList{QString::fromUtf8(caso.ancora)} : QStringList{});
+    const bool salvato = caso.risposte.back() == Msg::Yes;
+    EXPECT_EQ(w.VerificaSalvaOperatore(), salvato);
+    EXPECT_EQ(boxes->pending(), 0);
+    // The master row as the other workstation put it back, with what the window stores where the
+    // Salva stored; the application row likewise.
+    esegui(QStringLiteral("UPDATE MasterTolto SET LegNome = ?"), {QString::fromUtf8(caso.master)});
+    const QString masterRimesso = riga(QStringLiteral("SELECT * FROM MasterTolto"));
+    QList<std::pair<QString, QString>> nelMaster;
+    QList<std::pair<QString, QString>> nellaDomanda;
+    const QStringList colonne = DE().CorsiDB.columns(QStringLiteral("CorsiOper"));
+    for (const auto& [colonna, scritto] : finestra) {
+        nellaDomanda.append({colonna, scritto.toString()});
+        if (colonne.contains(ArchivioOperatore::ColonnaMaster(colonna)))
+            nelMaster.append({ArchivioOperatore::ColonnaMaster(colonna), scritto.toString()});
+    }
+    EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiOper")), salvato ? con(masterRimesso, nelMaster) : masterRimesso);
+    EXPECT_EQ(riga(QStringLiteral("SELECT * FROM Domande WHERE NumDoma = 5")),
+              salvato ? con(domandaPrima, nellaDomanda) : domandaPrima);
+    EXPECT_EQ(w.txtLegNome->text(), salvato ? "VERDI LUCA" : "ROSSI MARIO");
+    EXPECT_TRUE(w.OperatoreNonModificato());
+    expectShowsWhatIsStored(w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorMasterRimesso,
+    ::testing::Values(CasoMasterRimesso{"KeepMine", {Msg::Yes}, nullptr, "BIANCHI ADA"},
+                      CasoMasterRimesso{"TakeTheirs", {Msg::No}, nullptr, "BIANCHI ADA"},
+                      // Changed there once more while the question is shown: it comes once more.
+                      CasoMasterRimesso{"ChangedAgainKeepMine", {Msg::Yes, Msg::Yes},
+                                        "UPDATE CorsiOper SET LegNome = 'NERI ADA'", "NERI ADA"}),
+    CaseName());
+
 // Catches the exit's three answers doing the wrong thing.
 TEST_F(OperatorTest, ExitAsksOnlyWhenChangedAndHonoursTheAnswer)
 {

@@ -273,7 +273,9 @@ class RimessaAltrove : public SalvaRigheTest, public ::testing::WithParamInterfa
 // Catches a row the user chose to put back that the other workstation put back meanwhile, with
 // another value in the column the user changed: its values read never moved at the conflict
 // question's yes, so the question came back after every yes and the user's value was never stored.
-// The question comes again only for a change made after it was asked.
+// The question comes again only for a change made after it was asked. Also catches the Salva
+// saying it put the row back (its notice, EsitoSalvataggio::reinserita) where it stored over the
+// row the other workstation put back.
 TEST_P(RimessaAltrove, TheYesStoresWhatItAskedAbout)
 {
     const CasoRimessaAltrove& c = GetParam();
@@ -293,11 +295,16 @@ TEST_P(RimessaAltrove, TheYesStoresWhatItAskedAbout)
         domanda.whenShown([&] { altrove(QStringLiteral("UPDATE Riga SET Nome = 'NERI'")); });
         boxes.expect(kConflitto, Msg::Yes, kAccesso);
     }
-    const EsitoSalvataggio esito = SalvaRighe(db, salvataggio(QStringLiteral("BIANCHI")), mostra);
+    Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+    s.nomi.reinserita = QStringLiteral("Riga reinserita.");
+    const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
     EXPECT_EQ(esito.esito, c.esito);
     EXPECT_EQ(riga(QStringLiteral("Riga")), QLatin1String(c.riga));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Riga")).toInt(), 1);
     EXPECT_EQ(boxes.shown().size(), c.cambiataDiNuovo ? 3 : 2);
+    if (esito.esito == EsitoAggiornamento::Salvato) {
+        EXPECT_FALSE(esito.reinserita);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -336,6 +336,64 @@ INSTANTIATE_TEST_SUITE_P(
                     ""}),
     CaseName());
 
+// The user changes the partner's name; another workstation (a second process) deletes the partner,
+// and puts it back with another name while "Reinserire il record?" is on screen; the user answers
+// "Sì". Catches the question about the name coming back after every "Sì" (the values read of the
+// row put back never moved to what it asked about), so that only "No" ended the Salva and the
+// user's name was never stored; a second question where the other workstation made no change
+// after the first; and "Partner reinserito." for a partner this editor did not put back, which
+// kept the editor open over a Salva that stored as any other (and closes it).
+struct CasoPartnerRimesso {
+    const char* name;
+    std::vector<int> risposte;   // to the questions about the name, in order
+    const char* ancora;          // a name stored there while the first is shown, or nullptr
+    const char* memorizzato;     // the partner's name afterwards
+    const char* mostrato;        // the editor's name afterwards, "" when the editor closed
+};
+void PrintTo(const CasoPartnerRimesso& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PartnerRimesso : public PartnerTest, public ::testing::WithParamInterface<CasoPartnerRimesso> {};
+
+TEST_P(PartnerRimesso, TheYesStoresWhatItAskedAbout)
+{
+    const CasoPartnerRimesso& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    esegui(QStringLiteral("CREATE TABLE Tolto AS SELECT * FROM CorsiPartner"));
+    const QString prima = riga(QStringLiteral("SELECT * FROM CorsiPartner"));
+    contestoCorso();
+    gCodFiscalePartner = QStringLiteral("ABC");
+    FrmPartner f(nullptr);
+    QSignalSpy chiusa(&f, &QDialog::finished);
+    f.txtDenominazione->setText(QStringLiteral("NUOVO NOME"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiPartner")}));
+    QStringList ancora;
+    if (caso.ancora)
+        ancora << QStringLiteral("UPDATE CorsiPartner SET Denominazione = '%1'").arg(QString::fromLatin1(caso.ancora));
+    expectPutBackElsewhere(*boxes, gDatabase,
+                           {QStringLiteral("INSERT INTO CorsiPartner SELECT * FROM Tolto"),
+                            QStringLiteral("UPDATE CorsiPartner SET Denominazione = 'ALTRO'")},
+                           caso.risposte, ancora);
+    f.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiPartner")),
+              con(prima, {{QStringLiteral("Denominazione"), QString::fromLatin1(caso.memorizzato)}}));
+    if (expectOpenWhenShown(chiusa, caso.mostrato)) {
+        EXPECT_EQ(f.txtDenominazione->text(), caso.mostrato);
+        EXPECT_TRUE(f.SaveModif());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, PartnerRimesso,
+    ::testing::Values(CasoPartnerRimesso{"KeepMine", {Msg::Yes}, nullptr, "NUOVO NOME", ""},
+                      CasoPartnerRimesso{"TakeTheirs", {Msg::No}, nullptr, "ALTRO", "ALTRO"},
+                      CasoPartnerRimesso{"ChangedAgainKeepMine", {Msg::Yes, Msg::Yes}, "ANCORA ALTRO", "NUOVO NOME", ""}),
+    CaseName());
+
 // Catches a new partner stored for a course that another workstation (a second process) deleted
 // after the editor was opened.
 TEST_F(PartnerTest, NewPartnerOfACourseDeletedElsewhereIsNotStored)

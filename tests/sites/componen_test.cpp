@@ -16,6 +16,7 @@
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
 #include "support/SecondConnection.h"
+#include "support/WindowBoxes.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1196,6 +1197,88 @@ TEST_F(ComponenTest, EveryRowHoldsTheWindowsMappingAfterASalva)
         EXPECT_TRUE(w.SedeNonModificata());
     }
 }
+
+// The user changes the telephone of a site; another workstation (a second process) deletes the
+// site's row in the application, and puts it back with another telephone while "Reinserire il
+// record?" is on screen; the user answers "Sì". Catches the question about the telephone coming
+// back after every "Sì" (the values read of the row put back never moved to what it asked about),
+// so that only "No" ended the Salva and the user's telephone was never stored; a second question
+// where the other workstation made no change after the first; and "Componente reinserito." for a
+// site this window did not put back. Every row of the Salva (the site and its registry's copies)
+// then holds what the window's mapping stores, or what the other workstation left.
+struct CasoSedeRimessa {
+    const char* name;
+    const Raggiunta* sede;
+    std::vector<int> risposte;   // to the questions about the telephone, in order
+    const char* ancora;          // a telephone stored there while the first is shown, or nullptr
+};
+void PrintTo(const CasoSedeRimessa& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ComponenSedeRimessa : public ComponenTest, public ::testing::WithParamInterface<CasoSedeRimessa> {};
+
+TEST_P(ComponenSedeRimessa, TheYesStoresWhatItAskedAbout)
+{
+    const CasoSedeRimessa& caso = GetParam();
+    const QString chiave = QStringLiteral("NumDoma = 5 AND SedeInteressata = %1").arg(caso.sede->codice);
+    const QString altro = QString::fromLatin1(caso.ancora ? caso.ancora : "0677777");
+    esegui(QStringLiteral("CREATE TABLE Tolta AS SELECT * FROM CorsiSediInteressate WHERE ") + chiave);
+    Componen w(nullptr);
+    QSignalSpy chiusa(&w, &QDialog::finished);
+    caso.sede->apri(w);
+    ASSERT_EQ(w.lblComponente->text().toInt(), caso.sede->codice);
+    w.txtTel->setText(QStringLiteral("0698765"));
+    const ValoriFinestra valori = w.valori();
+    const QList<RigaDaAggiornare> righe = w.righeDaSalvare();
+    // Each row as it stands once the other workstation put the site back.
+    QStringList prima;
+    for (const RigaDaAggiornare& r : righe)
+        prima << rigaSalvata(r);
+    prima[0] = con(prima[0], {{QStringLiteral("Tel"), altro}});
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiSediInteressate WHERE ") + chiave}));
+    QStringList ancora;
+    if (caso.ancora)
+        ancora << QStringLiteral("UPDATE CorsiSediInteressate SET Tel = '%1' WHERE %2").arg(altro, chiave);
+    expectPutBackElsewhere(*boxes, gDatabase,
+                           {QStringLiteral("INSERT INTO CorsiSediInteressate SELECT * FROM Tolta"),
+                            QStringLiteral("UPDATE CorsiSediInteressate SET Tel = '0677777' WHERE ") + chiave},
+                           caso.risposte, ancora);
+    w.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    const bool salvata = caso.risposte.back() == Msg::Yes;
+    for (qsizetype i = 0; i < righe.size(); ++i) {
+        SCOPED_TRACE(righe[i].tabella.toStdString());
+        QList<std::pair<QString, QString>> attese;
+        if (salvata) {
+            for (const platform::ColumnEdit& c : righe[i].colonne)
+                attese.append({c.column, nellaFinestra(valori, c.column).toString()});
+        }
+        EXPECT_EQ(rigaSalvata(righe[i]).toStdString(), con(prima[i], attese).toStdString());
+    }
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(w.lblComponente->text().toInt(), caso.sede->codice);
+    EXPECT_EQ(w.txtTel->text(), salvata ? QStringLiteral("0698765") : altro);
+    EXPECT_TRUE(w.SedeNonModificata());
+    // It shows what the editor opened now on that site shows.
+    const QStringList mostrati = boxesOf(w);
+    w.cmdEsci_Click();
+    Componen nuova(nullptr);
+    caso.sede->apri(nuova);
+    EXPECT_EQ(mostrati.join(QLatin1Char('\n')).toStdString(), boxesOf(nuova).join(QLatin1Char('\n')).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sedi, ComponenSedeRimessa,
+    ::testing::Values(CasoSedeRimessa{"OwnSiteKeepMine", &kSedePropria, {Msg::Yes}, nullptr},
+                      CasoSedeRimessa{"OwnSiteTakeTheirs", &kSedePropria, {Msg::No}, nullptr},
+                      CasoSedeRimessa{"OwnSiteChangedAgain", &kSedePropria, {Msg::Yes, Msg::Yes}, "0611112"},
+                      CasoSedeRimessa{"OccasionalSiteKeepMine", &kSedeOccasionale, {Msg::Yes}, nullptr},
+                      CasoSedeRimessa{"OccasionalSiteTakeTheirs", &kSedeOccasionale, {Msg::No}, nullptr},
+                      CasoSedeRimessa{"OccasionalSiteChangedAgain", &kSedeOccasionale, {Msg::Yes, Msg::Yes},
+                                      "0611112"}),
+    CaseName());
 
 // Another workstation changes, after the editor read a site, what the editor shows of it from other
 // tables than the site row (the type list, the municipality with its province) or the site row's

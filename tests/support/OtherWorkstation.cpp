@@ -45,6 +45,19 @@ bool storeElsewhereFirst(const QString& databasePath, const OtherWorkstationCase
     return true;
 }
 
+void expectPutBackElsewhere(ScriptedMessages& messages, const QString& databasePath, const QStringList& putBack,
+                            const std::vector<int>& answers, const QStringList& meanwhile)
+{
+    const QString title = QStringLiteral("Accesso concorrente");
+    messages.expect(QStringLiteral("Reinserire il record?"), platform::Msg::Yes, title)
+        .whenShown([databasePath, putBack] { otherWorkstation(databasePath, putBack); });
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        messages.expect(QString::fromUtf8(kChangedElsewhere), answers[i], title);
+        if (i == 0 && !meanwhile.isEmpty())
+            messages.whenShown([databasePath, meanwhile] { otherWorkstation(databasePath, meanwhile); });
+    }
+}
+
 bool expectOpenWhenShown(const QSignalSpy& finished, const char* shown)
 {
     const bool open = *shown != '\0';

@@ -53,6 +53,14 @@ inline constexpr const char* kPrintedElsewhere = "La domanda è stata stampata i
 // that order. False (the test failed) when the other workstation could not store.
 bool storeElsewhereFirst(const QString& databasePath, const OtherWorkstationCase& c, ScriptedMessages& messages);
 
+// Expects the boxes of a Salva that meets one of its rows deleted at another workstation, which
+// puts it back (the statements putBack, run while "Reinserire il record?" is on screen) with
+// another value in data the window changed: "Sì" to putting it back, then the question about that
+// data once for each answer, in that order, all titled "Accesso concorrente"; the statements
+// meanwhile are stored at the other workstation while the first question is shown.
+void expectPutBackElsewhere(ScriptedMessages& messages, const QString& databasePath, const QStringList& putBack,
+                            const std::vector<int>& answers, const QStringList& meanwhile = {});
+
 // The window after its store: open when `shown` names what it shows, closed (it emitted
 // finished) when `shown` is empty. True when it is open, for the checks of an open window.
 bool expectOpenWhenShown(const QSignalSpy& finished, const char* shown);
