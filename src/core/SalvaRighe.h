@@ -181,8 +181,9 @@ struct EsitoSalvataggio {
 // it was, so that no pass writes what the window did not change and no conflict passes unasked.
 // A row the user chose to put back that another workstation put back meanwhile is stored as any
 // other row, against the snapshot, and read again with the others for the question, so that its
-// yes moves its values read too; the Salva then puts nothing back, and says nothing of it. A row deleted elsewhere goes the road of its SeCancellata (the
-// application's own row none: DomandaCancellata); a printed application is told
+// yes moves its values read too; the Salva then puts nothing back, and says nothing of it. A row
+// deleted elsewhere goes the road of its SeCancellata (the application's own row none:
+// DomandaCancellata); a printed application is told
 // (AvvisaDomandaStampata); any other error goes to the box (Salvataggio::errore). Questions are
 // asked outside the transaction, so that no workstation waits for an answer. Nothing of the
 // window is touched but through mostra, which runs once the passes are over, outside their error
