@@ -82,12 +82,21 @@ void SelComp::caricaSedi()
     conCorsi.openTable(QStringLiteral("QrySediIntCorsi"));
     if (conCorsi.recordCount() > 0) {
         conCorsi.moveFirst();
-        const int i = cmbCompo->findText(voce(conCorsi), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (i >= 0)
-            cmbCompo->setCurrentIndex(i);
+        selezionaSede(TestoCampo(conCorsi.value(QStringLiteral("SedeInteressata"))));
     }
     conCorsi.close();
     conCorsi.clearFilter();
+}
+
+// The item of the site, found by its code: its description may have changed since it was stored.
+void SelComp::selezionaSede(const QString& sede)
+{
+    for (int i = 0; i < cmbCompo->count(); ++i) {
+        if (codiceVoce(cmbCompo->itemText(i)) == sede) {
+            cmbCompo->setCurrentIndex(i);
+            return;
+        }
+    }
 }
 
 void SelComp::caricaComponenti()
@@ -150,8 +159,17 @@ void SelComp::cmdConfer_Click()
     platform::Busy::clear();
     // The card met the application deleted at another workstation (the user was told, and no
     // application is current any more): there is no site left to choose.
-    if (gNumDoma != domanda)
+    if (gNumDoma != domanda) {
         cmdAnnul_Click();
+        return;
+    }
+    // Meanwhile a site may have been renamed or deleted (by another workstation, a registry
+    // update): the list shows the sites as stored, on the site the user chose.
+    const QString sede = gSedeInteressata;
+    conTrappola([this, &sede] {
+        caricaSedi();
+        selezionaSede(sede);
+    });
 }
 
 bool SelComp::ControllaAziendaATS()

@@ -42,6 +42,7 @@ protected:
 
 private:
     void caricaSedi();
+    void selezionaSede(const QString& sede);
     void caricaComponenti();
     bool m_modoATS = false;
     qint16 m_contesto = 22000;

@@ -53,6 +53,31 @@ TEST_F(SelCompTest, MainModeListsTheSitesAndFillsTheSlots)
     EXPECT_EQ(w.contestoAiuto(), 22000);
 }
 
+// Catches the picker, left open under the course card, still listing a site by the name it had
+// when the picker opened after another workstation renamed it meanwhile: the next card opened from
+// it took that old name for its header. The list is read again once the card closes, on the site
+// the user chose.
+TEST_F(SelCompTest, TheListIsReadAgainOnceTheCardCloses)
+{
+    gFormChiamante = QStringLiteral("Main");
+    SelComp w(nullptr);
+    w.cmbCompo->setCurrentIndex(1);
+    Servizi::istanza().Corsi = [](QWidget*) {
+        memorizzaAltrove(
+            {{QStringLiteral("UPDATE CorsiSediInteressate SET Denominazione = 'SEDE RINNOVATA' WHERE NumDoma = 5 AND "
+                             "SedeInteressata = 2"),
+              {}}});
+    };
+    w.cmdConfer_Click();
+    ASSERT_EQ(w.cmbCompo->count(), 2);
+    EXPECT_EQ(w.cmbCompo->currentText(), "2 - SEDE RINNOVATA - UL - VIA DUE");
+    QStringList descrizioni;
+    Servizi::istanza().Corsi = [&descrizioni](QWidget*) { descrizioni << gDesSedeInteressata; };
+    w.cmdConfer_Click();
+    EXPECT_EQ(descrizioni, QStringList{QStringLiteral("SEDE RINNOVATA - UL - VIA DUE")});
+    EXPECT_NE(w.result(), QDialog::Accepted);
+}
+
 // Catches the picker left open over an application that the course card found deleted at another
 // workstation: a second site chosen there opened the card on an application no longer stored.
 // The card's notice leaves no application current, and the picker closes behind the card.
