@@ -617,9 +617,9 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
 }
 
 // One line a list: its name and what the Salva does with the stored value that it cannot show.
-// No rule of the check reads the operator type or the activity: the Salva keeps their values. It
-// refuses an empty correspondent, and an earlier application given in part: its province, shown
-// empty beside the other data of the earlier application, is one.
+// The Salva keeps the operator type, the activity and the earlier application's province (whose
+// frame the user never sees: the check counts the province kept as given, mantieneMemorizzato);
+// it refuses an empty correspondent, which the user chooses from the list.
 QString Operator::rigaNonMostrato(const QComboBox* lista) const
 {
     const QString mantenuto = QStringLiteral("salvando, il valore memorizzato sarà mantenuto.");
@@ -630,13 +630,7 @@ QString Operator::rigaNonMostrato(const QComboBox* lista) const
     if (lista == cmbCorrispondenza)
         return QStringLiteral("Componente responsabile della corrispondenza: per salvare occorre sceglierne uno "
                               "dall'elenco.");
-    bool precedente = false;
-    for (const QLineEdit* casella : {txtDomPrece, txtGGPrece, txtMMPrece, txtAAAAPrece, txtDirettiva, txtAnnoDirettiva})
-        precedente = precedente || !TestoCasella(casella).isEmpty();
-    return QStringLiteral("Presentata alla Regione Alboria / alla Provincia di: ")
-           + (precedente ? QStringLiteral("la sezione non potrà essere salvata finché la provincia memorizzata non "
-                                          "sarà nell'elenco.")
-                         : mantenuto);
+    return QStringLiteral("Presentata alla Regione Alboria / alla Provincia di: ") + mantenuto;
 }
 
 void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste)
@@ -655,6 +649,12 @@ void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste)
 bool Operator::daConservare(const QComboBox* lista) const
 {
     return mNonMostrati.contains(lista->objectName()) && lista->currentIndex() <= 0;
+}
+
+bool Operator::mantieneMemorizzato(const QWidget* casella) const
+{
+    const auto* lista = qobject_cast<const QComboBox*>(casella);
+    return lista && daConservare(lista);
 }
 
 // The boxes are compared, through the store's mapping, with what they showed once the row was

@@ -129,6 +129,9 @@ public:
     // store again, Cancel closes the window.
     bool VerificaSalvaOperatore();
     bool VerificaOperatore();
+    // Whether the box is a list that could not show its stored value and still shows its empty
+    // item: the Salva keeps that value, so a rule counts it as given.
+    bool mantieneMemorizzato(const QWidget* casella) const;
     // The box that shows a column of the application row; nullptr for a column the window does
     // not show. The check's rules read the row through it (RegoleOperatore).
     QWidget* casellaDi(const QString& colonna) const;

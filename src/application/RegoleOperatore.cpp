@@ -89,9 +89,17 @@ const QList<Regola>& Regole()
           QStringLiteral("DomProv"), QStringLiteral("Direttiva"), QStringLiteral("AnnoDirettiva")},
          [](Operator& w, const LetturaRegola& c) {
              int pieni = 0;
-             for (const char* colonna : {"DomPrece", "GGPrece", "MMPrece", "AAAAPrece", "DomProv", "Direttiva", "AnnoDirettiva"})
-                 pieni += !TestoCasella(c(QString::fromLatin1(colonna))).isEmpty();
-             if (pieni != 0 && pieni != 7)
+             int giudicati = 0;
+             for (const char* colonna : {"DomPrece", "GGPrece", "MMPrece", "AAAAPrece", "DomProv", "Direttiva", "AnnoDirettiva"}) {
+                 const QWidget* casella = c(QString::fromLatin1(colonna));
+                 // A province the list cannot show is kept by the Salva as stored, and the user, who
+                 // never sees these boxes, cannot choose it again: the rule judges the others.
+                 if (w.mantieneMemorizzato(casella))
+                     continue;
+                 ++giudicati;
+                 pieni += !TestoCasella(casella).isEmpty();
+             }
+             if (pieni != 0 && pieni != giudicati)
                  return w.rifiuta(QStringLiteral("Per i dati riguardanti l'eventuale domanda precedente è obbligatorio\r\n"
                                                  "compilare tutti i campi o non compilarne nessuno."),
                                   QStringLiteral("Verifica dati"), nullptr, -1);

@@ -166,10 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "UPDATE Domande SET DomPrece = '12', GGPrece = '01', MMPrece = '02', AAAAPrece = '2020', "
                         "DomProv = 'PROVINCIA X', Direttiva = 'D', AnnoDirettiva = '2019' WHERE NumDoma = 5",
                         {"cmbDomProv"},
-                        {"Presentata alla Regione Alboria / alla Provincia di: la sezione non potrà essere salvata "
-                         "finché la provincia memorizzata non sarà nell'elenco."},
-                        "compilare tutti i campi o non compilarne nessuno.",
-                        "TipoOper=01|Corrispondenza=1|AttEcono=10|DomProv=PROVINCIA X|LegNome=ROSSI MARIO"}),
+                        // The earlier application's frame is never shown: the province cannot be
+                        // chosen again, and the Salva keeps it, as the box says.
+                        {"Presentata alla Regione Alboria / alla Provincia di: salvando, il valore memorizzato sarà "
+                         "mantenuto."},
+                        nullptr,
+                        "TipoOper=01|Corrispondenza=1|AttEcono=10|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA"}),
     CaseName());
 
 struct Regola {
