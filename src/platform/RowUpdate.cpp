@@ -81,15 +81,16 @@ QVariant numberIn(const QString& text)
     }
     if (i != t.size())
         return {};
-    const QByteArray latin = t.toLatin1();
     if (whole) {
         bool ok = false;
-        const qlonglong n = latin.toLongLong(&ok, 10);
+        const qlonglong n = t.toLongLong(&ok, 10);
         if (ok)
             return QVariant(n);
     }
     // What overflows 64 bits, or has a point or an exponent, is a real (an infinite one too).
-    return QVariant(std::strtod(latin.constData(), nullptr));
+    // QString reads it in the C locale whatever the desktop's, and gives the infinity on an
+    // overflow and 0 on an underflow, as the engine reads such a text.
+    return QVariant(t.toDouble());
 }
 
 // The engine's text for a real ("%!.15g"): fifteen significant digits, always with a decimal
