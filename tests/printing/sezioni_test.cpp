@@ -89,6 +89,14 @@ const Docx& documento(const ViewStam& vista, const QString& nome, int volta = 0)
     return vuoto;
 }
 
+// Course 1/0001 with rates and a design cost that have more decimals than the cost sheet prints.
+void decimaliNelCorso()
+{
+    DomandaStampa::esegui(QStringLiteral("UPDATE CorsiProp SET ParamA1 = 12.345, ParamTA1 = 0.005, "
+                                         "ParamProgettazione = 1234567.891 WHERE NumDoma = 812 AND Corso = '0001' "
+                                         "AND SedeInteressata = 1"));
+}
+
 // The tables that the association, the expense items and the cost sheet type into.
 QString TabelleSegnalibri()
 {
@@ -536,9 +544,7 @@ TEST(SezioniStampaTest, DelegationBoxes)
 TEST(SezioniStampaTest, CostSheetRowsAndCents)
 {
     DomandaStampa domanda;
-    DomandaStampa::esegui(QStringLiteral("UPDATE CorsiProp SET ParamA1 = 12.345, ParamTA1 = 0.005, "
-                                         "ParamProgettazione = 1234567.891 WHERE NumDoma = 812 AND Corso = '0001' "
-                                         "AND SedeInteressata = 1"));
+    decimaliNelCorso();
     ScriptedMessages boxes;
     const auto vista = riempi();
     const Docx& costi = documento(*vista, QStringLiteral("P08"), 0);
@@ -575,9 +581,7 @@ TEST(SezioniStampaTest, EveryDesktopPrintsTheSameDocuments)
 {
     const auto documenti = [] {
         DomandaStampa domanda;
-        DomandaStampa::esegui(QStringLiteral("UPDATE CorsiProp SET ParamA1 = 12.345, ParamTA1 = 0.005, "
-                                             "ParamProgettazione = 1234567.891 WHERE NumDoma = 812 AND Corso = '0001' "
-                                             "AND SedeInteressata = 1"));
+        decimaliNelCorso();
         ScriptedMessages boxes;
         const auto vista = riempi();
         QStringList testi;
