@@ -95,7 +95,12 @@ std::optional<Decimale> daDouble(double valore)
             ++cifreMantissa;
         }
     }
-    const int esponente = std::stoi(s.substr(i + 1));
+    // The exponent as to_chars wrote it ("e-01", "e+20"): read back as it was written, whatever
+    // the C library's locale (from_chars takes no '+').
+    if (i + 1 < s.size() && s[i + 1] == '+')
+        ++i;
+    int esponente = 0;
+    std::from_chars(s.data() + i + 1, s.data() + s.size(), esponente);
     d.esponente = esponente - (cifreMantissa - 1);
     togliZeriIniziali(d.cifre);
     if (d.cifre.empty())

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
 #include <memory>
 #include <new>
 
@@ -17,6 +18,17 @@ namespace platform {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    keepNumbersInCLocale();
+}
+
+void Application::keepNumbersInCLocale()
+{
+    // QApplication has just taken the desktop's locale for the C library, every category. The
+    // program's own conversions of numbers never ask the C library (QLocale::c(), std::from_chars);
+    // this is for what a library might still do with it: an Italian desktop's decimal comma must
+    // not reach a file, a print or a request through strtod or printf. Messages and character
+    // classes stay the desktop's.
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 namespace {

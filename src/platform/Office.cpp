@@ -43,6 +43,12 @@ State& state()
 // replies can be read.
 const QStringList CLocale = {QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=C")};
 
+// The converter lays out the same pages whatever the desktop's language: its locale (the default
+// language and number forms of what a document leaves unset) is fixed, in UTF-8 so that the paths
+// of the documents pass whole. Nothing it says in its own language reaches the user: the driver
+// speaks for it.
+const QStringList ConverterLocale = {QStringLiteral("LC_ALL=C.UTF-8"), QStringLiteral("LANG=C.UTF-8")};
+
 QString lastLine(const QByteArray& output)
 {
     const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -170,6 +176,7 @@ struct Office::Conversion::Impl {
         Process::Options options;
         options.ownGroup = true;
         options.timeoutMs = s.baseTimeoutMs;
+        options.environment = ConverterLocale;
         try {
             session = std::make_unique<Process::Session>(interpreter, args, options);
         } catch (const Errore&) {

@@ -1,5 +1,7 @@
 #include "core/Numeri.h"
 
+#include "support/DesktopLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,6 +203,34 @@ TEST(NumeriColonna, ValuesAsTheDatabaseHoldsThem)
     EXPECT_EQ(NumeroColonna(QVariant(QStringLiteral(""))), std::nullopt);
     EXPECT_EQ(NumeroColonna(QVariant(QMetaType(QMetaType::Double))), std::nullopt);
     EXPECT_EQ(NumeroColonna(QVariant()), std::nullopt);
+}
+
+// Catches a conversion of the number module that follows the C library's locale (strtod, printf,
+// stod) instead of its own Italian forms for the user and the point for the database: on an
+// Italian, German or French desktop, every one of "1.234,5"'s countries, each gives what it gives
+// in the C locale. The exponents (0.1 is read as "1e-01", 1e20 as "1e+20") come back whole.
+TEST(NumeriDesktop, TheSameFormsWhateverTheDesktop)
+{
+    for (const char* desktop : DesktopLocale::Desktops) {
+        SCOPED_TRACE(desktop);
+        const DesktopLocale locale(desktop);
+        ASSERT_TRUE(locale.ok()) << desktop << " is not generated (scripts/setup)";
+        EXPECT_EQ(Formatta(1234.5, MascheraImporto), QStringLiteral("1.234,50"));
+        EXPECT_EQ(Formatta(0.1, MascheraImporto), QStringLiteral("0,10"));
+        EXPECT_EQ(Formatta(0.125, MascheraImporto), QStringLiteral("0,13"));
+        EXPECT_EQ(Formatta(1e20, MascheraTotale), QStringLiteral("100.000.000.000.000.000.000,00"));
+        EXPECT_EQ(FormattaCentesimi(123456789, MascheraTotale), QStringLiteral("1.234.567,89"));
+        EXPECT_EQ(TestoNumero(1234.5), QStringLiteral("1234,5"));
+        EXPECT_EQ(Leggi(u"1.234,5"), 1234.5);
+        EXPECT_EQ(Leggi(u"1.234.567,891"), 1234567.891);
+        EXPECT_EQ(Centesimi(u"1.000,05"), 100005);
+        EXPECT_EQ(CentesimiDa(0.285), 29);
+        EXPECT_EQ(Val(u"1000.5"), 1000.5);
+        EXPECT_EQ(Val(u"1000,5"), 1000.0);
+        EXPECT_EQ(TestoPerDatabase(100005), QStringLiteral("1000.05"));
+        EXPECT_EQ(NumeroColonna(QVariant(QStringLiteral("1000.05"))), 1000.05);
+        EXPECT_EQ(NumeroColonna(QVariant(QStringLiteral("1000,05"))), std::nullopt);
+    }
 }
 
 struct CasoQuota {

@@ -7,7 +7,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "support/DesktopLocale.h"
+
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using platform::Application;
 
@@ -46,6 +53,30 @@ TEST(ApplicationTest, QtOwnTextsInItalian)
     QMessageBox inglese;
     EXPECT_EQ(senzaAcceleratore(inglese.addButton(QMessageBox::Yes)->text()), QStringLiteral("Yes"));
     Application::useLanguage(prima);
+}
+
+// Catches the C library left with the desktop's decimal comma once the application object is made
+// (what a library reads with strtod or writes with printf would then change with the desktop), and
+// a reset that takes more of the desktop's locale than its numbers (messages, characters).
+TEST(ApplicationTest, TheCLibrarysNumbersStayInTheCLocale)
+{
+    for (const char* desktop : DesktopLocale::Desktops) {
+        SCOPED_TRACE(desktop);
+        const DesktopLocale locale(desktop);
+        ASSERT_TRUE(locale.ok()) << desktop << " is not generated (scripts/setup)";
+        ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "the desktop's locale is not in force";
+
+        Application::keepNumbersInCLocale();
+        EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+        EXPECT_STREQ(std::localeconv()->thousands_sep, "");
+        EXPECT_EQ(std::strtod("1000.5", nullptr), 1000.5);
+        char scritto[32];
+        std::snprintf(scritto, sizeof scritto, "%.2f|%g", 1234.5, 0.25);
+        EXPECT_STREQ(scritto, "1234.50|0.25");
+        EXPECT_STREQ(std::setlocale(LC_MESSAGES, nullptr), desktop);
+        EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), desktop);
+        EXPECT_STREQ(std::setlocale(LC_TIME, nullptr), desktop);
+    }
 }
 
 } // namespace

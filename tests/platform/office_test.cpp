@@ -265,6 +265,43 @@ TEST(Office, PagesNotToldAreTheConvertersFailure)
     }
 }
 
+// Catches a converter that takes the desktop's language (a German desktop's, here): its default
+// language and number forms would then change what it lays out from one desktop to another. The
+// driver, and the office it starts, run in the C locale in UTF-8 whatever the desktop's.
+TEST(Office, TheConverterRunsInTheCLocaleWhateverTheDesktop)
+{
+    ConverterGuard guard;
+    QTemporaryDir dir;
+    const QString doc = WordPackage::write(dir.filePath(QStringLiteral("doc.dat")), QStringLiteral("<w:p/>"));
+    Office::setConverterProgram(script(dir, "exit 0"));
+    Office::setDriverInterpreter(script(dir,
+                                        "locale > \"$(dirname \"$0\")/locale.txt\"\n"
+                                        "read documento; read pdf; touch \"$pdf\"; echo \"Fatto: 1: $pdf\"",
+                                        QStringLiteral("fake-python")));
+    const char* const variabili[] = {"LANG", "LC_ALL", "LC_NUMERIC", "LC_MESSAGES"};
+    QList<QByteArray> prima;
+    for (const char* v : variabili) {
+        prima << qgetenv(v);
+        qputenv(v, "de_DE.UTF-8");
+    }
+    const Failure f = failureOf([&] {
+        Office::Conversion conversione(dir.path());
+        conversione.waitFor(conversione.add(doc));
+        conversione.finish();
+    });
+    for (int i = 0; i < prima.size(); ++i) {
+        if (prima.at(i).isNull())
+            qunsetenv(variabili[i]);
+        else
+            qputenv(variabili[i], prima.at(i));
+    }
+    ASSERT_EQ(f.number, 0) << f.text.toStdString();
+    const QByteArray locale = readBytes(dir.filePath(QStringLiteral("locale.txt")));
+    for (const char* riga : {"LANG=C.UTF-8", "LC_NUMERIC=\"C.UTF-8\"", "LC_MESSAGES=\"C.UTF-8\"", "LC_ALL=C.UTF-8"})
+        EXPECT_TRUE(locale.contains(QByteArray("\n") + riga + '\n') || locale.startsWith(QByteArray(riga) + '\n'))
+            << riga << " in\n" << locale.toStdString();
+}
+
 // Catches a converter or its bridge that is missing, a converter that fails or hangs, or a driver
 // that leaves a PDF out, being taken for a successful conversion; a failure that does not say what
 // is wrong; and a time limit or a cancel that leaves the converter running.

@@ -2,6 +2,7 @@
 #include "platform/Recordset.h"
 #include "platform/RowUpdate.h"
 
+#include "support/DesktopLocale.h"
 #include "support/ErrorNumber.h"
 
 #include <QFile>
@@ -60,7 +61,10 @@ TEST(SameStoredValue, AsTheColumnStoresIt)
 // for a number ("1,234" is 1234 to the C locale, a text to the engine), and a real in a text
 // column written in another form than the engine writes it ("1e+20" where it keeps "1.0e+20"),
 // which made a value the user did not change count as another workstation's change, or the
-// reverse. Each pair is stored in a column of the type and compared by the engine itself, exactly.
+// reverse; and a comparison that follows the desktop's decimal comma (the C library's locale that
+// a Qt application takes: Italian, German or French) where the engine knows only the point. Each
+// pair is stored in a column of the type and compared by the engine itself, exactly, under the
+// locale the tests run in and under each of those desktops.
 TEST(SameStoredValue, AsTheEngineComparesWhatItStored)
 {
     struct Caso {
@@ -79,6 +83,11 @@ TEST(SameStoredValue, AsTheEngineComparesWhatItStored)
         {"whole real in a text column", "TEXT", 100.0, QStringLiteral("100.0")},
         {"real of fifteen digits in a text column", "TEXT", 123456789012345.6, QStringLiteral("123456789012346.0")},
         {"one tenth in a text column", "TEXT", 0.1, QStringLiteral("0.1")},
+        {"decimals in a text column", "TEXT", 1000.5, QStringLiteral("1000.5")},
+        {"decimal comma in a text column", "TEXT", 1000.5, QStringLiteral("1000,5")},
+        {"decimal point in a real column", "REAL", QStringLiteral("1000.05"), 1000.05},
+        {"decimal comma stays a text in a real column", "REAL", QStringLiteral("1000,05"), 1000.05},
+        {"decimal comma stays a text in a numeric column", "NUMERIC", QStringLiteral("0,5"), 0.5},
         {"point without decimals", "INTEGER", QStringLiteral("1."), 1},
         {"decimals without a whole part", "NUMERIC", QStringLiteral(".5"), 0.5},
         {"exponent in an integer column", "INTEGER", QStringLiteral("1e3"), 1000},
@@ -100,14 +109,23 @@ TEST(SameStoredValue, AsTheEngineComparesWhatItStored)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     db.open(path, Database::Mode::Shared);
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.nome);
-        db.exec(QStringLiteral("DROP TABLE IF EXISTS t"));
-        db.exec(QStringLiteral("CREATE TABLE t (x %1, y %1)").arg(QString::fromLatin1(c.tipo)));
-        db.exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {c.a, c.b});
-        const bool perIlMotore = db.scalar(QStringLiteral("SELECT x IS y COLLATE BINARY FROM t")).toBool();
-        EXPECT_EQ(platform::sameStoredValue(QString::fromLatin1(c.tipo), c.a, c.b), perIlMotore);
-        EXPECT_EQ(platform::sameStoredValue(QString::fromLatin1(c.tipo), c.b, c.a), perIlMotore);
+    const auto confronta = [&] {
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(c.nome);
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS t"));
+            db.exec(QStringLiteral("CREATE TABLE t (x %1, y %1)").arg(QString::fromLatin1(c.tipo)));
+            db.exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {c.a, c.b});
+            const bool perIlMotore = db.scalar(QStringLiteral("SELECT x IS y COLLATE BINARY FROM t")).toBool();
+            EXPECT_EQ(platform::sameStoredValue(QString::fromLatin1(c.tipo), c.a, c.b), perIlMotore);
+            EXPECT_EQ(platform::sameStoredValue(QString::fromLatin1(c.tipo), c.b, c.a), perIlMotore);
+        }
+    };
+    confronta();
+    for (const char* desktop : DesktopLocale::Desktops) {
+        const DesktopLocale locale(desktop);
+        ASSERT_TRUE(locale.ok()) << desktop << " is not generated (scripts/setup)";
+        SCOPED_TRACE(desktop);
+        confronta();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Docx.h"
 #include "platform/MessageBox.h"
 
+#include "support/DesktopLocale.h"
 #include "support/ModalScript.h"
 #include "support/PdfPages.h"
 #include "support/RecordingPrinter.h"
@@ -86,6 +87,14 @@ const Docx& documento(const ViewStam& vista, const QString& nome, int volta = 0)
     ADD_FAILURE() << "no document " << nome.toStdString() << " #" << volta;
     static const Docx vuoto;
     return vuoto;
+}
+
+// Course 1/0001 with rates and a design cost that have more decimals than the cost sheet prints.
+void decimaliNelCorso()
+{
+    DomandaStampa::esegui(QStringLiteral("UPDATE CorsiProp SET ParamA1 = 12.345, ParamTA1 = 0.005, "
+                                         "ParamProgettazione = 1234567.891 WHERE NumDoma = 812 AND Corso = '0001' "
+                                         "AND SedeInteressata = 1"));
 }
 
 // The tables that the association, the expense items and the cost sheet type into.
@@ -535,9 +544,7 @@ TEST(SezioniStampaTest, DelegationBoxes)
 TEST(SezioniStampaTest, CostSheetRowsAndCents)
 {
     DomandaStampa domanda;
-    DomandaStampa::esegui(QStringLiteral("UPDATE CorsiProp SET ParamA1 = 12.345, ParamTA1 = 0.005, "
-                                         "ParamProgettazione = 1234567.891 WHERE NumDoma = 812 AND Corso = '0001' "
-                                         "AND SedeInteressata = 1"));
+    decimaliNelCorso();
     ScriptedMessages boxes;
     const auto vista = riempi();
     const Docx& costi = documento(*vista, QStringLiteral("P08"), 0);
@@ -565,6 +572,41 @@ TEST(SezioniStampaTest, CostSheetRowsAndCents)
     EXPECT_EQ(ProdottoCentesimi(1235, 600, 12), 8892000);
     EXPECT_EQ(ProdottoCentesimi(1, 0.5, 1), 1) << "half a cent rounds away from zero";
     EXPECT_EQ(ProdottoCentesimi(-1, 0.5, 1), -1);
+}
+
+// Catches a printed figure that follows the desktop's C library locale (strtod, printf) instead
+// of the program's Italian forms: on an Italian, German or French desktop every document of the
+// draft, amounts with cents and rates with decimals included, is the one filled in the C locale.
+TEST(SezioniStampaTest, EveryDesktopPrintsTheSameDocuments)
+{
+    const auto documenti = [] {
+        DomandaStampa domanda;
+        decimaliNelCorso();
+        ScriptedMessages boxes;
+        const auto vista = riempi();
+        QStringList testi;
+        for (int i = 0; i < vista->corsa()->documenti(); ++i)
+            testi << vista->corsa()->nomi().at(i) + QLatin1Char('\n')
+                         + QString::fromUtf8(WordPackage::part(vista->corsa()->documento(i).toBytes(),
+                                                               QStringLiteral("word/document.xml")));
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        return testi;
+    };
+    QStringList inC;
+    {
+        const DesktopLocale c("C");
+        ASSERT_TRUE(c.ok());
+        inC = documenti();
+    }
+    ASSERT_FALSE(inC.isEmpty());
+    EXPECT_TRUE(inC.join(QString()).contains(QStringLiteral("1.234.567,89")));
+    EXPECT_TRUE(inC.join(QString()).contains(QStringLiteral("12,35")));
+    for (const char* desktop : DesktopLocale::Desktops) {
+        SCOPED_TRACE(desktop);
+        const DesktopLocale locale(desktop);
+        ASSERT_TRUE(locale.ok()) << desktop << " is not generated (scripts/setup)";
+        EXPECT_EQ(documenti(), inC);
+    }
 }
 
 // The failures of a section's steps. Catches a missing value that stops the section, is reported

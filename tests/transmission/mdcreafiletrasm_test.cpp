@@ -9,6 +9,7 @@
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
 
+#include "support/DesktopLocale.h"
 #include "support/FileBytes.h"
 #include "support/FileLimits.h"
 #include "support/ReadRefusedAfterCommit.h"
@@ -99,7 +100,8 @@ TEST_F(TrasmissioneTest, ACourseThatAnswersNoSendsNoneOfItsRows)
 }
 
 // Catches a second run that appends to, or keeps, the first file instead of replacing it, and a
-// machine locale with another decimal separator leaking into the file.
+// machine locale with another decimal separator leaking into the file: Qt's default locale, or the
+// C library's locale of an Italian, German or French desktop (decimal comma: "12,50" for "12.50").
 TEST_F(TrasmissioneTest, ASecondRunUnderAnotherLocaleReplacesTheFileWithTheSameBytes)
 {
     ASSERT_TRUE(CreaFile(812));
@@ -109,6 +111,13 @@ TEST_F(TrasmissioneTest, ASecondRunUnderAnotherLocaleReplacesTheFileWithTheSameB
     ASSERT_TRUE(CreaFile(812));
     EXPECT_EQ(ambiente.folder.readFile(NomeAtteso), golden());
     EXPECT_EQ(fileTrasmissione(), QStringList{NomeAtteso});
+    for (const char* desktop : DesktopLocale::Desktops) {
+        SCOPED_TRACE(desktop);
+        const DesktopLocale locale(desktop);
+        ASSERT_TRUE(locale.ok()) << desktop << " is not generated (scripts/setup)";
+        ASSERT_TRUE(CreaFile(812));
+        EXPECT_EQ(ambiente.folder.readFile(NomeAtteso), golden());
+    }
 }
 
 // Catches the shared commands left open or filtered, which the course window would then misread.
