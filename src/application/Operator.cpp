@@ -1107,8 +1107,9 @@ bool Operator::domandaCancellata()
 void Operator::CmdATS_Click()
 {
     bool riprovato = false;
+    bool cancellata = false;
     const bool fatto = ConRiprova(
-        [this] {
+        [this, &cancellata] {
             // A printed application gets no leader row: its composition is only shown.
             if (!gDomandaStampata && EsisteCapofila() == 0 && !InserisciCapofila())
                 return;
@@ -1122,6 +1123,7 @@ void Operator::CmdATS_Click()
             // The composition reads its rows as it opens: an error there is this click's.
             frmComposizioneATS finestra(this);
             platform::Modal::exec(finestra);
+            cancellata = finestra.domandaCancellata();
         },
         [&riprovato](const Errore& e) {
             if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
@@ -1132,6 +1134,12 @@ void Operator::CmdATS_Click()
             erroreComando("CmdATS_Click", e);
             return false;
         });
+    // The composition found the application gone: so is this window's row, also where the
+    // context could not be read again.
+    if (cancellata) {
+        chiudi();
+        return;
+    }
     if (domandaCancellata())
         return;
     // The registry's components may have changed meanwhile, here or at another workstation.
