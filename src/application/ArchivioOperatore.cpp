@@ -1,5 +1,6 @@
 #include "application/ArchivioOperatore.h"
 
+#include "application/Domande.h"
 #include "application/RegoleOperatore.h"
 #include "platform/Database.h"
 #include "platform/RowUpdate.h"
@@ -63,16 +64,31 @@ RigaDaAggiornare ArchivioOperatore::rigaDomanda(const Valori& blocco, const Valo
 // changes matched on what the window read of the master, the rest written where the master still
 // holds what the window read, so that what another workstation (another application of the
 // operator, a registry update) stored meanwhile in a column the user did not change stays.
-RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco) const
+RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco, const QStringList& mantenute) const
 {
     QList<platform::ColumnEdit> colonne;
     CopiaLetta bloccoLetto;
     RigaDaAggiornare::Copia copia;   // of the application row, the Salva's first
+    QStringList scritte;
     for (const auto& [colonna, valore] : blocco) {
         const QVariant letto = mDomanda.value(colonna.toLower());
         colonne.append({ColonnaMaster(colonna), letto, valore, ModificaUtente(mMostrati, colonna, valore)});
         bloccoLetto.insert(ColonnaMaster(colonna).toLower(), letto);
         copia.colonne.append({ColonnaMaster(colonna), colonna});
+        scritte << colonna;
+    }
+    // The rest of the block, which the window does not write into the application row: a value it
+    // keeps there (a list that cannot show it) goes into the master as the application row holds
+    // it, the user's change nowhere; put back, the master takes every column of the block from
+    // the application row, the VAT number that no box shows included.
+    for (const auto& [colonnaMaster, colonna] : ColonneBloccoOperatore(mDb)) {
+        if (scritte.contains(colonna, Qt::CaseInsensitive))
+            continue;
+        const QVariant letto = mDomanda.value(colonna.toLower());
+        if (mantenute.contains(colonna, Qt::CaseInsensitive))
+            colonne.append({colonnaMaster, letto, letto, false});
+        bloccoLetto.insert(colonnaMaster.toLower(), letto);
+        copia.colonne.append({colonnaMaster, colonna});
     }
     RigaDaAggiornare riga;
     riga.tabella = kMaster;
@@ -89,11 +105,11 @@ RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco) const
 }
 
 EsitoSalvataggio ArchivioOperatore::salva(const Valori& blocco, const Valori& altre, const BoxErrore& errore,
-                                          const MostraSalvato& mostra)
+                                          const MostraSalvato& mostra, const QStringList& mantenute)
 {
     Salvataggio salvataggio;
     salvataggio.numDoma = mNumDoma;
-    salvataggio.righe = {rigaDomanda(blocco, altre), rigaMaster(blocco)};
+    salvataggio.righe = {rigaDomanda(blocco, altre), rigaMaster(blocco, mantenute)};
     salvataggio.nomi = kRigheOperatore;
     salvataggio.errore = errore;
     return SalvaRighe(mDb, std::move(salvataggio), mostra);

@@ -48,17 +48,20 @@ public:
     // window read of the master. The application row deleted at another workstation is the
     // application deleted, with its sites and courses: never put back, the Salva ends
     // (DomandaCancellata). The master row deleted there is offered back: put back, it holds the
-    // application row's block as stored (the rest of its columns from its snapshot, or from the
-    // application row as read where the window found none), or left out.
+    // application row's whole block as stored (ColonneBloccoOperatore: the columns the window does
+    // not show, such as the VAT number, included), or left out. mantenute: columns of the block
+    // that the window leaves out of blocco because it keeps the application row's stored value
+    // (a list that cannot show it); the master takes that value too, where it still holds what
+    // was read.
     RigaDaAggiornare rigaDomanda(const Valori& blocco, const Valori& altre) const;
-    RigaDaAggiornare rigaMaster(const Valori& blocco) const;
+    RigaDaAggiornare rigaMaster(const Valori& blocco, const QStringList& mantenute = {}) const;
 
     // One Salva of the two rows, with at most one question, named for both rows; errore is the
     // box of an error of a pass. mostra shows the rows as stored after a commit, and after the
     // user took the other workstation's values; the store itself never moves the snapshot: only
     // the window's showing does (prendi).
     EsitoSalvataggio salva(const Valori& blocco, const Valori& altre, const BoxErrore& errore,
-                           const MostraSalvato& mostra);
+                           const MostraSalvato& mostra, const QStringList& mantenute = {});
 
     // The master row's name of a column of the operator block.
     static QString ColonnaMaster(const QString& colonnaDomanda);

@@ -84,6 +84,16 @@ void CopiaBloccoOperatore(Recordset& domanda, const QString& grupOpe, qint32 ope
     oper.close();
 }
 
+QList<std::pair<QString, QString>> ColonneBloccoOperatore(platform::Database& db)
+{
+    const QStringList registro = db.describe(QStringLiteral("CorsiOper")).columns;
+    const QStringList domande = db.describe(QStringLiteral("Domande")).columns;
+    QList<std::pair<QString, QString>> coppie;
+    for (qsizetype i = PrimaColonnaRegistro; i < registro.size() && i + Scostamento < domande.size(); ++i)
+        coppie.append({registro.at(i), domande.at(i + Scostamento)});
+    return coppie;
+}
+
 const QStringList& TabelleDellaDomanda()
 {
     static const QStringList tabelle{

@@ -11,10 +11,14 @@
 
 #include "platform/Filter.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace platform {
+class Database;
 class Recordset;
 }
 
@@ -33,6 +37,10 @@ void InserisciChiaveDomanda(qint32 numDoma, const QString& grupOpe, qint32 opera
 // to the last. The row stays pending in domanda until its update(). Throws Errore
 // NessunRecordCorrente when the operator is no longer in the registry.
 void CopiaBloccoOperatore(platform::Recordset& domanda, const QString& grupOpe, qint32 operatore);
+
+// The operator block by the same rule: each column of CorsiOper from its third on, paired with the
+// column of Domande that receives it (CorsiOper's name first).
+QList<std::pair<QString, QString>> ColonneBloccoOperatore(platform::Database& db);
 
 // The tables besides Domande whose rows belong to one application by their NumDoma: its sites,
 // ATS members, courses with their per-year rows, partners and expense sub-items, and the staging

@@ -132,6 +132,7 @@ void FrmnReg::statoCambiato(int stato)
         if (PgrBar->value() < 74)
             PgrBar->setValue(PgrBar->value() + 8);
     } else if (stato == 11) {
+        platform::Busy::clear();
         if (Inet->CredenzialeRifiutata())
             Inet->MostraCredenzialeRifiutata();
         else
@@ -147,6 +148,9 @@ void FrmnReg::statoCambiato(int stato)
 
 bool FrmnReg::chiediEmail()
 {
+    // The prompt and its question wait for the user (also after a failed request, under whose
+    // busy pointer the next pass begins).
+    platform::Busy::clear();
     for (;;) {
         gEmailValida = false;
         frmMailAggInst prompt(this);
@@ -193,6 +197,7 @@ void FrmnReg::CmdnReg_Click()
             return;
         }
         if (mRispostaCompleta != true) {
+            platform::Busy::clear();
             const int risposta = MsgBox(
                 QStringLiteral("Si è verificato un errore in fase di connessione con il server ") + gServerBase
                     + QStringLiteral(" (servizio: ") + gPercorsoServizio
@@ -206,6 +211,7 @@ void FrmnReg::CmdnReg_Click()
 
         const std::optional<qint32> numero = NumeroConcesso(mRisposta);
         if (!numero) {
+            platform::Busy::clear();
             MostraErroreServer(mRisposta, this);
             chiudi(false);
             return;
@@ -244,6 +250,12 @@ void FrmnReg::erroreNumero(const Errore* heldFile)
                + QStringLiteral("). Contattare il servizio di assistenza ZET riportando questo messaggio"),
            Msg::Critical, QStringLiteral("QUORVA"));
     chiudi(false);
+}
+
+void FrmnReg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    platform::Busy::clear();
 }
 
 void FrmnReg::Command2_Click()

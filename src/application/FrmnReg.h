@@ -55,6 +55,10 @@ public:
     // another workstation: the user was told so, and nothing was asked of the server in vain.
     bool databaseInUso() const { return m_databaseInUso; }
 
+protected:
+    // The window waits for the user's OK: the normal pointer, whatever the chooser set before it.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void statoCambiato(int stato);
     bool chiediEmail();

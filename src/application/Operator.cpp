@@ -459,15 +459,29 @@ void Operator::CaricaComboOperatore()
         codici.append(lista->currentData());
     riempiListe(liste);
     QList<const QComboBox*> daDire;
+    QList<const QComboBox*> scelteperse;
     for (qsizetype i = 0; i < tutte.size(); ++i) {
         QComboBox* lista = tutte.at(i);
+        if (mostraCodice(lista, codici.at(i)))
+            continue;
+        const QVariant memorizzato = codiceMemorizzato(lista, mArchivio.domanda());
+        if (codici.at(i) != memorizzato) {
+            // The user's choice is gone from the list: the list shows the stored value again,
+            // or, where it cannot, its empty item, and the Salva keeps the stored value.
+            scelteperse.append(lista);
+            if (mostraCodice(lista, memorizzato))
+                mNonMostrati.remove(lista->objectName());
+            else
+                mNonMostrati.insert(lista->objectName());
+            continue;
+        }
         // A stored value that the list could not show stays as it was: kept by the Salva.
-        if (!mostraCodice(lista, codici.at(i)) && !mNonMostrati.contains(lista->objectName())) {
+        if (!mNonMostrati.contains(lista->objectName())) {
             mNonMostrati.insert(lista->objectName());
             daDire.append(lista);
         }
     }
-    avvisaNonMostrati(daDire);
+    avvisaNonMostrati(daDire, scelteperse);
 }
 
 // The application row as stored now (the recordset read again), the master row and the lists'
@@ -622,28 +636,59 @@ bool Operator::MostraOperatore(const QSet<QString>& giaDetti)
 // it refuses an empty correspondent, which the user chooses from the list.
 QString Operator::rigaNonMostrato(const QComboBox* lista) const
 {
-    const QString mantenuto = QStringLiteral("salvando, il valore memorizzato sarà mantenuto.");
-    if (lista == cmbTOper)
-        return QStringLiteral("Tipo Operatore: ") + mantenuto;
-    if (lista == cmbAEco)
-        return QStringLiteral("Attività Economica (ISTAT): ") + mantenuto;
-    if (lista == cmbCorrispondenza)
-        return QStringLiteral("Componente responsabile della corrispondenza: per salvare occorre sceglierne uno "
-                              "dall'elenco.");
-    return QStringLiteral("Presentata alla Regione Alboria / alla Provincia di: ") + mantenuto;
+    return nomeLista(lista) + QStringLiteral(": ") + salvaNonMostrato(lista);
 }
 
-void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste)
+QString Operator::nomeLista(const QComboBox* lista) const
 {
-    if (liste.isEmpty())
+    if (lista == cmbTOper)
+        return QStringLiteral("Tipo Operatore");
+    if (lista == cmbAEco)
+        return QStringLiteral("Attività Economica (ISTAT)");
+    if (lista == cmbCorrispondenza)
+        return QStringLiteral("Componente responsabile della corrispondenza");
+    return QStringLiteral("Presentata alla Regione Alboria / alla Provincia di");
+}
+
+QString Operator::salvaNonMostrato(const QComboBox* lista) const
+{
+    if (lista == cmbCorrispondenza)
+        return QStringLiteral("per salvare occorre sceglierne uno dall'elenco.");
+    return QStringLiteral("salvando, il valore memorizzato sarà mantenuto.");
+}
+
+// A list whose item the user chose lost it (another workstation deleted it from its table): the
+// list shows the stored value again, or its empty item where it cannot, and its line says which.
+QString Operator::rigaSceltaPersa(const QComboBox* lista) const
+{
+    if (!daConservare(lista))
+        return nomeLista(lista) + QStringLiteral(": l'elenco mostra di nuovo il dato memorizzato.");
+    return nomeLista(lista)
+           + QStringLiteral(": anche il dato memorizzato non corrisponde a nessuna voce dell'elenco; ")
+           + salvaNonMostrato(lista);
+}
+
+void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste, const QList<const QComboBox*>& scelteperse)
+{
+    QStringList paragrafi;
+    const auto paragrafo = [this, &paragrafi](const QString& intestazione, const QList<const QComboBox*>& elenco,
+                                              QString (Operator::*riga)(const QComboBox*) const) {
+        if (elenco.isEmpty())
+            return;
+        QStringList righe;
+        for (const QComboBox* lista : elenco)
+            righe << (this->*riga)(lista);
+        paragrafi << intestazione + righe.join(QStringLiteral("\r\n"));
+    };
+    paragrafo(QStringLiteral("Le seguenti voci scelte non sono più presenti nell'elenco e la scelta fatta è andata "
+                             "persa:\r\n"),
+              scelteperse, &Operator::rigaSceltaPersa);
+    paragrafo(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
+                             "essere mostrati:\r\n"),
+              liste, &Operator::rigaNonMostrato);
+    if (paragrafi.isEmpty())
         return;
-    QStringList righe;
-    for (const QComboBox* lista : liste)
-        righe << rigaNonMostrato(lista);
-    MsgBox(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
-                          "essere mostrati:\r\n")
-               + righe.join(QStringLiteral("\r\n")),
-           Msg::Exclamation, kTitolo);
+    MsgBox(paragrafi.join(QStringLiteral("\r\n\r\n")), Msg::Exclamation, kTitolo);
 }
 
 bool Operator::daConservare(const QComboBox* lista) const
@@ -709,13 +754,18 @@ QString Operator::TestoCampo(const QVariant& valore)
 
 // ---------------------------------------------------------------- validation and saving
 
-// The check reads the database too (the association's members): an error there is the Salva's,
-// told in its Retry/Cancel box, whose Retry runs the check and the store again and whose Cancel
-// closes the window, as the store's do.
+// The check reads the database too (the birthplace and its province, the association's
+// members): an error there is a read, told as one in a Retry/Cancel box before anything is
+// written, whose Retry runs the check and the store again and whose Cancel closes the window, as
+// the store's do.
 bool Operator::VerificaSalvaOperatore()
 {
     bool verificato = false;
-    if (!ConRiprova([this, &verificato] { verificato = VerificaOperatore(); }, RiprovaAggiornamento())) {
+    const BoxErrore lettura = RiprovaLettura(
+        QStringLiteral("Non è stato possibile leggere i dati che servono al controllo prima del salvataggio:\r\n"),
+        QStringLiteral("\r\n\r\nNessun dato è stato salvato. Scegliere Riprova per leggerli di nuovo e salvare, "
+                       "Annulla per chiudere la finestra senza salvare."));
+    if (!ConRiprova([this, &verificato] { verificato = VerificaOperatore(); }, lettura)) {
         chiudi();
         return false;
     }
@@ -835,8 +885,15 @@ bool Operator::SalvaOperatore()
         }
         return ChiediRiprova(e);
     };
-    const EsitoSalvataggio esito
-        = mArchivio.salva(valoriBloccoOperatore(), valoriSoloDomanda(), errore, [this] { mostraSalvato(); });
+    // The stored values that the lists cannot show are kept, in the master as in the application.
+    QStringList mantenute;
+    for (const auto& [lista, colonna] : {std::pair{cmbTOper, "TipoOper"}, std::pair{cmbCorrispondenza, "Corrispondenza"},
+                                         std::pair{cmbAEco, "AttEcono"}}) {
+        if (daConservare(lista))
+            mantenute << QString::fromLatin1(colonna);
+    }
+    const EsitoSalvataggio esito = mArchivio.salva(valoriBloccoOperatore(), valoriSoloDomanda(), errore,
+                                                   [this] { mostraSalvato(); }, mantenute);
     switch (esito.dopo) {
     case DopoSalvataggio::Salvato:
         return true;
@@ -1107,8 +1164,9 @@ bool Operator::domandaCancellata()
 void Operator::CmdATS_Click()
 {
     bool riprovato = false;
+    bool cancellata = false;
     const bool fatto = ConRiprova(
-        [this] {
+        [this, &cancellata] {
             // A printed application gets no leader row: its composition is only shown.
             if (!gDomandaStampata && EsisteCapofila() == 0 && !InserisciCapofila())
                 return;
@@ -1122,6 +1180,7 @@ void Operator::CmdATS_Click()
             // The composition reads its rows as it opens: an error there is this click's.
             frmComposizioneATS finestra(this);
             platform::Modal::exec(finestra);
+            cancellata = finestra.domandaCancellata();
         },
         [&riprovato](const Errore& e) {
             if (e.numero() == Errore::ConnessioneChiusa && !riprovato) {
@@ -1132,6 +1191,12 @@ void Operator::CmdATS_Click()
             erroreComando("CmdATS_Click", e);
             return false;
         });
+    // The composition found the application gone: so is this window's row, also where the
+    // context could not be read again.
+    if (cancellata) {
+        chiudi();
+        return;
+    }
     if (domandaCancellata())
         return;
     // The registry's components may have changed meanwhile, here or at another workstation.

@@ -97,10 +97,12 @@ public:
 
     // Builds the four lists again from their tables as stored now, after a window this one opened,
     // each on the item of the code it shows, the user's choice or the stored value: the boxes keep
-    // what the user typed and what the window counts as changed. A code that no item holds now
-    // leaves its list on the empty item, told as at load (the Salva keeps the stored value where
-    // it can); a stored value it could not show stays so. A read that fails throws its Errore and
-    // leaves the lists as they were.
+    // what the user typed and what the window counts as changed. A stored value that no item holds
+    // now leaves its list on the empty item, told as at load (the Salva keeps the stored value
+    // where it can); a stored value it could not show stays so. A choice of the user's that no
+    // item holds now is lost, and told so: the list shows the stored value again, or, where no
+    // item holds that either, its empty item (the stored value kept as above). A read that fails
+    // throws its Errore and leaves the lists as they were.
     void CaricaComboOperatore();
     // Reads the application row, the master row and the four lists again, in one read of the
     // file, and shows them, and takes the rows as the window's snapshot with what it showed
@@ -125,8 +127,8 @@ public:
 
     // The checks and, when they pass, the save. True only when the save completed: a failed check,
     // a save abandoned in its error box and a deleted row not re-inserted all give false. An error
-    // of the check's reads comes in the store's Retry/Cancel box: Retry runs the check and the
-    // store again, Cancel closes the window.
+    // of the check's reads comes in a Retry/Cancel box that tells it as a read: Retry runs the
+    // check and the store again, Cancel closes the window.
     bool VerificaSalvaOperatore();
     bool VerificaOperatore();
     // Whether the box is a list that could not show its stored value and still shows its empty
@@ -219,8 +221,14 @@ private:
     std::optional<Righe> leggiRighe();
     QVariant codiceMemorizzato(const QComboBox* lista, const CopiaLetta& riga) const;
     bool mostraCodice(QComboBox* lista, const QVariant& codice);
-    void avvisaNonMostrati(const QList<const QComboBox*>& liste);
+    // One box: the lists that lost the item the user chose (scelteperse), then those that cannot
+    // show their stored value (liste).
+    void avvisaNonMostrati(const QList<const QComboBox*>& liste, const QList<const QComboBox*>& scelteperse = {});
     QString rigaNonMostrato(const QComboBox* lista) const;
+    QString rigaSceltaPersa(const QComboBox* lista) const;
+    QString nomeLista(const QComboBox* lista) const;
+    // What the Salva does with a stored value that the list cannot show.
+    QString salvaNonMostrato(const QComboBox* lista) const;
     void mostraSalvato();
     void mostraStampata();
     bool daConservare(const QComboBox* lista) const;

@@ -5,6 +5,7 @@
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "core/Switch.h"
+#include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
@@ -52,6 +53,9 @@ void chiudi(Recordset& rs)
 void conRiprova(const std::function<void()>& passo)
 {
     ConRiprova(passo, [](const Errore& e) {
+        // The box waits for the user: the normal pointer over it, the caller's again for the retry.
+        const bool occupato = platform::Busy::isSet();
+        puntatoreNormale();
         const int risposta = MsgBox(QStringLiteral("Errore in CompilaU_SediInteressate ") + e.numeroTesto()
                                         + QStringLiteral("\r\n") + e.descrizione() + QStringLiteral("\r\n\r\n")
                                         + QStringLiteral("Si è verificato un errore imprevisto,"
@@ -59,6 +63,8 @@ void conRiprova(const std::function<void()>& passo)
                                     Msg::RetryCancel + Msg::Exclamation);
         if (risposta != Msg::Retry)
             platform::endProgram();
+        if (occupato)
+            platform::Busy::set();
         return true;
     });
 }
@@ -177,9 +183,13 @@ bool AggiornaSediInteressateSediOcc()
     return ConRiprova([] { AggiornaSediOccasionaliProvincia(gNumDoma); }, [&tentativi](const Errore& e) {
         chiudi(DE().rs(QStringLiteral("CorsiSediInteressate")));
         chiudi(DE().rs(QStringLiteral("QrySediOccUtil")));
+        const bool occupato = platform::Busy::isSet();
+        puntatoreNormale();
         if (Switch::Debug() && tentativi < TentativiDebug) {
             ++tentativi;
             MsgBox(e.descrizione(), Msg::OkOnly);
+            if (occupato)
+                platform::Busy::set();
             return true;
         }
         MsgBox(QStringLiteral("Errore in AggiornaSediInteressateSediOcc - ") + e.numeroTesto() + QStringLiteral(" - ")

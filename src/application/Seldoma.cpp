@@ -12,6 +12,7 @@
 #include "core/Griglia.h"
 #include "core/Immagini.h"
 #include "core/Passi.h"
+#include "core/SalvaRighe.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -179,7 +180,9 @@ Seldoma::Seldoma(QWidget* parent)
     griglia->addWidget(cmdAnnul, 5, 3);
     setFixedSize(sizeHint().expandedTo(QSize(560, 400)));
 
-    connect(cmbOpe, &QComboBox::currentIndexChanged, this, [this] { cmbOpe_Click(); });
+    // Every pick of the user reads the list again, also of the operator already shown: another
+    // workstation may have created or deleted its applications meanwhile.
+    connect(cmbOpe, &QComboBox::activated, this, [this] { cmbOpe_Click(); });
     connect(cmbProv, &QComboBox::currentIndexChanged, this, [this] { cmbProv_Click(); });
     connect(grdDomande, &QTableWidget::cellDoubleClicked, this, [this] { cmdConfer_Click(); });
     connect(cmdInserisci, &QPushButton::clicked, this, &Seldoma::cmdInserisci_Click);
@@ -338,9 +341,14 @@ void Seldoma::AggiornaGrigliaDomande(bool nomeProvincia)
         }
     });
 
+    // The row the user highlighted stays highlighted where it is still listed; otherwise the
+    // current application's row is.
+    const int evidenziata = rigaCorrente();
+    const qint64 scelta = evidenziata >= 0 ? numeroRiga(evidenziata) : 0;
     grdDomande->setRowCount(0);
     grdDomande->setRowCount(static_cast<int>(righe.size()));
     int corrente = -1;
+    int rigaEvidenziata = -1;
     for (int i = 0; i < righe.size(); ++i) {
         const Riga& r = righe.at(i);
         grdDomande->setItem(i, 0, cella(r.numero.toString()));
@@ -349,7 +357,11 @@ void Seldoma::AggiornaGrigliaDomande(bool nomeProvincia)
         grdDomande->setItem(i, 3, cella(TestoSiNo(r.trasmessa)));
         if (corrente < 0 && r.numero.toLongLong() == gNumDoma)
             corrente = i;
+        if (rigaEvidenziata < 0 && scelta != 0 && r.numero.toLongLong() == scelta)
+            rigaEvidenziata = i;
     }
+    if (rigaEvidenziata >= 0)
+        corrente = rigaEvidenziata;
     if (corrente >= 0) {
         grdDomande->selectRow(corrente);
     } else {
@@ -408,7 +420,20 @@ void Seldoma::cmdConfer_Click()
                    QStringLiteral("Selezione Domanda"));
         return;
     }
-    gNumDoma = numeroRiga(riga);
+    const qint32 numero = numeroRiga(riga);
+    // The row as stored now: an application deleted at another workstation since the list was
+    // read becomes no current application, and its number is not remembered.
+    bool presente = false;
+    trappola([&] { presente = DomandaPresente(DE().CorsiDB, numero); });
+    if (!presente) {
+        MsgBox(QStringLiteral("La domanda n. ") + QString::number(numero)
+                   + QStringLiteral(" è stata cancellata da un'altra postazione.") + CrLf
+                   + QStringLiteral("Selezionare o inserire un'altra domanda."),
+               Msg::Exclamation, QStringLiteral("Accesso concorrente"));
+        AggiornaGrigliaDomande();
+        return;
+    }
+    gNumDoma = numero;
     chiudiQryDomande();
     SalvaVarINI();
     esci(QDialog::Accepted);
@@ -476,6 +501,7 @@ void Seldoma::cmdElimina_Click()
         },
         titolo,
         [] {
+            platform::Busy::clear();
             MsgBox(QStringLiteral("Il record che si è deciso di eliminare è già stato cancellato da un'altra postazione. "),
                    Msg::Exclamation, QStringLiteral("Accesso concorrente"));
         });
@@ -584,6 +610,9 @@ void Seldoma::cmdInserisci_Click()
     }
 
     SalvaVarINI();
+    // The new application, now current, is the row highlighted, whatever row was before.
+    grdDomande->setCurrentCell(-1, -1);
+    grdDomande->clearSelection();
     AggiornaGrigliaDomande();
 
     platform::Busy::clear();

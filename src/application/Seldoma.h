@@ -35,8 +35,12 @@ public:
 
     void cmbOpe_Click();
     void cmbProv_Click();
-    // nomeProvincia: the province of the pick changed, its name is read too.
+    // Reads the list as stored; the row the user highlighted stays highlighted where it is still
+    // listed, otherwise the current application's row is. nomeProvincia: the province of the
+    // pick changed, its name is read too.
     void AggiornaGrigliaDomande(bool nomeProvincia = false);
+    // Confirms the highlighted row once it is found still stored; one that another workstation
+    // deleted is told, the list read again, and the context and QUORVA.INI stay as they were.
     void cmdConfer_Click();
     void cmdAnnul_Click();
     void cmdElimina_Click();

@@ -50,7 +50,8 @@ Recordset& rsQryATSAtt()
 } // namespace
 
 frmComposizioneATS::frmComposizioneATS(QWidget* parent)
-    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : platform::ExitOnlyDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      mNumDoma(gNumDoma)
 {
     setObjectName(QStringLiteral("frmComposizioneATS"));
     setWindowTitle(QStringLiteral("Sezione 1.5 - Composizione ATS/Accordo"));
@@ -182,9 +183,11 @@ void frmComposizioneATS::cmdAggiungiEnte_Click()
     if (!gCompoScelto.isEmpty()) {
         try {
             // A member of an application deleted at another workstation is not stored without it.
-            if (!InserisciMembroATS(gNumDoma, gGrupOpeScelto, gOperatoreScelto.toLongLong(), false,
-                                    gCompoScelto.toLongLong()))
-                AvvisaDomandaCancellata();
+            if (!InserisciMembroATS(mNumDoma, gGrupOpeScelto, gOperatoreScelto.toLongLong(), false,
+                                    gCompoScelto.toLongLong())) {
+                chiudiDomandaCancellata();
+                return;
+            }
         } catch (const Errore& e) {
             if (e.numero() == ErroreDomandaStampata) {
                 AvvisaDomandaStampata();
@@ -212,6 +215,7 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
     if (MsgBox(QStringLiteral("Confermi la rimozione della componente?"), Msg::YesNo, QStringLiteral("Cancellazione"))
         != Msg::Yes)
         return;
+    bool presente = true;
     try {
         Recordset& rs = rsQryATSAtt();
         if (!rs.isOpen() || grdATSAtt->currentRow() < 0 || rs.recordCount() == 0)
@@ -222,12 +226,15 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
             return;
         const QVariant componente = rs.value(QStringLiteral("Componente"));
         platform::Database::Transaction transazione(DE().CorsiDB);
-        VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
-        DE().CorsiDB.exec(QStringLiteral("DELETE FROM CorsiOperAtt WHERE NumDoma = ? AND GrupOpe = ? AND Operatore = ? "
-                                         "AND Componente = ?"),
-                          {gNumDoma, rs.value(QStringLiteral("GrupOpe")), rs.value(QStringLiteral("Operatore")),
-                           componente.isNull() ? QVariant(0) : componente});
-        transazione.commit();
+        presente = DomandaPresente(DE().CorsiDB, mNumDoma);
+        if (presente) {
+            VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
+            DE().CorsiDB.exec(QStringLiteral("DELETE FROM CorsiOperAtt WHERE NumDoma = ? AND GrupOpe = ? AND "
+                                             "Operatore = ? AND Componente = ?"),
+                              {gNumDoma, rs.value(QStringLiteral("GrupOpe")), rs.value(QStringLiteral("Operatore")),
+                               componente.isNull() ? QVariant(0) : componente});
+            transazione.commit();
+        }
     } catch (const Errore& e) {
         // The grid keeps what it showed; a member that could not be removed is said so, in the
         // box that an addition that fails shows.
@@ -237,6 +244,11 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
         } else {
             ErroreProcedura(QStringLiteral("frmComposizioneATS"), QStringLiteral("cmdCancellaEnte_Click"), e);
         }
+        return;
+    }
+    // Told once the write transaction is over: no workstation waits for the user.
+    if (!presente) {
+        chiudiDomandaCancellata();
         return;
     }
     MostraMembriDopoEliminazione();
@@ -255,6 +267,13 @@ void frmComposizioneATS::MostraMembriDopoEliminazione()
                                                                 "Annulla l'elenco continua a mostrare l'ente eliminato.")));
     if (letti)
         AggiornaGrigliaATS();
+}
+
+void frmComposizioneATS::chiudiDomandaCancellata()
+{
+    AvvisaDomandaCancellata();
+    mDomandaCancellata = true;
+    done(QDialog::Accepted);
 }
 
 void frmComposizioneATS::cmdAiuto_Click()

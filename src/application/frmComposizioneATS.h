@@ -36,4 +36,14 @@ public:
     void cmdAiuto_Click();
     void cmdEsci_Click();
 
+    // The application was found deleted at another workstation (the user was told): the window
+    // closed, and so does section 1, which opened it.
+    bool domandaCancellata() const { return mDomandaCancellata; }
+
+private:
+    // Tells the user that the application is gone and closes the window.
+    void chiudiDomandaCancellata();
+
+    qint32 mNumDoma = 0;   // the application whose members the window shows
+    bool mDomandaCancellata = false;
 };

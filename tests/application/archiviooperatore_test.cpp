@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a master row that the window found missing put back with its key and the changed
-// columns alone: it comes back with the operator block as the window stores it.
+// columns alone, or without the VAT number that no box shows: it comes back with the application
+// row's whole operator block as stored.
 TEST_F(ArchivioOperatoreTest, AMasterRowMissingWhenReadComesBackFromTheApplication)
 {
     esegui(QStringLiteral("DELETE FROM CorsiOper"));
@@ -212,7 +213,7 @@ TEST_F(ArchivioOperatoreTest, AMasterRowMissingWhenReadComesBackFromTheApplicati
     EXPECT_EQ(riga(QStringLiteral("SELECT * FROM CorsiOper")),
               "GrupOpe=A|Operatore=12|Denominazione=OPERATORE UNO|TipoOper=01|CodFisc=CF00012|LegNome=VERDI LUCA|"
               "LegComNasc=ALBA|LegProvNasc=AA|LegGGNasc=01|LegMMNasc=02|LegAAAANasc=1960|ProvCCIAA=AA|CodCCIAA=1234567|"
-              "AnnoCCIAA=1990|AttEcono=10|PartitaIVA=<null>|Corrispondenza=1|ContABI=|ContDesBanca=|ContCAB=|ContAge=|"
+              "AnnoCCIAA=1990|AttEcono=10|PartitaIVA=12345678901|Corrispondenza=1|ContABI=|ContDesBanca=|ContCAB=|ContAge=|"
               "ContIndirAge=|ContNumCC=|ContIntCC=|ContCIN=");
 }
 

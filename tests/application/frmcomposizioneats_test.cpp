@@ -97,6 +97,53 @@ TEST_F(AtsTest, MemberOfAnApplicationDeletedElsewhereIsNotStored)
     EXPECT_EQ(membri(), QStringList());
 }
 
+// Another workstation deletes the application while the window is open; the user adds a member,
+// or deletes one. Catches a window that said so and stayed open, so that each later "Aggiungi" ran
+// both pickers again and showed the same box (and a deletion that went on in silence over an
+// application no longer stored): the user is told once, nothing is stored, and the window closes,
+// telling section 1, which opened it, to close too.
+TEST_F(AtsTest, TheWindowClosesOnceTheApplicationIsGone)
+{
+    enum class Comando { Aggiungi, Elimina };
+    for (const Comando comando : {Comando::Aggiungi, Comando::Elimina}) {
+        SCOPED_TRACE(comando == Comando::Aggiungi ? "Aggiungi" : "Elimina");
+        esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
+        esegui(QStringLiteral("DELETE FROM CorsiOperAtt"));
+        esegui(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, Mod1, Mod2, Mod3, Mod4) "
+                              "VALUES (5, 'A', 12, '001', 1, 0, 0, 0, 0)"));
+        esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'A', 12, 1, 1)"));
+        esegui(QStringLiteral("INSERT INTO CorsiOperAtt VALUES (5, 'B', 30, 0, 1)"));
+        gNumDoma = 5;
+        if (DE().rs(QStringLiteral("QryATSAtt")).isOpen())
+            DE().rs(QStringLiteral("QryATSAtt")).close();
+        ModalScript modals;
+        frmComposizioneATS w(nullptr);
+        ASSERT_EQ(w.grdATSAtt->rowCount(), 2);
+        ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiOperAtt WHERE NumDoma = 5"),
+                                                 QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5")}));
+        if (comando == Comando::Aggiungi) {
+            modals.expect(QStringLiteral("frmElencoAziende"), scegliOperatore(QStringLiteral("40")));
+            modals.expect(QStringLiteral("SelComp"), scegliComponente(0));
+        } else {
+            w.grdATSAtt->setCurrentCell(1, 0);
+            boxes->expect(QStringLiteral("Confermi la rimozione della componente?"), Msg::Yes);
+        }
+        boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati "
+                                     "salvati."),
+                      Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+        if (comando == Comando::Aggiungi)
+            w.cmdAggiungiEnte->click();
+        else
+            w.cmdCancellaEnte->click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_EQ(membri(), QStringList());
+        EXPECT_TRUE(w.domandaCancellata());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(gNumDoma, 0);
+    }
+}
+
 // Catches the picker's empty item not giving component 0.
 TEST_F(AtsTest, EmptyComponentIsStoredAsZero)
 {

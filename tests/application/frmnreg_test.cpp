@@ -6,9 +6,11 @@
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/frmMailAggInst.h"
+#include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Http.h"
 #include "platform/MessageBox.h"
+#include "platform/Modal.h"
 
 #include "AmbienteDomande.h"
 #include "support/EmailPrompt.h"
@@ -219,6 +221,74 @@ TEST_F(FrmnRegTest, CancelledRequestThenRetryAddsOneRow)
     EXPECT_EQ(domande(), 1);
     EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT NumDoma FROM Domande")),
               QStringList{QString::number(gNumDoma)});
+}
+
+// The window is opened, as the chooser opens it, under the busy pointer; the server fails the first
+// request. Catches the pointer standing over what waits for the user: the window's "La procedura
+// si connetterà ora ad Internet", the e-mail prompt (also at the second pass, after a failed
+// request), the error boxes and the server's page.
+TEST_F(FrmnRegTest, NothingWaitsForTheUserUnderTheBusyPointer)
+{
+    const struct {
+        const char* name;
+        servizi::Mode modo;
+        std::vector<const char*> riquadri;   // the boxes, answered OK; the last sets the server right
+        bool pagina;                         // the server's page is shown
+        bool numero;                         // a number is granted at the end
+    } casi[] = {
+        {"an HTTP error, then a number", servizi::Mode::HttpError,
+         {"Si è verificato un errore: 500 : ", "è probabile che si tratti di un errore temporaneo"}, false, true},
+        {"a refusal", servizi::Mode::Refusal, {"Si è verificato un errore sul server "}, true, false},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        server.standIn().setMode(caso.modo);
+        QStringList sottoClessidra;
+        const auto guarda = [&sottoClessidra](const QString& cosa) {
+            if (platform::Busy::isSet())
+                sottoClessidra << cosa;
+        };
+        ModalScript modals;
+        ScriptedMessages boxes;
+        const ModalScript::Action email = answerEmailPrompt(QStringLiteral("utente@esempio.it"));
+        const auto prompt = [&guarda, &email](QDialog& d) {
+            guarda(QStringLiteral("frmMailAggInst"));
+            return email(d);
+        };
+        modals.expect(QStringLiteral("FrmnReg"), [&guarda](QDialog& d) {
+            guarda(QStringLiteral("FrmnReg"));
+            static_cast<FrmnReg&>(d).CmdnReg_Click();
+            return d.result();
+        });
+        modals.expect(QStringLiteral("frmMailAggInst"), prompt);
+        for (const char* testo : caso.riquadri)
+            boxes.expect(QString::fromUtf8(testo), Msg::Ok).whenShown([&guarda, testo] { guarda(QString::fromUtf8(testo)); });
+        if (caso.numero) {
+            boxes.whenShown([this, &guarda] {
+                guarda(QStringLiteral("Riprovare?"));
+                server.standIn().setMode(servizi::Mode::Normal);
+            });
+            modals.expect(QStringLiteral("frmMailAggInst"), prompt);
+        }
+        if (caso.pagina) {
+            modals.expect(QStringLiteral("TextViewer"), [&guarda](QDialog& d) {
+                guarda(QStringLiteral("TextViewer"));
+                return ModalScript::reject(d);
+            });
+        }
+        platform::Busy::set();
+        {
+            FrmnReg f(nullptr);
+            platform::Modal::exec(f);
+        }
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(gNuovoNumeroOttenuto, caso.numero);
+        EXPECT_EQ(sottoClessidra, QStringList());
+        if (DE().CorsiDB.inTransaction())
+            DE().CorsiDB.rollback();
+        platform::Busy::clear();
+    }
 }
 
 // Catches a number the database already holds being reported as granted.

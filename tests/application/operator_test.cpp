@@ -93,7 +93,8 @@ TEST_F(OperatorTest, LoadFillsEveryControlFromTheRow)
 // presses Salva. Catches a filling that stops at the first value its list cannot show (leaving
 // later controls empty), a save that writes the empty item over the stored value, and a box that
 // promises to keep a value whose Salva is refused instead (the correspondent; the province of an
-// earlier application given whole, in boxes the window keeps hidden).
+// earlier application given whole, in boxes the window keeps hidden), and a value kept in the
+// application but not in the operator's master, from which the next application starts.
 struct CasoNonMostrato {
     const char* name;
     const char* memorizzati;           // the application row's values that the lists do not hold
@@ -101,6 +102,7 @@ struct CasoNonMostrato {
     std::vector<const char*> righe;    // the box's lines after its heading
     const char* rifiuto;               // the Salva's refusal; nullptr: it stores
     const char* domanda;               // the application row afterwards
+    const char* master;                // the master row afterwards: a value kept is kept there too
 };
 void PrintTo(const CasoNonMostrato& c, std::ostream* os)
 {
@@ -141,8 +143,8 @@ TEST_P(OperatorNonMostrato, TheBoxSaysWhatTheSalvaDoes)
     EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, DomProv, LegNome FROM Domande")),
               caso.domanda);
-    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, LegNome FROM CorsiOper")),
-              caso.rifiuto ? masterPrima : con(masterPrima, {{"LegNome", "BIANCHI ANNA"}}));
+    EXPECT_EQ(masterPrima, "TipoOper=01|Corrispondenza=1|AttEcono=10|LegNome=ROSSI MARIO");
+    EXPECT_EQ(riga(QStringLiteral("SELECT TipoOper, Corrispondenza, AttEcono, LegNome FROM CorsiOper")), caso.master);
     EXPECT_EQ(w.OperatoreNonModificato(), caso.rifiuto == nullptr);
 }
 
@@ -156,12 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "Attività Economica (ISTAT): salvando, il valore memorizzato sarà mantenuto.",
                          "Presentata alla Regione Alboria / alla Provincia di: salvando, il valore memorizzato sarà "
                          "mantenuto."},
-                        nullptr, "TipoOper=09|Corrispondenza=1|AttEcono=99|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA"},
+                        nullptr, "TipoOper=09|Corrispondenza=1|AttEcono=99|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA",
+                        "TipoOper=09|Corrispondenza=1|AttEcono=99|LegNome=BIANCHI ANNA"},
         CasoNonMostrato{"TheCorrespondentMustBeChosen",
                         "UPDATE Domande SET Corrispondenza = 7 WHERE NumDoma = 5", {"cmbCorrispondenza"},
                         {"Componente responsabile della corrispondenza: per salvare occorre sceglierne uno dall'elenco."},
                         "Inserire il componente responsabile della corrispondenza",
-                        "TipoOper=01|Corrispondenza=7|AttEcono=10|DomProv=<null>|LegNome=ROSSI MARIO"},
+                        "TipoOper=01|Corrispondenza=7|AttEcono=10|DomProv=<null>|LegNome=ROSSI MARIO",
+                        "TipoOper=01|Corrispondenza=1|AttEcono=10|LegNome=ROSSI MARIO"},
         CasoNonMostrato{"TheProvinceOfAWholeEarlierApplication",
                         "UPDATE Domande SET DomPrece = '12', GGPrece = '01', MMPrece = '02', AAAAPrece = '2020', "
                         "DomProv = 'PROVINCIA X', Direttiva = 'D', AnnoDirettiva = '2019' WHERE NumDoma = 5",
@@ -171,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"Presentata alla Regione Alboria / alla Provincia di: salvando, il valore memorizzato sarà "
                          "mantenuto."},
                         nullptr,
-                        "TipoOper=01|Corrispondenza=1|AttEcono=10|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA"}),
+                        "TipoOper=01|Corrispondenza=1|AttEcono=10|DomProv=PROVINCIA X|LegNome=BIANCHI ANNA",
+                        "TipoOper=01|Corrispondenza=1|AttEcono=10|LegNome=BIANCHI ANNA"}),
     CaseName());
 
 struct Regola {
@@ -1560,8 +1565,8 @@ namespace {
 // Another workstation holds the file (a long write, BEGIN EXCLUSIVE) from the moment the user
 // presses Salva (or answers Yes to the Esci's question): the check reads the association's members
 // before the store. Catches the error leaving the command (the program ends, the edit lost), and
-// a box other than the store's; Retry once the file is free runs the check and the store, Cancel
-// closes the window, nothing stored.
+// a box that does not tell a read; Retry once the file is free runs the check and the store,
+// Cancel closes the window, nothing stored.
 struct CasoSalvaTenuta {
     const char* name;
     bool esci;      // through the Esci's question, else Salva
@@ -1587,9 +1592,11 @@ TEST_P(OperatorSalvaTenuta, TheCheckWaitsInTheStoresBox)
     if (caso.esci)
         boxes->expect(QStringLiteral("Salvare le modifiche ?"), Msg::Yes, QStringLiteral("Sezione 1 - Operatore"));
     boxes->expect(QStringLiteral("Il database è in uso da un'altra postazione"), caso.risposta,
-                  QStringLiteral("Accesso concorrente"), Msg::RetryCancel + Msg::Exclamation)
+                  QStringLiteral("Lettura dei dati"), Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.release(); });
     (caso.esci ? w.cmdEsci : w.cmdSalva)->click();
+    ASSERT_FALSE(boxes->shown().isEmpty());
+    EXPECT_TRUE(boxes->shown().constLast().text.startsWith(QStringLiteral("Non è stato possibile leggere i dati")));
     EXPECT_EQ(boxes->pending(), 0);
     const QString atteso = caso.salvato ? QStringLiteral("LegNome=VERDI LUCA") : QStringLiteral("LegNome=ROSSI MARIO");
     EXPECT_EQ(riga(QStringLiteral("SELECT LegNome FROM Domande")), atteso);
@@ -2041,6 +2048,8 @@ TEST_P(OperatorLuogoNonCercato, TheSalvasCheckLooksThePlaceUp)
 }
 
 constexpr const char* kInUso = "Il database è in uso da un'altra postazione";
+// The check's lookup of the place, told as a read (not as the store's "aggiornamento del record").
+constexpr const char* kLettura = "Non è stato possibile leggere i dati che servono al controllo prima del salvataggio:";
 constexpr const char* kMantenere = "Mantenere la denominazione inserita ?";
 constexpr const char* kStatoEstero = "corrisponde ad uno stato estero?";
 
@@ -2051,9 +2060,9 @@ INSTANTIATE_TEST_SUITE_P(
                             false, true, nullptr},
         CasoLuogoNonCercato{"ForeignStateOnAFreeFile", "FRANCIA", false, {}, "LegComNasc=FRANCIA|LegProvNasc=", true,
                             false, false, nullptr},
-        CasoLuogoNonCercato{"StillHeldRetry", "BORGO", true, {{kInUso, Msg::Retry}},
+        CasoLuogoNonCercato{"StillHeldRetry", "BORGO", true, {{kLettura, Msg::Retry}},
                             "LegComNasc=BORGO|LegProvNasc=BB", true, false, true, nullptr},
-        CasoLuogoNonCercato{"StillHeldCancel", "BORGO", true, {{kInUso, Msg::Cancel}},
+        CasoLuogoNonCercato{"StillHeldCancel", "BORGO", true, {{kLettura, Msg::Cancel}},
                             "LegComNasc=ALBA|LegProvNasc=AA", false, true, true, nullptr},
         CasoLuogoNonCercato{"InNeitherListNotKept", "ATLANTIDE", false, {{kMantenere, Msg::No}},
                             "LegComNasc=ALBA|LegProvNasc=AA", false, false, true, "txtcomleg"},
@@ -2240,14 +2249,15 @@ namespace {
 // A row that a list shows is deleted at another workstation while a window that section 1 opened
 // is open (the association's); the lists are built again when it closes. Catches a list that
 // goes on offering an item no table holds, a value gone without a word, and a box whose promise
-// the Salva then breaks: the operator type is kept as stored, the correspondent must be chosen
-// again.
+// the Salva then breaks: the operator type is kept as stored; the correspondent the user chose is
+// lost, and the list shows the stored one again.
 struct CasoVoceSparita {
     const char* name;
     std::function<void(Operator&)> scelta;   // what the user chose before opening the window
     const char* cancellata;                  // the other workstation's deletion
     const char* lista;                       // the list that loses its item (objectName)
     const char* rigaAvviso;                  // the box's line about it
+    int indice;                              // the list's item afterwards (0: the empty one)
     const char* rifiuto;                     // the Salva's refusal; nullptr: it stores
     const char* domanda;                     // the application row afterwards
 };
@@ -2279,7 +2289,7 @@ TEST_P(OperatorVoceSparita, TheListLosesTheItemAndSaysSo)
     }
     EXPECT_EQ(boxes->pending(), 0);
     auto* lista = w.findChild<QComboBox*>(QString::fromLatin1(caso.lista));
-    EXPECT_EQ(lista->currentIndex(), 0);
+    EXPECT_EQ(lista->currentIndex(), caso.indice);
     EXPECT_EQ(lista->count(), 2);   // the empty item and the one left
 
     w.txtLegNome->setText(QStringLiteral("BIANCHI ANNA"));
@@ -2295,14 +2305,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoVoceSparita{"TheStoredOperatorTypeIsKept", {},
                         "DELETE FROM TipoOper WHERE GrupOpe = 'A' AND TipoOper = '01'", "cmbTOper",
-                        "Tipo Operatore: salvando, il valore memorizzato sarà mantenuto.", nullptr,
+                        "Tipo Operatore: salvando, il valore memorizzato sarà mantenuto.", 0, nullptr,
                         "TipoOper=01|Corrispondenza=1|LegNome=BIANCHI ANNA"},
-        CasoVoceSparita{"TheChosenComponentMustBeChosenAgain",
+        CasoVoceSparita{"TheChosenComponentIsLostForTheStoredOne",
                         [](Operator& w) { w.cmbCorrispondenza->setCurrentIndex(2); },
                         "DELETE FROM CorsiCompo WHERE Componente = 2", "cmbCorrispondenza",
-                        "Componente responsabile della corrispondenza: per salvare occorre sceglierne uno dall'elenco.",
-                        "Inserire il componente responsabile della corrispondenza",
-                        "TipoOper=01|Corrispondenza=1|LegNome=ROSSI MARIO"}),
+                        "Componente responsabile della corrispondenza: l'elenco mostra di nuovo il dato memorizzato.",
+                        1, nullptr, "TipoOper=01|Corrispondenza=1|LegNome=BIANCHI ANNA"}),
     CaseName());
 
 } // namespace
@@ -2391,9 +2400,9 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               false, {}, "LegComNasc=BORGO|LegProvNasc=BB", false},
         CasoProvinciaNonLetta{"Salva", salva, false, {}, "LegComNasc=BORGO|LegProvNasc=BB", false},
-        CasoProvinciaNonLetta{"SalvaHeldAgainRetry", salva, true, {{kInUso, Msg::Retry}},
+        CasoProvinciaNonLetta{"SalvaHeldAgainRetry", salva, true, {{kLettura, Msg::Retry}},
                               "LegComNasc=BORGO|LegProvNasc=BB", false},
-        CasoProvinciaNonLetta{"SalvaHeldAgainCancel", salva, true, {{kInUso, Msg::Cancel}},
+        CasoProvinciaNonLetta{"SalvaHeldAgainCancel", salva, true, {{kLettura, Msg::Cancel}},
                               "LegComNasc=ALBA|LegProvNasc=AA", true}),
     CaseName());
 
@@ -2452,5 +2461,147 @@ INSTANTIATE_TEST_SUITE_P(Casi, OperatorDebug,
                                            CasoDebug{"LetGoAtTheThirdBox", 3, 3, true},
                                            CasoDebug{"NeverLetGo", 0, 3, false}),
                          CaseName());
+
+} // namespace
+
+namespace {
+
+// The user chooses an item of a list; another workstation deletes it from its table; section 1
+// builds its lists again, as after a window it opened. Catches a list that went to its empty item
+// although the stored value was in it, under a box about stored data that cannot be shown, while
+// it was the user's choice that was lost: the list shows the stored value again where it can, and
+// the box says that the choice was lost and, where the stored value is gone too, what the Salva
+// does with it.
+struct CasoSceltaPersa {
+    const char* name;
+    const char* lista;         // objectName
+    QVariant scelta;           // the item's code that the user chooses
+    QStringList altrove;       // what the other workstation deletes
+    const char* mostrato;      // the list's text afterwards
+    const char* riga;          // the box's line
+    bool mantenuto;            // the stored value kept by the Salva (its list on the empty item)
+};
+void PrintTo(const CasoSceltaPersa& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorSceltaPersa : public OperatorTest, public ::testing::WithParamInterface<CasoSceltaPersa> {};
+
+TEST_P(OperatorSceltaPersa, TheBoxSaysTheChoiceWasLost)
+{
+    const CasoSceltaPersa& caso = GetParam();
+    Operator w(nullptr);
+    auto* lista = w.findChild<QComboBox*>(QString::fromLatin1(caso.lista));
+    ASSERT_NE(lista, nullptr);
+    const QString memorizzato = lista->currentText();
+    const int indice = lista->findData(caso.scelta);
+    ASSERT_GT(indice, 0);
+    lista->setCurrentIndex(indice);
+    ASSERT_FALSE(w.OperatoreNonModificato());
+    ASSERT_TRUE(otherWorkstation(gDatabase, caso.altrove));
+
+    boxes->expect(QString(), Msg::Ok, QStringLiteral("Sezione 1 - Operatore"), Msg::Exclamation);
+    w.CaricaComboOperatore();
+    ASSERT_EQ(boxes->shown().size(), 1);
+    EXPECT_EQ(boxes->shown().constFirst().text,
+              QStringLiteral("Le seguenti voci scelte non sono più presenti nell'elenco e la scelta fatta è andata "
+                             "persa:\r\n")
+                  + QString::fromUtf8(caso.riga));
+    EXPECT_EQ(lista->currentText(), caso.mantenuto ? QString() : memorizzato);
+    EXPECT_EQ(w.valoriNonMostrati().contains(lista->objectName()), caso.mantenuto);
+    // The choice is gone: where the list shows the stored value again, the window holds what it
+    // showed.
+    if (!caso.mantenuto) {
+        EXPECT_TRUE(w.OperatoreNonModificato());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorSceltaPersa,
+    ::testing::Values(
+        CasoSceltaPersa{"AType", "cmbTOper", QVariant(QStringLiteral("02")),
+                        {QStringLiteral("DELETE FROM TipoOper WHERE GrupOpe = 'A' AND TipoOper = '02'")},
+                        "01 - ENTE PUBBLICO", "Tipo Operatore: l'elenco mostra di nuovo il dato memorizzato.", false},
+        CasoSceltaPersa{"AnActivity", "cmbAEco", QVariant(qlonglong(20)),
+                        {QStringLiteral("DELETE FROM DB_T_ATECO_2007 WHERE ID_ATECO = 20")}, "01.1  COLTIVAZIONI",
+                        "Attività Economica (ISTAT): l'elenco mostra di nuovo il dato memorizzato.", false},
+        CasoSceltaPersa{"ATypeWithTheStoredOne", "cmbTOper", QVariant(QStringLiteral("02")),
+                        {QStringLiteral("DELETE FROM TipoOper WHERE GrupOpe = 'A'")}, "",
+                        "Tipo Operatore: anche il dato memorizzato non corrisponde a nessuna voce dell'elenco; "
+                        "salvando, il valore memorizzato sarà mantenuto.",
+                        true},
+        CasoSceltaPersa{"ACorrespondentWithTheStoredOne", "cmbCorrispondenza", QVariant(qlonglong(2)),
+                        {QStringLiteral("DELETE FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12")}, "",
+                        "Componente responsabile della corrispondenza: anche il dato memorizzato non corrisponde a "
+                        "nessuna voce dell'elenco; per salvare occorre sceglierne uno dall'elenco.",
+                        true}),
+    CaseName());
+
+// The operator's master row (CorsiOper), from which its next application starts, is put back by
+// section 1's Salva ("Reinserire il record?" "Sì"), or stored where the Salva keeps values that
+// its lists cannot show. Catches a master put back without the VAT number that no box shows (Null
+// where the window found no master, its own old number where it read one) beside an application
+// row that holds the operator's, and a type and an activity kept in the application but not in
+// the master: the master holds the application row's whole block.
+struct CasoBloccoMaster {
+    const char* name;
+    QStringList prima;     // stored before the window opens
+    bool nonMostrati;      // the window opens with the box of stored values it cannot show
+    bool tolto;            // the other workstation deletes the master row once the window is open
+    bool chiesto;          // the Salva asks whether to put it back ("Sì")
+    const char* master;    // the master afterwards: its VAT number, type and activity
+};
+void PrintTo(const CasoBloccoMaster& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OperatorBloccoMaster : public OperatorTest, public ::testing::WithParamInterface<CasoBloccoMaster> {};
+
+TEST_P(OperatorBloccoMaster, TheMasterHoldsTheApplicationsBlock)
+{
+    const CasoBloccoMaster& caso = GetParam();
+    for (const QString& sql : caso.prima)
+        esegui(sql);
+    if (caso.nonMostrati)
+        boxes->expect(QStringLiteral("non possono essere mostrati"), Msg::Ok);
+    Operator w(nullptr);
+    EXPECT_EQ(boxes->pending(), 0);
+    w.txtLegNome->setText(QStringLiteral("NERI ADA"));
+    if (caso.tolto)
+        altraPostazione(QStringLiteral("DELETE FROM CorsiOper"));
+    if (caso.chiesto) {
+        boxes->expect(QStringLiteral("Reinserire il record?"), Msg::Yes, QStringLiteral("Accesso concorrente"));
+        boxes->expect(QStringLiteral("Operatore reinserito."), Msg::Ok);
+    }
+    EXPECT_TRUE(w.VerificaSalvaOperatore());
+    EXPECT_EQ(boxes->pending(), 0);
+    const QString blocco = QStringLiteral(
+        "TipoOper, CodFisc, LegNome, LegComNasc, LegProvNasc, LegGGNasc, LegMMNasc, LegAAAANasc, ProvCCIAA, CodCCIAA, "
+        "AnnoCCIAA, AttEcono, PartitaIVA, Corrispondenza, ContABI, ContDesBanca, ContCAB, ContAge, ContIndirAge, "
+        "ContNumCC, ContIntCC, ContCIN");
+    EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, ") + blocco + QStringLiteral(" FROM CorsiOper")),
+              riga(QStringLiteral("SELECT DenominazioneOp AS Denominazione, ") + blocco
+                   + QStringLiteral(" FROM Domande WHERE NumDoma = 5")));
+    EXPECT_EQ(riga(QStringLiteral("SELECT PartitaIVA, TipoOper, AttEcono, LegNome FROM CorsiOper")), caso.master);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, OperatorBloccoMaster,
+    ::testing::Values(
+        CasoBloccoMaster{"PutBackOverItsOwnVatNumber",
+                         {QStringLiteral("UPDATE CorsiOper SET PartitaIVA = '99999999999'")}, false, true, true,
+                         "PartitaIVA=12345678901|TipoOper=01|AttEcono=10|LegNome=NERI ADA"},
+        CasoBloccoMaster{"PutBackWhereTheWindowFoundNone", {QStringLiteral("DELETE FROM CorsiOper")}, false, false, true,
+                         "PartitaIVA=12345678901|TipoOper=01|AttEcono=10|LegNome=NERI ADA"},
+        CasoBloccoMaster{"PutBackWithAKeptTypeAndActivity",
+                         {QStringLiteral("UPDATE Domande SET TipoOper = '09', AttEcono = 99999 WHERE NumDoma = 5")},
+                         true, true, true, "PartitaIVA=12345678901|TipoOper=09|AttEcono=99999|LegNome=NERI ADA"},
+        CasoBloccoMaster{"StoredWithAKeptTypeAndActivity",
+                         {QStringLiteral("UPDATE Domande SET TipoOper = '09', AttEcono = 99999 WHERE NumDoma = 5"),
+                          QStringLiteral("UPDATE CorsiOper SET TipoOper = '03', AttEcono = 2")},
+                         true, false, false, "PartitaIVA=12345678901|TipoOper=09|AttEcono=99999|LegNome=NERI ADA"}),
+    CaseName());
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "main/MainAzioni.h"
 #include "core/frmMailAggInst.h"
 #include "platform/EndProgram.h"
+#include "platform/Busy.h"
 #include "platform/MessageBox.h"
+#include "platform/SetByProgram.h"
 
 #include "AmbienteDomande.h"
 #include "support/EmailPrompt.h"
@@ -97,6 +99,13 @@ protected:
         return out;
     }
     static qint64 domanda(qint32 n) { return AmbienteDomande::conta(QStringLiteral("Domande"), n); }
+    // Another workstation's new application of A 12 in the chooser's province.
+    static QString nuovaDomanda(qint32 numDoma)
+    {
+        return QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, Mod1, Mod2, Mod3, Mod4, "
+                              "DomandaStampata, DomandaTrasmessa) VALUES (%1, 'A', 12, '010', 3, 0, 0, 0, 0, 0, 0)")
+            .arg(numDoma);
+    }
     QString ricordata() const { return Impostazioni::NumDoma.leggi(); }
 
     StandInServer server;
@@ -126,7 +135,7 @@ TEST_F(SeldomaTest, LoadWithoutContextListsTheFirstOperatorInTheFirstProvince)
     EXPECT_EQ(gNumDoma, 0);
 
     // An operator without applications in the province.
-    s.cmbOpe->setCurrentIndex(1);
+    platform::selectIndex(s.cmbOpe, 1);
     EXPECT_EQ(s.nomeOperatore(), QStringLiteral("BETA"));   // the list cuts the name at two blanks
     EXPECT_EQ(s.grdDomande->rowCount(), 0);
     boxes.expect(QStringLiteral("E' necessario inserire una domanda"), Msg::Ok, QStringLiteral("Selezione Domanda"));
@@ -172,7 +181,7 @@ TEST_F(SeldomaTest, PickingWhileTheFileIsHeldIsOneBox)
     boxes.expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
                  Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.reset(); });
-    s.cmbOpe->setCurrentIndex(0);
+    platform::selectIndex(s.cmbOpe, 0);
     EXPECT_EQ(boxes.pending(), 0);
     EXPECT_EQ(s.codice(), 12);
     EXPECT_EQ(numeri(s), (QStringList{"100", "101"}));
@@ -190,6 +199,155 @@ TEST_F(SeldomaTest, ConfirmLoadsTheContext)
     EXPECT_EQ(contesto(), (Istantanea{101, "A", "12", "NOME 101", "010", "ASTI",
                                       "GrupOpe='A' AND Operatore=12 AND NumDoma=101"}));
     EXPECT_EQ(ricordata(), QStringLiteral("101"));
+}
+
+// The user highlights an application and presses "Conferma"; another workstation has deleted
+// applications meanwhile. Catches a chooser that took a deleted application for the current one
+// without a word: no box, the context half empty (group "", operator 0), the deleted number
+// remembered in QUORVA.INI. The user is told, the list shows what is stored, and the context and
+// the remembered number stay as they were.
+TEST_F(SeldomaTest, ConfirmOfAnApplicationDeletedElsewhere)
+{
+    const struct {
+        const char* name;
+        qint32 prima;          // the current application when the chooser opens (0: none)
+        QStringList altrove;   // deleted at the other workstation once the row is highlighted
+        QStringList numeri;    // the list after the box
+        qint32 evidenziata;    // the row highlighted then (0: none)
+    } casi[] = {
+        {"the picked one, another current", 100, {"101"}, {"100"}, 100},
+        {"the picked one, none current", 0, {"101"}, {"100"}, 0},
+        {"the picked one and the current one", 100, {"100", "101"}, {}, 0},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma IN (100, 101)"));
+        AmbienteDomande::domanda(100, QStringLiteral("A"), 12, QStringLiteral("010"), 1);
+        AmbienteDomande::domanda(101, QStringLiteral("A"), 12, QStringLiteral("010"), 2);
+        corrente(caso.prima);
+        const Istantanea prima = contesto();
+        const QString ricordataPrima = ricordata();
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        s.grdDomande->selectRow(riga(s, 101));
+        QStringList elimina;
+        for (const QString& n : caso.altrove)
+            elimina << QStringLiteral("DELETE FROM Domande WHERE NumDoma = ") + n;
+        ASSERT_TRUE(otherWorkstation(gDatabase, elimina));
+        boxes.expect(QStringLiteral("La domanda n. 101 è stata cancellata da un'altra postazione."), Msg::Ok,
+                     QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+        QTest::mouseClick(s.cmdConfer, Qt::LeftButton);
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_NE(s.result(), QDialog::Accepted);
+        EXPECT_EQ(contesto(), prima);
+        EXPECT_EQ(ricordata(), ricordataPrima);
+        EXPECT_EQ(numeri(s), caso.numeri);
+        EXPECT_EQ(s.rigaCorrente(), caso.evidenziata == 0 ? -1 : riga(s, caso.evidenziata));
+    }
+}
+
+// With no application current the user highlights a row and presses "Annulla", then "Sì" to pick
+// one. Catches the list read again without the highlight, so that the user had to pick again: the
+// row stays highlighted where it is still stored, and "Conferma" then confirms it.
+TEST_F(SeldomaTest, TheHighlightSurvivesTheListReadAgain)
+{
+    const struct {
+        const char* name;
+        QStringList altrove;   // what the other workstation stores while the row is highlighted
+        qint32 evidenziata;    // the row highlighted after "Sì" (0: none)
+    } casi[] = {
+        {"still stored", {}, 101},
+        {"another created meanwhile", {nuovaDomanda(99)}, 101},
+        {"deleted meanwhile", {QStringLiteral("DELETE FROM Domande WHERE NumDoma = 101")}, 0},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma IN (99, 101)"));
+        AmbienteDomande::domanda(101, QStringLiteral("A"), 12, QStringLiteral("010"), 2);
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        ASSERT_EQ(gNumDoma, 0);
+        s.grdDomande->selectRow(riga(s, 101));
+        if (!caso.altrove.isEmpty()) {
+            ASSERT_TRUE(otherWorkstation(gDatabase, caso.altrove));
+        }
+        boxes.expect(QStringLiteral("E' necessario selezionare una domanda. Premere SI'"), Msg::Yes,
+                     QStringLiteral("Selezione Domanda"));
+        s.cmdAnnul_Click();
+        EXPECT_EQ(s.rigaCorrente(), caso.evidenziata == 0 ? -1 : riga(s, caso.evidenziata));
+        if (caso.evidenziata == 0)
+            continue;
+        s.cmdConfer_Click();
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_EQ(gNumDoma, caso.evidenziata);
+        gNumDoma = 0;
+    }
+}
+
+// Another workstation creates an application of the operator shown, and the user picks an
+// operator in the list. Catches a list read again only when another operator was picked: picking
+// the one already shown left the new application out.
+TEST_F(SeldomaTest, EveryPickOfAnOperatorReadsItsApplications)
+{
+    const struct {
+        const char* name;
+        int prima;    // the item shown before: 0 is A 12, 1 is A 20
+        int scelta;   // the item the user picks
+        QStringList numeri;
+    } casi[] = {
+        {"the same operator again", 0, 0, {"100", "101", "110"}},
+        {"another operator", 1, 0, {"100", "101", "110"}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 110"));
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        platform::selectIndex(s.cmbOpe, caso.prima);
+        ASSERT_TRUE(otherWorkstation(gDatabase, {nuovaDomanda(110)}));
+        platform::selectIndex(s.cmbOpe, caso.scelta);
+        EXPECT_EQ(numeri(s), caso.numeri);
+    }
+}
+
+// Catches the busy pointer standing over what waits for the user while an application is
+// inserted and deleted: the new-number window ("La procedura si connetterà ora ad Internet"), its
+// e-mail prompt, and the box that says the application to delete was deleted elsewhere.
+TEST_F(SeldomaTest, NoWindowWaitsForTheUserUnderTheBusyPointer)
+{
+    corrente(100);
+    platform::Busy::clear();
+    QStringList sottoClessidra;
+    const auto guarda = [&sottoClessidra](const QString& cosa) {
+        if (platform::Busy::isSet())
+            sottoClessidra << cosa;
+    };
+    ModalScript modals;
+    modals.expect(QStringLiteral("FrmnReg"), [&guarda](QDialog& d) {
+        guarda(QStringLiteral("FrmnReg"));
+        static_cast<FrmnReg&>(d).CmdnReg_Click();
+        return d.result();
+    });
+    const ModalScript::Action email = answerEmailPrompt(QStringLiteral("utente@esempio.it"));
+    modals.expect(QStringLiteral("frmMailAggInst"), [&guarda, &email](QDialog& d) {
+        guarda(QStringLiteral("frmMailAggInst"));
+        return email(d);
+    });
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    boxes.expect(Inserita, Msg::Ok).whenShown([&guarda] { guarda(Inserita); });
+    QTest::mouseClick(s.cmdInserisci, Qt::LeftButton);
+    ASSERT_EQ(modals.pending(), 0);
+
+    s.grdDomande->selectRow(riga(s, 101));
+    AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 101"));
+    boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. 101 ?"), Msg::Ok);
+    boxes.expect(QStringLiteral("già stato cancellato da un'altra postazione"), Msg::Ok)
+        .whenShown([&guarda] { guarda(QStringLiteral("Accesso concorrente")); });
+    s.cmdElimina_Click();
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_EQ(sottoClessidra, QStringList());
+    EXPECT_FALSE(platform::Busy::isSet());
 }
 
 // Catches a new application without the operator block, its legal seat or its sites, or one that
@@ -232,7 +390,7 @@ TEST_F(SeldomaTest, RefusedNumberRestoresTheContext)
     modals.expect(QStringLiteral("TextViewer"), ModalScript::reject);
     ScriptedMessages boxes;
     Seldoma s(nullptr);
-    s.cmbOpe->setCurrentIndex(1);   // A 20
+    platform::selectIndex(s.cmbOpe, 1);   // A 20
     boxes.expect(QStringLiteral("Si è verificato un errore sul server"), Msg::Ok, QStringLiteral("ERRORE"));
     boxes.expect(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") + server.urlBase()
                      + QStringLiteral(" non riuscito.\r\nE' pertanto impossibile inserire la domanda."),
@@ -442,7 +600,7 @@ TEST_F(SeldomaTest, TheUserIsAskedToPickAmongWhatIsStored)
         AmbienteDomande::domanda(101, QStringLiteral("A"), 12, QStringLiteral("010"), 2);
         ScriptedMessages boxes;
         Seldoma s(nullptr);
-        s.cmbOpe->setCurrentIndex(caso.operatore);
+        platform::selectIndex(s.cmbOpe, caso.operatore);
         ASSERT_EQ(numeri(s), caso.operatore == 0 ? (QStringList{"100", "101"}) : QStringList{});
         ASSERT_TRUE(otherWorkstation(gDatabase, caso.altrove));
 
