@@ -35,7 +35,7 @@ long long WaitWatch::waitingMs() const
 {
     const long long now = nowMs();
     const long long last = m_lastTry.load();
-    if (last == 0 || now - last > QuietMs)
+    if (givenUp() || last == 0 || now - last > QuietMs)
         return 0;
     return now - m_waitStart.load();
 }

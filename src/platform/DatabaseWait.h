@@ -13,7 +13,7 @@ namespace platform {
 class WaitWatch {
 public:
     // How long the wait under way has lasted (ms); 0 when the waiting thread is not waiting (it
-    // has the lock, or has stopped trying).
+    // has the lock, or has stopped trying) or the wait was given up.
     long long waitingMs() const;
     void giveUp() { m_givenUp.store(true); }
     bool givenUp() const { return m_givenUp.load(); }

@@ -1103,6 +1103,8 @@ TEST_F(CopiaTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         }
         const QByteArray prima = folder.readFile(QStringLiteral("backup.001"));
         const QByteArray database = folder.readFile(QStringLiteral("QUORVA.mdb"));
+        // Longer than the test may run: only Annulla or the release ends the wait.
+        const ShortCheckWait senzaScadenza(10 * 60 * 1000);
         auto altra = std::make_unique<HeldDatabase>(folder.databasePath());
         ASSERT_TRUE(altra->held()) << altra->output().constData();
         WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {

@@ -664,6 +664,8 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         ASSERT_TRUE(f.Form_Load());
         f.show();
         const QByteArray database = readBytes(gDatabase);
+        // Longer than the test may run: only Annulla or the release ends the wait.
+        const ShortCheckWait senzaScadenza(10 * 60 * 1000);
         auto altro = std::make_unique<HeldDatabase>(gDatabase);
         ASSERT_TRUE(altro->held()) << altro->output().constData();
         WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
