@@ -29,7 +29,6 @@ frmAttesaBaseDati::frmAttesaBaseDati(QWidget* parent) : platform::ExitOnlyDialog
                            this);
     lblAttesa->setObjectName(QStringLiteral("lblAttesa"));
     lblAttesa->setAlignment(Qt::AlignCenter);
-    lblAttesa->setWordWrap(true);
     cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
     cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
     cmdAnnulla->setAutoDefault(false);
