@@ -1,5 +1,6 @@
 #include "main/Main.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/ClientServizio.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
@@ -95,14 +96,17 @@ struct EsitoCopia {
 };
 
 // A consistent copy of the database over destinazione (replaced only by a whole copy). Other
-// workstations may keep the database open and write meanwhile.
-EsitoCopia copiaFile(const QString& origine, const QString& destinazione)
+// workstations may keep the database open and write meanwhile; one that holds it for longer than
+// a moment is waited for in words over finestra, and the user may give the wait up.
+EsitoCopia copiaFile(const QString& origine, const QString& destinazione, QWidget* finestra)
 {
     QFileInfo info(origine);
     if (!info.exists())
         return {info.dir().exists() ? 53 : 76};
     try {
-        platform::DatabaseFile::snapshot(origine, destinazione);
+        AttendiBaseDati(finestra, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+            platform::DatabaseFile::snapshot(origine, destinazione, {}, &attesa);
+        });
     } catch (const Errore& e) {
         if (platform::heldElsewhere(e))
             return {75, true};
@@ -693,14 +697,21 @@ void Main::CopiaDiRiserva()
     }
     // "003.LST" and anything else start the round again at 001.
 
-    EsitoCopia esito;
-    if (maiuscolo == QLatin1String("001.LST") || maiuscolo == QLatin1String("002.LST")
-        || maiuscolo == QLatin1String("003.LST")) {
+    // The main window takes no click while the copy runs in the background (the program is ending).
+    QWidget* finestra = g_main ? g_main->window() : nullptr;
+    const bool abilitata = finestra && finestra->isEnabled();
+    if (abilitata)
+        finestra->setEnabled(false);
+    // The old marker goes only once the new copy stands: a copy refused (the database in use)
+    // leaves the round where it was, and the next exit replaces the oldest copy, not this one.
+    EsitoCopia esito = copiaFile(gDatabase, cartella.filePath(copia), finestra);
+    if (abilitata)
+        finestra->setEnabled(true);
+    if (esito.errore == 0 && (maiuscolo == QLatin1String("001.LST") || maiuscolo == QLatin1String("002.LST")
+                              || maiuscolo == QLatin1String("003.LST"))) {
         if (!QFile::remove(cartella.filePath(trovato)))
             esito.errore = 75;
     }
-    if (esito.errore == 0)
-        esito = copiaFile(gDatabase, cartella.filePath(copia));
     if (esito.errore == 0) {
         const platform::WriteResult scritto =
             platform::writeFileWhole(cartella.filePath(nuovoMarcatore), "\"ultimo backup\"\r\n");

@@ -47,22 +47,24 @@ QString motivoEstrazione(const platform::Zip::Extraction& e)
 void CreaArchivioBaseDati(const QString& database, const QString& archivio, const std::function<void(double)>& progress)
 {
     platform::runInBackground(
-        [&](const platform::ReportProgress& avanza) {
-            // The copy goes to a folder of this user alone and leaves with it.
-            QTemporaryDir cartella;
-            if (!cartella.isValid())
-                throw Errore(Errore::Fallimento,
-                             QStringLiteral("Impossibile creare una cartella temporanea per la copia della base dati."));
-            const QString copia = cartella.filePath(QFileInfo(database).fileName());
-            platform::DatabaseFile::snapshot(database, copia, [&](double parte) { avanza(parte * kQuotaCopia); });
-            QString errore;
-            if (!platform::Zip::writeArchive(
-                    archivio, {{QFileInfo(database).fileName(), copia}}, &errore,
-                    [&](double parte) { avanza(kQuotaCopia + parte * (1.0 - kQuotaCopia)); }))
-                throw Errore(Errore::Fallimento,
-                             QStringLiteral("Impossibile scrivere l'archivio %1: %2").arg(archivio, errore));
-        },
-        progress);
+        [&](const platform::ReportProgress& avanza) { ScriviArchivioBaseDati(database, archivio, avanza); }, progress);
+}
+
+void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
+                            platform::WaitWatch* watch)
+{
+    // The copy goes to a folder of this user alone and leaves with it.
+    QTemporaryDir cartella;
+    if (!cartella.isValid())
+        throw Errore(Errore::Fallimento,
+                     QStringLiteral("Impossibile creare una cartella temporanea per la copia della base dati."));
+    const QString copia = cartella.filePath(QFileInfo(database).fileName());
+    platform::DatabaseFile::snapshot(
+        database, copia, [&](double parte) { avanza(parte * kQuotaCopia); }, watch);
+    QString errore;
+    if (!platform::Zip::writeArchive(archivio, {{QFileInfo(database).fileName(), copia}}, &errore,
+                                     [&](double parte) { avanza(kQuotaCopia + parte * (1.0 - kQuotaCopia)); }))
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile scrivere l'archivio %1: %2").arg(archivio, errore));
 }
 
 QString EstraiBaseDati(const QString& archivio, const QString& voce, const QString& destinazione)

@@ -2,9 +2,15 @@
 
 // The database file into a zip archive and back, for the backup window.
 
+#include "platform/Background.h"
+
 #include <QString>
 
 #include <functional>
+
+namespace platform {
+class WaitWatch;
+}
 
 // Larger than any database of the program grows (an application with its courses and the whole
 // registry stays far below), smaller than what an archive built to fill the disk expands to.
@@ -18,6 +24,10 @@ constexpr qint64 kDimensioneMassimaBaseDati = qint64(512) * 1024 * 1024;
 // archivio is then as it was.
 void CreaArchivioBaseDati(const QString& database, const QString& archivio,
                           const std::function<void(double)>& progress = {});
+// The same work on the calling thread, for a caller that runs it in the background itself:
+// avanza gets the fraction done; the wait for a held database reports to watch when given.
+void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
+                            platform::WaitWatch* watch = nullptr);
 
 // Extracts the entry voce of archivio to destinazione (off the windows' thread) and proves it a
 // whole database of the program. Empty when it is; otherwise why not, as the user reads it, and

@@ -1,5 +1,6 @@
 #include "maintenance/frmBackup.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/Connessione.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
@@ -14,6 +15,7 @@
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
+#include "platform/DatabaseWait.h"
 #include "platform/EndProgram.h"
 #include "platform/FileDialog.h"
 #include "platform/Errore.h"
@@ -79,19 +81,6 @@ QString databaseConfigurato()
     if (valore.isEmpty() || QDir::isAbsolutePath(valore))
         return valore;
     return platform::ProgramFolder::file(valore);
-}
-
-// A consistent copy of the database file; one too damaged to be read is what a restore usually
-// replaces, and its bytes are kept as they are (no other workstation has it open).
-void conservaBaseDati(const QString& database, const QString& copia)
-{
-    platform::runInBackground([&](const platform::ReportProgress&) {
-        try {
-            platform::DatabaseFile::snapshot(database, copia);
-        } catch (const Errore&) {
-            platform::DatabaseFile::copyAsIs(database, copia);
-        }
-    });
 }
 
 QString testoErrore(const Errore& e)
@@ -351,7 +340,12 @@ void frmBackup::cmdConfermaBak_Click()
         inLavoro(true);
         std::optional<Errore> fallito;
         try {
-            CreaArchivioBaseDati(database, archivio, [this](double parte) { mostraAvanzamento(parte); });
+            AttendiBaseDati(
+                this,
+                [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
+                    ScriviArchivioBaseDati(database, archivio, avanza, &attesa);
+                },
+                [this](double parte) { mostraAvanzamento(parte); });
         } catch (const Errore& e) {
             fallito = e;
         }
@@ -403,10 +397,12 @@ void frmBackup::cmdConfermaZip_Click()
 
         // The file is replaced only while no other workstation has it open: one that had would
         // go on writing into a file that is no longer the database.
+        const QString inUso =
+            QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso da un'altra postazione.")
+            + QStringLiteral("\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione.");
         platform::DatabaseLock esclusiva(database, platform::DatabaseLock::Mode::Exclusive);
         if (esclusiva.outcome() == platform::DatabaseLock::Outcome::InUse) {
-            avvisa(QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso da un'altra postazione.")
-                   + QStringLiteral("\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione."));
+            avvisa(inUso);
             return;
         }
         if (!esclusiva.held())
@@ -437,11 +433,41 @@ void frmBackup::cmdConfermaZip_Click()
         }
 
         // Whatever the options, the database being replaced is kept: an application created since
-        // the archive was written would otherwise be lost at one click.
+        // the archive was written would otherwise be lost at one click. It is held by a connection
+        // of ours from its copy to its replacement, so that no other program (another version, a
+        // shell, a backup tool) is in the middle of a write meanwhile: one that holds it keeps it,
+        // and nothing is touched. Holding it rolls back a journal that a writer left when it died.
         QString copiaSicurezza;
+        std::optional<platform::DatabaseFile::Hold> tenuta;
         if (QFileInfo::exists(database)) {
             copiaSicurezza = CopiaDiSicurezza(nomeDatabase, QDateTime::currentDateTime());
-            conservaBaseDati(database, copiaSicurezza);
+            std::optional<Errore> nonTenuta;
+            AttendiBaseDati(this, [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
+                try {
+                    tenuta.emplace(database, &attesa);
+                } catch (const Errore& e) {
+                    nonTenuta = e;
+                    return;
+                }
+                tenuta->copy(copiaSicurezza, avanza);
+            });
+            if (nonTenuta && platform::heldElsewhere(*nonTenuta)) {
+                avvisa(inUso);
+                return;
+            }
+            if (nonTenuta) {
+                // A journal that could not be rolled back would be played into the restored file
+                // at its first opening.
+                if (QFileInfo(database + QStringLiteral("-journal")).size() > 0) {
+                    rifiuta(nonTenuta->descrizione());
+                    return;
+                }
+                // No engine can open it, so nobody writes it: a file too damaged to be read is what
+                // a restore usually replaces, and its bytes are kept as they are.
+                platform::runInBackground([&](const platform::ReportProgress&) {
+                    platform::DatabaseFile::copyAsIs(database, copiaSicurezza);
+                });
+            }
             if (optAll->isChecked()) {
                 const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
                 QDir().mkpath(cartellaCopia);
@@ -450,13 +476,11 @@ void frmBackup::cmdConfermaZip_Click()
                     [&](const platform::ReportProgress&) { platform::DatabaseFile::copyAsIs(copiaSicurezza, copia); });
             }
         }
-        // A journal left by a crash of the old file would be played into the new one at its
-        // first opening.
-        QFile::remove(database + QStringLiteral("-journal"));
         // One rename puts the extracted file in place (never deleting the database first): the
         // current database stays whole until the new one stands there.
         if (nuovo.commit() != platform::ReplacementFile::Failure::None)
             throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire il file %1").arg(database));
+        tenuta.reset();
         esclusiva.release();
         m_ripristinata = true;
         inLavoro(false);

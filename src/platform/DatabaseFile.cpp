@@ -509,7 +509,7 @@ bool journalNotRolledBack(const Errore& e, const QString& file)
 
 } // namespace
 
-void snapshot(const QString& source, const QString& target, const Progress& progress)
+void snapshot(const QString& source, const QString& target, const Progress& progress, WaitWatch* watch)
 {
     const QFileInfo info(source);
     if (source.isEmpty() || !info.isFile())
@@ -518,9 +518,77 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     DatabaseWait wait(waitMs());
     // Read and write, so that a hot journal of a crashed writer is rolled back before the copy
     // (SQLite falls back to reading only when the file is write-protected).
+    wait.setWatch(watch);
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     wait.install(h.get());
     copy(h.get(), target, progress);
+}
+
+struct Hold::Connection {
+    // Made before the handle, so that it outlives it.
+    DatabaseWait wait{waitMs()};
+    Handle handle;
+};
+
+Hold::Hold(const QString& path, WaitWatch* watch) : m_connection(std::make_unique<Connection>())
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
+    m_connection->wait.setWatch(watch);
+    m_connection->handle = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
+    sqlite3* h = m_connection->handle.get();
+    m_connection->wait.install(h);
+    // Reading the header (inside BEGIN) is what tells the journal mode.
+    run(h, "BEGIN EXCLUSIVE");
+    if (journalMode(h) != QLatin1String("wal"))
+        return;
+    // In write-ahead mode the lock keeps writers out but not readers, and the -wal and -shm
+    // beside the file would be read into whatever file takes its place. Leaving the mode folds
+    // the log into the file and removes both; the engine allows it only to the one connection
+    // left, and refuses at once, without its busy handler, while others stay.
+    run(h, "COMMIT");
+    for (int tries = 0;; ++tries) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(h, "PRAGMA journal_mode=DELETE", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        const QString mode = rc == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower()
+            : QString();
+        sqlite3_finalize(stmt);
+        if (mode == QLatin1String("delete"))
+            break;
+        // The engine answers with the mode it keeps when others stay.
+        const bool held = rc == SQLITE_ROW || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        if (!held)
+            throw engineError(Errore::Fallimento, h);
+        if (!m_connection->wait.again(tries))
+            throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+    }
+    run(h, "BEGIN EXCLUSIVE");
+}
+
+Hold::~Hold()
+{
+    release();
+}
+
+void Hold::copy(const QString& target, const Progress& progress)
+{
+    if (!m_connection)
+        throw Errore(Errore::Fallimento, QStringLiteral("Il database non è più trattenuto."));
+    Replacement replacement(target);
+    copyBytes(m_connection->handle.get(), replacement.path(), progress);
+    replacement.commit();
+}
+
+void Hold::release()
+{
+    if (!m_connection)
+        return;
+    sqlite3_exec(m_connection->handle.get(), "COMMIT", nullptr, nullptr, nullptr);
+    m_connection.reset();
 }
 
 void snapshot(Database& db, const QString& target, const Progress& progress)

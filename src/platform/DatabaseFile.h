@@ -4,10 +4,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 
 class Database;
+class DatabaseWait;
+class WaitWatch;
 
 // Whole database files: consistent copies of a file other connections keep using, and the proof
 // that a file is a whole database of a given schema before it takes the place of one.
@@ -26,8 +29,11 @@ using Progress = std::function<void(double)>;
 // first. The copy is written beside target and renamed over it only when whole, and is readable
 // by its owner only. A writer that holds the file is waited for as long as waitMs(); past that
 // the Errore is one that heldElsewhere() (DatabaseError.h) tells. Throws Errore (FileNonTrovato
-// when source is missing, Fallimento otherwise); target is then as it was.
-void snapshot(const QString& source, const QString& target, const Progress& progress = {});
+// when source is missing, Fallimento otherwise); target is then as it was. A watch, when given,
+// hears of the wait and may end it early (WaitWatch, DatabaseWait.h): it then fails as a wait
+// that ran out.
+void snapshot(const QString& source, const QString& target, const Progress& progress = {},
+              WaitWatch* watch = nullptr);
 
 // The same from a connection that is open: it stays open, in its mode, and other workstations
 // stay connected. Throws Errore when the connection is closed or inside a transaction (its
@@ -38,6 +44,35 @@ void snapshot(Database& db, const QString& target, const Progress& progress = {}
 // readable by its owner only: for a file no connection may be writing (held exclusively) that may
 // be no readable database at all, a damaged one kept for what can be saved from it. Throws Errore.
 void copyAsIs(const QString& source, const QString& target);
+
+// The database file held by a connection of this process alone, as a writer holds it (BEGIN
+// EXCLUSIVE), for work that replaces the file: while the object holds it no other connection,
+// of any program, reads or writes it, so its copy is whole and nobody's write is under way when
+// it is renamed over. Taking it rolls back a hot journal that a writer left when it died, as
+// every open does (never deleting it). A database in write-ahead mode has its log folded into
+// the file and is turned to a rollback journal first (which needs every other connection to it
+// gone), so that nothing beside the file holds a part of it. The hold can move between threads,
+// used by one at a time.
+class Hold {
+public:
+    // Waits for other connections as snapshot waits (waitMs(), the watch). Throws Errore as
+    // snapshot does: heldElsewhere() when another connection held the file past the wait or the
+    // wait was given up, Fallimento with the engine's code for a file that is no database.
+    explicit Hold(const QString& path, WaitWatch* watch = nullptr);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    // Writes a copy of the held file to target, beside it and renamed over it when whole,
+    // readable by its owner only. Throws Errore; target is then as it was.
+    void copy(const QString& target, const Progress& progress = {});
+    // Lets the file go (nothing was written through the hold).
+    void release();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> m_connection;
+};
 
 struct Verdict {
     enum class Fault {

@@ -25,7 +25,26 @@ long long nowMs()
         .count();
 }
 
+// The engine tries again at least this often while it waits (its longest sleep is 100 ms): a
+// watch that heard nothing for longer is no longer waiting.
+constexpr long long QuietMs = 300;
+
 } // namespace
+
+long long WaitWatch::waitingMs() const
+{
+    const long long now = nowMs();
+    const long long last = m_lastTry.load();
+    if (givenUp() || last == 0 || now - last > QuietMs)
+        return 0;
+    return now - m_waitStart.load();
+}
+
+void WaitWatch::tried(long long waitStart, long long now)
+{
+    m_waitStart.store(waitStart);
+    m_lastTry.store(now);
+}
 
 DatabaseWait::DatabaseWait(int timeoutMs) : m_timeoutMs(timeoutMs) {}
 
@@ -57,7 +76,13 @@ int DatabaseWait::onBusy(void* self, int count)
         wait->m_waitStart = nowMs();
         wait->showBusy();
     }
-    const long long left = wait->m_timeoutMs - (nowMs() - wait->m_waitStart);
+    const long long now = nowMs();
+    if (wait->m_watch) {
+        if (wait->m_watch->givenUp())
+            return 0;
+        wait->m_watch->tried(wait->m_waitStart, now);
+    }
+    const long long left = wait->m_timeoutMs - (now - wait->m_waitStart);
     if (left <= 0)
         return 0;
     const int sleep = Sleeps[std::min<size_t>(size_t(count), std::size(Sleeps) - 1)];

@@ -11,6 +11,7 @@
 #include "main/PannelliAttesa.h"
 #include "core/SchemaBaseDati.h"
 #include "core/clsFileINI.h"
+#include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
 #include "platform/Help.h"
@@ -18,6 +19,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
+#include "core/AttesaBaseDati.h"
+#include "support/DatabaseWaitWindow.h"
 #include "support/HeldDatabase.h"
 #include "support/HelperProcess.h"
 #include "support/ModalScript.h"
@@ -51,6 +54,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace Msg = platform::Msg;
 
@@ -1026,11 +1031,115 @@ TEST_F(CopiaTest, HeldDatabaseIsToldAndNoCopyIsMade)
     }
     EXPECT_EQ(folder.readFile(QStringLiteral("backup.001")), ultima);
     EXPECT_EQ(folder.readFile(QStringLiteral("backup.002")), QByteArray("copia più vecchia"));
-    // Nothing written beside them; the old marker went first, as at every exit.
-    file.removeOne(QStringLiteral("001.lst"));
+    // Nothing written beside them, and the marker still names the newest copy.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), file);
     EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb")), database);
     EXPECT_TRUE(VerificaBaseDati(folder.databasePath()).ok());
+}
+
+// Catches a refused copy that loses the round: the marker was removed before the copy, so the
+// exit after it overwrote the newest copy and kept the oldest. After a held exit the two normal
+// exits replace the oldest copy each, in the round's order, and the marker names the newest.
+TEST_F(CopiaTest, RefusedCopyLeavesTheRoundWhereItWas)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    // The database at the nth exit: a row of its own makes its copy tell which exit made it.
+    QList<QByteArray> versioni;
+    const auto esci = [&] {
+        {
+            platform::Database db;
+            db.open(folder.databasePath(), platform::Database::Mode::Shared);
+            db.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore) VALUES (?, 'A', 12)"),
+                    {int(versioni.size()) + 1});
+        }
+        versioni << folder.readFile(QStringLiteral("QUORVA.mdb"));
+        ScriptedMessages nessunBox;
+        Main::CopiaDiRiserva();
+    };
+    const auto copie = [&](const char* traccia, const QList<int>& attese, const char* marcatoreAtteso) {
+        SCOPED_TRACE(traccia);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(folder.readFile(QStringLiteral("backup.00%1").arg(i + 1)), versioni.value(attese[i] - 1))
+                << "backup.00" << i + 1 << " should hold exit " << attese[i];
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("00?.lst")}, QDir::Files),
+                  QStringList{QString::fromLatin1(marcatoreAtteso)});
+    };
+    for (int i = 0; i < 4; ++i)
+        esci();
+    // backup.001 the newest (exit 4), backup.002 the oldest (exit 2).
+    copie("four exits", {4, 2, 3}, "001.lst");
+    {
+        const ShortCheckWait attesaBreve;
+        HeldDatabase altra(folder.databasePath(), HeldDatabase::Mode::Writing);
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("La copia di riserva non è stata fatta: il database è in uso da un'altra postazione."),
+                     Msg::Ok, QStringLiteral("Errore nella copia di riserva"), Msg::Exclamation);
+        Main::CopiaDiRiserva();
+    }
+    copie("held exit", {4, 2, 3}, "001.lst");
+    esci();
+    copie("first exit after", {4, 5, 3}, "002.lst");
+    esci();
+    copie("second exit after", {4, 5, 6}, "003.lst");
+}
+
+// Catches a wait for a held database that only shows the busy pointer for its 30 s, or that the
+// user cannot end: after a moment the window says what the exit waits for, with the normal
+// pointer. Annulla gives the copy up with the box for a database in use, the copies and their
+// marker as they were; the other workstation letting go meanwhile gets the copy made.
+TEST_F(CopiaTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    for (const bool rinuncia : {true, false}) {
+        SCOPED_TRACE(rinuncia ? "Annulla" : "released");
+        for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("backup.*"), QStringLiteral("00?.lst")}))
+            QFile::remove(folder.file(f));
+        {
+            ScriptedMessages nessunBox;
+            Main::CopiaDiRiserva();
+        }
+        const QByteArray prima = folder.readFile(QStringLiteral("backup.001"));
+        const QByteArray database = folder.readFile(QStringLiteral("QUORVA.mdb"));
+        // Longer than the test may run: only Annulla or the release ends the wait.
+        const ShortCheckWait senzaScadenza(10 * 60 * 1000);
+        auto altra = std::make_unique<HeldDatabase>(folder.databasePath());
+        ASSERT_TRUE(altra->held()) << altra->output().constData();
+        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
+            if (rinuncia)
+                w.cmdAnnulla->click();
+            else
+                altra.reset();
+        });
+        ScriptedMessages boxes;
+        if (rinuncia) {
+            boxes.expect(QStringLiteral("La copia di riserva non è stata fatta: il database è in uso da un'altra "
+                                        "postazione.\r\nI dati del database sono integri; le copie di riserva fatte "
+                                        "in precedenza restano com'erano."),
+                         Msg::Ok, QStringLiteral("Errore nella copia di riserva"), Msg::Exclamation);
+        }
+        Main::CopiaDiRiserva();
+        ASSERT_TRUE(finestra.shown());
+        EXPECT_EQ(finestra.text(), QStringLiteral("La base dati è in uso da un'altra postazione: attesa che si "
+                                                  "liberi...\nPremere Annulla per rinunciare; non verrà modificato nulla."));
+        EXPECT_FALSE(finestra.busyPointerOver());
+        EXPECT_FALSE(finestra.stillShown());
+        EXPECT_FALSE(platform::Busy::isSet());
+        EXPECT_EQ(folder.readFile(QStringLiteral("backup.001")), prima);
+        if (rinuncia) {
+            EXPECT_FALSE(esiste(QStringLiteral("backup.002")));
+            EXPECT_TRUE(esiste(QStringLiteral("001.lst")));
+            EXPECT_FALSE(esiste(QStringLiteral("002.lst")));
+        } else {
+            EXPECT_EQ(folder.readFile(QStringLiteral("backup.002")), database);
+            EXPECT_FALSE(esiste(QStringLiteral("001.lst")));
+            EXPECT_TRUE(esiste(QStringLiteral("002.lst")));
+        }
+        altra.reset();
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb")), database);
+    }
 }
 
 // Catches a missing database file passing unnoticed or stopping the exit.

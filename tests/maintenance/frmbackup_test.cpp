@@ -10,7 +10,12 @@
 #include "core/SchemaBaseDati.h"
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
+#include "core/AttesaBaseDati.h"
+#include "platform/Busy.h"
+#include "support/DatabaseWaitWindow.h"
 #include "support/FileBytes.h"
+#include "support/HeldDatabase.h"
+#include "support/KilledWalWriter.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
@@ -30,6 +35,9 @@
 #include <QWidget>
 
 #include <zip.h>
+
+#include <functional>
+#include <memory>
 
 namespace Msg = platform::Msg;
 
@@ -72,9 +80,23 @@ protected:
         f.cmdEsci_Click();
     }
 
+    // The copies a restore keeps of the database it replaces.
+    QStringList copieConservate() const
+    {
+        return QDir(amb.folder.path()).entryList({"QUORVA_prima_del_recupero_*"}, QDir::Files);
+    }
+    // What lies beside the database file, whose names start with its own.
+    QStringList accanto() const
+    {
+        return QDir(amb.folder.path()).entryList({"QUORVA.mdb-*"}, QDir::Files | QDir::Hidden);
+    }
+
     AmbienteCaricamento amb;
     QWidget main;
 };
+
+const QString kInUso = QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso da un'altra postazione."
+                                      "\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione.");
 
 } // namespace
 
@@ -522,4 +544,172 @@ TEST_F(FrmBackupTest, ArchivesAndRestoreWhileAnotherWorkstationWrites)
     }
     f.cmdEsci_Click();
     EXPECT_TRUE(DE().CorsiDB.isOpen());
+}
+
+// Catches a restore that replaces a database another program is writing (a shell, a tool, a
+// program of another version: no workstation lock) and calls it a success: its journal deleted,
+// the file renamed over it, its write lost, the kept copy torn. The restore is refused as in use,
+// and the database, the writer's journal and every copy stay as they were.
+TEST_F(FrmBackupTest, RestoreRefusedWhileAnotherProgramWrites)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "corrente"});
+    salvaInQuorvaZip();
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    {
+        const ShortCheckWait attesaBreve;
+        HeldDatabase altro(gDatabase, HeldDatabase::Mode::Writing);
+        ASSERT_TRUE(altro.held()) << altro.output().constData();
+        const QByteArray database = readBytes(gDatabase);
+        const QByteArray giornale = readBytes(gDatabase + "-journal");
+        ASSERT_FALSE(giornale.isEmpty());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        f.optAll->setChecked(true);
+        ScriptedMessages boxes;
+        boxes.expect(kInUso, Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+        EXPECT_EQ(readBytes(gDatabase), database);
+        EXPECT_EQ(readBytes(gDatabase + "-journal"), giornale);
+        EXPECT_TRUE(copieConservate().isEmpty());
+        EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
+        EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(f.SSTab1->isEnabled());
+    }
+    EXPECT_TRUE(VerificaBaseDati(gDatabase).ok());
+    f.cmdEsci_Click();
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"corrente"});
+}
+
+// Catches a restore that deletes what a writer that died left beside the database (its hot
+// journal, its -wal), keeping half of its change or losing its commits, or that leaves a -wal
+// beside the restored file to be read into it. The half-change is rolled back, the commits are
+// kept in the copy of the replaced database, and the restored file stands alone.
+TEST_F(FrmBackupTest, RestoreOverWhatAKilledWriterLeft)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+    salvaInQuorvaZip();
+    amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    const struct {
+        const char* caso;
+        std::function<int(const QString&)> lascia;   // the rows of Clienti the copy must hold, -1 none
+        const char* cerca;                            // what the copy must not hold, or hold
+    } casi[] = {
+        {"hot journal", [](const QString& db) { return leaveMidUpdate(db) ? -1 : -2; }, "Carico"},
+        {"killed writer in write-ahead mode", [](const QString& db) { return leaveInWriteAheadLog(db); }, "Clienti"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& copia : copieConservate())
+            QFile::remove(file(copia));
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        const int righe = c.lascia(gDatabase);
+        ASSERT_NE(righe, -2);
+        ASSERT_FALSE(accanto().filter("-journal").isEmpty() && accanto().filter("-wal").isEmpty());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Recupero eseguito con successo", Msg::Ok);
+            f.cmdConfermaZip_Click();
+        }
+        // Nothing of the replaced file lies beside the restored one.
+        EXPECT_EQ(accanto(), QStringList());
+        const QStringList copie = copieConservate();
+        ASSERT_EQ(copie.size(), 1);
+        ASSERT_TRUE(VerificaBaseDati(file(copie.first())).ok());
+        {
+            platform::Database copia;
+            copia.open(file(copie.first()), platform::Database::Mode::Shared);
+            EXPECT_EQ(copia.scalar("SELECT DesAsse FROM Asse").toString(), "corrente");
+            const bool haTabella =
+                copia.scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = ?", {QString::fromLatin1(c.cerca)}).toInt() == 1;
+            if (righe < 0) {
+                EXPECT_FALSE(haTabella);
+            } else {
+                ASSERT_TRUE(haTabella);
+                EXPECT_EQ(copia.scalar("SELECT COUNT(*) FROM Clienti").toInt(), righe);
+            }
+        }
+        f.cmdEsci_Click();
+        EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
+        EXPECT_TRUE(VerificaBaseDati(gDatabase).ok());
+        amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    }
+}
+
+// Catches a save or a restore that waits 30 s for a held database under the busy pointer alone:
+// after a moment the window says what it waits for, with the normal pointer. Annulla gives the
+// work up with the window's box for a database in use, nothing changed; the other program letting
+// the database go meanwhile lets the work end as usual.
+TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+    salvaInQuorvaZip();
+    const QByteArray archivio = readBytes(file("QUORVA.zip"));
+    amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    const struct {
+        const char* caso;
+        bool ripristino;
+        bool rinuncia;
+        const char* box;
+    } casi[] = {
+        {"save, Annulla", false, true, "Backup fallito\r\n\r\nIl database è in uso da un'altra postazione"},
+        {"save, released", false, false, "Backup eseguito con successo."},
+        {"restore, Annulla", true, true, "Impossibile eseguire il recupero: la base dati è in uso"},
+        {"restore, released", true, false, "Recupero eseguito con successo"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.show();
+        const QByteArray database = readBytes(gDatabase);
+        // Longer than the test may run: only Annulla or the release ends the wait.
+        const ShortCheckWait senzaScadenza(10 * 60 * 1000);
+        auto altro = std::make_unique<HeldDatabase>(gDatabase);
+        ASSERT_TRUE(altro->held()) << altro->output().constData();
+        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
+            EXPECT_FALSE(f.SSTab1->isEnabled());
+            if (c.rinuncia)
+                w.cmdAnnulla->click();
+            else
+                altro.reset();
+        });
+        const QString salvato = file("Salvato.zip");
+        QFile::remove(salvato);
+        {
+            ScriptedMessages boxes;
+            boxes.expect(c.box, Msg::Ok);
+            if (c.ripristino) {
+                f.txtFileZip->setText(file("QUORVA.zip"));
+                f.cmdConfermaZip_Click();
+            } else {
+                f.txtFileBak->setText(salvato);
+                f.cmdConfermaBak_Click();
+            }
+        }
+        ASSERT_TRUE(finestra.shown());
+        EXPECT_TRUE(finestra.text().startsWith("La base dati è in uso da un'altra postazione")) << finestra.text().toStdString();
+        EXPECT_FALSE(finestra.busyPointerOver());
+        EXPECT_FALSE(finestra.stillShown());
+        EXPECT_FALSE(platform::Busy::isSet());
+        EXPECT_TRUE(f.SSTab1->isEnabled());
+        altro.reset();
+        EXPECT_EQ(readBytes(file("QUORVA.zip")), archivio);
+        if (c.ripristino) {
+            EXPECT_EQ(copieConservate().size(), c.rinuncia ? 0 : 1);
+            if (c.rinuncia) {
+                EXPECT_EQ(readBytes(gDatabase), database);
+            }
+            for (const QString& copia : copieConservate())
+                QFile::remove(file(copia));
+        } else {
+            EXPECT_EQ(QFileInfo::exists(salvato), !c.rinuncia);
+        }
+        EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+        f.cmdEsci_Click();
+        EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"),
+                  QStringList{c.ripristino && !c.rinuncia ? "salvato" : "corrente"});
+        amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    }
 }

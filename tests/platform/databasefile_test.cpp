@@ -2,7 +2,9 @@
 #include "platform/SystemError.h"
 
 #include "platform/Database.h"
+#include "platform/DatabaseError.h"
 #include "platform/DatabaseLock.h"
+#include "platform/DatabaseWait.h"
 #include "platform/Errore.h"
 #include "support/FileBytes.h"
 #include "support/HeldDatabase.h"
@@ -28,7 +30,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 
 using platform::Database;
 namespace DatabaseFile = platform::DatabaseFile;
@@ -254,6 +258,101 @@ TEST(DatabaseFileSnapshot, WriteAheadLogIncluded)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("wal"));
     EXPECT_EQ(rowsIn(dir.filePath(QStringLiteral("copy.mdb"))), 20);
+}
+
+// Catches a hold of a database in write-ahead mode that lets readers on and leaves the -wal and
+// -shm beside the file (they would be read into a file renamed over it): while another connection
+// has it open it is in use and stays as it was; once alone, the hold folds the log's commits into
+// the file, which its copy holds whole, and nothing is left beside it.
+TEST(DatabaseFileHold, AWriteAheadDatabaseIsHeldAloneAndFoldedIntoItsFile)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath("wal.mdb"), kSchema, 10);
+    const ShortCheckWait shortWait;
+    {
+        QSqlDatabase wal = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        wal.setDatabaseName(path);
+        ASSERT_TRUE(wal.open());
+        QSqlQuery q(wal);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Corsi SELECT NumDoma + 100, Titolo, Ore FROM Corsi")));
+        const QByteArray log = readBytes(path + QStringLiteral("-wal"));
+        ASSERT_FALSE(log.isEmpty());
+        try {
+            DatabaseFile::Hold hold(path);
+            ADD_FAILURE() << "held while another connection has it open";
+        } catch (const Errore& e) {
+            EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
+        }
+        EXPECT_EQ(readBytes(path + QStringLiteral("-wal")), log);
+        EXPECT_EQ(readBytes(path).at(19), 2);
+        q.finish();
+        wal.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+
+    // Another program's writer killed with commits in its -wal alone.
+    const QString other = dir.filePath("other.mdb");
+    const int rows = leaveInWriteAheadLog(other);
+    ASSERT_GT(rows, 0);
+    ASSERT_GT(QFileInfo(other + QStringLiteral("-wal")).size(), 0);
+    {
+        DatabaseFile::Hold hold(other);
+        hold.copy(dir.filePath("copy.mdb"));
+        EXPECT_TRUE(lockedByThisProcess(other));
+    }
+    EXPECT_FALSE(lockedByThisProcess(other));
+    EXPECT_EQ(filesIn(dir, {"other.mdb*"}), QStringList{"other.mdb"});
+    EXPECT_EQ(readBytes(other).at(19), 1);
+    for (const QString& file : {other, dir.filePath("copy.mdb")}) {
+        SCOPED_TRACE(file.toStdString());
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM Clienti")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), rows);
+        q.finish();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    }
+}
+
+// Catches a wait that the user cannot end: with no time limit in sight, giving the wait up on its
+// watch ends it as a wait that ran out (in use), and the watch then tells no wait under way.
+TEST(DatabaseFileHold, GivingUpTheWaitEndsIt)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath("held.mdb"), kSchema, 10);
+    // Longer than the test may run: only giving up ends the wait.
+    const ShortCheckWait noLimit(10 * 60 * 1000);
+    HeldDatabase other(path);
+    ASSERT_TRUE(other.held()) << other.output().constData();
+    for (const bool hold : {true, false}) {
+        SCOPED_TRACE(hold ? "hold" : "snapshot");
+        platform::WaitWatch watch;
+        std::future<void> waiting = std::async(std::launch::async, [&] {
+            if (hold)
+                DatabaseFile::Hold held(path, &watch);
+            else
+                DatabaseFile::snapshot(path, dir.filePath("copy.mdb"), {}, &watch);
+        });
+        while (waiting.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            if (watch.waitingMs() > 0)
+                watch.giveUp();
+        }
+        try {
+            waiting.get();
+            ADD_FAILURE() << "not given up";
+        } catch (const Errore& e) {
+            EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
+        }
+        EXPECT_TRUE(watch.givenUp());
+        EXPECT_EQ(watch.waitingMs(), 0);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("copy.mdb")));
+    }
 }
 
 // Catches copies torn by another workstation's writes: every one of 40 copies taken while a

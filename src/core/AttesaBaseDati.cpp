@@ -1,0 +1,84 @@
+#include "core/AttesaBaseDati.h"
+
+#include "platform/Busy.h"
+#include "platform/DatabaseWait.h"
+#include "platform/MessageBox.h"
+#include "platform/Modal.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Often enough for the window to come and go with the wait; the engine's own tries are as far
+// apart at most.
+constexpr int kControlloMs = 100;
+
+} // namespace
+
+frmAttesaBaseDati::frmAttesaBaseDati(QWidget* parent) : platform::ExitOnlyDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAttesaBaseDati"));
+    setWindowTitle(platform::MessageBox::programTitle());
+    setWindowModality(Qt::ApplicationModal);
+    lblAttesa = new QLabel(QStringLiteral("La base dati è in uso da un'altra postazione: attesa che si liberi...\n"
+                                          "Premere Annulla per rinunciare; non verrà modificato nulla."),
+                           this);
+    lblAttesa->setObjectName(QStringLiteral("lblAttesa"));
+    lblAttesa->setAlignment(Qt::AlignCenter);
+    cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdAnnulla->setAutoDefault(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblAttesa);
+    layout->addWidget(cmdAnnulla, 0, Qt::AlignCenter);
+    setExitButton(cmdAnnulla);
+}
+
+void AttendiBaseDati(QWidget* genitore,
+                     const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro,
+                     const std::function<void(double)>& progresso)
+{
+    platform::WaitWatch attesa;
+    frmAttesaBaseDati finestra(genitore);
+    // The caller may have disabled genitore for the work's length, which disables its windows.
+    finestra.setEnabled(true);
+    bool puntatoreTolto = false;
+    const auto nascondi = [&] {
+        finestra.hide();
+        if (puntatoreTolto) {
+            platform::Busy::set();
+            puntatoreTolto = false;
+        }
+    };
+    QObject::connect(finestra.cmdAnnulla, &QPushButton::clicked, &finestra, [&] {
+        attesa.giveUp();
+        nascondi();
+    });
+    QTimer controllo;
+    controllo.setInterval(kControlloMs);
+    QObject::connect(&controllo, &QTimer::timeout, &finestra, [&] {
+        const bool attende = !attesa.givenUp() && attesa.waitingMs() >= kAttesaPrimaDelleParole;
+        if (attende && !finestra.isVisible()) {
+            if (platform::Busy::isSet()) {
+                platform::Busy::clear();
+                puntatoreTolto = true;
+            }
+            platform::Modal::beforeShow();
+            finestra.show();
+            finestra.raise();
+            finestra.activateWindow();
+        } else if (!attende && finestra.isVisible()) {
+            nascondi();
+        }
+    });
+    controllo.start();
+    const auto fine = qScopeGuard([&] {
+        controllo.stop();
+        nascondi();
+    });
+    platform::runInBackground([&](const platform::ReportProgress& avanza) { lavoro(avanza, attesa); }, progresso);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Work that may wait for the database while another workstation holds it (the copy at exit, the
+// backup window's save and restore): after a moment the wait is told in words, and the user may
+// give it up.
+
+#include "platform/Background.h"
+#include "platform/ExitOnlyDialog.h"
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace platform {
+class WaitWatch;
+}
+
+// How long a wait for the held database lasts before the window below tells it (ms).
+constexpr int kAttesaPrimaDelleParole = 1000;
+
+// The window that stands while the work waits: what it waits for, and cmdAnnulla, which gives
+// the wait up (Escape presses it; the window manager offers no close).
+class frmAttesaBaseDati : public platform::ExitOnlyDialog {
+    Q_OBJECT
+public:
+    explicit frmAttesaBaseDati(QWidget* parent);
+
+    QLabel* lblAttesa = nullptr;
+    QPushButton* cmdAnnulla = nullptr;
+};
+
+// Runs lavoro off the windows' thread as platform::runInBackground does, its progress reported on
+// the caller's thread. lavoro gets the watch to hand to its waits for the database
+// (platform::DatabaseFile::snapshot, Hold). Once one of them has waited kAttesaPrimaDelleParole,
+// frmAttesaBaseDati shows over genitore, modal, and the busy pointer goes while it stands: the
+// program is then waiting for the user or the other workstation, not working. When the other
+// workstation lets the database go the window goes, the pointer comes back and the work goes on.
+// Annulla gives the wait up: it ends as a wait that ran out, with an Errore that
+// platform::heldElsewhere tells, and the caller tells the user as it tells a database in use.
+void AttendiBaseDati(QWidget* genitore,
+                     const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro,
+                     const std::function<void(double)>& progresso = {});

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class frmAttesaBaseDati;
+
+// Acts on the window that tells a wait for the held database (frmAttesaBaseDati) as soon as it
+// shows, on the windows' thread, once: what it said and whether the busy pointer stood over it
+// are kept for the test's checks. Lives around the call that waits.
+//
+//     WhenDatabaseWaitShown rinuncia([](frmAttesaBaseDati& w) { w.cmdAnnulla->click(); });
+//     Main::CopiaDiRiserva();
+//     EXPECT_TRUE(rinuncia.shown());
+class WhenDatabaseWaitShown {
+public:
+    explicit WhenDatabaseWaitShown(std::function<void(frmAttesaBaseDati&)> action);
+    WhenDatabaseWaitShown(const WhenDatabaseWaitShown&) = delete;
+    WhenDatabaseWaitShown& operator=(const WhenDatabaseWaitShown&) = delete;
+
+    bool shown() const { return m_shown; }
+    QString text() const { return m_text; }
+    bool busyPointerOver() const { return m_busy; }
+    // Whether the window still stood after the call that waited returned.
+    bool stillShown() const;
+
+private:
+    std::function<void(frmAttesaBaseDati&)> m_action;
+    QTimer m_look;
+    QPointer<frmAttesaBaseDati> m_window;
+    bool m_shown = false;
+    bool m_busy = false;
+    QString m_text;
+};
