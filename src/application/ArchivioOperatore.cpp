@@ -89,12 +89,13 @@ RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco) const
 }
 
 EsitoSalvataggio ArchivioOperatore::salva(const Valori& blocco, const Valori& altre, const BoxErrore& errore,
-                                          const MostraSalvato& mostra)
+                                          const MostraSalvato& mostra, const AzioniFinestra& finestra)
 {
     Salvataggio salvataggio;
     salvataggio.numDoma = mNumDoma;
     salvataggio.righe = {rigaDomanda(blocco, altre), rigaMaster(blocco)};
     salvataggio.nomi = kRigheOperatore;
     salvataggio.errore = errore;
+    salvataggio.finestra = finestra;
     return SalvaRighe(mDb, std::move(salvataggio), mostra);
 }
