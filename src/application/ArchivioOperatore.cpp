@@ -105,12 +105,14 @@ RigaDaAggiornare ArchivioOperatore::rigaMaster(const Valori& blocco, const QStri
 }
 
 EsitoSalvataggio ArchivioOperatore::salva(const Valori& blocco, const Valori& altre, const BoxErrore& errore,
-                                          const MostraSalvato& mostra, const QStringList& mantenute)
+                                          const MostraSalvato& mostra, const QStringList& mantenute,
+                                          const AzioniFinestra& finestra)
 {
     Salvataggio salvataggio;
     salvataggio.numDoma = mNumDoma;
     salvataggio.righe = {rigaDomanda(blocco, altre), rigaMaster(blocco, mantenute)};
     salvataggio.nomi = kRigheOperatore;
     salvataggio.errore = errore;
+    salvataggio.finestra = finestra;
     return SalvaRighe(mDb, std::move(salvataggio), mostra);
 }

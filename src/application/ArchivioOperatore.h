@@ -59,9 +59,10 @@ public:
     // One Salva of the two rows, with at most one question, named for both rows; errore is the
     // box of an error of a pass. mostra shows the rows as stored after a commit, and after the
     // user took the other workstation's values; the store itself never moves the snapshot: only
-    // the window's showing does (prendi).
+    // the window's showing does (prendi). finestra: the window's read-only and close actions.
     EsitoSalvataggio salva(const Valori& blocco, const Valori& altre, const BoxErrore& errore,
-                           const MostraSalvato& mostra, const QStringList& mantenute = {});
+                           const MostraSalvato& mostra, const QStringList& mantenute = {},
+                           const AzioniFinestra& finestra = {});
 
     // The master row's name of a column of the operator block.
     static QString ColonnaMaster(const QString& colonnaDomanda);

@@ -257,8 +257,10 @@ bool FrmSedeLeg::SedeLegaleNonModificata() const
 bool FrmSedeLeg::SalvaSedeLegale()
 {
     platform::Database& db = DE().CorsiDB;
-    const EsitoSalvataggio esito
-        = SalvaRighe(db, ArchivioSedeLegale::DaSalvare(mSede, mLetta, mMostrati, valori()), [this] { leggiEMostra(); });
+    Salvataggio salvataggio = ArchivioSedeLegale::DaSalvare(mSede, mLetta, mMostrati, valori());
+    salvataggio.finestra = {[this](const EsitoSalvataggio&) { mostraStampata(); },
+                            [this](const EsitoSalvataggio&) { chiudi(); }};
+    const EsitoSalvataggio esito = SalvaRighe(db, std::move(salvataggio), [this] { leggiEMostra(); });
     switch (esito.dopo) {
     case DopoSalvataggio::Salvato:
         return true;
@@ -272,12 +274,7 @@ bool FrmSedeLeg::SalvaSedeLegale()
                                                                  "chiudere la finestra."))))
             chiudi();
         return false;
-    case DopoSalvataggio::SolaLettura:
-        mostraStampata();
-        return false;
-    case DopoSalvataggio::Chiudi:
-        chiudi();
-        return false;
+    case DopoSalvataggio::Concluso:
     case DopoSalvataggio::Resta:
         break;
     }

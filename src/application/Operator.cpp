@@ -892,22 +892,12 @@ bool Operator::SalvaOperatore()
         if (daConservare(lista))
             mantenute << QString::fromLatin1(colonna);
     }
+    const AzioniFinestra finestra{[this](const EsitoSalvataggio&) { mostraStampata(); },
+                                  [this](const EsitoSalvataggio&) { chiudi(); }};
     const EsitoSalvataggio esito = mArchivio.salva(valoriBloccoOperatore(), valoriSoloDomanda(), errore,
-                                                   [this] { mostraSalvato(); }, mantenute);
-    switch (esito.dopo) {
-    case DopoSalvataggio::Salvato:
-        return true;
-    case DopoSalvataggio::SolaLettura:
-        mostraStampata();
-        return false;
-    case DopoSalvataggio::Chiudi:
-        chiudi();
-        return false;
-    case DopoSalvataggio::Cancellata:   // its rows are the application's own and a copy left out
-    case DopoSalvataggio::Resta:
-        break;
-    }
-    return false;
+                                                   [this] { mostraSalvato(); }, mantenute, finestra);
+    // No row of its own meets Cancellata: they are the application's own and a copy left out.
+    return esito.dopo == DopoSalvataggio::Salvato;
 }
 
 // After a store, or the other workstation's values taken: the window shows the row as stored now

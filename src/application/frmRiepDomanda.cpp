@@ -300,23 +300,15 @@ bool frmRiepDomanda::scrivi()
     salvataggio.righe.back().domanda = true;
     // Given up in its error box, the summary stays as it was.
     salvataggio.annullatoChiude = false;
-    switch (SalvaRighe(DE().CorsiDB, salvataggio, [this] { MostraRiepilogo(); }).dopo) {
-    case DopoSalvataggio::Salvato:
-        return true;
-    case DopoSalvataggio::SolaLettura:
+    salvataggio.finestra.solaLettura = [this](const EsitoSalvataggio&) {
         // The row as stored, read-only: read under the window's own trap, as its load reads it
         // (another workstation may hold the file by now).
         conTrappola([this] { MostraRiepilogo(); });
         mostraSolaLettura();
-        return false;
-    case DopoSalvataggio::Chiudi:
-        chiudi();
-        return false;
-    case DopoSalvataggio::Cancellata:   // its one row is the application's own
-    case DopoSalvataggio::Resta:
-        break;
-    }
-    return false;
+    };
+    salvataggio.finestra.chiudi = [this](const EsitoSalvataggio&) { chiudi(); };
+    // Its one row is the application's own: no Cancellata.
+    return SalvaRighe(DE().CorsiDB, salvataggio, [this] { MostraRiepilogo(); }).dopo == DopoSalvataggio::Salvato;
 }
 
 void frmRiepDomanda::cmdConferma_Click()

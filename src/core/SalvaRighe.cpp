@@ -304,11 +304,10 @@ DopoSalvataggio dopoSalvataggio(EsitoAggiornamento esito, const Salvataggio& sal
     case EsitoAggiornamento::Salvato:
         return DopoSalvataggio::Salvato;
     case EsitoAggiornamento::Stampata:
-        return DopoSalvataggio::SolaLettura;
     case EsitoAggiornamento::DomandaCancellata:
-        return DopoSalvataggio::Chiudi;
+        return DopoSalvataggio::Concluso;
     case EsitoAggiornamento::Annullato:
-        return salvataggio.annullatoChiude ? DopoSalvataggio::Chiudi : DopoSalvataggio::Resta;
+        return salvataggio.annullatoChiude ? DopoSalvataggio::Concluso : DopoSalvataggio::Resta;
     case EsitoAggiornamento::Cancellata:
         return DopoSalvataggio::Cancellata;
     case EsitoAggiornamento::Ricaricato:
@@ -424,5 +423,11 @@ EsitoSalvataggio SalvaRighe(platform::Database& db, Salvataggio salvataggio, con
     }
     if (esito.esito == EsitoAggiornamento::Salvato && esito.reinserita && !salvataggio.nomi.reinserita.isEmpty())
         AvvisaReinserita(salvataggio.nomi.reinserita);
+    if (esito.dopo == DopoSalvataggio::Concluso) {
+        const AzioneFinestra& azione = esito.esito == EsitoAggiornamento::Stampata ? salvataggio.finestra.solaLettura
+                                                                                    : salvataggio.finestra.chiudi;
+        if (azione)
+            azione(esito);
+    }
     return esito;
 }

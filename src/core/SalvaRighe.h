@@ -113,6 +113,23 @@ struct RigaDaAggiornare {
 // (AvvisaLetturaFallita), and a committed Salva stays Salvato.
 using MostraSalvato = std::function<void()>;
 
+struct EsitoSalvataggio;
+
+// An action of the window that the step runs, once it told the user, for an outcome every window
+// meets alike; given the outcome (of a printed application: whether a row was to be put back).
+using AzioneFinestra = std::function<void(const EsitoSalvataggio&)>;
+
+// What the window does for the outcomes every window meets alike (DopoSalvataggio::Concluso): the
+// step runs the one for the outcome, so that the window's own switch says only what is its own.
+// An action not given does nothing.
+struct AzioniFinestra {
+    // Printed at another workstation: the window shows its rows as stored, read-only.
+    AzioneFinestra solaLettura = {};
+    // The application deleted at another workstation (no application is current any more), or the
+    // store given up where the window closes on that (Salvataggio::annullatoChiude): it closes.
+    AzioneFinestra chiudi = {};
+};
+
 // One Salva of a window: the rows it writes, the window's own first, then the copies.
 struct Salvataggio {
     // The application the rows belong to: a printed one is never written; a row of a deleted one
@@ -126,6 +143,8 @@ struct Salvataggio {
     // Whether the window closes when the user gives the store up in that box (its boxes as they
     // were, nothing stored), or stays as it was.
     bool annullatoChiude = true;
+    // The window's read-only and close actions.
+    AzioniFinestra finestra = {};
 };
 
 enum class EsitoAggiornamento {
@@ -148,9 +167,9 @@ enum class DopoSalvataggio {
     Salvato,       // stored: the window shows what is stored
     Resta,         // nothing stored: the window stays as it is (where the user took the other
                    // workstation's values, it shows them: Ricaricato)
-    SolaLettura,   // printed at another workstation: the window shows its rows as stored, read-only
-    Chiudi,        // the application deleted at another workstation (no application is current any
-                   // more), or the store given up where the window closes on that: it closes
+    Concluso,      // printed or the application deleted at another workstation, or the store given
+                   // up where the window closes on that: the step ran the window's action for it
+                   // (Salvataggio::finestra), and the window's command ends there
     Cancellata,    // a row deleted elsewhere and not put back (SeCancellata): the window's own road
 };
 
@@ -186,6 +205,7 @@ struct EsitoSalvataggio {
 // DomandaCancellata); a printed application is told
 // (AvvisaDomandaStampata); any other error goes to the box (Salvataggio::errore). Questions are
 // asked outside the transaction, so that no workstation waits for an answer. Nothing of the
-// window is touched but through mostra, which runs once the passes are over, outside their error
-// road: a committed Salva is Salvato whatever its showing does.
+// window is touched but through mostra and its actions (Salvataggio::finestra), which run once the
+// passes are over, outside their error road: a committed Salva is Salvato whatever its showing
+// does.
 EsitoSalvataggio SalvaRighe(platform::Database& db, Salvataggio salvataggio, const MostraSalvato& mostra);

@@ -292,21 +292,16 @@ void Corsi::GrdSottoVociSpesa_DblClick()
     salvataggio.errore = erroriSalvataggio(QStringLiteral("GrdSottoVociSpesa_DblClick"));
     // Given up in its error box, the card stays as it was.
     salvataggio.annullatoChiude = false;
+    // Printed at another workstation, the card shows the course as stored, read-only; the
+    // application deleted there, it has nothing left to show.
+    salvataggio.finestra = {[this](const EsitoSalvataggio&) { mostraSolaLettura(); },
+                            [this](const EsitoSalvataggio&) { reject(); }};
     const EsitoSalvataggio salvato = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [&] {
         leggiVoci();
         mostrate = true;
     });
-    if (salvato.dopo == DopoSalvataggio::SolaLettura) {
-        // Printed at another workstation (the step told the user): the card shows the course as
-        // stored, read-only.
-        mostraSolaLettura();
+    if (salvato.dopo == DopoSalvataggio::Concluso)
         return;
-    }
-    if (salvato.dopo == DopoSalvataggio::Chiudi) {
-        // The step told the user: the card has nothing left to show.
-        reject();
-        return;
-    }
     const EsitoAggiornamento esito = salvato.esito;
     if (salvato.dopo == DopoSalvataggio::Cancellata)
         AvvisaRigaCancellata();

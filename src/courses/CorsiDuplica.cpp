@@ -83,24 +83,24 @@ void Corsi::cmdDuplica_Click()
                Msg::Critical, QStringLiteral("cmdDuplica_Click - Duplicazione Corso"));
         return false;
     };
+    salvataggio.finestra.solaLettura = [this, &origine](const EsitoSalvataggio&) {
+        // Printed meanwhile at another workstation: the card goes back to the source course, as
+        // stored, read-only.
+        mNuovoCorso = false;
+        if (!vaiAlCorso(origine))
+            mostraSede();
+        mostraSolaLettura();
+    };
+    // The application deleted elsewhere, or the copy's error told: the card has nothing left to
+    // show.
+    salvataggio.finestra.chiudi = [this](const EsitoSalvataggio&) { reject(); };
     const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), {});
     if (esito.dopo != DopoSalvataggio::Salvato)
         platform::Busy::clear();
     switch (esito.dopo) {
     case DopoSalvataggio::Salvato:
         break;
-    case DopoSalvataggio::SolaLettura:
-        // Printed meanwhile at another workstation (the store told the user): the card goes back
-        // to the source course, as stored, read-only.
-        mNuovoCorso = false;
-        if (!vaiAlCorso(origine))
-            mostraSede();
-        mostraSolaLettura();
-        return;
-    case DopoSalvataggio::Chiudi:
-        // The application deleted elsewhere (the store told the user), or the copy's error told:
-        // the card has nothing left to show.
-        reject();
+    case DopoSalvataggio::Concluso:
         return;
     case DopoSalvataggio::Cancellata:   // a new row meets no row of another workstation's
     case DopoSalvataggio::Resta:

@@ -458,13 +458,15 @@ bool Corsi::AggQuery()
         const ValoriFinestra colonne = colonneScheda();
         ProgrBarSalva->setValue(37);
         // One store of the card's row through the store step, under the card's error box.
-        const auto salva = [this](RigaDaAggiornare riga, const MostraSalvato& mostra) {
+        const auto salva = [this, &dopo](RigaDaAggiornare riga, const MostraSalvato& mostra) {
             Salvataggio salvataggio;
             salvataggio.numDoma = sede().numDoma;
             salvataggio.righe.append(std::move(riga));
             salvataggio.errore = erroriSalvataggio(QStringLiteral("AggQuery"));
             // Given up in its error box, the card stays as it was.
             salvataggio.annullatoChiude = false;
+            salvataggio.finestra = {[this](const EsitoSalvataggio&) { mostraSolaLettura(); },
+                                    [&dopo](const EsitoSalvataggio&) { dopo = Dopo::DomandaCancellata; }};
             return SalvaRighe(DE().CorsiDB, std::move(salvataggio), mostra);
         };
         EsitoSalvataggio esito;
@@ -510,11 +512,7 @@ bool Corsi::AggQuery()
         case DopoSalvataggio::Salvato:
             scritto = true;
             break;
-        case DopoSalvataggio::SolaLettura:
-            mostraSolaLettura();
-            return;
-        case DopoSalvataggio::Chiudi:
-            dopo = Dopo::DomandaCancellata;
+        case DopoSalvataggio::Concluso:
             return;
         case DopoSalvataggio::Cancellata:   // stored as a new course, or the site shown (above)
         case DopoSalvataggio::Resta:

@@ -180,6 +180,18 @@ bool FrmPartner::ScriviPartner()
     salvataggio.numDoma = Corsi::sede().numDoma;
     salvataggio.errore = RiprovaAggiornamento(kTitoloRiprova);
     salvataggio.nomi.reinserita = QStringLiteral("Partner reinserito.");
+    salvataggio.finestra.solaLettura = [this, nuovoPartner](const EsitoSalvataggio&) {
+        // A stored partner is shown as stored, and nothing more can be changed; a new one has
+        // nothing stored to show.
+        if (nuovoPartner) {
+            done(QDialog::Rejected);
+        } else {
+            AggControl();
+            AbilitaPartner(false);
+        }
+    };
+    // The application deleted elsewhere, or the store given up in its box: nothing was stored.
+    salvataggio.finestra.chiudi = [this](const EsitoSalvataggio&) { done(QDialog::Rejected); };
     const EsitoSalvataggio esito
         = SalvaRighe(DE().CorsiDB, std::move(salvataggio), [this, codFiscale] { mostraPartner(codFiscale); });
     mUltimoEsito = esito.esito;
@@ -190,21 +202,11 @@ bool FrmPartner::ScriviPartner()
             return true;
         // Put back (the step told the user): the editor stays on it, and Exit then asks nothing.
         return false;
-    case DopoSalvataggio::SolaLettura:
-        // A stored partner is shown as stored, and nothing more can be changed; a new one has
-        // nothing stored to show.
-        if (nuovoPartner) {
-            done(QDialog::Rejected);
-        } else {
-            AggControl();
-            AbilitaPartner(false);
-        }
-        return false;
     case DopoSalvataggio::Cancellata:
         // The partner being changed was deleted at another workstation and not put back.
-    case DopoSalvataggio::Chiudi:
-        // The application deleted elsewhere, or the store given up in its box: nothing was stored.
         done(QDialog::Rejected);
+        return false;
+    case DopoSalvataggio::Concluso:
         return false;
     case DopoSalvataggio::Resta:
         break;

@@ -901,6 +901,23 @@ Componen::Esito Componen::SalvaSede(bool mostraDopo)
     MostraSalvato mostra;
     if (mostraDopo)
         mostra = [this] { mostraSalvato(); };
+    // What the window's action leaves: closed, unless it shows the sites read-only.
+    Esito concluso = Esito::Chiuso;
+    salvataggio.finestra.solaLettura = [this, &concluso](const EsitoSalvataggio& esito) {
+        // A site that was to be put back is not: the rows are read again without it.
+        if (esito.reinserita) {
+            if (rileggiSedi() == Esito::Chiuso)
+                return;
+        } else if (!inTrappola([this] { MostraSede(); })) {
+            return;
+        }
+        mostraSolaLettura();
+        concluso = Esito::NonSalvato;
+    };
+    salvataggio.finestra.chiudi = [this](const EsitoSalvataggio&) {
+        chiudi();
+        done(QDialog::Rejected);
+    };
     const EsitoSalvataggio esito = SalvaRighe(DE().CorsiDB, std::move(salvataggio), mostra);
     switch (esito.dopo) {
     case DopoSalvataggio::Salvato: {
@@ -921,22 +938,10 @@ Componen::Esito Componen::SalvaSede(bool mostraDopo)
         return Esito::NonSalvato;
     case DopoSalvataggio::Cancellata:
         return rileggiSedi();
-    case DopoSalvataggio::SolaLettura:
-        // A site that was to be put back is not: the rows are read again without it.
-        if (esito.reinserita) {
-            if (rileggiSedi() == Esito::Chiuso)
-                return Esito::Chiuso;
-        } else if (!inTrappola([this] { MostraSede(); })) {
-            return Esito::Chiuso;
-        }
-        mostraSolaLettura();
-        return Esito::NonSalvato;
-    case DopoSalvataggio::Chiudi:
+    case DopoSalvataggio::Concluso:
         break;
     }
-    chiudi();
-    done(QDialog::Rejected);
-    return Esito::Chiuso;
+    return concluso;
 }
 
 // The rows read again, without a site deleted at another workstation: the window goes on over the

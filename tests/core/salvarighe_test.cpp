@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -769,5 +770,101 @@ TEST_F(SalvaRigheTest, ANewRowTakesItsKeyInEachPass)
     EXPECT_EQ(SalvaRighe(db, numerata(3), mostra).esito, EsitoAggiornamento::GiaPresente);
     EXPECT_EQ(chiavi(), "1=ROSSI,2=ALTROVE,3=NUOVA");
 }
+
+
+// The outcomes every window meets alike: the step runs the window's read-only or close action
+// (Salvataggio::finestra) once it has told the user, and no action for the outcomes that are the
+// window's own.
+struct CasoAzioni {
+    const char* nome;
+    EsitoAggiornamento esito;
+    bool annullatoChiude;
+    DopoSalvataggio dopo;
+    const char* azione;   // the action run: "solaLettura", "chiudi" or "" (none)
+};
+
+void PrintTo(const CasoAzioni& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class AzioniFinestraTest : public SalvaRigheTest, public ::testing::WithParamInterface<CasoAzioni> {};
+
+// Catches an outcome given to the wrong action (a printed application closing the window, a
+// deletion leaving it open read-only), an action run for an outcome the window handles itself (a
+// store given up where the window stays, a row left deleted), an action run twice or before the
+// step's own box, and an action that does not get the outcome.
+TEST_P(AzioniFinestraTest, TheStepRunsTheWindowsActionForItsOutcome)
+{
+    const CasoAzioni& c = GetParam();
+    const bool stampataPrima = gDomandaStampata;
+    Salvataggio s = salvataggio(QStringLiteral("BIANCHI"));
+    s.annullatoChiude = c.annullatoChiude;
+    ScriptedMessages boxes;
+    std::optional<SecondConnection> presa;
+    std::optional<ShortStoreWait> breve;
+    switch (c.esito) {
+    case EsitoAggiornamento::Stampata:
+        db.exec(QStringLiteral("UPDATE Domande SET DomandaStampata = 1"));
+        boxes.expect(QStringLiteral("stampata in definitivo"), Msg::Ok, kAccesso);
+        break;
+    case EsitoAggiornamento::DomandaCancellata:
+        db.exec(QStringLiteral("DELETE FROM Riga"));
+        s.righe[0].domanda = true;
+        boxes.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione"), Msg::Ok, kAccesso);
+        break;
+    case EsitoAggiornamento::Annullato:
+        presa.emplace(path, SecondConnection::Hold::Reading);
+        ASSERT_TRUE(presa->held()) << qPrintable(presa->error());
+        breve.emplace(db);
+        boxes.expect(kRiprova, Msg::Cancel, kAccesso).whenShown([&presa] { presa->release(); });
+        break;
+    case EsitoAggiornamento::Ricaricato:
+        db.exec(QStringLiteral("UPDATE Riga SET Nome = 'VERDI'"));
+        boxes.expect(kConflitto, Msg::No, kAccesso);
+        break;
+    case EsitoAggiornamento::Cancellata:
+        db.exec(QStringLiteral("DELETE FROM Copia"));
+        s.righe[1].seCancellata = SeCancellata::Fine;
+        break;
+    default:
+        break;
+    }
+    QStringList eseguite;
+    qsizetype boxPrima = -1;
+    std::optional<EsitoAggiornamento> data;
+    const auto azione = [&](const char* nome) {
+        return [&eseguite, &boxPrima, &data, &boxes, nome](const EsitoSalvataggio& esito) {
+            eseguite << QString::fromLatin1(nome);
+            boxPrima = boxes.shown().size();
+            data = esito.esito;
+        };
+    };
+    s.finestra = {azione("solaLettura"), azione("chiudi")};
+    const EsitoSalvataggio esito = SalvaRighe(db, s, mostra);
+    gDomandaStampata = stampataPrima;
+    EXPECT_EQ(esito.esito, c.esito);
+    EXPECT_EQ(esito.dopo, c.dopo);
+    const QString attesa = QString::fromLatin1(c.azione);
+    EXPECT_EQ(eseguite, attesa.isEmpty() ? QStringList() : QStringList{attesa});
+    if (!attesa.isEmpty()) {
+        // After the step's one box, which told the user.
+        EXPECT_EQ(boxPrima, 1);
+        EXPECT_EQ(data, c.esito);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalvaRighe, AzioniFinestraTest,
+    ::testing::Values(
+        CasoAzioni{"stampata", EsitoAggiornamento::Stampata, true, DopoSalvataggio::Concluso, "solaLettura"},
+        CasoAzioni{"domanda_cancellata", EsitoAggiornamento::DomandaCancellata, false, DopoSalvataggio::Concluso,
+                   "chiudi"},
+        CasoAzioni{"annullato_chiude", EsitoAggiornamento::Annullato, true, DopoSalvataggio::Concluso, "chiudi"},
+        CasoAzioni{"annullato_resta", EsitoAggiornamento::Annullato, false, DopoSalvataggio::Resta, ""},
+        CasoAzioni{"salvato", EsitoAggiornamento::Salvato, true, DopoSalvataggio::Salvato, ""},
+        CasoAzioni{"ricaricato", EsitoAggiornamento::Ricaricato, true, DopoSalvataggio::Resta, ""},
+        CasoAzioni{"cancellata", EsitoAggiornamento::Cancellata, true, DopoSalvataggio::Cancellata, ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
