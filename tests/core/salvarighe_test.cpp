@@ -8,6 +8,7 @@
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 
+#include "support/DesktopLocale.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
 
@@ -868,3 +869,95 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace
+
+// A cost sheet's row (design costs, a rate, a unit cost and a note) that a window stores with a
+// rule over the merged row: design costs at most 15 % of a thousand times the unit cost.
+struct CasoDecimali {
+    const char* nome;
+    const char* altrove;    // what another workstation stores after the read; nullptr: nothing
+    const char* costi;      // the window's design costs, rate and unit cost, "|"-joined, as it stores them
+    EsitoAggiornamento esito;
+    const char* riga;       // the row afterwards
+};
+
+void PrintTo(const CasoDecimali& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class DecimaliSuDesktopItaliano : public ::testing::TestWithParam<CasoDecimali> {};
+
+// On an Italian desktop (the C library's decimal comma). Catches a store that takes an amount
+// changed only in its decimals for the amount read: at one workstation the row keeps the old
+// figure and nothing is said; beside another workstation's change the rule is judged on the old
+// figure (a refusal of what the window shows within the rule), and the same figure typed at both
+// workstations is taken for a conflict.
+TEST_P(DecimaliSuDesktopItaliano, TheStoreSeesTheDecimals)
+{
+    const CasoDecimali& c = GetParam();
+    const DesktopLocale italiano("it_IT.UTF-8");
+    ASSERT_TRUE(italiano.ok()) << italiano.name();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("costi.db"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    platform::Database db;
+    db.open(path, platform::Database::Mode::Shared);
+    for (const char* sql : {"CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY, DomandaStampata INTEGER DEFAULT 0)",
+                            "CREATE TABLE Costi (NumDoma INTEGER PRIMARY KEY, Progettazione REAL, Tasso REAL, Costo REAL, "
+                            "Nota TEXT)",
+                            "INSERT INTO Domande VALUES (7, 0)", "INSERT INTO Costi VALUES (7, 1000, 100, 12, 'MIA')"})
+        db.exec(QString::fromLatin1(sql));
+    gNumDoma = 7;
+    const CopiaLetta letta = LeggiCopia(db, QStringLiteral("Costi"), {QStringLiteral("NumDoma")}, {7});
+    const auto valori = [](const QString& costi) {
+        const QStringList v = costi.split(QLatin1Char('|'));
+        return ValoriFinestra{{QStringLiteral("Progettazione"), v.at(0)},
+                              {QStringLiteral("Tasso"), v.at(1)},
+                              {QStringLiteral("Costo"), v.at(2)},
+                              {QStringLiteral("Nota"), QStringLiteral("MIA")}};
+    };
+    Salvataggio s;
+    s.numDoma = 7;
+    s.righe << RigaDallaCopia(QStringLiteral("Costi"), {QStringLiteral("NumDoma")}, {7}, letta,
+                              Mostrati(valori(QStringLiteral("1000|100|12"))), valori(QString::fromLatin1(c.costi)));
+    s.righe.last().accetta = [](platform::Database& d) {
+        return d.scalar(QStringLiteral("SELECT Progettazione * 100 <= Costo * 15000 FROM Costi")).toBool();
+    };
+    if (c.altrove) {
+        platform::Database altra;
+        altra.open(path, platform::Database::Mode::Shared);
+        altra.exec(QString::fromLatin1(c.altrove));
+    }
+    int mostrata = 0;
+    ScriptedMessages boxes;   // no box at all: a refusal is the window's to tell
+    EXPECT_EQ(SalvaRighe(db, s, [&mostrata] { ++mostrata; }).esito, c.esito);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Progettazione || '|' || Tasso || '|' || Costo || '|' || Nota FROM Costi"))
+                  .toString(),
+              QLatin1String(c.riga));
+    EXPECT_EQ(mostrata, c.esito == EsitoAggiornamento::Salvato ? 1 : 0);
+    db.close();
+    gNumDoma = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalvaRighe, DecimaliSuDesktopItaliano,
+    ::testing::Values(
+        CasoDecimali{"design_costs_1000_to_1000_50", nullptr, "1000.5|100|12", EsitoAggiornamento::Salvato,
+                     "1000.5|100.0|12.0|MIA"},
+        CasoDecimali{"rate_100_to_100_50", nullptr, "1000|100.50|12", EsitoAggiornamento::Salvato,
+                     "1000.0|100.5|12.0|MIA"},
+        CasoDecimali{"unit_cost_12_to_12_30", nullptr, "1000|100|12.30", EsitoAggiornamento::Salvato,
+                     "1000.0|100.0|12.3|MIA"},
+        // The same figure typed at both workstations is no conflict: no question.
+        CasoDecimali{"design_costs_in_their_decimals_at_both_workstations", "UPDATE Costi SET Progettazione = 1000.5",
+                     "1000.5|100|12", EsitoAggiornamento::Salvato, "1000.5|100.0|12.0|MIA"},
+        // 1.840,00 is within 15 % of 12.300,00, not of 12.000,00: judged on the unit cost it shows.
+        CasoDecimali{"unit_cost_raised_in_its_decimals_beside_another_note", "UPDATE Costi SET Nota = 'ALTRA'",
+                     "1840|100|12.3", EsitoAggiornamento::Salvato, "1840.0|100.0|12.3|ALTRA"},
+        CasoDecimali{"design_costs_beyond_the_rule_beside_another_note", "UPDATE Costi SET Nota = 'ALTRA'",
+                     "1850.5|100|12.3", EsitoAggiornamento::Rifiutato, "1000.0|100.0|12.0|ALTRA"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+

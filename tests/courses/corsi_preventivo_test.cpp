@@ -8,6 +8,7 @@
 #include "main/PannelliAttesa.h"
 #include "platform/MessageBox.h"
 #include "printing/ControllaDatiDomanda.h"
+#include "support/DesktopLocale.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/QueuedClick.h"
@@ -257,6 +258,77 @@ TEST_F(CorsiPreventivoTest, PupilsOfEachRowCappedByItsOwnCeiling)
     }
     c.hide();
 }
+
+// On an Italian desktop (the C library's decimal comma): an amount or a rate of the cost sheet
+// changed only in its decimals, typed and stored with Salva.
+struct CasoDecimali {
+    const char* nome;
+    const char* prima;     // the course as stored before; nullptr: corsoValido's
+    const char* casella;   // the box of the cost sheet
+    const char* digitato;
+    const char* mostrato;  // the box after the store
+    const char* salvato;   // ParamProgettazione, ParamA1, ParamTA1 and the first two items of the split
+    const char* totale;    // lblTot after the store
+};
+
+void PrintTo(const CasoDecimali& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class DecimaliDigitati : public CorsiPreventivoTest, public ::testing::WithParamInterface<CasoDecimali> {};
+
+// Catches the change taken for none (no box, the row keeps the old figure, the card shows it
+// again): the row must hold the new figure with the split worked out from it, and the card show it.
+TEST_P(DecimaliDigitati, AFigureChangedOnlyInItsDecimalsIsStored)
+{
+    const CasoDecimali& caso = GetParam();
+    const DesktopLocale italiano("it_IT.UTF-8");
+    ASSERT_TRUE(italiano.ok()) << italiano.name();
+    corsoValido(QStringLiteral("0001"));
+    if (caso.prima)
+        esegui(QString::fromLatin1(caso.prima));
+    Corsi& c = mostra(1);
+    scheda(c, 2);
+    auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    digita(casella, QLatin1String(caso.digitato));
+    ASSERT_FALSE(c.CorsoNonModificato());
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT ParamProgettazione, ParamA1, ParamTA1, Param70, Param71 FROM CorsiProp")),
+              QLatin1String(caso.salvato));
+    EXPECT_EQ(valore(kConcorda).toInt(), 1);
+    EXPECT_EQ(casella->text(), QLatin1String(caso.mostrato));
+    EXPECT_EQ(c.lblTot->text(), QLatin1String(caso.totale));
+    EXPECT_TRUE(c.CorsoNonModificato());
+    c.hide();
+}
+
+// 14,50 × 300 × 15 + 35,00 × 10 × 4 = 66.650,00 besides the design costs; with 12,00 and 30,00
+// (kCostiUnitariBassi) 54.000,00 + 1.200,00.
+const char* const kProgettazione100 =
+    "UPDATE CorsiProp SET ParamProgettazione = 100, Param70 = 13350, Param71 = 33375, Param72 = 6675, "
+    "Param73 = 6675, Param74 = 6675";
+const char* const kCostiUnitariBassi =
+    "UPDATE CorsiProp SET ParamA1 = 12, ParamTA1 = 30, Param70 = 11240, Param71 = 28100, Param72 = 5620, "
+    "Param73 = 5620, Param74 = 5620";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, DecimaliDigitati,
+    ::testing::Values(CasoDecimali{"DesignCosts1000To1000_50", nullptr, "txtProgettazione", "1000,50", "1.000,50",
+                                   "ParamProgettazione=1000.5|ParamA1=14.5|ParamTA1=35|Param70=13530.1|Param71=33825.25",
+                                   "67.650,50"},
+                      CasoDecimali{"DesignCosts100To100_50", kProgettazione100, "txtProgettazione", "100,50", "100,50",
+                                   "ParamProgettazione=100.5|ParamA1=14.5|ParamTA1=35|Param70=13350.1|Param71=33375.25",
+                                   "66.750,50"},
+                      CasoDecimali{"TrainingUnitCost12To12_30", kCostiUnitariBassi, "txtA1", "12,30", "12,30",
+                                   "ParamProgettazione=1000|ParamA1=12.3|ParamTA1=30|Param70=11510|Param71=28775",
+                                   "57.550,00"},
+                      CasoDecimali{"TutoringRate30To30_50", kCostiUnitariBassi, "txtTA1", "30,50", "30,50",
+                                   "ParamProgettazione=1000|ParamA1=12|ParamTA1=30.5|Param70=11244|Param71=28110",
+                                   "56.220,00"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // Catches "Aggiungi riga" clicked twice on a course not stored yet storing it twice and opening
 // two editors: the second click waits while the first one yields before the store.

@@ -9,6 +9,7 @@
 #include "courses/RigaCorso.h"
 #include "courses/VerificaMemorizzato.h"
 #include "platform/MessageBox.h"
+#include "support/DesktopLocale.h"
 #include "support/OtherWorkstation.h"
 
 #include <QComboBox>
@@ -228,6 +229,103 @@ INSTANTIATE_TEST_SUITE_P(
                    {"txt70P", "20"},
                    "CodAzione=01|CodDest=3|NumAll=15|TotOreIter=1300|OreStage=800|OreFI=200|ParamA1=14.5|ParamC1=15|"
                    "ParamTA1=35|ParamTOre=10|ParamProgettazione=1000|Param70P=20|Param72P=5|Param74P=15"}),
+    CaseName());
+
+// Another workstation stores first; this card, on an Italian desktop (the C library's decimal
+// comma), changes amounts or rates of the cost sheet, some only in their decimals, and stores.
+struct CasoDecimali : OtherWorkstationCase {
+    std::vector<const char*> prima;                       // the course as both workstations read it
+    std::vector<std::pair<const char*, const char*>> qui; // this card's boxes and texts
+    const char* colonne;                                  // the columns read afterwards
+    const char* salvato;                                  // what they hold
+    const char* mostrato;                                 // the card's boxes afterwards
+};
+
+class DecimaliDuePostazioni : public CorsiUnione, public ::testing::WithParamInterface<CasoDecimali> {};
+
+// Catches a merged store that judges the card's rules on the figures before a change made only in
+// the decimals (a false "Verifica dati" refusal of a course within the rules, or a unit cost of
+// 12 kept where 12,30 was typed beside another workstation's action), and the change itself
+// dropped beside another workstation's: the course stored must hold both changes, agree with its
+// own figures and be what the card shows.
+TEST_P(DecimaliDuePostazioni, TheMergedCourseKeepsTheDecimals)
+{
+    const CasoDecimali& caso = GetParam();
+    const DesktopLocale italiano("it_IT.UTF-8");
+    ASSERT_TRUE(italiano.ok()) << italiano.name();
+    corsoValido(QStringLiteral("0001"));
+    for (const char* sql : caso.prima)
+        esegui(QString::fromUtf8(sql));
+    ASSERT_EQ(discordanze(QStringLiteral("0001")), QStringList());
+    Corsi& c = apri();
+    for (const auto& [nome, testo] : caso.qui)
+        c.findChild<QLineEdit*>(QLatin1String(nome))->setText(QString::fromUtf8(testo));
+    ASSERT_TRUE(c.VerifCorso()) << "this card's own course passes its check";
+    ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
+    c.cmdSalva_Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT %1 FROM CorsiProp WHERE Corso = '0001'").arg(QLatin1String(caso.colonne))),
+              QString::fromUtf8(caso.salvato));
+    EXPECT_EQ(discordanze(QStringLiteral("0001")), QStringList());
+    QStringList nomi;
+    for (const QString& coppia : QString::fromUtf8(caso.mostrato).split(QLatin1Char('|')))
+        nomi << coppia.section(QLatin1Char('='), 0, 0);
+    EXPECT_EQ(caselle(c, nomi), QString::fromUtf8(caso.mostrato));
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, DecimaliDuePostazioni,
+    ::testing::Values(
+        // Another title there; design costs 1.000,50 here.
+        CasoDecimali{{"DesignCostsInTheirDecimalsBesideAnotherTitle",
+                      {"UPDATE CorsiProp SET DesQualif = 'ALTRO TITOLO' WHERE Corso = '0001'"},
+                      {}},
+                     {},
+                     {{"txtProgettazione", "1.000,50"}},
+                     "DesQualif, ParamProgettazione, Param70",
+                     "DesQualif=ALTRO TITOLO|ParamProgettazione=1000.5|Param70=13530.1",
+                     "txtDesQualif=ALTRO TITOLO|txtProgettazione=1.000,50|lblTot=67.650,50"},
+        // Another action there (training ceiling 12,345); 12,00 to 12,30 here, within it.
+        CasoDecimali{{"UnitCostInItsDecimalsAfterAnotherAction",
+                      {"UPDATE CorsiProp SET CodAzione = '02', CodDest = 12 WHERE Corso = '0001'"},
+                      {}},
+                     {kCostiPerDueAzioni},
+                     {{"txtA1", "12,30"}},
+                     "CodAzione, CodDest, ParamA1, Param70",
+                     "CodAzione=02|CodDest=12|ParamA1=12.3|Param70=11510",
+                     "cmbAzione=02|cmbDest=12|txtA1=12,30|lblTot=57.550,00"},
+        // Another title there; here 12,00 to 12,30 and design costs of 8.400,00, within 15 % of
+        // the 56.550,00 of training and tutoring that 12,30 gives (8.482,50), not of the 55.200,00
+        // that 12,00 gave (8.280,00).
+        CasoDecimali{{"DesignCeilingOnAUnitCostChangedInItsDecimals",
+                      {"UPDATE CorsiProp SET DesQualif = 'ALTRO TITOLO' WHERE Corso = '0001'"},
+                      {}},
+                     {kCostiPerDueAzioni},
+                     {{"txtA1", "12,30"}, {"txtProgettazione", "8.400,00"}},
+                     "DesQualif, ParamA1, ParamProgettazione, Param70",
+                     "DesQualif=ALTRO TITOLO|ParamA1=12.3|ParamProgettazione=8400|Param70=12990",
+                     "txtDesQualif=ALTRO TITOLO|txtA1=12,30|txtProgettazione=8.400,00|lblTot=64.950,00"},
+        // The same design costs in their decimals there: one value, no question.
+        CasoDecimali{{"DesignCostsInTheirDecimalsAtBothWorkstations",
+                      {"UPDATE CorsiProp SET ParamProgettazione = 1000.5, Param70 = 13530.1, Param71 = 33825.25, "
+                       "Param72 = 6765.05, Param73 = 6765.05, Param74 = 6765.05 WHERE Corso = '0001'"},
+                      {}},
+                     {},
+                     {{"txtProgettazione", "1.000,50"}, {"txtDesQualif", "MIO TITOLO"}},
+                     "DesQualif, ParamProgettazione, Param70",
+                     "DesQualif=MIO TITOLO|ParamProgettazione=1000.5|Param70=13530.1",
+                     "txtDesQualif=MIO TITOLO|txtProgettazione=1.000,50|lblTot=67.650,50"},
+        // Other decimals of the same design costs there: the question, and the yes stores these.
+        CasoDecimali{{"DesignCostsInOtherDecimalsThere",
+                      {"UPDATE CorsiProp SET ParamProgettazione = 1000.2, Param70 = 13530.04, Param71 = 33825.1, "
+                       "Param72 = 6765.02, Param73 = 6765.02, Param74 = 6765.02 WHERE Corso = '0001'"},
+                      {{kChangedElsewhere, Msg::Yes}}},
+                     {},
+                     {{"txtProgettazione", "1.000,50"}},
+                     "ParamProgettazione, Param70",
+                     "ParamProgettazione=1000.5|Param70=13530.1",
+                     "txtProgettazione=1.000,50|lblTot=67.650,50"}),
     CaseName());
 
 // Catches a judgement that refuses an honest store: a course stored at one workstation alone, or

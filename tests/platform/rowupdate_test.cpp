@@ -364,3 +364,125 @@ TEST(OptimisticMatch, ComparesExactlyWhatWasRead)
 }
 
 } // namespace
+
+namespace {
+
+// On an Italian desktop the C library reads "1000.5" as 1000. Catches a comparison that reads a
+// real through the C library: an amount changed only in its decimals (1.000,00 to 1.000,50) taken
+// for the amount read, so that the store wrote nothing and said nothing. Each pair is also
+// compared by the engine itself, which never follows the desktop.
+TEST(SameStoredValue, DecimalsCountOnAnItalianDesktop)
+{
+    const DesktopLocale italiano("it_IT.UTF-8");
+    ASSERT_TRUE(italiano.ok()) << italiano.name();
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        QVariant a;
+        QVariant b;
+        bool uguali;
+    };
+    const Caso casi[] = {
+        {"design costs in their decimals", "REAL", 1000.0, QStringLiteral("1000.5"), false},
+        {"design costs as typed", "REAL", 1000.5, QStringLiteral("1000.5"), true},
+        {"rate in its decimals", "REAL", QStringLiteral("100"), QStringLiteral("100.5"), false},
+        {"unit cost in its decimals", "NUMERIC", 12, QStringLiteral("12.3"), false},
+        {"unit cost as typed", "NUMERIC", 12.3, QStringLiteral("12.30"), true},
+        {"whole amount with a point", "INTEGER", 1000, QStringLiteral("1000.0"), true},
+        {"decimals with an exponent", "REAL", 1000.5, QStringLiteral("1.0005e3"), true},
+        {"real in a text column", "TEXT", 12.3, QStringLiteral("12.3"), true},
+        {"a comma is no decimal point to the engine", "REAL", 12.3, QStringLiteral("12,3"), false},
+    };
+    QTemporaryDir dir;
+    Database db;
+    const QString path = dir.filePath(QStringLiteral("c.db"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    db.open(path, Database::Mode::Shared);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const QString tipo = QString::fromLatin1(c.tipo);
+        EXPECT_EQ(platform::sameStoredValue(tipo, c.a, c.b), c.uguali);
+        EXPECT_EQ(platform::sameStoredValue(tipo, c.b, c.a), c.uguali);
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS t"));
+        db.exec(QStringLiteral("CREATE TABLE t (x %1, y %1)").arg(tipo));
+        db.exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {c.a, c.b});
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT x IS y COLLATE BINARY FROM t")).toBool(), c.uguali) << "the engine disagrees";
+    }
+}
+
+struct CasoDecimali {
+    const char* nome;
+    const char* colonna;
+    QVariant nuovo;          // what the window writes
+    bool lettoComeTesto;     // the window holds the value read as text
+    const char* altrove;     // what another workstation stores after the row was read; nullptr: nothing
+    double atteso;           // the column afterwards
+    const char* nota;        // the other column afterwards
+    bool conflitto;          // the store must be refused
+};
+
+// Catches a store, through either optimistic update, that drops an amount or a rate changed only
+// in its decimals on an Italian desktop (the row keeps 1000 where 1000.5 was stored, nothing said),
+// and one that misses another workstation's change made in the decimals of the same column.
+TEST(OptimisticMatch, AChangeInTheDecimalsIsStoredOnAnItalianDesktop)
+{
+    const DesktopLocale italiano("it_IT.UTF-8");
+    ASSERT_TRUE(italiano.ok()) << italiano.name();
+    const CasoDecimali casi[] = {
+        {"design costs 1.000,00 to 1.000,50", "Progettazione", QStringLiteral("1000.5"), false, nullptr, 1000.5, "", false},
+        {"design costs as a real, read as text", "Progettazione", 1000.5, true, nullptr, 1000.5, "", false},
+        {"rate 100,00 to 100,50", "Tasso", QStringLiteral("100.50"), false, nullptr, 100.5, "", false},
+        {"unit cost 12,00 to 12,30", "Costo", QStringLiteral("12.3"), false, nullptr, 12.3, "", false},
+        {"unit cost beside another workstation's note", "Costo", QStringLiteral("12.3"), false,
+         "UPDATE Costi SET Nota = 'ALTRA'", 12.3, "ALTRA", false},
+        {"another workstation's decimals of the same amount", "Progettazione", QStringLiteral("1000.5"), false,
+         "UPDATE Costi SET Progettazione = 1000.25", 1000.25, "", true},
+        {"another workstation's amount in its decimals, same here", "Progettazione", QStringLiteral("1000.5"), false,
+         "UPDATE Costi SET Progettazione = 1000.5", 1000.5, "", false},
+    };
+    for (const Via via : {Via::RowUpdate, Via::Recordset}) {
+        for (const CasoDecimali& c : casi) {
+            SCOPED_TRACE(std::string(via == Via::RowUpdate ? "RowUpdate: " : "Recordset: ") + c.nome);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("d.db"));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            Database db;
+            db.open(path, Database::Mode::Shared);
+            db.exec(QStringLiteral("CREATE TABLE Costi (Corso TEXT PRIMARY KEY, Progettazione REAL, Tasso REAL, "
+                                   "Costo REAL, Nota TEXT)"));
+            db.exec(QStringLiteral("INSERT INTO Costi VALUES ('0001', 1000, 100, 12, NULL)"));
+            Database altra;
+            altra.open(path, Database::Mode::Shared);
+            const QString colonna = QString::fromLatin1(c.colonna);
+            QVariant letto = db.scalar(QStringLiteral("SELECT %1 FROM Costi").arg(colonna));
+            if (c.lettoComeTesto)
+                letto = letto.toString();
+
+            if (via == Via::RowUpdate) {
+                if (c.altrove)
+                    altra.exec(QString::fromLatin1(c.altrove));
+                const UpdateOutcome esito = platform::updateRow(db, QStringLiteral("Costi"), {QStringLiteral("Corso")},
+                                                                {QStringLiteral("0001")}, {{colonna, letto, c.nuovo}});
+                EXPECT_EQ(esito, c.conflitto ? UpdateOutcome::ChangedElsewhere : UpdateOutcome::Stored);
+            } else {
+                platform::Recordset rs(&db);
+                rs.openTable(QStringLiteral("Costi"));
+                if (c.altrove)
+                    altra.exec(QString::fromLatin1(c.altrove));
+                rs.setValue(colonna, c.nuovo);
+                EXPECT_EQ(errorNumberOf([&] { rs.update(); }), c.conflitto ? Errore::RecordModificato : 0);
+                if (!c.conflitto) {
+                    EXPECT_EQ(rs.value(colonna).toDouble(), c.atteso) << "the recordset shows what is stored";
+                }
+            }
+            EXPECT_EQ(altra.scalar(QStringLiteral("SELECT %1 FROM Costi").arg(colonna)).toDouble(), c.atteso);
+            EXPECT_EQ(altra.scalar(QStringLiteral("SELECT IFNULL(Nota, '') FROM Costi")).toString(), QLatin1String(c.nota));
+        }
+    }
+}
+
+} // namespace
