@@ -150,11 +150,13 @@ FrmSedeLeg::FrmSedeLeg(QWidget* parent)
 
     lblGrOpe->setText(gGrupOpe);
     lblOpe->setText(gOperatore);
-    lblDenOpe->setText(RileggiDenominazioneOp());
 
-    // The application's legal seat, found among the operator's: exactly one.
+    // The application's legal seat, found among the operator's: exactly one. The operator's name
+    // as the application's row stores it is read in the same step: a held file is one wait and
+    // one box.
     Recordset& rs = DE().rs(QStringLiteral("QryDomandeSedLeg"));
-    conTrappola([&rs] {
+    conTrappola([this, &rs] {
+        lblDenOpe->setText(LeggiDenominazioneOp());
         if (rs.isOpen())
             rs.close();
         Filter f = gFiltroOperatore;

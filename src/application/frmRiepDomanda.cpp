@@ -161,12 +161,14 @@ frmRiepDomanda::frmRiepDomanda(QWidget* parent)
 
     lblGrOpe->setText(gGrupOpe);
     lblOpe->setText(gOperatore);
-    lblDenOpe->setText(RileggiDenominazioneOp());
     cmdConferma->setIcon(Immagini::icona(QStringLiteral("imgConferma")));
     cmdEsci->setIcon(Immagini::icona(QStringLiteral("imgExit")));
     cmdAiuto->setIcon(Immagini::icona(QStringLiteral("imgHelp")));
 
+    // The operator's name as the application's row stores it, in the step that reads the
+    // application: a held file is one wait and one box.
     conTrappola([this] {
+        lblDenOpe->setText(LeggiDenominazioneOp());
         Recordset& rs = rsDomande();
         if (rs.isOpen())
             rs.close();

@@ -11,6 +11,7 @@
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
+#include "platform/WaitAtMost.h"
 
 #include <QLocale>
 
@@ -176,36 +177,44 @@ struct ValoriDomanda {
     QString denominazioneOp;
     qint16 domanda = 0;
     QString prov;
-    QString desProv;
     bool stampata = false;
 };
 
-// The row of the application as it is stored now; nothing when there is none. Every failure
-// throws, none shows a box. Recordsets of its own: a window that calls this from its store keeps
-// its commands as they were.
-std::optional<ValoriDomanda> leggiDomanda(qint32 numDoma)
+// The one read of the context: the row of the application as it is stored now, through rs
+// (opened afresh, closed afterwards); nothing when there is none. Every value is converted
+// before the caller sets any variable, so that a failure leaves the context whole; every failure
+// throws.
+std::optional<ValoriDomanda> leggiDomanda(qint32 numDoma, Recordset& rs)
 {
-    Recordset rs(&DE().CorsiDB);
-    rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), numDoma));
-    rs.setColumns({QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
-                   QStringLiteral("DenominazioneOp"), QStringLiteral("Domanda"), QStringLiteral("PROV"),
-                   QStringLiteral("DomandaStampata")});
-    rs.openTable(QStringLiteral("Domande"));
-    if (rs.eof())
-        return std::nullopt;
-    ValoriDomanda v;
-    v.grupOpe = NonNull_Str(rs.value(QStringLiteral("GrupOpe")));
-    // The table holds whole numbers only: a value the context cannot hold is an overflow thrown,
-    // never the box of a value that is no number.
-    v.operatore = NonNull_Lng(rs.value(QStringLiteral("Operatore")));
-    v.denominazioneOp = NonNull_Str(rs.value(QStringLiteral("DenominazioneOp")));
-    v.domanda = NonNull_Num(rs.value(QStringLiteral("Domanda")));
-    v.prov = NonNull_Str(rs.value(QStringLiteral("PROV")));
-    v.stampata = stampata(rs.value(QStringLiteral("DomandaStampata")));
+    apriPulito(rs, QStringLiteral("Domande"), Filter::eq(QStringLiteral("NumDoma"), numDoma));
+    std::optional<ValoriDomanda> letti;
+    if (!rs.eof()) {
+        ValoriDomanda v;
+        v.grupOpe = NonNull_Str(rs.value(QStringLiteral("GrupOpe")));
+        // The table holds whole numbers only: a value the context cannot hold is an overflow
+        // thrown, never the box of a value that is no number.
+        v.operatore = NonNull_Lng(rs.value(QStringLiteral("Operatore")));
+        v.denominazioneOp = NonNull_Str(rs.value(QStringLiteral("DenominazioneOp")));
+        v.domanda = NonNull_Num(rs.value(QStringLiteral("Domanda")));
+        v.prov = NonNull_Str(rs.value(QStringLiteral("PROV")));
+        v.stampata = stampata(rs.value(QStringLiteral("DomandaStampata")));
+        letti = v;
+    }
+    rs.clearFilter();
     rs.close();
-    Recordset province(&DE().CorsiDB);
-    v.desProv = leggiProvincia(v.prov, "DesProv", province);
-    return v;
+    return letti;
+}
+
+void impostaContesto(const ValoriDomanda& v, const QString& desProv)
+{
+    gGrupOpe = v.grupOpe;
+    gOperatore = QString::number(v.operatore);
+    gDenominazioneOp = v.denominazioneOp;
+    gDomanda = v.domanda;
+    gProv = v.prov;
+    gDesProv = desProv;
+    gDomandaStampata = v.stampata;
+    gFiltroOperatore = filtroDomanda(gGrupOpe, v.operatore, gNumDoma);
 }
 
 } // namespace
@@ -241,27 +250,13 @@ void CaricaDomandaCorrente()
 void SalvaVarINI()
 {
     try {
-        Recordset& rs = DE().rs(QStringLiteral("Domande"));
-        apriPulito(rs, QStringLiteral("Domande"), Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+        const std::optional<ValoriDomanda> letti = leggiDomanda(gNumDoma, DE().rs(QStringLiteral("Domande")));
         gFileINI().setSezione(QStringLiteral("BaseDati"));
-
-        if (rs.eof()) {
+        if (letti)
+            impostaContesto(*letti, RecuperaDesProv(letti->prov));
+        else
             nessunaDomanda(RecuperaDesProv(QString()));
-        } else {
-            gGrupOpe = NonNull_Str(rs.value(QStringLiteral("GrupOpe")));
-            const qint32 operatore = NonNull_Lng(rs.value(QStringLiteral("Operatore")));
-            gOperatore = QString::number(operatore);
-            gDenominazioneOp = NonNull_Str(rs.value(QStringLiteral("DenominazioneOp")));
-            gDomanda = NonNull_Num(rs.value(QStringLiteral("Domanda")));
-            gProv = NonNull_Str(rs.value(QStringLiteral("PROV")));
-            gDesProv = RecuperaDesProv(gProv);
-            gDomandaStampata = stampata(rs.value(QStringLiteral("DomandaStampata")));
-            gFiltroOperatore = filtroDomanda(gGrupOpe, operatore, gNumDoma);
-        }
-
         Impostazioni::NumDoma.scrivi(QString::number(gNumDoma));
-        rs.clearFilter();
-        rs.close();
     } catch (const Errore& e) {
         MsgBox(QStringLiteral("Errore in 'SalvaVarINI' - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
                Msg::Critical);
@@ -272,9 +267,21 @@ bool RileggiContesto()
 {
     if (gNumDoma == 0)
         return true;
+    // Recordsets of its own: a window that calls this from its store keeps its commands as they
+    // were. Every failure leaves the context as it was.
+    const platform::WaitAtMost breve(DE().CorsiDB, AttesaLetturaBreveMs);
     std::optional<ValoriDomanda> letti;
+    QString desProv;
     try {
-        letti = leggiDomanda(gNumDoma);
+        Recordset domande(&DE().CorsiDB);
+        domande.setColumns({QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                            QStringLiteral("DenominazioneOp"), QStringLiteral("Domanda"), QStringLiteral("PROV"),
+                            QStringLiteral("DomandaStampata")});
+        letti = leggiDomanda(gNumDoma, domande);
+        if (letti) {
+            Recordset province(&DE().CorsiDB);
+            desProv = leggiProvincia(letti->prov, "DesProv", province);
+        }
     } catch (const Errore&) {
         return false;
     }
@@ -286,29 +293,29 @@ bool RileggiContesto()
         nessunaDomanda(QString());
         return true;
     }
-    gGrupOpe = letti->grupOpe;
-    gOperatore = QString::number(letti->operatore);
-    gDenominazioneOp = letti->denominazioneOp;
-    gDomanda = letti->domanda;
-    gProv = letti->prov;
-    gDesProv = letti->desProv;
-    gDomandaStampata = letti->stampata;
-    gFiltroOperatore = filtroDomanda(gGrupOpe, letti->operatore, gNumDoma);
+    impostaContesto(*letti, desProv);
     return true;
+}
+
+QString LeggiDenominazioneOp()
+{
+    if (gNumDoma == 0)
+        return gDenominazioneOp;
+    const QVariant nome = DE().CorsiDB.scalar(
+        QStringLiteral("SELECT IFNULL(DenominazioneOp, '') FROM Domande WHERE NumDoma = ?"), {gNumDoma});
+    if (nome.isValid())
+        gDenominazioneOp = NonNull_Str(nome);
+    return gDenominazioneOp;
 }
 
 QString RileggiDenominazioneOp()
 {
-    if (gNumDoma == 0)
-        return gDenominazioneOp;
+    const platform::WaitAtMost breve(DE().CorsiDB, AttesaLetturaBreveMs);
     try {
-        const QVariant nome = DE().CorsiDB.scalar(
-            QStringLiteral("SELECT IFNULL(DenominazioneOp, '') FROM Domande WHERE NumDoma = ?"), {gNumDoma});
-        if (nome.isValid())
-            gDenominazioneOp = NonNull_Str(nome);
+        return LeggiDenominazioneOp();
     } catch (const Errore&) {
+        return gDenominazioneOp;
     }
-    return gDenominazioneOp;
 }
 
 QString RecuperaSigProv(const QString& prov)

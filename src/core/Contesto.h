@@ -12,22 +12,32 @@ void CaricaDomandaCorrente();
 
 // Loads the context variables from the Domande row of gNumDoma (the "none" values when there is
 // no such row) and remembers gNumDoma in [BaseDati] NumDoma. Shows its own error box and returns;
-// the variables set before an error keep their new values.
+// a row that cannot be read or converted leaves every variable as it was (the province's own
+// lookup tells its failure and leaves the province's name empty).
 void SalvaVarINI();
+
+// How long the reads below that the user did not ask for wait for a file another workstation
+// holds (a registry load, a database update): long enough for another workstation's ordinary
+// store, short enough that a click never waits for a long write.
+inline constexpr int AttesaLetturaBreveMs = 100;
 
 // Loads the context variables again from the current application's row as it is stored now
 // (another workstation, or a store of this one, may have changed it since it was loaded): the
-// values SalvaVarINI takes. When the row is no longer stored (another workstation deleted it),
-// no application is current: gNumDoma 0 and the "none" values. The configuration file is never
-// written: a remembered number no longer stored is passed over at the next start. With gNumDoma
-// 0 there is nothing to read.
-// Shows no box of its own: false when the row could not be read (the file held too long, the
-// connection closed), and then the context is exactly as it was, for the caller to decide.
+// values SalvaVarINI takes, through the same read. When the row is no longer stored (another
+// workstation deleted it), no application is current: gNumDoma 0 and the "none" values. The
+// configuration file is never written: a remembered number no longer stored is passed over at the
+// next start. With gNumDoma 0 there is nothing to read.
+// Shows no box of its own and waits AttesaLetturaBreveMs at most: false when the row could not be
+// read (the file held, the connection closed), and then the context is exactly as it was, for the
+// caller to decide.
 bool RileggiContesto();
 
 // The operator's name as the current application's row stores it now (a registry update rewrites
-// it), which becomes gDenominazioneOp; gDenominazioneOp as it was when the row is gone or cannot
-// be read. Shows no box: the window that shows the name reads its own data under its own trap.
+// it), which becomes gDenominazioneOp; gDenominazioneOp as it was when the row is gone. Errors
+// reach the caller: the read of a window's load, under the load's own trap.
+QString LeggiDenominazioneOp();
+// The same for a window that reads nothing else: no box, AttesaLetturaBreveMs at most, and
+// gDenominazioneOp as it was when the row cannot be read.
 QString RileggiDenominazioneOp();
 
 // The province's abbreviation (SigProv) and name (DesProv) for a province code; empty when there

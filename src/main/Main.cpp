@@ -304,6 +304,12 @@ void Main::costruisci()
     connect(Timer, &QTimer::timeout, this, [this] { aggiornaOrologio(); });
     Timer->start();
 
+    m_rilettura = new QTimer(this);
+    m_rilettura->setObjectName(QStringLiteral("rilettura"));
+    m_rilettura->setSingleShot(true);
+    m_rilettura->setInterval(RiletturaMs);
+    connect(m_rilettura, &QTimer::timeout, this, [this] { rileggiContesto(); });
+
     Inet = new ClientServizio(mRisposta, mRispostaCompleta, mCodiceErrore, mFineRisposta, this);
     Inet->setObjectName(QStringLiteral("Inet"));
     // The update's downloads read the error message from the reply slot.
@@ -445,14 +451,40 @@ void Main::mostraContesto()
     // Whatever changed while another window was in front (its own stores, another workstation's,
     // a registry update, the application deleted elsewhere) is shown as it is stored, and an
     // application that is no longer stored is no longer worked on.
-    // A read that fails (another workstation holding the file beyond the wait, the connection
-    // closed while a window reopens it) is not told here: every box that closed would activate the
-    // window again and read again, one box after another. The bars keep what they showed and the
-    // next activation reads again; the windows the user opens meanwhile read their own data under
-    // their own traps, and tell.
-    RileggiContesto();
+    // A read that another workstation's long write holds up is not told: every box that closed
+    // would activate the window again and read again, one box after another. It waits briefly
+    // and gives up; the bars keep what they showed and the timer reads again a moment later, while
+    // activations and returns meanwhile read nothing (each would make the user wait again).
+    if (!m_rilettura->isActive())
+        leggiContesto();
     aggiornaBarre();
     aggiornaVoceAggiorna();
+}
+
+void Main::leggiContesto()
+{
+    const qint32 prima = gNumDoma;
+    if (!RileggiContesto()) {
+        m_rilettura->start();
+        return;
+    }
+    if (prima != 0 && gNumDoma == 0) {
+        // Told once: from now on no application is current, and the next read has nothing to read.
+        aggiornaBarre();
+        aggiornaVoceAggiorna();
+        puntatoreNormale();
+        MsgBox(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Exclamation);
+    }
+}
+
+void Main::rileggiContesto()
+{
+    // Inside another window (a modal one, the backup window, an entry's own wait) the context
+    // belongs to that window's work: the read is left to the return or activation that follows.
+    if (m_uscita || m_inAttivazione || m_inVoce || mPrimaAttivazione || !isEnabled()
+        || QApplication::activeModalWidget() != nullptr)
+        return;
+    mostraContesto();
 }
 
 void Main::cicloSceltaDomanda()
@@ -524,7 +556,10 @@ QString Main::testoStato(int pannello) const
 
 void Main::eseguiVoce(const QString& pulsante)
 {
-    MainAzioni::esegui(*this, pulsante);
+    {
+        const QScopedValueRollback voce(m_inVoce, true);
+        MainAzioni::esegui(*this, pulsante);
+    }
     // The window the entry opened is closed: what it or another workstation stored meanwhile is
     // shown now, also where the window manager gives this window no activation as that window
     // goes (it closed itself behind a box, and the focus went with the box).

@@ -61,7 +61,8 @@ public:
 
     // Runs every time the window becomes active (Qt's activation event calls it); public so that
     // the frame and tests can run it. The first run holds the application-chooser loop; every
-    // later one reads the current application's row again (RileggiContesto) for the bars.
+    // later one reads the current application's row again (RileggiContesto) for the bars, and
+    // when another workstation holds the file, reads it again a moment later (rilettura()).
     void Form_Activate();
     bool primaAttivazione() const { return mPrimaAttivazione; }
 
@@ -90,6 +91,11 @@ public:
 
     // The menu: the fourteen buttons and their labels, by their names.
     MainMenu* menu() const { return m_menu; }
+
+    // The timer that reads the context again after a read found the file held; running only then.
+    QTimer* rilettura() const { return m_rilettura; }
+    // How long after a read that found the file held the context is read again.
+    static constexpr int RiletturaMs = 1000;
 
     // Header and bars.
     QLabel* Image1 = nullptr;
@@ -151,8 +157,13 @@ private:
     void costruisci();
     void Form_Load();
     void aggiornaBarre();
-    // The context read again from the stored row, then the bars and the update entry.
+    // The context read again from the stored row, then the bars and the update entry; while a
+    // read that found the file held waits for its timer, the bars and the entry alone.
     void mostraContesto();
+    void leggiContesto();
+    // The timer's read: only with the window idle, never inside another window (whose return
+    // reads).
+    void rileggiContesto();
     void aggiornaVoceAggiorna();
     void aggiornaOrologio();
     void cicloSceltaDomanda();
@@ -161,10 +172,12 @@ private:
 
     MainMenu* m_menu = nullptr;
     QHBoxLayout* m_angolo = nullptr;   // the calendar's corner
+    QTimer* m_rilettura = nullptr;
     std::array<QLabel*, 3> m_pannelliStato{};
     QString m_fileAiuto;
     bool mPrimaAttivazione = false;
     bool m_inAttivazione = false;
+    bool m_inVoce = false;
     bool m_attivazioneProgrammata = false;
     bool m_uscita = false;
 };

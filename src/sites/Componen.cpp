@@ -294,12 +294,13 @@ void Componen::carica()
     mSolaLettura = gDomandaStampata;
     lblGrOpePres->setText(gGrupOpe);
     lblOpePres->setText(QString::number(gOperatore.toLongLong()));
-    lblDenOpePres->setText(RileggiDenominazioneOp());
     lblProposta->setText(QString::number(gNumDoma));
 
-    // The province and the type list are read in one step under the window's trap: a file that
-    // another workstation holds is one Retry box, and Riprova reads both again.
+    // The operator's name as the application's row stores it, the province and the type list are
+    // read in one step under the window's trap: a file that another workstation holds is one
+    // Retry box, and Riprova reads them all again.
     conTrappola([this] {
+        lblDenOpePres->setText(LeggiDenominazioneOp());
         lblProvincia->setText(LeggiSigProv(gProv));
         CaricaTipiComponente();
     });

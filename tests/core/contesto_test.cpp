@@ -194,6 +194,27 @@ Contesto contesto()
 
 const Contesto Nessuna{0, "", "0", "", 0, "", "", false, ""};
 
+// Catches half a context: a row whose sequence number the context cannot hold is told in the
+// routine's box, and no variable takes a value of that row (the operator's name of one application
+// beside the number of another).
+TEST_F(ContestoTest, SalvaVarINIThatCannotConvertTheRowChangesNothing)
+{
+    domanda(534, QStringLiteral("A"), 12);
+    domanda(535, QStringLiteral("B"), 40, 0, QStringLiteral("021"), QStringLiteral("Ente Beta"));
+    DE().CorsiDB.exec(QStringLiteral("UPDATE Domande SET Domanda = 40000 WHERE NumDoma = 535"));
+    gNumDoma = 534;
+    SalvaVarINI();
+    const Contesto prima = contesto();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Errore in 'SalvaVarINI' - 6 - "), Msg::Ok, platform::MessageBox::programTitle(),
+                 Msg::Critical);
+    gNumDoma = 535;
+    SalvaVarINI();
+    Contesto atteso = prima;
+    atteso.numDoma = 535;
+    EXPECT_EQ(contesto(), atteso);
+}
+
 // Catches a context that keeps what another workstation changed in the application's row since it
 // was loaded (the operator's name a registry update rewrote, the final print, the province), one
 // that goes on describing an application deleted there or still remembers it for the next start,

@@ -36,6 +36,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -353,7 +354,10 @@ TEST_P(SceltaTest, FirstActivationOpensChooserUntilCurrent)
     {
         ModalScript modals;
         for (qint32 scelta : caso.scelte)
-            modals.expect(QStringLiteral("Seldoma"), [scelta](QDialog&) {
+            modals.expect(QStringLiteral("Seldoma"), [this, scelta, &caso](QDialog&) {
+                // A new application is stored before it becomes current.
+                if (scelta > caso.domande)
+                    aggiungiDomanda(scelta);
                 gNumDoma = scelta;
                 return int(QDialog::Accepted);
             });
@@ -647,7 +651,13 @@ protected:
     {
         DE().CorsiDB.exec(QStringLiteral("INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES "
                                          "('001', 'TO', 'TORINO', '00')"));
-        DE().CorsiDB.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, "
+        domandaCaricata();
+    }
+
+    // Application 7 as it was at the start, current and shown.
+    static void domandaCaricata()
+    {
+        DE().CorsiDB.exec(QStringLiteral("INSERT OR REPLACE INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, "
                                          "DenominazioneOp, DomandaStampata) VALUES (7, 'A', 12, '001', 1, 'ENTE ALFA', 0)"));
         gNumDoma = 7;
         SalvaVarINI();
@@ -671,7 +681,8 @@ protected:
 // main window whose bars (and update entry) keep the context loaded when the application was
 // chosen once the window closes, whether a modal window closes and the main window is active
 // again or the backup window closes and enables it again; and an application deleted elsewhere
-// that the entries still work on, or that the next start would find remembered.
+// that the entries still work on, that the next start would find remembered, or that goes untold
+// (the bars say "0" and nothing else) or is told again at the next activation.
 TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
 {
     enum class Ritorno { Attivazione, Abilitazione };
@@ -693,15 +704,14 @@ TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
     for (const auto& [ritorno, comeRitorna] : ritorni) {
         for (const auto& caso : casi) {
             SCOPED_TRACE(std::string(caso.nome) + ", " + comeRitorna);
-            DE().CorsiDB.exec(QStringLiteral("INSERT OR REPLACE INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, "
-                                             "DenominazioneOp, DomandaStampata) "
-                                             "VALUES (7, 'A', 12, '001', 1, 'ENTE ALFA', 0)"));
-            gNumDoma = 7;
-            SalvaVarINI();
+            domandaCaricata();
             Main& main = Main::istanza();
-            main.Form_Activate();
             ASSERT_EQ(barre(), prima);
 
+            const bool eliminata = caso.attese.numDoma == QLatin1String("0");
+            ScriptedMessages avviso;
+            if (eliminata)
+                avviso.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok);
             const auto altrove = [&caso] { EXPECT_TRUE(otherWorkstation(gDatabase, {QString::fromLatin1(caso.altrove)})); };
             if (ritorno == Ritorno::Attivazione) {
                 Servizi::istanza().frmRiepDomanda = finestraFinta(QStringLiteral("frmRiepDomanda"));
@@ -724,7 +734,6 @@ TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
             EXPECT_EQ(ricordata(), QString::fromLatin1(caso.ricordata));
 
             // The entries that work on the application know whether there is one.
-            const bool eliminata = caso.attese.numDoma == QLatin1String("0");
             int aperte = 0;
             Servizi::istanza().Operator = [&aperte](QWidget*) { ++aperte; };
             ScriptedMessages boxes;
@@ -738,8 +747,8 @@ TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
 
 // Another workstation's long write holds the file when the main window comes back to the front.
 // Catches an activation that tells the failed read in a box (each box that closes activates the
-// main window again: one box after another) or that clears the bars; the next activation once the
-// file is free shows what is stored.
+// main window again: one box after another), that clears the bars, or that reads again while the
+// timer's read is due; once the file is free the timer's read shows what is stored.
 TEST_F(DopoAltraFinestraTest, AnActivationThatCannotReadKeepsTheBarsWithoutABox)
 {
     Main& main = Main::istanza();
@@ -751,11 +760,122 @@ TEST_F(DopoAltraFinestraTest, AnActivationThatCannotReadKeepsTheBarsWithoutABox)
         ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
         ScriptedMessages boxes;   // no box at all
         main.Form_Activate();
+        EXPECT_TRUE(main.rilettura()->isActive());
         main.Form_Activate();
         EXPECT_EQ(barre(), prima);
         EXPECT_EQ(gNumDoma, 7);
     }
-    main.Form_Activate();
+    EXPECT_TRUE(QTest::qWaitFor([&main] { return main.lblDenOpe->text() == QStringLiteral("-  ENTE ALFA RINNOVATO"); },
+                                30000));
+}
+
+// The time a step of the main window took, for the test's log: figures, not a check.
+void annotaDurata(const char* cosa, qint64 ms)
+{
+    ::testing::Test::RecordProperty(cosa, QString::number(ms).toStdString());
+    qInfo().noquote() << QStringLiteral("%1: %2 ms").arg(QString::fromLatin1(cosa)).arg(ms);
+}
+
+// Another workstation holds the file for a long write (BEGIN EXCLUSIVE, in another process) while
+// the user clicks back on the main window and comes back from an entry's window, with the
+// program's own wait for a held file. Catches a read that tells the held file in a box or clears
+// the bars, a return that reads again at the activation that follows it, and a main window that
+// shows what was stored meanwhile only at the user's next activation instead of a moment after the
+// release: the renamed operator in the bars, the application deleted elsewhere told once, in words.
+// The times of the click, of the return and of the context shown after the release are logged.
+TEST_F(DopoAltraFinestraTest, AHeldFileKeepsTheBarsAndTheTimerShowsTheContextOnceFree)
+{
+    const struct {
+        const char* nome;
+        const char* altrove;
+        Barre attese;
+        bool cancellata;
+        bool ritornoPrima;   // the return before the click back: the first of them reads
+    } casi[] = {
+        {"renamed", "UPDATE Domande SET DenominazioneOp = 'ENTE ALFA RINNOVATO' WHERE NumDoma = 7",
+         {"A", "12", "-  ENTE ALFA RINNOVATO", "TORINO", "7", true}, false, false},
+        {"deleted", "DELETE FROM Domande WHERE NumDoma = 7", {"", "0", "-  ", "", "0", true}, true, true},
+    };
+    const Barre prima{"A", "12", "-  ENTE ALFA", "TORINO", "7", true};
+    Main& main = Main::istanza();
+    Servizi::istanza().frmRiepDomanda = finestraFinta(QStringLiteral("frmRiepDomanda"));
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        domandaCaricata();
+        ASSERT_EQ(barre(), prima);
+        ASSERT_TRUE(otherWorkstation(gDatabase, {QString::fromLatin1(caso.altrove)}));
+
+        HeldDatabase altra(gDatabase);
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        QElapsedTimer tempo;
+        {
+            ScriptedMessages boxes;   // no box while the file is held
+            const auto clic = [&] {
+                tempo.start();
+                main.Form_Activate();   // a click back on the main window
+                annotaDurata("click back while held", tempo.elapsed());
+            };
+            const auto ritorno = [&] {
+                ModalScript modals;
+                modals.expect(QStringLiteral("frmRiepDomanda"), [](QDialog&) { return int(QDialog::Rejected); });
+                tempo.start();
+                main.eseguiVoce(QStringLiteral("cmdAllega"));
+                main.Form_Activate();   // the activation that follows the return
+                annotaDurata("return and its activation while held", tempo.elapsed());
+            };
+            if (caso.ritornoPrima) {
+                ritorno();
+                clic();
+            } else {
+                clic();
+                ritorno();
+            }
+            // The timer's own read meets the held file too, and goes on in silence.
+            QTest::qWait(Main::RiletturaMs * 3 / 2);
+            EXPECT_EQ(barre(), prima);
+            EXPECT_EQ(gNumDoma, 7);
+            EXPECT_TRUE(main.rilettura()->isActive());
+        }
+
+        ScriptedMessages boxes;
+        if (caso.cancellata)
+            boxes.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok);
+        tempo.restart();
+        altra.release();
+        // Nothing but the timer reads: no activation, no return.
+        EXPECT_TRUE(QTest::qWaitFor([&caso] { return barre() == caso.attese; }, 30000));
+        annotaDurata("context shown after the release", tempo.elapsed());
+        EXPECT_FALSE(main.rilettura()->isActive());
+        // The box that told it activates the window again: nothing is told twice.
+        main.Form_Activate();
+        EXPECT_EQ(barre(), caso.attese);
+    }
+}
+
+// The file held at a click back on the main window, freed while an entry's window is open. Catches
+// a timer's read that changes the context under that window (the chooser hands its choice over in
+// the context variables while it is open): the window's return reads, once it has closed.
+TEST_F(DopoAltraFinestraTest, TheTimerLeavesTheContextAloneWhileAWindowIsOpen)
+{
+    Main& main = Main::istanza();
+    const Barre prima = barre();
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE Domande SET DenominazioneOp = 'ENTE ALFA RINNOVATO'")}));
+    {
+        SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+        ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+        main.Form_Activate();
+    }
+    ASSERT_TRUE(main.rilettura()->isActive());
+    Servizi::istanza().frmRiepDomanda = finestraFinta(QStringLiteral("frmRiepDomanda"));
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmRiepDomanda"), [&prima](QDialog&) {
+        // The timer comes and goes while the window is open.
+        QTest::qWait(2 * Main::RiletturaMs);
+        EXPECT_EQ(gDenominazioneOp, QStringLiteral("ENTE ALFA"));
+        EXPECT_EQ(barre(), prima);
+        return int(QDialog::Rejected);
+    });
+    main.eseguiVoce(QStringLiteral("cmdAllega"));
     EXPECT_EQ(main.lblDenOpe->text(), QStringLiteral("-  ENTE ALFA RINNOVATO"));
 }
 

@@ -50,17 +50,6 @@ void SecondConnection::release()
     m_held = false;
 }
 
-ShortStoreWait::ShortStoreWait(platform::Database& db, int milliseconds)
-    : m_db(db), m_before(db.busyTimeoutMs())
-{
-    m_db.setBusyTimeoutMs(milliseconds);
-}
-
-ShortStoreWait::~ShortStoreWait()
-{
-    m_db.setBusyTimeoutMs(m_before);
-}
-
 std::function<void()> TakeHold(const QString& path, std::unique_ptr<SecondConnection>& held,
                                SecondConnection::Hold hold)
 {

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "platform/WaitAtMost.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-namespace platform {
-class Database;
-}
 
 // Another workstation's connection to the database file, in this process, holding it until
 // release() or the end of the object:
@@ -38,16 +36,9 @@ private:
 
 // The connection waits this long for a file another connection holds, while the object lives (the
 // program waits some seconds): a held file refuses a store at once.
-class ShortStoreWait {
+class ShortStoreWait : public platform::WaitAtMost {
 public:
-    explicit ShortStoreWait(platform::Database& db, int milliseconds = 100);
-    ~ShortStoreWait();
-    ShortStoreWait(const ShortStoreWait&) = delete;
-    ShortStoreWait& operator=(const ShortStoreWait&) = delete;
-
-private:
-    platform::Database& m_db;
-    int m_before;
+    explicit ShortStoreWait(platform::Database& db, int milliseconds = 100) : WaitAtMost(db, milliseconds) {}
 };
 
 // What a box's whenShown runs where another workstation takes the file while the user reads the

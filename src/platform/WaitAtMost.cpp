@@ -1,0 +1,19 @@
+#include "platform/WaitAtMost.h"
+
+#include "platform/Database.h"
+
+#include <algorithm>
+
+namespace platform {
+
+WaitAtMost::WaitAtMost(Database& db, int milliseconds) : m_db(db), m_before(db.busyTimeoutMs())
+{
+    m_db.setBusyTimeoutMs(std::min(m_before, milliseconds));
+}
+
+WaitAtMost::~WaitAtMost()
+{
+    m_db.setBusyTimeoutMs(m_before);
+}
+
+} // namespace platform
