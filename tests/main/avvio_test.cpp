@@ -409,12 +409,14 @@ const Caso casi[] = {
 INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 
-enum class TipoBaseDati { Testo, AltroProgramma, Tenuta, Bloccata, Chiusa, Interrotta };
+enum class TipoBaseDati { Testo, AltroProgramma, Tenuta, Bloccata, InScrittura, Chiusa, Interrotta };
 struct CasoBaseDati {
     const char* nome;
     TipoBaseDati tipo;   // what the setting names: a text file, another program's database, the
                          // database held by another workstation (its lock, or its connection's
-                         // transaction), a database this user may not read, one that a workstation
+                         // transaction), the database in the middle of another workstation's
+                         // write, with its journal of that workstation's user beside it, a
+                         // database this user may not read, one that a workstation
                          // left mid-update when it died and this user may not write
     int risposta;
     bool azzerata;       // the installation is cleared for the next start
@@ -431,7 +433,9 @@ struct CasoBaseDati {
 // connection held (a long update) was called damaged and offered for the reset, whose 'Sì' forgot
 // a database that was fine, and so was one the user may not read, and one that a workstation left
 // in the middle of an update when it died, which this one may not write to roll the update back:
-// each is told with its reason, and the installation stays.
+// each is told with its reason, and the installation stays. So is one in the middle of another
+// workstation's write, whose journal (its user's) this user may not write: the start said that the
+// database could not be written, and offered to forget it.
 class AvvioBaseDatiTest : public AvvioTest {};
 
 TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
@@ -444,6 +448,7 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         {"another program's database, No", Tipo::AltroProgramma, Msg::No, false},
         {"held by another workstation", Tipo::Tenuta, Msg::Ok, false},
         {"held by another workstation's transaction", Tipo::Bloccata, Msg::Ok, false},
+        {"in the middle of another workstation's write", Tipo::InScrittura, Msg::Ok, false},
         {"not readable by this user", Tipo::Chiusa, Msg::Ok, false},
         {"left mid-update, not writable by this user", Tipo::Interrotta, Msg::Ok, false},
     };
@@ -461,9 +466,14 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         if (caso.tipo == Tipo::Tenuta)
             altraPostazione.emplace(database, platform::DatabaseLock::Mode::Exclusive);
         std::optional<HeldDatabase> aggiornamento;
-        if (caso.tipo == Tipo::Bloccata) {
-            aggiornamento.emplace(database);
+        if (caso.tipo == Tipo::Bloccata || caso.tipo == Tipo::InScrittura) {
+            aggiornamento.emplace(database,
+                                  caso.tipo == Tipo::Bloccata ? HeldDatabase::Mode::Locked : HeldDatabase::Mode::Storing);
             ASSERT_TRUE(aggiornamento->held()) << aggiornamento->output().constData();
+        }
+        const QString giornale = database + QStringLiteral("-journal");
+        if (caso.tipo == Tipo::InScrittura) {
+            ASSERT_TRUE(giveToAnotherUser(giornale));
         }
         if (caso.tipo == Tipo::Chiusa) {
             ASSERT_TRUE(QFile::setPermissions(database, {}));
@@ -496,6 +506,7 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
                              caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
                 break;
             case Tipo::Bloccata:
+            case Tipo::InScrittura:
                 boxes.expect(QStringLiteral("Il file ") + database
                                  + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
                                                   "tardi.")
@@ -521,6 +532,10 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
                     comeUtente.emplace();
                     ASSERT_FALSE(QFile(database).open(caso.tipo == Tipo::Chiusa ? QIODevice::ReadOnly : QIODevice::ReadWrite))
                         << "the permission bits do not count here";
+                }
+                if (caso.tipo == Tipo::InScrittura) {
+                    comeUtente.emplace();
+                    ASSERT_FALSE(QFile(giornale).open(QIODevice::ReadWrite)) << "the permission bits do not count here";
                 }
                 EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
             }
