@@ -542,6 +542,13 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
             ASSERT_EQ(boxes.shown().size(), 1);
             EXPECT_TRUE(boxes.shown().first().text.contains(impostazione));
             EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Il programma verrà terminato.")));
+            // What each answer does: 'No' changes nothing, and the user corrects the setting.
+            if (caso.tipo == Tipo::Testo || caso.tipo == Tipo::AltroProgramma) {
+                EXPECT_TRUE(boxes.shown().first().text.endsWith(
+                    QStringLiteral("Premere 'No' per lasciare l'impostazione com'è; in tal caso, prima di avviare di "
+                                   "nuovo il programma, occorre correggere l'impostazione nel file di configurazione."
+                                   "\r\nIl programma verrà terminato.")));
+            }
             EXPECT_FALSE(boxes.shown().first().text.contains(QStringLiteral("danneggiata")));
         }
         EXPECT_FALSE(DE().CorsiDB.isOpen());
@@ -563,7 +570,8 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
 // start, with no way out but editing QUORVA.INI by hand; with the lock file of an earlier open
 // there, the database opened and every store failed later. The box names the file, what cannot be
 // written and the setting, and offers the installation's reset on 'Sì' (the next start asks for
-// the database again); 'No' leaves the installation as it is.
+// the database again); 'No' leaves the installation as it is, and the box says so without words
+// that read as if 'No' made the file and its folder writable: the user must.
 TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeWrittenHereIsToldAndCanBeChosenAgain)
 {
     for (const UnwritableCase& caso : unwritableCases()) {
@@ -583,8 +591,9 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeWrittenHereIsToldAndCanBeChosenAga
                 + folder.iniPath()
                 + QStringLiteral(".\r\n\r\nPremere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di "
                                  "scegliere di nuovo la base dati del programma; eventuali dati salvati non verranno "
-                                 "persi. Premere 'No' per lasciare l'impostazione com'è e rendere scrivibili il file "
-                                 "della base dati e la sua cartella.\r\nIl programma verrà terminato.");
+                                 "persi. Premere 'No' per lasciare l'impostazione com'è; in tal caso, prima di "
+                                 "avviare di nuovo il programma, occorre rendere scrivibili il file della base dati e "
+                                 "la sua cartella.\r\nIl programma verrà terminato.");
             {
                 ScriptedMessages boxes;
                 boxes.expect(atteso, risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
