@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -235,8 +236,9 @@ const Caso casi[] = {
                             return rlim_t(f.readFile(QStringLiteral("QUORVA.INI")).size() + f.databasePath().size());
                         }),
 
-    // A file named .mdb that is no database of the program is refused with a box naming it, and
-    // nothing is written; the dialog stays until a database of the program is chosen.
+    // A file named .mdb that is no database of the program is refused with a box naming it as soon
+    // as it is chosen, and nothing is written; the dialog stays until a database of the program is
+    // chosen.
     {"FirstRunRefusesAFileThatIsNoDatabase", iniAvvio("", "SERVER", ""),
      [](TempProgramFolder& f) {
          preparaDatabase(f.databasePath(), {10});
@@ -249,7 +251,7 @@ const Caso casi[] = {
              QCoreApplication::processEvents();
              m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.file(QStringLiteral("testo.mdb"))));
              d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
-             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+             EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->text().isEmpty());
              EXPECT_NE(d.result(), QDialog::Accepted);
              EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
              EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
