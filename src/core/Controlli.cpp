@@ -9,10 +9,12 @@
 #include "platform/Errore.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
+#include "platform/Modal.h"
 
 #include <QFileInfo>
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPlainTextEdit>
@@ -81,6 +83,20 @@ bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& ti
         testo += QStringLiteral("\r\n\r\nScegliere il file della base dati del programma.");
     platform::MsgBox(testo, platform::Msg::Critical, titolo);
     return false;
+}
+
+QString ScegliBaseDati(QWidget& finestra, QFileDialog& dialogo)
+{
+    if (platform::Modal::exec(dialogo) != QDialog::Accepted)
+        return {};
+    const QStringList scelti = dialogo.selectedFiles();
+    if (scelti.isEmpty() || scelti.first().isEmpty())
+        return {};
+    // A file that is no database of the program, or one this workstation cannot write, would be
+    // written to the configuration and end every start from then on.
+    if (!ControllaBaseDati(finestra, scelti.first(), QStringLiteral("Controllo dati")))
+        return {};
+    return scelti.first();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <utility>
 
 class Errore;
+class QFileDialog;
 class QLineEdit;
 class QWidget;
 
@@ -38,6 +39,12 @@ QString VerificaEmail(const QString& indirizzo);
 // roll back an update left in the middle (to be tried again later). The check reads the whole file off the
 // windows' thread, with the busy pointer and finestra disabled meanwhile.
 bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo);
+
+// The database file chosen in dialogo by a window that chooses it (the first run's settings,
+// "Opzioni"), shown over finestra: a file is taken only once ControllaBaseDati (titled "Controllo
+// dati") has passed it, as soon as it is chosen, so that no window holds a file that the other
+// would refuse. The chosen path; empty when the dialog was cancelled or the file refused.
+QString ScegliBaseDati(QWidget& finestra, QFileDialog& dialogo);
 
 // True when the text is an acceptable date: without separator "ddmmyyyy", with one "dd?mm?yyyy"
 // (10 characters, pieces trimmed); a real calendar date, year 1900 or later. A text that does not

@@ -197,11 +197,10 @@ void Frm_Impostazioni::mostraPercorso()
 
 void Frm_Impostazioni::cmdSfoglia_Click()
 {
-    if (platform::Modal::exec(*cmdlg_Percorso) == QDialog::Accepted) {
-        const QStringList scelti = cmdlg_Percorso->selectedFiles();
-        if (!scelti.isEmpty())
-            m_percorso = QFileInfo(scelti.first()).absoluteFilePath();
-    }
+    // A file refused, as a cancelled choice, leaves the path held before.
+    const QString scelto = ScegliBaseDati(*this, *cmdlg_Percorso);
+    if (!scelto.isEmpty())
+        m_percorso = QFileInfo(scelto).absoluteFilePath();
     mostraPercorso();
 }
 
@@ -217,7 +216,9 @@ void Frm_Impostazioni::Cmd_Ok_Click()
                Msg::Critical, titolo);
     } else if (!QFileInfo(m_percorso).isFile()) {
         MsgBox(QStringLiteral("File inesistente."), Msg::Critical, titolo);
-    } else if (ControllaBaseDati(*this, m_percorso, titolo)) {
+    } else {
+        // The file was proved a database of the program that this workstation can write when it
+        // was chosen.
         gDatabase = m_percorso;
         gNFileDB = nomeFile;
         accept();

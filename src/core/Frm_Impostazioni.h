@@ -4,7 +4,8 @@
 // ("In rete"), and the database file to use. Its activation first asks SERVER or CLIENT
 // (frmServerClient) while the installation's version is not set. It hands its results over in
 // gTipoInstallazione, gDatabase and gNFileDB and closes only on a valid choice (a ".mdb" file that
-// is a whole database of the program); its exit ends the program after a confirmation.
+// is a whole database of the program that this workstation can write, checked as soon as it is
+// chosen, as "Opzioni" checks it); its exit ends the program after a confirmation.
 
 #include "platform/ExitOnlyDialog.h"
 

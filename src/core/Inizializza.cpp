@@ -59,16 +59,16 @@ QString impostazioneBaseDati()
 }
 
 // The file cannot serve as the program's database as it is (no database of the program, or one
-// this workstation may not write): why, and the choice of choosing it again; 'No' leaves the
-// setting for what perNo says.
-[[noreturn]] void baseDatiDaScegliere(const QString& motivo, const QString& perNo)
+// this workstation may not write): why, and the choice of choosing it again; 'No' changes nothing,
+// and daFare is what the user must then do before the next start.
+[[noreturn]] void baseDatiDaScegliere(const QString& motivo, const QString& daFare)
 {
     const QString testo = motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
         + impostazioneBaseDati() + kCrLf + kCrLf
         + QStringLiteral("Premere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di scegliere di "
                          "nuovo la base dati del programma; eventuali dati salvati non verranno persi. Premere 'No' per "
-                         "lasciare l'impostazione com'è e ")
-        + perNo + QLatin1Char('.') + kCrLf + QStringLiteral("Il programma verrà terminato.");
+                         "lasciare l'impostazione com'è; in tal caso, prima di avviare di nuovo il programma, occorre ")
+        + daFare + QLatin1Char('.') + kCrLf + QStringLiteral("Il programma verrà terminato.");
     if (platform::MsgBox(testo, platform::Msg::YesNo | platform::Msg::Critical, QStringLiteral("Imposta base dati"))
         == platform::Msg::Yes)
         AzzeraImpostazioni();
@@ -95,7 +95,7 @@ QString impostazioneBaseDati()
         baseDatiNonLeggibile(motivo);
     if (verdetto.fault == platform::DatabaseFile::Verdict::Fault::NotWritable)
         baseDatiDaScegliere(motivo, QStringLiteral("rendere scrivibili il file della base dati e la sua cartella"));
-    baseDatiDaScegliere(motivo, QStringLiteral("correggerla nel file"));
+    baseDatiDaScegliere(motivo, QStringLiteral("correggere l'impostazione nel file di configurazione"));
 }
 
 // The database that [BaseDati] Database names is there but cannot be opened. The box names the

@@ -9,7 +9,6 @@
 #include "platform/EndProgram.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCheckBox>
@@ -205,16 +204,10 @@ void frmOpzioni::cmdSfoglia_Click()
     commSfoglia.setObjectName(QStringLiteral("commSfoglia"));
     commSfoglia.setFileMode(QFileDialog::ExistingFile);
     commSfoglia.setAcceptMode(QFileDialog::AcceptOpen);
-    if (platform::Modal::exec(commSfoglia) != QDialog::Accepted)
-        return;
-    const QStringList scelti = commSfoglia.selectedFiles();
-    if (scelti.isEmpty() || scelti.first().isEmpty())
-        return;
-    // A file that is no database of the program would be written to the configuration and end
-    // every start from then on: it is refused here, and the database in force stays.
-    if (!ControllaBaseDati(*this, scelti.first(), QStringLiteral("Controllo dati")))
-        return;
-    txtDatabase->setText(QDir::toNativeSeparators(scelti.first()));
+    // A file refused leaves the database in force.
+    const QString scelto = ScegliBaseDati(*this, commSfoglia);
+    if (!scelto.isEmpty())
+        txtDatabase->setText(QDir::toNativeSeparators(scelto));
 }
 
 void frmOpzioni::SalvaOpzioni()

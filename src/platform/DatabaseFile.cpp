@@ -624,6 +624,46 @@ int accessError(const QString& path, int mode)
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+// The file as the engine finds it through a handle of its own that takes no lock: the SQLite
+// library keeps the descriptors of a file that the process's connections hold locks on, so that
+// closing this handle drops none of them (a descriptor of ours would).
+class EngineView {
+public:
+    explicit EngineView(const QString& path)
+    {
+        try {
+            m_handle = openFile(path, SQLITE_OPEN_READONLY);
+        } catch (const Errore&) {
+            return;
+        }
+        if (sqlite3_file_control(m_handle.get(), "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file
+            || !m_file->pMethods)
+            m_file = nullptr;
+    }
+
+    // The header's mode, read without a lock: write-ahead, rollback journal, or unknown (the file
+    // could not be read).
+    std::optional<bool> writeAhead() const
+    {
+        char header[100] = {};
+        if (!m_file || m_file->pMethods->xRead(m_file, header, sizeof header, 0) != SQLITE_OK)
+            return std::nullopt;
+        return writeAheadMode(QByteArray(header, sizeof header));
+    }
+
+    // Whether a connection is in the middle of a write with a rollback journal: it holds the lock
+    // that a writer takes before it makes its journal, and keeps until the journal is gone.
+    bool writing() const
+    {
+        int reserved = 0;
+        return m_file && m_file->pMethods->xCheckReservedLock(m_file, &reserved) == SQLITE_OK && reserved != 0;
+    }
+
+private:
+    Handle m_handle;
+    sqlite3_file* m_file = nullptr;
+};
+
 // The verdict on what the file holds, before the question whether it can be written here.
 Verdict judgeContents(const QString& file, const QStringList& schemaStatements)
 {
@@ -713,14 +753,42 @@ Verdict checkWritable(const QString& file)
                 QStringLiteral("la cartella '%1' non si può scrivere (%2)").arg(folder, systemErrorText(error))};
     }
     const QString path = info.absoluteFilePath();
-    for (const QString& written : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
-                                   path + QStringLiteral("-shm")}) {
-        if (written != path && !QFileInfo::exists(written))
+    const auto notWritable = [](const QString& written, int error) {
+        return Verdict{Fault::NotWritable,
+                       QStringLiteral("il file '%1' non si può scrivere (%2)").arg(written, systemErrorText(error))};
+    };
+    if (const int error = accessError(path, R_OK | W_OK))
+        return notWritable(path, error);
+    // The files beside it that a connection opens to write, as its journal mode asks: with a
+    // rollback journal the journal (a -shm without a -wal is a leftover of another mode, which no
+    // connection opens); in write-ahead mode the -wal and the -shm, and so where a -wal lies
+    // beside a file in the other mode, which the engine then reads. A file whose header cannot be
+    // read here needs all of them.
+    const QString journal = path + QStringLiteral("-journal");
+    const QString wal = path + QStringLiteral("-wal");
+    const EngineView engine(path);
+    const std::optional<bool> writeAhead = engine.writeAhead();
+    QStringList beside;
+    if (!writeAhead.value_or(false))
+        beside << journal;
+    if (writeAhead.value_or(true) || QFileInfo::exists(wal))
+        beside << wal << path + QStringLiteral("-shm");
+    for (const QString& written : std::as_const(beside)) {
+        if (!QFileInfo::exists(written))
             continue;
-        if (const int error = accessError(written, R_OK | W_OK)) {
-            return {Fault::NotWritable,
-                    QStringLiteral("il file '%1' non si può scrivere (%2)").arg(written, systemErrorText(error))};
+        const int error = accessError(written, R_OK | W_OK);
+        if (!error)
+            continue;
+        // The journal of a write under way is its writer's: made by another workstation's user,
+        // this one may not write it, and it goes once that write ends.
+        if (written == journal && engine.writing()) {
+            return {Fault::InUse,
+                    QStringLiteral("un'altra postazione sta scrivendo nel database (il file '%1' è suo)").arg(journal)};
         }
+        // Gone meanwhile with the write it belonged to.
+        if (written == journal && !QFileInfo::exists(journal))
+            continue;
+        return notWritable(written, error);
     }
     // A lock file that is there is opened as it is (DatabaseLock), for reading at least; a missing
     // one is made in the folder, which may be written.

@@ -121,19 +121,23 @@ struct Verdict {
 // rolled back. A file whose tables, as the dead writer left them, are not the schema's is another
 // program's: it keeps its journal (MissingTables). One whose update left the schema itself half
 // written cannot tell whose it is before the rollback, and is rolled back.
-// A whole database of the schema is then NotWritable where checkWritable finds it so: a connection
-// could read it but never store into it. So is one in write-ahead mode that cannot be read for
+// A whole database of the schema is then NotWritable (or InUse) where checkWritable finds it so: a
+// connection could read it but never store into it (or not until another one's write ends). So is one in write-ahead mode that cannot be read for
 // want of a -wal and a -shm that its folder does not let anybody make (a read-only medium, a folder
 // this user may not write).
 Verdict check(const QString& file, const QStringList& schemaStatements);
 
 // Whether this user can write the database file and lock it where it lies, as every connection
 // that stores into it must: the file itself, its folder (where the engine makes its journal and the
-// connection its lock file, DatabaseLock), the journal, -wal or -shm that lies beside it, and the
-// lock file when it is there. NotWritable names the first that cannot be, with the system's
-// reason (a folder this user may not write, a read-only medium); None otherwise. It asks the
-// system, with the rights that an open would use, and opens, makes and writes nothing: closing a
-// descriptor of the file would drop the locks of the process's own connections to it.
+// connection its lock file, DatabaseLock), the files beside it that its journal mode opens when
+// they lie there (with a rollback journal the journal; in write-ahead mode, or with a -wal beside
+// it, the -wal and the -shm), and the lock file when it is there. NotWritable names the first that
+// cannot be, with the system's reason (a folder this user may not write, a read-only medium);
+// None otherwise. A journal that this user may not write while a connection writes the database
+// is that write's (another workstation's user made it): the file is InUse, to be tried again once
+// the write ends. It asks the system, with the rights that an open would use, and reads the
+// header and the write lock through the engine: it makes and writes nothing, and closes no
+// descriptor of the file (that would drop the locks of the process's own connections to it).
 Verdict checkWritable(const QString& file);
 
 // How long a check, and a copy made from the file's path, wait for another connection to let go

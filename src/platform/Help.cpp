@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QFileInfo>
 #include <QList>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -236,10 +238,11 @@ QMargins frameMargins(const QWidget& window)
             outer.bottom() - inner.bottom()};
 }
 
-// What the help keeps clear of in window, in screen coordinates.
-QList<QRect> keptClearOnScreen(const QWidget& window)
+// What the help keeps clear of in window, in screen coordinates; frame is the window's frame, as
+// the window manager puts it around the window.
+QList<QRect> keptClearOnScreen(const QWidget& window, const QMargins& frame)
 {
-    QList<QRect> parts = Help::keptClear(window);
+    QList<QRect> parts = Help::keptClear(window, frame);
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
     for (QRect& part : parts)
         part.translate(origin);
@@ -249,7 +252,7 @@ QList<QRect> keptClearOnScreen(const QWidget& window)
 bool coversKeptClear(const QWidget& help, const QWidget& window)
 {
     const QRect place = help.frameGeometry();
-    const QList<QRect> parts = keptClearOnScreen(window);
+    const QList<QRect> parts = keptClearOnScreen(window, frameMargins(window));
     return std::any_of(parts.cbegin(), parts.cend(), [&](const QRect& part) { return part.intersects(place); });
 }
 
@@ -273,13 +276,16 @@ void placeBeside(QDialog& help, const QWidget& asking)
     // A window just shown (a modal window the help is lent to) gets its frame a moment later; it
     // will be one like the help's.
     QRect around = asking.frameGeometry();
-    if (frameMargins(asking).isNull() && !(asking.windowFlags() & Qt::FramelessWindowHint))
+    QMargins askingFrame = frameMargins(asking);
+    if (askingFrame.isNull() && !(asking.windowFlags() & Qt::FramelessWindowHint)) {
         around = around.marginsAdded(frame);
+        askingFrame = frame;
+    }
     if (help.isVisible() && !help.frameGeometry().intersects(around))
         return;
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
-    const QRect place = Help::placement(screen->availableGeometry(), around, keptClearOnScreen(asking),
+    const QRect place = Help::placement(screen->availableGeometry(), around, keptClearOnScreen(asking, askingFrame),
                                         help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra);
     help.resize(place.size() - extra);
     // For a window the position is that of its frame.
@@ -344,22 +350,81 @@ void Help::keepClear(QWidget& widget)
     widget.setProperty(KeepClearProperty, true);
 }
 
-QList<QRect> Help::keptClear(const QWidget& window)
+namespace {
+
+// Whether a widget shows with its window, now or once the user chooses the page it stands on: a
+// widget is hidden on purpose, or for as long as another page of its stack (another tab) is shown.
+bool shownOrOnAPage(const QWidget& widget, const QWidget& window)
+{
+    for (const QWidget* w = &widget; w != &window; w = w->parentWidget()) {
+        if (!w || w->isWindow())
+            return false;
+        const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget());
+        if (w->isHidden() && !(stack && stack->indexOf(const_cast<QWidget*>(w)) >= 0))
+            return false;
+    }
+    return true;
+}
+
+// Lays out the pages that window's stacks do not show (the tabs not chosen) as each will be laid
+// out once chosen: a hidden widget's layout waits for its showing, and a page never shown has its
+// buttons where they were made. The stack gives every page the place of the one it shows. (A tab
+// widget that stands on a page not shown places its own tab bar and pages only once shown: none
+// of the program's windows holds one.)
+void layOutPagesNotShown(QWidget& window)
+{
+    const std::function<void(QWidget&)> layOut = [&layOut](QWidget& w) {
+        if (QLayout* layout = w.layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+        for (QWidget* child : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && !child->isHidden())
+                layOut(*child);
+        }
+    };
+    // Outer stacks first (the list is in the order of the tree): a stack on a page not shown
+    // stands where that page's layout puts it.
+    for (QStackedWidget* stack : window.findChildren<QStackedWidget*>()) {
+        if (stack->window() != &window || !shownOrOnAPage(*stack, window))
+            continue;
+        const QWidget* current = stack->currentWidget();
+        const QRect area = current ? current->geometry() : stack->contentsRect();
+        for (int i = 0; i < stack->count(); ++i) {
+            QWidget* page = stack->widget(i);
+            if (page == current || !page->isHidden())
+                continue;
+            page->setGeometry(area);
+            layOut(*page);
+        }
+    }
+}
+
+} // namespace
+
+QList<QRect> Help::keptClear(const QWidget& window, const QMargins& frame)
 {
     // The windows hold their buttons in a row at the bottom, in a column on the left (the sending
     // window), under a picture at the top (the operators' web page), beside fields (section 1's
     // municipality, the course card's "?"), and the main window its whole menu, captions included:
     // no edge of a window is free of them in general, so every one counts wherever it stands.
+    // The help stays where it is while the user goes from tab to tab: the buttons of every tab
+    // count, each where it stands once its tab is chosen.
+    layOutPagesNotShown(const_cast<QWidget&>(window));
+    const QMargins margin(KeepClearMargin, KeepClearMargin, KeepClearMargin, KeepClearMargin);
     QList<QRect> parts;
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         const bool pressed = (qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w)
                               && !qobject_cast<const QRadioButton*>(w))
                              || qobject_cast<const QTabBar*>(w) || w->property(KeepClearProperty).toBool();
         // Not those of a window of its own that it holds (a dialog it opened, the help itself).
-        if (pressed && w->window() == &window && w->isVisibleTo(&window))
-            parts.append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size())
-                             .marginsAdded(QMargins(KeepClearMargin, KeepClearMargin, KeepClearMargin, KeepClearMargin)));
+        if (pressed && w->window() == &window && shownOrOnAPage(*w, window))
+            parts.append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded(margin));
     }
+    // The title bar holds the window's close box, and is where the user takes the window to move it.
+    if (frame.top() > 0)
+        parts.append(QRect(-frame.left(), -frame.top(), frame.left() + window.width() + frame.right(), frame.top())
+                         .marginsAdded(margin));
     return parts;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -52,8 +53,11 @@ public:
 
     // What the help never covers of a window, in the window's own coordinates: its buttons (not
     // check boxes or option buttons, which hold values), its tab bars and the widgets marked with
-    // keepClear, wherever they stand in it, each with a margin of a few pixels around it.
-    static QList<QRect> keptClear(const QWidget& window);
+    // keepClear, wherever they stand in it, those of its tabs and pages not shown included (where
+    // they stand once shown), and its title bar, above it in the frame given (the window's frame
+    // as the window manager puts it; none, no title bar), each with a margin of a few pixels
+    // around it.
+    static QList<QRect> keptClear(const QWidget& window, const QMargins& frame = {});
 
     // Where a window of size preferred (at least minimum) goes on screen beside the window at
     // asking, all three frame rectangles: right of it, else left, where it fits whole; else

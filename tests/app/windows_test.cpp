@@ -64,7 +64,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QSignalBlocker>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -601,26 +603,67 @@ QList<QPair<QString, QRect>> daPremere(QWidget& w)
     return rettangoli;
 }
 
+// What the user presses in the window as they go from tab to tab of its tab widgets, each where it
+// stands once its tab is shown; the window is left on the tabs it showed.
+QList<QPair<QString, QRect>> daPremereInOgniScheda(QWidget& w)
+{
+    QList<QPair<QString, QRect>> rettangoli = daPremere(w);
+    for (QTabWidget* schede : w.findChildren<QTabWidget*>()) {
+        if (schede->window() != &w || !schede->isVisible())
+            continue;
+        const int mostrata = schede->currentIndex();
+        // Only the tab changes: the window's own steps on a change of tab stay out.
+        const QSignalBlocker senzaSegnali(schede);
+        for (int scheda = 0; scheda < schede->count(); ++scheda) {
+            if (scheda == mostrata)
+                continue;
+            schede->setCurrentIndex(scheda);
+            QCoreApplication::processEvents();
+            rettangoli += daPremere(w);
+        }
+        schede->setCurrentIndex(mostrata);
+        QCoreApplication::processEvents();
+    }
+    return rettangoli;
+}
+
 // Catches help that covers a window's buttons where the screen leaves no room beside the window
 // (on 1024 x 768 section 1's Aiuto, ATS, Sede legale and Salva, the site editor's whole row, the
-// main window's captions at the first start): on every screen from 1024 x 768 up, with the window
-// in the middle of it and framed as on the desktop, the help the window would get is on the
-// screen, readable, and over none of what the user presses in the window.
+// main window's captions at the first start), those the user finds on another tab once the help is
+// open (the course card's "?" of its first tab and the two "..." of its delegation tab), and the
+// title bar with the window's close box (section 1's): on every screen from 1024 x 768 up, with
+// the window in the middle of it and framed as on the desktop, the help the window would get is
+// on the screen, readable, and over none of what the user presses in the window, on any of its
+// tabs, nor over its title bar.
 TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
 {
+    // Where the window stands on the screen (its frame): in the middle, as the program centres its
+    // dialogs, and in a corner, where a window manager puts a window without a place of its own.
+    using Posa = std::function<QRect(const QRect&, QRect)>;
+    const std::pair<const char*, Posa> posizioni[] = {
+        {"centred", [](const QRect& schermo, QRect cornice) { cornice.moveCenter(schermo.center()); return cornice; }},
+        {"top left", [](const QRect& schermo, QRect cornice) { cornice.moveTopLeft(schermo.topLeft()); return cornice; }},
+        {"bottom right",
+         [](const QRect& schermo, QRect cornice) {
+             cornice.moveBottomRight(schermo.bottomRight());
+             cornice.moveLeft(std::max(cornice.left(), schermo.left()));
+             cornice.moveTop(std::max(cornice.top(), schermo.top()));
+             return cornice;
+         }},
+    };
     bool verificata = false;
     GetParam().apri([&](QWidget& w) {
         verificata = true;
         const QMargins bordi = corniceOpenbox(w);
         const QSize extra(bordi.left() + bordi.right(), bordi.top() + bordi.bottom());
-        const QList<QPair<QString, QRect>> pulsanti = daPremere(w);
+        const QList<QPair<QString, QRect>> pulsanti = daPremereInOgniScheda(w);
+        for (const auto& [dove, posa] : posizioni) {
         for (const QSize& dimensione : kScreenSizes) {
-            SCOPED_TRACE(QStringLiteral("%1 x %2").arg(dimensione.width()).arg(dimensione.height()).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 x %2, %3").arg(dimensione.width()).arg(dimensione.height()).arg(QLatin1String(dove)).toStdString());
             const QRect schermo(QPoint(0, 0), dimensione);
-            QRect cornice(QPoint(0, 0), w.size() + extra);
-            cornice.moveCenter(schermo.center());
+            const QRect cornice = posa(schermo, QRect(QPoint(0, 0), w.size() + extra));
             const QPoint interno = cornice.topLeft() + QPoint(bordi.left(), bordi.top());
-            QList<QRect> daLasciare = platform::Help::keptClear(w);
+            QList<QRect> daLasciare = platform::Help::keptClear(w, bordi);
             for (QRect& r : daLasciare)
                 r.translate(interno);
             const QRect posto = platform::Help::placement(schermo, cornice, daLasciare, kAiuto + extra,
@@ -638,6 +681,10 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
                     << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
                     << w.height();
             }
+            const QRect barraDelTitolo(cornice.topLeft(), QSize(cornice.width(), bordi.top()));
+            EXPECT_FALSE(aiuto.intersects(barraDelTitolo))
+                << "the help covers the title bar of the window " << w.width() << " x " << w.height();
+        }
         }
     });
     EXPECT_TRUE(verificata);

@@ -64,6 +64,10 @@ ModalScript::Action scegli(const QString& percorso)
         EXPECT_EQ(dialogo.nameFilters(), QStringList{QStringLiteral("Base dati del programma (*.mdb)")});
         // As the options' dialog is titled (dialogs_test).
         EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Scegliere il database"));
+        // Qt leaves the name box as it is while it has the focus (the user typing in it), as it
+        // has once a check has let the events of a first choice through.
+        if (QWidget* fuoco = dialogo.focusWidget())
+            fuoco->clearFocus();
         dialogo.selectFile(percorso);
         d.accept();   // QFileDialog's own accept: checks that the file exists
         return d.result();
@@ -78,34 +82,19 @@ struct CasoConferma {
 };
 
 // Catches a confirmation that lets a wrong file through, or refuses a right one, and results
-// handed over for the wrong option. A file named .mdb that is no database of the program (a text
-// file, another program's database) was taken on its name and written to the configuration: every
-// start after it ended on the engine's "not a database". A shared database that another
-// workstation holds was refused as damaged: it is refused as in use, to be confirmed later.
+// handed over for the wrong option. The file's name must end in .mdb, in any case, whatever it
+// holds.
 TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
 {
     folder.copyEmptyDatabase(QStringLiteral("dati/Archivio.MdB"));
-    folder.writeFile(QStringLiteral("dati/archivio.txt"), "x");
-    folder.writeFile(QStringLiteral("dati/senzaestensione"), "x");
-    const QString testo = folder.writeFile(QStringLiteral("dati/testo.mdb"), "non sono una base dati\r\n");
-    const QString altroProgramma = folder.writeForeignDatabase(QStringLiteral("dati/altro.mdb"));
-    const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("dati/condivisa.mdb"));
-    HeldDatabase altraPostazione(tenuto);
-    ASSERT_TRUE(altraPostazione.held()) << altraPostazione.output().constData();
-    const ShortCheckWait attesaBreve;
+    folder.copyEmptyDatabase(QStringLiteral("dati/archivio.txt"));
+    folder.copyEmptyDatabase(QStringLiteral("dati/senzaestensione"));
     const CasoConferma casi[] = {
         {"nothing chosen", QString(), false, QStringLiteral("Selezionare una base dati.")},
         {"another extension", QStringLiteral("dati/archivio.txt"), false,
          QStringLiteral("Il file selezionato non è una base dati del programma (file con estensione .mdb).")},
         {"no extension", QStringLiteral("dati/senzaestensione"), false,
          QStringLiteral("Il file selezionato non è una base dati del programma (file con estensione .mdb).")},
-        {"a text file named .mdb", QStringLiteral("dati/testo.mdb"), false,
-         QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati.")},
-        {"another program's database", QStringLiteral("dati/altro.mdb"), true,
-         QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: ")},
-        {"a database another workstation holds", QStringLiteral("dati/condivisa.mdb"), true,
-         QStringLiteral("Il file ") + tenuto
-             + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.")},
         {"mixed-case MDB, local", QStringLiteral("dati/Archivio.MdB"), false, QString()},
         {"mixed-case MDB, network", QStringLiteral("dati/Archivio.MdB"), true, QString()},
     };
@@ -138,12 +127,64 @@ TEST_F(ImpostazioniDialogTest, ConfirmValidatesTheChosenFile)
     }
 }
 
-// Catches a database that this workstation cannot write or lock where it lies confirmed as the
-// installation's, or refused in words that are not true ("danneggiata o incompleta" for one in
-// write-ahead mode on a read-only medium): the next start ended on the lock file that could not be
-// made, at every start. Each is refused with a box that names the file and what cannot be written,
-// and the dialog stays open for another choice.
-TEST_F(ImpostazioniDialogTest, ConfirmRefusesADatabaseThatCannotBeWrittenHere)
+struct CasoScelta {
+    const char* nome;
+    QString file;
+    QString messaggio;
+};
+
+// Catches a file that is no database of the program taken into the path when chosen, to be refused
+// only at Salva, where "Opzioni" refuses it as soon as it is chosen. A file named .mdb that is no
+// database of the program (a text file, another program's database) had been taken on its name and
+// written to the configuration: every start after it ended on the engine's "not a database". A
+// shared database that another workstation holds was refused as damaged: it is refused as in use,
+// to be chosen later. Each is refused with its box as it is chosen, and the dialog keeps the
+// database chosen before, which Salva then takes.
+TEST_F(ImpostazioniDialogTest, ChoosingRefusesWhatIsNoDatabaseOfTheProgram)
+{
+    const QString buona = folder.copyEmptyDatabase(QStringLiteral("dati/QUORVA.mdb"));
+    const QString testo = folder.writeFile(QStringLiteral("dati/testo.mdb"), "non sono una base dati\r\n");
+    const QString altroProgramma = folder.writeForeignDatabase(QStringLiteral("dati/altro.mdb"));
+    const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("dati/condivisa.mdb"));
+    HeldDatabase altraPostazione(tenuto);
+    ASSERT_TRUE(altraPostazione.held()) << altraPostazione.output().constData();
+    const ShortCheckWait attesaBreve;
+    const CasoScelta casi[] = {
+        {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati.")},
+        {"another program's database", altroProgramma,
+         QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: ")},
+        {"a database another workstation holds", tenuto,
+         QStringLiteral("Il file ") + tenuto
+             + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.")},
+    };
+    for (const CasoScelta& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        AzzeraGlobali();
+        ScriptedMessages boxes;
+        ModalScript modals;
+        Frm_Impostazioni dialogo(nullptr);
+        modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(buona));
+        dialogo.cmdSfoglia->click();
+        modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(caso.file));
+        boxes.expect(caso.messaggio, Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+        dialogo.cmdSfoglia->click();
+        ASSERT_EQ(boxes.shown().size(), 1) << "not refused as it was chosen";
+        EXPECT_TRUE(dialogo.isEnabled());
+        EXPECT_EQ(dialogo.percorsoScelto(), buona);
+        EXPECT_EQ(dialogo.txtDatabase->text(), buona.size() <= 55 ? buona : buona.left(55) + QStringLiteral("..."));
+        dialogo.Cmd_Ok->click();
+        EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+        EXPECT_EQ(gDatabase, buona);
+    }
+}
+
+// Catches a database that this workstation cannot write or lock where it lies taken into the path
+// when chosen, to be refused only at Salva, where "Opzioni" refuses it as soon as it is chosen; or
+// refused in words that are not true ("danneggiata o incompleta" for one in write-ahead mode on a
+// read-only medium): confirmed, the next start ended on the lock file that could not be made, at
+// every start. Each is refused as it is chosen, with a box that names the file and what cannot be
+// written, and the dialog stays open for another choice.
+TEST_F(ImpostazioniDialogTest, ChoosingRefusesADatabaseThatCannotBeWrittenHere)
 {
     int cartella = 0;
     for (const UnwritableCase& caso : unwritableCases()) {
@@ -156,27 +197,29 @@ TEST_F(ImpostazioniDialogTest, ConfirmRefusesADatabaseThatCannotBeWrittenHere)
         ScriptedMessages boxes;
         ModalScript modals;
         Frm_Impostazioni dialogo(nullptr);
-        modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(database.path()));
-        dialogo.cmdSfoglia->click();
         dialogo.opt_InRete->click();
+        modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(database.path()));
         boxes.expect(rifiuto, Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
         {
             // Root writes any file: the check's thread, started from this one, takes its rights.
             const PermissionBitsCount comeUtente;
-            dialogo.Cmd_Ok->click();
+            dialogo.cmdSfoglia->click();
         }
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(boxes.shown().first().text, rifiuto);
+        EXPECT_TRUE(dialogo.txtDatabase->text().isEmpty());
+        EXPECT_TRUE(dialogo.isEnabled());
+        boxes.expect(QStringLiteral("Selezionare una base dati."), Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+        dialogo.Cmd_Ok->click();
         EXPECT_NE(dialogo.result(), QDialog::Accepted);
         EXPECT_TRUE(gDatabase.isEmpty());
-        EXPECT_TRUE(dialogo.isEnabled());
     }
 }
 
 // Catches a file that vanished after it was chosen being accepted.
 TEST_F(ImpostazioniDialogTest, ConfirmRefusesAFileThatNoLongerExists)
 {
-    const QString percorso = folder.writeFile(QStringLiteral("sparito.mdb"), "x");
+    const QString percorso = folder.copyEmptyDatabase(QStringLiteral("sparito.mdb"));
     ScriptedMessages boxes;
     ModalScript modals;
     modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(percorso));
@@ -195,7 +238,7 @@ TEST_F(ImpostazioniDialogTest, LongPathsAreShownCut)
     const QString base = folder.path() + QLatin1Char('/');
     auto percorsoLungo = [&](int lunghezza) {
         QString nome = QString(lunghezza - base.size() - 4, QLatin1Char('a')) + QStringLiteral(".mdb");
-        return folder.writeFile(nome, "x");
+        return folder.copyEmptyDatabase(nome);
     };
     ASSERT_LT(base.size() + 5, 55) << "temporary folder too long for this test";
     const QString di55 = percorsoLungo(55);

@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -235,8 +236,9 @@ const Caso casi[] = {
                             return rlim_t(f.readFile(QStringLiteral("QUORVA.INI")).size() + f.databasePath().size());
                         }),
 
-    // A file named .mdb that is no database of the program is refused with a box naming it, and
-    // nothing is written; the dialog stays until a database of the program is chosen.
+    // A file named .mdb that is no database of the program is refused with a box naming it as soon
+    // as it is chosen, and nothing is written; the dialog stays until a database of the program is
+    // chosen.
     {"FirstRunRefusesAFileThatIsNoDatabase", iniAvvio("", "SERVER", ""),
      [](TempProgramFolder& f) {
          preparaDatabase(f.databasePath(), {10});
@@ -249,7 +251,7 @@ const Caso casi[] = {
              QCoreApplication::processEvents();
              m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.file(QStringLiteral("testo.mdb"))));
              d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
-             d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
+             EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->text().isEmpty());
              EXPECT_NE(d.result(), QDialog::Accepted);
              EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
              EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
@@ -409,12 +411,14 @@ const Caso casi[] = {
 INSTANTIATE_TEST_SUITE_P(Avvio, AvvioTest, ::testing::ValuesIn(casi),
                          [](const ::testing::TestParamInfo<Caso>& info) { return std::string(info.param.nome); });
 
-enum class TipoBaseDati { Testo, AltroProgramma, Tenuta, Bloccata, Chiusa, Interrotta };
+enum class TipoBaseDati { Testo, AltroProgramma, Tenuta, Bloccata, InScrittura, Chiusa, Interrotta };
 struct CasoBaseDati {
     const char* nome;
     TipoBaseDati tipo;   // what the setting names: a text file, another program's database, the
                          // database held by another workstation (its lock, or its connection's
-                         // transaction), a database this user may not read, one that a workstation
+                         // transaction), the database in the middle of another workstation's
+                         // write, with its journal of that workstation's user beside it, a
+                         // database this user may not read, one that a workstation
                          // left mid-update when it died and this user may not write
     int risposta;
     bool azzerata;       // the installation is cleared for the next start
@@ -431,7 +435,9 @@ struct CasoBaseDati {
 // connection held (a long update) was called damaged and offered for the reset, whose 'Sì' forgot
 // a database that was fine, and so was one the user may not read, and one that a workstation left
 // in the middle of an update when it died, which this one may not write to roll the update back:
-// each is told with its reason, and the installation stays.
+// each is told with its reason, and the installation stays. So is one in the middle of another
+// workstation's write, whose journal (its user's) this user may not write: the start said that the
+// database could not be written, and offered to forget it.
 class AvvioBaseDatiTest : public AvvioTest {};
 
 TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
@@ -444,6 +450,7 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         {"another program's database, No", Tipo::AltroProgramma, Msg::No, false},
         {"held by another workstation", Tipo::Tenuta, Msg::Ok, false},
         {"held by another workstation's transaction", Tipo::Bloccata, Msg::Ok, false},
+        {"in the middle of another workstation's write", Tipo::InScrittura, Msg::Ok, false},
         {"not readable by this user", Tipo::Chiusa, Msg::Ok, false},
         {"left mid-update, not writable by this user", Tipo::Interrotta, Msg::Ok, false},
     };
@@ -461,9 +468,14 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         if (caso.tipo == Tipo::Tenuta)
             altraPostazione.emplace(database, platform::DatabaseLock::Mode::Exclusive);
         std::optional<HeldDatabase> aggiornamento;
-        if (caso.tipo == Tipo::Bloccata) {
-            aggiornamento.emplace(database);
+        if (caso.tipo == Tipo::Bloccata || caso.tipo == Tipo::InScrittura) {
+            aggiornamento.emplace(database,
+                                  caso.tipo == Tipo::Bloccata ? HeldDatabase::Mode::Locked : HeldDatabase::Mode::Storing);
             ASSERT_TRUE(aggiornamento->held()) << aggiornamento->output().constData();
+        }
+        const QString giornale = database + QStringLiteral("-journal");
+        if (caso.tipo == Tipo::InScrittura) {
+            ASSERT_TRUE(giveToAnotherUser(giornale));
         }
         if (caso.tipo == Tipo::Chiusa) {
             ASSERT_TRUE(QFile::setPermissions(database, {}));
@@ -496,6 +508,7 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
                              caso.risposta, QStringLiteral("Imposta base dati"), Msg::Critical);
                 break;
             case Tipo::Bloccata:
+            case Tipo::InScrittura:
                 boxes.expect(QStringLiteral("Il file ") + database
                                  + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
                                                   "tardi.")
@@ -522,11 +535,22 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
                     ASSERT_FALSE(QFile(database).open(caso.tipo == Tipo::Chiusa ? QIODevice::ReadOnly : QIODevice::ReadWrite))
                         << "the permission bits do not count here";
                 }
+                if (caso.tipo == Tipo::InScrittura) {
+                    comeUtente.emplace();
+                    ASSERT_FALSE(QFile(giornale).open(QIODevice::ReadWrite)) << "the permission bits do not count here";
+                }
                 EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
             }
             ASSERT_EQ(boxes.shown().size(), 1);
             EXPECT_TRUE(boxes.shown().first().text.contains(impostazione));
             EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Il programma verrà terminato.")));
+            // What each answer does: 'No' changes nothing, and the user corrects the setting.
+            if (caso.tipo == Tipo::Testo || caso.tipo == Tipo::AltroProgramma) {
+                EXPECT_TRUE(boxes.shown().first().text.endsWith(
+                    QStringLiteral("Premere 'No' per lasciare l'impostazione com'è; in tal caso, prima di avviare di "
+                                   "nuovo il programma, occorre correggere l'impostazione nel file di configurazione."
+                                   "\r\nIl programma verrà terminato.")));
+            }
             EXPECT_FALSE(boxes.shown().first().text.contains(QStringLiteral("danneggiata")));
         }
         EXPECT_FALSE(DE().CorsiDB.isOpen());
@@ -548,7 +572,8 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
 // start, with no way out but editing QUORVA.INI by hand; with the lock file of an earlier open
 // there, the database opened and every store failed later. The box names the file, what cannot be
 // written and the setting, and offers the installation's reset on 'Sì' (the next start asks for
-// the database again); 'No' leaves the installation as it is.
+// the database again); 'No' leaves the installation as it is, and the box says so without words
+// that read as if 'No' made the file and its folder writable: the user must.
 TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeWrittenHereIsToldAndCanBeChosenAgain)
 {
     for (const UnwritableCase& caso : unwritableCases()) {
@@ -568,8 +593,9 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeWrittenHereIsToldAndCanBeChosenAga
                 + folder.iniPath()
                 + QStringLiteral(".\r\n\r\nPremere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di "
                                  "scegliere di nuovo la base dati del programma; eventuali dati salvati non verranno "
-                                 "persi. Premere 'No' per lasciare l'impostazione com'è e rendere scrivibili il file "
-                                 "della base dati e la sua cartella.\r\nIl programma verrà terminato.");
+                                 "persi. Premere 'No' per lasciare l'impostazione com'è; in tal caso, prima di "
+                                 "avviare di nuovo il programma, occorre rendere scrivibili il file della base dati e "
+                                 "la sua cartella.\r\nIl programma verrà terminato.");
             {
                 ScriptedMessages boxes;
                 boxes.expect(atteso, risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);

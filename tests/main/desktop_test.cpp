@@ -257,8 +257,9 @@ TEST_F(HelpTest, ModalWindowShownOverOpenHelpPutsItBeside)
     ASSERT_TRUE(platform::Help::showTopic(1, &principale));
     QWidget* aiuto = platform::Help::browser()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
-    const QRect sceltaRect(schermo.left() + 20, schermo.top() + 20, 300, 200);
-    ASSERT_TRUE(aiuto->frameGeometry().intersects(sceltaRect));   // no room beside the main window
+    // No room beside the main window: the help stands over its lower part, clear of its title bar.
+    const QRect sceltaRect(schermo.left() + 20, schermo.bottom() + 1 - 20 - 200, 300, 200);
+    ASSERT_TRUE(aiuto->frameGeometry().intersects(sceltaRect));
     ContaMostra mostrata(*aiuto);
 
     struct BoxVere {
@@ -292,7 +293,7 @@ TEST_F(HelpTest, ModalWindowShownOverOpenHelpPutsItBeside)
     EXPECT_EQ(mostrata.volte, 0);
 
     // Moved by the user clear of where the next window comes up, it stays there.
-    aiuto->move(schermo.right() + 1 - aiuto->frameGeometry().width(), schermo.bottom() + 1 - aiuto->frameGeometry().height());
+    aiuto->move(schermo.right() + 1 - aiuto->frameGeometry().width(), schermo.top());
     const QRect altrove = aiuto->frameGeometry();
     ASSERT_FALSE(altrove.intersects(sceltaRect));
     {

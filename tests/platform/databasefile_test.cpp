@@ -33,6 +33,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <optional>
 
 using platform::Database;
 namespace DatabaseFile = platform::DatabaseFile;
@@ -604,6 +605,99 @@ TEST(DatabaseFileCheck, ALockFileThatCannotBeOpenedIsNotWritable)
     }
     ASSERT_TRUE(QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_TRUE(DatabaseFile::check(file, kSchema).ok());
+}
+
+namespace {
+
+// What lies beside the database, made by another workstation's user (its umask's rw-r--r--).
+enum class Beside { StrayShm, WriteAheadShm, WalOfAnotherMode, StaleJournal, JournalOfAWriteUnderWay };
+
+struct BesideCase {
+    const char* name;
+    JournalShape shape;
+    Beside beside;
+    Fault fault;
+    const char* named;   // the file beside it that the verdict names, "" for none
+};
+
+} // namespace
+
+// Catches a check that asks for files that the database's journal mode never opens, and one that
+// calls a database not writable for a journal that goes with another workstation's write: a stray
+// -shm of another user beside a database in the program's own rollback journal refused a database
+// the program stores into, and the journal of a long write at another workstation, its user's,
+// made a start say "not writable" where the database was only in use. The check asks only for
+// what the mode in use opens (the -wal and the -shm in write-ahead mode, or where a -wal lies
+// beside the file; the journal with a rollback journal), and a journal that goes with a write
+// under way is that write's: in use, to be tried again.
+TEST(DatabaseFileCheck, OnlyWhatTheJournalModeOpensIsAskedFor)
+{
+    const BesideCase cases[] = {
+        {"rollback journal, a stray -shm", JournalShape::Rollback, Beside::StrayShm, Fault::None, ""},
+        {"write-ahead, its -shm", JournalShape::WriteAheadWithLog, Beside::WriteAheadShm, Fault::NotWritable,
+         "QUORVA.mdb-shm"},
+        {"rollback journal, a -wal beside it", JournalShape::Rollback, Beside::WalOfAnotherMode, Fault::NotWritable,
+         "QUORVA.mdb-wal"},
+        {"rollback journal, a journal that no write holds", JournalShape::Rollback, Beside::StaleJournal,
+         Fault::NotWritable, "QUORVA.mdb-journal"},
+        {"rollback journal, the journal of another workstation's write", JournalShape::Rollback,
+         Beside::JournalOfAWriteUnderWay, Fault::InUse, ""},
+    };
+    for (const BesideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")), kSchema, 200);
+        ASSERT_TRUE(shapeJournal(file, c.shape));
+        std::optional<HeldDatabase> otherWorkstation;
+        QString besideIt;
+        switch (c.beside) {
+        case Beside::StrayShm:
+            besideIt = writeBytes(file + QStringLiteral("-shm"), QByteArray(32768, '\0'));
+            break;
+        case Beside::WriteAheadShm:
+            besideIt = file + QStringLiteral("-shm");
+            break;
+        case Beside::WalOfAnotherMode:
+            besideIt = writeBytes(file + QStringLiteral("-wal"), {});
+            break;
+        case Beside::StaleJournal:
+            besideIt = writeBytes(file + QStringLiteral("-journal"), {});
+            break;
+        case Beside::JournalOfAWriteUnderWay:
+            otherWorkstation.emplace(file, HeldDatabase::Mode::Storing);
+            ASSERT_TRUE(otherWorkstation->held()) << otherWorkstation->output().constData();
+            besideIt = file + QStringLiteral("-journal");
+            break;
+        }
+        ASSERT_TRUE(QFileInfo::exists(besideIt)) << besideIt.toStdString();
+        const std::pair<const char*, std::function<DatabaseFile::Verdict()>> checks[] = {
+            {"checkWritable", [&] { return DatabaseFile::checkWritable(file); }},
+            {"check", [&] { return DatabaseFile::check(file, kSchema); }},
+        };
+        for (const auto& [which, checkNow] : checks) {
+            // The whole check reads a database in write-ahead mode through a connection that,
+            // opened by root, gives the -shm to the database's owner.
+            if (c.beside == Beside::WriteAheadShm && which == checks[1].first)
+                continue;
+            SCOPED_TRACE(which);
+            ASSERT_TRUE(giveToAnotherUser(besideIt));
+            const PermissionBitsCount asAUser;
+            ASSERT_FALSE(QFile(besideIt).open(QIODevice::ReadWrite)) << "the permission bits do not count here";
+            const DatabaseFile::Verdict v = checkNow();
+            EXPECT_EQ(v.fault, c.fault) << v.detail.toStdString();
+            if (*c.named) {
+                EXPECT_EQ(v.detail, QStringLiteral("il file '%1' non si può scrivere (permesso negato)")
+                                        .arg(dir.filePath(QLatin1String(c.named))));
+            }
+        }
+        // Once the other workstation's write ends, its journal goes and the database is whole.
+        if (otherWorkstation) {
+            otherWorkstation->release();
+            const PermissionBitsCount asAUser;
+            const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
+            EXPECT_TRUE(v.ok()) << v.detail.toStdString();
+        }
+    }
 }
 
 namespace {

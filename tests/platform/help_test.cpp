@@ -4,7 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QList>
+#include <QPushButton>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
 
 #include <ostream>
 
@@ -70,5 +83,110 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"OnTheAskingWindowsScreen", {1280, 0, 1280, 1024}, {1380, 700, 400, 300}, Preferred,
                       {1780, 464, 720, 560}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A window of tabs as the program's cards are: a button at the top of one tab, buttons at the
+// bottom of a frame of another, and on a third a button in the middle of it and one hidden on
+// purpose.
+struct TabbedWindow {
+    QWidget window;
+    QTabWidget* tabs = new QTabWidget(&window);
+    QPushButton* hidden = nullptr;
+
+    TabbedWindow()
+    {
+        auto* first = new QWidget(tabs);
+        auto* top = new QVBoxLayout(first);
+        top->addWidget(new QPushButton(QStringLiteral("?"), first));
+        top->addStretch(1);
+        auto* second = new QWidget(tabs);
+        auto* frame = new QGroupBox(QStringLiteral("Delega"), second);
+        auto* row = new QHBoxLayout(frame);
+        row->addStretch(1);
+        row->addWidget(new QToolButton(frame));
+        row->addWidget(new QPushButton(QStringLiteral("..."), frame));
+        auto* bottom = new QVBoxLayout(second);
+        bottom->addStretch(1);
+        bottom->addWidget(frame);
+        auto* third = new QWidget(tabs);
+        hidden = new QPushButton(QStringLiteral("Esporta"), third);
+        auto* column = new QVBoxLayout(third);
+        column->addStretch(1);
+        column->addWidget(new QPushButton(QStringLiteral("Calcola"), third), 0, Qt::AlignRight);
+        column->addStretch(1);
+        column->addWidget(hidden);
+        tabs->addTab(first, QStringLiteral("Generale"));
+        tabs->addTab(second, QStringLiteral("Delega"));
+        tabs->addTab(third, QStringLiteral("Altro"));
+        (new QVBoxLayout(&window))->addWidget(tabs);
+        hidden->hide();
+        window.resize(600, 400);
+    }
+
+    // What the help keeps clear of, as the user finds it going from tab to tab; the window is left
+    // on its first tab.
+    QSet<QList<int>> seen()
+    {
+        QSet<QList<int>> parts;
+        for (int t = 0; t < tabs->count(); ++t) {
+            tabs->setCurrentIndex(t);
+            QCoreApplication::processEvents();
+            for (const QWidget* w : window.findChildren<QWidget*>()) {
+                if (!w->isVisible() || !(qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w)))
+                    continue;
+                const QRect r = QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded({6, 6, 6, 6});
+                parts.insert({r.x(), r.y(), r.width(), r.height()});
+            }
+        }
+        tabs->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        return parts;
+    }
+};
+
+QSet<QList<int>> asSet(const QList<QRect>& rects)
+{
+    QSet<QList<int>> parts;
+    for (const QRect& r : rects)
+        parts.insert({r.x(), r.y(), r.width(), r.height()});
+    return parts;
+}
+
+// Catches help placed over a button of a tab that is not shown (the course card's "?" of its first
+// tab and the two "..." of its delegation tab): the user who changes tab with the help open found
+// them under it. What the help keeps clear of holds the buttons of every tab, each where it stands
+// once its tab is chosen, of tabs never shown and of tabs shown before the window changed its
+// size, but not a button hidden on purpose.
+TEST(HelpKeptClear, TheButtonsOfEveryTabWhereTheyStandOnceShown)
+{
+    TabbedWindow w;
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const QList<QRect> neverShown = platform::Help::keptClear(w.window);
+    const QSet<QList<int>> seen = w.seen();
+    EXPECT_EQ(asSet(neverShown), seen);
+    EXPECT_EQ(seen.size(), 5);   // the tab bar and four buttons, the hidden one not among them
+
+    w.window.resize(800, 600);
+    QCoreApplication::processEvents();
+    const QList<QRect> afterResize = platform::Help::keptClear(w.window);
+    const QSet<QList<int>> seenAgain = w.seen();
+    EXPECT_EQ(asSet(afterResize), seenAgain);
+    EXPECT_NE(seenAgain, seen);
+    EXPECT_EQ(w.tabs->currentIndex(), 0);
+    EXPECT_FALSE(w.hidden->isVisibleTo(&w.window));
+}
+
+// Catches help placed over the title bar of the window it helps (section 1's, with its close box,
+// on 1024 x 768): the title bar is no part of the window's own rectangle, and is kept clear as the
+// window manager frames the window.
+TEST(HelpKeptClear, TheTitleBarOfTheFrame)
+{
+    QWidget window;
+    window.resize(400, 300);
+    const QList<QRect> framed = platform::Help::keptClear(window, QMargins(1, 20, 1, 5));
+    ASSERT_EQ(framed.size(), 1);
+    EXPECT_EQ(framed.first(), QRect(-1 - 6, -20 - 6, 402 + 12, 20 + 12));
+    EXPECT_TRUE(platform::Help::keptClear(window).isEmpty());
+}
 
 } // namespace

@@ -17,7 +17,8 @@ HeldDatabase::HeldDatabase(const QString& path, Mode mode)
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     startHelperProcess(m_process, QStringLiteral("HeldDatabase.DISABLED_Hold"),
                        {{QStringLiteral("HELD_DATABASE_PATH"), path},
-                        {QStringLiteral("HELD_DATABASE_WRITING"), mode == Mode::Writing ? QStringLiteral("1") : QString()}});
+                        {QStringLiteral("HELD_DATABASE_WRITING"), mode == Mode::Writing ? QStringLiteral("1") : QString()},
+                       {QStringLiteral("HELD_DATABASE_STORING"), mode == Mode::Storing ? QStringLiteral("1") : QString()}});
     // Generous wait: a hang guard only, not a measure of speed.
     while (!m_output.contains("DATABASE-HELD") && !m_output.contains("DATABASE-NOT-HELD")) {
         if (!m_process.waitForReadyRead(60000))
@@ -85,7 +86,9 @@ TEST(HeldDatabase, DISABLED_Hold)
             FAIL() << db.lastError().text().toStdString();
         }
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("BEGIN EXCLUSIVE")) || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const bool storing = !qEnvironmentVariableIsEmpty("HELD_DATABASE_STORING");
+        const QString begin = storing ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN EXCLUSIVE");
+        if (!q.exec(begin) || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             std::cout << "DATABASE-NOT-HELD " << q.lastError().text().toStdString() << std::endl;
             FAIL() << q.lastError().text().toStdString();
         }
@@ -99,6 +102,11 @@ TEST(HeldDatabase, DISABLED_Hold)
                 std::cout << "DATABASE-NOT-HELD " << q.lastError().text().toStdString() << std::endl;
                 FAIL() << q.lastError().text().toStdString();
             }
+        }
+        // One change, held in the cache: the journal is made, the file as it was.
+        if (storing && !q.exec(QStringLiteral("CREATE TABLE Appunti (Testo TEXT)"))) {
+            std::cout << "DATABASE-NOT-HELD " << q.lastError().text().toStdString() << std::endl;
+            FAIL() << q.lastError().text().toStdString();
         }
         std::cout << "DATABASE-HELD" << std::endl;
         std::string line;

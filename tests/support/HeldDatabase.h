@@ -10,13 +10,14 @@
 // other connection can read the file meanwhile. Writing, it is in the middle of an update larger
 // than its page cache: part of it is in the file already (the file has grown past the pages its
 // header counts), and it is rolled back at the end, or left as a writer that dies leaves it
-// (kill()).
+// (kill()). Storing, it is in the middle of a write that others read past (BEGIN IMMEDIATE and one
+// change in its cache), its journal beside the file.
 //
 //     HeldDatabase altra(folder.databasePath());
 //     ASSERT_TRUE(altra.held()) << altra.output().constData();
 class HeldDatabase {
 public:
-    enum class Mode { Locked, Writing };
+    enum class Mode { Locked, Writing, Storing };
     // Returns once the file is held (or the helper failed to hold it).
     explicit HeldDatabase(const QString& path, Mode mode = Mode::Locked);
     ~HeldDatabase();

@@ -1,6 +1,10 @@
 #include "support/PermissionBits.h"
 
+#include <QFile>
+#include <QString>
+
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -32,4 +36,12 @@ PermissionBitsCount::~PermissionBitsCount()
 {
     if (m_dropped)
         setEffective(true);
+}
+
+bool giveToAnotherUser(const QString& path)
+{
+    // The overflow user: no user of the machine owns its files.
+    constexpr uid_t AnotherUser = 65534;
+    const QByteArray name = QFile::encodeName(path);
+    return ::chown(name.constData(), AnotherUser, AnotherUser) == 0 && ::chmod(name.constData(), 0644) == 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 // Permission bits count for the calling thread as they do for any user, while the object lives:
 // root's capabilities to read, write and search any file (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH)
 // leave the thread's effective set, and come back at its end. Linux keeps capabilities per thread:
@@ -17,3 +19,7 @@ public:
 private:
     bool m_dropped = false;
 };
+
+// Gives the file to another user, as another workstation's user makes it (rw-r--r--): this user
+// may read it but not write it where the permission bits count. False when it could not be given.
+bool giveToAnotherUser(const QString& path);
