@@ -299,9 +299,14 @@ struct CasoLettura {
 
 // Catches a change made elsewhere only in letter case, on a column that compares without regard
 // to case, taken for the value read and overwritten; and an exact match that refuses what it must
-// write: a row unchanged since it was read, a Null, a number (also held as text), a date.
+// write: a row unchanged since it was read, a Null, a number (also held as text), a date. On an
+// Italian desktop, where the C library reads "1000.5" as 1000: an amount changed only in its
+// decimals (1.000,00 to 1.000,50) taken for the amount read, so that the store wrote nothing and
+// said nothing, and another workstation's change in the decimals of the same amount missed.
 TEST(OptimisticMatch, ComparesExactlyWhatWasRead)
 {
+    const DesktopLocale italiano("it_IT.UTF-8");
+    ASSERT_TRUE(italiano.ok()) << italiano.name();
     const CasoLettura casi[] = {
         {"case-only change elsewhere", "Email", "UPDATE Sedi SET Email = 'sede@ente.it'", QStringLiteral("nuova@ente.it"),
          false, true},
@@ -316,6 +321,14 @@ TEST(OptimisticMatch, ComparesExactlyWhatWasRead)
         {"real", "Importo", nullptr, 99.25, false, false},
         {"real held as text", "Importo", nullptr, 99.25, true, false},
         {"date", "Data", nullptr, QStringLiteral("06/03/2024"), false, false},
+        {"amount 1.000,00 to 1.000,50", "Costo", nullptr, QStringLiteral("1000.5"), false, false},
+        {"amount typed with its cents", "Costo", nullptr, QStringLiteral("1000.50"), false, false},
+        {"amount in its decimals, read as text", "Costo", nullptr, 1000.5, true, false},
+        {"whole number given decimals", "Ore", nullptr, QStringLiteral("10.3"), false, false},
+        {"another workstation's decimals of the same amount", "Costo", "UPDATE Sedi SET Costo = 1000.25",
+         QStringLiteral("1000.5"), false, true},
+        {"the same decimals typed at both workstations", "Costo", "UPDATE Sedi SET Costo = 1000.5",
+         QStringLiteral("1000.5"), false, false},
     };
     for (const Via via : {Via::RowUpdate, Via::Recordset}) {
         for (const CasoLettura& c : casi) {
@@ -329,8 +342,8 @@ TEST(OptimisticMatch, ComparesExactlyWhatWasRead)
             db.open(path, Database::Mode::Shared);
             db.exec(QStringLiteral("CREATE TABLE Sedi (Gruppo TEXT COLLATE NOCASE, Sede INTEGER, Email TEXT COLLATE NOCASE, "
                                    "Ore INTEGER, Importo REAL, Nota TEXT COLLATE NOCASE, Data TEXT COLLATE NOCASE, "
-                                   "PRIMARY KEY (Gruppo, Sede))"));
-            db.exec(QStringLiteral("INSERT INTO Sedi VALUES ('A', 1, 'Sede@Ente.it', 10, 1234.5, NULL, '05/03/2024')"));
+                                   "Costo REAL, PRIMARY KEY (Gruppo, Sede))"));
+            db.exec(QStringLiteral("INSERT INTO Sedi VALUES ('A', 1, 'Sede@Ente.it', 10, 1234.5, NULL, '05/03/2024', 1000)"));
             Database altra;
             altra.open(path, Database::Mode::Shared);
             const QString colonna = QString::fromLatin1(c.colonna);
@@ -354,11 +367,10 @@ TEST(OptimisticMatch, ComparesExactlyWhatWasRead)
                 rs.setValue(colonna, c.nuovo);
                 EXPECT_EQ(errorNumberOf([&] { rs.update(); }), c.conflitto ? Errore::RecordModificato : 0);
             }
+            // The engine's own comparison, which never follows the desktop.
             const QVariant ora = altra.scalar(QStringLiteral("SELECT %1 FROM Sedi").arg(colonna));
-            if (c.conflitto)
-                EXPECT_NE(ora.toString(), c.nuovo.toString()) << "written over the other workstation's change";
-            else
-                EXPECT_TRUE(platform::sameStoredValue(QString(), ora, c.nuovo)) << ora.toString().toStdString();
+            const bool scritto = altra.scalar(QStringLiteral("SELECT %1 IS ? FROM Sedi").arg(colonna), {c.nuovo}).toBool();
+            EXPECT_EQ(scritto, !c.conflitto) << ora.toString().toStdString();
         }
     }
 }
@@ -409,79 +421,6 @@ TEST(SameStoredValue, DecimalsCountOnAnItalianDesktop)
         db.exec(QStringLiteral("CREATE TABLE t (x %1, y %1)").arg(tipo));
         db.exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {c.a, c.b});
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT x IS y COLLATE BINARY FROM t")).toBool(), c.uguali) << "the engine disagrees";
-    }
-}
-
-struct CasoDecimali {
-    const char* nome;
-    const char* colonna;
-    QVariant nuovo;          // what the window writes
-    bool lettoComeTesto;     // the window holds the value read as text
-    const char* altrove;     // what another workstation stores after the row was read; nullptr: nothing
-    double atteso;           // the column afterwards
-    const char* nota;        // the other column afterwards
-    bool conflitto;          // the store must be refused
-};
-
-// Catches a store, through either optimistic update, that drops an amount or a rate changed only
-// in its decimals on an Italian desktop (the row keeps 1000 where 1000.5 was stored, nothing said),
-// and one that misses another workstation's change made in the decimals of the same column.
-TEST(OptimisticMatch, AChangeInTheDecimalsIsStoredOnAnItalianDesktop)
-{
-    const DesktopLocale italiano("it_IT.UTF-8");
-    ASSERT_TRUE(italiano.ok()) << italiano.name();
-    const CasoDecimali casi[] = {
-        {"design costs 1.000,00 to 1.000,50", "Progettazione", QStringLiteral("1000.5"), false, nullptr, 1000.5, "", false},
-        {"design costs as a real, read as text", "Progettazione", 1000.5, true, nullptr, 1000.5, "", false},
-        {"rate 100,00 to 100,50", "Tasso", QStringLiteral("100.50"), false, nullptr, 100.5, "", false},
-        {"unit cost 12,00 to 12,30", "Costo", QStringLiteral("12.3"), false, nullptr, 12.3, "", false},
-        {"unit cost beside another workstation's note", "Costo", QStringLiteral("12.3"), false,
-         "UPDATE Costi SET Nota = 'ALTRA'", 12.3, "ALTRA", false},
-        {"another workstation's decimals of the same amount", "Progettazione", QStringLiteral("1000.5"), false,
-         "UPDATE Costi SET Progettazione = 1000.25", 1000.25, "", true},
-        {"another workstation's amount in its decimals, same here", "Progettazione", QStringLiteral("1000.5"), false,
-         "UPDATE Costi SET Progettazione = 1000.5", 1000.5, "", false},
-    };
-    for (const Via via : {Via::RowUpdate, Via::Recordset}) {
-        for (const CasoDecimali& c : casi) {
-            SCOPED_TRACE(std::string(via == Via::RowUpdate ? "RowUpdate: " : "Recordset: ") + c.nome);
-            QTemporaryDir dir;
-            const QString path = dir.filePath(QStringLiteral("d.db"));
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.close();
-            Database db;
-            db.open(path, Database::Mode::Shared);
-            db.exec(QStringLiteral("CREATE TABLE Costi (Corso TEXT PRIMARY KEY, Progettazione REAL, Tasso REAL, "
-                                   "Costo REAL, Nota TEXT)"));
-            db.exec(QStringLiteral("INSERT INTO Costi VALUES ('0001', 1000, 100, 12, NULL)"));
-            Database altra;
-            altra.open(path, Database::Mode::Shared);
-            const QString colonna = QString::fromLatin1(c.colonna);
-            QVariant letto = db.scalar(QStringLiteral("SELECT %1 FROM Costi").arg(colonna));
-            if (c.lettoComeTesto)
-                letto = letto.toString();
-
-            if (via == Via::RowUpdate) {
-                if (c.altrove)
-                    altra.exec(QString::fromLatin1(c.altrove));
-                const UpdateOutcome esito = platform::updateRow(db, QStringLiteral("Costi"), {QStringLiteral("Corso")},
-                                                                {QStringLiteral("0001")}, {{colonna, letto, c.nuovo}});
-                EXPECT_EQ(esito, c.conflitto ? UpdateOutcome::ChangedElsewhere : UpdateOutcome::Stored);
-            } else {
-                platform::Recordset rs(&db);
-                rs.openTable(QStringLiteral("Costi"));
-                if (c.altrove)
-                    altra.exec(QString::fromLatin1(c.altrove));
-                rs.setValue(colonna, c.nuovo);
-                EXPECT_EQ(errorNumberOf([&] { rs.update(); }), c.conflitto ? Errore::RecordModificato : 0);
-                if (!c.conflitto) {
-                    EXPECT_EQ(rs.value(colonna).toDouble(), c.atteso) << "the recordset shows what is stored";
-                }
-            }
-            EXPECT_EQ(altra.scalar(QStringLiteral("SELECT %1 FROM Costi").arg(colonna)).toDouble(), c.atteso);
-            EXPECT_EQ(altra.scalar(QStringLiteral("SELECT IFNULL(Nota, '') FROM Costi")).toString(), QLatin1String(c.nota));
-        }
     }
 }
 
