@@ -131,7 +131,7 @@ void frmComposizioneATS::AggiornaGrigliaATS()
 {
     Recordset& rs = rsQryATSAtt();
     const std::function<void()> passi[] = {
-        [&] { rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), gNumDoma)); },
+        [&] { rs.setFilter(Filter::eq(QStringLiteral("NumDoma"), mNumDoma)); },
         [&] {
             rs.setSort({{QStringLiteral("Capofila"), true},
                         {QStringLiteral("GrupOpe")},
@@ -228,10 +228,10 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
         platform::Database::Transaction transazione(DE().CorsiDB);
         presente = DomandaPresente(DE().CorsiDB, mNumDoma);
         if (presente) {
-            VerificaDomandaNonStampata(DE().CorsiDB, gNumDoma);
+            VerificaDomandaNonStampata(DE().CorsiDB, mNumDoma);
             DE().CorsiDB.exec(QStringLiteral("DELETE FROM CorsiOperAtt WHERE NumDoma = ? AND GrupOpe = ? AND "
                                              "Operatore = ? AND Componente = ?"),
-                              {gNumDoma, rs.value(QStringLiteral("GrupOpe")), rs.value(QStringLiteral("Operatore")),
+                              {mNumDoma, rs.value(QStringLiteral("GrupOpe")), rs.value(QStringLiteral("Operatore")),
                                componente.isNull() ? QVariant(0) : componente});
             transazione.commit();
         }
