@@ -201,6 +201,28 @@ TEST_F(SeldomaTest, ConfirmLoadsTheContext)
     EXPECT_EQ(ricordata(), QStringLiteral("101"));
 }
 
+// Another workstation's long write holds the file when the user presses "Conferma". Catches the
+// check of the picked row taken for a deletion (the "cancellata da un'altra postazione" box over
+// an application that is still stored) or left as an exception: the read's own Retry box comes,
+// and Riprova, once the file is free, confirms the application.
+TEST_F(SeldomaTest, ConfirmWhileTheFileIsHeldIsTheReadsBox)
+{
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    s.grdDomande->selectRow(riga(s, 101));
+    ShortStoreWait breve(DE().CorsiDB);
+    std::unique_ptr<SecondConnection> lunga;
+    TakeHold(gDatabase, lunga)();
+    boxes.expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
+                 Msg::RetryCancel + Msg::Exclamation)
+        .whenShown([&lunga] { lunga.reset(); });
+    QTest::mouseClick(s.cmdConfer, Qt::LeftButton);
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_EQ(s.result(), QDialog::Accepted);
+    EXPECT_EQ(gNumDoma, 101);
+    EXPECT_EQ(ricordata(), QStringLiteral("101"));
+}
+
 // The user highlights an application and presses "Conferma"; another workstation has deleted
 // applications meanwhile. Catches a chooser that took a deleted application for the current one
 // without a word: no box, the context half empty (group "", operator 0), the deleted number
