@@ -536,6 +536,9 @@ Hold::Hold(const QString& path, WaitWatch* watch) : m_connection(std::make_uniqu
     if (path.isEmpty() || !info.isFile())
         throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
     m_connection->wait.setWatch(watch);
+    // The watch tells only the wait for the hold: the caller's watch may be gone by the time the
+    // hold is let go.
+    const auto watchOnlyTheTaking = qScopeGuard([this] { m_connection->wait.setWatch(nullptr); });
     m_connection->handle = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     sqlite3* h = m_connection->handle.get();
     m_connection->wait.install(h);

@@ -55,7 +55,8 @@ void copyAsIs(const QString& source, const QString& target);
 // used by one at a time.
 class Hold {
 public:
-    // Waits for other connections as snapshot waits (waitMs(), the watch). Throws Errore as
+    // Waits for other connections as snapshot waits (waitMs(), the watch, which hears only of this
+    // wait and is no longer used once the constructor returns). Throws Errore as
     // snapshot does: heldElsewhere() when another connection held the file past the wait or the
     // wait was given up, Fallimento with the engine's code for a file that is no database.
     explicit Hold(const QString& path, WaitWatch* watch = nullptr);
