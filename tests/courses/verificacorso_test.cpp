@@ -1,5 +1,8 @@
 #include "courses/VerificaCorso.h"
 
+#include "core/Contesto.h"
+#include "courses/VerificaMemorizzato.h"
+
 #include "AmbienteCorsi.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +420,56 @@ TEST_F(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
         const auto* campo = card.findChild<const QWidget*>(esito->campo);
         ASSERT_NE(campo, nullptr);
         EXPECT_TRUE(card.SSTab1->widget(esito->scheda)->isAncestorOf(campo));
+    }
+}
+
+struct CasoMemorizzato {
+    const char* nome;
+    const char* sql;         // applied to the valid stored course
+    const char* messaggio;   // nullptr: it passes
+    const char* campo;
+    int scheda;
+};
+
+// Catches the check of a stored course (the one a merged store judges in its transaction) reading
+// other figures than the card: a Null pupils column shown as an empty box named as nothing, and
+// b) judged without the cents the split's rounding takes from it once the figures are worked out
+// again from the stored inputs.
+TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
+{
+    const CasoMemorizzato casi[] = {
+        {"valido", "UPDATE CorsiProp SET Corso = Corso", nullptr, "", 0},
+        {"X Allievi nullo", "UPDATE CorsiProp SET ParamC1 = NULL",
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
+         "'Formazione c/o l'istituzione Formativa' è vuota.",
+         "TxtNumAllC", 2},
+        // 14,50 × 400 × 15 + 1.400,00 + 1.140,75 = 89.540,75 at 10/50/10/10/20: b) 44.770,36.
+        {"b al 50 % meno i centesimi dell'arrotondamento",
+         "UPDATE CorsiProp SET OreFF = 400, ParamOre = 400, TotOreIter = 1400, ParamProgettazione = 1140.75, "
+         "Param70P = 10, Param74P = 20",
+         "La percentuale riferita ai Costi di realizzazione non può essere inferiore al 50% della spesa totale: 44.770,38",
+         "txt71P", 2},
+        {"b al 51 %",
+         "UPDATE CorsiProp SET OreFF = 400, ParamOre = 400, TotOreIter = 1400, ParamProgettazione = 1140.75, "
+         "Param70P = 9, Param71P = 51, Param74P = 20",
+         nullptr, "", 0},
+    };
+    for (const CasoMemorizzato& c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        corsoValido(QStringLiteral("0001"));
+        esegui(QString::fromUtf8(c.sql));
+        const ArchivioCorsi::Sede sede{5, QStringLiteral("A"), 12, 1};
+        const std::optional<VerificaMemorizzato::Rifiuto> rifiuto = VerificaMemorizzato::Verifica(
+            DE().CorsiDB, sede, QStringLiteral("0001"), {QStringLiteral("1"), RecuperaSigProv(gProv), false});
+        if (!c.messaggio) {
+            EXPECT_FALSE(rifiuto.has_value()) << (rifiuto ? rifiuto->esito.messaggio.toStdString() : std::string());
+            continue;
+        }
+        ASSERT_TRUE(rifiuto.has_value());
+        EXPECT_EQ(rifiuto->esito.messaggio, QString::fromUtf8(c.messaggio));
+        EXPECT_EQ(rifiuto->esito.campo, QString::fromUtf8(c.campo));
+        EXPECT_EQ(rifiuto->esito.scheda, c.scheda);
     }
 }
 
