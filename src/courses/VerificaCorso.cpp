@@ -25,16 +25,53 @@ Esito fallisce(const QString& messaggio, const QString& campo, int scheda)
     return Esito{messaggio, campo, scheda, true};
 }
 
-// A number of a reference table in its plain form (20, 12,5); a Null shows as nothing.
-QString testoLimite(const std::optional<double>& valore)
+// A number of a reference table as its message shows it, in its plain form (20, 12,5), and the
+// number that text stands for, which is what the rule compares: a bound that the plain form
+// rounds (15 significant digits) is held where the user reads it. A Null has neither.
+struct Limite {
+    QString testo;
+    std::optional<double> valore;
+};
+
+Limite limite(const std::optional<double>& valore)
 {
-    return valore ? Numeri::TestoNumero(*valore) : QString();
+    if (!valore)
+        return {};
+    const QString testo = Numeri::TestoNumero(*valore);
+    return {testo, Numeri::Leggi(testo).value_or(*valore)};
 }
 
 QString nomeVoce(const QString& codiceSpesa)
 {
     return codiceSpesa == MassimaliAzione::SpesaFormazione ? QStringLiteral("'Formazione c/o l'istituzione Formativa'")
                                                            : QStringLiteral("'Tutoring individualizzato'");
+}
+
+// A box of the cost sheet as the card labels it: its column's caption and its row.
+QString casellaVoce(const char* etichetta, const QString& codiceSpesa)
+{
+    return QLatin1Char('\'') + QString::fromUtf8(etichetta) + QStringLiteral("' della voce ") + nomeVoce(codiceSpesa);
+}
+
+// What a box holds that its rule cannot read as its number ("casella ... è vuota"), said after the
+// rule's words: the message then names what the user sees in place of a figure.
+QString casellaIlleggibile(const QString& casella, const QString& testo)
+{
+    constexpr qsizetype Testa = 20;
+    if (testo.trimmed().isEmpty())
+        return QStringLiteral("casella ") + casella + QStringLiteral(" è vuota");
+    const QString mostrato = testo.size() > Testa ? testo.left(Testa) + QStringLiteral("...") : testo;
+    return QStringLiteral("casella ") + casella + QStringLiteral(" contiene \"") + mostrato
+           + QStringLiteral("\", che non è un valore ammesso");
+}
+
+// A rule's message, followed, when its box does not read (letto false), by what the box holds.
+QString conCasella(const QString& messaggio, bool letto, const QString& casella, const QString& testo)
+{
+    if (letto)
+        return messaggio;
+    return messaggio + (messaggio.endsWith(QLatin1Char('.')) ? QStringLiteral(" La ") : QStringLiteral(". La "))
+           + casellaIlleggibile(casella, testo) + QLatin1Char('.');
 }
 
 Esito massimaliMancanti(const QString& chiave, const QString& codiceSpesa)
@@ -62,7 +99,35 @@ Esito codiceFuoriElenco(const QString& voce, const QString& dato, const QString&
                     campo, scheda);
 }
 
-// Rule 8.2 and 9.1: a unit cost at most its ceiling, both in cents as the message shows them.
+// A whole number within the bounds there are: a Null bound is no bound.
+bool entro(qint32 valore, const Limite& minimo, const Limite& massimo)
+{
+    return (!minimo.valore || valore >= *minimo.valore) && (!massimo.valore || valore <= *massimo.valore);
+}
+
+// The total duration, rounded to whole hours, within the bounds of the action; the message names
+// only the bounds there are.
+std::optional<Esito> durataAzione(double durata, const MassimaliAzione::LimitiDurata& d)
+{
+    const Limite minimo = limite(d.minOre);
+    const Limite massimo = limite(d.maxOre);
+    const auto ore = Numeri::Intero32(durata);
+    if (ore && entro(*ore, minimo, massimo))
+        return std::nullopt;
+    QString messaggio;
+    if (minimo.valore && massimo.valore)
+        messaggio = QStringLiteral("E' possibile specificare un minimo di ") + minimo.testo
+                    + QStringLiteral(" e un massimo ") + massimo.testo + QStringLiteral(" ore.");
+    else if (minimo.valore)
+        messaggio = QStringLiteral("E' possibile specificare un minimo di ") + minimo.testo + QStringLiteral(" ore.");
+    else if (massimo.valore)
+        messaggio = QStringLiteral("E' possibile specificare un massimo di ") + massimo.testo + QStringLiteral(" ore.");
+    else
+        messaggio = QStringLiteral("La Durata complessiva in ore deve essere un numero intero di ore.");
+    return fallisce(messaggio, QStringLiteral("txtOreFF"), SchedaDurata);
+}
+
+// A unit cost at most its ceiling, both in cents as the message shows them.
 std::optional<Esito> costoOrario(const QString& testo, const char* campo, const std::optional<double>& parA1,
                                  const QString& chiave, const QString& codiceSpesa)
 {
@@ -73,10 +138,35 @@ std::optional<Esito> costoOrario(const QString& testo, const char* campo, const 
     if (!limite)
         return massimaliMancanti(chiave, codiceSpesa);
     if (!costo || *costo > *limite)
-        return fallisce(QStringLiteral("Il parametro 'A1' delle spese non deve superare i ")
-                            + Numeri::FormattaCentesimi(*limite, Numeri::MascheraLimite) + QStringLiteral(" euro."),
+        return fallisce(conCasella(QStringLiteral("Il parametro 'A1' delle spese non deve superare i ")
+                                       + Numeri::FormattaCentesimi(*limite, Numeri::MascheraLimite)
+                                       + QStringLiteral(" euro."),
+                                   costo.has_value(), casellaVoce("Euro", codiceSpesa), testo),
                         QLatin1String(campo), SchedaSpese);
     return std::nullopt;
+}
+
+// The tutoring hours within the bounds the table gives; the message names only the bounds there
+// are, and the box when it holds no number.
+std::optional<Esito> oreTutoring(const QString& testo, const Massimali& t)
+{
+    const Limite minimo = limite(t.oreMin);
+    const Limite massimo = limite(t.oreMax);
+    const auto ore = Numeri::Intero16(testo);
+    if (ore && entro(*ore, minimo, massimo))
+        return std::nullopt;
+    QString messaggio = QStringLiteral("Il parametro 'num. ore' delle spese");
+    if (minimo.valore && massimo.valore)
+        messaggio += QStringLiteral(" deve essere compreso tra ") + minimo.testo + QStringLiteral("  e ") + massimo.testo;
+    else if (minimo.valore)
+        messaggio += QStringLiteral(" deve essere maggiore o uguale a ") + minimo.testo;
+    else if (massimo.valore)
+        messaggio += QStringLiteral(" deve essere minore o uguale a ") + massimo.testo;
+    else
+        messaggio += QStringLiteral(" deve essere un numero di ore");
+    return fallisce(conCasella(messaggio + QLatin1Char('.'), ore.has_value(),
+                               casellaVoce("X Num.Ore", MassimaliAzione::SpesaTutoring), testo),
+                    QStringLiteral("txtTOre"), SchedaSpese);
 }
 
 std::optional<Esito> regoleSpese(const SchedaCorso& s, const LimitiAzione& limiti, const QString& chiave)
@@ -87,11 +177,13 @@ std::optional<Esito> regoleSpese(const SchedaCorso& s, const LimitiAzione& limit
     const Massimali& f = *limiti.formazione;
     if (auto e = costoOrario(s.ingressi.costoFormazione, "txtA1", f.parA1, chiave, MassimaliAzione::SpesaFormazione))
         return e;
-    if (!f.parC1)
+    const Limite allieviMassimiC = limite(f.parC1);
+    if (!allieviMassimiC.valore)
         return massimaliMancanti(chiave, MassimaliAzione::SpesaFormazione);
+    // The pupils read here are those AllieviAttesi has already read.
     const auto allieviC = Numeri::Intero16(s.ingressi.allieviFormazione);
-    if (!allieviC || *allieviC > *f.parC1)
-        return fallisce(QStringLiteral("Il parametro 'C1' delle spese deve essere minore o uguale a ") + testoLimite(f.parC1)
+    if (!allieviC || *allieviC > *allieviMassimiC.valore)
+        return fallisce(QStringLiteral("Il parametro 'C1' delle spese deve essere minore o uguale a ") + allieviMassimiC.testo
                             + QStringLiteral(" allievi."),
                         QStringLiteral("TxtNumAllC"), SchedaSpese);
 
@@ -101,21 +193,23 @@ std::optional<Esito> regoleSpese(const SchedaCorso& s, const LimitiAzione& limit
     const Massimali& t = *limiti.tutoring;
     if (auto e = costoOrario(s.ingressi.costoTutoring, "txtTA1", t.parA1, chiave, MassimaliAzione::SpesaTutoring))
         return e;
-    const auto oreTutoring = Numeri::Intero16(s.ingressi.oreTutoring);
-    if (!oreTutoring || (t.oreMin && *oreTutoring < *t.oreMin) || (t.oreMax && *oreTutoring > *t.oreMax))
-        return fallisce(QStringLiteral("Il parametro 'num. ore' delle spese deve essere compreso tra ") + testoLimite(t.oreMin)
-                            + QStringLiteral("  e ") + testoLimite(t.oreMax) + QLatin1Char('.'),
-                        QStringLiteral("txtTOre"), SchedaSpese);
-    if (!t.parC1)
+    if (auto e = oreTutoring(s.ingressi.oreTutoring, t))
+        return e;
+    const Limite allieviMassimiT = limite(t.parC1);
+    if (!allieviMassimiT.valore)
         return massimaliMancanti(chiave, MassimaliAzione::SpesaTutoring);
     const auto allieviT = Numeri::Intero16(s.ingressi.allieviTutoring);
-    if (!allieviT || *allieviT > *t.parC1)
-        return fallisce(QStringLiteral("Il parametro 'C1' delle spese non deve superare i ") + testoLimite(t.parC1)
-                            + QStringLiteral(" allievi."),
+    if (!allieviT || *allieviT > *allieviMassimiT.valore)
+        return fallisce(conCasella(QStringLiteral("Il parametro 'C1' delle spese non deve superare i ")
+                                       + allieviMassimiT.testo + QStringLiteral(" allievi."),
+                                   allieviT.has_value(), casellaVoce("X Allievi", MassimaliAzione::SpesaTutoring),
+                                   s.ingressi.allieviTutoring),
                         QStringLiteral("TxtTC1"), SchedaSpese);
     return std::nullopt;
 }
 
+// Each limit of the sheet is worked out in cents, rounded as its message shows it, and the amount
+// compared with it is the one the card shows.
 std::optional<Esito> regoleTotali(const SchedaCorso& s)
 {
     // LimiteProgettazione
@@ -123,8 +217,10 @@ std::optional<Esito> regoleTotali(const SchedaCorso& s)
         const qint64 limite = Preventivo::LimiteProgettazione(Numeri::CentesimiOZero(s.lbla1tot));
         const auto progettazione = Numeri::Centesimi(s.ingressi.progettazione);
         if (!progettazione || *progettazione > limite)
-            return fallisce(QStringLiteral("Le spese di progettazione non possono essere maggiori di ")
-                                + Numeri::FormattaCentesimi(limite, Numeri::MascheraImporto),
+            return fallisce(conCasella(QStringLiteral("Le spese di progettazione non possono essere maggiori di ")
+                                           + Numeri::FormattaCentesimi(limite, Numeri::MascheraImporto),
+                                       progettazione.has_value(), QStringLiteral("'Progettazione'"),
+                                       s.ingressi.progettazione),
                             QStringLiteral("txtProgettazione"), SchedaSpese);
     }
     // QuadraturaRipartizione
@@ -134,11 +230,11 @@ std::optional<Esito> regoleTotali(const SchedaCorso& s)
         return fallisce(QStringLiteral("La somma della ripartizione delle spese nelle sotto voci deve dare come totale: ")
                             + s.lblTot,
                         QStringLiteral("txt70P"), SchedaSpese);
-    // MinimoRealizzazione: b) without the cents that the split's rounding gave it, so that an exact
-    // 50 % never fails for a rounding cent.
+    // MinimoRealizzazione: b) as the card shows it, with the cents that the split's rounding gave
+    // or took, against the minimum the message names.
     const qint64 minimo = Preventivo::MinimoRealizzazione(*totale);
     const auto realizzazione = Numeri::Centesimi(s.importi[Preventivo::VoceRealizzazione]);
-    if (!realizzazione || *realizzazione - Preventivo::Residuo(*totale, s.ingressi.percentuali) < minimo)
+    if (!realizzazione || *realizzazione < minimo)
         return fallisce(QStringLiteral("La percentuale riferita ai Costi di realizzazione non può essere inferiore al 50% "
                                        "della spesa totale: ")
                             + Numeri::FormattaCentesimi(minimo, Numeri::MascheraImporto),
@@ -206,13 +302,25 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
             return fallisce(QString::fromUtf8(o.messaggio), nome, o.scheda);
     }
 
-    // AllieviAttesi
+    // AllieviAttesi: the expected value is the whole number of pupils the rule compares (12,5 counts
+    // 12, as in the cost sheet); a box that holds none is named, and it is the box to mend.
+    const QString allieviAttesi = QStringLiteral("Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso");
     const auto previsti = Numeri::Intero16(s.txtNumAll);
     const auto attesi = Numeri::Intero16(s.ingressi.allieviFormazione);
-    if (!previsti || !attesi || *previsti < *attesi)
-        return fallisce(QStringLiteral("Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso ")
-                            + s.ingressi.allieviFormazione,
+    if (!previsti)
+        return fallisce(allieviAttesi + (attesi ? QLatin1Char(' ') + QString::number(*attesi) : QString())
+                            + QStringLiteral(": la ") + casellaIlleggibile(QStringLiteral("'N. allievi previsti'"), s.txtNumAll)
+                            + QLatin1Char('.'),
                         QStringLiteral("txtNumAll"), SchedaDurata);
+    if (!attesi)
+        return fallisce(allieviAttesi + QStringLiteral(": la ")
+                            + casellaIlleggibile(casellaVoce("X Allievi", MassimaliAzione::SpesaFormazione),
+                                                 s.ingressi.allieviFormazione)
+                            + QLatin1Char('.'),
+                        QStringLiteral("TxtNumAllC"), SchedaSpese);
+    if (*previsti < *attesi)
+        return fallisce(allieviAttesi + QLatin1Char(' ') + QString::number(*attesi), QStringLiteral("txtNumAll"),
+                        SchedaDurata);
 
     // DurataObbligatoria
     if (s.txtTotIter.isEmpty())
@@ -230,26 +338,28 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
                             + QStringLiteral(" le tabelle di riferimento non contengono i limiti di durata del corso: "
                                              "aggiornare le tabelle di riferimento o scegliere un'altra azione."),
                         QStringLiteral("cmbAzione"), SchedaGenerale);
-    const auto oreTotali = Numeri::Intero32(durata);
-    const auto& d = *limiti.durata;
-    if (!oreTotali || (d.maxOre && *oreTotali > *d.maxOre) || (d.minOre && *oreTotali < *d.minOre))
-        return fallisce(QStringLiteral("E' possibile specificare un minimo di ") + testoLimite(d.minOre)
-                            + QStringLiteral(" e un massimo ") + testoLimite(d.maxOre) + QStringLiteral(" ore."),
-                        QStringLiteral("txtOreFF"), SchedaDurata);
+    if (auto e = durataAzione(durata, *limiti.durata))
+        return e;
 
     // LimitiOreIter
     const auto oreFF = Numeri::Intero32(s.ingressi.oreFF);
     if (!oreFF || *oreFF < 300 || *oreFF > 400)
-        return fallisce(QStringLiteral("Le ore IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA devono essere comprese tra 300 e 400."),
+        return fallisce(conCasella(QStringLiteral("Le ore IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA devono essere comprese tra "
+                                                  "300 e 400."),
+                                   oreFF.has_value(), QStringLiteral("'Impegno presso l'istituzione formativa'"),
+                                   s.ingressi.oreFF),
                         QStringLiteral("txtOreFF"), SchedaDurata);
     const auto oreStage = Numeri::Intero32(s.ingressi.oreStage);
     if (!oreStage || *oreStage < 800)
-        return fallisce(QStringLiteral("Le ore PROJECT WORK e FORMAZIONE D'IMPRESA devono essere almeno 800."),
+        return fallisce(conCasella(QStringLiteral("Le ore PROJECT WORK e FORMAZIONE D'IMPRESA devono essere almeno 800."),
+                                   oreStage.has_value(), QStringLiteral("'Project work e formazione d'impresa'"),
+                                   s.ingressi.oreStage),
                         QStringLiteral("txtOreStage"), SchedaDurata);
     const auto oreFI = Numeri::Intero32(s.ingressi.oreFI);
     if (!oreFI || *oreFI < 200)
-        return fallisce(QStringLiteral("Le ore di AUTO APPRENDIMENTO devono essere almeno 200."), QStringLiteral("txtOreFI"),
-                        SchedaDurata);
+        return fallisce(conCasella(QStringLiteral("Le ore di AUTO APPRENDIMENTO devono essere almeno 200."), oreFI.has_value(),
+                                   QStringLiteral("'Auto apprendimento'"), s.ingressi.oreFI),
+                        QStringLiteral("txtOreFI"), SchedaDurata);
 
     // MassimaliFormazione, MassimaliTutoring
     if (auto e = regoleSpese(s, limiti, chiave))

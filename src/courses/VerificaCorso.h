@@ -6,8 +6,12 @@
 // card shows the outcome (Corsi::VerifCorso).
 //
 // Every number the rules read comes through the Italian number module: a box whose text does not
-// convert fails the rule that reads it with that rule's own message. Every limit is rounded to the
-// cent as its message shows it and compared in cents, so a value equal to the limit shown passes.
+// convert fails the rule that reads it with that rule's own message, which then says what the box
+// holds (empty, or a text that is no number), and the focus goes to that box. Each rule compares
+// the figure its message names: a money limit rounded to the cent as the message shows it and
+// compared in cents with the amount the card shows, so a value equal to the limit shown passes
+// and one a cent beyond it fails; a bound of a reference table as its plain form shows it; pupils
+// as the whole number the sheet counts. A Null bound is named nowhere and bounds nothing.
 
 #include "courses/MassimaliAzione.h"
 #include "courses/SchedaCorso.h"

@@ -1,10 +1,16 @@
 #include "courses/VerificaCorso.h"
 
+#include "core/Contesto.h"
+#include "courses/VerificaMemorizzato.h"
+
 #include "AmbienteCorsi.h"
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -47,11 +53,45 @@ void split(Ambiente& a, const char* tot, std::array<const char*, 5> p, std::arra
     }
 }
 
-// Catches a rule missing, run out of order, naming the wrong field or tab, comparing a limit in
-// doubles (so that a value equal to the limit shown fails), or letting a box that does not convert
-// through instead of failing its own rule.
-TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
+// The split of a total of 89.540,75 (training 14,50 × 400 × 15, tutoring 1.400,00, design 1.140,75)
+// with b) at 50 %: every share but e) ends in half a cent and rounds up, so the items exceed the
+// total by 2 cents, which the rounding takes from b): 44.770,36, under the 44.770,38 of 50 %.
+void split50(Ambiente& a)
 {
+    split(a, "89.540,75", {"10", "50", "10", "10", "20"}, {"8.954,08", "44.770,36", "8.954,08", "8.954,08", "17.908,15"});
+}
+
+// b) alone, as the card shows it, on the total of split50.
+void realizzazione(Ambiente& a, const char* b)
+{
+    split50(a);
+    a.scheda.importi[1] = QString::fromUtf8(b);
+}
+
+// e) alone on a total, with b) above its minimum.
+void indiretti(Ambiente& a, const char* tot, const char* e)
+{
+    split(a, tot, {"10", "60", "10", "0", "20"}, {"0,00", tot, "0,00", "0,00", e});
+}
+
+const char* const kMinimoB = "La percentuale riferita ai Costi di realizzazione non può essere inferiore al 50% della spesa "
+                             "totale: ";
+const char* const kMassimoE = "La percentuale riferita ai Costi indiretti di funzionamento non potrà superare il 20% "
+                              "della spesa totale: ";
+const char* const kProgettazione = "Le spese di progettazione non possono essere maggiori di ";
+
+class VerificaCorsoRegole : public AmbienteCorsi {};
+
+// Catches a rule missing, run out of order, naming the wrong field or tab, leaving empty a figure
+// its message names (a box left empty, a Null bound), comparing another figure than the one its
+// message shows (a limit in doubles, so that a value equal to the limit shown fails or one a cent
+// beyond it passes; an amount the card does not show), or letting a box that does not convert
+// through instead of failing its own rule. Every field a refusal names is a control of the card
+// on the tab the refusal brings to the front.
+TEST_F(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
+{
+    const std::string minimoB = std::string(kMinimoB) + "44.770,38";
+    const std::string massimoE = std::string(kMassimoE) + "13.530,00";
     const Caso casi[] = {
         {"valida", [](Ambiente&) {}, nullptr, "", 0},
         {"stampata: nessuna regola", [](Ambiente& a) { a.scheda = SchedaCorso(); a.stampata = true; }, nullptr, "", 0},
@@ -119,13 +159,41 @@ TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
              a.scheda.fuoriElenco << QStringLiteral("cmbCert");
          },
          "Il codice 2 della CERTIFICAZIONE non è più presente nell'elenco: selezionarne uno valido.", "cmbCert", 1},
+        {"allievi come l'atteso", [](Ambiente& a) { a.scheda.txtNumAll = QStringLiteral("15"); }, nullptr, "", 0},
         {"allievi meno dell'atteso", [](Ambiente& a) { a.scheda.txtNumAll = QStringLiteral("14"); },
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 15", "txtNumAll", 1},
+        // An empty "X Allievi" is the box to fill, on the cost sheet, not the expected pupils.
         {"allievi atteso svuotato", [](Ambiente& a) { a.scheda.ingressi.allieviFormazione.clear(); },
-         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso ", "txtNumAll", 1},
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
+         "'Formazione c/o l'istituzione Formativa' è vuota.",
+         "TxtNumAllC", 2},
+        {"allievi atteso oltre i 16 bit", [](Ambiente& a) { a.scheda.ingressi.allieviFormazione = QStringLiteral("40000"); },
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
+         "'Formazione c/o l'istituzione Formativa' contiene \"40000\", che non è un valore ammesso.",
+         "TxtNumAllC", 2},
+        // 12,5 pupils count as 12, in the sheet and here: the message names the 12 compared.
+        {"allievi meno dell'atteso frazionario",
+         [](Ambiente& a) {
+             a.scheda.txtNumAll = QStringLiteral("11");
+             a.scheda.ingressi.allieviFormazione = QStringLiteral("12,5");
+         },
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 12", "txtNumAll", 1},
+        {"allievi come l'atteso frazionario",
+         [](Ambiente& a) {
+             a.scheda.txtNumAll = QStringLiteral("12");
+             a.scheda.ingressi.allieviFormazione = QStringLiteral("12,5");
+         },
+         nullptr, "", 0},
         {"allievi fuori dai 16 bit", [](Ambiente& a) { a.scheda.txtNumAll = QStringLiteral("40000"); },
-         "Gli ALLIEVI PREVISTI", "txtNumAll", 1},
-        {"allievi solo virgola", [](Ambiente& a) { a.scheda.txtNumAll = QStringLiteral(","); }, "Gli ALLIEVI PREVISTI",
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 15: la casella 'N. allievi previsti' "
+         "contiene \"40000\", che non è un valore ammesso.",
+         "txtNumAll", 1},
+        {"allievi solo virgola", [](Ambiente& a) { a.scheda.txtNumAll = QStringLiteral(","); },
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 15: la casella 'N. allievi previsti' "
+         "contiene \",\", che non è un valore ammesso.",
+         "txtNumAll", 1},
+        {"allievi e atteso vuoti", [](Ambiente& a) { a.scheda.txtNumAll.clear(); a.scheda.ingressi.allieviFormazione.clear(); },
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'N. allievi previsti' è vuota.",
          "txtNumAll", 1},
         {"durata vuota", [](Ambiente& a) { a.scheda.txtTotIter.clear(); }, "Inserire la Durata complessiva in ore",
          "txtTotIter", 1},
@@ -135,66 +203,159 @@ TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
          "E' possibile specificare un minimo di 1300 e un massimo 3000 ore.", "txtOreFF", 1},
         {"durata al massimo", [](Ambiente& a) { a.scheda.txtTotIter = QStringLiteral("3000"); }, nullptr, "", 0},
         {"durata sotto il minimo", [](Ambiente& a) { a.scheda.txtTotIter = QStringLiteral("1299"); },
-         "E' possibile specificare un minimo di 1300", "txtOreFF", 1},
+         "E' possibile specificare un minimo di 1300 e un massimo 3000 ore.", "txtOreFF", 1},
         {"massimo nullo", [](Ambiente& a) { a.scheda.txtTotIter = QStringLiteral("5000"); a.massimali.durata->maxOre.reset(); },
          nullptr, "", 0},
+        // A Null bound bounds nothing, and the message names only the bound there is.
+        {"massimo nullo, sotto il minimo",
+         [](Ambiente& a) { a.scheda.txtTotIter = QStringLiteral("1299"); a.massimali.durata->maxOre.reset(); },
+         "E' possibile specificare un minimo di 1300 ore.", "txtOreFF", 1},
+        {"minimo nullo, oltre il massimo",
+         [](Ambiente& a) { a.scheda.txtTotIter = QStringLiteral("3001"); a.massimali.durata->minOre.reset(); },
+         "E' possibile specificare un massimo di 3000 ore.", "txtOreFF", 1},
+        // A bound that its plain form shows as 3000 holds 3000 hours.
+        {"massimo mostrato come 3000",
+         [](Ambiente& a) { a.scheda.txtTotIter = QStringLiteral("3000"); a.massimali.durata->maxOre = 2999.9999999999995; },
+         nullptr, "", 0},
         {"limiti di durata mancanti", [](Ambiente& a) { a.massimali.durata.reset(); },
-         "Per l'azione A.1.01 le tabelle di riferimento non contengono i limiti di durata del corso", "cmbAzione", 0},
+         "Per l'azione A.1.01 le tabelle di riferimento non contengono i limiti di durata del corso: aggiornare le "
+         "tabelle di riferimento o scegliere un'altra azione.",
+         "cmbAzione", 0},
         {"ore FF 299", [](Ambiente& a) { a.scheda.ingressi.oreFF = QStringLiteral("299"); },
          "Le ore IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA devono essere comprese tra 300 e 400.", "txtOreFF", 1},
         {"ore FF 400", [](Ambiente& a) { a.scheda.ingressi.oreFF = QStringLiteral("400"); }, nullptr, "", 0},
-        {"ore FF 401", [](Ambiente& a) { a.scheda.ingressi.oreFF = QStringLiteral("401"); }, "comprese tra 300 e 400.", "txtOreFF", 1},
-        {"ore FF vuote", [](Ambiente& a) { a.scheda.ingressi.oreFF.clear(); }, "comprese tra 300 e 400.", "txtOreFF", 1},
+        {"ore FF 401", [](Ambiente& a) { a.scheda.ingressi.oreFF = QStringLiteral("401"); },
+         "Le ore IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA devono essere comprese tra 300 e 400.", "txtOreFF", 1},
+        {"ore FF vuote", [](Ambiente& a) { a.scheda.ingressi.oreFF.clear(); },
+         "Le ore IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA devono essere comprese tra 300 e 400. La casella 'Impegno presso "
+         "l'istituzione formativa' è vuota.",
+         "txtOreFF", 1},
         {"ore stage 799", [](Ambiente& a) { a.scheda.ingressi.oreStage = QStringLiteral("799"); },
          "Le ore PROJECT WORK e FORMAZIONE D'IMPRESA devono essere almeno 800.", "txtOreStage", 1},
         {"ore FI 199", [](Ambiente& a) { a.scheda.ingressi.oreFI = QStringLiteral("199"); },
          "Le ore di AUTO APPRENDIMENTO devono essere almeno 200.", "txtOreFI", 1},
+        {"A1 un centesimo sotto il massimale", [](Ambiente& a) { a.scheda.ingressi.costoFormazione = QStringLiteral("14,49"); },
+         nullptr, "", 0},
         {"A1 uguale al massimale", [](Ambiente& a) { a.scheda.ingressi.costoFormazione = QStringLiteral("14,50"); }, nullptr, "", 0},
         {"A1 oltre di un centesimo", [](Ambiente& a) { a.scheda.ingressi.costoFormazione = QStringLiteral("14,51"); },
          "Il parametro 'A1' delle spese non deve superare i 14,50 euro.", "txtA1", 2},
-        {"A1 al massimale arrotondato", [](Ambiente& a) { a.massimali.formazione->parA1 = 12.345;
-                                                         a.scheda.ingressi.costoFormazione = QStringLiteral("12,35"); },
+        // A ceiling of 12,345 is shown, and held, as 12,35.
+        {"A1 un centesimo sotto il massimale arrotondato",
+         [](Ambiente& a) { a.massimali.formazione->parA1 = 12.345; a.scheda.ingressi.costoFormazione = QStringLiteral("12,34"); },
          nullptr, "", 0},
-        {"A1 oltre il massimale arrotondato", [](Ambiente& a) { a.massimali.formazione->parA1 = 12.345;
-                                                               a.scheda.ingressi.costoFormazione = QStringLiteral("12,36"); },
-         "non deve superare i 12,35 euro.", "txtA1", 2},
-        {"A1 solo virgola", [](Ambiente& a) { a.scheda.ingressi.costoFormazione = QStringLiteral(","); }, "Il parametro 'A1'", "txtA1", 2},
+        {"A1 al massimale arrotondato",
+         [](Ambiente& a) { a.massimali.formazione->parA1 = 12.345; a.scheda.ingressi.costoFormazione = QStringLiteral("12,35"); },
+         nullptr, "", 0},
+        {"A1 oltre il massimale arrotondato",
+         [](Ambiente& a) { a.massimali.formazione->parA1 = 12.345; a.scheda.ingressi.costoFormazione = QStringLiteral("12,36"); },
+         "Il parametro 'A1' delle spese non deve superare i 12,35 euro.", "txtA1", 2},
+        {"A1 solo virgola", [](Ambiente& a) { a.scheda.ingressi.costoFormazione = QStringLiteral(","); },
+         "Il parametro 'A1' delle spese non deve superare i 14,50 euro. La casella 'Euro' della voce 'Formazione c/o "
+         "l'istituzione Formativa' contiene \",\", che non è un valore ammesso.",
+         "txtA1", 2},
+        // A stored Null shows as an empty box.
+        {"A1 vuoto", [](Ambiente& a) { a.scheda.ingressi.costoFormazione.clear(); },
+         "Il parametro 'A1' delle spese non deve superare i 14,50 euro. La casella 'Euro' della voce 'Formazione c/o "
+         "l'istituzione Formativa' è vuota.",
+         "txtA1", 2},
         {"massimali di formazione mancanti", [](Ambiente& a) { a.massimali.formazione.reset(); },
-         "le tabelle di riferimento non contengono i massimali di spesa della voce 'Formazione c/o l'istituzione "
-         "Formativa'", "cmbAzione", 0},
-        {"A1 massimale nullo", [](Ambiente& a) { a.massimali.formazione->parA1.reset(); }, "massimali di spesa",
+         "Per l'azione A.1.01 le tabelle di riferimento non contengono i massimali di spesa della voce 'Formazione c/o "
+         "l'istituzione Formativa': aggiornare le tabelle di riferimento o scegliere un'altra azione.",
+         "cmbAzione", 0},
+        {"A1 massimale nullo", [](Ambiente& a) { a.massimali.formazione->parA1.reset(); },
+         "Per l'azione A.1.01 le tabelle di riferimento non contengono i massimali di spesa della voce 'Formazione c/o "
+         "l'istituzione Formativa': aggiornare le tabelle di riferimento o scegliere un'altra azione.",
          "cmbAzione", 0},
         {"C1 al massimale", [](Ambiente& a) { a.scheda.txtNumAll = a.scheda.ingressi.allieviFormazione = QStringLiteral("20"); }, nullptr,
          "", 0},
         {"C1 oltre", [](Ambiente& a) { a.scheda.txtNumAll = a.scheda.ingressi.allieviFormazione = QStringLiteral("21"); },
          "Il parametro 'C1' delle spese deve essere minore o uguale a 20 allievi.", "TxtNumAllC", 2},
+        {"TA1 un centesimo sotto", [](Ambiente& a) { a.scheda.ingressi.costoTutoring = QStringLiteral("34,99"); }, nullptr, "", 0},
+        {"TA1 al massimale", [](Ambiente& a) { a.scheda.ingressi.costoTutoring = QStringLiteral("35"); }, nullptr, "", 0},
         {"TA1 oltre", [](Ambiente& a) { a.scheda.ingressi.costoTutoring = QStringLiteral("35,01"); },
          "Il parametro 'A1' delle spese non deve superare i 35,00 euro.", "txtTA1", 2},
+        {"TA1 vuoto", [](Ambiente& a) { a.scheda.ingressi.costoTutoring.clear(); },
+         "Il parametro 'A1' delle spese non deve superare i 35,00 euro. La casella 'Euro' della voce 'Tutoring "
+         "individualizzato' è vuota.",
+         "txtTA1", 2},
         {"ore tutoring sotto", [](Ambiente& a) { a.scheda.ingressi.oreTutoring = QStringLiteral("9"); },
          "Il parametro 'num. ore' delle spese deve essere compreso tra 10  e 60.", "txtTOre", 2},
         {"ore tutoring al massimo", [](Ambiente& a) { a.scheda.ingressi.oreTutoring = QStringLiteral("60"); }, nullptr, "", 0},
-        {"ore tutoring oltre", [](Ambiente& a) { a.scheda.ingressi.oreTutoring = QStringLiteral("61"); }, "compreso tra 10  e 60.",
+        {"ore tutoring oltre", [](Ambiente& a) { a.scheda.ingressi.oreTutoring = QStringLiteral("61"); },
+         "Il parametro 'num. ore' delle spese deve essere compreso tra 10  e 60.", "txtTOre", 2},
+        {"ore tutoring vuote", [](Ambiente& a) { a.scheda.ingressi.oreTutoring.clear(); },
+         "Il parametro 'num. ore' delle spese deve essere compreso tra 10  e 60. La casella 'X Num.Ore' della voce "
+         "'Tutoring individualizzato' è vuota.",
          "txtTOre", 2},
-        {"ore tutoring vuote", [](Ambiente& a) { a.scheda.ingressi.oreTutoring.clear(); }, "compreso tra 10  e 60.", "txtTOre", 2},
         {"ore tutoring senza massimo", [](Ambiente& a) { a.scheda.ingressi.oreTutoring = QStringLiteral("100");
                                                         a.massimali.tutoring->oreMax.reset(); },
          nullptr, "", 0},
+        {"ore tutoring senza massimo, sotto il minimo",
+         [](Ambiente& a) { a.scheda.ingressi.oreTutoring = QStringLiteral("9"); a.massimali.tutoring->oreMax.reset(); },
+         "Il parametro 'num. ore' delle spese deve essere maggiore o uguale a 10.", "txtTOre", 2},
+        {"ore tutoring senza minimo, oltre il massimo",
+         [](Ambiente& a) { a.scheda.ingressi.oreTutoring = QStringLiteral("61"); a.massimali.tutoring->oreMin.reset(); },
+         "Il parametro 'num. ore' delle spese deve essere minore o uguale a 60.", "txtTOre", 2},
+        {"ore tutoring vuote senza limiti",
+         [](Ambiente& a) {
+             a.scheda.ingressi.oreTutoring.clear();
+             a.massimali.tutoring->oreMin.reset();
+             a.massimali.tutoring->oreMax.reset();
+         },
+         "Il parametro 'num. ore' delle spese deve essere un numero di ore. La casella 'X Num.Ore' della voce 'Tutoring "
+         "individualizzato' è vuota.",
+         "txtTOre", 2},
         {"TC1 oltre", [](Ambiente& a) { a.scheda.ingressi.allieviTutoring = QStringLiteral("5"); },
          "Il parametro 'C1' delle spese non deve superare i 4 allievi.", "TxtTC1", 2},
-        {"TC1 svuotato", [](Ambiente& a) { a.scheda.ingressi.allieviTutoring.clear(); }, "non deve superare i 4 allievi.", "TxtTC1", 2},
+        {"TC1 svuotato", [](Ambiente& a) { a.scheda.ingressi.allieviTutoring.clear(); },
+         "Il parametro 'C1' delle spese non deve superare i 4 allievi. La casella 'X Allievi' della voce 'Tutoring "
+         "individualizzato' è vuota.",
+         "TxtTC1", 2},
         {"massimali di tutoring mancanti", [](Ambiente& a) { a.massimali.tutoring.reset(); },
-         "massimali di spesa della voce 'Tutoring individualizzato'", "cmbAzione", 0},
+         "Per l'azione A.1.01 le tabelle di riferimento non contengono i massimali di spesa della voce 'Tutoring "
+         "individualizzato': aggiornare le tabelle di riferimento o scegliere un'altra azione.",
+         "cmbAzione", 0},
+        // 15 % of 66.650,00 is 9.997,50.
+        {"progettazione un centesimo sotto il 15 %",
+         [](Ambiente& a) { a.scheda.ingressi.progettazione = QStringLiteral("9.997,49"); }, nullptr, "", 0},
         {"progettazione al 15 %", [](Ambiente& a) { a.scheda.ingressi.progettazione = QStringLiteral("9.997,50"); }, nullptr, "",
          0},
         {"progettazione oltre il 15 %", [](Ambiente& a) { a.scheda.ingressi.progettazione = QStringLiteral("9.997,51"); },
          "Le spese di progettazione non possono essere maggiori di 9.997,50", "txtProgettazione", 2},
-        {"progettazione vuota", [](Ambiente& a) { a.scheda.ingressi.progettazione.clear(); }, nullptr, "", 0},
-        {"ripartizione di un centesimo", [](Ambiente& a) { a.scheda.lblTotAnno = QStringLiteral("67.649,99"); },
-         "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00", "txt70P", 2},
-        {"b al 50 % con il residuo", [](Ambiente& a) {
-             split(a, "7,77", {"10", "50", "20", "10", "10"}, {"0,78", "3,88", "1,55", "0,78", "0,78"});
+        // 15 % of 66.650,10 is 9.997,515, shown 9.997,52: that figure passes.
+        {"progettazione al 15 % arrotondato",
+         [](Ambiente& a) {
+             a.scheda.lbla1tot = QStringLiteral("66.650,10");
+             a.scheda.ingressi.progettazione = QStringLiteral("9.997,52");
          },
          nullptr, "", 0},
+        {"progettazione oltre il 15 % arrotondato",
+         [](Ambiente& a) {
+             a.scheda.lbla1tot = QStringLiteral("66.650,10");
+             a.scheda.ingressi.progettazione = QStringLiteral("9.997,53");
+         },
+         "Le spese di progettazione non possono essere maggiori di 9.997,52", "txtProgettazione", 2},
+        {"progettazione vuota", [](Ambiente& a) { a.scheda.ingressi.progettazione.clear(); }, nullptr, "", 0},
+        {"progettazione solo virgola", [](Ambiente& a) { a.scheda.ingressi.progettazione = QStringLiteral(","); },
+         "Le spese di progettazione non possono essere maggiori di 9.997,50. La casella 'Progettazione' contiene \",\", "
+         "che non è un valore ammesso.",
+         "txtProgettazione", 2},
+        {"ripartizione un centesimo sotto", [](Ambiente& a) { a.scheda.lblTotAnno = QStringLiteral("67.649,99"); },
+         "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00", "txt70P", 2},
+        {"ripartizione un centesimo sopra", [](Ambiente& a) { a.scheda.lblTotAnno = QStringLiteral("67.650,01"); },
+         "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00", "txt70P", 2},
+        // b) as the card shows it against the minimum the message names: at 50 % the split's rounding
+        // left b) 2 cents under it.
+        {"b al 50 % meno i centesimi dell'arrotondamento", split50, minimoB.c_str(), "txt71P", 2},
+        {"b al 49 %",
+         [](Ambiente& a) {
+             split(a, "89.540,75", {"11", "49", "10", "10", "20"},
+                   {"9.849,48", "43.874,96", "8.954,08", "8.954,08", "17.908,15"});
+         },
+         minimoB.c_str(), "txt71P", 2},
+        {"b un centesimo sotto il minimo", [](Ambiente& a) { realizzazione(a, "44.770,37"); }, minimoB.c_str(), "txt71P", 2},
+        {"b al minimo", [](Ambiente& a) { realizzazione(a, "44.770,38"); }, nullptr, "", 0},
+        {"b un centesimo sopra il minimo", [](Ambiente& a) { realizzazione(a, "44.770,39"); }, nullptr, "", 0},
         {"b sotto il 50 %", [](Ambiente& a) {
              split(a, "67.650,00", {"21", "49", "10", "10", "10"},
                    {"14.206,50", "33.148,50", "6.765,00", "6.765,00", "6.765,00"});
@@ -208,7 +369,15 @@ TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
         {"e oltre il 20 %", [](Ambiente& a) {
              split(a, "67.650,00", {"19", "50", "0", "10", "21"}, {"12.853,50", "33.825,00", "0,00", "6.765,00", "14.206,50"});
          },
-         "La percentuale riferita ai Costi indiretti di funzionamento non potrà superare il 20% della spesa totale: 13.530,00",
+         massimoE.c_str(), "txt74P", 2},
+        {"e un centesimo sotto il massimo", [](Ambiente& a) { indiretti(a, "67.650,00", "13.529,99"); }, nullptr, "", 0},
+        {"e un centesimo oltre il massimo", [](Ambiente& a) { indiretti(a, "67.650,00", "13.530,01"); }, massimoE.c_str(),
+         "txt74P", 2},
+        // 20 % of 89.540,78 is 17.908,156, shown 17.908,16: that figure passes.
+        {"e al massimo arrotondato", [](Ambiente& a) { indiretti(a, "89.540,78", "17.908,16"); }, nullptr, "", 0},
+        {"e oltre il massimo arrotondato", [](Ambiente& a) { indiretti(a, "89.540,78", "17.908,17"); },
+         "La percentuale riferita ai Costi indiretti di funzionamento non potrà superare il 20% della spesa totale: "
+         "17.908,16",
          "txt74P", 2},
         {"partner senza scelta", [](Ambiente& a) { a.scheda.partner.clear(); },
          "Indicare se la realizzazione del corso prevede soggetti partner (Sez. 3.2)", "OptPartner(0)", 3},
@@ -226,6 +395,8 @@ TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
                                                       a.scheda.txtDelegaDescrizione = QStringLiteral("D"); },
          "Inserire le MOTIVAZIONI DELLA DELEGA", "txtDelegaMotivazioni", 4},
     };
+    corsoValido(QStringLiteral("0001"));
+    const Corsi& card = apri();
     for (const auto& c : casi) {
         SCOPED_TRACE(c.nome);
         Ambiente a;
@@ -242,18 +413,69 @@ TEST(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
             continue;
         }
         ASSERT_TRUE(esito.has_value());
-        EXPECT_TRUE(esito->messaggio.startsWith(QString::fromUtf8(c.messaggio))
-                    || esito->messaggio.contains(QString::fromUtf8(c.messaggio)))
-            << esito->messaggio.toStdString();
+        EXPECT_EQ(esito->messaggio, QString::fromUtf8(c.messaggio));
         EXPECT_EQ(esito->campo, QString::fromUtf8(c.campo));
         EXPECT_EQ(esito->scheda, c.scheda);
         EXPECT_TRUE(esito->ripristinaPuntatore);
+        const auto* campo = card.findChild<const QWidget*>(esito->campo);
+        ASSERT_NE(campo, nullptr);
+        EXPECT_TRUE(card.SSTab1->widget(esito->scheda)->isAncestorOf(campo));
+    }
+}
+
+struct CasoMemorizzato {
+    const char* nome;
+    const char* sql;         // applied to the valid stored course
+    const char* messaggio;   // nullptr: it passes
+    const char* campo;
+    int scheda;
+};
+
+// Catches the check of a stored course (the one a merged store judges in its transaction) reading
+// other figures than the card: a Null pupils column shown as an empty box named as nothing, and
+// b) judged without the cents the split's rounding takes from it once the figures are worked out
+// again from the stored inputs.
+TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
+{
+    const CasoMemorizzato casi[] = {
+        {"valido", "UPDATE CorsiProp SET Corso = Corso", nullptr, "", 0},
+        {"X Allievi nullo", "UPDATE CorsiProp SET ParamC1 = NULL",
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
+         "'Formazione c/o l'istituzione Formativa' è vuota.",
+         "TxtNumAllC", 2},
+        // 14,50 × 400 × 15 + 1.400,00 + 1.140,75 = 89.540,75 at 10/50/10/10/20: b) 44.770,36.
+        {"b al 50 % meno i centesimi dell'arrotondamento",
+         "UPDATE CorsiProp SET OreFF = 400, ParamOre = 400, TotOreIter = 1400, ParamProgettazione = 1140.75, "
+         "Param70P = 10, Param74P = 20",
+         "La percentuale riferita ai Costi di realizzazione non può essere inferiore al 50% della spesa totale: 44.770,38",
+         "txt71P", 2},
+        {"b al 51 %",
+         "UPDATE CorsiProp SET OreFF = 400, ParamOre = 400, TotOreIter = 1400, ParamProgettazione = 1140.75, "
+         "Param70P = 9, Param71P = 51, Param74P = 20",
+         nullptr, "", 0},
+    };
+    for (const CasoMemorizzato& c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        corsoValido(QStringLiteral("0001"));
+        esegui(QString::fromUtf8(c.sql));
+        const ArchivioCorsi::Sede sede{5, QStringLiteral("A"), 12, 1};
+        const std::optional<VerificaMemorizzato::Rifiuto> rifiuto = VerificaMemorizzato::Verifica(
+            DE().CorsiDB, sede, QStringLiteral("0001"), {QStringLiteral("1"), RecuperaSigProv(gProv), false});
+        if (!c.messaggio) {
+            EXPECT_FALSE(rifiuto.has_value()) << (rifiuto ? rifiuto->esito.messaggio.toStdString() : std::string());
+            continue;
+        }
+        ASSERT_TRUE(rifiuto.has_value());
+        EXPECT_EQ(rifiuto->esito.messaggio, QString::fromUtf8(c.messaggio));
+        EXPECT_EQ(rifiuto->esito.campo, QString::fromUtf8(c.campo));
+        EXPECT_EQ(rifiuto->esito.scheda, c.scheda);
     }
 }
 
 // Catches the delegation choice moving the focus or resetting the pointer, which the other rules
 // do and this one does not.
-TEST(VerificaCorsoRegole, DelegationChoiceKeepsFocusAndPointer)
+TEST_F(VerificaCorsoRegole, DelegationChoiceKeepsFocusAndPointer)
 {
     SchedaCorso s = schedaCorsoValida();
     s.delega.clear();
