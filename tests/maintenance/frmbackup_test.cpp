@@ -639,27 +639,35 @@ TEST_F(FrmBackupTest, RestoreOverWhatAKilledWriterLeft)
 
 // Catches a save or a restore that waits 30 s for a held database under the busy pointer alone:
 // after a moment the window says what it waits for, with the normal pointer. Annulla gives the
-// work up with the window's box for a database in use, nothing changed; the other program letting
-// the database go meanwhile lets the work end as usual.
+// work up with the window's box for a database in use, nothing changed, also when pressed just
+// after the other program let the database go, while the window still stood (the archive was
+// written, the database replaced all the same); the other program letting the database go
+// meanwhile lets the work end as usual.
 TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
     salvaInQuorvaZip();
     const QByteArray archivio = readBytes(file("QUORVA.zip"));
     amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    enum class Fine { Annulla, AnnullaDopoIlRilascio, Rilascio };
+    const char* salvataggioInUso = "Backup fallito\r\n\r\nIl database è in uso da un'altra postazione";
+    const char* ripristinoInUso = "Impossibile eseguire il recupero: la base dati è in uso";
     const struct {
         const char* caso;
         bool ripristino;
-        bool rinuncia;
+        Fine fine;
         const char* box;
     } casi[] = {
-        {"save, Annulla", false, true, "Backup fallito\r\n\r\nIl database è in uso da un'altra postazione"},
-        {"save, released", false, false, "Backup eseguito con successo."},
-        {"restore, Annulla", true, true, "Impossibile eseguire il recupero: la base dati è in uso"},
-        {"restore, released", true, false, "Recupero eseguito con successo"},
+        {"save, Annulla", false, Fine::Annulla, salvataggioInUso},
+        {"save, Annulla just after the release", false, Fine::AnnullaDopoIlRilascio, salvataggioInUso},
+        {"save, released", false, Fine::Rilascio, "Backup eseguito con successo."},
+        {"restore, Annulla", true, Fine::Annulla, ripristinoInUso},
+        {"restore, Annulla just after the release", true, Fine::AnnullaDopoIlRilascio, ripristinoInUso},
+        {"restore, released", true, Fine::Rilascio, "Recupero eseguito con successo"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
+        const bool rinuncia = c.fine != Fine::Rilascio;
         frmBackup f(&main);
         ASSERT_TRUE(f.Form_Load());
         f.show();
@@ -668,15 +676,23 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         const ShortCheckWait senzaScadenza(10 * 60 * 1000);
         auto altro = std::make_unique<HeldDatabase>(gDatabase);
         ASSERT_TRUE(altro->held()) << altro->output().constData();
-        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
-            EXPECT_FALSE(f.SSTab1->isEnabled());
-            if (c.rinuncia)
-                w.cmdAnnulla->click();
-            else
-                altro.reset();
-        });
         const QString salvato = file("Salvato.zip");
         QFile::remove(salvato);
+        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
+            EXPECT_FALSE(f.SSTab1->isEnabled());
+            switch (c.fine) {
+            case Fine::Annulla:
+                w.cmdAnnulla->click();
+                break;
+            case Fine::AnnullaDopoIlRilascio:
+                annullaOnceTaken(w, gDatabase, [&] { altro.reset(); },
+                                 [&] { return QFileInfo::exists(salvato) || !copieConservate().isEmpty(); });
+                break;
+            case Fine::Rilascio:
+                altro.reset();
+                break;
+            }
+        });
         {
             ScriptedMessages boxes;
             boxes.expect(c.box, Msg::Ok);
@@ -697,19 +713,19 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         altro.reset();
         EXPECT_EQ(readBytes(file("QUORVA.zip")), archivio);
         if (c.ripristino) {
-            EXPECT_EQ(copieConservate().size(), c.rinuncia ? 0 : 1);
-            if (c.rinuncia) {
+            EXPECT_EQ(copieConservate().size(), rinuncia ? 0 : 1);
+            if (rinuncia) {
                 EXPECT_EQ(readBytes(gDatabase), database);
             }
             for (const QString& copia : copieConservate())
                 QFile::remove(file(copia));
         } else {
-            EXPECT_EQ(QFileInfo::exists(salvato), !c.rinuncia);
+            EXPECT_EQ(QFileInfo::exists(salvato), !rinuncia);
         }
         EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
         f.cmdEsci_Click();
         EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"),
-                  QStringList{c.ripristino && !c.rinuncia ? "salvato" : "corrente"});
+                  QStringList{c.ripristino && !rinuncia ? "salvato" : "corrente"});
         amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
     }
 }
