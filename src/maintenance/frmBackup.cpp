@@ -422,10 +422,12 @@ void frmBackup::cmdConfermaZip_Click()
             return;
         }
 
-        // Extracted beside the database and proved whole before it takes its place.
+        // Extracted beside the database and proved whole before it takes its place, where it is
+        // open to whoever could open the database it replaces (the other users' workstations).
         platform::ReplacementFile nuovo(database, QStringLiteral(".ripristino-"));
         if (!nuovo.isValid())
             throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile scrivere nella cartella %1").arg(nuovo.folder()));
+        nuovo.setAccess(platform::ReplacementFile::Access::AsReplaced);
         const QString perche = EstraiBaseDati(archivio, voci.first(), nuovo.path());
         if (!perche.isEmpty()) {
             rifiuta(perche);

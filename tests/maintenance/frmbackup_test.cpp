@@ -14,6 +14,7 @@
 #include "platform/Busy.h"
 #include "support/DatabaseWaitWindow.h"
 #include "support/FileBytes.h"
+#include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/KilledWalWriter.h"
 #include "support/ReloadingWriter.h"
@@ -35,6 +36,9 @@
 #include <QWidget>
 
 #include <zip.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -307,9 +311,54 @@ TEST_F(FrmBackupTest, SaveThenRestoreRoundTrip)
     EXPECT_EQ(copia.scalar("SELECT COUNT(*) FROM Asse").toInt(), 2);
     copia.close();
     EXPECT_EQ(QFile::permissions(file("BackupDB/QUORVA.mdb")) & kAltri, QFileDevice::Permissions());
-    EXPECT_EQ(QFile::permissions(gDatabase) & kAltri, QFileDevice::Permissions());
     // No temporary file stays beside the database.
     EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Catches a restore that shuts the other users' workstations out of the database they share (the
+// restored file was rw------- whatever the file it replaced), or opens a private one to others: the
+// restored database keeps the permission bits and the group of the one it replaces, and the
+// copies that the restore keeps of it stay their owner's alone.
+TEST_F(FrmBackupTest, RestoredDatabaseKeepsThePermissionsAndGroupItReplaces)
+{
+    salvaInQuorvaZip();
+    const QByteArray percorso = QFile::encodeName(gDatabase);
+    struct stat proprio;
+    ASSERT_EQ(::stat(percorso.constData(), &proprio), 0);
+    const struct {
+        const char* caso;
+        mode_t modo;
+        gid_t gruppo;
+    } casi[] = {
+        {"shared with another group", 0664, 65534},
+        {"the owner's alone", 0600, proprio.st_gid},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& copia : copieConservate())
+            QFile::remove(file(copia));
+        ASSERT_EQ(::chown(percorso.constData(), uid_t(-1), c.gruppo), 0);
+        ASSERT_EQ(::chmod(percorso.constData(), c.modo), 0);
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        f.optAll->setChecked(true);
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Recupero eseguito con successo", Msg::Ok);
+            f.cmdConfermaZip_Click();
+        }
+        f.cmdEsci_Click();
+        struct stat ripristinato;
+        ASSERT_EQ(::stat(percorso.constData(), &ripristinato), 0);
+        EXPECT_EQ(ripristinato.st_mode & 07777, c.modo);
+        EXPECT_EQ(ripristinato.st_gid, c.gruppo);
+        const QStringList copie = copieConservate();
+        ASSERT_EQ(copie.size(), 1);
+        EXPECT_EQ(fileMode(file(copie.first())), 0600);
+        EXPECT_EQ(fileMode(file("BackupDB/QUORVA.mdb")), 0600);
+        EXPECT_TRUE(VerificaBaseDati(gDatabase).ok());
+    }
 }
 
 // Catches a restore refused (the window closed on an error) because the current database, the
