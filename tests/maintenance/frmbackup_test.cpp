@@ -17,6 +17,7 @@
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/KilledWalWriter.h"
+#include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
@@ -359,6 +360,42 @@ TEST_F(FrmBackupTest, RestoredDatabaseKeepsThePermissionsAndGroupItReplaces)
         EXPECT_EQ(fileMode(file("BackupDB/QUORVA.mdb")), 0600);
         EXPECT_TRUE(VerificaBaseDati(gDatabase).ok());
     }
+}
+
+// Catches a restore over the write-ahead log of another user's program that was killed, which the
+// hold cannot open (the log is that user's): the restore went on, left the -wal and the -shm beside
+// the restored file, and the dead writer's frames were read over the archive's data. It is
+// refused, as a journal that cannot be rolled back is, and nothing is touched.
+TEST_F(FrmBackupTest, RestoreRefusedOverAnotherUsersWriteAheadLog)
+{
+    salvaInQuorvaZip();
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    ASSERT_GT(leaveInWriteAheadLog(gDatabase), 0);
+    for (const char* accanto : {"-wal", "-shm"})
+        ASSERT_TRUE(giveToAnotherUser(gDatabase + accanto));
+    ASSERT_GT(QFileInfo(gDatabase + "-wal").size(), 32);
+    const QStringList vicini = accanto();
+    const QByteArray database = readBytes(gDatabase);
+    const QByteArray wal = readBytes(gDatabase + "-wal");
+    const QByteArray shm = readBytes(gDatabase + "-shm");
+    f.txtFileZip->setText(file("QUORVA.zip"));
+    f.optAll->setChecked(true);
+    {
+        PermissionBitsCount comeUnUtente;
+        ScriptedMessages boxes;
+        boxes.expect("Recupero fallito\r\n\r\n", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_EQ(readBytes(gDatabase), database);
+    EXPECT_EQ(readBytes(gDatabase + "-wal"), wal);
+    EXPECT_EQ(readBytes(gDatabase + "-shm"), shm);
+    EXPECT_EQ(accanto(), vicini);
+    EXPECT_TRUE(copieConservate().isEmpty());
+    EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+    f.cmdEsci_Click();
 }
 
 // Catches a restore refused (the window closed on an error) because the current database, the
