@@ -2,6 +2,7 @@
 
 #include "platform/Busy.h"
 #include "platform/DatabaseWait.h"
+#include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
@@ -11,10 +12,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <future>
+#include <memory>
+
 namespace {
 
-// Often enough for the window to come and go with the wait; the engine's own tries are as far
-// apart at most.
+// Often enough for the window to come as the wait's first second ends, and to go when the wait's
+// time runs out (the work then ends at once, which takes it away too).
 constexpr int kControlloMs = 100;
 
 } // namespace
@@ -58,10 +63,31 @@ void AttendiBaseDati(QWidget* genitore,
         attesa.giveUp();
         nascondi();
     });
+    // The work goes from waiting to changing in one step taken here, in turn with the user's
+    // clicks: an Annulla delivered before it gives the work up, and the window is gone before
+    // any click after it, so that Annulla never stands once it could no longer hold.
+    attesa.setPassage([&] {
+        auto esito = std::make_shared<std::promise<bool>>();
+        std::future<bool> deciso = esito->get_future();
+        QMetaObject::invokeMethod(
+            &finestra,
+            [&, esito] {
+                esito->set_value(attesa.letPass());
+                nascondi();
+            },
+            Qt::QueuedConnection);
+        // An end of the program stops the windows' loops, which then answer no more: the work
+        // gives up as it would on Annulla, unless the answer came first.
+        while (deciso.wait_for(std::chrono::milliseconds(kControlloMs)) != std::future_status::ready) {
+            if (platform::EndProgram::ending() && attesa.giveUp())
+                return false;
+        }
+        return deciso.get();
+    });
     QTimer controllo;
     controllo.setInterval(kControlloMs);
     QObject::connect(&controllo, &QTimer::timeout, &finestra, [&] {
-        const bool attende = !attesa.givenUp() && attesa.waitingMs() >= kAttesaPrimaDelleParole;
+        const bool attende = attesa.waitingMs() >= kAttesaPrimaDelleParole;
         if (attende && !finestra.isVisible()) {
             if (platform::Busy::isSet()) {
                 platform::Busy::clear();

@@ -49,6 +49,8 @@ namespace {
 
 const QString kFiltro = QStringLiteral("Backup Predefinito (QUORVA.zip)|QUORVA.zip|WinZip File (*.zip)|*.zip");
 const QString kArchivioProposto = QStringLiteral("QUORVA.zip");
+// A write-ahead log's header: a log no longer than it holds no frame.
+constexpr qint64 kIntestazioneWal = 32;
 
 // The dialog's filter text as Qt's name filters: every other piece is a pattern that Qt reads
 // from the description's brackets.
@@ -422,10 +424,12 @@ void frmBackup::cmdConfermaZip_Click()
             return;
         }
 
-        // Extracted beside the database and proved whole before it takes its place.
+        // Extracted beside the database and proved whole before it takes its place, where it is
+        // open to whoever could open the database it replaces (the other users' workstations).
         platform::ReplacementFile nuovo(database, QStringLiteral(".ripristino-"));
         if (!nuovo.isValid())
             throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile scrivere nella cartella %1").arg(nuovo.folder()));
+        nuovo.setAccess(platform::ReplacementFile::Access::AsReplaced);
         const QString perche = EstraiBaseDati(archivio, voci.first(), nuovo.path());
         if (!perche.isEmpty()) {
             rifiuta(perche);
@@ -456,9 +460,11 @@ void frmBackup::cmdConfermaZip_Click()
                 return;
             }
             if (nonTenuta) {
-                // A journal that could not be rolled back would be played into the restored file
-                // at its first opening.
-                if (QFileInfo(database + QStringLiteral("-journal")).size() > 0) {
+                // A journal that could not be rolled back, or a log whose frames could not be
+                // folded into the file, would be played into the restored file at its first
+                // opening.
+                if (QFileInfo(database + QStringLiteral("-journal")).size() > 0
+                    || QFileInfo(database + QStringLiteral("-wal")).size() > kIntestazioneWal) {
                     rifiuta(nonTenuta->descrizione());
                     return;
                 }

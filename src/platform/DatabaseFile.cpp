@@ -319,12 +319,21 @@ void copyPages(sqlite3* source, const QString& target, const Progress& progress)
         throw Errore(Errore::Fallimento, QStringLiteral("Copia del database non riuscita: %1").arg(engineErrorText(rc)), rc);
 }
 
+// The file waited for is in hand and nothing is written yet: the watch's passage. A wait given
+// up until then fails as one that ran out.
+void passWatch(WaitWatch* watch)
+{
+    if (watch && !watch->pass())
+        throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+}
+
 // The copy itself, from a connection on which no transaction is open.
-void copy(sqlite3* source, const QString& target, const Progress& progress)
+void copy(sqlite3* source, const QString& target, const Progress& progress, WaitWatch* watch = nullptr)
 {
     Replacement replacement(target);
     {
         ReadTransaction read(source);
+        passWatch(watch);
         if (journalMode(source) == QLatin1String("wal"))
             copyPages(source, replacement.path(), progress);
         else
@@ -521,7 +530,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     wait.setWatch(watch);
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     wait.install(h.get());
-    copy(h.get(), target, progress);
+    copy(h.get(), target, progress, watch);
 }
 
 struct Hold::Connection {
@@ -544,32 +553,34 @@ Hold::Hold(const QString& path, WaitWatch* watch) : m_connection(std::make_uniqu
     m_connection->wait.install(h);
     // Reading the header (inside BEGIN) is what tells the journal mode.
     run(h, "BEGIN EXCLUSIVE");
-    if (journalMode(h) != QLatin1String("wal"))
-        return;
-    // In write-ahead mode the lock keeps writers out but not readers, and the -wal and -shm
-    // beside the file would be read into whatever file takes its place. Leaving the mode folds
-    // the log into the file and removes both; the engine allows it only to the one connection
-    // left, and refuses at once, without its busy handler, while others stay.
-    run(h, "COMMIT");
-    for (int tries = 0;; ++tries) {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(h, "PRAGMA journal_mode=DELETE", -1, &stmt, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_step(stmt);
-        const QString mode = rc == SQLITE_ROW
-            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower()
-            : QString();
-        sqlite3_finalize(stmt);
-        if (mode == QLatin1String("delete"))
-            break;
-        // The engine answers with the mode it keeps when others stay.
-        const bool held = rc == SQLITE_ROW || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-        if (!held)
-            throw engineError(Errore::Fallimento, h);
-        if (!m_connection->wait.again(tries))
-            throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+    if (journalMode(h) == QLatin1String("wal")) {
+        // In write-ahead mode the lock keeps writers out but not readers, and the -wal and -shm
+        // beside the file would be read into whatever file takes its place. Leaving the mode
+        // folds the log into the file, as the last connection's close does, and removes both;
+        // the engine allows it only to the one connection left, and refuses at once, without
+        // its busy handler, while others stay.
+        run(h, "COMMIT");
+        for (int tries = 0;; ++tries) {
+            sqlite3_stmt* stmt = nullptr;
+            int rc = sqlite3_prepare_v2(h, "PRAGMA journal_mode=DELETE", -1, &stmt, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_step(stmt);
+            const QString mode = rc == SQLITE_ROW
+                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower()
+                : QString();
+            sqlite3_finalize(stmt);
+            if (mode == QLatin1String("delete"))
+                break;
+            // The engine answers with the mode it keeps when others stay.
+            const bool held = rc == SQLITE_ROW || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+            if (!held)
+                throw engineError(Errore::Fallimento, h);
+            if (!m_connection->wait.again(tries))
+                throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+        }
+        run(h, "BEGIN EXCLUSIVE");
     }
-    run(h, "BEGIN EXCLUSIVE");
+    passWatch(watch);
 }
 
 Hold::~Hold()

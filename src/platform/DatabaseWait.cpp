@@ -25,25 +25,55 @@ long long nowMs()
         .count();
 }
 
-// The engine tries again at least this often while it waits (its longest sleep is 100 ms): a
-// watch that heard nothing for longer is no longer waiting.
-constexpr long long QuietMs = 300;
-
 } // namespace
 
 long long WaitWatch::waitingMs() const
 {
-    const long long now = nowMs();
-    const long long last = m_lastTry.load();
-    if (givenUp() || last == 0 || now - last > QuietMs)
+    if (m_state.load() != State::Waiting)
         return 0;
-    return now - m_waitStart.load();
+    return nowMs() - m_waitStart.load();
 }
 
-void WaitWatch::tried(long long waitStart, long long now)
+bool WaitWatch::giveUp()
 {
+    return leave(State::GivenUp) || givenUp();
+}
+
+bool WaitWatch::pass()
+{
+    return m_passage ? m_passage() : letPass();
+}
+
+bool WaitWatch::letPass()
+{
+    return leave(State::Passed) || m_state.load() == State::Passed;
+}
+
+bool WaitWatch::leave(State to)
+{
+    State from = m_state.load();
+    while (from == State::Idle || from == State::Waiting) {
+        if (m_state.compare_exchange_weak(from, to))
+            return true;
+    }
+    return false;
+}
+
+// The first try of the work's wait starts it; a later lock's wait (a journal to roll back, the
+// mode to change) goes on with it: for the user it is one wait until the work passes.
+void WaitWatch::started(long long waitStart)
+{
+    if (m_state.load() != State::Idle)
+        return;
     m_waitStart.store(waitStart);
-    m_lastTry.store(now);
+    State idle = State::Idle;
+    m_state.compare_exchange_strong(idle, State::Waiting);
+}
+
+void WaitWatch::ranOut()
+{
+    State waiting = State::Waiting;
+    m_state.compare_exchange_strong(waiting, State::Idle);
 }
 
 DatabaseWait::DatabaseWait(int timeoutMs) : m_timeoutMs(timeoutMs) {}
@@ -76,15 +106,17 @@ int DatabaseWait::onBusy(void* self, int count)
         wait->m_waitStart = nowMs();
         wait->showBusy();
     }
-    const long long now = nowMs();
     if (wait->m_watch) {
         if (wait->m_watch->givenUp())
             return 0;
-        wait->m_watch->tried(wait->m_waitStart, now);
+        wait->m_watch->started(wait->m_waitStart);
     }
-    const long long left = wait->m_timeoutMs - (now - wait->m_waitStart);
-    if (left <= 0)
+    const long long left = wait->m_timeoutMs - (nowMs() - wait->m_waitStart);
+    if (left <= 0) {
+        if (wait->m_watch)
+            wait->m_watch->ranOut();
         return 0;
+    }
     const int sleep = Sleeps[std::min<size_t>(size_t(count), std::size(Sleeps) - 1)];
     sqlite3_sleep(int(std::min<long long>(left, sleep)));
     return 1;

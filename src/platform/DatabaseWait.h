@@ -1,30 +1,52 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 
 struct sqlite3;
 
 namespace platform {
 
 // A wait for a held file as the windows' thread sees it while another thread waits (a copy of
-// the database in the background): how long the wait under way has lasted, and the user's
-// giving up, which ends it at the engine's next try as if its time had run out. Shared between
-// the two threads; it outlives the DatabaseWait that reports to it.
+// the database in the background), and the one step at which the work goes from waiting to
+// changing anything. The waiting side tells when a wait starts (DatabaseWait, at the engine's
+// first try) and how it ends: its time run out (DatabaseWait), or what it waited for in hand
+// (pass(), which the work calls before its first change). The windows' side may give the wait up
+// until the work has passed: the wait then ends at the engine's next try as if its time had run
+// out, or the work refuses at its passage. One watch serves one passage: a wait after it is the
+// work's own, no longer watched. Shared between the two threads; it outlives the DatabaseWait
+// that reports to it.
 class WaitWatch {
 public:
-    // How long the wait under way has lasted (ms); 0 when the waiting thread is not waiting (it
-    // has the lock, or has stopped trying) or the wait was given up.
+    // How long the wait under way has lasted (ms); 0 when none is under way (none began, its time
+    // ran out, it was given up or the work passed it).
     long long waitingMs() const;
-    void giveUp() { m_givenUp.store(true); }
-    bool givenUp() const { return m_givenUp.load(); }
+    // Gives the wait up; false, and nothing given up, once the work has passed it.
+    bool giveUp();
+    bool givenUp() const { return m_state.load() == State::GivenUp; }
+
+    // The work holds what it waited for and has changed nothing yet: true when it may go on;
+    // false when the wait was given up first, and the work then fails as a wait that ran out.
+    // Asked of the passage when one is set, else decided here.
+    bool pass();
+    // Who shows the wait takes the passage on its own thread, in turn with the user's clicks:
+    // passage runs on the waiting thread inside pass(), has letPass() called on the windows'
+    // thread and returns its answer. Set before the work starts.
+    void setPassage(std::function<bool()> passage) { m_passage = std::move(passage); }
+    // The passage itself: the work goes past the wait unless it was given up first.
+    bool letPass();
 
 private:
     friend class DatabaseWait;
-    void tried(long long waitStart, long long now);
+    enum class State { Idle, Waiting, GivenUp, Passed };
+    void started(long long waitStart);
+    void ranOut();
+    // Moves the state from Idle or Waiting to to; false when it had left them already.
+    bool leave(State to);
 
+    std::atomic<State> m_state{State::Idle};
     std::atomic<long long> m_waitStart{0};
-    std::atomic<long long> m_lastTry{0};
-    std::atomic<bool> m_givenUp{false};
+    std::function<bool()> m_passage;
 };
 
 // How a connection of ours waits for a database file that another connection holds (another
@@ -52,7 +74,8 @@ public:
     void setTimeoutMs(int milliseconds) { m_timeoutMs = milliseconds; }
     // The call that may have waited has returned: the busy pointer its wait set goes.
     void end();
-    // Reports every try to watch, and stops waiting once the user gave it up there.
+    // Tells watch when a wait starts and when its time runs out, and stops waiting once the user
+    // gave it up there.
     void setWatch(WaitWatch* watch) { m_watch = watch; }
     // For a lock that the engine refuses without calling its busy handler (a change of the
     // journal mode): the caller's tries number count from 0, and after each refusal this sleeps

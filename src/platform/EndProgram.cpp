@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -27,6 +28,9 @@ std::optional<int>& endingCode()
     static std::optional<int> code;
     return code;
 }
+// ending() for any thread: a work in the background that waits for the windows' thread must stop
+// waiting once the end has stopped that thread's loops.
+std::atomic<bool> endingFlag{false};
 } // namespace
 
 namespace {
@@ -51,8 +55,10 @@ int finish(int code)
         return code;
     // The first end decides the exit code: a clean-up or an unwinding frame that ends again does
     // not change it.
-    if (!endingCode())
+    if (!endingCode()) {
         endingCode() = code;
+        endingFlag.store(true);
+    }
     if (QCoreApplication::instance())
         QCoreApplication::exit(*endingCode());
     std::fflush(nullptr);
@@ -93,7 +99,7 @@ bool EndProgram::testMode()
 
 bool EndProgram::ending()
 {
-    return endingCode().has_value();
+    return endingFlag.load();
 }
 
 int EndProgram::exitCode()

@@ -30,7 +30,7 @@ public:
     static void setTestMode(bool on);
     static bool testMode();
 
-    // Whether endProgram has run outside test mode, and with which code.
+    // Whether endProgram has run outside test mode (from any thread), and with which code.
     static bool ending();
     static int exitCode();
     // Throws ProgramEnded when the program is ending: for code that has just come back from an

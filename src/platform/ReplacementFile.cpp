@@ -102,12 +102,31 @@ ReplacementFile::Failure ReplacementFile::commit(bool waitForDisk)
         return Failure::Write;
     }
     const QByteArray from = QFile::encodeName(m_path);
-    if (::chmod(from.constData(), S_IRUSR | S_IWUSR) != 0) {
-        fail(QStringLiteral("Impossibile riservare al proprietario ") + m_target, errno);
+    const QByteArray to = QFile::encodeName(m_target);
+    mode_t mode = S_IRUSR | S_IWUSR;
+    bool ownerOnly = true;
+    struct stat replaced;
+    // The name itself, never what a link under it names (the link is replaced).
+    if (m_access == Access::AsReplaced && ::lstat(to.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+        // Without its group, those who open the file through the group would be shut out: the
+        // target then stays as it was. The group first: a change of group may clear mode bits.
+        if (::chown(from.constData(), uid_t(-1), replaced.st_gid) != 0) {
+            fail(QStringLiteral("Impossibile dare a ") + m_target + QStringLiteral(" il gruppo del file che sostituisce"),
+                 errno);
+            return Failure::Permissions;
+        }
+        mode = replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+        ownerOnly = false;
+    }
+    if (::chmod(from.constData(), mode) != 0) {
+        fail((ownerOnly ? QStringLiteral("Impossibile riservare al proprietario ")
+                                            : QStringLiteral("Impossibile dare i permessi del file sostituito a "))
+                 + m_target,
+             errno);
         return Failure::Permissions;
     }
     // rename(2), not QFile::rename, which refuses to replace a file that exists.
-    if (std::rename(from.constData(), QFile::encodeName(m_target).constData()) != 0) {
+    if (std::rename(from.constData(), to.constData()) != 0) {
         fail(QStringLiteral("Impossibile sostituire ") + m_target, errno);
         return Failure::Rename;
     }

@@ -52,9 +52,16 @@ public:
     // is written without a copy of it in memory.
     bool writeText(QStringView text);
 
+    // Who may open the file once it is in place. OwnerOnly, as every file of the user's data:
+    // its owner alone. AsReplaced, for a file that several users share (the database that their
+    // workstations open): the permission bits and the group of the file it replaces, and its
+    // owner's alone where no file stands under the target's name.
+    enum class Access { OwnerOnly, AsReplaced };
+    void setAccess(Access access) { m_access = access; }
+
     // Puts what was written through write() on the disk (unless waitForDisk is false: a working
     // copy in a private folder that goes away with it, where a crash loses nothing), gives the
-    // file to its owner alone (it may have been written anew by path since it was made) and
+    // file its access (above; it may have been written anew by path since it was made) and
     // renames it over the target. On a failure the target is as it was and the file goes with
     // the object.
     Failure commit(bool waitForDisk = true);
@@ -71,6 +78,7 @@ private:
     bool m_written = false;
     bool m_failed = false;
     bool m_committed = false;
+    Access m_access = Access::OwnerOnly;
 };
 
 // Writes bytes whole in place of target through a ReplacementFile (see above). On a failure

@@ -1208,13 +1208,25 @@ TEST_F(CopiaTest, RefusedCopyLeavesTheRoundWhereItWas)
 // Catches a wait for a held database that only shows the busy pointer for its 30 s, or that the
 // user cannot end: after a moment the window says what the exit waits for, with the normal
 // pointer. Annulla gives the copy up with the box for a database in use, the copies and their
-// marker as they were; the other workstation letting go meanwhile gets the copy made.
+// marker as they were, also when pressed just after the other workstation let go, while the window
+// still stood (the copy was made all the same); the other workstation letting go meanwhile gets
+// the copy made.
 TEST_F(CopiaTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
     DE().chiudiTutti();
     DE().CorsiDB.close();
-    for (const bool rinuncia : {true, false}) {
-        SCOPED_TRACE(rinuncia ? "Annulla" : "released");
+    enum class Fine { Annulla, AnnullaDopoIlRilascio, Rilascio };
+    const struct {
+        const char* caso;
+        Fine fine;
+    } casi[] = {
+        {"Annulla", Fine::Annulla},
+        {"Annulla just after the release", Fine::AnnullaDopoIlRilascio},
+        {"released", Fine::Rilascio},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        const bool rinuncia = c.fine != Fine::Rilascio;
         for (const QString& f : QDir(folder.path()).entryList({QStringLiteral("backup.*"), QStringLiteral("00?.lst")}))
             QFile::remove(folder.file(f));
         {
@@ -1228,10 +1240,18 @@ TEST_F(CopiaTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         auto altra = std::make_unique<HeldDatabase>(folder.databasePath());
         ASSERT_TRUE(altra->held()) << altra->output().constData();
         WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
-            if (rinuncia)
+            switch (c.fine) {
+            case Fine::Annulla:
                 w.cmdAnnulla->click();
-            else
+                break;
+            case Fine::AnnullaDopoIlRilascio:
+                annullaOnceTaken(w, folder.databasePath(), [&] { altra.reset(); },
+                                 [&] { return esiste(QStringLiteral("backup.002")); });
+                break;
+            case Fine::Rilascio:
                 altra.reset();
+                break;
+            }
         });
         ScriptedMessages boxes;
         if (rinuncia) {
@@ -1257,6 +1277,7 @@ TEST_F(CopiaTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
             EXPECT_FALSE(esiste(QStringLiteral("001.lst")));
             EXPECT_TRUE(esiste(QStringLiteral("002.lst")));
         }
+        EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).filter("snapshot").isEmpty());
         altra.reset();
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb")), database);
     }

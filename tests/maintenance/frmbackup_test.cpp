@@ -14,8 +14,10 @@
 #include "platform/Busy.h"
 #include "support/DatabaseWaitWindow.h"
 #include "support/FileBytes.h"
+#include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/KilledWalWriter.h"
+#include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
@@ -35,6 +37,9 @@
 #include <QWidget>
 
 #include <zip.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -307,9 +312,90 @@ TEST_F(FrmBackupTest, SaveThenRestoreRoundTrip)
     EXPECT_EQ(copia.scalar("SELECT COUNT(*) FROM Asse").toInt(), 2);
     copia.close();
     EXPECT_EQ(QFile::permissions(file("BackupDB/QUORVA.mdb")) & kAltri, QFileDevice::Permissions());
-    EXPECT_EQ(QFile::permissions(gDatabase) & kAltri, QFileDevice::Permissions());
     // No temporary file stays beside the database.
     EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Catches a restore that shuts the other users' workstations out of the database they share (the
+// restored file was rw------- whatever the file it replaced), or opens a private one to others: the
+// restored database keeps the permission bits and the group of the one it replaces, and the
+// copies that the restore keeps of it stay their owner's alone.
+TEST_F(FrmBackupTest, RestoredDatabaseKeepsThePermissionsAndGroupItReplaces)
+{
+    salvaInQuorvaZip();
+    const QByteArray percorso = QFile::encodeName(gDatabase);
+    struct stat proprio;
+    ASSERT_EQ(::stat(percorso.constData(), &proprio), 0);
+    const struct {
+        const char* caso;
+        mode_t modo;
+        gid_t gruppo;
+    } casi[] = {
+        {"shared with another group", 0664, 65534},
+        {"the owner's alone", 0600, proprio.st_gid},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& copia : copieConservate())
+            QFile::remove(file(copia));
+        ASSERT_EQ(::chown(percorso.constData(), uid_t(-1), c.gruppo), 0);
+        ASSERT_EQ(::chmod(percorso.constData(), c.modo), 0);
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        f.optAll->setChecked(true);
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Recupero eseguito con successo", Msg::Ok);
+            f.cmdConfermaZip_Click();
+        }
+        f.cmdEsci_Click();
+        struct stat ripristinato;
+        ASSERT_EQ(::stat(percorso.constData(), &ripristinato), 0);
+        EXPECT_EQ(ripristinato.st_mode & 07777, c.modo);
+        EXPECT_EQ(ripristinato.st_gid, c.gruppo);
+        const QStringList copie = copieConservate();
+        ASSERT_EQ(copie.size(), 1);
+        EXPECT_EQ(fileMode(file(copie.first())), 0600);
+        EXPECT_EQ(fileMode(file("BackupDB/QUORVA.mdb")), 0600);
+        EXPECT_TRUE(VerificaBaseDati(gDatabase).ok());
+    }
+}
+
+// Catches a restore over the write-ahead log of another user's program that was killed, which the
+// hold cannot open (the log is that user's): the restore went on, left the -wal and the -shm beside
+// the restored file, and the dead writer's frames were read over the archive's data. It is
+// refused, as a journal that cannot be rolled back is, and nothing is touched.
+TEST_F(FrmBackupTest, RestoreRefusedOverAnotherUsersWriteAheadLog)
+{
+    salvaInQuorvaZip();
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    ASSERT_GT(leaveInWriteAheadLog(gDatabase), 0);
+    for (const char* accanto : {"-wal", "-shm"})
+        ASSERT_TRUE(giveToAnotherUser(gDatabase + accanto));
+    ASSERT_GT(QFileInfo(gDatabase + "-wal").size(), 32);
+    const QStringList vicini = accanto();
+    const QByteArray database = readBytes(gDatabase);
+    const QByteArray wal = readBytes(gDatabase + "-wal");
+    const QByteArray shm = readBytes(gDatabase + "-shm");
+    f.txtFileZip->setText(file("QUORVA.zip"));
+    f.optAll->setChecked(true);
+    {
+        PermissionBitsCount comeUnUtente;
+        ScriptedMessages boxes;
+        boxes.expect("Recupero fallito\r\n\r\n", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_EQ(readBytes(gDatabase), database);
+    EXPECT_EQ(readBytes(gDatabase + "-wal"), wal);
+    EXPECT_EQ(readBytes(gDatabase + "-shm"), shm);
+    EXPECT_EQ(accanto(), vicini);
+    EXPECT_TRUE(copieConservate().isEmpty());
+    EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+    f.cmdEsci_Click();
 }
 
 // Catches a restore refused (the window closed on an error) because the current database, the
@@ -639,27 +725,35 @@ TEST_F(FrmBackupTest, RestoreOverWhatAKilledWriterLeft)
 
 // Catches a save or a restore that waits 30 s for a held database under the busy pointer alone:
 // after a moment the window says what it waits for, with the normal pointer. Annulla gives the
-// work up with the window's box for a database in use, nothing changed; the other program letting
-// the database go meanwhile lets the work end as usual.
+// work up with the window's box for a database in use, nothing changed, also when pressed just
+// after the other program let the database go, while the window still stood (the archive was
+// written, the database replaced all the same); the other program letting the database go
+// meanwhile lets the work end as usual.
 TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
     salvaInQuorvaZip();
     const QByteArray archivio = readBytes(file("QUORVA.zip"));
     amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    enum class Fine { Annulla, AnnullaDopoIlRilascio, Rilascio };
+    const char* salvataggioInUso = "Backup fallito\r\n\r\nIl database è in uso da un'altra postazione";
+    const char* ripristinoInUso = "Impossibile eseguire il recupero: la base dati è in uso";
     const struct {
         const char* caso;
         bool ripristino;
-        bool rinuncia;
+        Fine fine;
         const char* box;
     } casi[] = {
-        {"save, Annulla", false, true, "Backup fallito\r\n\r\nIl database è in uso da un'altra postazione"},
-        {"save, released", false, false, "Backup eseguito con successo."},
-        {"restore, Annulla", true, true, "Impossibile eseguire il recupero: la base dati è in uso"},
-        {"restore, released", true, false, "Recupero eseguito con successo"},
+        {"save, Annulla", false, Fine::Annulla, salvataggioInUso},
+        {"save, Annulla just after the release", false, Fine::AnnullaDopoIlRilascio, salvataggioInUso},
+        {"save, released", false, Fine::Rilascio, "Backup eseguito con successo."},
+        {"restore, Annulla", true, Fine::Annulla, ripristinoInUso},
+        {"restore, Annulla just after the release", true, Fine::AnnullaDopoIlRilascio, ripristinoInUso},
+        {"restore, released", true, Fine::Rilascio, "Recupero eseguito con successo"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
+        const bool rinuncia = c.fine != Fine::Rilascio;
         frmBackup f(&main);
         ASSERT_TRUE(f.Form_Load());
         f.show();
@@ -668,15 +762,23 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         const ShortCheckWait senzaScadenza(10 * 60 * 1000);
         auto altro = std::make_unique<HeldDatabase>(gDatabase);
         ASSERT_TRUE(altro->held()) << altro->output().constData();
-        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
-            EXPECT_FALSE(f.SSTab1->isEnabled());
-            if (c.rinuncia)
-                w.cmdAnnulla->click();
-            else
-                altro.reset();
-        });
         const QString salvato = file("Salvato.zip");
         QFile::remove(salvato);
+        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
+            EXPECT_FALSE(f.SSTab1->isEnabled());
+            switch (c.fine) {
+            case Fine::Annulla:
+                w.cmdAnnulla->click();
+                break;
+            case Fine::AnnullaDopoIlRilascio:
+                annullaOnceTaken(w, gDatabase, [&] { altro.reset(); },
+                                 [&] { return QFileInfo::exists(salvato) || !copieConservate().isEmpty(); });
+                break;
+            case Fine::Rilascio:
+                altro.reset();
+                break;
+            }
+        });
         {
             ScriptedMessages boxes;
             boxes.expect(c.box, Msg::Ok);
@@ -697,19 +799,19 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         altro.reset();
         EXPECT_EQ(readBytes(file("QUORVA.zip")), archivio);
         if (c.ripristino) {
-            EXPECT_EQ(copieConservate().size(), c.rinuncia ? 0 : 1);
-            if (c.rinuncia) {
+            EXPECT_EQ(copieConservate().size(), rinuncia ? 0 : 1);
+            if (rinuncia) {
                 EXPECT_EQ(readBytes(gDatabase), database);
             }
             for (const QString& copia : copieConservate())
                 QFile::remove(file(copia));
         } else {
-            EXPECT_EQ(QFileInfo::exists(salvato), !c.rinuncia);
+            EXPECT_EQ(QFileInfo::exists(salvato), !rinuncia);
         }
         EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
         f.cmdEsci_Click();
         EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"),
-                  QStringList{c.ripristino && !c.rinuncia ? "salvato" : "corrente"});
+                  QStringList{c.ripristino && !rinuncia ? "salvato" : "corrente"});
         amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
     }
 }

@@ -83,24 +83,6 @@ int rowsIn(const QString& path)
     return n;
 }
 
-// Whether this process holds a POSIX lock on the file, as the kernel lists it: the locks SQLite
-// takes for a read or write transaction.
-bool lockedByThisProcess(const QString& path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    // "1: POSIX  ADVISORY  READ 1234 fd:00:5678 1073741826 1073742335"; a waiting lock starts with "->".
-    const QByteArray pid = QByteArray::number(qint64(::getpid()));
-    const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino));
-    for (const QByteArray& line : readBytes(QStringLiteral("/proc/locks")).split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid && fields[5].endsWith(inode))
-            return true;
-    }
-    return false;
-}
-
 // Puts the database at path in write-ahead mode, as another program may (the program's own
 // connections set a rollback journal), and closes it: it lies whole in its file, without -wal.
 void toWriteAheadMode(const QString& path)
@@ -353,6 +335,63 @@ TEST(DatabaseFileHold, GivingUpTheWaitEndsIt)
         EXPECT_TRUE(watch.givenUp());
         EXPECT_EQ(watch.waitingMs(), 0);
         EXPECT_FALSE(QFileInfo::exists(dir.filePath("copy.mdb")));
+    }
+}
+
+// Catches a wait given up after the file was taken, which the hold and the copy then ignored (a
+// restore went on after Annulla): each passes its watch once it holds the file and before it
+// writes anything, and only one side moves the watch out of its wait. Given up first, the work
+// fails as in use, the file let go and nothing written; passed first, giving up is refused and
+// the work is done.
+TEST(DatabaseFileHold, TheWatchIsPassedOnceTheFileIsHeld)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath("held.mdb"), kSchema, 10);
+    const QString copy = dir.filePath("copy.mdb");
+    for (const bool hold : {true, false}) {
+        for (const bool givenUpFirst : {true, false}) {
+            SCOPED_TRACE(std::string(hold ? "hold" : "snapshot") + (givenUpFirst ? ", given up first" : ", passed first"));
+            platform::WaitWatch watch;
+            std::promise<void> reached;
+            std::promise<void> decide;
+            std::shared_future<void> decided = decide.get_future().share();
+            watch.setPassage([&] {
+                reached.set_value();
+                decided.wait();
+                return watch.letPass();
+            });
+            std::future<void> working = std::async(std::launch::async, [&] {
+                if (hold) {
+                    DatabaseFile::Hold held(path, &watch);
+                } else {
+                    DatabaseFile::snapshot(path, copy, {}, &watch);
+                }
+            });
+            std::future<void> atPassage = reached.get_future();
+            while (atPassage.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+                if (working.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                    ADD_FAILURE() << "the work went on without passing its watch";
+                    break;
+                }
+            }
+            EXPECT_TRUE(lockedByThisProcess(path));
+            EXPECT_FALSE(QFileInfo::exists(copy));
+            if (givenUpFirst) {
+                EXPECT_TRUE(watch.giveUp());
+            }
+            decide.set_value();
+            try {
+                working.get();
+                EXPECT_FALSE(givenUpFirst);
+            } catch (const Errore& e) {
+                EXPECT_TRUE(givenUpFirst);
+                EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
+            }
+            EXPECT_EQ(watch.giveUp(), givenUpFirst);
+            EXPECT_EQ(QFileInfo::exists(copy), !hold && !givenUpFirst);
+            EXPECT_FALSE(lockedByThisProcess(path));
+            QFile::remove(copy);
+        }
     }
 }
 

@@ -23,6 +23,9 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +121,66 @@ TEST(ReplacementFile, OwnerOnlyAndWhole)
     ASSERT_TRUE(platform::writeFileWhole(largo, "dopo").ok);
     EXPECT_EQ(fileMode(largo), 0600);
     EXPECT_EQ(readBytes(largo), QByteArray("dopo"));
+}
+
+// Catches a file put in place of one that several users share which shuts them out (a restored
+// database was rw------- whatever the file it replaced), and one that opens to others what was
+// their owner's alone. As the replaced file: its permission bits and its group; with no file
+// under the name (nothing there, or a link, which is replaced and never followed), or owner-only
+// as every other file, rw------- and the group the file was made with.
+TEST(ReplacementFile, AccessAsTheFileItReplaces)
+{
+    ScopedUmask umask(022);
+    constexpr gid_t kAltroGruppo = 65534;
+    enum class Prima { Niente, File, Collegamento };
+    const struct {
+        const char* caso;
+        ReplacementFile::Access accesso;
+        Prima prima;
+        mode_t modo;        // of the file there before
+        gid_t gruppo;       // of the file there before; 0: the one the file is made with
+        mode_t modoDopo;
+        bool gruppoTenuto;
+    } casi[] = {
+        {"shared with its group, as replaced", ReplacementFile::Access::AsReplaced, Prima::File, 0664, kAltroGruppo, 0664, true},
+        {"read by others, as replaced", ReplacementFile::Access::AsReplaced, Prima::File, 0644, 0, 0644, true},
+        {"the owner's alone, as replaced", ReplacementFile::Access::AsReplaced, Prima::File, 0600, 0, 0600, true},
+        {"shared with its group, owner only", ReplacementFile::Access::OwnerOnly, Prima::File, 0664, kAltroGruppo, 0600, false},
+        {"nothing there, as replaced", ReplacementFile::Access::AsReplaced, Prima::Niente, 0, 0, 0600, false},
+        {"a link there, as replaced", ReplacementFile::Access::AsReplaced, Prima::Collegamento, 0664, kAltroGruppo, 0600, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("QUORVA.mdb"));
+        const QString altrove = dir.filePath(QStringLiteral("altrove.mdb"));
+        if (c.prima != Prima::Niente) {
+            const QString file = writeBytes(c.prima == Prima::File ? target : altrove, "prima");
+            const QByteArray nome = QFile::encodeName(file);
+            if (c.gruppo != 0) {
+                ASSERT_EQ(::chown(nome.constData(), uid_t(-1), c.gruppo), 0);
+            }
+            ASSERT_EQ(::chmod(nome.constData(), c.modo), 0);
+            if (c.prima == Prima::Collegamento) {
+                ASSERT_TRUE(QFile::link(altrove, target));
+            }
+        }
+        ReplacementFile f(target, QStringLiteral(".prova-"));
+        ASSERT_TRUE(f.isValid());
+        f.setAccess(c.accesso);
+        ASSERT_TRUE(f.write("dopo"));
+        ASSERT_EQ(f.commit(), ReplacementFile::Failure::None) << f.errorString().toStdString();
+        struct stat dopo;
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &dopo), 0);
+        EXPECT_TRUE(S_ISREG(dopo.st_mode));
+        EXPECT_EQ(dopo.st_mode & 07777, c.modoDopo);
+        EXPECT_EQ(dopo.st_gid, c.gruppoTenuto && c.gruppo != 0 ? c.gruppo : ::getegid());
+        EXPECT_EQ(readBytes(target), QByteArray("dopo"));
+        if (c.prima == Prima::Collegamento) {
+            EXPECT_EQ(readBytes(altrove), QByteArray("prima"));
+            EXPECT_EQ(fileMode(altrove), int(c.modo));
+        }
+    }
 }
 
 // A link planted in the program folder under the name of a file the program writes, pointing

@@ -2,9 +2,15 @@
 
 #include "core/AttesaBaseDati.h"
 #include "platform/Busy.h"
+#include "support/HeldDatabase.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
 
 WhenDatabaseWaitShown::WhenDatabaseWaitShown(std::function<void(frmAttesaBaseDati&)> action)
     : m_action(std::move(action))
@@ -30,4 +36,25 @@ WhenDatabaseWaitShown::WhenDatabaseWaitShown(std::function<void(frmAttesaBaseDat
 bool WhenDatabaseWaitShown::stillShown() const
 {
     return m_window && m_window->isVisible();
+}
+
+bool annullaOnceTaken(frmAttesaBaseDati& window, const QString& path, const std::function<void()>& release,
+                      const std::function<bool()>& wentOn)
+{
+    release();
+    // Generous: a hang guard only, not a measure of speed.
+    const QDeadlineTimer guard(60000);
+    while (!lockedByThisProcess(path) && !wentOn()) {
+        if (guard.hasExpired()) {
+            ADD_FAILURE() << "the work neither took the database nor went on";
+            return false;
+        }
+        QThread::msleep(1);
+    }
+    if (!window.isVisible()) {
+        ADD_FAILURE() << "the wait window went before Annulla could be pressed";
+        return false;
+    }
+    window.cmdAnnulla->click();
+    return true;
 }

@@ -35,3 +35,11 @@ private:
     bool m_busy = false;
     QString m_text;
 };
+
+// Annulla pressed just after the other holder lets the database at path go, while the window still
+// stands: release() lets it go; then, running nothing of the event loop, this waits until a
+// connection of this process has taken the file (the work's wait is over) or wentOn() tells that
+// the work went past that moment unseen, and clicks Annulla. Called from the action of a
+// WhenDatabaseWaitShown. False, with a failure of the test, when neither came (a hang guard).
+bool annullaOnceTaken(frmAttesaBaseDati& window, const QString& path, const std::function<void()>& release,
+                      const std::function<bool()>& wentOn);

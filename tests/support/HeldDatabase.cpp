@@ -1,13 +1,19 @@
 #include "support/HeldDatabase.h"
 
 #include "platform/DatabaseFile.h"
+#include "support/FileBytes.h"
 #include "support/HelperProcess.h"
+
+#include <QFile>
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
@@ -60,6 +66,22 @@ bool leaveMidUpdate(const QString& path)
     }
     writer.kill();
     return true;
+}
+
+bool lockedByThisProcess(const QString& path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    // "1: POSIX  ADVISORY  READ 1234 fd:00:5678 1073741826 1073742335"; a waiting lock starts with "->".
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino));
+    for (const QByteArray& line : readBytes(QStringLiteral("/proc/locks")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid && fields[5].endsWith(inode))
+            return true;
+    }
+    return false;
 }
 
 ShortCheckWait::ShortCheckWait(int milliseconds) : m_before(platform::DatabaseFile::waitMs())

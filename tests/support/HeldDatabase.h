@@ -44,6 +44,10 @@ private:
 // not get that far.
 bool leaveMidUpdate(const QString& path);
 
+// Whether this process holds a POSIX lock on the file, as the kernel lists it: the locks SQLite
+// takes for a read or write transaction.
+bool lockedByThisProcess(const QString& path);
+
 // The wait of the checks and copies of a database file (DatabaseFile) for a file that another
 // connection holds, short while the object lives (the program waits 30 s): a held file is told at
 // once.

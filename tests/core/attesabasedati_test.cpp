@@ -1,0 +1,66 @@
+// The window that tells a wait for the held database: it goes in the very step in which the work
+// passes from waiting to changing anything, so that its Annulla never stands once it could no
+// longer keep the work from changing anything.
+
+#include "core/AttesaBaseDati.h"
+
+#include "platform/DatabaseError.h"
+#include "platform/DatabaseFile.h"
+#include "platform/DatabaseWait.h"
+#include "platform/Errore.h"
+#include "support/DatabaseWaitWindow.h"
+#include "support/HeldDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace DatabaseFile = platform::DatabaseFile;
+
+// Catches a window that stood on after the other program let the database go and the work went
+// on to change things (for up to 300 ms, longer on a large database), its Annulla then giving up
+// nothing: as the hold or the copy returns to the work, the window is gone.
+TEST(AttendiBaseDati, TheWindowGoesAsTheWorkHoldsTheDatabase)
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("QUORVA.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), database));
+    ASSERT_TRUE(QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner));
+    const QString copia = dir.filePath(QStringLiteral("copia.mdb"));
+    // Longer than the test may run: only the release ends the wait.
+    const ShortCheckWait senzaScadenza(10 * 60 * 1000);
+    for (const bool tenuta : {true, false}) {
+        SCOPED_TRACE(tenuta ? "hold" : "copy");
+        QWidget genitore;
+        auto altro = std::make_unique<HeldDatabase>(database);
+        ASSERT_TRUE(altro->held()) << altro->output().constData();
+        WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati&) { altro.reset(); });
+        std::optional<bool> mostrataDopo;
+        try {
+            AttendiBaseDati(&genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+                if (tenuta) {
+                    DatabaseFile::Hold tiene(database, &attesa);
+                } else {
+                    DatabaseFile::snapshot(database, copia, {}, &attesa);
+                }
+                // What the user has in front of him as the work goes on.
+                QMetaObject::invokeMethod(
+                    qApp, [&] { mostrataDopo = finestra.stillShown(); }, Qt::BlockingQueuedConnection);
+            });
+        } catch (const Errore& e) {
+            ADD_FAILURE() << e.descrizione().toStdString();
+        }
+        ASSERT_TRUE(finestra.shown());
+        ASSERT_TRUE(mostrataDopo.has_value());
+        EXPECT_FALSE(*mostrataDopo);
+        EXPECT_EQ(QFileInfo::exists(copia), !tenuta);
+        QFile::remove(copia);
+    }
+}
