@@ -1062,7 +1062,7 @@ bool Operator::InserisciCapofila()
         aggiunta = InserisciMembroATS(gNumDoma, gGrupOpe, gOperatore.toLongLong(), true, gCompoScelto.toLongLong());
         att.close();
         if (!aggiunta)
-            AvvisaDomandaCancellata();
+            AvvisaDomandaCancellata(QStringLiteral("La Capofila non è stata aggiunta alla A.T.S./Accordo."));
     } else {
         MsgBox(QStringLiteral("E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."), Msg::Critical);
     }

@@ -771,7 +771,8 @@ TEST_F(OperatorTest, BirthProvinceStateFromTheRow)
 }
 
 // Catches the ATS leader stored for an application that another workstation deleted after the
-// window was opened (a member without its application).
+// window was opened (a member without its application), and a box that said "I dati non sono
+// stati salvati." where the user saved nothing: it says that the leader was not added.
 TEST_F(OperatorTest, AtsLeaderOfAnApplicationDeletedElsewhereIsNotStored)
 {
     esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S' WHERE NumDoma = 5"));
@@ -783,8 +784,9 @@ TEST_F(OperatorTest, AtsLeaderOfAnApplicationDeletedElsewhereIsNotStored)
     });
     Operator w(nullptr);
     altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
-    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok,
-                  QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nLa Capofila non è stata "
+                                 "aggiunta alla A.T.S./Accordo."),
+                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     w.CmdATS_Click();
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt")).toInt(), 0);
     // Nothing left to show: the section closes behind the notice, and no application is current.
