@@ -99,10 +99,10 @@ void AvvisaSedeCancellata()
            Msg::Exclamation, kAccesso);
 }
 
-void AvvisaCorsoCancellato()
+void AvvisaCorsoCancellato(const QString& nonFatto)
 {
-    MsgBox(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\nI dati non sono stati salvati."),
-           Msg::Exclamation, kAccesso);
+    MsgBox(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\n") + nonFatto, Msg::Exclamation,
+           kAccesso);
 }
 
 void AvvisaRigaCancellata()
