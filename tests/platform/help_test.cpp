@@ -102,6 +102,26 @@ INSTANTIATE_TEST_SUITE_P(
                       {1780, 464, 720, 560}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where each widget that counts stands in window, with the help's margin, as the user finds it
+// going from tab to tab; the window is left on its first tab.
+QSet<QList<int>> seenTabByTab(QWidget& window, QTabWidget& tabs, const std::function<bool(const QWidget&)>& counts)
+{
+    QSet<QList<int>> parts;
+    for (int t = 0; t < tabs.count(); ++t) {
+        tabs.setCurrentIndex(t);
+        QCoreApplication::processEvents();
+        for (const QWidget* w : window.findChildren<QWidget*>()) {
+            if (!w->isVisible() || !counts(*w))
+                continue;
+            const QRect r = QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded({6, 6, 6, 6});
+            parts.insert({r.x(), r.y(), r.width(), r.height()});
+        }
+    }
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    return parts;
+}
+
 // A window of tabs as the program's cards are: a button at the top of one tab, buttons at the
 // bottom of a frame of another, and on a third a button in the middle of it and one hidden on
 // purpose.
@@ -140,24 +160,12 @@ struct TabbedWindow {
         window.resize(600, 400);
     }
 
-    // What the help keeps clear of, as the user finds it going from tab to tab; the window is left
-    // on its first tab.
+    // What the help keeps clear of, as the user finds it going from tab to tab.
     QSet<QList<int>> seen()
     {
-        QSet<QList<int>> parts;
-        for (int t = 0; t < tabs->count(); ++t) {
-            tabs->setCurrentIndex(t);
-            QCoreApplication::processEvents();
-            for (const QWidget* w : window.findChildren<QWidget*>()) {
-                if (!w->isVisible() || !(qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w)))
-                    continue;
-                const QRect r = QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded({6, 6, 6, 6});
-                parts.insert({r.x(), r.y(), r.width(), r.height()});
-            }
-        }
-        tabs->setCurrentIndex(0);
-        QCoreApplication::processEvents();
-        return parts;
+        return seenTabByTab(window, *tabs, [](const QWidget& w) {
+            return qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QTabBar*>(&w);
+        });
     }
 };
 
@@ -265,23 +273,10 @@ struct WindowOfControls {
         window.resize(700, 400);
     }
 
-    // Where each control stands once its tab is chosen, with the help's margin.
+    // Where each control stands once its tab is chosen.
     QSet<QList<int>> seen()
     {
-        QSet<QList<int>> parts;
-        for (int t = 0; t < tabs->count(); ++t) {
-            tabs->setCurrentIndex(t);
-            QCoreApplication::processEvents();
-            for (const QWidget* c : std::as_const(controls)) {
-                if (!c->isVisible())
-                    continue;
-                const QRect r = QRect(c->mapTo(&window, QPoint(0, 0)), c->size()).marginsAdded({6, 6, 6, 6});
-                parts.insert({r.x(), r.y(), r.width(), r.height()});
-            }
-        }
-        tabs->setCurrentIndex(0);
-        QCoreApplication::processEvents();
-        return parts;
+        return seenTabByTab(window, *tabs, [this](const QWidget& w) { return controls.contains(&w); });
     }
 };
 
