@@ -455,11 +455,14 @@ void Operator::CaricaComboOperatore()
     }
     const QList<QComboBox*> tutte{cmbTOper, cmbCorrispondenza, cmbAEco, cmbDomProv};
     QList<QVariant> codici;
-    for (const QComboBox* lista : tutte)
+    QStringList voci;
+    for (const QComboBox* lista : tutte) {
         codici.append(lista->currentData());
+        voci.append(lista->currentText());
+    }
     riempiListe(liste);
     QList<const QComboBox*> daDire;
-    QList<const QComboBox*> scelteperse;
+    QStringList scelteperse;
     for (qsizetype i = 0; i < tutte.size(); ++i) {
         QComboBox* lista = tutte.at(i);
         if (mostraCodice(lista, codici.at(i)))
@@ -468,11 +471,11 @@ void Operator::CaricaComboOperatore()
         if (codici.at(i) != memorizzato) {
             // The user's choice is gone from the list: the list shows the stored value again,
             // or, where it cannot, its empty item, and the Salva keeps the stored value.
-            scelteperse.append(lista);
             if (mostraCodice(lista, memorizzato))
                 mNonMostrati.remove(lista->objectName());
             else
                 mNonMostrati.insert(lista->objectName());
+            scelteperse.append(rigaSceltaPersa(lista, voci.at(i)));
             continue;
         }
         // A stored value that the list could not show stays as it was: kept by the Salva.
@@ -657,35 +660,33 @@ QString Operator::salvaNonMostrato(const QComboBox* lista) const
     return QStringLiteral("salvando, il valore memorizzato sarà mantenuto.");
 }
 
-// A list whose item the user chose lost it (another workstation deleted it from its table): the
-// list shows the stored value again, or its empty item where it cannot, and its line says which.
-QString Operator::rigaSceltaPersa(const QComboBox* lista) const
+// The item the user chose in a list (voce, as the list showed it), which another workstation
+// deleted from its table, with the list's name: the list shows the stored value again, or its
+// empty item where it cannot, and the line says which.
+QString Operator::rigaSceltaPersa(const QComboBox* lista, const QString& voce) const
 {
+    const QString persa = nomeLista(lista) + QStringLiteral(": \"") + voce.trimmed() + QStringLiteral("\"; ");
     if (!daConservare(lista))
-        return nomeLista(lista) + QStringLiteral(": l'elenco mostra di nuovo il dato memorizzato.");
-    return nomeLista(lista)
-           + QStringLiteral(": anche il dato memorizzato non corrisponde a nessuna voce dell'elenco; ")
+        return persa + QStringLiteral("l'elenco mostra di nuovo il dato memorizzato.");
+    return persa + QStringLiteral("anche il dato memorizzato non corrisponde a nessuna voce dell'elenco; ")
            + salvaNonMostrato(lista);
 }
 
-void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste, const QList<const QComboBox*>& scelteperse)
+void Operator::avvisaNonMostrati(const QList<const QComboBox*>& liste, const QStringList& scelteperse)
 {
     QStringList paragrafi;
-    const auto paragrafo = [this, &paragrafi](const QString& intestazione, const QList<const QComboBox*>& elenco,
-                                              QString (Operator::*riga)(const QComboBox*) const) {
-        if (elenco.isEmpty())
-            return;
+    if (!scelteperse.isEmpty())
+        paragrafi << QStringLiteral("Le seguenti voci scelte non sono più presenti nell'elenco e la scelta fatta è "
+                                    "andata persa:\r\n")
+                         + scelteperse.join(QStringLiteral("\r\n"));
+    if (!liste.isEmpty()) {
         QStringList righe;
-        for (const QComboBox* lista : elenco)
-            righe << (this->*riga)(lista);
-        paragrafi << intestazione + righe.join(QStringLiteral("\r\n"));
-    };
-    paragrafo(QStringLiteral("Le seguenti voci scelte non sono più presenti nell'elenco e la scelta fatta è andata "
-                             "persa:\r\n"),
-              scelteperse, &Operator::rigaSceltaPersa);
-    paragrafo(QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non possono "
-                             "essere mostrati:\r\n"),
-              liste, &Operator::rigaNonMostrato);
+        for (const QComboBox* lista : liste)
+            righe << rigaNonMostrato(lista);
+        paragrafi << QStringLiteral("I seguenti dati memorizzati non corrispondono a nessuna voce dell'elenco e non "
+                                    "possono essere mostrati:\r\n")
+                         + righe.join(QStringLiteral("\r\n"));
+    }
     if (paragrafi.isEmpty())
         return;
     MsgBox(paragrafi.join(QStringLiteral("\r\n\r\n")), Msg::Exclamation, kTitolo);
@@ -1061,7 +1062,7 @@ bool Operator::InserisciCapofila()
         aggiunta = InserisciMembroATS(gNumDoma, gGrupOpe, gOperatore.toLongLong(), true, gCompoScelto.toLongLong());
         att.close();
         if (!aggiunta)
-            AvvisaDomandaCancellata();
+            AvvisaDomandaCancellata(QStringLiteral("La Capofila non è stata aggiunta alla A.T.S./Accordo."));
     } else {
         MsgBox(QStringLiteral("E' necessario indicare la sede accreditata.\r\n\r\nInserimento annullato."), Msg::Critical);
     }

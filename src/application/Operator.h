@@ -221,11 +221,11 @@ private:
     std::optional<Righe> leggiRighe();
     QVariant codiceMemorizzato(const QComboBox* lista, const CopiaLetta& riga) const;
     bool mostraCodice(QComboBox* lista, const QVariant& codice);
-    // One box: the lists that lost the item the user chose (scelteperse), then those that cannot
-    // show their stored value (liste).
-    void avvisaNonMostrati(const QList<const QComboBox*>& liste, const QList<const QComboBox*>& scelteperse = {});
+    // One box: the lines of the items the user chose that their lists lost (scelteperse,
+    // rigaSceltaPersa), then the lists that cannot show their stored value (liste).
+    void avvisaNonMostrati(const QList<const QComboBox*>& liste, const QStringList& scelteperse = {});
     QString rigaNonMostrato(const QComboBox* lista) const;
-    QString rigaSceltaPersa(const QComboBox* lista) const;
+    QString rigaSceltaPersa(const QComboBox* lista, const QString& voce) const;
     QString nomeLista(const QComboBox* lista) const;
     // What the Salva does with a stored value that the list cannot show.
     QString salvaNonMostrato(const QComboBox* lista) const;

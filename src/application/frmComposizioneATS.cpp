@@ -185,7 +185,7 @@ void frmComposizioneATS::cmdAggiungiEnte_Click()
             // A member of an application deleted at another workstation is not stored without it.
             if (!InserisciMembroATS(mNumDoma, gGrupOpeScelto, gOperatoreScelto.toLongLong(), false,
                                     gCompoScelto.toLongLong())) {
-                chiudiDomandaCancellata();
+                chiudiDomandaCancellata(QStringLiteral("Non è stato aggiunto nulla."));
                 return;
             }
         } catch (const Errore& e) {
@@ -248,7 +248,7 @@ void frmComposizioneATS::cmdCancellaEnte_Click()
     }
     // Told once the write transaction is over: no workstation waits for the user.
     if (!presente) {
-        chiudiDomandaCancellata();
+        chiudiDomandaCancellata(QStringLiteral("Non è stato eliminato nulla."));
         return;
     }
     MostraMembriDopoEliminazione();
@@ -269,9 +269,9 @@ void frmComposizioneATS::MostraMembriDopoEliminazione()
         AggiornaGrigliaATS();
 }
 
-void frmComposizioneATS::chiudiDomandaCancellata()
+void frmComposizioneATS::chiudiDomandaCancellata(const QString& nonFatto)
 {
-    AvvisaDomandaCancellata();
+    AvvisaDomandaCancellata(nonFatto);
     mDomandaCancellata = true;
     done(QDialog::Accepted);
 }

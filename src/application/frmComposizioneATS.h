@@ -41,8 +41,9 @@ public:
     bool domandaCancellata() const { return mDomandaCancellata; }
 
 private:
-    // Tells the user that the application is gone and closes the window.
-    void chiudiDomandaCancellata();
+    // Tells the user that the application is gone and what the command did not do (nonFatto),
+    // and closes the window.
+    void chiudiDomandaCancellata(const QString& nonFatto);
 
     qint32 mNumDoma = 0;   // the application whose members the window shows
     bool mDomandaCancellata = false;

@@ -77,11 +77,11 @@ void AvvisaDomandaStampata()
            Msg::Exclamation, kAccesso);
 }
 
-void AvvisaDomandaCancellata()
+void AvvisaDomandaCancellata(const QString& nonFatto)
 {
     platform::Busy::clear();
-    MsgBox(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati."),
-           Msg::Exclamation, kAccesso);
+    MsgBox(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\n") + nonFatto, Msg::Exclamation,
+           kAccesso);
     // A read that fails leaves the context as it was: the main window reads it again when it
     // comes back to the front.
     RileggiContesto();
@@ -99,10 +99,10 @@ void AvvisaSedeCancellata()
            Msg::Exclamation, kAccesso);
 }
 
-void AvvisaCorsoCancellato()
+void AvvisaCorsoCancellato(const QString& nonFatto)
 {
-    MsgBox(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\nI dati non sono stati salvati."),
-           Msg::Exclamation, kAccesso);
+    MsgBox(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\n") + nonFatto, Msg::Exclamation,
+           kAccesso);
 }
 
 void AvvisaRigaCancellata()

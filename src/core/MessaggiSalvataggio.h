@@ -50,17 +50,19 @@ bool ChiediConflitto(const RigheSalvate& righe = {}, bool unione = false);
 // window shows its data read-only.
 void AvvisaDomandaStampata();
 
-// Tells the user that the application was deleted at another workstation and that nothing was
-// stored; from now on this program no longer works on it: the context is read again
-// (RileggiContesto), which finds the application gone and leaves none current, so that the
-// windows that opened the one that met the deletion close too, and the main window's entries ask
-// for an application first.
-void AvvisaDomandaCancellata();
+// Tells the user that the application was deleted at another workstation and, on the line below,
+// what the command then did not do: a Salva stored nothing (the default), a deletion or an
+// addition of the window its own words; from now on this program no longer works on it: the
+// context is read again (RileggiContesto), which finds the application gone and leaves none
+// current, so that the windows that opened the one that met the deletion close too, and the main
+// window's entries ask for an application first.
+void AvvisaDomandaCancellata(const QString& nonFatto = QStringLiteral("I dati non sono stati salvati."));
 // The notice of a Salva that stored with a row put back (RigheSalvate::reinserita).
 void AvvisaReinserita(const QString& testo);
-// The notices of a store refused because another workstation deleted what the row belongs to.
+// The notices of a store refused because another workstation deleted what the row belongs to;
+// a command that stores nothing says on the line below what it did not do (nonFatto).
 void AvvisaSedeCancellata();
-void AvvisaCorsoCancellato();
+void AvvisaCorsoCancellato(const QString& nonFatto = QStringLiteral("I dati non sono stati salvati."));
 // The row itself was deleted at another workstation and has no way back: nothing was stored.
 void AvvisaRigaCancellata();
 

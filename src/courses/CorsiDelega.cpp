@@ -194,8 +194,9 @@ void Corsi::assicuraVoci()
         leggiVoci();
     });
     mVociDaRileggere = false;
+    // "Si" stores nothing of the card: what it did not do is the copy.
     if (corsoCancellato)
-        AvvisaCorsoCancellato();
+        AvvisaCorsoCancellato(QStringLiteral("L'elenco attività delegate resta vuoto."));
 }
 
 void Corsi::StatoDelega()

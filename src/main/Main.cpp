@@ -473,7 +473,8 @@ void Main::leggiContesto()
         aggiornaBarre();
         aggiornaVoceAggiorna();
         puntatoreNormale();
-        MsgBox(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Exclamation);
+        MsgBox(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Exclamation,
+               QStringLiteral("Accesso concorrente"));
     }
 }
 

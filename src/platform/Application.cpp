@@ -18,11 +18,6 @@ namespace platform {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    keepNumbersInCLocale();
-}
-
-void Application::keepNumbersInCLocale()
-{
     // QApplication has just taken the desktop's locale for the C library, every category. The
     // program's own conversions of numbers never ask the C library (QLocale::c(), std::from_chars);
     // this is for what a library might still do with it: an Italian desktop's decimal comma must

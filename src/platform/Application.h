@@ -23,10 +23,6 @@ public:
     // Qt has no translation for it (the texts stay in English). Any language set before is
     // replaced; English takes the translation away.
     static bool useLanguage(const QLocale& locale);
-
-    // The C library's numbers (LC_NUMERIC) back to the C locale, the rest of the desktop's locale
-    // left as it is; the constructor does it once Qt has set the desktop's locale.
-    static void keepNumbersInCLocale();
 };
 
 } // namespace platform

@@ -3,29 +3,39 @@
 #include "platform/Cp1252.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLayout>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QList>
 #include <QTimer>
 #include <functional>
 #include <utility>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace platform {
 
@@ -240,20 +250,24 @@ QMargins frameMargins(const QWidget& window)
 
 // What the help keeps clear of in window, in screen coordinates; frame is the window's frame, as
 // the window manager puts it around the window.
-QList<QRect> keptClearOnScreen(const QWidget& window, const QMargins& frame)
+Help::KeptClear keptClearOnScreen(const QWidget& window, const QMargins& frame)
 {
-    QList<QRect> parts = Help::keptClear(window, frame);
+    Help::KeptClear parts = Help::keptClear(window, frame);
     const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    for (QRect& part : parts)
-        part.translate(origin);
+    for (QList<QRect>* list : {&parts.pressed, &parts.controls}) {
+        for (QRect& part : *list)
+            part.translate(origin);
+    }
     return parts;
 }
 
 bool coversKeptClear(const QWidget& help, const QWidget& window)
 {
     const QRect place = help.frameGeometry();
-    const QList<QRect> parts = keptClearOnScreen(window, frameMargins(window));
-    return std::any_of(parts.cbegin(), parts.cend(), [&](const QRect& part) { return part.intersects(place); });
+    const Help::KeptClear parts = keptClearOnScreen(window, frameMargins(window));
+    const auto covered = [&place](const QRect& part) { return part.intersects(place); };
+    return std::any_of(parts.pressed.cbegin(), parts.pressed.cend(), covered)
+           || std::any_of(parts.controls.cbegin(), parts.controls.cend(), covered);
 }
 
 // Puts the help beside the window that asked for it, unless it is on screen already and clear of
@@ -285,8 +299,9 @@ void placeBeside(QDialog& help, const QWidget& asking)
         return;
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
-    const QRect place = Help::placement(screen->availableGeometry(), around, keptClearOnScreen(asking, askingFrame),
-                                        help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra);
+    const Help::KeptClear keep = keptClearOnScreen(asking, askingFrame);
+    const QRect place = Help::placement(screen->availableGeometry(), around, keep.pressed,
+                                        help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra, keep.controls);
     help.resize(place.size() - extra);
     // For a window the position is that of its frame.
     help.move(place.topLeft());
@@ -400,36 +415,79 @@ void layOutPagesNotShown(QWidget& window)
     }
 }
 
+// How the user works a widget, for the help that must not stand over it: a control pressed, which
+// does something at once; any other control, which holds or shows a value; or none (a frame, a
+// label, a picture), which the help may cover.
+enum class Control { None, Pressed, Other };
+
+Control controlOf(const QWidget& w)
+{
+    if ((qobject_cast<const QAbstractButton*>(&w) && !qobject_cast<const QCheckBox*>(&w)
+         && !qobject_cast<const QRadioButton*>(&w))
+        || qobject_cast<const QTabBar*>(&w) || w.property(KeepClearProperty).toBool())
+        return Control::Pressed;
+    // Whole, where the widget that takes the focus is only a part of them (the box of a list or a
+    // spin box beside its arrows).
+    if (qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QComboBox*>(&w)
+        || qobject_cast<const QAbstractSpinBox*>(&w) || qobject_cast<const QLineEdit*>(&w)
+        || qobject_cast<const QAbstractItemView*>(&w) || qobject_cast<const QTextEdit*>(&w)
+        || qobject_cast<const QPlainTextEdit*>(&w) || qobject_cast<const QAbstractSlider*>(&w)
+        || qobject_cast<const QCalendarWidget*>(&w))
+        return Control::Other;
+    // Any other widget the user reaches with the keyboard (a web page's view), unless it only
+    // holds such widgets (a tab widget, a scroll area), which count each for itself.
+    if (w.focusPolicy() == Qt::NoFocus)
+        return Control::None;
+    const QList<QWidget*> inside = w.findChildren<QWidget*>();
+    const bool holdsControls = std::any_of(inside.cbegin(), inside.cend(), [&w](const QWidget* c) {
+        return c->window() == w.window() && c->focusPolicy() != Qt::NoFocus;
+    });
+    return holdsControls ? Control::None : Control::Other;
+}
+
 } // namespace
 
-QList<QRect> Help::keptClear(const QWidget& window, const QMargins& frame)
+Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame)
 {
     // The windows hold their buttons in a row at the bottom, in a column on the left (the sending
     // window), under a picture at the top (the operators' web page), beside fields (section 1's
     // municipality, the course card's "?"), and the main window its whole menu, captions included:
     // no edge of a window is free of them in general, so every one counts wherever it stands.
-    // The help stays where it is while the user goes from tab to tab: the buttons of every tab
+    // The same holds for every other control: a check box, a list or a text under the help is one
+    // the user cannot reach while it is open.
+    // The help stays where it is while the user goes from tab to tab: the controls of every tab
     // count, each where it stands once its tab is chosen.
     layOutPagesNotShown(const_cast<QWidget&>(window));
     const QMargins margin(KeepClearMargin, KeepClearMargin, KeepClearMargin, KeepClearMargin);
-    QList<QRect> parts;
+    KeptClear parts;
+    // A control counts whole, its parts (a grid's headers and corner button) with it; the list
+    // holds every widget before those inside it.
+    QSet<const QWidget*> inControls;
     for (const QWidget* w : window.findChildren<QWidget*>()) {
-        const bool pressed = (qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w)
-                              && !qobject_cast<const QRadioButton*>(w))
-                             || qobject_cast<const QTabBar*>(w) || w->property(KeepClearProperty).toBool();
+        if (inControls.contains(w->parentWidget())) {
+            inControls.insert(w);
+            continue;
+        }
         // Not those of a window of its own that it holds (a dialog it opened, the help itself).
-        if (pressed && w->window() == &window && shownOrOnAPage(*w, window))
-            parts.append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded(margin));
+        if (w->window() != &window || !shownOrOnAPage(*w, window))
+            continue;
+        const Control control = controlOf(*w);
+        if (control == Control::None)
+            continue;
+        inControls.insert(w);
+        (control == Control::Pressed ? parts.pressed : parts.controls)
+            .append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded(margin));
     }
     // The title bar holds the window's close box, and is where the user takes the window to move it.
     if (frame.top() > 0)
-        parts.append(QRect(-frame.left(), -frame.top(), frame.left() + window.width() + frame.right(), frame.top())
-                         .marginsAdded(margin));
+        parts.pressed.append(
+            QRect(-frame.left(), -frame.top(), frame.left() + window.width() + frame.right(), frame.top())
+                .marginsAdded(margin));
     return parts;
 }
 
 QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
-                      const QSize& minimum)
+                      const QSize& minimum, const QList<QRect>& avoid)
 {
     const QSize size = preferred.boundedTo(screen.size());
     const QSize least = minimum.boundedTo(size);
@@ -458,11 +516,13 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
                                       : above(std::min(roomAbove, size.height()));
 
     // No room beside it (a window as large as the screen allows, on 1024 x 768): over the window,
-    // a column of the least width or a strip of the least height, where it covers none of what
-    // the window keeps clear and the least of the rest. The help stays in front of the window it
-    // belongs to: over a button it would leave the window unusable until it is closed, and a
-    // help behind the window could not be read. Should every place cover some of it, the one that
-    // covers the least.
+    // a column of the least width or a strip of the least height, else a place of the least size,
+    // where it covers none of what the window keeps clear and the least of the rest. The help
+    // stays in front of the window it belongs to: over a control it would leave the window
+    // unusable until it is closed, and a help behind the window could not be read. Should every
+    // place cover some of it, the one that covers the least of what the user presses, then the
+    // least share of each other control (a check box wholly hidden weighs as much as a whole
+    // grid, a tenth of a grid as a tenth of a check box).
     const auto overlap = [](const QRect& a, const QRect& b) {
         const QRect both = a.intersected(b);
         return qint64(both.width()) * both.height();
@@ -471,19 +531,27 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
         qint64 overKept = 0;
         for (const QRect& part : keep)
             overKept += overlap(r, part);
-        return std::pair(overKept, overlap(r, asking));
+        // In millionths of a control.
+        qint64 overControls = 0;
+        for (const QRect& part : avoid) {
+            if (!part.isEmpty())
+                overControls += overlap(r, part) * 1'000'000 / (qint64(part.width()) * part.height());
+        }
+        return std::tuple(overKept, overControls, overlap(r, asking));
     };
     QRect best;
-    std::pair<qint64, qint64> bestCost(std::numeric_limits<qint64>::max(), 0);
-    for (const QSize s : {QSize(least.width(), size.height()), QSize(size.width(), least.height())}) {
+    std::tuple<qint64, qint64, qint64> bestCost(std::numeric_limits<qint64>::max(), 0, 0);
+    const auto leastCovering = [&](const QSize s) {
         // The least covering place has each of its edges on an edge of the screen or against a
         // part kept clear (between two such, the covered share of the window only grows towards
         // its middle); the window's own edges come first, to keep it close to the window.
         QList<int> xs{asking.left(), asking.right() + 1 - s.width(), screen.left(), screen.right() + 1 - s.width()};
         QList<int> ys{asking.top(), asking.bottom() + 1 - s.height(), screen.top(), screen.bottom() + 1 - s.height()};
-        for (const QRect& part : keep) {
-            xs << part.left() - s.width() << part.right() + 1;
-            ys << part.top() - s.height() << part.bottom() + 1;
+        for (const QList<QRect>* parts : {&keep, &avoid}) {
+            for (const QRect& part : *parts) {
+                xs << part.left() - s.width() << part.right() + 1;
+                ys << part.top() - s.height() << part.bottom() + 1;
+            }
         }
         for (const int x : std::as_const(xs)) {
             for (const int y : std::as_const(ys)) {
@@ -495,7 +563,12 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
                 }
             }
         }
-    }
+    };
+    leastCovering({least.width(), size.height()});
+    leastCovering({size.width(), least.height()});
+    // Smaller, it may fit between the controls where neither a column nor a strip does.
+    if (std::get<0>(bestCost) != 0 || std::get<1>(bestCost) != 0)
+        leastCovering(least);
     return best;
 }
 

@@ -20,8 +20,8 @@ namespace platform {
 // window, while that window stays open. It opens beside the window that asked for it, so that
 // both can be read; an open help that covers the asking window moves beside it. Where the screen
 // leaves too little room beside the window, the help stands over a part of it that holds no
-// button: it is kept in front of the window it belongs to, and over a button it would leave the
-// window unusable while it is open.
+// control: it is kept in front of the window it belongs to, and over a control it would leave
+// the window unusable while it is open.
 class Help {
 public:
     static void setIndexFile(const QString& path);
@@ -51,22 +51,30 @@ public:
     // menu, which opens its entry): the help keeps clear of it as of the window's buttons.
     static void keepClear(QWidget& widget);
 
-    // What the help never covers of a window, in the window's own coordinates: its buttons (not
-    // check boxes or option buttons, which hold values), its tab bars and the widgets marked with
-    // keepClear, wherever they stand in it, those of its tabs and pages not shown included (where
-    // they stand once shown), and its title bar, above it in the frame given (the window's frame
-    // as the window manager puts it; none, no title bar), each with a margin of a few pixels
-    // around it.
-    static QList<QRect> keptClear(const QWidget& window, const QMargins& frame = {});
+    // What the help keeps clear of in a window, in the window's own coordinates, wherever it
+    // stands, on its tabs and pages not shown too (where it stands once shown), each with a margin
+    // of a few pixels around it.
+    struct KeptClear {
+        // What the user presses: the buttons (not check boxes or option buttons), the tab bars and
+        // the widgets marked with keepClear, and the title bar, above the window in the frame
+        // given (the window's frame as the window manager puts it; none, no title bar).
+        QList<QRect> pressed;
+        // Every other control, which the user ticks, chooses, types into or reads: check boxes,
+        // option buttons, boxes, lists and grids, texts, calendars, and any other widget that
+        // takes the keyboard's focus; enabled or not.
+        QList<QRect> controls;
+    };
+    static KeptClear keptClear(const QWidget& window, const QMargins& frame = {});
 
     // Where a window of size preferred (at least minimum) goes on screen beside the window at
     // asking, all three frame rectangles: right of it, else left, where it fits whole; else
     // narrowed to the wider of the two rooms; else above or below it, lowered to the room there;
-    // else at the minimum width or height over a part of asking that holds none of the
-    // rectangles keep (screen coordinates), where it covers the least of asking; else where it
-    // covers the least of them. Always within screen.
+    // else over asking, at the minimum width or height, or else at the minimum size, where it
+    // covers none of the rectangles keep and avoid (screen coordinates) and the least of asking.
+    // Where every place covers some of them: the least of keep, then the least share of each
+    // rectangle of avoid. Always within screen.
     static QRect placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
-                           const QSize& minimum);
+                           const QSize& minimum, const QList<QRect>& avoid = {});
 
     // The help window's browser, or nullptr when no help window is open.
     static QTextBrowser* browser();

@@ -580,14 +580,29 @@ QMargins corniceOpenbox(const QWidget& w)
 constexpr QSize kAiuto(720, 560);
 constexpr QSize kAiutoLeggibile(260, 150);
 
+// Whether the user works a widget with the mouse or the keyboard, and not only the widgets it
+// holds (a tab widget, a calendar, a scroll area): whatever takes the focus and holds nothing that
+// does, enabled or not.
+bool siUsa(const QWidget& c)
+{
+    if (c.focusPolicy() == Qt::NoFocus)
+        return false;
+    const QList<QWidget*> dentro = c.findChildren<QWidget*>();
+    return std::none_of(dentro.cbegin(), dentro.cend(), [&c](const QWidget* d) {
+        return d->window() == c.window() && d->focusPolicy() != Qt::NoFocus;
+    });
+}
+
 // What the user presses in a shown window, in its own coordinates: its push and tool buttons, its
 // tab bars, and in the main window its menu's captions and its calendar's toggle, which open an
-// entry or the calendar when clicked.
-QList<QPair<QString, QRect>> daPremere(QWidget& w)
+// entry or the calendar when clicked; with tutti, every other control too (check boxes, option
+// buttons, boxes, lists, grids, texts).
+QList<QPair<QString, QRect>> daPremere(QWidget& w, bool tutti = false)
 {
     QList<QWidget*> premuti;
     for (QWidget* c : w.findChildren<QWidget*>()) {
-        if (qobject_cast<QPushButton*>(c) || qobject_cast<QToolButton*>(c) || qobject_cast<QTabBar*>(c))
+        if (qobject_cast<QPushButton*>(c) || qobject_cast<QToolButton*>(c) || qobject_cast<QTabBar*>(c)
+            || (tutti && siUsa(*c)))
             premuti << c;
     }
     if (auto* principale = dynamic_cast<Main*>(&w)) {
@@ -603,11 +618,12 @@ QList<QPair<QString, QRect>> daPremere(QWidget& w)
     return rettangoli;
 }
 
-// What the user presses in the window as they go from tab to tab of its tab widgets, each where it
-// stands once its tab is shown; the window is left on the tabs it showed.
-QList<QPair<QString, QRect>> daPremereInOgniScheda(QWidget& w)
+// What the user presses in the window (with tutti, every control) as they go from tab to tab of
+// its tab widgets, each where it stands once its tab is shown; the window is left on the tabs it
+// showed.
+QList<QPair<QString, QRect>> daPremereInOgniScheda(QWidget& w, bool tutti = false)
 {
-    QList<QPair<QString, QRect>> rettangoli = daPremere(w);
+    QList<QPair<QString, QRect>> rettangoli = daPremere(w, tutti);
     for (QTabWidget* schede : w.findChildren<QTabWidget*>()) {
         if (schede->window() != &w || !schede->isVisible())
             continue;
@@ -619,12 +635,37 @@ QList<QPair<QString, QRect>> daPremereInOgniScheda(QWidget& w)
                 continue;
             schede->setCurrentIndex(scheda);
             QCoreApplication::processEvents();
-            rettangoli += daPremere(w);
+            rettangoli += daPremere(w, tutti);
         }
         schede->setCurrentIndex(mostrata);
         QCoreApplication::processEvents();
     }
     return rettangoli;
+}
+
+// Whether the screen holds a place of the given size for the help that covers none of the
+// rectangles, kept a few pixels clear of each. Such a place, pushed left and up as far as it
+// goes, stands against the screen's edge or a rectangle on each side.
+bool c_ePosto(const QRect& schermo, const QSize& dimensione, const QList<QRect>& rettangoli)
+{
+    const QMargins margine(6, 6, 6, 6);
+    QList<int> xs{schermo.left()};
+    QList<int> ys{schermo.top()};
+    for (const QRect& r : rettangoli) {
+        xs << r.marginsAdded(margine).right() + 1;
+        ys << r.marginsAdded(margine).bottom() + 1;
+    }
+    for (const int x : std::as_const(xs)) {
+        for (const int y : std::as_const(ys)) {
+            const QRect posto(QPoint(x, y), dimensione);
+            if (schermo.contains(posto)
+                && std::none_of(rettangoli.cbegin(), rettangoli.cend(), [&](const QRect& r) {
+                       return r.marginsAdded(margine).intersects(posto);
+                   }))
+                return true;
+        }
+    }
+    return false;
 }
 
 // Catches help that covers a window's buttons where the screen leaves no room beside the window
@@ -634,7 +675,10 @@ QList<QPair<QString, QRect>> daPremereInOgniScheda(QWidget& w)
 // title bar with the window's close box (section 1's): on every screen from 1024 x 768 up, with
 // the window in the middle of it and framed as on the desktop, the help the window would get is
 // on the screen, readable, and over none of what the user presses in the window, on any of its
-// tabs, nor over its title bar.
+// tabs, nor over its title bar. Catches too help over any other control where the screen has a
+// place that covers none (on 1280 x 1024 the course card's check boxes of its delegation tab, its
+// lists, boxes and grids; on 1024 x 768 the boxes of the legal seat, the site editor and the
+// summary): there the help covers no control of any tab.
 TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
 {
     // Where the window stands on the screen (its frame): in the middle, as the program centres its
@@ -657,17 +701,20 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
         const QMargins bordi = corniceOpenbox(w);
         const QSize extra(bordi.left() + bordi.right(), bordi.top() + bordi.bottom());
         const QList<QPair<QString, QRect>> pulsanti = daPremereInOgniScheda(w);
+        const QList<QPair<QString, QRect>> controlli = daPremereInOgniScheda(w, true);
         for (const auto& [dove, posa] : posizioni) {
         for (const QSize& dimensione : kScreenSizes) {
             SCOPED_TRACE(QStringLiteral("%1 x %2, %3").arg(dimensione.width()).arg(dimensione.height()).arg(QLatin1String(dove)).toStdString());
             const QRect schermo(QPoint(0, 0), dimensione);
             const QRect cornice = posa(schermo, QRect(QPoint(0, 0), w.size() + extra));
             const QPoint interno = cornice.topLeft() + QPoint(bordi.left(), bordi.top());
-            QList<QRect> daLasciare = platform::Help::keptClear(w, bordi);
-            for (QRect& r : daLasciare)
-                r.translate(interno);
-            const QRect posto = platform::Help::placement(schermo, cornice, daLasciare, kAiuto + extra,
-                                                          kAiutoLeggibile + extra);
+            platform::Help::KeptClear daLasciare = platform::Help::keptClear(w, bordi);
+            for (QList<QRect>* parti : {&daLasciare.pressed, &daLasciare.controls}) {
+                for (QRect& r : *parti)
+                    r.translate(interno);
+            }
+            const QRect posto = platform::Help::placement(schermo, cornice, daLasciare.pressed, kAiuto + extra,
+                                                          kAiutoLeggibile + extra, daLasciare.controls);
             // Where openbox puts it: framed as a window that can be resized, which may make it
             // taller than the place worked out with the window's frame, and kept on the screen.
             QRect aiuto = posto.adjusted(0, 0, 0, 5 - bordi.bottom());
@@ -684,6 +731,16 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
             const QRect barraDelTitolo(cornice.topLeft(), QSize(cornice.width(), bordi.top()));
             EXPECT_FALSE(aiuto.intersects(barraDelTitolo))
                 << "the help covers the title bar of the window " << w.width() << " x " << w.height();
+            QList<QRect> ingombri{barraDelTitolo};
+            for (const auto& [nome, rettangolo] : controlli)
+                ingombri << rettangolo.translated(interno);
+            if (!c_ePosto(schermo, kAiutoLeggibile + extra + QSize(0, 5 - bordi.bottom()), ingombri))
+                continue;
+            for (const auto& [nome, rettangolo] : controlli) {
+                EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
+                    << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
+                    << w.height() << ", where a place covers no control";
+            }
         }
         }
     });

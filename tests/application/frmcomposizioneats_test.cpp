@@ -91,21 +91,25 @@ TEST_F(AtsTest, MemberOfAnApplicationDeletedElsewhereIsNotStored)
     frmComposizioneATS w(nullptr);
     ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiOperAtt WHERE NumDoma = 5"),
                                              QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5")}));
-    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati."),
+    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nNon è stato aggiunto nulla."),
                   Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     w.cmdAggiungiEnte_Click();
     EXPECT_EQ(membri(), QStringList());
+    EXPECT_EQ(boxes->pending(), 0);
 }
 
 // Another workstation deletes the application while the window is open; the user adds a member,
 // or deletes one. Catches a window that said so and stayed open, so that each later "Aggiungi" ran
 // both pickers again and showed the same box (and a deletion that went on in silence over an
-// application no longer stored): the user is told once, nothing is stored, and the window closes,
-// telling section 1, which opened it, to close too.
+// application no longer stored), and a box that said "I dati non sono stati salvati." where
+// nothing was being saved: the user is told once what happened (nothing added, nothing deleted),
+// nothing is stored, and the window closes, telling section 1, which opened it, to close too.
 TEST_F(AtsTest, TheWindowClosesOnceTheApplicationIsGone)
 {
     enum class Comando { Aggiungi, Elimina };
-    for (const Comando comando : {Comando::Aggiungi, Comando::Elimina}) {
+    const std::pair<Comando, const char*> comandi[] = {{Comando::Aggiungi, "Non è stato aggiunto nulla."},
+                                                       {Comando::Elimina, "Non è stato eliminato nulla."}};
+    for (const auto& [comando, nonFatto] : comandi) {
         SCOPED_TRACE(comando == Comando::Aggiungi ? "Aggiungi" : "Elimina");
         esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
         esegui(QStringLiteral("DELETE FROM CorsiOperAtt"));
@@ -128,8 +132,7 @@ TEST_F(AtsTest, TheWindowClosesOnceTheApplicationIsGone)
             w.grdATSAtt->setCurrentCell(1, 0);
             boxes->expect(QStringLiteral("Confermi la rimozione della componente?"), Msg::Yes);
         }
-        boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati "
-                                     "salvati."),
+        boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\n") + QString::fromUtf8(nonFatto),
                       Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
         if (comando == Comando::Aggiungi)
             w.cmdAggiungiEnte->click();

@@ -771,7 +771,8 @@ TEST_F(OperatorTest, BirthProvinceStateFromTheRow)
 }
 
 // Catches the ATS leader stored for an application that another workstation deleted after the
-// window was opened (a member without its application).
+// window was opened (a member without its application), and a box that said "I dati non sono
+// stati salvati." where the user saved nothing: it says that the leader was not added.
 TEST_F(OperatorTest, AtsLeaderOfAnApplicationDeletedElsewhereIsNotStored)
 {
     esegui(QStringLiteral("UPDATE Domande SET ATIATS = 'S' WHERE NumDoma = 5"));
@@ -783,8 +784,9 @@ TEST_F(OperatorTest, AtsLeaderOfAnApplicationDeletedElsewhereIsNotStored)
     });
     Operator w(nullptr);
     altraPostazione(QStringLiteral("DELETE FROM Domande WHERE NumDoma = 5"));
-    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok,
-                  QStringLiteral("Accesso concorrente"), Msg::Exclamation);
+    boxes->expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione.\r\nLa Capofila non è stata "
+                                 "aggiunta alla A.T.S./Accordo."),
+                  Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     w.CmdATS_Click();
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiOperAtt")).toInt(), 0);
     // Nothing left to show: the section closes behind the notice, and no application is current.
@@ -2310,7 +2312,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoVoceSparita{"TheChosenComponentIsLostForTheStoredOne",
                         [](Operator& w) { w.cmbCorrispondenza->setCurrentIndex(2); },
                         "DELETE FROM CorsiCompo WHERE Componente = 2", "cmbCorrispondenza",
-                        "Componente responsabile della corrispondenza: l'elenco mostra di nuovo il dato memorizzato.",
+                        "Componente responsabile della corrispondenza: \"2 - SEDE DUE - UL - VIA DUE\"; l'elenco "
+                        "mostra di nuovo il dato memorizzato.",
                         1, nullptr, "TipoOper=01|Corrispondenza=1|LegNome=BIANCHI ANNA"}),
     CaseName());
 
@@ -2469,9 +2472,10 @@ namespace {
 // The user chooses an item of a list; another workstation deletes it from its table; section 1
 // builds its lists again, as after a window it opened. Catches a list that went to its empty item
 // although the stored value was in it, under a box about stored data that cannot be shown, while
-// it was the user's choice that was lost: the list shows the stored value again where it can, and
-// the box says that the choice was lost and, where the stored value is gone too, what the Salva
-// does with it.
+// it was the user's choice that was lost, and a box that named the list but not the item the user
+// chose and can no longer find: the list shows the stored value again where it can, and the box
+// names the item lost in its list and, where the stored value is gone too, what the Salva does
+// with it.
 struct CasoSceltaPersa {
     const char* name;
     const char* lista;         // objectName
@@ -2522,19 +2526,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoSceltaPersa{"AType", "cmbTOper", QVariant(QStringLiteral("02")),
                         {QStringLiteral("DELETE FROM TipoOper WHERE GrupOpe = 'A' AND TipoOper = '02'")},
-                        "01 - ENTE PUBBLICO", "Tipo Operatore: l'elenco mostra di nuovo il dato memorizzato.", false},
+                        "01 - ENTE PUBBLICO",
+                        "Tipo Operatore: \"02 - PRIVATO\"; l'elenco mostra di nuovo il dato memorizzato.", false},
         CasoSceltaPersa{"AnActivity", "cmbAEco", QVariant(qlonglong(20)),
                         {QStringLiteral("DELETE FROM DB_T_ATECO_2007 WHERE ID_ATECO = 20")}, "01.1  COLTIVAZIONI",
-                        "Attività Economica (ISTAT): l'elenco mostra di nuovo il dato memorizzato.", false},
+                        "Attività Economica (ISTAT): \"02.2  SILVICOLTURA\"; l'elenco mostra di nuovo il dato "
+                        "memorizzato.",
+                        false},
+        // The application stores no province: the list shows its empty item again.
+        CasoSceltaPersa{"AProvince", "cmbDomProv", QVariant(QStringLiteral("PROVINCIA DUE")),
+                        {QStringLiteral("DELETE FROM Province WHERE Prov = '002'")}, "",
+                        "Presentata alla Regione Alboria / alla Provincia di: \"PROVINCIA DUE\"; l'elenco mostra di "
+                        "nuovo il dato memorizzato.",
+                        false},
         CasoSceltaPersa{"ATypeWithTheStoredOne", "cmbTOper", QVariant(QStringLiteral("02")),
                         {QStringLiteral("DELETE FROM TipoOper WHERE GrupOpe = 'A'")}, "",
-                        "Tipo Operatore: anche il dato memorizzato non corrisponde a nessuna voce dell'elenco; "
-                        "salvando, il valore memorizzato sarà mantenuto.",
+                        "Tipo Operatore: \"02 - PRIVATO\"; anche il dato memorizzato non corrisponde a nessuna voce "
+                        "dell'elenco; salvando, il valore memorizzato sarà mantenuto.",
                         true},
         CasoSceltaPersa{"ACorrespondentWithTheStoredOne", "cmbCorrispondenza", QVariant(qlonglong(2)),
                         {QStringLiteral("DELETE FROM CorsiCompo WHERE GrupOpe = 'A' AND Operatore = 12")}, "",
-                        "Componente responsabile della corrispondenza: anche il dato memorizzato non corrisponde a "
-                        "nessuna voce dell'elenco; per salvare occorre sceglierne uno dall'elenco.",
+                        "Componente responsabile della corrispondenza: \"2 - SEDE DUE - UL - VIA DUE\"; anche il dato "
+                        "memorizzato non corrisponde a nessuna voce dell'elenco; per salvare occorre sceglierne uno "
+                        "dall'elenco.",
                         true}),
     CaseName());
 

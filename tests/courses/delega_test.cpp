@@ -270,16 +270,20 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Catches "Si" giving its copy of the catalogue to a course that another workstation (a second
-// process) deleted while the card showed it: rows without their course.
+// process) deleted while the card showed it (rows without their course), and a box that said "I
+// dati non sono stati salvati." where the user saved nothing: it says that the list stays empty.
 TEST_F(DelegaTest, SiOnACourseDeletedElsewhereWritesNoRows)
 {
     corsoValido(QStringLiteral("0001"));
     Corsi& c = apri();
     ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("DELETE FROM CorsiProp")}));
-    boxes->expect(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\nI dati non sono stati salvati."),
+    boxes->expect(QStringLiteral("Il corso è stato cancellato da un'altra postazione.\r\nL'elenco attività delegate "
+                                 "resta vuoto."),
                   Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     c.OptDelega[0]->click();
+    EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSottoVociSpesa")).toInt(), 0);
+    EXPECT_EQ(c.GrdSottoVociSpesa->rowCount(), 0);
 }
 
 // Catches the long texts losing their line breaks on the way to the row and back (or being stored

@@ -682,7 +682,9 @@ protected:
 // chosen once the window closes, whether a modal window closes and the main window is active
 // again or the backup window closes and enables it again; and an application deleted elsewhere
 // that the entries still work on, that the next start would find remembered, or that goes untold
-// (the bars say "0" and nothing else) or is told again at the next activation.
+// (the bars say "0" and nothing else), is told again at the next activation, or is told under the
+// program's title where every other box of an application deleted elsewhere says "Accesso
+// concorrente".
 TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
 {
     enum class Ritorno { Attivazione, Abilitazione };
@@ -711,7 +713,8 @@ TEST_F(DopoAltraFinestraTest, TheBarsShowWhatIsStoredOnceTheWindowCloses)
             const bool eliminata = caso.attese.numDoma == QLatin1String("0");
             ScriptedMessages avviso;
             if (eliminata)
-                avviso.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok);
+                avviso.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok,
+                              QStringLiteral("Accesso concorrente"));
             const auto altrove = [&caso] { EXPECT_TRUE(otherWorkstation(gDatabase, {QString::fromLatin1(caso.altrove)})); };
             if (ritorno == Ritorno::Attivazione) {
                 Servizi::istanza().frmRiepDomanda = finestraFinta(QStringLiteral("frmRiepDomanda"));
@@ -839,7 +842,8 @@ TEST_F(DopoAltraFinestraTest, AHeldFileKeepsTheBarsAndTheTimerShowsTheContextOnc
 
         ScriptedMessages boxes;
         if (caso.cancellata)
-            boxes.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok);
+            boxes.expect(QStringLiteral("La domanda è stata cancellata da un'altra postazione."), Msg::Ok,
+                         QStringLiteral("Accesso concorrente"));
         tempo.restart();
         altra.release();
         // Nothing but the timer reads: no activation, no return.

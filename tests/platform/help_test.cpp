@@ -4,14 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QList>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,7 +38,8 @@ struct PlacementCase {
     QRect asking;
     QSize preferred;
     QRect expected;
-    QList<QRect> buttons = {};   // what the asking window keeps clear, on screen
+    QList<QRect> buttons = {};    // what the asking window keeps clear, on screen
+    QList<QRect> controls = {};   // its other controls, on screen
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os)
@@ -50,7 +60,7 @@ const QSize Minimum(360, 280);
 TEST_P(HelpPlacementTest, BesideTheAskingWindow)
 {
     const PlacementCase& c = GetParam();
-    const QRect place = platform::Help::placement(c.screen, c.asking, c.buttons, c.preferred, Minimum);
+    const QRect place = platform::Help::placement(c.screen, c.asking, c.buttons, c.preferred, Minimum, c.controls);
     EXPECT_EQ(place, c.expected);
     EXPECT_TRUE(c.screen.contains(place));
 }
@@ -76,13 +86,41 @@ INSTANTIATE_TEST_SUITE_P(
                       {{210, 160, 880, 30}, {210, 710, 880, 30}}},
         PlacementCase{"OffAColumnOfButtons", Desktop, {200, 150, 900, 600}, Preferred, {560, 0, 720, 280},
                       {{210, 160, 50, 580}}},
-        // Buttons all over the window: where it covers the least of them.
-        PlacementCase{"LeastOverButtonsEverywhere", Desktop, {100, 100, 1100, 700}, Preferred, {0, 0, 720, 280},
+        // Buttons all over the window: at its least size, where it covers the least of them.
+        PlacementCase{"LeastOverButtonsEverywhere", Desktop, {100, 100, 1100, 700}, Preferred, {0, 0, 360, 280},
                       {{100, 100, 1100, 700}}},
+        // Over a full-screen window whose controls leave one gap of the least size: there, though
+        // neither a column nor a strip fits anywhere without covering a control.
+        PlacementCase{"InTheOneGapBetweenControls", Desktop, Desktop, Preferred, {600, 500, 360, 280}, {},
+                      {{0, 0, 1280, 500}, {0, 500, 600, 400}, {960, 500, 320, 400}, {600, 780, 360, 120}}},
+        // A check box where the help stood between two rows of buttons: below it, still between
+        // the rows.
+        PlacementCase{"OffACheckBox", Desktop, {200, 150, 900, 600}, Preferred, {0, 430, 720, 280},
+                      {{210, 160, 880, 30}, {210, 710, 880, 30}}, {{250, 300, 150, 20}}},
         PlacementCase{"NoLargerThanTheScreen", {0, 0, 640, 480}, {0, 0, 100, 100}, {900, 700}, {100, 0, 540, 480}},
         PlacementCase{"OnTheAskingWindowsScreen", {1280, 0, 1280, 1024}, {1380, 700, 400, 300}, Preferred,
                       {1780, 464, 720, 560}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where each widget that counts stands in window, with the help's margin, as the user finds it
+// going from tab to tab; the window is left on its first tab.
+QSet<QList<int>> seenTabByTab(QWidget& window, QTabWidget& tabs, const std::function<bool(const QWidget&)>& counts)
+{
+    QSet<QList<int>> parts;
+    for (int t = 0; t < tabs.count(); ++t) {
+        tabs.setCurrentIndex(t);
+        QCoreApplication::processEvents();
+        for (const QWidget* w : window.findChildren<QWidget*>()) {
+            if (!w->isVisible() || !counts(*w))
+                continue;
+            const QRect r = QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded({6, 6, 6, 6});
+            parts.insert({r.x(), r.y(), r.width(), r.height()});
+        }
+    }
+    tabs.setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    return parts;
+}
 
 // A window of tabs as the program's cards are: a button at the top of one tab, buttons at the
 // bottom of a frame of another, and on a third a button in the middle of it and one hidden on
@@ -122,24 +160,12 @@ struct TabbedWindow {
         window.resize(600, 400);
     }
 
-    // What the help keeps clear of, as the user finds it going from tab to tab; the window is left
-    // on its first tab.
+    // What the help keeps clear of, as the user finds it going from tab to tab.
     QSet<QList<int>> seen()
     {
-        QSet<QList<int>> parts;
-        for (int t = 0; t < tabs->count(); ++t) {
-            tabs->setCurrentIndex(t);
-            QCoreApplication::processEvents();
-            for (const QWidget* w : window.findChildren<QWidget*>()) {
-                if (!w->isVisible() || !(qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w)))
-                    continue;
-                const QRect r = QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded({6, 6, 6, 6});
-                parts.insert({r.x(), r.y(), r.width(), r.height()});
-            }
-        }
-        tabs->setCurrentIndex(0);
-        QCoreApplication::processEvents();
-        return parts;
+        return seenTabByTab(window, *tabs, [](const QWidget& w) {
+            return qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QTabBar*>(&w);
+        });
     }
 };
 
@@ -161,14 +187,14 @@ TEST(HelpKeptClear, TheButtonsOfEveryTabWhereTheyStandOnceShown)
     TabbedWindow w;
     w.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
-    const QList<QRect> neverShown = platform::Help::keptClear(w.window);
+    const QList<QRect> neverShown = platform::Help::keptClear(w.window).pressed;
     const QSet<QList<int>> seen = w.seen();
     EXPECT_EQ(asSet(neverShown), seen);
     EXPECT_EQ(seen.size(), 5);   // the tab bar and four buttons, the hidden one not among them
 
     w.window.resize(800, 600);
     QCoreApplication::processEvents();
-    const QList<QRect> afterResize = platform::Help::keptClear(w.window);
+    const QList<QRect> afterResize = platform::Help::keptClear(w.window).pressed;
     const QSet<QList<int>> seenAgain = w.seen();
     EXPECT_EQ(asSet(afterResize), seenAgain);
     EXPECT_NE(seenAgain, seen);
@@ -183,10 +209,94 @@ TEST(HelpKeptClear, TheTitleBarOfTheFrame)
 {
     QWidget window;
     window.resize(400, 300);
-    const QList<QRect> framed = platform::Help::keptClear(window, QMargins(1, 20, 1, 5));
+    const QList<QRect> framed = platform::Help::keptClear(window, QMargins(1, 20, 1, 5)).pressed;
     ASSERT_EQ(framed.size(), 1);
     EXPECT_EQ(framed.first(), QRect(-1 - 6, -20 - 6, 402 + 12, 20 + 12));
-    EXPECT_TRUE(platform::Help::keptClear(window).isEmpty());
+    EXPECT_TRUE(platform::Help::keptClear(window).pressed.isEmpty());
+}
+
+// Catches help that, where every place over a window covers some of its controls, hides a small
+// control whole (a check box) or a button rather than a little more of a large one: over a
+// full-screen window with a row of buttons at the bottom, a check box at the top and a grid
+// between, it stands at its least size over the top of the grid, beside the check box.
+TEST(HelpPlacement, WhereNothingIsClearItCoversTheLeastShareOfTheControls)
+{
+    const QRect buttons(0, 860, 1280, 40);
+    const QRect checkBox(20, 20, 200, 20);
+    const QRect grid(0, 60, 1280, 800);
+    const QRect place = platform::Help::placement(Desktop, Desktop, {buttons}, Preferred, Minimum, {checkBox, grid});
+    EXPECT_EQ(place.size(), Minimum);
+    EXPECT_FALSE(place.intersects(buttons));
+    EXPECT_FALSE(place.intersects(checkBox));
+    EXPECT_EQ(place.top(), 0);
+    EXPECT_EQ(place.intersected(grid).height(), Minimum.height() - 60);
+}
+
+// A window of tabs with a control of every kind on tabs not shown, beside a label and a frame,
+// which the help may cover.
+struct WindowOfControls {
+    QWidget window;
+    QTabWidget* tabs = new QTabWidget(&window);
+    QList<QWidget*> controls;
+
+    WindowOfControls()
+    {
+        auto* first = new QWidget(tabs);
+        auto* column = new QVBoxLayout(first);
+        column->addWidget(new QLabel(QStringLiteral("Dati"), first));
+        auto* frame = new QGroupBox(QStringLiteral("Delega"), first);
+        auto* inFrame = new QVBoxLayout(frame);
+        controls << new QCheckBox(QStringLiteral("Visualizza solo selezionabili"), frame)
+                 << new QRadioButton(QStringLiteral("Si"), frame) << new QLineEdit(frame);
+        for (QWidget* c : std::as_const(controls))
+            inFrame->addWidget(c);
+        column->addWidget(frame);
+        column->addStretch(1);
+        auto* second = new QWidget(tabs);
+        auto* row = new QHBoxLayout(second);
+        auto* spin = new QSpinBox(second);
+        spin->setEnabled(false);
+        // A widget of no kind the help knows that takes the focus, as a web page's view does.
+        auto* view = new QWidget(second);
+        view->setFocusPolicy(Qt::StrongFocus);
+        view->setMinimumSize(40, 40);
+        for (QWidget* c : std::initializer_list<QWidget*>{new QComboBox(second), new QTableWidget(3, 3, second),
+                                                          new QListWidget(second), new QPlainTextEdit(second), spin,
+                                                          view}) {
+            row->addWidget(c);
+            controls << c;
+        }
+        tabs->addTab(new QWidget(tabs), QStringLiteral("Generale"));
+        tabs->addTab(first, QStringLiteral("Delega"));
+        tabs->addTab(second, QStringLiteral("Altro"));
+        (new QVBoxLayout(&window))->addWidget(tabs);
+        window.resize(700, 400);
+    }
+
+    // Where each control stands once its tab is chosen.
+    QSet<QList<int>> seen()
+    {
+        return seenTabByTab(window, *tabs, [this](const QWidget& w) { return controls.contains(&w); });
+    }
+};
+
+// Catches help that stands over controls other than buttons (the course card's check box
+// "Visualizza solo selezionabili" on its delegation tab): what the help keeps clear of holds every
+// check box, option button, box, list, grid and text of every tab, a control disabled for now and
+// any widget that takes the focus, each where it stands once its tab is chosen; the label and the
+// frame around them stay free, and the buttons to press are the tab bar alone.
+TEST(HelpKeptClear, EveryControlOfEveryTab)
+{
+    WindowOfControls w;
+    w.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    const platform::Help::KeptClear kept = platform::Help::keptClear(w.window);
+    const QSet<QList<int>> seen = w.seen();
+    EXPECT_EQ(seen.size(), w.controls.size());
+    EXPECT_EQ(asSet(kept.controls), seen);
+    const QRect bar = QRect(w.tabs->tabBar()->mapTo(&w.window, QPoint(0, 0)), w.tabs->tabBar()->size())
+                          .marginsAdded({6, 6, 6, 6});
+    EXPECT_EQ(asSet(kept.pressed), asSet({bar}));
 }
 
 } // namespace

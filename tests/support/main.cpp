@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "main/MainAzioni.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
@@ -15,6 +17,7 @@
 namespace {
 
 const char* const kParentDirVariable = "QUORVA_TEST_PARENT_DIR";
+const char* const kOwnApplicationVariable = "QUORVA_TEST_OWN_APPLICATION";
 
 QString& tempDirPath()
 {
@@ -39,7 +42,12 @@ int main(int argc, char** argv)
     // run as root. For the tests only: the program itself never turns the sandbox off.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QApplication app(argc, argv);
+    // A helper process that makes the program's own application object (the application's test)
+    // makes no other: there is one application object at a time, and only the first one a process
+    // makes takes the desktop's locale.
+    std::optional<QApplication> app;
+    if (qEnvironmentVariableIsEmpty(kOwnApplicationVariable))
+        app.emplace(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     // The web engine's plugin lies beside the program, not beside the tests.
     platform::WebEngineLoader::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
