@@ -710,18 +710,26 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
 // pointer alone for the check's 30 s, without a word and without a way to give up: after a moment
 // a window says what "Opzioni" waits for, with the normal pointer. Annulla refuses the file as in
 // use, with the dialog's own box: the dialog keeps the database in force and the save writes
-// nothing to the file. The other workstation letting go meanwhile gets the file checked and taken.
+// nothing to the file, also where the other workstation let go as Annulla was pressed (the check
+// could then read the file, and took it). The other workstation letting go alone gets the file
+// checked and taken.
 TEST_F(DialoghiTest, OptionsWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
+    using Ending = HeldUntilWaitWindow::Ending;
+    const struct {
+        const char* nome;
+        Ending fine;
+    } casi[] = {{"Annulla", Ending::GiveUp}, {"Annulla as the other lets go", Ending::GiveUpAsReleased},
+                {"released", Ending::Release}};
     const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
-    for (const bool rinuncia : {true, false}) {
-        SCOPED_TRACE(rinuncia ? "Annulla" : "released");
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const bool rinuncia = caso.fine != Ending::Release;
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
         frmOpzioni w(nullptr);
         w.show();
         w.txtEMail->setText(QStringLiteral("anna@example.it"));
-        HeldUntilWaitWindow altra(tenuto, rinuncia ? HeldUntilWaitWindow::Ending::GiveUp
-                                                   : HeldUntilWaitWindow::Ending::Release);
+        HeldUntilWaitWindow altra(tenuto, caso.fine);
         ASSERT_TRUE(altra.held()) << altra.output().constData();
         {
             ScriptedMessages boxes;

@@ -9,10 +9,10 @@
 
 HeldUntilWaitWindow::HeldUntilWaitWindow(const QString& path, Ending ending)
     : m_held(path), m_window([this, ending](frmAttesaBaseDati& w) {
-          if (ending == Ending::GiveUp)
-              w.cmdAnnulla->click();
-          else
+          if (ending != Ending::GiveUp)
               m_held.release();
+          if (ending != Ending::Release)
+              w.cmdAnnulla->click();
       })
 {
 }

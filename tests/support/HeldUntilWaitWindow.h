@@ -8,7 +8,9 @@
 
 // Another workstation holding the database file at path (HeldDatabase) through a wait for it that
 // only the window telling the wait (frmAttesaBaseDati) ends: as soon as the window shows, its
-// Annulla is pressed (Ending::GiveUp) or the other workstation lets go (Ending::Release). While the
+// Annulla is pressed (Ending::GiveUp), the other workstation lets go (Ending::Release), or both, the
+// other workstation first, so that the file is free when the wait is given up
+// (Ending::GiveUpAsReleased). While the
 // object lives the checks and copies of a database file wait longer than a test may run
 // (ShortCheckWait), so that nothing else ends the wait.
 //
@@ -18,7 +20,7 @@
 //     altra.expectTold();
 class HeldUntilWaitWindow {
 public:
-    enum class Ending { GiveUp, Release };
+    enum class Ending { GiveUp, Release, GiveUpAsReleased };
     HeldUntilWaitWindow(const QString& path, Ending ending);
     HeldUntilWaitWindow(const HeldUntilWaitWindow&) = delete;
     HeldUntilWaitWindow& operator=(const HeldUntilWaitWindow&) = delete;
