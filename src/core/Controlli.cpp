@@ -1,11 +1,13 @@
 #include "core/Controlli.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "core/SchemaBaseDati.h"
 #include "core/Switch.h"
-#include "platform/Background.h"
 #include "platform/Busy.h"
+#include "platform/DatabaseError.h"
+#include "platform/DatabaseWait.h"
 #include "platform/Errore.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -60,6 +62,7 @@ bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
 
 bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo)
 {
+    using Fault = platform::DatabaseFile::Verdict::Fault;
     platform::DatabaseFile::Verdict verdetto;
     {
         finestra.setEnabled(false);
@@ -68,7 +71,21 @@ bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& ti
             platform::Busy::clear();
             finestra.setEnabled(true);
         });
-        platform::runInBackground([&](const platform::ReportProgress&) { verdetto = VerificaBaseDati(file); });
+        // A file another workstation holds is waited for in words, and the user may give it up.
+        try {
+            AttendiBaseDati(&finestra, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+                verdetto = VerificaBaseDati(file, &attesa);
+                // Annulla promised that nothing changes: a file the check could read once the
+                // other workstation let go at that very moment is not taken either.
+                if (attesa.givenUp() && verdetto.ok())
+                    verdetto = {Fault::InUse, QString()};
+            });
+        } catch (const Errore& e) {
+            // A wait given up may also end in the error of a wait that ran out.
+            if (!platform::heldElsewhere(e))
+                throw;
+            verdetto = {Fault::InUse, e.descrizione()};
+        }
     }
     if (verdetto.ok())
         return true;
@@ -76,7 +93,6 @@ bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& ti
     // A file that another workstation holds, or one left in the middle of an update that a
     // workstation which may write it has still to roll back, is the right one, later: no other is
     // to be chosen.
-    using Fault = platform::DatabaseFile::Verdict::Fault;
     if (verdetto.fault == Fault::NotWritable)
         testo += QStringLiteral("\r\n\r\nScegliere una base dati che questa postazione può scrivere.");
     else if (verdetto.fault != Fault::InUse && verdetto.fault != Fault::NotRolledBack)

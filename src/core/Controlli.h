@@ -37,7 +37,9 @@ QString VerificaEmail(const QString& indirizzo);
 // choose the program's database (one that this workstation can write, when that is what failed),
 // unless the file is in use by another workstation or waits for a workstation that may write it to
 // roll back an update left in the middle (to be tried again later). The check reads the whole file off the
-// windows' thread, with the busy pointer and finestra disabled meanwhile.
+// windows' thread, with the busy pointer and finestra disabled meanwhile; a file that another
+// workstation holds is waited for as AttendiBaseDati tells it, and Annulla there refuses the file as
+// in use.
 bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo);
 
 // The database file chosen in dialogo by a window that chooses it (the first run's settings,

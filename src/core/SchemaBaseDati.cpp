@@ -48,13 +48,13 @@ QStringList TabelleMancanti(platform::Database& db)
     return mancanti;
 }
 
-platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file)
+platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file, platform::WaitWatch* attesa)
 {
     const QStringList schema = IstruzioniSchema();
     // Without its schema the program could tell no database from another: it proves nothing then.
     if (schema.isEmpty())
         return {platform::DatabaseFile::Verdict::Fault::Unreadable, QStringLiteral("lo schema del database del programma non è disponibile")};
-    return platform::DatabaseFile::check(file, schema);
+    return platform::DatabaseFile::check(file, schema, attesa);
 }
 
 QString MotivoBaseDatiNonValida(const QString& file, const QString& nominato)

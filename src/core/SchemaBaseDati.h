@@ -19,8 +19,9 @@ QStringList TabelleSchema();
 QStringList TabelleMancanti(platform::Database& db);
 
 // Whether the file is a whole SQLite database holding every table and column of the program, that
-// this workstation can write and lock where it lies.
-platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file);
+// this workstation can write and lock where it lies. A watch, when given, hears of the wait for a
+// held file and may give it up (the file is then in use).
+platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file, platform::WaitWatch* attesa = nullptr);
 
 // Why file is no whole database of this program (the check above), as the user reads it, with the
 // file named as nominato: its path, or how the user knows it ("contenuto nell'archivio"). Empty

@@ -26,6 +26,7 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplacementFile.h"
+#include "platform/WaitQuietly.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -464,7 +465,14 @@ void Main::mostraContesto()
 void Main::leggiContesto()
 {
     const qint32 prima = gNumDoma;
-    if (!RileggiContesto()) {
+    bool letto = false;
+    {
+        // Nobody asked for this read: its short wait for a held file must not blink the busy
+        // pointer over the window each time it comes to the front, and each second after.
+        const platform::WaitQuietly quieta(DE().CorsiDB);
+        letto = RileggiContesto();
+    }
+    if (!letto) {
         m_rilettura->start();
         return;
     }

@@ -61,8 +61,9 @@ public:
 
     // Runs every time the window becomes active (Qt's activation event calls it); public so that
     // the frame and tests can run it. The first run holds the application-chooser loop; every
-    // later one reads the current application's row again (RileggiContesto) for the bars, and
-    // when another workstation holds the file, reads it again a moment later (rilettura()).
+    // later one reads the current application's row again (RileggiContesto) for the bars, with
+    // the normal pointer (nobody asked for the read), and when another workstation holds the
+    // file, reads it again a moment later (rilettura()).
     void Form_Activate();
     bool primaAttivazione() const { return mPrimaAttivazione; }
 

@@ -337,6 +337,16 @@ void Database::setBusyTimeoutMs(int milliseconds)
     d->wait.setTimeoutMs(milliseconds);
 }
 
+bool Database::quietWaits() const
+{
+    return d->wait.quiet();
+}
+
+void Database::setQuietWaits(bool quiet)
+{
+    d->wait.setQuiet(quiet);
+}
+
 QSqlDatabase Database::handle() const
 {
     return d->db;

@@ -75,6 +75,10 @@ public:
     // across a reopen.
     int busyTimeoutMs() const;
     void setBusyTimeoutMs(int milliseconds);
+    // Whether a statement's wait leaves the pointer as it is (DatabaseWait::setQuiet); kept across
+    // a reopen.
+    bool quietWaits() const;
+    void setQuietWaits(bool quiet);
 
     QSqlDatabase handle() const;
     // The engine's own connection (sqlite3*), nullptr while closed; for platform::Statement and

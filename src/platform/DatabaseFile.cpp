@@ -679,7 +679,7 @@ private:
 };
 
 // The verdict on what the file holds, before the question whether it can be written here.
-Verdict judgeContents(const QString& file, const QStringList& schemaStatements)
+Verdict judgeContents(const QString& file, const QStringList& schemaStatements, WaitWatch* watch)
 {
     using Fault = Verdict::Fault;
     QFile f(file);
@@ -694,6 +694,7 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements)
     // Made before the handles, so that it outlives them. On the windows' thread the check shows
     // the busy pointer from its first wait to the verdict.
     DatabaseWait wait(waitMs());
+    wait.setWatch(watch);
     try {
         Handle model = openFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE);
         for (const QString& statement : schemaStatements)
@@ -751,9 +752,9 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements)
 
 } // namespace
 
-Verdict check(const QString& file, const QStringList& schemaStatements)
+Verdict check(const QString& file, const QStringList& schemaStatements, WaitWatch* watch)
 {
-    const Verdict contents = judgeContents(file, schemaStatements);
+    const Verdict contents = judgeContents(file, schemaStatements, watch);
     return contents.ok() ? checkWritable(file) : contents;
 }
 

@@ -128,7 +128,9 @@ struct Verdict {
 // connection could read it but never store into it (or not until another one's write ends). So is one in write-ahead mode that cannot be read for
 // want of a -wal and a -shm that its folder does not let anybody make (a read-only medium, a folder
 // this user may not write).
-Verdict check(const QString& file, const QStringList& schemaStatements);
+// A watch, when given, hears of the wait for a held file and may end it early (WaitWatch,
+// DatabaseWait.h): the file is then InUse, as at the end of the wait.
+Verdict check(const QString& file, const QStringList& schemaStatements, WaitWatch* watch = nullptr);
 
 // Whether this user can write the database file and lock it where it lies, as every connection
 // that stores into it must: the file itself, its folder (where the engine makes its journal and the

@@ -125,7 +125,7 @@ int DatabaseWait::onBusy(void* self, int count)
 void DatabaseWait::showBusy()
 {
     // The pointer belongs to the windows' thread: a copy made in the background waits unseen.
-    if (m_setBusy || !qGuiApp || QThread::currentThread() != qGuiApp->thread())
+    if (m_quiet || m_setBusy || !qGuiApp || QThread::currentThread() != qGuiApp->thread())
         return;
     // A command that set the pointer itself clears it itself.
     if (Busy::isSet())

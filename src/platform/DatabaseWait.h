@@ -54,7 +54,8 @@ private:
 // tenth of a second, for up to the timeout of each lock it needs, as its own busy timeout does.
 // From the first wait on the windows' thread the busy pointer is shown (platform::Busy), so that
 // the user sees the program working; end() clears it once the call that waited has returned,
-// unless the command had set it itself. Waits on another thread never touch the pointer.
+// unless the command had set it itself. Waits on another thread never touch the pointer, nor do
+// quiet ones (setQuiet).
 //
 //     DatabaseWait wait(5000);          // lives at least as long as the handle is used
 //     wait.install(handle);
@@ -77,6 +78,10 @@ public:
     // Tells watch when a wait starts and when its time runs out, and stops waiting once the user
     // gave it up there.
     void setWatch(WaitWatch* watch) { m_watch = watch; }
+    // While quiet, a wait leaves the pointer as it is: for a read that the user did not ask for,
+    // over which a busy pointer would say that the program is busy for the user when it is not.
+    void setQuiet(bool quiet) { m_quiet = quiet; }
+    bool quiet() const { return m_quiet; }
     // For a lock that the engine refuses without calling its busy handler (a change of the
     // journal mode): the caller's tries number count from 0, and after each refusal this sleeps
     // as the engine would. False once the wait has run out or was given up.
@@ -89,6 +94,7 @@ private:
     int m_timeoutMs;
     long long m_waitStart = 0;   // ms on the monotonic clock, when the current lock's wait began
     bool m_setBusy = false;
+    bool m_quiet = false;
     WaitWatch* m_watch = nullptr;
 };
 

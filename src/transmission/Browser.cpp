@@ -1,5 +1,6 @@
 #include "transmission/Browser.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/ChiamataServizio.h"
 #include "core/Controlli.h"
 #include "core/Globali.h"
@@ -162,7 +163,11 @@ bool Browser::CreaZipBaseDati()
         mFileZipAssistenza = gPercorsoApp + NomeFileZip(platform::Clock::today(), gGrupOpe, gOperatore, gDomanda);
         const QString database = Impostazioni::Database.leggi();
         platform::Busy::set();
-        CreaArchivioBaseDati(database, mFileZipAssistenza);
+        // A database another workstation holds is waited for in words, and the user may give it
+        // up: the request then stops as for a database in use, without an archive.
+        AttendiBaseDati(this, [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
+            ScriviArchivioBaseDati(database, mFileZipAssistenza, avanza, &attesa);
+        });
         QStringList voci;
         QString motivo;
         if (!platform::Zip::entryNames(mFileZipAssistenza, voci, &motivo)

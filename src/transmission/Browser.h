@@ -57,7 +57,9 @@ public:
     void Command1_Click();
     // The request: the archive, then the form.
     void Command2_Click();
-    // Makes and checks the archive; false when it failed (reported in a box).
+    // Makes and checks the archive; false when it failed (reported in a box). A database that
+    // another workstation holds is waited for as AttendiBaseDati tells it: Annulla there fails as
+    // a database in use does, without an archive.
     bool CreaZipBaseDati();
     void PreparaParametriAssistenza();
     void ApriModuloAssistenza();

@@ -13,6 +13,7 @@
 
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
+#include "support/HeldUntilWaitWindow.h"
 #include "support/KilledWalWriter.h"
 #include "support/ModalScript.h"
 #include "support/PermissionBits.h"
@@ -591,6 +592,13 @@ void tieneLaBaseDatiInVigore(frmOpzioni& w, const TempProgramFolder& folder, con
     EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
 }
 
+// The dialog's refusal of a database that another workstation holds.
+QString rifiutoInUso(const QString& file)
+{
+    return QStringLiteral("Il file ") + file
+        + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.");
+}
+
 struct CasoSfoglia {
     const char* nome;
     QString file;
@@ -643,10 +651,7 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
          true},
         {"a path typed in the dialog", digitato, QStringLiteral("Impossibile leggere il file ") + digitato + QStringLiteral(" ("),
          true},
-        {"a database another workstation holds", tenuto,
-         QStringLiteral("Il file ") + tenuto
-             + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi."),
-         false},
+        {"a database another workstation holds", tenuto, rifiutoInUso(tenuto), false},
         {"a database left mid-update that this user may not write", bloccato,
          QStringLiteral("Il file ") + bloccato
              + QStringLiteral(" è rimasto a metà di un aggiornamento interrotto: deve essere aperto prima da una "
@@ -699,6 +704,58 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
     }
     for (qsizetype i = 0; i < fileAltro.size(); ++i)
         EXPECT_TRUE(folder.readFile(fileAltro[i]) == primaAltro[i]) << fileAltro[i].toStdString() << " changed";
+}
+
+// Catches a check of a chosen database that another workstation holds which shows the busy
+// pointer alone for the check's 30 s, without a word and without a way to give up: after a moment
+// a window says what "Opzioni" waits for, with the normal pointer. Annulla refuses the file as in
+// use, with the dialog's own box: the dialog keeps the database in force and the save writes
+// nothing to the file, also where the other workstation let go as Annulla was pressed (the check
+// could then read the file, and took it). The other workstation letting go alone gets the file
+// checked and taken.
+TEST_F(DialoghiTest, OptionsWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
+{
+    using Ending = HeldUntilWaitWindow::Ending;
+    const struct {
+        const char* nome;
+        Ending fine;
+    } casi[] = {{"Annulla", Ending::GiveUp}, {"Annulla as the other lets go", Ending::GiveUpAsReleased},
+                {"released", Ending::Release}};
+    const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const bool rinuncia = caso.fine != Ending::Release;
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        frmOpzioni w(nullptr);
+        w.show();
+        w.txtEMail->setText(QStringLiteral("anna@example.it"));
+        HeldUntilWaitWindow altra(tenuto, caso.fine);
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        {
+            ScriptedMessages boxes;
+            if (rinuncia)
+                boxes.expect(rifiutoInUso(tenuto), Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+            ModalScript modals;
+            modals.expect(QStringLiteral("commSfoglia"), [&tenuto](QDialog& d) {
+                static_cast<QFileDialog&>(d).selectFile(tenuto);
+                return int(QDialog::Accepted);
+            });
+            w.cmdSfoglia->click();
+            EXPECT_EQ(boxes.shown().size(), rinuncia ? 1 : 0);
+        }
+        altra.expectTold();
+        EXPECT_TRUE(w.isEnabled());
+        if (rinuncia) {
+            EXPECT_NO_FATAL_FAILURE(tieneLaBaseDatiInVigore(w, folder, ini));
+            continue;
+        }
+        EXPECT_EQ(w.txtDatabase->text(), tenuto);
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("E' necessario riavviare l'applicativo."), Msg::Ok, QStringLiteral("Salvataggio dati"));
+        EXPECT_THROW(w.cmdSalva->click(), platform::ProgramEnded);
+        EXPECT_EQ(platform::IniFile::read(folder.iniPath(), QStringLiteral("BaseDati"), QStringLiteral("Database"), {}),
+                  tenuto);
+    }
 }
 
 // Catches a database that this workstation cannot write or lock where it lies taken by "...", or

@@ -8,6 +8,7 @@
 
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
+#include "support/HeldUntilWaitWindow.h"
 #include "support/ModalScript.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
@@ -72,6 +73,20 @@ ModalScript::Action scegli(const QString& percorso)
         d.accept();   // QFileDialog's own accept: checks that the file exists
         return d.result();
     };
+}
+
+// "..." pressed in the dialog, and percorso chosen in the file dialog that it opens.
+void sfoglia(Frm_Impostazioni& dialogo, ModalScript& modals, const QString& percorso)
+{
+    modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(percorso));
+    dialogo.cmdSfoglia->click();
+}
+
+// The dialog's refusal of a database that another workstation holds.
+QString rifiutoInUso(const QString& file)
+{
+    return QStringLiteral("Il file ") + file
+        + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.");
 }
 
 struct CasoConferma {
@@ -153,9 +168,7 @@ TEST_F(ImpostazioniDialogTest, ChoosingRefusesWhatIsNoDatabaseOfTheProgram)
         {"a text file named .mdb", testo, QStringLiteral("Il file ") + testo + QStringLiteral(" non è una base dati.")},
         {"another program's database", altroProgramma,
          QStringLiteral("Il file ") + altroProgramma + QStringLiteral(" non è una base dati del programma (mancano: ")},
-        {"a database another workstation holds", tenuto,
-         QStringLiteral("Il file ") + tenuto
-             + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.")},
+        {"a database another workstation holds", tenuto, rifiutoInUso(tenuto)},
     };
     for (const CasoScelta& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -163,11 +176,9 @@ TEST_F(ImpostazioniDialogTest, ChoosingRefusesWhatIsNoDatabaseOfTheProgram)
         ScriptedMessages boxes;
         ModalScript modals;
         Frm_Impostazioni dialogo(nullptr);
-        modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(buona));
-        dialogo.cmdSfoglia->click();
-        modals.expect(QStringLiteral("cmdlg_Percorso"), scegli(caso.file));
+        sfoglia(dialogo, modals, buona);
         boxes.expect(caso.messaggio, Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
-        dialogo.cmdSfoglia->click();
+        sfoglia(dialogo, modals, caso.file);
         ASSERT_EQ(boxes.shown().size(), 1) << "not refused as it was chosen";
         EXPECT_TRUE(dialogo.isEnabled());
         EXPECT_EQ(dialogo.percorsoScelto(), buona);
@@ -213,6 +224,40 @@ TEST_F(ImpostazioniDialogTest, ChoosingRefusesADatabaseThatCannotBeWrittenHere)
         dialogo.Cmd_Ok->click();
         EXPECT_NE(dialogo.result(), QDialog::Accepted);
         EXPECT_TRUE(gDatabase.isEmpty());
+    }
+}
+
+// Catches a check of a chosen database that another workstation holds which shows the busy
+// pointer alone for the check's 30 s, without a word and without a way to give up: after a moment
+// a window says what the dialog waits for, with the normal pointer. Annulla refuses the file as in
+// use, with the dialog's own box, and the path chosen before stays; the other workstation letting
+// go meanwhile gets the file checked and taken.
+TEST_F(ImpostazioniDialogTest, AWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
+{
+    const QString buona = folder.copyEmptyDatabase(QStringLiteral("dati/QUORVA.mdb"));
+    const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("dati/condivisa.mdb"));
+    for (const bool rinuncia : {true, false}) {
+        SCOPED_TRACE(rinuncia ? "Annulla" : "released");
+        AzzeraGlobali();
+        ScriptedMessages boxes;
+        ModalScript modals;
+        Frm_Impostazioni dialogo(nullptr);
+        sfoglia(dialogo, modals, buona);
+        ASSERT_EQ(dialogo.percorsoScelto(), buona);
+
+        HeldUntilWaitWindow altra(tenuto, rinuncia ? HeldUntilWaitWindow::Ending::GiveUp
+                                                   : HeldUntilWaitWindow::Ending::Release);
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        if (rinuncia)
+            boxes.expect(rifiutoInUso(tenuto), Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
+        sfoglia(dialogo, modals, tenuto);
+        altra.expectTold();
+        EXPECT_TRUE(dialogo.isEnabled());
+        EXPECT_EQ(boxes.shown().size(), rinuncia ? 1 : 0);
+        EXPECT_EQ(dialogo.percorsoScelto(), rinuncia ? buona : tenuto);
+        dialogo.Cmd_Ok->click();
+        EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+        EXPECT_EQ(gDatabase, rinuncia ? buona : tenuto);
     }
 }
 

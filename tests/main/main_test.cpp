@@ -56,7 +56,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace Msg = platform::Msg;
 
@@ -881,6 +885,79 @@ TEST_F(DopoAltraFinestraTest, TheTimerLeavesTheContextAloneWhileAWindowIsOpen)
     });
     main.eseguiVoce(QStringLiteral("cmdAllega"));
     EXPECT_EQ(main.lblDenOpe->text(), QStringLiteral("-  ENTE ALFA RINNOVATO"));
+}
+
+// Whether the busy pointer was set at any moment while the object lived, watched from a thread of
+// its own: the windows' thread is inside the engine's wait meanwhile, where nothing of the test runs.
+class PuntatoreOccupatoVisto {
+public:
+    PuntatoreOccupatoVisto()
+        : m_guarda([this] {
+              while (!m_fine) {
+                  if (platform::Busy::isSet())
+                      m_visto = true;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~PuntatoreOccupatoVisto()
+    {
+        m_fine = true;
+        m_guarda.join();
+    }
+    PuntatoreOccupatoVisto(const PuntatoreOccupatoVisto&) = delete;
+    PuntatoreOccupatoVisto& operator=(const PuntatoreOccupatoVisto&) = delete;
+
+    bool visto() const { return m_visto; }
+
+private:
+    std::atomic<bool> m_fine{false};
+    std::atomic<bool> m_visto{false};
+    std::thread m_guarda;
+};
+
+// Another workstation's long write holds the file while the main window reads what is stored, as
+// it comes back to the front (an activation, the backup window giving it back) and each second
+// after until the file is free. Catches a read nobody asked for that sets the busy pointer while it
+// waits for the file: over a window the user is working at, the pointer blinked busy once a second
+// for as long as the other write lasted.
+TEST_F(DopoAltraFinestraTest, AReadNobodyAskedForNeverSetsTheBusyPointer)
+{
+    Main& main = Main::istanza();
+    const struct {
+        const char* nome;
+        std::function<void()> torna;
+    } ritorni[] = {
+        {"activation", [&main] { main.Form_Activate(); }},
+        {"enabled again",
+         [&main] {
+             main.setEnabled(false);
+             main.setEnabled(true);
+         }},
+    };
+    int letturePerTimer = 0;
+    QObject osservatore;
+    // Connected after the window's own slot: counts the timer's reads once made.
+    QObject::connect(main.rilettura(), &QTimer::timeout, &osservatore, [&letturePerTimer] { ++letturePerTimer; });
+    ASSERT_FALSE(platform::Busy::isSet());
+    SecondConnection lunga(gDatabase, SecondConnection::Hold::Exclusive);
+    ASSERT_TRUE(lunga.held()) << qPrintable(lunga.error());
+    for (const auto& ritorno : ritorni) {
+        SCOPED_TRACE(ritorno.nome);
+        // Each road reads (the timer's read due meanwhile would make it read nothing).
+        main.rilettura()->stop();
+        letturePerTimer = 0;
+        ScriptedMessages boxes;   // no box either
+        PuntatoreOccupatoVisto puntatore;
+        ritorno.torna();
+        // The read met the held file and gave up: the timer reads again.
+        EXPECT_TRUE(main.rilettura()->isActive());
+        EXPECT_TRUE(QTest::qWaitFor([&letturePerTimer] { return letturePerTimer >= 1; }, 30000));
+        EXPECT_TRUE(main.rilettura()->isActive());
+        EXPECT_FALSE(puntatore.visto());
+        EXPECT_EQ(gNumDoma, 7);
+    }
 }
 
 struct CasoEvidenzia {

@@ -8,6 +8,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/Errore.h"
 #include "platform/Statement.h"
+#include "platform/WaitQuietly.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -235,6 +236,34 @@ TEST(DatabaseWait, AWaitInTheBackgroundLeavesThePointerAlone)
 
     EXPECT_TRUE(waited);
     EXPECT_FALSE(other.sawBusyPointer());
+    EXPECT_FALSE(Busy::isSet());
+}
+
+// Catches a quiet wait (a read nobody asked for) that shows the busy pointer, and a connection
+// left quiet once the read is over: a command's wait after it must show the pointer again.
+TEST(DatabaseWait, AQuietWaitLeavesThePointerAloneAndOnlyWhileItLasts)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    db.setBusyTimeoutMs(200);
+    {
+        HoldingThread other(path, Hold::Exclusive, LetGo::AtFinish);
+        ASSERT_TRUE(other.holding());
+        {
+            const platform::WaitQuietly quieta(db);
+            EXPECT_THROW(db.scalar(QStringLiteral("SELECT count(*) FROM Genitori")), Errore);
+        }
+        other.finish();
+        EXPECT_FALSE(other.sawBusyPointer());
+        EXPECT_FALSE(Busy::isSet());
+    }
+    HoldingThread other(path, Hold::Exclusive, LetGo::OnBusyPointer);
+    ASSERT_TRUE(other.holding());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Genitori")).toInt(), 1);
+    other.finish();
+    EXPECT_TRUE(other.sawBusyPointer());
     EXPECT_FALSE(Busy::isSet());
 }
 

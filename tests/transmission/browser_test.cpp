@@ -17,6 +17,7 @@
 #include "platform/WebView.h"
 #include "platform/Zip.h"
 
+#include "support/HeldUntilWaitWindow.h"
 #include "support/ProgramWithDatabase.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
@@ -277,6 +278,41 @@ TEST(BrowserArchivio, FailureIsReportedAndTheFormNotOpened)
     EXPECT_TRUE(b.mParametriAssistenza.isEmpty());
     EXPECT_NE(b.Label1->text(), QStringLiteral("Collegamento effettuato"));
     EXPECT_FALSE(QFile::exists(b.mFileZipAssistenza));
+}
+
+// Catches an assistance request that waits for a database another workstation holds with the
+// busy pointer alone for the copy's 30 s, without a word and without a way to give up: after a
+// moment a window says what the request waits for, with the normal pointer. Annulla stops the
+// request with the box of a database in use, and no archive is made; the other workstation
+// letting go meanwhile gets the archive made, the database in it.
+TEST(BrowserArchivio, AWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
+{
+    BrowserAmbiente amb;
+    for (const bool rinuncia : {true, false}) {
+        SCOPED_TRACE(rinuncia ? "Annulla" : "released");
+        Browser b(nullptr);
+        HeldUntilWaitWindow altra(gDatabase, rinuncia ? HeldUntilWaitWindow::Ending::GiveUp
+                                                      : HeldUntilWaitWindow::Ending::Release);
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        ScriptedMessages boxes;
+        if (rinuncia) {
+            boxes.expect(QStringLiteral("Errore -2147467259\r\nIl database è in uso da un'altra postazione: riprovare tra "
+                                        "qualche istante."),
+                         Msg::Ok, QStringLiteral("Errore"), Msg::Critical);
+        }
+        EXPECT_EQ(b.CreaZipBaseDati(), !rinuncia);
+        altra.expectTold();
+        EXPECT_EQ(b.mFileZipAssistenza, gPercorsoApp + QStringLiteral("QUORVA_05-03-2026_A12-   7.zip"));
+        if (rinuncia) {
+            EXPECT_FALSE(QFile::exists(b.mFileZipAssistenza));
+            // Nor one half written beside it.
+            EXPECT_EQ(QDir(gPercorsoApp).entryList({QStringLiteral("*zip*")}, QDir::Files | QDir::Hidden), QStringList());
+            continue;
+        }
+        QStringList voci;
+        ASSERT_TRUE(platform::Zip::entryNames(b.mFileZipAssistenza, voci));
+        EXPECT_EQ(voci, QStringList{QStringLiteral("QUORVA.mdb")});
+    }
 }
 
 namespace {

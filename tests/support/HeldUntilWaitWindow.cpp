@@ -1,0 +1,29 @@
+#include "support/HeldUntilWaitWindow.h"
+
+#include "core/AttesaBaseDati.h"
+#include "platform/Busy.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+HeldUntilWaitWindow::HeldUntilWaitWindow(const QString& path, Ending ending)
+    : m_held(path), m_window([this, ending](frmAttesaBaseDati& w) {
+          if (ending != Ending::GiveUp)
+              m_held.release();
+          if (ending != Ending::Release)
+              w.cmdAnnulla->click();
+      })
+{
+}
+
+void HeldUntilWaitWindow::expectTold() const
+{
+    ASSERT_TRUE(m_window.shown()) << "the wait for the held database was not told";
+    EXPECT_TRUE(m_window.text().startsWith(QStringLiteral("La base dati è in uso da un'altra postazione")))
+        << m_window.text().toStdString();
+    EXPECT_TRUE(m_window.text().contains(QStringLiteral("Annulla"))) << m_window.text().toStdString();
+    EXPECT_FALSE(m_window.busyPointerOver()) << "the busy pointer stood over the window";
+    EXPECT_FALSE(m_window.stillShown()) << "the window stayed after the wait";
+    EXPECT_FALSE(platform::Busy::isSet()) << "the busy pointer stayed after the wait";
+}

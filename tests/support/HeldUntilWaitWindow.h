@@ -1,0 +1,39 @@
+#pragma once
+
+#include "support/DatabaseWaitWindow.h"
+#include "support/HeldDatabase.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Another workstation holding the database file at path (HeldDatabase) through a wait for it that
+// only the window telling the wait (frmAttesaBaseDati) ends: as soon as the window shows, its
+// Annulla is pressed (Ending::GiveUp), the other workstation lets go (Ending::Release), or both, the
+// other workstation first, so that the file is free when the wait is given up
+// (Ending::GiveUpAsReleased). While the
+// object lives the checks and copies of a database file wait longer than a test may run
+// (ShortCheckWait), so that nothing else ends the wait.
+//
+//     HeldUntilWaitWindow altra(gDatabase, HeldUntilWaitWindow::Ending::GiveUp);
+//     ASSERT_TRUE(altra.held()) << altra.output().constData();
+//     ...the command that waits...
+//     altra.expectTold();
+class HeldUntilWaitWindow {
+public:
+    enum class Ending { GiveUp, Release, GiveUpAsReleased };
+    HeldUntilWaitWindow(const QString& path, Ending ending);
+    HeldUntilWaitWindow(const HeldUntilWaitWindow&) = delete;
+    HeldUntilWaitWindow& operator=(const HeldUntilWaitWindow&) = delete;
+
+    bool held() const { return m_held.held(); }
+    QByteArray output() const { return m_held.output(); }
+    // Fails the test unless the window showed, saying that the database is in use at another
+    // workstation, with the normal pointer over it, and went with the wait, leaving the normal
+    // pointer.
+    void expectTold() const;
+
+private:
+    ShortCheckWait m_wait{10 * 60 * 1000};
+    HeldDatabase m_held;
+    WhenDatabaseWaitShown m_window;
+};
