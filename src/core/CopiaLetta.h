@@ -65,8 +65,9 @@ bool LegataA(const ColonneLegate& legate, const QString& colonna, const QStringL
 // it, marked as the user's change or not (ModificaUtente). The snapshot also puts the row back
 // whole (RigaDaAggiornare::letta). The columns the window works out itself (calcolate) are never
 // the user's change: neither matched nor put to the user, they are written only where the row
-// still holds what was read, and a store that lands beside another workstation's change works
-// them out again from the row it leaves (RigaDaAggiornare::completa).
+// still holds what was read. The window works them out again in its completa, from the row as
+// the pass leaves it, so that a row that keeps another workstation's change to what they follow
+// agrees with itself.
 RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
                                 const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori,
                                 const ColonneLegate& legate = {}, const QStringList& calcolate = {});
