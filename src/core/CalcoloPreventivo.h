@@ -112,7 +112,9 @@ QString& Valore(Ingressi& ingressi, const ColonnaIngresso& colonna);
 const QString& Valore(const Ingressi& ingressi, const ColonnaIngresso& colonna);
 
 // The columns of a course row that hold the sheet's inputs, and those that hold what the card
-// works out from them: TotOreIter, ParamOre and the split Param70 .. Param74.
+// works out from them: TotOreIter, ParamOre and the split Param70 .. Param74. These are never the
+// user's change (CopiaLetta.h): they move with the inputs, and the store works them out again
+// from the inputs of the row it leaves.
 const QStringList& ColonneIngressi();
 const QStringList& ColonneDerivate();
 

@@ -23,10 +23,10 @@ bool ModificaUtente(const ValoriMostrati& mostrati, const QString& colonna, cons
     return mostrato == mostrati.constEnd() || !(*mostrato == valore) || mostrato->isNull() != valore.isNull();
 }
 
-bool FinestraModificata(const ValoriMostrati& mostrati, const ValoriFinestra& valori)
+bool FinestraModificata(const ValoriMostrati& mostrati, const ValoriFinestra& valori, const QStringList& calcolate)
 {
     for (const auto& [colonna, valore] : valori) {
-        if (ModificaUtente(mostrati, colonna, valore))
+        if (!calcolate.contains(colonna, Qt::CaseInsensitive) && ModificaUtente(mostrati, colonna, valore))
             return true;
     }
     // Every column stored now was shown (none is the user's change): one shown and no longer
@@ -49,14 +49,17 @@ bool LegataA(const ColonneLegate& legate, const QString& colonna, const QStringL
 
 RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
                                 const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori,
-                                const ColonneLegate& legate)
+                                const ColonneLegate& legate, const QStringList& calcolate)
 {
     RigaDaAggiornare riga;
     riga.tabella = tabella;
     riga.chiavi = chiavi;
     riga.valoriChiave = valoriChiave;
-    for (const auto& [colonna, valore] : valori)
-        riga.colonne.append({colonna, letta.value(colonna.toLower()), valore, ModificaUtente(mostrati, colonna, valore)});
+    for (const auto& [colonna, valore] : valori) {
+        const bool modificata
+            = !calcolate.contains(colonna, Qt::CaseInsensitive) && ModificaUtente(mostrati, colonna, valore);
+        riga.colonne.append({colonna, letta.value(colonna.toLower()), valore, modificata});
+    }
     riga.legate = legate;
     riga.letta = letta;
     return riga;

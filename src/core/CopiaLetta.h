@@ -9,6 +9,8 @@
 // store ask the same (FinestraModificata, ModificaUtente). A value that only shows the row's own
 // (an unticked box for a Null, an empty item, a box the user cannot edit) is no change of the
 // user's: the store writes it only where the row still holds what was read (ColumnEdit::edited).
+// Nor is a column that the window works out itself from others (a course's split and hour
+// totals): it moves with what the user typed, and the user's change is that input.
 
 #include "platform/RowUpdate.h"
 
@@ -42,8 +44,9 @@ ValoriMostrati Mostrati(const ValoriFinestra& valori);
 // than it showed, or a column it did not store when it showed the row.
 bool ModificaUtente(const ValoriMostrati& mostrati, const QString& colonna, const QVariant& valore);
 // Whether any column of the window's store is the user's change, or one it stored when it showed
-// the row is left out now.
-bool FinestraModificata(const ValoriMostrati& mostrati, const ValoriFinestra& valori);
+// the row is left out now. calcolate: the columns the window works out itself from the others,
+// never the user's change (a change of what they follow is).
+bool FinestraModificata(const ValoriMostrati& mostrati, const ValoriFinestra& valori, const QStringList& calcolate = {});
 
 // Columns of a row that hold one datum between them (a birthplace and the province the window
 // took with it), or that a rule of the window's check reads together (a date in three columns,
@@ -60,10 +63,14 @@ bool LegataA(const ColonneLegate& legate, const QString& colonna, const QStringL
 // A row of a Salva from the window's snapshot (the whole row as read: LeggiCopia), what the window
 // showed of it and the values it stores now: each column with the value the snapshot holds for
 // it, marked as the user's change or not (ModificaUtente). The snapshot also puts the row back
-// whole (RigaDaAggiornare::letta).
+// whole (RigaDaAggiornare::letta). The columns the window works out itself (calcolate) are never
+// the user's change: neither matched nor put to the user, they are written only where the row
+// still holds what was read. The window works them out again in its completa, from the row as
+// the pass leaves it, so that a row that keeps another workstation's change to what they follow
+// agrees with itself.
 RigaDaAggiornare RigaDallaCopia(const QString& tabella, const QStringList& chiavi, const QVariantList& valoriChiave,
                                 const CopiaLetta& letta, const ValoriMostrati& mostrati, const ValoriFinestra& valori,
-                                const ColonneLegate& legate = {});
+                                const ColonneLegate& legate = {}, const QStringList& calcolate = {});
 
 // The row of the table whose key columns hold the key values, every column.
 CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStringList& chiavi,

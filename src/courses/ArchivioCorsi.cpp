@@ -102,9 +102,13 @@ RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const Cop
     const ColonneLegate classificazione{
         {QStringLiteral("CodAsse"), QStringLiteral("CodMisura"), QStringLiteral("CodAzione"), QStringLiteral("CodDest")},
         {QStringLiteral("CodSetto"), QStringLiteral("CodComp")}};
+    // The figures the card works out from what the user typed are no change of the user's: two
+    // workstations that change different inputs would otherwise both change the split and the
+    // hour totals, and meet as if they had changed one figure. Each pass works them out again
+    // from the inputs the row holds once it is written (CompletaPreventivo).
     RigaDaAggiornare riga
         = RigaDallaCopia(QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), letta, mostrati, valori,
-                         classificazione);
+                         classificazione, Preventivo::ColonneDerivate());
     riga.completa = [sede, corso, &anniNulli](platform::Database& db) {
         CompletaPreventivo(db, sede, corso);
         anniNulli = CompletaAnni(db, sede, corso);

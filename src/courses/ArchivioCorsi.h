@@ -67,8 +67,10 @@ RigaDaAggiornare RigaNuova(const Sede& sede, const QString& guid, const ValoriFi
 
 // The stored course's row for the store that asks (SalvaRighe): the card's values (its mapping,
 // RigaCorso::ValoriDaScheda) against the row as the card read it (letta) and what the card showed
-// of it (mostrati), each column marked as the user's change or not (RigaDallaCopia). Each pass
-// ends in its transaction with CompletaPreventivo and CompletaAnni, which reports into anniNulli
+// of it (mostrati), each column marked as the user's change or not (RigaDallaCopia); the figures
+// the card works out (Preventivo::ColonneDerivate) never are, and are neither matched nor put to
+// the user. Each pass ends in its transaction with CompletaPreventivo, which works them out
+// again from the inputs the row then holds, and CompletaAnni, which reports into anniNulli
 // (the caller's, living as long as the store); a yes keeps the card's classification whole (axis,
 // activity, action and recipients; sector and compartment). It belongs to the site; deleted
 // elsewhere, it is not put back (SeCancellata::Fine).

@@ -386,7 +386,8 @@ bool Corsi::CorsoNonModificato() const
     const Recordset& rs = rsQryCorsi();
     if (!mInseritoNonMostrato && (!rs.isOpen() || rs.bof() || rs.eof()))
         return true;
-    return !FinestraModificata(mMostrati, valori());
+    // The figures the card works out change only with what the user typed, which is the change.
+    return !FinestraModificata(mMostrati, valori(), Preventivo::ColonneDerivate());
 }
 
 ValoriFinestra Corsi::valori() const

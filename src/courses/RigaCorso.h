@@ -106,7 +106,8 @@ enum class NonConvertibile {
 // null QVariant stores Null): the card's one mapping of its boxes, which its store writes, its
 // change test compares and from which it takes what it showed (CopiaLetta.h). The figures that
 // follow from the inputs (the total duration, the training row's hours, the split) are worked out
-// from them, whatever the read-only boxes that show them hold. The start years of the sector and
+// from them, whatever the read-only boxes that show them hold, and are never the user's change
+// (Preventivo::ColonneDerivate): only the inputs they follow are. The start years of the sector and
 // compartment are no value of the card's: its store looks them up for the codes it stores
 // (ArchivioCorsi::CompletaAnni).
 ValoriFinestra ValoriDaScheda(const SchedaCorso& scheda, NonConvertibile nonConvertibile = NonConvertibile::Errore);

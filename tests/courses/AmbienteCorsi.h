@@ -13,6 +13,7 @@
 #include "platform/Filter.h"
 #include "platform/SetByProgram.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -20,7 +21,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 #include <QString>
 
@@ -172,6 +175,39 @@ protected:
         gFiltroSede.andEq(QStringLiteral("SedeInteressata"), sedeScelta);
         scheda = std::make_unique<Corsi>(nullptr);
         return *scheda;
+    }
+
+    // The card of a site shown and active, so that its boxes take the focus as under the user's
+    // hand.
+    Corsi& apriMostrata(int sedeScelta = 1)
+    {
+        Corsi& c = apri(sedeScelta);
+        c.mPrimaAttivazione = false;
+        c.show();
+        c.activateWindow();
+        QApplication::processEvents();
+        return c;
+    }
+
+    // Types into a box of a shown card as the user does: the box's tab brought to the front by a
+    // click, the box entered, what it shows replaced key by key through its own filter, then left
+    // with Tab, so that its leaving rule runs.
+    static void digitaNellaScheda(Corsi& c, const QString& nome, const QString& testo)
+    {
+        auto* casella = c.findChild<QLineEdit*>(nome);
+        ASSERT_NE(casella, nullptr) << nome.toStdString();
+        QTabBar* barra = c.SSTab1->tabBar();
+        for (int i = 0; i < c.SSTab1->count(); ++i) {
+            if (c.SSTab1->widget(i)->isAncestorOf(casella))
+                QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(i).center());
+        }
+        casella->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(casella->hasFocus()) << nome.toStdString();
+        casella->selectAll();
+        QTest::keyClicks(casella, testo);
+        QTest::keyClick(casella, Qt::Key_Tab);
+        ASSERT_FALSE(casella->hasFocus()) << nome.toStdString() << " is left";
     }
 
     // Chooses an item as the user would, by its code.

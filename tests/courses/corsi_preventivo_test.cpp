@@ -47,15 +47,7 @@ const QString kConcorda = QStringLiteral(
 class CorsiPreventivoTest : public AmbienteCorsi {
 protected:
     // The card shown and active, so that the boxes take the focus as they do under the user's hand.
-    Corsi& mostra(int sedeScelta)
-    {
-        Corsi& c = apri(sedeScelta);
-        c.mPrimaAttivazione = false;
-        c.show();
-        c.activateWindow();
-        QApplication::processEvents();
-        return c;
-    }
+    Corsi& mostra(int sedeScelta) { return apriMostrata(sedeScelta); }
 
     // A new course filled in and not stored, shown on the tab given, whose first store is the one
     // expected.
@@ -363,8 +355,9 @@ TEST_F(CorsiPreventivoTest, DelegationSiStoresOnceWhateverIsClickedMeanwhile)
 
 // Catches the completeness check refusing a course that the card itself stored (it would ask the
 // user to store again a course that is already whole): a new course whose split gives its rest to
-// b), and a course stored with "Sì" beside another workstation's change of its hours. Without the
-// store completing the merged course's figures, the check refuses that course.
+// b), and a course stored beside another workstation's change of its hours (no question: the two
+// share no figure typed). Without the store completing the merged course's figures, the check
+// refuses that course.
 TEST_F(CorsiPreventivoTest, TheCheckPassesTheCoursesTheCardStores)
 {
     // The rules before the courses' figures hold for the application and its legal seat.
@@ -394,7 +387,7 @@ TEST_F(CorsiPreventivoTest, TheCheckPassesTheCoursesTheCardStores)
                                      {"UPDATE CorsiProp SET OreFF = 400, TotOreIter = 1400, ParamOre = 400, "
                                       "Param70 = 17880, Param71 = 44700, Param72 = 8940, Param73 = 8940, Param74 = 8940 "
                                       "WHERE Corso = '0001'"},
-                                     {{kChangedElsewhere, Msg::Yes}}};
+                                     {}};
     ASSERT_TRUE(storeElsewhereFirst(gDatabase, altra, *boxes));
     passo(c, 'V');
     EXPECT_EQ(riga(QStringLiteral("SELECT OreFF, ParamProgettazione, Param71 FROM CorsiProp WHERE Corso = '0001'")),

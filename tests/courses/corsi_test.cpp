@@ -755,16 +755,19 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 // Two workstations on one course's cost sheet: the other one (a second process) changes one input
-// and stores the figures that follow from its inputs; this card changes another input and stores
-// with "Sì". Catches a merged row whose figures were worked out from inputs it no longer holds
-// (this card's split, or total duration, over the other workstation's hours, pupils or rates):
-// printed and sent, it disagrees with itself. The stored row is the card's rule applied to the
-// inputs it holds, with both changes, and the card shows exactly that row.
+// and stores the figures that follow from its inputs; the user types another input into this card
+// and stores. The figures that each card works out (the split, the hour totals) are no change of
+// the user's: only a figure typed at both, to different values, brings the question. Catches a
+// question where the two changed different figures (whose "No" would drop this card's change), a
+// real conflict stored without one, and a merged row whose figures were worked out from inputs it
+// no longer holds (this card's split, or total duration, over the other workstation's hours,
+// pupils or rates): printed and sent, it disagrees with itself. The stored row is the card's rule
+// applied to the inputs it holds, with both changes (or the other's alone, after "No"), and the
+// card shows exactly that row.
 struct CasoPreventivo : OtherWorkstationCase {
-    const char* casella;   // the box this card changes
-    const char* testo;     // to this text
-    const char* riga;      // the stored row afterwards (kColonnePreventivo)
-    const char* totale;    // lblTot afterwards
+    std::vector<std::pair<const char*, const char*>> qui;   // the boxes the user types into here, and the texts
+    const char* riga;                                       // the stored row afterwards (kColonnePreventivo)
+    const char* totale;                                     // lblTot afterwards
 };
 
 const char* const kColonnePreventivo =
@@ -822,12 +825,14 @@ TEST_P(PreventivoDuePostazioni, TheMergedRowIsWholeAndShown)
     const CasoPreventivo& caso = GetParam();
     corsoValido(QStringLiteral("0001"));
     corsoValido(QStringLiteral("0002"));
-    Corsi& c = apri();
-    QLineEdit* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
-    ASSERT_NE(casella, nullptr);
-    casella->setText(QString::fromUtf8(caso.testo));
+    Corsi& c = apriMostrata();
+    ASSERT_EQ(c.lblCorso->text(), "0001");
+    for (const auto& [nome, testo] : caso.qui)
+        digitaNellaScheda(c, QLatin1String(nome), QString::fromUtf8(testo));
     ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
-    c.cmdSalva_Click();
+    ASSERT_EQ(discordanzeMemorizzate(QStringLiteral("0001")), QStringList()) << "the other workstation stores a whole course";
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(riga(QStringLiteral("SELECT ") + QLatin1String(kColonnePreventivo)
                    + QStringLiteral(" FROM CorsiProp WHERE Corso = '0001'")),
               QString::fromUtf8(caso.riga));
@@ -839,6 +844,7 @@ TEST_P(PreventivoDuePostazioni, TheMergedRowIsWholeAndShown)
     EXPECT_TRUE(c.CorsoNonModificato());
     // The other course is untouched.
     EXPECT_EQ(discordanzeMemorizzate(QStringLiteral("0002")), QStringList());
+    c.hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -847,8 +853,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreventivo{{"TrainingHoursElsewhereDesignHere",
                         {"UPDATE CorsiProp SET OreFF = 400, TotOreIter = 1400, ParamOre = 400, Param70 = 17880, "
                          "Param71 = 44700, Param72 = 8940, Param73 = 8940, Param74 = 8940 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
-                       "txtProgettazione", "2.000,00",
+                        {}},
+                       {{"txtProgettazione", "2000"}},
                        "NumAll=15|TotOreIter=1400|OreFF=400|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=400|ParamC1=15|"
                        "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=2000|Param70=18080|Param71=45200|"
                        "Param72=9040|Param73=9040|Param74=9040|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
@@ -856,8 +862,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreventivo{{"PupilsElsewhereTrainingRateHere",
                         {"UPDATE CorsiProp SET NumAll = 18, ParamC1 = 18, Param70 = 16140, Param71 = 40350, Param72 = 8070, "
                          "Param73 = 8070, Param74 = 8070 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
-                       "txtA1", "14,00",
+                        {}},
+                       {{"txtA1", "14"}},
                        "NumAll=18|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14|ParamOre=300|ParamC1=18|"
                        "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=15600|Param71=39000|"
                        "Param72=7800|Param73=7800|Param74=7800|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
@@ -865,8 +871,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreventivo{{"TrainingRateElsewhereTrainingHoursHere",
                         {"UPDATE CorsiProp SET ParamA1 = 12, Param70 = 11280, Param71 = 28200, Param72 = 5640, Param73 = 5640, "
                          "Param74 = 5640 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
-                       "txtOreFF", "400",
+                        {}},
+                       {{"txtOreFF", "400"}},
                        "NumAll=15|TotOreIter=1400|OreFF=400|OreStage=800|OreFI=200|ParamA1=12|ParamOre=400|ParamC1=15|"
                        "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=14880|Param71=37200|"
                        "Param72=7440|Param73=7440|Param74=7440|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
@@ -874,8 +880,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreventivo{{"TutoringRateElsewherePupilsHere",
                         {"UPDATE CorsiProp SET ParamTA1 = 30, Param70 = 13490, Param71 = 33725, Param72 = 6745, Param73 = 6745, "
                          "Param74 = 6745 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
-                       "txtNumAll", "12",
+                        {}},
+                       {{"txtNumAll", "12"}},
                        "NumAll=12|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=12|"
                        "ParamTA1=30|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=10880|Param71=27200|"
                        "Param72=5440|Param73=5440|Param74=5440|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
@@ -883,8 +889,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreventivo{{"TutoringHoursElsewhereDesignHere",
                         {"UPDATE CorsiProp SET ParamTOre = 20, Param70 = 13810, Param71 = 34525, Param72 = 6905, Param73 = 6905, "
                          "Param74 = 6905 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
-                       "txtProgettazione", "500,00",
+                        {}},
+                       {{"txtProgettazione", "500"}},
                        "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
                        "ParamTA1=35|ParamTOre=20|ParamTC1=4|ParamProgettazione=500|Param70=13710|Param71=34275|"
                        "Param72=6855|Param73=6855|Param74=6855|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
@@ -892,8 +898,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreventivo{{"TutoringPupilsElsewhereTrainingRateHere",
                         {"UPDATE CorsiProp SET ParamTC1 = 2, Param70 = 13390, Param71 = 33475, Param72 = 6695, Param73 = 6695, "
                          "Param74 = 6695 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
-                       "txtA1", "14,00",
+                        {}},
+                       {{"txtA1", "14"}},
                        "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14|ParamOre=300|ParamC1=15|"
                        "ParamTA1=35|ParamTOre=10|ParamTC1=2|ParamProgettazione=1000|Param70=12940|Param71=32350|"
                        "Param72=6470|Param73=6470|Param74=6470|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
@@ -901,29 +907,86 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPreventivo{{"DesignElsewhereTutoringHoursHere",
                         {"UPDATE CorsiProp SET ParamProgettazione = 3000, Param70 = 13930, Param71 = 34825, Param72 = 6965, "
                          "Param73 = 6965, Param74 = 6965 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
-                       "txtTOre", "20",
+                        {}},
+                       {{"txtTOre", "20"}},
                        "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
                        "ParamTA1=35|ParamTOre=20|ParamTC1=4|ParamProgettazione=3000|Param70=14210|Param71=35525|"
                        "Param72=7105|Param73=7105|Param74=7105|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
                        "71.050,00"},
         CasoPreventivo{{"PercentagesElsewhereDesignHere",
                         {"UPDATE CorsiProp SET Param70P = 15, Param71P = 55, Param70 = 10147.5, Param71 = 37207.5 WHERE Corso = '0001'"},
-                        {{kChangedElsewhere, Msg::Yes}}},
-                       "txtProgettazione", "2.000,00",
+                        {}},
+                       {{"txtProgettazione", "2000"}},
                        "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
                        "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=2000|Param70=10297.5|Param71=37757.5|"
                        "Param72=6865|Param73=6865|Param74=6865|Param70P=15|Param71P=55|Param72P=10|Param73P=10|Param74P=10",
                        "68.650,00"},
-        // The total duration that both work out is the same value: no question.
+        // The total duration that each works out (1.400 there, 1.350 here) is no change of the
+        // user's: no question, and the row holds 1.450.
         CasoPreventivo{{"StageHoursElsewhereOwnStudyHoursHere",
                         {"UPDATE CorsiProp SET OreStage = 900, TotOreIter = 1400 WHERE Corso = '0001'"},
                         {}},
-                       "txtOreFI", "300",
-                       "NumAll=15|TotOreIter=1500|OreFF=300|OreStage=900|OreFI=300|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       {{"txtOreFI", "250"}},
+                       "NumAll=15|TotOreIter=1450|OreFF=300|OreStage=900|OreFI=250|ParamA1=14.5|ParamOre=300|ParamC1=15|"
                        "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=13530|Param71=33825|"
                        "Param72=6765|Param73=6765|Param74=6765|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
-                       "67.650,00"}),
+                       "67.650,00"},
+        // The case that users met: design costs of 2.000,00 there, a tutoring rate of 30,50 here.
+        // Together: 65.250,00 + 1.220,00 + 2.000,00 = 68.470,00.
+        CasoPreventivo{{"DesignElsewhereTutoringRateHere",
+                        {"UPDATE CorsiProp SET ParamProgettazione = 2000, Param70 = 13730, Param71 = 34325, "
+                         "Param72 = 6865, Param73 = 6865, Param74 = 6865 WHERE Corso = '0001'"},
+                        {}},
+                       {{"txtTA1", "30,50"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=30.5|ParamTOre=10|ParamTC1=4|ParamProgettazione=2000|Param70=13694|Param71=34235|"
+                       "Param72=6847|Param73=6847|Param74=6847|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "68.470,00"},
+        // A split of 15/50/10/10/15 there, a training rate of 14,00 here (65.400,00).
+        CasoPreventivo{{"PercentagesElsewhereTrainingRateHere",
+                        {"UPDATE CorsiProp SET Param70P = 15, Param74P = 15, Param70 = 10147.5, Param74 = 10147.5 "
+                         "WHERE Corso = '0001'"},
+                        {}},
+                       {{"txtA1", "14"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=9810|Param71=32700|"
+                       "Param72=6540|Param73=6540|Param74=9810|Param70P=15|Param71P=50|Param72P=10|Param73P=10|Param74P=15",
+                       "65.400,00"},
+        // The same two changes the other way round.
+        CasoPreventivo{{"TrainingRateElsewherePercentagesHere",
+                        {"UPDATE CorsiProp SET ParamA1 = 14, Param70 = 13080, Param71 = 32700, Param72 = 6540, "
+                         "Param73 = 6540, Param74 = 6540 WHERE Corso = '0001'"},
+                        {}},
+                       {{"txt70P", "15"}, {"txt74P", "15"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=9810|Param71=32700|"
+                       "Param72=6540|Param73=6540|Param74=9810|Param70P=15|Param71P=50|Param72P=10|Param73P=10|Param74P=15",
+                       "65.400,00"},
+        // The design costs at both: 2.000,00 there (with a tutoring rate of 30,00), 1.500,00 here.
+        // "No" keeps the other workstation's course, as its box says.
+        CasoPreventivo{{"DesignAtBothNoKeepsTheOthers",
+                        {"UPDATE CorsiProp SET ParamProgettazione = 2000, ParamTA1 = 30, Param70 = 13690, "
+                         "Param71 = 34225, Param72 = 6845, Param73 = 6845, Param74 = 6845 WHERE Corso = '0001'"},
+                        {{"No: si ricaricano i dati salvati dall'altra postazione e le modifiche fatte qui vanno perse.",
+                          Msg::No}}},
+                       {{"txtProgettazione", "1500"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=30|ParamTOre=10|ParamTC1=4|ParamProgettazione=2000|Param70=13690|Param71=34225|"
+                       "Param72=6845|Param73=6845|Param74=6845|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "68.450,00"},
+        // "Sì" stores this card's design costs beside the other's tutoring rate: 65.250,00 +
+        // 1.200,00 + 1.500,00 = 67.950,00.
+        CasoPreventivo{{"DesignAtBothYesKeepsTheOthersOtherChange",
+                        {"UPDATE CorsiProp SET ParamProgettazione = 2000, ParamTA1 = 30, Param70 = 13690, "
+                         "Param71 = 34225, Param72 = 6845, Param73 = 6845, Param74 = 6845 WHERE Corso = '0001'"},
+                        {{"Sì: i dati modificati qui sostituiscono quelli dell'altra postazione; gli altri dati restano "
+                          "come li ha salvati l'altra postazione.",
+                          Msg::Yes}}},
+                       {{"txtProgettazione", "1500"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=30|ParamTOre=10|ParamTC1=4|ParamProgettazione=1500|Param70=13590|Param71=33975|"
+                       "Param72=6795|Param73=6795|Param74=6795|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "67.950,00"}),
     CaseName());
 
 // Two workstations on one course's classification: the other one stores another action with its

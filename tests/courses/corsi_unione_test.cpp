@@ -151,11 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
     Casi, UnioneDuePostazioni,
     ::testing::Values(
         // Fewer pupils there (the training row 34.800,00, so at most 5.430,00 of design costs);
-        // design costs of 9.000,00 here, within 15 % of the 66.650,00 this card showed.
+        // design costs of 9.000,00 here, within 15 % of the 66.650,00 this card showed. The split
+        // that each worked out is no change of the user's: no question.
         CasoUnione{{"DesignCeilingAfterFewerPupils",
                     {"UPDATE CorsiProp SET NumAll = 8, ParamC1 = 8, Param70 = 7440, Param71 = 18600, Param72 = 3720, "
                      "Param73 = 3720, Param74 = 3720 WHERE Corso = '0001'"},
-                    {{kChangedElsewhere, Msg::Yes}}},
+                    {}},
                    {},
                    {{"txtProgettazione", "9.000,00"}},
                    "Le spese di progettazione non possono essere maggiori di 5.430,00",
@@ -204,9 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "CodAzione=02|CodDest=12|NumAll=15|TotOreIter=1300|OreStage=800|OreFI=200|ParamA1=12|ParamC1=15|"
                    "ParamTA1=30|ParamTOre=20|ParamProgettazione=1000|Param70P=20|Param72P=10|Param74P=10"},
         // More stage hours there (2.500 in all), more own-study hours here (2.000 in all): 3.200.
+        // The total duration that each worked out is no change of the user's: no question.
         CasoUnione{{"TotalDurationAboveTheActionsMaximum",
                     {"UPDATE CorsiProp SET OreStage = 2000, TotOreIter = 2500 WHERE Corso = '0001'"},
-                    {{kChangedElsewhere, Msg::Yes}}},
+                    {}},
                    {},
                    {{"txtOreFI", "900"}},
                    "E' possibile specificare un minimo di 1300 e un massimo 3000 ore.",
