@@ -564,6 +564,7 @@ void Seldoma::cmdInserisci_Click()
         return;
     }
 
+    const qint32 nuova = gNumDoma;
     platform::Busy::set();   // the new-number window gives the normal pointer back as it closes
     // FrmnReg left the key row in an open transaction: the operator block, the sites and the
     // row's store join it, and everything is committed together or nothing stays.
@@ -600,14 +601,21 @@ void Seldoma::cmdInserisci_Click()
     } catch (const Errore& e) {
         annulla();
         fallito();
+        // The number stays kept for the operator when it was (FrmnReg): the user is told.
+        const QString riservato = FrmnReg::NumeroRiservato(m_gruppo, m_codice) == nuova
+            ? CrLf + CrLf + FrmnReg::TestoRiservato(m_gruppo, m_codice, nuova)
+            : QString();
         MsgBox(e.testoBox() + CrLf + CrLf
-                   + QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato."),
+                   + QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato.")
+                   + riservato,
                Msg::Critical);
         return;
     } catch (...) {
         annulla();
         throw;
     }
+    // Stored: an application holds the number now.
+    FrmnReg::DimenticaNumero(m_gruppo, m_codice, nuova);
 
     SalvaVarINI();
     // The new application, now current, is the row highlighted, whatever row was before.

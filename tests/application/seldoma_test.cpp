@@ -17,6 +17,7 @@
 #include "support/EmailPrompt.h"
 #include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
+#include "support/NumberWait.h"
 #include "support/OtherWorkstation.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
@@ -423,27 +424,81 @@ TEST_F(SeldomaTest, RefusedNumberRestoresTheContext)
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
 }
 
-// Catches a number granted by the server but not stored, because another workstation held the
-// database, told twice: the number window says the database is in use, and the chooser's box then
-// blamed the server ("Ritiro del numero ... non riuscito"). One failure, one box with true words.
-TEST_F(SeldomaTest, ANumberThatCannotBeStoredForAHeldFileIsOneBox)
+// The server grants a number while another workstation holds the database, and the user gives
+// the window's wait up. Catches the number lost (the server asked again at the next insert), told
+// twice (the window's box, then the chooser's blaming the server), stored for another operator,
+// or stored twice: one box names the number and says it is kept; another operator's insert asks
+// the server for its own; the operator's next insert stores the kept number without the server,
+// and the one after asks the server again.
+TEST_F(SeldomaTest, ANumberGivenUpForAHeldFileIsKeptForItsOperatorAndStoredOnce)
 {
     corrente(100);
     const Istantanea prima = contesto();
     ModalScript modals;
-    numeroDalServer(modals);
+    modals.expect(QStringLiteral("FrmnReg"), [](QDialog& d) {
+        auto& f = static_cast<FrmnReg&>(d);
+        WhenNumberWaitShown rinuncia(f, [](FrmnReg& w) { QTest::mouseClick(w.Command2, Qt::LeftButton); });
+        f.CmdnReg_Click();
+        EXPECT_TRUE(rinuncia.shown());
+        return d.result();
+    });
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
     ScriptedMessages boxes;
     Seldoma s(nullptr);
-    ShortStoreWait breve(DE().CorsiDB);
-    HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("BEGIN IMMEDIATE"));
-    boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta."), Msg::Ok)
-        .whenShown([&presa] { presa.release(); });
-    s.cmdInserisci_Click();
-    EXPECT_TRUE(presa.taken()) << qPrintable(presa.error());
+    {
+        ShortStoreWait breve(DE().CorsiDB);
+        HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("BEGIN IMMEDIATE"));
+        boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database è in uso da "
+                                    "un'altra postazione.\r\nIl numero 5001 concesso dal server resta riservato "
+                                    "all'operatore A 12"),
+                     Msg::Ok)
+            .whenShown([&presa] { presa.release(); });
+        s.cmdInserisci_Click();
+        EXPECT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
+    }
+    EXPECT_EQ(boxes.pending(), 0);
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(contesto(), prima);
+    EXPECT_EQ(ricordata(), QStringLiteral("100"));
     EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 4);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    EXPECT_EQ(server.standIn().received().size(), 1);
+
+    // Another operator's new application: a number of its own from the server.
+    platform::selectIndex(s.cmbOpe, 1);   // A 20
+    numeroDalServer(modals);
+    boxes.expect(Inserita, Msg::Ok);
+    s.cmdInserisci_Click();
+    EXPECT_EQ(gNumDoma, 5002);
+    EXPECT_EQ(server.standIn().received().size(), 2);
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT GrupOpe, Operatore FROM Domande WHERE NumDoma = 5002")),
+              QStringList{QStringLiteral("A|20")});
+    EXPECT_EQ(domanda(5001), 0);
+
+    // The operator's next new application takes the kept number, without the server.
+    platform::selectIndex(s.cmbOpe, 0);   // A 12
+    modals.expect(QStringLiteral("FrmnReg"), [](QDialog& d) {
+        auto& f = static_cast<FrmnReg&>(d);
+        EXPECT_EQ(f.Label1->text(), QStringLiteral("Numero della nuova domanda già concesso dal server: 5001"));
+        f.CmdnReg_Click();
+        return d.result();
+    });
+    boxes.expect(Inserita, Msg::Ok);
+    s.cmdInserisci_Click();
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    EXPECT_EQ(server.standIn().received().size(), 2);
+    EXPECT_EQ(contesto(), (Istantanea{5001, "A", "12", "ALFA FORMAZIONE", "010", "ASTI",
+                                      "GrupOpe='A' AND Operatore=12 AND NumDoma=5001"}));
+    EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiSediInteressate"), 5001), 5);
+
+    // Stored, it is kept no more: the next new application asks the server.
+    numeroDalServer(modals);
+    boxes.expect(Inserita, Msg::Ok);
+    s.cmdInserisci_Click();
+    EXPECT_EQ(gNumDoma, 5003);
+    EXPECT_EQ(server.standIn().received().size(), 3);
+    EXPECT_EQ(domanda(5001), 1);
+    EXPECT_EQ(modals.pending(), 0);
 }
 
 // Catches a creation that stores the key row (or some sites) although the operator block could
@@ -458,9 +513,11 @@ TEST_F(SeldomaTest, FailedCompletionLeavesNothing)
     Seldoma s(nullptr);
     // Another workstation removes the operator from the registry after the list was read.
     AmbienteDomande::esegui(QStringLiteral("DELETE FROM CorsiOper WHERE GrupOpe = 'A' AND Operatore = 12"));
-    boxes.expect(QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato."),
+    boxes.expect(QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato.\r\n\r\n"
+                                "Il numero 5001 concesso dal server resta riservato all'operatore A 12"),
                  Msg::Ok);
     s.cmdInserisci_Click();
+    EXPECT_EQ(FrmnReg::NumeroRiservato(QStringLiteral("A"), 12), 5001);
     EXPECT_EQ(domanda(5001), 0);
     EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiSediInteressate"), 5001), 0);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
