@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -214,14 +215,151 @@ TEST_F(SeldomaTest, ConfirmWhileTheFileIsHeldIsTheReadsBox)
     ShortStoreWait breve(DE().CorsiDB);
     std::unique_ptr<SecondConnection> lunga;
     TakeHold(gDatabase, lunga)();
-    boxes.expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
-                 Msg::RetryCancel + Msg::Exclamation)
+    boxes.expect(QStringLiteral("Non è stato possibile leggere la domanda n. 101 per selezionarla:"), Msg::Retry,
+                 QStringLiteral("Selezione Domanda"), Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.reset(); });
     QTest::mouseClick(s.cmdConfer, Qt::LeftButton);
     EXPECT_EQ(boxes.pending(), 0);
     EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(gNumDoma, 101);
     EXPECT_EQ(ricordata(), QStringLiteral("101"));
+}
+
+// Another workstation's long write takes the file while "Conferma" reads the picked application's
+// context: its row, or the name of its province once the row is read. Catches a half-confirmed
+// application: the "Errore in 'SalvaVarINI'" box, then the chooser closed as confirmed with the
+// new number while the filter and QUORVA.INI still named the old application (or with the
+// province's name left empty), and a read box whose Annulla ended the program. Annulla leaves the
+// number, the context and QUORVA.INI as they were and the chooser open, where Conferma then
+// confirms; Riprova, once the file is free, confirms at once.
+TEST_F(SeldomaTest, AConfirmWhoseContextCannotBeReadChangesNothing)
+{
+    const struct {
+        const char* name;
+        const char* lettura;   // a part of the statement that finds the file held
+        int risposta;
+    } casi[] = {
+        {"the row, Annulla", "FROM \"Domande\"", Msg::Cancel},
+        {"the province's name, Annulla", "FROM \"Province\"", Msg::Cancel},
+        {"the row, Riprova", "FROM \"Domande\"", Msg::Retry},
+        {"the province's name, Riprova", "FROM \"Province\"", Msg::Retry},
+    };
+    const Istantanea confermata{101, "A", "12", "NOME 101", "010", "ASTI",
+                                "GrupOpe='A' AND Operatore=12 AND NumDoma=101"};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        corrente(100);
+        const Istantanea prima = contesto();
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        QSignalSpy chiusa(&s, &QDialog::finished);
+        s.grdDomande->selectRow(riga(s, 101));
+        {
+            ShortStoreWait breve(DE().CorsiDB);
+            HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QString::fromLatin1(caso.lettura));
+            boxes.expect(QStringLiteral("Non è stato possibile leggere la domanda n. 101 per selezionarla:\r\nErrore "),
+                         caso.risposta, QStringLiteral("Selezione Domanda"), Msg::RetryCancel + Msg::Exclamation)
+                .whenShown([&presa] { presa.release(); });
+            EXPECT_NO_THROW(QTest::mouseClick(s.cmdConfer, Qt::LeftButton));
+            EXPECT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
+        }
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const QString box = boxes.shown().first().text;
+        EXPECT_TRUE(box.contains(QStringLiteral("in uso da un'altra postazione"))) << qPrintable(box);
+        EXPECT_TRUE(box.endsWith(QStringLiteral("Riprova: la domanda viene letta di nuovo. Annulla: si torna alla scelta "
+                                                "della domanda, senza cambiare nulla.")))
+            << qPrintable(box);
+        if (caso.risposta == Msg::Cancel) {
+            EXPECT_EQ(chiusa.count(), 0);
+            EXPECT_EQ(contesto(), prima);
+            EXPECT_EQ(ricordata(), QStringLiteral("100"));
+            EXPECT_EQ(s.rigaCorrente(), riga(s, 101));
+            // The file free again, the chooser confirms as usual.
+            QTest::mouseClick(s.cmdConfer, Qt::LeftButton);
+        }
+        EXPECT_EQ(chiusa.count(), 1);
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_EQ(contesto(), confermata);
+        EXPECT_EQ(ricordata(), QStringLiteral("101"));
+    }
+}
+
+// Another workstation's long write takes the file while the chooser reads the context of the
+// application that becomes current after an insert or after deleting the current one. Catches
+// half a context: the new number beside the filter and the rest of the old application (or of the
+// deleted one), or a province name left empty. Annulla on the read's box leaves a whole context:
+// after the insert the one before (the new application stored and listed), after the deletion
+// none; Riprova, once the file is free, makes the application current whole.
+TEST_F(SeldomaTest, TheContextAfterAnInsertOrADeletionMovesWholeOrNotAtAll)
+{
+    enum class Azione { Inserisci, EliminaCorrente };
+    const struct {
+        const char* name;
+        Azione azione;
+        int risposta;
+        const char* box;
+        Istantanea atteso;
+        const char* ricordata;
+        const char* avviso;   // the box after the read's, "" for none
+    } casi[] = {
+        {"insert, Annulla", Azione::Inserisci, Msg::Cancel,
+         "La domanda n. 5001 è stata inserita, ma non è stato possibile leggerla per selezionarla:",
+         {100, "A", "12", "NOME 100", "010", "ASTI", "GrupOpe='A' AND Operatore=12 AND NumDoma=100"}, "100", ""},
+        {"insert, Riprova", Azione::Inserisci, Msg::Retry,
+         "La domanda n. 5001 è stata inserita, ma non è stato possibile leggerla per selezionarla:",
+         {5001, "A", "12", "ALFA FORMAZIONE", "010", "ASTI", "GrupOpe='A' AND Operatore=12 AND NumDoma=5001"}, "5001",
+         "Domanda inserita correttamente"},
+        {"deleting the current one, Annulla", Azione::EliminaCorrente, Msg::Cancel,
+         "La domanda n. 101 è stata eliminata, ma non è stato possibile leggere la domanda n. 100 per selezionarla al "
+         "suo posto:",
+         {0, "", "0", "", "", "", ""}, "0", ""},
+        {"deleting the current one, Riprova", Azione::EliminaCorrente, Msg::Retry,
+         "La domanda n. 101 è stata eliminata, ma non è stato possibile leggere la domanda n. 100 per selezionarla al "
+         "suo posto:",
+         {100, "A", "12", "NOME 100", "010", "ASTI", "GrupOpe='A' AND Operatore=12 AND NumDoma=100"}, "100", ""},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma IN (101, 5001)"));
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM CorsiSediInteressate"));
+        AmbienteDomande::domanda(101, QStringLiteral("A"), 12, QStringLiteral("010"), 2);
+        server.standIn().setNextNumber(5001);
+        FrmnReg::DimenticaNumero(QStringLiteral("A"), 12, 5001);
+        corrente(caso.azione == Azione::Inserisci ? 100 : 101);
+        ModalScript modals;
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        ShortStoreWait breve(DE().CorsiDB);
+        // The province's name, read once the application's row is read: the first statement that
+        // names the table after the insert's commit, or after the deletion's list is read again.
+        std::optional<HoldAtStatement> presa;
+        if (caso.azione == Azione::Inserisci) {
+            numeroDalServer(modals);
+            presa.emplace(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit, QStringLiteral("FROM \"Province\""));
+        } else {
+            boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. 101 ?"), Msg::Ok);
+            boxes.expect(QStringLiteral("Si sta cercando di cancellare la domanda attualmente selezionata."), Msg::Ok);
+        }
+        boxes.expect(QString::fromUtf8(caso.box), caso.risposta, std::nullopt, Msg::RetryCancel + Msg::Exclamation)
+            .whenShown([&presa] { presa->release(); });
+        if (*caso.avviso)
+            boxes.expect(QString::fromUtf8(caso.avviso), Msg::Ok);
+        if (caso.azione == Azione::Inserisci) {
+            s.cmdInserisci_Click();
+        } else {
+            s.grdDomande->selectRow(riga(s, 101));
+            // Armed once the deletion is asked for: nothing before it reads the province.
+            presa.emplace(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("FROM \"Province\""));
+            s.cmdElimina_Click();
+        }
+        EXPECT_TRUE(presa->taken() && presa->error().isEmpty()) << qPrintable(presa->error());
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(contesto(), caso.atteso);
+        EXPECT_EQ(ricordata(), QString::fromLatin1(caso.ricordata));
+        EXPECT_EQ(domanda(5001), caso.azione == Azione::Inserisci ? 1 : 0);
+        EXPECT_EQ(domanda(101), caso.azione == Azione::Inserisci ? 1 : 0);
+        EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    }
 }
 
 // The user highlights an application and presses "Conferma"; another workstation has deleted
