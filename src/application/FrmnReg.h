@@ -82,7 +82,8 @@ private:
     void statoCambiato(int stato);
     bool chiediEmail();
     void chiudi(bool conNumero);
-    // heldFile: the failure was the row's store meeting a database that another workstation held.
+    // Any other failure of the request or of the row's store: told, and the window closes without a
+    // number.
     void erroreNumero();
     void testiIniziali();
     // Stores the key row of numero (tenuto: it is kept for the operator), waiting in the window
