@@ -3,9 +3,11 @@
 #include "core/TestiProgramma.h"
 
 #include "application/Domande.h"
+#include "core/AttesaBaseDati.h"
 #include "core/ChiamataServizio.h"
 #include "core/ClientServizio.h"
 #include "core/Controlli.h"
+#include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
@@ -16,13 +18,17 @@
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "platform/WaitAtMost.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -30,6 +36,10 @@ namespace Msg = platform::Msg;
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+
+// Once the wait is told, how long the window answers between two tries to store the number; each
+// try takes the file only if it is free, so that the window never stops answering for long.
+constexpr int kPausaTraTentativiMs = 200;
 
 QLabel* etichetta(const QString& nome, const QString& testo, QWidget* genitore)
 {
@@ -52,27 +62,22 @@ FrmnReg::FrmnReg(QWidget* parent)
 
     Immagini::sfondo(*this);
 
-    Label1 = etichetta(QStringLiteral("Label1"), QStringLiteral("La procedura si connetterà ora ad Internet"), this);
+    Label1 = etichetta(QStringLiteral("Label1"), QString(), this);
     QFont grassetto = Label1->font();
     grassetto.setBold(true);
     Label1->setFont(grassetto);
-    Label2 = etichetta(QStringLiteral("Label2"),
-                       QStringLiteral("Procedere solo dopo aver aperto la connessione con il vostro Provider"), this);
+    Label2 = etichetta(QStringLiteral("Label2"), QString(), this);
     Label3 = etichetta(QStringLiteral("Label3"),
                        QStringLiteral("( ATTENZIONE premendo Annulla non sarà possibile selezionare la fase e "
                                       "l'operatore selezionato.)"),
                        this);
-    lblAttesa = etichetta(QStringLiteral("lblAttesa"),
-                          QStringLiteral("Recupero del numero di installazione dal server sicuro in corso, attendere..."),
-                          this);
+    lblAttesa = etichetta(QStringLiteral("lblAttesa"), QString(), this);
     lblAttesa->setFrameShape(QFrame::Box);
     lblAttesa->setFont(grassetto);
-    lblAttesa->hide();
     PgrBar = new QProgressBar(this);
     PgrBar->setObjectName(QStringLiteral("PgrBar"));
     PgrBar->setRange(0, 100);
     PgrBar->setValue(0);
-    PgrBar->hide();
 
     CmdnReg = new QPushButton(QStringLiteral("OK"), this);
     CmdnReg->setObjectName(QStringLiteral("CmdnReg"));
@@ -85,6 +90,9 @@ FrmnReg::FrmnReg(QWidget* parent)
     Inet = new ClientServizio(mRisposta, mRispostaCompleta, m_codiceErrore, mFineRisposta, this);
     Inet->setObjectName(QStringLiteral("Inet"));
     Inet->StateChanged = [this](int stato) { statoCambiato(stato); };
+
+    m_riservato = NumeroRiservato(gGrupOpe, gOperatore.trimmed().toInt());
+    testiIniziali();
 
     auto* griglia = new QGridLayout(this);
     griglia->setContentsMargins(16, 16, 16, 16);
@@ -165,8 +173,68 @@ bool FrmnReg::chiediEmail()
     }
 }
 
+void FrmnReg::testiIniziali()
+{
+    if (m_riservato != 0) {
+        Label1->setText(QStringLiteral("Numero della nuova domanda già concesso dal server: ")
+                        + QString::number(m_riservato));
+        Label2->setText(QStringLiteral("Premendo OK la nuova domanda viene registrata con questo numero, senza "
+                                       "connettersi ad Internet"));
+    } else {
+        Label1->setText(QStringLiteral("La procedura si connetterà ora ad Internet"));
+        Label2->setText(QStringLiteral("Procedere solo dopo aver aperto la connessione con il vostro Provider"));
+    }
+    lblAttesa->setText(QStringLiteral("Recupero del numero di installazione dal server sicuro in corso, attendere..."));
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3)})
+        w->show();
+    lblAttesa->hide();
+    PgrBar->hide();
+}
+
+qint32 FrmnReg::NumeroRiservato(const QString& grupOpe, qint32 operatore)
+{
+    bool ok = false;
+    const qint32 numero = Impostazioni::NumeroRiservato.leggi(grupOpe, operatore).trimmed().toInt(&ok);
+    return ok ? numero : 0;
+}
+
+void FrmnReg::DimenticaNumero(const QString& grupOpe, qint32 operatore, qint32 numero)
+{
+    if (numero != 0 && NumeroRiservato(grupOpe, operatore) == numero)
+        Impostazioni::NumeroRiservato.scrivi(grupOpe, operatore, QString());
+}
+
+QString FrmnReg::TestoRiservato(const QString& grupOpe, qint32 operatore, qint32 numero)
+{
+    return QStringLiteral("Il numero %1 concesso dal server resta riservato all'operatore %2 %3 e sarà registrato al "
+                          "prossimo inserimento di una nuova domanda per questo operatore su questa postazione.")
+        .arg(QString::number(numero), grupOpe.trimmed(), QString::number(operatore));
+}
+
 void FrmnReg::CmdnReg_Click()
 {
+    const qint32 operatore = gOperatore.trimmed().toInt();
+    if (m_riservato != 0) {
+        // A number the server granted earlier: it is stored without asking for another.
+        platform::Busy::set();
+        CmdnReg->setEnabled(false);
+        Command2->setEnabled(false);
+        switch (registra(m_riservato, true)) {
+        case Registrazione::Fatta:
+            concludi(m_riservato);
+            return;
+        case Registrazione::GiaPresente:
+            // An application holds it already (stored before the number could be forgotten): it is
+            // forgotten, and the server is asked for a new one as for any new application.
+            DimenticaNumero(gGrupOpe, operatore, m_riservato);
+            m_riservato = 0;
+            testiIniziali();
+            break;
+        case Registrazione::Rinuncia:
+        case Registrazione::Fallita:
+            return;
+        }
+    }
     for (;;) {
         if (!chiediEmail()) {
             MsgBox(QStringLiteral("E' impossibile continuare.") + CrLf + QStringLiteral("Trasmissione interrotta."),
@@ -218,30 +286,109 @@ void FrmnReg::CmdnReg_Click()
         }
 
         lblAttesa->hide();
-        try {
-            InserisciChiaveDomanda(*numero, gGrupOpe, gOperatore.trimmed().toInt(), gProv);
-        } catch (const Errore& e) {
-            erroreNumero(platform::heldElsewhere(e) ? &e : nullptr);
+        // Kept before anything can fail: a number the server granted is not asked for in vain.
+        const bool tenuto = Impostazioni::NumeroRiservato.scrivi(gGrupOpe, operatore, QString::number(*numero)) != 0;
+        switch (registra(*numero, tenuto)) {
+        case Registrazione::Fatta:
+            concludi(*numero);
+            return;
+        case Registrazione::GiaPresente:
+            // Stored already: the server's number is not valid, and there is nothing to keep.
+            DimenticaNumero(gGrupOpe, operatore, *numero);
+            erroreNumero();
+            return;
+        case Registrazione::Rinuncia:
+        case Registrazione::Fallita:
             return;
         }
-        gNumDoma = *numero;
-        gNuovoNumeroOttenuto = true;
-        chiudi(true);
-        return;
     }
 }
 
-void FrmnReg::erroreNumero(const Errore* heldFile)
+FrmnReg::Registrazione FrmnReg::registra(qint32 numero, bool tenuto)
+{
+    platform::Database& db = DE().CorsiDB;
+    for (;;) {
+        try {
+            // A short store elsewhere passes unseen; a longer one is told, and from then on each
+            // try takes the file only if it is free, the window answering between tries. Nothing
+            // here runs the event loop while a statement waits.
+            const platform::WaitAtMost breve(db, m_inAttesa ? 0 : kAttesaPrimaDelleParole);
+            InserisciChiaveDomanda(numero, gGrupOpe, gOperatore.trimmed().toInt(), gProv);
+            m_inAttesa = false;
+            return Registrazione::Fatta;
+        } catch (const Errore& e) {
+            if (platform::rowRefusal(e) == platform::RowRefusal::DuplicateKey) {
+                m_inAttesa = false;
+                return Registrazione::GiaPresente;
+            }
+            if (!platform::heldElsewhere(e)) {
+                m_inAttesa = false;
+                erroreNumero();
+                return Registrazione::Fallita;
+            }
+        }
+        if (!m_inAttesa)
+            mostraAttesa(numero, tenuto);
+        if (!pausa()) {
+            m_inAttesa = false;
+            platform::Busy::clear();
+            m_databaseInUso = true;
+            MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database è in uso da "
+                                  "un'altra postazione.")
+                       + CrLf
+                       + (tenuto ? TestoRiservato(gGrupOpe, gOperatore.trimmed().toInt(), numero)
+                                 : QStringLiteral("Il numero %1 concesso dal server non è stato conservato.").arg(numero)),
+                   Msg::Exclamation, QStringLiteral("QUORVA"));
+            chiudi(false);
+            return Registrazione::Rinuncia;
+        }
+    }
+}
+
+void FrmnReg::mostraAttesa(qint32 numero, bool tenuto)
+{
+    m_inAttesa = true;
+    // The program waits for the other workstation or for the user, not working.
+    platform::Busy::clear();
+    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3),
+                       static_cast<QWidget*>(PgrBar)})
+        w->hide();
+    lblAttesa->setText(
+        QStringLiteral("Il database è in uso da un'altra postazione: attesa che si liberi per registrare la nuova "
+                       "domanda con il numero %1 concesso dal server...")
+            .arg(numero)
+        + QStringLiteral("\n\nPremere Annulla per rinunciare. ")
+        + (tenuto ? TestoRiservato(gGrupOpe, gOperatore.trimmed().toInt(), numero)
+                  : QStringLiteral("Il numero %1 non potrà essere registrato in seguito.").arg(numero)));
+    lblAttesa->show();
+    CmdnReg->setEnabled(false);
+    Command2->setEnabled(true);
+}
+
+bool FrmnReg::pausa()
+{
+    if (!m_rinuncia) {
+        QEventLoop ciclo;
+        m_pausa = &ciclo;
+        QTimer::singleShot(kPausaTraTentativiMs, &ciclo, &QEventLoop::quit);
+        ciclo.exec();
+        m_pausa = nullptr;
+        // A click on Annulla that came as the pause ended counts before the next try.
+        QCoreApplication::processEvents();
+    }
+    return !m_rinuncia;
+}
+
+void FrmnReg::concludi(qint32 numero)
+{
+    gNumDoma = numero;
+    gNuovoNumeroOttenuto = true;
+    chiudi(true);
+}
+
+void FrmnReg::erroreNumero()
 {
     platform::Busy::clear();
-    // Neither the server nor the number is at fault: the user has only to try again later.
-    if (heldFile) {
-        m_databaseInUso = true;
-        MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta.") + CrLf + heldFile->descrizione(),
-               Msg::Critical, QStringLiteral("QUORVA"));
-        chiudi(false);
-        return;
-    }
     MsgBox(QStringLiteral("Numero registrazione Nuova Proposta non valido, o impossibile da recuperare. Si è verificato "
                           "un errore sul server ")
                + gServerBase
@@ -260,6 +407,13 @@ void FrmnReg::showEvent(QShowEvent* e)
 
 void FrmnReg::Command2_Click()
 {
+    if (m_inAttesa) {
+        // Gives the wait up: the try under way, if any, ends first, and nothing more is tried.
+        m_rinuncia = true;
+        if (m_pausa)
+            m_pausa->quit();
+        return;
+    }
     gNuovoNumeroOttenuto = false;
     chiudi(false);
 }

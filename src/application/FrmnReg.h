@@ -8,6 +8,12 @@
 // stands in a transaction of CorsiDB that is still open when the window closes with a number
 // (InserisciChiaveDomanda, Domande.h): the chooser completes the application and commits it, or
 // rolls it back. Without a number no transaction is left open.
+//
+// A granted number is kept for the operator (NumeroRiservato) from the grant until the chooser
+// commits its application, so that nothing in between loses it: while another workstation holds
+// the database the window waits in words, with Annulla to give the wait up and keep the number,
+// and the next new application of the operator at this workstation takes a kept number without
+// asking the server.
 
 #include "platform/ExitOnlyDialog.h"
 #include <QString>
@@ -16,6 +22,7 @@
 
 class ClientServizio;
 class Errore;
+class QEventLoop;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -49,7 +56,17 @@ public:
     // The message on missing authorisation, shown before the program ends.
     static QString MessaggioAutorizzazione();
 
-    // Borderless: Escape presses "Annulla" (Command2), which the wait disables.
+    // Borderless: Escape presses "Annulla" (Command2), which the request disables; while the
+    // window waits for a database held elsewhere it gives the wait up.
+
+    // The number the server granted for the operator and no application holds yet ([BaseDati]
+    // NumeroRiservato_<group>_<code>), 0 when none. Forgotten once the chooser has committed the
+    // application that holds it (only when it is that number), or when an application already
+    // holds it.
+    static qint32 NumeroRiservato(const QString& grupOpe, qint32 operatore);
+    static void DimenticaNumero(const QString& grupOpe, qint32 operatore, qint32 numero);
+    // What the user is told of a kept number: that it stays kept and when it will be stored.
+    static QString TestoRiservato(const QString& grupOpe, qint32 operatore, qint32 numero);
 
     // Whether the number came back from the server but could not be stored, the database held by
     // another workstation: the user was told so, and nothing was asked of the server in vain.
@@ -60,12 +77,29 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    enum class Registrazione { Fatta, GiaPresente, Rinuncia, Fallita };
+
     void statoCambiato(int stato);
     bool chiediEmail();
     void chiudi(bool conNumero);
-    // heldFile: the failure was the row's store meeting a database that another workstation held.
-    void erroreNumero(const Errore* heldFile = nullptr);
+    // Any other failure of the request or of the row's store: told, and the window closes without a
+    // number.
+    void erroreNumero();
+    void testiIniziali();
+    // Stores the key row of numero (tenuto: it is kept for the operator), waiting in the window
+    // while another workstation holds the database. Every outcome but Fatta and GiaPresente has
+    // been told and the window closed.
+    Registrazione registra(qint32 numero, bool tenuto);
+    void mostraAttesa(qint32 numero, bool tenuto);
+    // The pause between two tries, the window painted and Annulla answered; false once Annulla
+    // gave the wait up.
+    bool pausa();
+    void concludi(qint32 numero);
 
     qint32 m_codiceErrore = 0;   // the client's slot; the window keeps no error code
     bool m_databaseInUso = false;
+    qint32 m_riservato = 0;      // the operator's kept number when the window opened, else 0
+    bool m_inAttesa = false;     // the window waits for the database, Annulla enabled
+    bool m_rinuncia = false;     // Annulla gave that wait up
+    QEventLoop* m_pausa = nullptr;
 };

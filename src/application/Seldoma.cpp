@@ -11,8 +11,8 @@
 #include "core/Globali.h"
 #include "core/Griglia.h"
 #include "core/Immagini.h"
+#include "core/MessaggiSalvataggio.h"
 #include "core/Passi.h"
-#include "core/SalvaRighe.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
@@ -66,6 +66,23 @@ bool trappola(const std::function<void()>& passo, const QString& titolo = {},
             return false;
         }
         return programma(e);
+    });
+}
+
+// A read of the context that the user may give up: error 3709 binds the commands to CorsiDB again
+// and reads again; any other error shows the read's box between the caller's words, whose Riprova
+// reads again and whose Annulla gives the read up (false): nothing the read was for has changed,
+// and the chooser stays open.
+bool lettura(const std::function<void()>& passo, const QString& prima, const QString& dopo, const QString& titolo)
+{
+    int riconnessioni = 0;
+    const BoxErrore box = RiprovaLettura(prima, dopo, titolo);
+    return ConRiprova(passo, [&](const Errore& e) {
+        if (e.numero() == Errore::ConnessioneChiusa && riconnessioni++ < 3) {
+            ReimpostaConnessioneComandi();
+            return true;
+        }
+        return box(e);
     });
 }
 
@@ -421,11 +438,18 @@ void Seldoma::cmdConfer_Click()
         return;
     }
     const qint32 numero = numeroRiga(riga);
-    // The row as stored now: an application deleted at another workstation since the list was
-    // read becomes no current application, and its number is not remembered.
-    bool presente = false;
-    trappola([&] { presente = DomandaPresente(DE().CorsiDB, numero); });
-    if (!presente) {
+    // The application as stored now, its whole context read before anything changes: one deleted
+    // at another workstation since the list was read becomes no current application, and a read
+    // that fails leaves the number, the context and QUORVA.INI as they were, the chooser open.
+    ContestoDomanda letto;
+    if (!lettura([&] { letto = LeggiContesto(numero); },
+                 QStringLiteral("Non è stato possibile leggere la domanda n. %1 per selezionarla:").arg(numero) + CrLf,
+                 CrLf + CrLf
+                     + QStringLiteral("Riprova: la domanda viene letta di nuovo. Annulla: si torna alla scelta della "
+                                      "domanda, senza cambiare nulla."),
+                 QStringLiteral("Selezione Domanda")))
+        return;
+    if (!letto.presente) {
         MsgBox(QStringLiteral("La domanda n. ") + QString::number(numero)
                    + QStringLiteral(" è stata cancellata da un'altra postazione.") + CrLf
                    + QStringLiteral("Selezionare o inserire un'altra domanda."),
@@ -433,9 +457,8 @@ void Seldoma::cmdConfer_Click()
         AggiornaGrigliaDomande();
         return;
     }
-    gNumDoma = numero;
     chiudiQryDomande();
-    SalvaVarINI();
+    ImpostaContesto(letto);
     esci(QDialog::Accepted);
 }
 
@@ -513,9 +536,24 @@ void Seldoma::cmdElimina_Click()
         if (rigaCorrente() < 0 && grdDomande->rowCount() > 0)
             grdDomande->selectRow(0);
         const int nuova = rigaCorrente();
-        gNumDoma = nuova < 0 ? 0 : numeroRiga(nuova);
-        // The rest of the context must not go on describing the deleted application.
-        SalvaVarINI();
+        const qint32 altra = nuova < 0 ? 0 : numeroRiga(nuova);
+        // Neither the number nor the rest of the context may go on describing the deleted
+        // application: the other one's context is read whole first. When it cannot be read (the
+        // user gives the read up) or is no longer stored, no application is current.
+        ContestoDomanda letto;
+        const bool letta = lettura(
+            [&] { letto = LeggiContesto(altra); },
+            QStringLiteral("La domanda n. %1 è stata eliminata, ma non è stato possibile leggere la domanda n. %2 "
+                           "per selezionarla al suo posto:")
+                    .arg(numero)
+                    .arg(altra)
+                + CrLf,
+            CrLf + CrLf
+                + QStringLiteral("Riprova: la domanda n. %1 viene letta di nuovo. Annulla: nessuna domanda resta "
+                                 "selezionata; sceglierne una nell'elenco.")
+                      .arg(altra),
+            QStringLiteral("Elimina Domanda"));
+        ImpostaContesto(letta && letto.presente ? letto : ContestoDomanda{});
     }
     panel_Attesa->hide();
     platform::Busy::clear();
@@ -564,6 +602,7 @@ void Seldoma::cmdInserisci_Click()
         return;
     }
 
+    const qint32 nuova = gNumDoma;
     platform::Busy::set();   // the new-number window gives the normal pointer back as it closes
     // FrmnReg left the key row in an open transaction: the operator block, the sites and the
     // row's store join it, and everything is committed together or nothing stays.
@@ -600,17 +639,40 @@ void Seldoma::cmdInserisci_Click()
     } catch (const Errore& e) {
         annulla();
         fallito();
+        // The number stays kept for the operator when it was (FrmnReg): the user is told.
+        const QString riservato = FrmnReg::NumeroRiservato(m_gruppo, m_codice) == nuova
+            ? CrLf + CrLf + FrmnReg::TestoRiservato(m_gruppo, m_codice, nuova)
+            : QString();
         MsgBox(e.testoBox() + CrLf + CrLf
-                   + QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato."),
+                   + QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato.")
+                   + riservato,
                Msg::Critical);
         return;
     } catch (...) {
         annulla();
         throw;
     }
+    // Stored: an application holds the number now.
+    FrmnReg::DimenticaNumero(m_gruppo, m_codice, nuova);
 
-    SalvaVarINI();
-    // The new application, now current, is the row highlighted, whatever row was before.
+    // The new application becomes current once its context is read whole; until then, and when
+    // the user gives the read up, the context stays the one before.
+    ContestoDomanda letto;
+    const bool letta = lettura(
+        [&] { letto = LeggiContesto(nuova); },
+        QStringLiteral("La domanda n. %1 è stata inserita, ma non è stato possibile leggerla per selezionarla:")
+                .arg(nuova)
+            + CrLf,
+        CrLf + CrLf
+            + QStringLiteral("Riprova: la domanda viene letta di nuovo. Annulla: la domanda corrente non cambia; la "
+                             "nuova domanda si può scegliere nell'elenco."),
+        QStringLiteral("Selezione Domanda"));
+    const bool selezionata = letta && letto.presente;
+    if (selezionata)
+        ImpostaContesto(letto);
+    else
+        prima.ripristina();
+    // The current application is the row highlighted, whatever row was before.
     grdDomande->setCurrentCell(-1, -1);
     grdDomande->clearSelection();
     AggiornaGrigliaDomande();
@@ -618,8 +680,12 @@ void Seldoma::cmdInserisci_Click()
     platform::Busy::clear();
     panel_Attesa->hide();
     cedi();
-    MsgBox(QStringLiteral("Domanda inserita correttamente e ") + CrLf + QStringLiteral("selezionata automaticamente."),
-           Msg::Information);
+    if (selezionata)
+        MsgBox(QStringLiteral("Domanda inserita correttamente e ") + CrLf + QStringLiteral("selezionata automaticamente."),
+               Msg::Information);
+    else if (letta)
+        MsgBox(QStringLiteral("La domanda n. %1 è stata cancellata da un'altra postazione.").arg(nuova),
+               Msg::Exclamation, QStringLiteral("Accesso concorrente"));
 }
 
 void Seldoma::showEvent(QShowEvent* e)

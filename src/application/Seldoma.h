@@ -2,8 +2,10 @@
 
 // "Selezione Domanda": the user picks the presenting operator, sees its applications in the
 // province, makes one current, creates a new one (numbered by the server through FrmnReg) or
-// deletes one. Confirming loads the context (SalvaVarINI); so does creating an application and
-// deleting the current one, so that the context always describes the application in gNumDoma.
+// deletes one. Confirming loads the context; so does creating an application and deleting the
+// current one, so that the context always describes the application in gNumDoma: the context is
+// read whole first (LeggiContesto), and only then do the number, the rest of the context and
+// QUORVA.INI move, together (ImpostaContesto).
 
 #include "platform/Filter.h"
 
@@ -39,8 +41,10 @@ public:
     // listed, otherwise the current application's row is. nomeProvincia: the province of the
     // pick changed, its name is read too.
     void AggiornaGrigliaDomande(bool nomeProvincia = false);
-    // Confirms the highlighted row once it is found still stored; one that another workstation
-    // deleted is told, the list read again, and the context and QUORVA.INI stay as they were.
+    // Confirms the highlighted row once its context is read whole; one that another workstation
+    // deleted is told, the list read again, and the context and QUORVA.INI stay as they were. A
+    // read that fails is told with Riprova and Annulla, and Annulla leaves everything as it was,
+    // the chooser open.
     void cmdConfer_Click();
     void cmdAnnul_Click();
     void cmdElimina_Click();

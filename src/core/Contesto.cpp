@@ -146,14 +146,14 @@ qint64 centesimi(const QVariant& valore)
 }
 
 // The "none" values of every context variable but gNumDoma.
-void nessunaDomanda(const QString& desProv)
+void nessunaDomanda()
 {
     gGrupOpe.clear();
     gOperatore = QStringLiteral("0");
     gDenominazioneOp.clear();
     gDomanda = 0;
     gProv.clear();
-    gDesProv = desProv;
+    gDesProv.clear();
     gDomandaStampata = false;
     gFiltroOperatore = Filter();
 }
@@ -170,51 +170,57 @@ Filter filtroDomanda(const QString& grupOpe, qint32 operatore, qint32 numDoma)
         .andEq(QStringLiteral("NumDoma"), numDoma);
 }
 
-// What the context takes from an application's row.
-struct ValoriDomanda {
-    QString grupOpe;
-    qint32 operatore = 0;
-    QString denominazioneOp;
-    qint16 domanda = 0;
-    QString prov;
-    bool stampata = false;
-};
-
-// The one read of the context: the row of the application as it is stored now, through rs
-// (opened afresh, closed afterwards); nothing when there is none. Every value is converted
-// before the caller sets any variable, so that a failure leaves the context whole; every failure
-// throws.
-std::optional<ValoriDomanda> leggiDomanda(qint32 numDoma, Recordset& rs)
+// The one read of an application's row: as it is stored now, through rs (opened afresh, closed
+// afterwards); presente false when there is none. Every value is converted before the caller sets
+// any variable, so that a failure leaves the context whole; every failure throws.
+ContestoDomanda leggiDomanda(qint32 numDoma, Recordset& rs)
 {
     apriPulito(rs, QStringLiteral("Domande"), Filter::eq(QStringLiteral("NumDoma"), numDoma));
-    std::optional<ValoriDomanda> letti;
+    ContestoDomanda letti;
+    letti.numDoma = numDoma;
     if (!rs.eof()) {
-        ValoriDomanda v;
-        v.grupOpe = NonNull_Str(rs.value(QStringLiteral("GrupOpe")));
+        letti.presente = true;
+        letti.grupOpe = NonNull_Str(rs.value(QStringLiteral("GrupOpe")));
         // The table holds whole numbers only: a value the context cannot hold is an overflow
         // thrown, never the box of a value that is no number.
-        v.operatore = NonNull_Lng(rs.value(QStringLiteral("Operatore")));
-        v.denominazioneOp = NonNull_Str(rs.value(QStringLiteral("DenominazioneOp")));
-        v.domanda = NonNull_Num(rs.value(QStringLiteral("Domanda")));
-        v.prov = NonNull_Str(rs.value(QStringLiteral("PROV")));
-        v.stampata = stampata(rs.value(QStringLiteral("DomandaStampata")));
-        letti = v;
+        letti.operatore = NonNull_Lng(rs.value(QStringLiteral("Operatore")));
+        letti.denominazioneOp = NonNull_Str(rs.value(QStringLiteral("DenominazioneOp")));
+        letti.domanda = NonNull_Num(rs.value(QStringLiteral("Domanda")));
+        letti.prov = NonNull_Str(rs.value(QStringLiteral("PROV")));
+        letti.stampata = stampata(rs.value(QStringLiteral("DomandaStampata")));
     }
     rs.clearFilter();
     rs.close();
     return letti;
 }
 
-void impostaContesto(const ValoriDomanda& v, const QString& desProv)
+void impostaVariabili(const ContestoDomanda& c)
 {
-    gGrupOpe = v.grupOpe;
-    gOperatore = QString::number(v.operatore);
-    gDenominazioneOp = v.denominazioneOp;
-    gDomanda = v.domanda;
-    gProv = v.prov;
-    gDesProv = desProv;
-    gDomandaStampata = v.stampata;
-    gFiltroOperatore = filtroDomanda(gGrupOpe, v.operatore, gNumDoma);
+    gNumDoma = c.numDoma;
+    if (!c.presente) {
+        nessunaDomanda();
+        return;
+    }
+    gGrupOpe = c.grupOpe;
+    gOperatore = QString::number(c.operatore);
+    gDenominazioneOp = c.denominazioneOp;
+    gDomanda = c.domanda;
+    gProv = c.prov;
+    gDesProv = c.desProv;
+    gDomandaStampata = c.stampata;
+    gFiltroOperatore = filtroDomanda(gGrupOpe, c.operatore, gNumDoma);
+}
+
+// Reads numDoma's context and puts it in force, or tells the failure in SalvaVarINI's box and
+// changes nothing.
+void caricaContesto(qint32 numDoma)
+{
+    try {
+        ImpostaContesto(LeggiContesto(numDoma));
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("Errore in 'SalvaVarINI' - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
+               Msg::Critical);
+    }
 }
 
 } // namespace
@@ -224,43 +230,56 @@ void CaricaDomandaCorrente()
     // The leading number of the remembered text, rounded; a number that no application number
     // can be counts as none.
     const double ricordata = Numeri::Val(Impostazioni::NumDoma.leggi());
+    qint32 numero = 0;
     try {
-        gNumDoma = arrotondato(Numeri::Intero32(ricordata));
+        numero = arrotondato(Numeri::Intero32(ricordata));
     } catch (const Errore&) {
-        gNumDoma = 0;
+        numero = 0;
     }
 
     Recordset& rs = DE().rs(QStringLiteral("Domande"));
-    apriPulito(rs, QStringLiteral("Domande"), Filter::eq(QStringLiteral("NumDoma"), gNumDoma));
+    apriPulito(rs, QStringLiteral("Domande"), Filter::eq(QStringLiteral("NumDoma"), numero));
     if (rs.eof()) {
         rs.clearFilter();
         if (rs.recordCount() == 1) {
             rs.moveFirst();
-            gNumDoma = rs.value(QStringLiteral("NumDoma")).toInt();
+            numero = rs.value(QStringLiteral("NumDoma")).toInt();
         } else {
-            gNumDoma = 0;
+            numero = 0;
         }
     }
     rs.clearFilter();
     rs.close();
 
-    SalvaVarINI();
+    caricaContesto(numero);
 }
 
 void SalvaVarINI()
 {
-    try {
-        const std::optional<ValoriDomanda> letti = leggiDomanda(gNumDoma, DE().rs(QStringLiteral("Domande")));
-        gFileINI().setSezione(QStringLiteral("BaseDati"));
-        if (letti)
-            impostaContesto(*letti, RecuperaDesProv(letti->prov));
-        else
-            nessunaDomanda(RecuperaDesProv(QString()));
-        Impostazioni::NumDoma.scrivi(QString::number(gNumDoma));
-    } catch (const Errore& e) {
-        MsgBox(QStringLiteral("Errore in 'SalvaVarINI' - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
-               Msg::Critical);
+    caricaContesto(gNumDoma);
+}
+
+ContestoDomanda LeggiContesto(qint32 numDoma)
+{
+    if (numDoma == 0)
+        return {};
+    Recordset domande(&DE().CorsiDB);
+    domande.setColumns({QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
+                        QStringLiteral("DenominazioneOp"), QStringLiteral("Domanda"), QStringLiteral("PROV"),
+                        QStringLiteral("DomandaStampata")});
+    ContestoDomanda letti = leggiDomanda(numDoma, domande);
+    if (letti.presente) {
+        Recordset province(&DE().CorsiDB);
+        letti.desProv = leggiProvincia(letti.prov, "DesProv", province);
     }
+    return letti;
+}
+
+void ImpostaContesto(const ContestoDomanda& contesto)
+{
+    gFileINI().setSezione(QStringLiteral("BaseDati"));
+    Impostazioni::NumDoma.scrivi(QString::number(contesto.numDoma));
+    impostaVariabili(contesto);
 }
 
 bool RileggiContesto()
@@ -270,30 +289,16 @@ bool RileggiContesto()
     // Recordsets of its own: a window that calls this from its store keeps its commands as they
     // were. Every failure leaves the context as it was.
     const platform::WaitAtMost breve(DE().CorsiDB, AttesaLetturaBreveMs);
-    std::optional<ValoriDomanda> letti;
-    QString desProv;
+    ContestoDomanda letti;
     try {
-        Recordset domande(&DE().CorsiDB);
-        domande.setColumns({QStringLiteral("NumDoma"), QStringLiteral("GrupOpe"), QStringLiteral("Operatore"),
-                            QStringLiteral("DenominazioneOp"), QStringLiteral("Domanda"), QStringLiteral("PROV"),
-                            QStringLiteral("DomandaStampata")});
-        letti = leggiDomanda(gNumDoma, domande);
-        if (letti) {
-            Recordset province(&DE().CorsiDB);
-            desProv = leggiProvincia(letti->prov, "DesProv", province);
-        }
+        letti = LeggiContesto(gNumDoma);
     } catch (const Errore&) {
         return false;
     }
-    if (!letti) {
-        // The number remembered in the configuration file stays: the next start, not finding
-        // it, picks the application as for any number no longer stored. Nothing is written from
-        // inside a window's store.
-        gNumDoma = 0;
-        nessunaDomanda(QString());
-        return true;
-    }
-    impostaContesto(*letti, desProv);
+    // An application no longer stored is no longer current. The number remembered in the
+    // configuration file stays: the next start, not finding it, picks the application as for any
+    // number no longer stored. Nothing is written from inside a window's store.
+    impostaVariabili(letti.presente ? letti : ContestoDomanda{});
     return true;
 }
 

@@ -7,14 +7,42 @@
 #include <QVariant>
 
 // Start-up: the application remembered in [BaseDati] NumDoma when it still exists, else the only
-// application, else none; then SalvaVarINI.
+// application, else none; then its context, as SalvaVarINI loads it. Nothing of the context
+// changes when the choice or the load fails.
 void CaricaDomandaCorrente();
 
 // Loads the context variables from the Domande row of gNumDoma (the "none" values when there is
 // no such row) and remembers gNumDoma in [BaseDati] NumDoma. Shows its own error box and returns;
-// a row that cannot be read or converted leaves every variable as it was (the province's own
-// lookup tells its failure and leaves the province's name empty).
+// a row that cannot be read or converted, or a province name that cannot be read, leaves every
+// variable and the configuration file as they were.
 void SalvaVarINI();
+
+// An application's context as read, not yet in force: what the context variables take from its
+// row, the province's name included.
+struct ContestoDomanda {
+    qint32 numDoma = 0;
+    bool presente = false;   // its row is stored; otherwise the fields below are the "none" values
+    QString grupOpe;
+    qint32 operatore = 0;
+    QString denominazioneOp;
+    qint16 domanda = 0;
+    QString prov;
+    QString desProv;
+    bool stampata = false;
+};
+
+// The context of application numDoma as its row stores it now, every value read and converted
+// before anything is set, through recordsets of its own (a window's commands stay as they were);
+// with numDoma 0 nothing is read. Errors reach the caller, and then nothing has changed: a window
+// that makes an application current reads first and puts the context in force only once it is
+// read whole, so that the number, the filter and the remembered number never describe two
+// applications.
+ContestoDomanda LeggiContesto(qint32 numDoma);
+
+// Puts a context read whole in force: [BaseDati] NumDoma first, then every context variable,
+// gNumDoma included. A write that the configuration file refuses is told in the file's own box,
+// and the context goes in force all the same: only the next start misses the number.
+void ImpostaContesto(const ContestoDomanda& contesto);
 
 // How long the reads below that the user did not ask for wait for a file another workstation
 // holds (a registry load, a database update): long enough for another workstation's ordinary

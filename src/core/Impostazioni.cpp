@@ -85,6 +85,27 @@ qint32 scriviInsieme(clsFileINI& file, std::initializer_list<ValoreIni> valori)
     return file.ScriviInsieme(chiavi);
 }
 
+namespace {
+QString nomeOperatore(const char* chiave, const QString& grupOpe, qint32 operatore)
+{
+    return QString::fromLatin1(chiave) + QLatin1Char('_') + grupOpe.trimmed() + QLatin1Char('_')
+        + QString::number(operatore);
+}
+} // namespace
+
+QString VoceIniOperatore::leggi(const QString& grupOpe, qint32 operatore) const
+{
+    clsFileINI& file = gFileINI();
+    file.setSezione(QString::fromLatin1(sezione));
+    return file.Leggi(nomeOperatore(chiave, grupOpe, operatore), QString::fromUtf8(predefinito));
+}
+
+qint32 VoceIniOperatore::scrivi(const QString& grupOpe, qint32 operatore, const QString& valore) const
+{
+    return gFileINI().ScriviInsieme(
+        {{QString::fromLatin1(sezione), nomeOperatore(chiave, grupOpe, operatore), valore}});
+}
+
 QString VoceUtente::leggi() const
 {
     return leggi(QString::fromUtf8(predefinito));

@@ -40,6 +40,19 @@ struct ValoreIni {
 qint32 scriviInsieme(std::initializer_list<ValoreIni> valori);
 qint32 scriviInsieme(clsFileINI& file, std::initializer_list<ValoreIni> valori);
 
+// A key of the configuration file kept for each operator: in the file its name is the declared
+// one followed by "_", the operator's group, "_" and its code ("NumeroRiservato_A_12").
+struct VoceIniOperatore {
+    const char* sezione;
+    const char* chiave;
+    const char* predefinito;
+    const char* significato;
+
+    QString leggi(const QString& grupOpe, qint32 operatore) const;
+    // Non-zero when written; a refused write is told as any of the file's.
+    qint32 scrivi(const QString& grupOpe, qint32 operatore, const QString& valore) const;
+};
+
 struct VoceUtente {
     const char* nome;
     const char* predefinito;
@@ -64,6 +77,11 @@ inline constexpr VoceIni Database{"BaseDati", "Database", "", "full path of the 
 inline constexpr VoceIni NFileDB{"BaseDati", "NFileDB", "", "file name of the database (no folder); nobody reads it"};
 inline constexpr VoceIni NumDoma{"BaseDati", "NumDoma", "0", "number of the current application, \"0\" for none"};
 inline constexpr VoceIni FileBackup{"BaseDati", "FileBackup", "", "path of the last backup archive; empty after a failed backup"};
+// A number the server granted for a new application of the operator that no application of the
+// database holds yet: kept from the grant until the application that takes it is stored, and taken
+// by this workstation's next new application of that operator before the server is asked again.
+inline constexpr VoceIniOperatore NumeroRiservato{"BaseDati", "NumeroRiservato", "",
+    "application number granted by the server to the operator and not yet stored; empty: none"};
 // The password the database file ships with. SQLite has no file password: the value is kept as a
 // setting only, the file is protected by its permissions.
 inline constexpr VoceIni PasswordDB{"BaseDati", "PasswordDB", "", "password of the database file as shipped (not used by SQLite)"};

@@ -62,6 +62,7 @@
 
 #include "support/EmailPrompt.h"
 #include "support/HeldDatabase.h"
+#include "support/NumberWait.h"
 #include "support/SecondConnection.h"
 #include "support/StandInServer.h"
 
@@ -167,9 +168,18 @@ const Finestra finestre[] = {
     {"FrmProxy", propria<FrmProxy>},
     {"Testo", propria<Testo>},
     {"Seldoma", propria<Seldoma>},
-    // A row that the granted number cannot be stored in is told, and the window closes without a
-    // number.
-    {"FrmnReg", propria<FrmnReg>, {{"pulsante CmdnReg", "Impossibile registrare il numero della nuova proposta"}}},
+    // A row that the granted number cannot be stored in is waited for in the window; the wait given
+    // up is told, and the window closes without a number.
+    {"FrmnReg",
+     [] {
+         auto w = std::make_shared<FrmnReg>(nullptr);
+         auto rinuncia = std::make_shared<WhenNumberWaitShown>(*w, [](FrmnReg& f) { f.Command2->click(); });
+         return Aperta(w.get(), [w, rinuncia](QWidget*) mutable {
+             rinuncia.reset();
+             w.reset();
+         });
+     },
+     {{"pulsante CmdnReg", "Impossibile registrare il numero della nuova proposta"}}},
     {"Operator", propria<Operator>},
     {"OperatorModificata", modificata<Operator>([](Operator& w) { w.txtLegNome->setText(QStringLiteral("VERDI LUCA")); })},
     {"FrmSedeLeg", propria<FrmSedeLeg>},

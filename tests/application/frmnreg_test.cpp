@@ -14,11 +14,15 @@
 
 #include "AmbienteDomande.h"
 #include "support/EmailPrompt.h"
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
+#include "support/NumberWait.h"
 #include "support/ScriptedMessages.h"
+#include "support/SecondConnection.h"
 #include "support/StandInServer.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -287,6 +291,8 @@ TEST_F(FrmnRegTest, NothingWaitsForTheUserUnderTheBusyPointer)
         EXPECT_EQ(sottoClessidra, QStringList());
         if (DE().CorsiDB.inTransaction())
             DE().CorsiDB.rollback();
+        // The number stays kept until the chooser stores its application: the next case asks anew.
+        FrmnReg::DimenticaNumero(QStringLiteral("A"), 12, 5001);
         platform::Busy::clear();
     }
 }
@@ -307,6 +313,8 @@ TEST_F(FrmnRegTest, NumberAlreadyPresentIsRefused)
     EXPECT_EQ(gNumDoma, 42);
     EXPECT_EQ(domande(), 1);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    // Held already, it is not kept for a later attempt.
+    EXPECT_EQ(FrmnReg::NumeroRiservato(QStringLiteral("A"), 12), 0);
 }
 
 // Catches a request sent without a confirmed address, and "Annulla" leaving a number behind.
@@ -337,6 +345,142 @@ TEST_F(FrmnRegTest, DecliningTheAddressOrAnnullaSendsNothing)
     }
     EXPECT_TRUE(server.standIn().received().isEmpty());
     EXPECT_EQ(gNumDoma, 42);
+}
+
+// Another workstation's long write holds the database when the server has granted the number.
+// Catches the wait spent under the busy pointer over a progress bar, both buttons disabled, and
+// the number then lost: the window tells the wait in its own words, with the normal pointer and
+// Annulla; once the file frees the number is stored, and Annulla keeps it for the operator and
+// says so in one box. The number is kept from the grant until the chooser stores its application.
+TEST_F(FrmnRegTest, AHeldDatabaseIsWaitedForInTheWindow)
+{
+    const struct {
+        const char* name;
+        bool rinuncia;   // the user presses Annulla; otherwise the other workstation lets the file go
+    } casi[] = {{"the file frees", false}, {"Annulla", true}};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        if (DE().CorsiDB.inTransaction())
+            DE().CorsiDB.rollback();
+        FrmnReg::DimenticaNumero(QStringLiteral("A"), 12, 5001);
+        server.standIn().setNextNumber(5001);
+        const qsizetype richieste = server.standIn().received().size();
+        gNumDoma = 42;
+
+        FrmnReg f(nullptr);
+        f.show();
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
+        ScriptedMessages boxes;
+        ShortStoreWait breve(DE().CorsiDB);
+        HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("BEGIN IMMEDIATE"));
+        if (caso.rinuncia)
+            boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database è in uso da "
+                                        "un'altra postazione.\r\nIl numero 5001 concesso dal server resta riservato "
+                                        "all'operatore A 12 e sarà registrato al prossimo inserimento di una nuova "
+                                        "domanda per questo operatore su questa postazione."),
+                         Msg::Ok, QStringLiteral("QUORVA"))
+                .whenShown([&presa] { presa.release(); });
+        WhenNumberWaitShown attesa(f, [&](FrmnReg& w) {
+            if (caso.rinuncia)
+                QTest::mouseClick(w.Command2, Qt::LeftButton);
+            else
+                presa.release();
+        });
+        f.CmdnReg_Click();
+
+        EXPECT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
+        ASSERT_TRUE(attesa.shown());
+        EXPECT_TRUE(attesa.text().startsWith(QStringLiteral("Il database è in uso da un'altra postazione: attesa che si "
+                                                            "liberi per registrare la nuova domanda con il numero 5001")))
+            << qPrintable(attesa.text());
+        EXPECT_TRUE(attesa.text().contains(QStringLiteral("Premere Annulla per rinunciare. Il numero 5001 concesso dal "
+                                                          "server resta riservato all'operatore A 12")))
+            << qPrintable(attesa.text());
+        EXPECT_FALSE(attesa.busyPointerOver());
+        EXPECT_FALSE(attesa.okEnabled());
+        EXPECT_FALSE(attesa.otherWordsShown());
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(server.standIn().received().size(), richieste + 1);
+        EXPECT_EQ(FrmnReg::NumeroRiservato(QStringLiteral("A"), 12), 5001);
+        EXPECT_FALSE(platform::Busy::isSet());
+        if (caso.rinuncia) {
+            EXPECT_EQ(f.result(), QDialog::Rejected);
+            EXPECT_FALSE(gNuovoNumeroOttenuto);
+            EXPECT_TRUE(f.databaseInUso());
+            EXPECT_EQ(gNumDoma, 42);
+            EXPECT_EQ(domande(), 0);
+            EXPECT_FALSE(DE().CorsiDB.inTransaction());
+        } else {
+            EXPECT_EQ(f.result(), QDialog::Accepted);
+            EXPECT_TRUE(gNuovoNumeroOttenuto);
+            EXPECT_EQ(gNumDoma, 5001);
+            EXPECT_TRUE(DE().CorsiDB.inTransaction());
+            EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT NumDoma, GrupOpe, Operatore, PROV FROM Domande")),
+                      QStringList{QStringLiteral("5001|A|12|001")});
+        }
+    }
+}
+
+// A number the server granted for operator A 12 is kept (the database was held, the application
+// was not completed). Catches a kept number asked of the server again, lost, or stored for another
+// operator: another operator's new application asks the server for its own, and A 12's next one
+// stores the kept number without a request (no e-mail prompt), the window saying so beforehand.
+TEST_F(FrmnRegTest, AKeptNumberIsTakenByItsOperatorsNextApplicationOnly)
+{
+    ASSERT_NE(Impostazioni::NumeroRiservato.scrivi(QStringLiteral("A"), 12, QStringLiteral("7001")), 0);
+    {
+        gOperatore = QStringLiteral("20");
+        FrmnReg f(nullptr);
+        EXPECT_EQ(f.Label1->text(), QStringLiteral("La procedura si connetterà ora ad Internet"));
+        ModalScript modals;
+        modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
+        ScriptedMessages boxes;
+        f.CmdnReg_Click();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(gNumDoma, 5001);
+        EXPECT_EQ(server.standIn().received().size(), 1);
+        DE().CorsiDB.rollback();
+    }
+    gOperatore = QStringLiteral("12");
+    FrmnReg f(nullptr);
+    EXPECT_EQ(f.Label1->text(), QStringLiteral("Numero della nuova domanda già concesso dal server: 7001"));
+    EXPECT_TRUE(f.Label2->text().contains(QStringLiteral("senza connettersi ad Internet")));
+    ModalScript modals;   // no e-mail prompt
+    ScriptedMessages boxes;
+    f.CmdnReg_Click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_TRUE(gNuovoNumeroOttenuto);
+    EXPECT_EQ(gNumDoma, 7001);
+    EXPECT_EQ(server.standIn().received().size(), 1);
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT NumDoma, GrupOpe, Operatore FROM Domande")),
+              QStringList{QStringLiteral("7001|A|12")});
+}
+
+// Catches a kept number that an application already holds (stored before the number could be
+// forgotten) stored twice or ending the attempt: it is forgotten, and the server is asked for a
+// new number, the window's words back to the connection's while the e-mail prompt asks.
+TEST_F(FrmnRegTest, AKeptNumberAlreadyStoredIsForgotten)
+{
+    AmbienteDomande::domanda(7001, QStringLiteral("A"), 12, QStringLiteral("001"), 1);
+    ASSERT_NE(Impostazioni::NumeroRiservato.scrivi(QStringLiteral("A"), 12, QStringLiteral("7001")), 0);
+    FrmnReg f(nullptr);
+    ModalScript modals;
+    const ModalScript::Action email = answerEmailPrompt(QStringLiteral("utente@esempio.it"));
+    QString parole;
+    modals.expect(QStringLiteral("frmMailAggInst"), [&](QDialog& d) {
+        parole = f.Label1->text();
+        return email(d);
+    });
+    ScriptedMessages boxes;   // no box
+    f.CmdnReg_Click();
+    EXPECT_EQ(parole, QStringLiteral("La procedura si connetterà ora ad Internet"));
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(gNumDoma, 5001);
+    EXPECT_EQ(server.standIn().received().size(), 1);
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT NumDoma FROM Domande ORDER BY NumDoma")),
+              (QStringList{QStringLiteral("5001"), QStringLiteral("7001")}));
+    EXPECT_EQ(FrmnReg::NumeroRiservato(QStringLiteral("A"), 12), 5001);
 }
 
 } // namespace

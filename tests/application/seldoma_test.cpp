@@ -17,6 +17,7 @@
 #include "support/EmailPrompt.h"
 #include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
+#include "support/NumberWait.h"
 #include "support/OtherWorkstation.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 
@@ -213,14 +215,151 @@ TEST_F(SeldomaTest, ConfirmWhileTheFileIsHeldIsTheReadsBox)
     ShortStoreWait breve(DE().CorsiDB);
     std::unique_ptr<SecondConnection> lunga;
     TakeHold(gDatabase, lunga)();
-    boxes.expect(QStringLiteral("Si è verificato un errore imprevisto"), Msg::Retry, std::nullopt,
-                 Msg::RetryCancel + Msg::Exclamation)
+    boxes.expect(QStringLiteral("Non è stato possibile leggere la domanda n. 101 per selezionarla:"), Msg::Retry,
+                 QStringLiteral("Selezione Domanda"), Msg::RetryCancel + Msg::Exclamation)
         .whenShown([&lunga] { lunga.reset(); });
     QTest::mouseClick(s.cmdConfer, Qt::LeftButton);
     EXPECT_EQ(boxes.pending(), 0);
     EXPECT_EQ(s.result(), QDialog::Accepted);
     EXPECT_EQ(gNumDoma, 101);
     EXPECT_EQ(ricordata(), QStringLiteral("101"));
+}
+
+// Another workstation's long write takes the file while "Conferma" reads the picked application's
+// context: its row, or the name of its province once the row is read. Catches a half-confirmed
+// application: the "Errore in 'SalvaVarINI'" box, then the chooser closed as confirmed with the
+// new number while the filter and QUORVA.INI still named the old application (or with the
+// province's name left empty), and a read box whose Annulla ended the program. Annulla leaves the
+// number, the context and QUORVA.INI as they were and the chooser open, where Conferma then
+// confirms; Riprova, once the file is free, confirms at once.
+TEST_F(SeldomaTest, AConfirmWhoseContextCannotBeReadChangesNothing)
+{
+    const struct {
+        const char* name;
+        const char* lettura;   // a part of the statement that finds the file held
+        int risposta;
+    } casi[] = {
+        {"the row, Annulla", "FROM \"Domande\"", Msg::Cancel},
+        {"the province's name, Annulla", "FROM \"Province\"", Msg::Cancel},
+        {"the row, Riprova", "FROM \"Domande\"", Msg::Retry},
+        {"the province's name, Riprova", "FROM \"Province\"", Msg::Retry},
+    };
+    const Istantanea confermata{101, "A", "12", "NOME 101", "010", "ASTI",
+                                "GrupOpe='A' AND Operatore=12 AND NumDoma=101"};
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        corrente(100);
+        const Istantanea prima = contesto();
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        QSignalSpy chiusa(&s, &QDialog::finished);
+        s.grdDomande->selectRow(riga(s, 101));
+        {
+            ShortStoreWait breve(DE().CorsiDB);
+            HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QString::fromLatin1(caso.lettura));
+            boxes.expect(QStringLiteral("Non è stato possibile leggere la domanda n. 101 per selezionarla:\r\nErrore "),
+                         caso.risposta, QStringLiteral("Selezione Domanda"), Msg::RetryCancel + Msg::Exclamation)
+                .whenShown([&presa] { presa.release(); });
+            EXPECT_NO_THROW(QTest::mouseClick(s.cmdConfer, Qt::LeftButton));
+            EXPECT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
+        }
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const QString box = boxes.shown().first().text;
+        EXPECT_TRUE(box.contains(QStringLiteral("in uso da un'altra postazione"))) << qPrintable(box);
+        EXPECT_TRUE(box.endsWith(QStringLiteral("Riprova: la domanda viene letta di nuovo. Annulla: si torna alla scelta "
+                                                "della domanda, senza cambiare nulla.")))
+            << qPrintable(box);
+        if (caso.risposta == Msg::Cancel) {
+            EXPECT_EQ(chiusa.count(), 0);
+            EXPECT_EQ(contesto(), prima);
+            EXPECT_EQ(ricordata(), QStringLiteral("100"));
+            EXPECT_EQ(s.rigaCorrente(), riga(s, 101));
+            // The file free again, the chooser confirms as usual.
+            QTest::mouseClick(s.cmdConfer, Qt::LeftButton);
+        }
+        EXPECT_EQ(chiusa.count(), 1);
+        EXPECT_EQ(s.result(), QDialog::Accepted);
+        EXPECT_EQ(contesto(), confermata);
+        EXPECT_EQ(ricordata(), QStringLiteral("101"));
+    }
+}
+
+// Another workstation's long write takes the file while the chooser reads the context of the
+// application that becomes current after an insert or after deleting the current one. Catches
+// half a context: the new number beside the filter and the rest of the old application (or of the
+// deleted one), or a province name left empty. Annulla on the read's box leaves a whole context:
+// after the insert the one before (the new application stored and listed), after the deletion
+// none; Riprova, once the file is free, makes the application current whole.
+TEST_F(SeldomaTest, TheContextAfterAnInsertOrADeletionMovesWholeOrNotAtAll)
+{
+    enum class Azione { Inserisci, EliminaCorrente };
+    const struct {
+        const char* name;
+        Azione azione;
+        int risposta;
+        const char* box;
+        Istantanea atteso;
+        const char* ricordata;
+        const char* avviso;   // the box after the read's, "" for none
+    } casi[] = {
+        {"insert, Annulla", Azione::Inserisci, Msg::Cancel,
+         "La domanda n. 5001 è stata inserita, ma non è stato possibile leggerla per selezionarla:",
+         {100, "A", "12", "NOME 100", "010", "ASTI", "GrupOpe='A' AND Operatore=12 AND NumDoma=100"}, "100", ""},
+        {"insert, Riprova", Azione::Inserisci, Msg::Retry,
+         "La domanda n. 5001 è stata inserita, ma non è stato possibile leggerla per selezionarla:",
+         {5001, "A", "12", "ALFA FORMAZIONE", "010", "ASTI", "GrupOpe='A' AND Operatore=12 AND NumDoma=5001"}, "5001",
+         "Domanda inserita correttamente"},
+        {"deleting the current one, Annulla", Azione::EliminaCorrente, Msg::Cancel,
+         "La domanda n. 101 è stata eliminata, ma non è stato possibile leggere la domanda n. 100 per selezionarla al "
+         "suo posto:",
+         {0, "", "0", "", "", "", ""}, "0", ""},
+        {"deleting the current one, Riprova", Azione::EliminaCorrente, Msg::Retry,
+         "La domanda n. 101 è stata eliminata, ma non è stato possibile leggere la domanda n. 100 per selezionarla al "
+         "suo posto:",
+         {100, "A", "12", "NOME 100", "010", "ASTI", "GrupOpe='A' AND Operatore=12 AND NumDoma=100"}, "100", ""},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM Domande WHERE NumDoma IN (101, 5001)"));
+        AmbienteDomande::esegui(QStringLiteral("DELETE FROM CorsiSediInteressate"));
+        AmbienteDomande::domanda(101, QStringLiteral("A"), 12, QStringLiteral("010"), 2);
+        server.standIn().setNextNumber(5001);
+        FrmnReg::DimenticaNumero(QStringLiteral("A"), 12, 5001);
+        corrente(caso.azione == Azione::Inserisci ? 100 : 101);
+        ModalScript modals;
+        ScriptedMessages boxes;
+        Seldoma s(nullptr);
+        ShortStoreWait breve(DE().CorsiDB);
+        // The province's name, read once the application's row is read: the first statement that
+        // names the table after the insert's commit, or after the deletion's list is read again.
+        std::optional<HoldAtStatement> presa;
+        if (caso.azione == Azione::Inserisci) {
+            numeroDalServer(modals);
+            presa.emplace(DE().CorsiDB, gDatabase, HoldAtStatement::When::AfterCommit, QStringLiteral("FROM \"Province\""));
+        } else {
+            boxes.expect(QStringLiteral("Confermi la cancellazione della domanda n. 101 ?"), Msg::Ok);
+            boxes.expect(QStringLiteral("Si sta cercando di cancellare la domanda attualmente selezionata."), Msg::Ok);
+        }
+        boxes.expect(QString::fromUtf8(caso.box), caso.risposta, std::nullopt, Msg::RetryCancel + Msg::Exclamation)
+            .whenShown([&presa] { presa->release(); });
+        if (*caso.avviso)
+            boxes.expect(QString::fromUtf8(caso.avviso), Msg::Ok);
+        if (caso.azione == Azione::Inserisci) {
+            s.cmdInserisci_Click();
+        } else {
+            s.grdDomande->selectRow(riga(s, 101));
+            // Armed once the deletion is asked for: nothing before it reads the province.
+            presa.emplace(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("FROM \"Province\""));
+            s.cmdElimina_Click();
+        }
+        EXPECT_TRUE(presa->taken() && presa->error().isEmpty()) << qPrintable(presa->error());
+        EXPECT_EQ(boxes.pending(), 0);
+        EXPECT_EQ(contesto(), caso.atteso);
+        EXPECT_EQ(ricordata(), QString::fromLatin1(caso.ricordata));
+        EXPECT_EQ(domanda(5001), caso.azione == Azione::Inserisci ? 1 : 0);
+        EXPECT_EQ(domanda(101), caso.azione == Azione::Inserisci ? 1 : 0);
+        EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    }
 }
 
 // The user highlights an application and presses "Conferma"; another workstation has deleted
@@ -423,27 +562,81 @@ TEST_F(SeldomaTest, RefusedNumberRestoresTheContext)
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
 }
 
-// Catches a number granted by the server but not stored, because another workstation held the
-// database, told twice: the number window says the database is in use, and the chooser's box then
-// blamed the server ("Ritiro del numero ... non riuscito"). One failure, one box with true words.
-TEST_F(SeldomaTest, ANumberThatCannotBeStoredForAHeldFileIsOneBox)
+// The server grants a number while another workstation holds the database, and the user gives
+// the window's wait up. Catches the number lost (the server asked again at the next insert), told
+// twice (the window's box, then the chooser's blaming the server), stored for another operator,
+// or stored twice: one box names the number and says it is kept; another operator's insert asks
+// the server for its own; the operator's next insert stores the kept number without the server,
+// and the one after asks the server again.
+TEST_F(SeldomaTest, ANumberGivenUpForAHeldFileIsKeptForItsOperatorAndStoredOnce)
 {
     corrente(100);
     const Istantanea prima = contesto();
     ModalScript modals;
-    numeroDalServer(modals);
+    modals.expect(QStringLiteral("FrmnReg"), [](QDialog& d) {
+        auto& f = static_cast<FrmnReg&>(d);
+        WhenNumberWaitShown rinuncia(f, [](FrmnReg& w) { QTest::mouseClick(w.Command2, Qt::LeftButton); });
+        f.CmdnReg_Click();
+        EXPECT_TRUE(rinuncia.shown());
+        return d.result();
+    });
+    modals.expect(QStringLiteral("frmMailAggInst"), answerEmailPrompt(QStringLiteral("utente@esempio.it")));
     ScriptedMessages boxes;
     Seldoma s(nullptr);
-    ShortStoreWait breve(DE().CorsiDB);
-    HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("BEGIN IMMEDIATE"));
-    boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta."), Msg::Ok)
-        .whenShown([&presa] { presa.release(); });
-    s.cmdInserisci_Click();
-    EXPECT_TRUE(presa.taken()) << qPrintable(presa.error());
+    {
+        ShortStoreWait breve(DE().CorsiDB);
+        HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QStringLiteral("BEGIN IMMEDIATE"));
+        boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database è in uso da "
+                                    "un'altra postazione.\r\nIl numero 5001 concesso dal server resta riservato "
+                                    "all'operatore A 12"),
+                     Msg::Ok)
+            .whenShown([&presa] { presa.release(); });
+        s.cmdInserisci_Click();
+        EXPECT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
+    }
+    EXPECT_EQ(boxes.pending(), 0);
     EXPECT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(contesto(), prima);
+    EXPECT_EQ(ricordata(), QStringLiteral("100"));
     EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM Domande")).toInt(), 4);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    EXPECT_EQ(server.standIn().received().size(), 1);
+
+    // Another operator's new application: a number of its own from the server.
+    platform::selectIndex(s.cmbOpe, 1);   // A 20
+    numeroDalServer(modals);
+    boxes.expect(Inserita, Msg::Ok);
+    s.cmdInserisci_Click();
+    EXPECT_EQ(gNumDoma, 5002);
+    EXPECT_EQ(server.standIn().received().size(), 2);
+    EXPECT_EQ(AmbienteDomande::righe(QStringLiteral("SELECT GrupOpe, Operatore FROM Domande WHERE NumDoma = 5002")),
+              QStringList{QStringLiteral("A|20")});
+    EXPECT_EQ(domanda(5001), 0);
+
+    // The operator's next new application takes the kept number, without the server.
+    platform::selectIndex(s.cmbOpe, 0);   // A 12
+    modals.expect(QStringLiteral("FrmnReg"), [](QDialog& d) {
+        auto& f = static_cast<FrmnReg&>(d);
+        EXPECT_EQ(f.Label1->text(), QStringLiteral("Numero della nuova domanda già concesso dal server: 5001"));
+        f.CmdnReg_Click();
+        return d.result();
+    });
+    boxes.expect(Inserita, Msg::Ok);
+    s.cmdInserisci_Click();
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    EXPECT_EQ(server.standIn().received().size(), 2);
+    EXPECT_EQ(contesto(), (Istantanea{5001, "A", "12", "ALFA FORMAZIONE", "010", "ASTI",
+                                      "GrupOpe='A' AND Operatore=12 AND NumDoma=5001"}));
+    EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiSediInteressate"), 5001), 5);
+
+    // Stored, it is kept no more: the next new application asks the server.
+    numeroDalServer(modals);
+    boxes.expect(Inserita, Msg::Ok);
+    s.cmdInserisci_Click();
+    EXPECT_EQ(gNumDoma, 5003);
+    EXPECT_EQ(server.standIn().received().size(), 3);
+    EXPECT_EQ(domanda(5001), 1);
+    EXPECT_EQ(modals.pending(), 0);
 }
 
 // Catches a creation that stores the key row (or some sites) although the operator block could
@@ -458,9 +651,11 @@ TEST_F(SeldomaTest, FailedCompletionLeavesNothing)
     Seldoma s(nullptr);
     // Another workstation removes the operator from the registry after the list was read.
     AmbienteDomande::esegui(QStringLiteral("DELETE FROM CorsiOper WHERE GrupOpe = 'A' AND Operatore = 12"));
-    boxes.expect(QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato."),
+    boxes.expect(QStringLiteral("Impossibile inserire la domanda: nessun dato della nuova domanda è stato salvato.\r\n\r\n"
+                                "Il numero 5001 concesso dal server resta riservato all'operatore A 12"),
                  Msg::Ok);
     s.cmdInserisci_Click();
+    EXPECT_EQ(FrmnReg::NumeroRiservato(QStringLiteral("A"), 12), 5001);
     EXPECT_EQ(domanda(5001), 0);
     EXPECT_EQ(AmbienteDomande::conta(QStringLiteral("CorsiSediInteressate"), 5001), 0);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());

@@ -11,6 +11,7 @@
 #include "platform/Recordset.h"
 
 #include "support/FileLimits.h"
+#include "support/HoldAtStatement.h"
 #include "support/OtherWorkstation.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
@@ -395,6 +396,49 @@ TEST_F(ContestoTest, CaricaDomandaCorrenteChoosesTheCurrentApplication)
         EXPECT_EQ(numDomaNelFile(), QString::number(caso.attesa));
         EXPECT_EQ(gOperatore, caso.attesa ? QStringLiteral("12") : QStringLiteral("0"));
         EXPECT_EQ(gFiltroOperatore.isEmpty(), caso.attesa == 0);
+    }
+}
+
+// Another workstation's long write takes the file while the start-up chooses the remembered
+// application or loads its context. Catches the remembered number made current beside the "none"
+// values of the rest (no operator, an empty filter) or beside an empty province name: the failure
+// is told (the choice's error reaches the start-up, the load's in its box), no application is
+// current, and the file still remembers the number, which a later start loads whole.
+TEST_F(ContestoTest, CaricaDomandaCorrenteThatCannotReadChangesNothing)
+{
+    const struct {
+        const char* nome;
+        const char* lettura;   // a part of the statement that finds the file held
+        bool errore;           // the error reaches the caller; otherwise the box tells it
+    } casi[] = {
+        {"the choice of the application", "FROM \"Domande\"", true},
+        {"the province's name", "FROM \"Province\"", false},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TearDown();
+        apri(QStringLiteral("[Installazione]\nPROVIDER=QSQLITE\n[BaseDati]\nNumDoma=534\n"));
+        domanda(534, QStringLiteral("A"), 12);
+        gDenominazioneOp.clear();
+        {
+            ShortStoreWait breve(DE().CorsiDB);
+            HoldAtStatement presa(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next, QString::fromLatin1(caso.lettura));
+            ScriptedMessages boxes;
+            if (caso.errore) {
+                EXPECT_THROW(CaricaDomandaCorrente(), Errore);
+            } else {
+                boxes.expect(QStringLiteral("Errore in 'SalvaVarINI' - "), Msg::Ok, platform::MessageBox::programTitle(),
+                             Msg::Critical);
+                EXPECT_NO_THROW(CaricaDomandaCorrente());
+            }
+            EXPECT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
+            EXPECT_EQ(contesto(), Nessuna);
+            EXPECT_EQ(numDomaNelFile(), QStringLiteral("534"));
+        }
+        ScriptedMessages boxes;   // no box
+        CaricaDomandaCorrente();
+        EXPECT_EQ(contesto(), (Contesto{534, "A", "12", "Ente Alfa", 3, "021", "Bolzano", false,
+                                        "GrupOpe='A' AND Operatore=12 AND NumDoma=534"}));
     }
 }
 
