@@ -96,6 +96,62 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTasti{"blank_refused", true, QStringLiteral("4 5"), QStringLiteral("45"), 1}),
     [](const auto& info) { return std::string(info.param.caso); });
 
+struct CasoCifra {
+    const char* caso;
+    const char* digitato;
+    const char* atteso;
+    int messaggi;   // "Carattere non numerico" boxes expected
+};
+void PrintTo(const CasoCifra& c, std::ostream* os) { *os << c.caso; }
+
+class FiltroCifraTest : public ::testing::TestWithParam<CasoCifra> {};
+
+// Catches a figure's box that turns the typed "." into "," (1.000,75 became 1,000,75 and 2.500
+// became 2,500), a refused key that loses the keys after it, and a typing limit of 7 that counts
+// the grouping points (1.234.567 could not be typed where 1234567 could).
+TEST_P(FiltroCifraTest, KeysGoInAsTyped)
+{
+    const CasoCifra& c = GetParam();
+    QLineEdit campo;
+    LimitaDigitazione(&campo, 7);
+    MettiCifra(&campo);
+    campo.show();
+    ScriptedMessages boxes;
+    for (int i = 0; i < c.messaggi; ++i)
+        boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
+    QTest::keyClicks(&campo, QString::fromLatin1(c.digitato));
+    QTest::keyClick(&campo, Qt::Key_Return);
+    EXPECT_EQ(campo.text(), QString::fromLatin1(c.atteso));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, FiltroCifraTest,
+    ::testing::Values(CasoCifra{"grouped_with_decimals", "1.000,75", "1.000,75", 0},
+                      CasoCifra{"grouped_thousands", "2.500", "2.500", 0},
+                      CasoCifra{"keypad_point", "1000.75", "1000.75", 0},
+                      CasoCifra{"seven_digits_grouped", "1.234.567", "1.234.567", 0},
+                      CasoCifra{"eighth_digit_refused", "12345678", "1234567", 0},
+                      CasoCifra{"eighth_with_comma_refused", "1234,567", "1234,56", 0},
+                      CasoCifra{"blank_refused_rest_goes_on", "1 000,50", "1000,50", 1},
+                      CasoCifra{"letter_and_sign_refused", "-12a", "12", 2}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// Catches a refused key that moves the caret or changes the text: the next keys go on from where
+// the user was.
+TEST(FiltroCifra, RefusedKeyKeepsTextAndCaret)
+{
+    QLineEdit campo;
+    MettiCifra(&campo);
+    campo.show();
+    campo.setText(QStringLiteral("1000"));
+    campo.setCursorPosition(1);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
+    QTest::keyClicks(&campo, QStringLiteral("x."));
+    EXPECT_EQ(campo.text(), QStringLiteral("1.000"));
+    EXPECT_EQ(campo.cursorPosition(), 2);
+}
+
 // Catches Backspace refused, navigation keys filtered, or program-set text filtered.
 TEST(FiltroSoloNumeri, BackspaceAndNonCharacterKeysPass)
 {
@@ -237,6 +293,10 @@ const auto anno = [](QWidget* w) {
     MettiSoloNumeri(w, false);
 };
 const auto agenzia = [](QWidget* w) { LimitaDigitazione(w, 5); };
+const auto cifra7 = [](QWidget* w) {
+    LimitaDigitazione(w, 7);
+    MettiCifra(w);
+};
 const auto provincia = [](QWidget* w) {
     LimitaDigitazione(w, 2);
     MettiMaiuscolo(w);
@@ -267,6 +327,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIncolla{"AgencyOverItsLimitRefused", agenzia, false, "", "TORINO", Via::CtrlV, "", 0},
         CasoIncolla{"AgencyWithinItsLimit", agenzia, false, "", "01234", Via::CtrlV, "01234", 0},
         CasoIncolla{"DotBecomesComma", decimale, false, "1", "2.5", Via::CtrlV, "12,5", 0},
+        // A figure's box keeps the points as they come (grouping or the keypad's), and its limit
+        // of 7 counts none of them.
+        CasoIncolla{"FigureKeepsItsPoints", cifra7, false, "", "1.234.567", Via::CtrlV, "1.234.567", 0},
+        CasoIncolla{"FigureDropKeepsItsPoints", cifra7, false, "", "1000.75", Via::Drop, "1000.75", 0},
+        CasoIncolla{"FigureOverItsLimitRefused", cifra7, false, "1.000", "0000", Via::CtrlV, "1.000", 0},
+        CasoIncolla{"WordIntoFigureRefused", cifra7, false, "12", "mille", Via::ContextMenu, "12", 1},
         CasoIncolla{"WholeNumberRefusesComma", numerico, false, "", "1,5", Via::CtrlV, "", 1},
         CasoIncolla{"ProvinceInCapitals", provincia, false, "", "to", Via::CtrlV, "TO", 0},
         CasoIncolla{"ProvinceDroppedInCapitals", provincia, false, "", "to", Via::Drop, "TO", 0},
