@@ -59,9 +59,18 @@ TEST(FiltroMaiuscolo, TypedLettersBecomeCapitals)
     EXPECT_EQ(testo.toPlainText(), QStringLiteral("ÀB"));
 }
 
+// The key filters of a box, as the windows install them.
+const auto numerico = [](QWidget* w) { MettiSoloNumeri(w, true); };
+const auto decimale = [](QWidget* w) { MettiSoloNumeri(w, false); };
+// A figure's box with the card's limit of a unit cost.
+const auto cifra7 = [](QWidget* w) {
+    LimitaDigitazione(w, 7);
+    MettiCifra(w);
+};
+
 struct CasoTasti {
     const char* caso;
-    bool soloInteri;
+    std::function<void(QWidget*)> regole;
     QString digitato;
     QString atteso;
     int messaggi;   // "Carattere non numerico" boxes expected
@@ -71,12 +80,14 @@ void PrintTo(const CasoTasti& c, std::ostream* os) { *os << c.caso; }
 class FiltroNumericoTest : public ::testing::TestWithParam<CasoTasti> {};
 
 // Catches a numeric filter that lets letters through, forgets the comma rule, turns "." into
-// anything but ",", or complains about Enter.
+// anything but "," (or, in a figure's box, turns it into anything: 1.000,75 became 1,000,75 and
+// 2.500 became 2,500), a refused key that loses the keys after it, a figure's limit that counts
+// the grouping points (1.234.567 could not be typed where 1234567 could), or complains about Enter.
 TEST_P(FiltroNumericoTest, FiltersTypedKeys)
 {
     const CasoTasti& c = GetParam();
     QLineEdit campo;
-    MettiSoloNumeri(&campo, c.soloInteri);
+    c.regole(&campo);
     campo.show();
     ScriptedMessages boxes;
     for (int i = 0; i < c.messaggi; ++i)
@@ -88,52 +99,25 @@ TEST_P(FiltroNumericoTest, FiltersTypedKeys)
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, FiltroNumericoTest,
-    ::testing::Values(CasoTasti{"digits", false, QStringLiteral("0123456789"), QStringLiteral("0123456789"), 0},
-                      CasoTasti{"dot_becomes_comma", false, QStringLiteral("12.5"), QStringLiteral("12,5"), 0},
-                      CasoTasti{"comma_kept", false, QStringLiteral("3,75"), QStringLiteral("3,75"), 0},
-                      CasoTasti{"letter_refused", false, QStringLiteral("1a2"), QStringLiteral("12"), 1},
-                      CasoTasti{"whole_refuses_comma_and_dot", true, QStringLiteral("1,2.3"), QStringLiteral("123"), 2},
-                      CasoTasti{"blank_refused", true, QStringLiteral("4 5"), QStringLiteral("45"), 1}),
-    [](const auto& info) { return std::string(info.param.caso); });
-
-struct CasoCifra {
-    const char* caso;
-    const char* digitato;
-    const char* atteso;
-    int messaggi;   // "Carattere non numerico" boxes expected
-};
-void PrintTo(const CasoCifra& c, std::ostream* os) { *os << c.caso; }
-
-class FiltroCifraTest : public ::testing::TestWithParam<CasoCifra> {};
-
-// Catches a figure's box that turns the typed "." into "," (1.000,75 became 1,000,75 and 2.500
-// became 2,500), a refused key that loses the keys after it, and a typing limit of 7 that counts
-// the grouping points (1.234.567 could not be typed where 1234567 could).
-TEST_P(FiltroCifraTest, KeysGoInAsTyped)
-{
-    const CasoCifra& c = GetParam();
-    QLineEdit campo;
-    LimitaDigitazione(&campo, 7);
-    MettiCifra(&campo);
-    campo.show();
-    ScriptedMessages boxes;
-    for (int i = 0; i < c.messaggi; ++i)
-        boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
-    QTest::keyClicks(&campo, QString::fromLatin1(c.digitato));
-    QTest::keyClick(&campo, Qt::Key_Return);
-    EXPECT_EQ(campo.text(), QString::fromLatin1(c.atteso));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Casi, FiltroCifraTest,
-    ::testing::Values(CasoCifra{"grouped_with_decimals", "1.000,75", "1.000,75", 0},
-                      CasoCifra{"grouped_thousands", "2.500", "2.500", 0},
-                      CasoCifra{"keypad_point", "1000.75", "1000.75", 0},
-                      CasoCifra{"seven_digits_grouped", "1.234.567", "1.234.567", 0},
-                      CasoCifra{"eighth_digit_refused", "12345678", "1234567", 0},
-                      CasoCifra{"eighth_with_comma_refused", "1234,567", "1234,56", 0},
-                      CasoCifra{"blank_refused_rest_goes_on", "1 000,50", "1000,50", 1},
-                      CasoCifra{"letter_and_sign_refused", "-12a", "12", 2}),
+    ::testing::Values(CasoTasti{"digits", decimale, QStringLiteral("0123456789"), QStringLiteral("0123456789"), 0},
+                      CasoTasti{"dot_becomes_comma", decimale, QStringLiteral("12.5"), QStringLiteral("12,5"), 0},
+                      CasoTasti{"comma_kept", decimale, QStringLiteral("3,75"), QStringLiteral("3,75"), 0},
+                      CasoTasti{"letter_refused", decimale, QStringLiteral("1a2"), QStringLiteral("12"), 1},
+                      CasoTasti{"whole_refuses_comma_and_dot", numerico, QStringLiteral("1,2.3"), QStringLiteral("123"), 2},
+                      CasoTasti{"blank_refused", numerico, QStringLiteral("4 5"), QStringLiteral("45"), 1},
+                      CasoTasti{"figure_grouped_with_decimals", cifra7, QStringLiteral("1.000,75"),
+                                QStringLiteral("1.000,75"), 0},
+                      CasoTasti{"figure_grouped_thousands", cifra7, QStringLiteral("2.500"), QStringLiteral("2.500"), 0},
+                      CasoTasti{"figure_keypad_point", cifra7, QStringLiteral("1000.75"), QStringLiteral("1000.75"), 0},
+                      CasoTasti{"figure_seven_digits_grouped", cifra7, QStringLiteral("1.234.567"),
+                                QStringLiteral("1.234.567"), 0},
+                      CasoTasti{"figure_eighth_digit_refused", cifra7, QStringLiteral("12345678"),
+                                QStringLiteral("1234567"), 0},
+                      CasoTasti{"figure_eighth_with_comma_refused", cifra7, QStringLiteral("1234,567"),
+                                QStringLiteral("1234,56"), 0},
+                      CasoTasti{"figure_blank_refused_rest_goes_on", cifra7, QStringLiteral("1 000,50"),
+                                QStringLiteral("1000,50"), 1},
+                      CasoTasti{"figure_letter_and_sign_refused", cifra7, QStringLiteral("-12a"), QStringLiteral("12"), 2}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 // Catches a refused key that moves the caret or changes the text: the next keys go on from where
@@ -286,17 +270,11 @@ TEST_P(IncollaTest, PastedAndDroppedTextFollowsTheRules)
     EXPECT_EQ(boxes.shown().size(), c.messaggi);
 }
 
-const auto numerico = [](QWidget* w) { MettiSoloNumeri(w, true); };
-const auto decimale = [](QWidget* w) { MettiSoloNumeri(w, false); };
 const auto anno = [](QWidget* w) {
     LimitaDigitazione(w, 4);
     MettiSoloNumeri(w, false);
 };
 const auto agenzia = [](QWidget* w) { LimitaDigitazione(w, 5); };
-const auto cifra7 = [](QWidget* w) {
-    LimitaDigitazione(w, 7);
-    MettiCifra(w);
-};
 const auto provincia = [](QWidget* w) {
     LimitaDigitazione(w, 2);
     MettiMaiuscolo(w);
