@@ -370,13 +370,13 @@ void Corsi::IniSpese(bool allieviCambiati)
             txtTA1->setText(importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaTutoring)));
         const bool formazione = proponiIn(TxtNumAllC, allieviCambiati);
         const bool tutoring = proponiIn(TxtTC1, allieviCambiati);
-        if ((formazione || tutoring) && !txtNumAll->text().isEmpty()) {
-            const auto previsti = Numeri::Intero16(txtNumAll->text());
-            if (!previsti)
-                throw Errore(13, QStringLiteral("Tipo non corrispondente"));
+        // Expected pupils still being typed (1. on the way to 1.500) or that the box will refuse
+        // when it is left (12,5) give the rows nothing.
+        const Numeri::Cifra previsti = Numeri::LeggiCifra(txtNumAll->text(), 0);
+        if ((formazione || tutoring) && previsti.esito == Numeri::Cifra::Esito::Letta) {
             const auto allievi = [&](const QString& codiceSpesa) {
                 const qint16 massimo = IniNumAll(mChiaveAzione, codiceSpesa);
-                return *previsti <= massimo ? txtNumAll->text() : QString::number(massimo);
+                return previsti.unita <= massimo ? QString::number(previsti.unita) : QString::number(massimo);
             };
             if (formazione)
                 TxtNumAllC->setText(allievi(MassimaliAzione::SpesaFormazione));

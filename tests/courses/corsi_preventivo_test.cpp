@@ -383,6 +383,7 @@ const CasoCifraDigitata kCifreDigitate[] = {
     {"KeypadHalfAPupilRefused", "TxtTC1", "2.5", false, 0, "2.5", kNonIntero, nullptr, "ParamTC1", "4"},
     {"ExpectedPupilsWithDecimalsRefused", "txtNumAll", "15,0", false, 0, "15,0", kNonIntero, nullptr, "NumAll", "15"},
     {"HoursInPlainDigits", "txtTOre", "020", false, 0, "20", nullptr, nullptr, "ParamTOre", "20"},
+    {"ExpectedPupilsGrouped", "txtNumAll", "1.500", false, 0, "1500", nullptr, nullptr, "NumAll", "1500"},
 };
 
 class CifreDigitate : public CorsiPreventivoTest,
