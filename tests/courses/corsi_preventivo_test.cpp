@@ -335,7 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A figure typed into its box of the card and left, then Salva; the course as corsoValido stores
-// it (design costs 1000, training rate 14.5, pupils 15 and 4, tutoring hours 10).
+// it (design costs 1000, training rate 14.5, pupils 15 and 4, tutoring hours 10), split
+// 20/60/20/0/0 (kRipartizioneSenzaResto) so that no total of odd cents takes b) below its half.
 struct CasoCifraDigitata {
     const char* nome;
     const char* casella;
@@ -354,6 +355,9 @@ void PrintTo(const CasoCifraDigitata& c, std::ostream* os)
     *os << c.nome;
 }
 
+const char* const kRipartizioneSenzaResto =
+    "UPDATE CorsiProp SET Param70P = 20, Param71P = 60, Param72P = 20, Param73P = 0, Param74P = 0, Param70 = 13530, "
+    "Param71 = 40590, Param72 = 13530, Param73 = 0, Param74 = 0";
 const char* const kNonImporto = "del campo \"Progettazione\" non è un importo.";
 const char* const kNonIntero = "non è un numero intero.";
 
@@ -402,6 +406,7 @@ TEST_P(CifreDigitate, StoredAsTyped)
     const DesktopLocale locale(desktop);
     ASSERT_TRUE(locale.ok()) << locale.name();
     corsoValido(QStringLiteral("0001"));
+    esegui(QString::fromLatin1(kRipartizioneSenzaResto));
     Corsi& c = mostra(1);
     auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
     ASSERT_NE(casella, nullptr);
