@@ -1265,14 +1265,11 @@ void Operator::showEvent(QShowEvent* e)
 
 bool Operator::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
-        // A box is entered and left only as the focus moves between the window's own controls:
-        // focus taken by another program, a message, a lookup or a context menu comes back to the
-        // same box, and the birth place is not checked (nor a day completed) on its way.
-        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
-        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
-            return QDialog::eventFilter(watched, e);
-    }
+    // A box is entered and left only as the focus moves between the window's own controls:
+    // focus taken by another program, a message, a lookup or a context menu comes back to the
+    // same box, and the birth place is not checked (nor a day completed) on its way.
+    if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && !FocusTraCampi(e))
+        return QDialog::eventFilter(watched, e);
     if (e->type() == QEvent::FocusIn && watched == txtcomleg) {
         mLuogoIniziale = txtcomleg->text();
     } else if (e->type() == QEvent::FocusOut) {

@@ -362,7 +362,9 @@ void frmRiepDomanda::showEvent(QShowEvent* e)
 
 bool frmRiepDomanda::eventFilter(QObject* watched, QEvent* e)
 {
-    auto* c = qobject_cast<QLineEdit*>(watched);
+    // A count's box is entered and left only as the focus moves between the window's controls: a
+    // refused key's message taking the focus and giving it back leaves the text and the caret.
+    auto* c = FocusTraCampi(e) ? qobject_cast<QLineEdit*>(watched) : nullptr;
     if (c && e->type() == QEvent::FocusIn) {
         if (c->text().trimmed().toLongLong() == 0)
             c->clear();

@@ -38,8 +38,10 @@ QChar Maiuscolo(QChar codice)
 
 namespace {
 
-// The numeric rule on one character without its box: the character to insert, or 0.
-int cifra(int codice, bool soloInteri)
+// The numeric rule on one character without its box: the character to insert, or 0. A figure's
+// box (puntoDigitato) keeps a "." as typed: it may group the thousands or be the keypad's decimal
+// point, which only the whole text tells (Numeri::LeggiCifra, when the box is left).
+int carattereNumerico(int codice, bool soloInteri, bool puntoDigitato)
 {
     if (codice == 8 || (codice >= '0' && codice <= '9'))
         return codice;
@@ -47,7 +49,7 @@ int cifra(int codice, bool soloInteri)
         if (codice == ',')
             return codice;
         if (codice == '.')
-            return ',';
+            return puntoDigitato ? codice : ',';
     }
     return 0;
 }
@@ -57,6 +59,17 @@ void rifiutoNumerico()
     platform::Beep();
     platform::MsgBox(QStringLiteral("Carattere non numerico"), platform::Msg::Information,
                      QStringLiteral("Campo Numerico"));
+}
+
+// The numeric rule on a typed key, with its box for a refused one.
+int tastoNumerico(int codice, bool soloInteri, bool puntoDigitato)
+{
+    if (codice == 13)
+        return 0;
+    const int risultato = carattereNumerico(codice, soloInteri, puntoDigitato);
+    if (risultato == 0)
+        rifiutoNumerico();
+    return risultato;
 }
 
 void rifiutoSenzaCodice(char32_t c)
@@ -123,21 +136,21 @@ bool solaLettura(const QWidget* campo)
     return true;
 }
 
-QString testoCampo(const QWidget* campo, qsizetype* selezionati)
+QString testoCampo(const QWidget* campo, QString* selezione)
 {
     if (const auto* l = qobject_cast<const QLineEdit*>(campo)) {
-        *selezionati = l->selectedText().size();
+        *selezione = l->selectedText();
         return l->text();
     }
     if (const auto* p = qobject_cast<const QPlainTextEdit*>(campo)) {
-        *selezionati = p->textCursor().selectedText().size();
+        *selezione = p->textCursor().selectedText();
         return p->toPlainText();
     }
     if (const auto* t = qobject_cast<const QTextEdit*>(campo)) {
-        *selezionati = t->textCursor().selectedText().size();
+        *selezione = t->textCursor().selectedText();
         return t->toPlainText();
     }
-    *selezionati = 0;
+    selezione->clear();
     return {};
 }
 
@@ -158,12 +171,15 @@ QAction* azioneIncolla(const QMenu& menu)
 
 int SoloNumeri(int codice, bool soloInteri)
 {
-    if (codice == 13)
-        return 0;
-    const int risultato = cifra(codice, soloInteri);
-    if (risultato == 0)
-        rifiutoNumerico();
-    return risultato;
+    return tastoNumerico(codice, soloInteri, false);
+}
+
+bool FocusTraCampi(const QEvent* e)
+{
+    if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<const QFocusEvent*>(e)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
 }
 
 FiltroCampo& FiltroCampo::di(QWidget* campo)
@@ -181,11 +197,18 @@ FiltroCampo::FiltroCampo(QWidget* campo) : QObject(campo), m_campo(campo)
         area->viewport()->installEventFilter(this);
 }
 
-qsizetype FiltroCampo::lunghezzaDopo(qsizetype aggiunti) const
+qsizetype FiltroCampo::contati(QStringView testo) const
 {
-    qsizetype selezionati = 0;
-    const QString testo = testoCampo(m_campo, &selezionati);
-    return testo.size() - selezionati + aggiunti;
+    // The limit of a figure's box was made for digits and a comma: grouping points do not use it
+    // up, so that 1.234.567 goes where 1234567 went.
+    return m_numerico == Numerico::Cifra ? testo.size() - testo.count(QLatin1Char('.')) : testo.size();
+}
+
+qsizetype FiltroCampo::lunghezzaDopo(QStringView aggiunti) const
+{
+    QString selezione;
+    const QString testo = testoCampo(m_campo, &selezione);
+    return contati(testo) - contati(selezione) + contati(aggiunti);
 }
 
 void FiltroCampo::trasmissibile()
@@ -207,7 +230,7 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
     for (const QChar c : testo) {
         QChar inserito = c;
         if (m_numerico != Numerico::No) {
-            const int codice = cifra(c.unicode(), m_numerico == Numerico::Interi);
+            const int codice = carattereNumerico(c.unicode(), m_numerico == Numerico::Interi, m_numerico == Numerico::Cifra);
             if (codice == 0 || codice == 8) {
                 rifiutoNumerico();
                 return std::nullopt;
@@ -224,7 +247,7 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
             return std::nullopt;
         }
     }
-    if (m_limite && lunghezzaDopo(risultato.size()) > *m_limite)
+    if (m_limite && lunghezzaDopo(risultato) > *m_limite)
         return std::nullopt;
     return risultato;
 }
@@ -249,7 +272,7 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
         return false;
     const int tipizzato = codice;
     if (m_numerico != Numerico::No) {
-        codice = SoloNumeri(codice, m_numerico == Numerico::Interi);
+        codice = tastoNumerico(codice, m_numerico == Numerico::Interi, m_numerico == Numerico::Cifra);
         if (codice == 0)
             return true;
     }
@@ -261,7 +284,7 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
         rifiutoSenzaCodice(char32_t(codice));
         return true;
     }
-    if (m_limite && lunghezzaDopo(1) > *m_limite)
+    if (m_limite && lunghezzaDopo(QString(QChar(codice))) > *m_limite)
         return true;
     if (codice == tipizzato)
         return false;
@@ -385,6 +408,11 @@ void MettiMaiuscolo(QWidget* campo)
 void MettiSoloNumeri(QWidget* campo, bool soloInteri)
 {
     FiltroCampo::di(campo).soloNumeri(soloInteri);
+}
+
+void MettiCifra(QWidget* campo)
+{
+    FiltroCampo::di(campo).cifra();
 }
 
 void LimitaDigitazione(QWidget* campo, int massimo)

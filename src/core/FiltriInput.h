@@ -15,9 +15,11 @@
 //     MettiTestoTrasmissibile(txtTesto);
 
 #include <QObject>
+#include <QStringView>
 
 #include <optional>
 
+class QEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -33,6 +35,10 @@ int SoloNumeri(int codice, bool soloInteri);
 // Install the rules on a QLineEdit, QTextEdit or QPlainTextEdit.
 void MettiMaiuscolo(QWidget* campo);
 void MettiSoloNumeri(QWidget* campo, bool soloInteri);
+// The box of a figure (an amount, a count): SoloNumeri's decimal rule, but "." goes in as typed,
+// since it may group the thousands (1.000,75) or be the keypad's decimal point (1000.75); the box
+// reads the whole text when it is left (Numeri::LeggiCifra). Its typing limit counts no ".".
+void MettiCifra(QWidget* campo);
 // A typing limit: what would make the field longer than massimo characters is refused. Unlike
 // QLineEdit::setMaxLength it never cuts a text that the program sets.
 void LimitaDigitazione(QWidget* campo, int massimo);
@@ -43,6 +49,12 @@ void LimitaDigitazione(QWidget* campo, int massimo);
 // carattere ... non è ammesso nei dati della domanda." (title "Carattere non ammesso").
 void MettiTestoTrasmissibile(QWidget* campo);
 
+// Whether a focus event is the focus moving in or out of a box within its window (the user's
+// click, Tab, a shortcut, the program's setFocus): not a message box, another window or program,
+// or a popup menu taking the focus while the user types and giving it back. A box's entering and
+// leaving rules run only on these, so that a refused key leaves the text and the caret as they were.
+bool FocusTraCampi(const QEvent* e);
+
 // The one filter of a field (a child of the field), created by the first rule installed.
 class FiltroCampo : public QObject {
     Q_OBJECT
@@ -51,6 +63,7 @@ public:
 
     void maiuscolo() { m_maiuscolo = true; }
     void soloNumeri(bool soloInteri) { m_numerico = soloInteri ? Numerico::Interi : Numerico::Decimali; }
+    void cifra() { m_numerico = Numerico::Cifra; }
     void limite(int massimo) { m_limite = massimo; }
     void trasmissibile();
 
@@ -62,13 +75,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Numerico { No, Interi, Decimali };
+    enum class Numerico { No, Interi, Decimali, Cifra };
     explicit FiltroCampo(QWidget* campo);
 
     bool tasto(QKeyEvent* ev);
     void incolla(const QString& testo);
     bool lasciaCampo();
-    qsizetype lunghezzaDopo(qsizetype aggiunti) const;
+    // The length the typing limit counts.
+    qsizetype contati(QStringView testo) const;
+    qsizetype lunghezzaDopo(QStringView aggiunti) const;
 
     QWidget* m_campo;
     bool m_maiuscolo = false;

@@ -36,6 +36,41 @@ bool spazio(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
+bool soloCifre(QStringView testo)
+{
+    for (const QChar c : testo) {
+        if (!cifra(c))
+            return false;
+    }
+    return true;
+}
+
+// The whole part of a number: plain digits (none at all before a decimal separator), or a first
+// group of one to three digits followed by groups of three, each behind a ".".
+bool parteIntera(QStringView testo, std::string& cifre)
+{
+    if (!testo.contains(QLatin1Char('.'))) {
+        if (!soloCifre(testo))
+            return false;
+        for (const QChar c : testo)
+            cifre.push_back(char(c.unicode()));
+        return true;
+    }
+    qsizetype inizio = 0;
+    for (bool primo = true;; primo = false) {
+        const qsizetype punto = testo.indexOf(QLatin1Char('.'), inizio);
+        const QStringView gruppo = punto < 0 ? testo.mid(inizio) : testo.mid(inizio, punto - inizio);
+        if (gruppo.isEmpty() || !soloCifre(gruppo) || (primo ? gruppo.size() > 3 : gruppo.size() != 3))
+            return false;
+        for (const QChar c : gruppo)
+            cifre.push_back(char(c.unicode()));
+        if (punto < 0)
+            return true;
+        inizio = punto + 1;
+    }
+}
+
+// The exponent keeps the count of decimals as written: 12,50 is 1250 × 10^-2.
 std::optional<Decimale> leggiItaliano(QStringView testo)
 {
     testo = testo.trimmed();
@@ -45,29 +80,25 @@ std::optional<Decimale> leggiItaliano(QStringView testo)
         d.negativo = testo[i] == QLatin1Char('-');
         ++i;
     }
-    bool unaCifra = false;
-    for (; i < testo.size(); ++i) {
-        const QChar c = testo[i];
-        if (cifra(c)) {
-            d.cifre.push_back(char(c.unicode()));
-            unaCifra = true;
-        } else if (c == QLatin1Char('.')) {
-            // A grouping point stands between two digits.
-            if (!unaCifra || i + 1 >= testo.size() || !cifra(testo[i + 1]))
-                return std::nullopt;
-        } else {
-            break;
+    const QStringView numero = testo.mid(i);
+    QStringView intera = numero;
+    QStringView decimali;
+    if (const qsizetype virgola = numero.indexOf(QLatin1Char(',')); virgola >= 0) {
+        intera = numero.left(virgola);
+        decimali = numero.mid(virgola + 1);
+    } else if (const qsizetype punto = numero.lastIndexOf(QLatin1Char('.')); punto >= 0) {
+        // The keypad's "." before one or two final digits; before three it groups the thousands.
+        const QStringView dopo = numero.mid(punto + 1);
+        if ((dopo.size() == 1 || dopo.size() == 2) && soloCifre(dopo)) {
+            intera = numero.left(punto);
+            decimali = dopo;
         }
     }
-    if (i < testo.size() && testo[i] == QLatin1Char(',')) {
-        for (++i; i < testo.size() && cifra(testo[i]); ++i) {
-            d.cifre.push_back(char(testo[i].unicode()));
-            --d.esponente;
-            unaCifra = true;
-        }
-    }
-    if (!unaCifra || i != testo.size())
+    if ((intera.isEmpty() && decimali.isEmpty()) || !parteIntera(intera, d.cifre) || !soloCifre(decimali))
         return std::nullopt;
+    for (const QChar c : decimali)
+        d.cifre.push_back(char(c.unicode()));
+    d.esponente = -static_cast<int>(decimali.size());
     togliZeriIniziali(d.cifre);
     if (d.cifre.empty())
         d.negativo = false;
@@ -270,6 +301,25 @@ std::optional<double> Leggi(QStringView testo)
 double LeggiOZero(QStringView testo)
 {
     return Leggi(testo).value_or(0.0);
+}
+
+Cifra LeggiCifra(QStringView testo, int decimali)
+{
+    Cifra c;
+    const auto d = leggiItaliano(testo);
+    if (!d)
+        return c;
+    if (-d->esponente > decimali) {
+        c.esito = Cifra::Esito::TroppiDecimali;
+        return c;
+    }
+    const auto unita = intero(arrotonda(*d, decimali, Modo::Pari), d->negativo, std::numeric_limits<qint64>::min(),
+                              std::numeric_limits<qint64>::max());
+    if (!unita)
+        return c;
+    c.esito = Cifra::Esito::Letta;
+    c.unita = *unita;
+    return c;
 }
 
 double Val(QStringView testo)

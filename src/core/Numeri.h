@@ -10,6 +10,8 @@
 //   decimal digits of the value (2,675 shows as 2,68 even though the double is 2.67499...).
 // - Whole-number conversions (Intero16, Intero32) round half to even, as the original platform's
 //   CInt and CLng did (12,5 gives 12, 13,5 gives 14), and refuse a value out of range.
+// - A figure is read as the user types it (Leggi, LeggiCifra): "," before the decimals, "."
+//   grouping the thousands, the keypad's "." before one or two final decimals.
 // - Val reads the way the original's Val did: blanks ignored, "." as the decimal point, up to the
 //   first character that does not fit, 0 when there is no number. It never fails.
 // - The database takes an amount as plain text with "." as the decimal point (TestoPerDatabase).
@@ -31,12 +33,30 @@ inline const QString MascheraTotale = QStringLiteral("##,###,##0.00");   // a to
 inline const QString MascheraLimite = QStringLiteral("####0.00");        // a limit in a message: 1234,50
 inline const QString MascheraModifica = QStringLiteral("###0.00");       // an amount box being edited
 
-// A number written the Italian way: blanks around it, an optional sign, digits with "." grouping
-// anywhere between them, an optional "," followed by the decimals; at least one digit. No value
-// for anything else (the empty text, ",", "1,2,3", "12a").
+// A number written the Italian way, as a user types it into a figure's box: blanks around it
+// ignored, an optional sign, then either
+// - a whole part, "," and the decimals (1.000,75; 1000,75; ,5; 12,), or
+// - with no ",", a whole part, the keypad's "." and one or two final decimals (1000.75; 2.5; .5),
+//   or a whole part alone (2.500; 1.000.000);
+// where a whole part is plain digits or is grouped by "." into threes after a first group of one
+// to three digits (1.000.000, never 1.00.0 or 1000.000); at least one digit. No value for anything
+// else (the empty text, ",", "12,3,4", "1.0000", "5.", "1 000", "12a"). The computations of the
+// card read its boxes by this rule, so that a figure counts while it is typed as it is stored.
 std::optional<double> Leggi(QStringView testo);
 // The reading rule of the computations: the number the text reads as, 0 when it is none.
 double LeggiOZero(QStringView testo);
+
+// A figure typed into a box that holds a given number of decimals (2 an amount, 0 a whole
+// number), read by the rule of Leggi: its value in units of the last of those decimals (cents,
+// or the whole number). A text with more decimals written than the box holds is refused rather
+// than rounded (1.000,505 for an amount, 12,5 or 12,0 for a whole number), and so is one whose
+// value does not fit 64 bits.
+struct Cifra {
+    enum class Esito { Letta, NonLetta, TroppiDecimali };
+    Esito esito = Esito::NonLetta;
+    qint64 unita = 0;   // the value × 10^decimali, when read
+};
+Cifra LeggiCifra(QStringView testo, int decimali);
 
 // The original's Val: blanks (space, tab, line breaks) skipped anywhere, an optional sign, digits,
 // an optional "." and decimals, an optional exponent (E or D, sign, digits); stops at the first
@@ -47,17 +67,17 @@ double Val(QStringView testo);
 // 32-bit maximum.
 qint32 CifreIniziali(QStringView testo);
 
-// Italian text to a whole number, rounding half to even; no value for a text that is not a number
-// or whose rounded value is outside the type's range (40000 for 16 bits).
+// Italian text (read as Leggi reads it) to a whole number, rounding half to even; no value for a
+// text that is not a number or whose rounded value is outside the type's range (40000 for 16 bits).
 std::optional<qint16> Intero16(QStringView testo);
 std::optional<qint32> Intero32(QStringView testo);
 // The same for a number (read from the database, or from Val).
 std::optional<qint16> Intero16(double valore);
 std::optional<qint32> Intero32(double valore);
 
-// An amount written the Italian way to whole cents, decimals beyond the cent rounded half away
-// from zero (the value as MascheraImporto would show it); no value for a text that is not a
-// number or does not fit 64 bits.
+// An amount written the Italian way (read as Leggi reads it) to whole cents, decimals beyond the
+// cent rounded half away from zero (the value as MascheraImporto would show it); no value for a
+// text that is not a number or does not fit 64 bits.
 std::optional<qint64> Centesimi(QStringView testo);
 // The reading rule for amounts: cents of the text, 0 when it is no number.
 qint64 CentesimiOZero(QStringView testo);

@@ -170,7 +170,9 @@ bool Testo::eventFilter(QObject* watched, QEvent* e)
     if (watched != txtTesto)
         return QDialog::eventFilter(watched, e);
     if (e->type() == QEvent::FocusOut) {
-        txtTesto_LostFocus();
+        // Left, not merely covered by a refused character's message: the text stays as typed.
+        if (FocusTraCampi(e))
+            txtTesto_LostFocus();
     } else if (e->type() == QEvent::KeyPress && !txtTesto->isReadOnly()) {
         auto* tasto = static_cast<QKeyEvent*>(e);
         QString inserito = tasto->text();

@@ -502,20 +502,34 @@ QWidget* Corsi::costruisciBarra()
         h->addWidget(b);
     h->addStretch(1);
 
+    // A click on a command leaves the focus in the box being typed in: the command applies that
+    // box's leaving rule itself, so that a figure that does not read is refused once, before
+    // anything reads it, and the click is not lost to a refusal on its way.
+    for (QPushButton* b : {cmdFirst, cmdPrevious, cmdNext, cmdLast, cmdVai, cmdAiuto, cmdInserisci, cmdDuplica, cmdStampa,
+                           cmdElimina, cmdSalva, cmdEsci})
+        b->setFocusPolicy(Qt::TabFocus);
     mComandi = new platform::CommandGuard(this);
     auto* comandi = mComandi;
-    comandi->add(cmdFirst, this, &Corsi::cmdFirst_Click);
-    comandi->add(cmdPrevious, this, &Corsi::cmdPrevious_Click);
-    comandi->add(cmdNext, this, &Corsi::cmdNext_Click);
-    comandi->add(cmdLast, this, &Corsi::cmdLast_Click);
-    comandi->add(cmdVai, this, &Corsi::cmdVai_Click);
+    // The commands that read the boxes (to store, to move, to copy, to print, to ask about the
+    // changes) read them as left.
+    const auto dopoLeCaselle = [this](void (Corsi::*comando)()) {
+        return [this, comando] {
+            if (caselleLasciate())
+                (this->*comando)();
+        };
+    };
+    comandi->add(cmdFirst, dopoLeCaselle(&Corsi::cmdFirst_Click));
+    comandi->add(cmdPrevious, dopoLeCaselle(&Corsi::cmdPrevious_Click));
+    comandi->add(cmdNext, dopoLeCaselle(&Corsi::cmdNext_Click));
+    comandi->add(cmdLast, dopoLeCaselle(&Corsi::cmdLast_Click));
+    comandi->add(cmdVai, dopoLeCaselle(&Corsi::cmdVai_Click));
     comandi->add(cmdAiuto, this, &Corsi::cmdAiuto_Click);
-    comandi->add(cmdInserisci, this, &Corsi::cmdInserisci_Click);
-    comandi->add(cmdDuplica, this, &Corsi::cmdDuplica_Click);
-    comandi->add(cmdStampa, this, &Corsi::cmdStampa_Click);
+    comandi->add(cmdInserisci, dopoLeCaselle(&Corsi::cmdInserisci_Click));
+    comandi->add(cmdDuplica, dopoLeCaselle(&Corsi::cmdDuplica_Click));
+    comandi->add(cmdStampa, dopoLeCaselle(&Corsi::cmdStampa_Click));
     comandi->add(cmdElimina, this, &Corsi::cmdElimina_Click);
-    comandi->add(cmdSalva, this, &Corsi::cmdSalva_Click);
-    comandi->add(cmdEsci, this, &Corsi::cmdEsci_Click);
+    comandi->add(cmdSalva, dopoLeCaselle(&Corsi::cmdSalva_Click));
+    comandi->add(cmdEsci, dopoLeCaselle(&Corsi::cmdEsci_Click));
     setExitButton(cmdEsci);
     return barra;
 }

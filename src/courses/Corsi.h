@@ -227,6 +227,11 @@ public:
     qint64 RecuperaParametroA1(const QString& chiave, const QString& codiceSpesa);
     qint16 IniNumAll(const QString& chiave, const QString& codiceSpesa);
     void SSTab1_Click(int scheda);
+    // What leaving the boxes does, before a command reads them: the leaving rule of the box the
+    // focus is still in, then every figure's box read as typed. False when a figure does not read
+    // (more decimals than its box takes included): the user has been told, the box is in front
+    // with the focus and its text, and the command must read nothing.
+    bool caselleLasciate();
     std::array<QLineEdit*, 5> percentuali() const { return {txt70P, txt71P, txt72P, txt73P, txt74P}; }
     std::array<QLineEdit*, 5> importi() const { return {txt70, txt71, txt72, txt73, txt74}; }
 
@@ -359,8 +364,20 @@ private:
     // CorsiSpese.cpp
     void collegaSpese();
     bool filtroCampo(QObject* campo, QEvent* e);
-    void FormattaImporto(QLineEdit* casella);
+    // The box's leaving rule: a figure shown in its box's own form, "0" or "0,00" in an empty box
+    // that takes one, "#" out of the title. False, and the text as it was, for a figure that does
+    // not read.
+    bool lasciaCasella(QLineEdit* campo);
+    // An amount box's leaving rule: "#,##0.00", "0,00" when empty; false when it holds no amount.
+    bool FormattaImporto(QLineEdit* casella);
     void SelezionaImporto(QLineEdit* casella);
+    // The refusal of a figure whose box the user has just left, once the event that moved the
+    // focus is over.
+    void rifiutaLasciata(QLineEdit* campo);
+    // Whether the box's text reads as the figure its box takes (any box that holds no figure does).
+    bool cifraLetta(const QLineEdit* campo) const;
+    // The box that names the field and the text, the box's tab in front, the focus back in it.
+    void rifiutaCifra(QLineEdit* campo);
     // CorsiScheda.cpp
     // The boxes of the sheet's inputs, found by the names that Preventivo::TabellaIngressi gives.
     void trovaCaselleIngressi();
@@ -462,6 +479,8 @@ private:
     bool mVociDaRileggere = false;
     QList<QLineEdit*> mCaselleIngressi;   // the boxes of Preventivo::TabellaIngressi, in its order
     bool mTabDaProgramma = false;
+    QLineEdit* mCifraDaRifiutare = nullptr;   // left with a figure that does not read, refusal pending
+    bool mRitornoCifra = false;                // the focus going back into a refused figure's box
     bool mInAttivazione = false;
     // A course was shown before the card was on screen: its rows that contradict a "No" are
     // asked about at the card's first activation.

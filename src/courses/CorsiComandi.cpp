@@ -69,6 +69,9 @@ bool Corsi::salvareComeNuovoCorso()
 
 bool Corsi::VerifCorso(bool salvare, DopoCancellato dopo)
 {
+    // Every store passes here, also those of the partners' and the delegation's controls.
+    if (!caselleLasciate())
+        return false;
     const bool eraNuovo = mNuovoCorso;
     if (!corsoMostratoPresente(salvare, dopo))
         return false;

@@ -1,7 +1,8 @@
 // Hours, pupils and the cost sheet of the course card: the boxes' key filters, typing limits and
-// focus rules, the computation that keeps every figure up to date with the typed boxes, and the
-// defaults that the spending ceilings of the chosen action give the sheet. The figures themselves
-// are computed in cents by Preventivo.
+// focus rules (a figure read as typed when its box is left, or refused there), the computation
+// that keeps every figure up to date with the typed boxes, and the defaults that the spending
+// ceilings of the chosen action give the sheet. The figures themselves are computed in cents by
+// Preventivo.
 
 #include "courses/Corsi.h"
 
@@ -13,6 +14,8 @@
 #include "courses/MassimaliAzione.h"
 #include "core/Numeri.h"
 #include "courses/Preventivo.h"
+#include "platform/Busy.h"
+#include "platform/CommandGuard.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 
@@ -22,6 +25,8 @@
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <optional>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -36,7 +41,57 @@ struct RegolaCampo {
     Ingresso ingresso = Ingresso::Niente;
     Uscita uscita = Uscita::Niente;
     bool clickSelezionaTutto = false;
+    // A figure's box: the decimals it takes (2 an amount, 0 a whole number, as its column holds
+    // it), and how its refusal names it; -1 for the other boxes.
+    int decimali = -1;
+    const char* nome = "";
 };
+
+const char* const kFormazione = "Formazione c/o l'istituzione Formativa";
+const char* const kTutoring = "Tutoring individualizzato";
+
+// The rules of the card's boxes of hours, pupils and costs; no value for the other controls.
+std::optional<RegolaCampo> regolaDi(const Corsi& c, const QObject* campo)
+{
+    if (campo == c.txtTotIter)
+        return RegolaCampo{Ingresso::Niente, Uscita::ZeroSeVuota, false};
+    if (campo == c.txtOreFF || campo == c.txtOreStage || campo == c.txtOreFI)
+        return RegolaCampo{Ingresso::SvuotaZero, Uscita::ZeroSeVuota, false};
+    if (campo == c.txtNumAll)
+        return RegolaCampo{Ingresso::SvuotaValoreZero, Uscita::ZeroSeVuota, false, 0, "N. allievi previsti"};
+    if (campo == c.txtNumAllSS)
+        return RegolaCampo{Ingresso::SvuotaZero, Uscita::Niente, false};
+    if (campo == c.txtA1)
+        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, kFormazione};
+    if (campo == c.txtTA1)
+        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, kTutoring};
+    if (campo == c.txtProgettazione)
+        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, "Progettazione"};
+    if (campo == c.TxtNumAllC)
+        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0, kFormazione};
+    if (campo == c.TxtTC1)
+        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0, kTutoring};
+    if (campo == c.txtTOre)
+        return RegolaCampo{Ingresso::SvuotaZero, Uscita::ZeroSeVuota, true, 0, kTutoring};
+    for (const QLineEdit* p : c.percentuali()) {
+        if (campo == p)
+            return RegolaCampo{Ingresso::SvuotaValoreZero, Uscita::ZeroSeVuota, false};
+    }
+    return std::nullopt;
+}
+
+// The caption of a figure's box as the card shows it: its own label, after its row's.
+QString nomeCifra(const Corsi& c, const QLineEdit* campo, const RegolaCampo& r)
+{
+    const QString riga = QString::fromUtf8(r.nome);
+    if (campo == c.txtA1 || campo == c.txtTA1)
+        return riga + QStringLiteral(" - Euro");
+    if (campo == c.TxtNumAllC || campo == c.TxtTC1)
+        return riga + QStringLiteral(" - X Allievi");
+    if (campo == c.txtTOre)
+        return riga + QStringLiteral(" - X Num.Ore");
+    return riga;
+}
 
 void erroreProcedura(const QString& routine, const Errore& e)
 {
@@ -55,19 +110,21 @@ void Corsi::collegaSpese()
     struct Casella {
         QLineEdit* campo;
         int limite;
-        int filtro;   // 0 none, 1 whole numbers, 2 decimals
+        int filtro;   // 0 none, 1 whole numbers, 2 decimals (with "." turned into ","), 3 a figure
     };
     const Casella caselle[] = {
-        {txtTotIter, 4, 2}, {txtOreFF, 4, 1},   {txtOreStage, 4, 1}, {txtOreFI, 4, 1},       {txtNumAll, 4, 2},
-        {txtA1, 7, 2},      {txtnOre, 5, 0},    {TxtNumAllC, 5, 2},  {txtTA1, 7, 2},         {txtTOre, 5, 2},
-        {TxtTC1, 5, 2},     {txtProgettazione, 8, 2},
+        {txtTotIter, 4, 2}, {txtOreFF, 4, 1},   {txtOreStage, 4, 1}, {txtOreFI, 4, 1},       {txtNumAll, 4, 3},
+        {txtA1, 7, 3},      {txtnOre, 5, 0},    {TxtNumAllC, 5, 3},  {txtTA1, 7, 3},         {txtTOre, 5, 3},
+        {TxtTC1, 5, 3},     {txtProgettazione, 8, 3},
         // Percentages are whole numbers, so that the split, the test for 100 and the stored value
         // read them alike.
         {txt70P, 3, 1},     {txt71P, 3, 1},     {txt72P, 3, 1},      {txt73P, 3, 1},         {txt74P, 3, 1},
     };
     for (const Casella& c : caselle) {
         LimitaDigitazione(c.campo, c.limite);
-        if (c.filtro > 0)
+        if (c.filtro == 3)
+            MettiCifra(c.campo);
+        else if (c.filtro > 0)
             MettiSoloNumeri(c.campo, c.filtro == 1);
         c.campo->installEventFilter(this);
     }
@@ -94,71 +151,165 @@ bool Corsi::filtroCampo(QObject* oggetto, QEvent* e)
     if (!campo || (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut
                    && e->type() != QEvent::MouseButtonRelease))
         return false;
+    // A message box (a refused key's, say) or a menu that comes and goes while the user types is
+    // no leaving and no entering: the text and the caret stay as they were. Nor is the focus
+    // given back to a figure just refused.
+    if (e->type() != QEvent::MouseButtonRelease
+        && (!FocusTraCampi(e) || (e->type() == QEvent::FocusIn && mRitornoCifra)))
+        return false;
 
     if (campo == txtDesQualif) {
-        if (e->type() == QEvent::FocusOut && campo->text().contains(QLatin1Char('#')))
-            campo->setText(SostituisciTesto(campo->text(), QStringLiteral("#"), QStringLiteral("SHARP")));
+        if (e->type() == QEvent::FocusOut)
+            lasciaCasella(campo);
         return false;
     }
 
-    RegolaCampo r;
-    if (campo == txtTotIter)
-        r = {Ingresso::Niente, Uscita::ZeroSeVuota, false};
-    else if (campo == txtOreFF || campo == txtOreStage || campo == txtOreFI)
-        r = {Ingresso::SvuotaZero, Uscita::ZeroSeVuota, false};
-    else if (campo == txtNumAll)
-        r = {Ingresso::SvuotaValoreZero, Uscita::ZeroSeVuota, false};
-    else if (campo == txtNumAllSS)
-        r = {Ingresso::SvuotaZero, Uscita::Niente, false};
-    else if (campo == txtA1 || campo == txtTA1 || campo == txtProgettazione)
-        r = {Ingresso::Importo, Uscita::Importo, true};
-    else if (campo == TxtNumAllC || campo == TxtTC1)
-        r = {Ingresso::Niente, Uscita::Niente, true};
-    else if (campo == txtTOre)
-        r = {Ingresso::SvuotaZero, Uscita::ZeroSeVuota, true};
-    else if (campo == txt70P || campo == txt71P || campo == txt72P || campo == txt73P || campo == txt74P)
-        r = {Ingresso::SvuotaValoreZero, Uscita::ZeroSeVuota, false};
-    else
+    const std::optional<RegolaCampo> r = regolaDi(*this, campo);
+    if (!r)
         return false;
 
     switch (e->type()) {
     case QEvent::FocusIn:
-        if (r.ingresso == Ingresso::SvuotaZero && campo->text() == QLatin1String("0"))
+        if (r->ingresso == Ingresso::SvuotaZero && campo->text() == QLatin1String("0"))
             campo->clear();
-        else if (r.ingresso == Ingresso::SvuotaValoreZero && Numeri::Leggi(campo->text()) == 0.0)
+        else if (r->ingresso == Ingresso::SvuotaValoreZero && Numeri::Leggi(campo->text()) == 0.0)
             campo->clear();
-        else if (r.ingresso == Ingresso::Importo)
+        else if (r->ingresso == Ingresso::Importo)
             SelezionaImporto(campo);
         break;
     case QEvent::FocusOut:
-        if (r.uscita == Uscita::ZeroSeVuota && campo->text().isEmpty())
-            campo->setText(QStringLiteral("0"));
-        else if (r.uscita == Uscita::Importo)
-            FormattaImporto(campo);
+        if (!lasciaCasella(campo))
+            rifiutaLasciata(campo);
         break;
     default:
-        if (r.clickSelezionaTutto)
+        if (r->clickSelezionaTutto)
             campo->selectAll();
         break;
     }
     return false;
 }
 
-void Corsi::FormattaImporto(QLineEdit* casella)
+bool Corsi::lasciaCasella(QLineEdit* campo)
 {
-    const auto cent = Numeri::Centesimi(casella->text());
-    casella->setText(cent ? importo(*cent) : QStringLiteral("0,00"));
+    if (campo == txtDesQualif) {
+        if (campo->text().contains(QLatin1Char('#')))
+            campo->setText(SostituisciTesto(campo->text(), QStringLiteral("#"), QStringLiteral("SHARP")));
+        return true;
+    }
+    const std::optional<RegolaCampo> r = regolaDi(*this, campo);
+    if (!r)
+        return true;
+    if (r->uscita == Uscita::Importo)
+        return FormattaImporto(campo);
+    if (r->uscita == Uscita::ZeroSeVuota && campo->text().isEmpty()) {
+        campo->setText(QStringLiteral("0"));
+        return true;
+    }
+    if (r->decimali < 0 || campo->text().isEmpty())
+        return true;
+    const Numeri::Cifra cifra = Numeri::LeggiCifra(campo->text(), r->decimali);
+    if (cifra.esito != Numeri::Cifra::Esito::Letta)
+        return false;
+    const QString forma = QString::number(cifra.unita);
+    if (forma != campo->text())
+        campo->setText(forma);
+    return true;
+}
+
+bool Corsi::FormattaImporto(QLineEdit* casella)
+{
+    if (casella->text().isEmpty()) {
+        casella->setText(QStringLiteral("0,00"));
+        return true;
+    }
+    const Numeri::Cifra cent = Numeri::LeggiCifra(casella->text(), 2);
+    if (cent.esito != Numeri::Cifra::Esito::Letta)
+        return false;
+    // Unchanged, a box's text is not set again: that would run the computation for nothing.
+    if (const QString forma = importo(cent.unita); forma != casella->text())
+        casella->setText(forma);
+    return true;
 }
 
 void Corsi::SelezionaImporto(QLineEdit* casella)
 {
-    if (const auto cent = Numeri::Centesimi(casella->text()))
-        casella->setText(Numeri::FormattaCentesimi(*cent, Numeri::MascheraModifica));
+    const Numeri::Cifra cent = Numeri::LeggiCifra(casella->text(), 2);
+    if (cent.esito == Numeri::Cifra::Esito::Letta)
+        casella->setText(Numeri::FormattaCentesimi(cent.unita, Numeri::MascheraModifica));
     // After the mouse press that gave the focus has placed the caret.
     QTimer::singleShot(0, casella, [casella] {
         casella->setCursorPosition(0);
         casella->selectAll();
     });
+}
+
+// Left by a click or a key, the box does not take the focus back at once: the event that moved it
+// (a click in another box, the tab strip changing the page) is let finish, and the refusal comes
+// after it. A command that starts meanwhile refuses the figure itself (caselleLasciate).
+void Corsi::rifiutaLasciata(QLineEdit* campo)
+{
+    mCifraDaRifiutare = campo;
+    QTimer::singleShot(0, campo, [this, campo] {
+        if (mCifraDaRifiutare != campo)
+            return;
+        mCifraDaRifiutare = nullptr;
+        if (mComandi->running() || !isVisible() || !campo->isEnabled() || campo->hasFocus() || cifraLetta(campo))
+            return;
+        rifiutaCifra(campo);
+    });
+}
+
+bool Corsi::cifraLetta(const QLineEdit* campo) const
+{
+    const std::optional<RegolaCampo> r = regolaDi(*this, campo);
+    return !r || r->decimali < 0 || campo->text().isEmpty()
+        || Numeri::LeggiCifra(campo->text(), r->decimali).esito == Numeri::Cifra::Esito::Letta;
+}
+
+void Corsi::rifiutaCifra(QLineEdit* campo)
+{
+    mCifraDaRifiutare = nullptr;
+    const std::optional<RegolaCampo> r = regolaDi(*this, campo);
+    if (!r)
+        return;
+    const QString testo = campo->text();
+    QString messaggio = QStringLiteral("Il valore \"") + testo + QStringLiteral("\" del campo \"")
+                        + nomeCifra(*this, campo, *r) + QStringLiteral("\" ");
+    if (r->decimali == 0)
+        messaggio += QStringLiteral("non è un numero intero.\r\nScrivere solo le cifre, senza decimali (ad esempio 15).");
+    else if (Numeri::LeggiCifra(testo, r->decimali).esito == Numeri::Cifra::Esito::TroppiDecimali)
+        messaggio += QStringLiteral("ha più di due decimali.\r\n"
+                                    "Un importo ha al massimo due decimali (ad esempio 1.000,50).");
+    else
+        messaggio += QStringLiteral("non è un importo.\r\nScrivere la virgola prima dei decimali e, se si vuole, il punto "
+                                    "tra le migliaia (ad esempio 1.000,50).");
+    platform::Busy::clear();
+    MsgBox(messaggio, Msg::Exclamation, QStringLiteral("Campo Numerico"));
+    for (int i = 0; i < SSTab1->count(); ++i) {
+        if (SSTab1->widget(i)->isAncestorOf(campo))
+            MostraScheda(i);
+    }
+    // Back for correction, as the user left it: neither emptied nor selected by the entering rules.
+    mRitornoCifra = true;
+    campo->setFocus(Qt::OtherFocusReason);
+    mRitornoCifra = false;
+}
+
+bool Corsi::caselleLasciate()
+{
+    auto* attiva = qobject_cast<QLineEdit*>(focusWidget());
+    if (attiva && !lasciaCasella(attiva)) {
+        rifiutaCifra(attiva);
+        return false;
+    }
+    for (QLineEdit* campo : {txtNumAll, txtA1, TxtNumAllC, txtTA1, txtTOre, TxtTC1, txtProgettazione}) {
+        if (campo->isEnabled() && !campo->isReadOnly() && !cifraLetta(campo)) {
+            rifiutaCifra(campo);
+            return false;
+        }
+    }
+    mCifraDaRifiutare = nullptr;
+    return true;
 }
 
 void Corsi::CalcolaPreventivo()
@@ -219,13 +370,13 @@ void Corsi::IniSpese(bool allieviCambiati)
             txtTA1->setText(importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaTutoring)));
         const bool formazione = proponiIn(TxtNumAllC, allieviCambiati);
         const bool tutoring = proponiIn(TxtTC1, allieviCambiati);
-        if ((formazione || tutoring) && !txtNumAll->text().isEmpty()) {
-            const auto previsti = Numeri::Intero16(txtNumAll->text());
-            if (!previsti)
-                throw Errore(13, QStringLiteral("Tipo non corrispondente"));
+        // Expected pupils still being typed (1. on the way to 1.500) or that the box will refuse
+        // when it is left (12,5) give the rows nothing.
+        const Numeri::Cifra previsti = Numeri::LeggiCifra(txtNumAll->text(), 0);
+        if ((formazione || tutoring) && previsti.esito == Numeri::Cifra::Esito::Letta) {
             const auto allievi = [&](const QString& codiceSpesa) {
                 const qint16 massimo = IniNumAll(mChiaveAzione, codiceSpesa);
-                return *previsti <= massimo ? txtNumAll->text() : QString::number(massimo);
+                return previsti.unita <= massimo ? QString::number(previsti.unita) : QString::number(massimo);
             };
             if (formazione)
                 TxtNumAllC->setText(allievi(MassimaliAzione::SpesaFormazione));

@@ -286,7 +286,8 @@ void FrmPartner::lasciaCasella(QWidget* casella)
 
 bool FrmPartner::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut)
+    // Left, not merely covered by a refused character's message: the caret stays where it was.
+    if (e->type() == QEvent::FocusOut && FocusTraCampi(e))
         lasciaCasella(qobject_cast<QWidget*>(watched));
     return platform::ExitOnlyDialog::eventFilter(watched, e);
 }

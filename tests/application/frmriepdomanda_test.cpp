@@ -5,6 +5,7 @@
 #include "application/frmRiepDomanda.h"
 #include "platform/MessageBox.h"
 
+#include "support/MessageFocus.h"
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
 #include "support/SecondConnection.h"
@@ -125,6 +126,24 @@ TEST_F(RiepilogoTest, CountsTakeWholeNumbersOnly)
     w.cmdConferma_Click();
     EXPECT_NE(w.result(), QDialog::Accepted);
     EXPECT_EQ(stato(), "Mod1=3|Mod2=0|Mod3=1|Mod4=0|TipoRapporto=AA");
+}
+
+// Catches a count's box that takes the message of a refused key, which takes the focus and gives
+// it back, for the user leaving and entering it: the "0" typed was emptied away with it.
+TEST_F(RiepilogoTest, ARefusedKeyLeavesTheCountAsTyped)
+{
+    frmRiepDomanda w(nullptr);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    QTest::mouseClick(w.txtMod2, Qt::LeftButton);
+    ASSERT_EQ(w.txtMod2->text(), "");
+    boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok, QStringLiteral("Campo Numerico"))
+        .whenShown(takesTheFocus());
+    QTest::keyClicks(w.txtMod2, QStringLiteral("0a7"));
+    EXPECT_EQ(w.txtMod2->text(), "07");
+    EXPECT_EQ(w.txtMod2->cursorPosition(), 2);
+    w.hide();
 }
 
 // Catches a printed application whose summary can be changed or written.

@@ -15,6 +15,7 @@
 #include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
 #include "support/KilledWalWriter.h"
+#include "support/MessageFocus.h"
 #include "support/ModalScript.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
@@ -116,6 +117,28 @@ TEST_F(DialoghiTest, TestoLeavingTheBoxReplacesSharp)
     QTest::keyClicks(w.txtTesto, QStringLiteral("a#b#"));
     w.cmAnnTesto->setFocus();
     EXPECT_EQ(w.txtTesto->toPlainText(), QStringLiteral("aSHARPbSHARP"));
+}
+
+// Catches the text box taking a refused character's message, which takes the focus and gives it
+// back, for the user leaving it: its "#" became "SHARP" under the user's hands and the next keys
+// went in the wrong place.
+TEST_F(DialoghiTest, TestoARefusedCharacterLeavesTheText)
+{
+    apriTesto(QString(), QStringLiteral("READWRITE"));
+    Testo w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.txtTesto->setFocus();
+    QTest::keyClicks(w.txtTesto, QStringLiteral("a#b"));
+    QTest::keyClick(w.txtTesto, Qt::Key_Home);
+    QTest::keyClick(w.txtTesto, Qt::Key_Right);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."), Msg::Ok,
+                 QStringLiteral("Carattere non ammesso"))
+        .whenShown(takesTheFocus());
+    QTest::sendKeyEvent(QTest::Click, w.txtTesto, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
+    QTest::keyClicks(w.txtTesto, QStringLiteral("x"));
+    EXPECT_EQ(w.txtTesto->toPlainText(), QStringLiteral("ax#b"));
 }
 
 struct CasoAnnulla {

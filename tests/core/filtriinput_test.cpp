@@ -59,9 +59,18 @@ TEST(FiltroMaiuscolo, TypedLettersBecomeCapitals)
     EXPECT_EQ(testo.toPlainText(), QStringLiteral("ÀB"));
 }
 
+// The key filters of a box, as the windows install them.
+const auto numerico = [](QWidget* w) { MettiSoloNumeri(w, true); };
+const auto decimale = [](QWidget* w) { MettiSoloNumeri(w, false); };
+// A figure's box with the card's limit of a unit cost.
+const auto cifra7 = [](QWidget* w) {
+    LimitaDigitazione(w, 7);
+    MettiCifra(w);
+};
+
 struct CasoTasti {
     const char* caso;
-    bool soloInteri;
+    std::function<void(QWidget*)> regole;
     QString digitato;
     QString atteso;
     int messaggi;   // "Carattere non numerico" boxes expected
@@ -71,12 +80,14 @@ void PrintTo(const CasoTasti& c, std::ostream* os) { *os << c.caso; }
 class FiltroNumericoTest : public ::testing::TestWithParam<CasoTasti> {};
 
 // Catches a numeric filter that lets letters through, forgets the comma rule, turns "." into
-// anything but ",", or complains about Enter.
+// anything but "," (or, in a figure's box, turns it into anything: 1.000,75 became 1,000,75 and
+// 2.500 became 2,500), a refused key that loses the keys after it, a figure's limit that counts
+// the grouping points (1.234.567 could not be typed where 1234567 could), or complains about Enter.
 TEST_P(FiltroNumericoTest, FiltersTypedKeys)
 {
     const CasoTasti& c = GetParam();
     QLineEdit campo;
-    MettiSoloNumeri(&campo, c.soloInteri);
+    c.regole(&campo);
     campo.show();
     ScriptedMessages boxes;
     for (int i = 0; i < c.messaggi; ++i)
@@ -88,13 +99,42 @@ TEST_P(FiltroNumericoTest, FiltersTypedKeys)
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, FiltroNumericoTest,
-    ::testing::Values(CasoTasti{"digits", false, QStringLiteral("0123456789"), QStringLiteral("0123456789"), 0},
-                      CasoTasti{"dot_becomes_comma", false, QStringLiteral("12.5"), QStringLiteral("12,5"), 0},
-                      CasoTasti{"comma_kept", false, QStringLiteral("3,75"), QStringLiteral("3,75"), 0},
-                      CasoTasti{"letter_refused", false, QStringLiteral("1a2"), QStringLiteral("12"), 1},
-                      CasoTasti{"whole_refuses_comma_and_dot", true, QStringLiteral("1,2.3"), QStringLiteral("123"), 2},
-                      CasoTasti{"blank_refused", true, QStringLiteral("4 5"), QStringLiteral("45"), 1}),
+    ::testing::Values(CasoTasti{"digits", decimale, QStringLiteral("0123456789"), QStringLiteral("0123456789"), 0},
+                      CasoTasti{"dot_becomes_comma", decimale, QStringLiteral("12.5"), QStringLiteral("12,5"), 0},
+                      CasoTasti{"comma_kept", decimale, QStringLiteral("3,75"), QStringLiteral("3,75"), 0},
+                      CasoTasti{"letter_refused", decimale, QStringLiteral("1a2"), QStringLiteral("12"), 1},
+                      CasoTasti{"whole_refuses_comma_and_dot", numerico, QStringLiteral("1,2.3"), QStringLiteral("123"), 2},
+                      CasoTasti{"blank_refused", numerico, QStringLiteral("4 5"), QStringLiteral("45"), 1},
+                      CasoTasti{"figure_grouped_with_decimals", cifra7, QStringLiteral("1.000,75"),
+                                QStringLiteral("1.000,75"), 0},
+                      CasoTasti{"figure_grouped_thousands", cifra7, QStringLiteral("2.500"), QStringLiteral("2.500"), 0},
+                      CasoTasti{"figure_keypad_point", cifra7, QStringLiteral("1000.75"), QStringLiteral("1000.75"), 0},
+                      CasoTasti{"figure_seven_digits_grouped", cifra7, QStringLiteral("1.234.567"),
+                                QStringLiteral("1.234.567"), 0},
+                      CasoTasti{"figure_eighth_digit_refused", cifra7, QStringLiteral("12345678"),
+                                QStringLiteral("1234567"), 0},
+                      CasoTasti{"figure_eighth_with_comma_refused", cifra7, QStringLiteral("1234,567"),
+                                QStringLiteral("1234,56"), 0},
+                      CasoTasti{"figure_blank_refused_rest_goes_on", cifra7, QStringLiteral("1 000,50"),
+                                QStringLiteral("1000,50"), 1},
+                      CasoTasti{"figure_letter_and_sign_refused", cifra7, QStringLiteral("-12a"), QStringLiteral("12"), 2}),
     [](const auto& info) { return std::string(info.param.caso); });
+
+// Catches a refused key that moves the caret or changes the text: the next keys go on from where
+// the user was.
+TEST(FiltroCifra, RefusedKeyKeepsTextAndCaret)
+{
+    QLineEdit campo;
+    MettiCifra(&campo);
+    campo.show();
+    campo.setText(QStringLiteral("1000"));
+    campo.setCursorPosition(1);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
+    QTest::keyClicks(&campo, QStringLiteral("x."));
+    EXPECT_EQ(campo.text(), QStringLiteral("1.000"));
+    EXPECT_EQ(campo.cursorPosition(), 2);
+}
 
 // Catches Backspace refused, navigation keys filtered, or program-set text filtered.
 TEST(FiltroSoloNumeri, BackspaceAndNonCharacterKeysPass)
@@ -230,8 +270,6 @@ TEST_P(IncollaTest, PastedAndDroppedTextFollowsTheRules)
     EXPECT_EQ(boxes.shown().size(), c.messaggi);
 }
 
-const auto numerico = [](QWidget* w) { MettiSoloNumeri(w, true); };
-const auto decimale = [](QWidget* w) { MettiSoloNumeri(w, false); };
 const auto anno = [](QWidget* w) {
     LimitaDigitazione(w, 4);
     MettiSoloNumeri(w, false);
@@ -267,6 +305,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIncolla{"AgencyOverItsLimitRefused", agenzia, false, "", "TORINO", Via::CtrlV, "", 0},
         CasoIncolla{"AgencyWithinItsLimit", agenzia, false, "", "01234", Via::CtrlV, "01234", 0},
         CasoIncolla{"DotBecomesComma", decimale, false, "1", "2.5", Via::CtrlV, "12,5", 0},
+        // A figure's box keeps the points as they come (grouping or the keypad's), and its limit
+        // of 7 counts none of them.
+        CasoIncolla{"FigureKeepsItsPoints", cifra7, false, "", "1.234.567", Via::CtrlV, "1.234.567", 0},
+        CasoIncolla{"FigureDropKeepsItsPoints", cifra7, false, "", "1000.75", Via::Drop, "1000.75", 0},
+        CasoIncolla{"FigureOverItsLimitRefused", cifra7, false, "1.000", "0000", Via::CtrlV, "1.000", 0},
+        CasoIncolla{"WordIntoFigureRefused", cifra7, false, "12", "mille", Via::ContextMenu, "12", 1},
         CasoIncolla{"WholeNumberRefusesComma", numerico, false, "", "1,5", Via::CtrlV, "", 1},
         CasoIncolla{"ProvinceInCapitals", provincia, false, "", "to", Via::CtrlV, "TO", 0},
         CasoIncolla{"ProvinceDroppedInCapitals", provincia, false, "", "to", Via::Drop, "TO", 0},

@@ -18,21 +18,70 @@ struct CasoLettura {
     std::optional<double> atteso;
 };
 
-// Catches a reader that takes "." as the decimal point, accepts a lone "," or a second comma, or
-// stops silently at a stray character instead of refusing the text.
+// Catches a reader that takes a "." anywhere between digits for a grouping point (the keypad's
+// 1000.75 read as 100075, 1.00.0 as 1000), accepts a lone "," or a second comma, or stops
+// silently at a stray character instead of refusing the text.
 TEST(NumeriLeggi, ItalianFormOnly)
 {
     const CasoLettura casi[] = {
         {"1.234,50", 1234.5},     {"1234,5", 1234.5},   {" 12 ", 12.0},   {"-0,01", -0.01},
         {"+7", 7.0},              {",5", 0.5},          {"12,", 12.0},    {"1.234.567,891", 1234567.891},
         {"0", 0.0},               {"", std::nullopt},   {",", std::nullopt}, {"1,2,3", std::nullopt},
-        {"12a", std::nullopt},    {"1..2", std::nullopt}, {".5", std::nullopt}, {"5.", std::nullopt},
-        {"- 5", std::nullopt},    {"1 000", std::nullopt},
+        {"12a", std::nullopt},    {"1..2", std::nullopt}, {".5", 0.5},     {"5.", std::nullopt},
+        {"- 5", std::nullopt},    {"1 000", std::nullopt}, {"1000.75", 1000.75}, {"1.5", 1.5},
+        {"2.500", 2500.0},        {"1.00.0", std::nullopt}, {"1000.000", std::nullopt}, {"1,000.5", std::nullopt},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.testo);
         EXPECT_EQ(Leggi(QString::fromUtf8(c.testo)), c.atteso);
         EXPECT_EQ(LeggiOZero(QString::fromUtf8(c.testo)), c.atteso.value_or(0.0));
+    }
+}
+
+struct CasoCifra {
+    const char* testo;
+    int decimali;
+    Cifra::Esito esito;
+    qint64 unita;
+};
+
+void PrintTo(const CasoCifra& c, std::ostream* os)
+{
+    *os << '"' << c.testo << "\" " << c.decimali;
+}
+
+// Catches a typed figure read a thousand times too small or too large (2.500 as 2,5; 1000.75 as
+// 100075), a text that reads neither way taken for some number, and decimals beyond what the box
+// holds rounded away instead of refused (1.000,505 as 1.000,51; 12,5 pupils as 12; 1,000 as 1,00).
+TEST(NumeriCifra, TypedFigureReadAsAnItalianWritesIt)
+{
+    using E = Cifra::Esito;
+    const CasoCifra casi[] = {
+        {"1.000,75", 2, E::Letta, 100075},     {"2.500", 2, E::Letta, 250000},
+        {"1.000.000", 2, E::Letta, 100000000}, {"1000.75", 2, E::Letta, 100075},
+        {"2.5", 2, E::Letta, 250},             {"1000,5", 2, E::Letta, 100050},
+        {",75", 2, E::Letta, 75},              {"12,", 2, E::Letta, 1200},
+        {" 7 ", 2, E::Letta, 700},             {"007", 2, E::Letta, 700},
+        {"-0,01", 2, E::Letta, -1},            {"1.234.567", 2, E::Letta, 123456700},
+        {"12,3,4", 2, E::NonLetta, 0},         {"1.00.0", 2, E::NonLetta, 0},
+        {"12.3.4", 2, E::NonLetta, 0},         {"1000.000", 2, E::NonLetta, 0},
+        {"1.0000", 2, E::NonLetta, 0},         {"5.", 2, E::NonLetta, 0},
+        {"mille", 2, E::NonLetta, 0},          {"1 000,50", 2, E::NonLetta, 0},
+        {"", 2, E::NonLetta, 0},               {",", 2, E::NonLetta, 0},
+        {"99999999999999999999", 2, E::NonLetta, 0},
+        {"1.000,505", 2, E::TroppiDecimali, 0}, {"1,000", 2, E::TroppiDecimali, 0},
+        {"15", 0, E::Letta, 15},               {"1.500", 0, E::Letta, 1500},
+        {"15,", 0, E::Letta, 15},              {"12,5", 0, E::TroppiDecimali, 0},
+        {"2.5", 0, E::TroppiDecimali, 0},      {"12,0", 0, E::TroppiDecimali, 0},
+        {"1.5.0", 0, E::NonLetta, 0},
+    };
+    for (const CasoCifra& c : casi) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        const Cifra letta = LeggiCifra(QString::fromUtf8(c.testo), c.decimali);
+        EXPECT_EQ(letta.esito, c.esito);
+        if (c.esito == E::Letta) {
+            EXPECT_EQ(letta.unita, c.unita);
+        }
     }
 }
 

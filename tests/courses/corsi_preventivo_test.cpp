@@ -9,15 +9,19 @@
 #include "platform/MessageBox.h"
 #include "printing/ControllaDatiDomanda.h"
 #include "support/DesktopLocale.h"
+#include "support/MessageFocus.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/QueuedClick.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -321,6 +325,241 @@ INSTANTIATE_TEST_SUITE_P(
                                    "ParamProgettazione=1000|ParamA1=12|ParamTA1=30.5|Param70=11244|Param71=28110",
                                    "56.220,00"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// A figure typed into its box of the card and left, then Salva; the course as corsoValido stores
+// it (design costs 1000, training rate 14.5, pupils 15 and 4, tutoring hours 10), split
+// 20/60/20/0/0 (kRipartizioneSenzaResto) so that no total of odd cents takes b) below its half.
+struct CasoCifraDigitata {
+    const char* nome;
+    const char* casella;
+    const char* digitato;
+    bool incollato;         // pasted with Ctrl+V, not typed
+    int tastiRifiutati;     // "Carattere non numerico" boxes on the way in
+    const char* mostrato;   // the box once left; a refused figure's text as it was typed
+    const char* rifiuto;    // the figure's refusal, as the box is left and again at Salva
+    const char* verifica;   // the course check's refusal at Salva
+    const char* colonna;
+    const char* salvato;    // the column after Salva
+};
+
+void PrintTo(const CasoCifraDigitata& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+const char* const kRipartizioneSenzaResto =
+    "UPDATE CorsiProp SET Param70P = 20, Param71P = 60, Param72P = 20, Param73P = 0, Param74P = 0, Param70 = 13530, "
+    "Param71 = 40590, Param72 = 13530, Param73 = 0, Param74 = 0";
+const char* const kNonImporto = "del campo \"Progettazione\" non è un importo.";
+const char* const kNonIntero = "non è un numero intero.";
+
+const CasoCifraDigitata kCifreDigitate[] = {
+    {"GroupedWithDecimals", "txtProgettazione", "1.000,75", false, 0, "1.000,75", nullptr, nullptr, "ParamProgettazione",
+     "1000.75"},
+    {"GroupedThousands", "txtProgettazione", "2.500", false, 0, "2.500,00", nullptr, nullptr, "ParamProgettazione", "2500"},
+    {"AMillionReadAsAMillion", "txtProgettazione", "1.000.000", false, 0, "1.000.000,00", nullptr,
+     "Le spese di progettazione non possono essere maggiori di 9.997,50", "ParamProgettazione", "1000"},
+    {"KeypadPoint", "txtProgettazione", "1000.75", false, 0, "1.000,75", nullptr, nullptr, "ParamProgettazione", "1000.75"},
+    {"KeypadPointOneDecimal", "txtProgettazione", "2.5", false, 0, "2,50", nullptr, nullptr, "ParamProgettazione", "2.5"},
+    {"TwoCommasRefused", "txtProgettazione", "12,3,4", false, 0, "12,3,4", kNonImporto, nullptr, "ParamProgettazione",
+     "1000"},
+    {"PointsOutOfPlaceRefused", "txtProgettazione", "1.00.0", false, 0, "1.00.0", kNonImporto, nullptr,
+     "ParamProgettazione", "1000"},
+    {"ThirdDecimalRefused", "txtProgettazione", "1.000,505", false, 0, "1.000,505",
+     "Il valore \"1.000,505\" del campo \"Progettazione\" ha più di due decimali.", nullptr, "ParamProgettazione",
+     "1000"},
+    {"PastedWordRefused", "txtProgettazione", "mille", true, 1, "1.000,00", nullptr, nullptr, "ParamProgettazione", "1000"},
+    {"PastedFigure", "txtProgettazione", "1.234,56", true, 0, "1.234,56", nullptr, nullptr, "ParamProgettazione", "1234.56"},
+    {"BlankTypedAtAStretch", "txtProgettazione", "1 000,50", false, 1, "1.000,50", nullptr, nullptr, "ParamProgettazione",
+     "1000.5"},
+    {"RateOfSevenDigitsGrouped", "txtA1", "1.234.567", false, 0, "1.234.567,00", nullptr,
+     "Il parametro 'A1' delle spese non deve superare i 14,50 euro.", "ParamA1", "14.5"},
+    {"RateWithTheKeypadPoint", "txtA1", "12.5", false, 0, "12,50", nullptr, nullptr, "ParamA1", "12.5"},
+    {"HalfAPupilRefused", "TxtNumAllC", "12,5", false, 0, "12,5", kNonIntero, nullptr, "ParamC1", "15"},
+    {"KeypadHalfAPupilRefused", "TxtTC1", "2.5", false, 0, "2.5", kNonIntero, nullptr, "ParamTC1", "4"},
+    {"ExpectedPupilsWithDecimalsRefused", "txtNumAll", "15,0", false, 0, "15,0", kNonIntero, nullptr, "NumAll", "15"},
+    {"HoursInPlainDigits", "txtTOre", "020", false, 0, "20", nullptr, nullptr, "ParamTOre", "20"},
+    {"ExpectedPupilsGrouped", "txtNumAll", "1.500", false, 0, "1500", nullptr, nullptr, "NumAll", "1500"},
+};
+
+class CifreDigitate : public CorsiPreventivoTest,
+                      public ::testing::WithParamInterface<std::tuple<const char*, CasoCifraDigitata>> {};
+
+// Catches a figure stored other than as the user typed it, the Italian way, on the users' desktop
+// and in C: the typed "." turned into "," (1.000,75 shown 1,000,75 and stored as 0; 2.500 stored
+// as 2,5), a text that is no figure stored as 0 in silence, a third decimal or half a pupil
+// rounded away, the grouping points using up the typing limit, and a blank refused while typing
+// at a stretch whose box, taking the focus and giving it back, had the figure formatted and
+// selected so that the next keys replaced it (0,50 stored for 1 000,50). A figure refused when
+// its box is left is kept there, with the focus, and Salva refuses it again and stores nothing.
+TEST_P(CifreDigitate, StoredAsTyped)
+{
+    const auto& [desktop, caso] = GetParam();
+    const DesktopLocale locale(desktop);
+    ASSERT_TRUE(locale.ok()) << locale.name();
+    corsoValido(QStringLiteral("0001"));
+    esegui(QString::fromLatin1(kRipartizioneSenzaResto));
+    Corsi& c = mostra(1);
+    auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    for (int i = 0; i < c.SSTab1->count(); ++i) {
+        if (c.SSTab1->widget(i)->isAncestorOf(casella))
+            scheda(c, i);
+    }
+    // Clicked into, and what it shows selected, so that the figure takes its place.
+    QTest::mouseClick(casella, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(casella->hasFocus());
+    QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
+    for (int i = 0; i < caso.tastiRifiutati; ++i)
+        boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok, QStringLiteral("Campo Numerico"))
+            .whenShown(takesTheFocus());
+    if (caso.incollato) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(caso.digitato));
+        QTest::keyClick(casella, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(casella, QString::fromUtf8(caso.digitato));
+    }
+    EXPECT_EQ(boxes->pending(), 0);
+
+    if (caso.rifiuto)
+        boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok, QStringLiteral("Campo Numerico")).whenShown(takesTheFocus());
+    QTest::keyClick(casella, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(casella->text(), QString::fromUtf8(caso.mostrato));
+    EXPECT_EQ(casella->hasFocus(), caso.rifiuto != nullptr);
+
+    if (caso.rifiuto)
+        boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok, QStringLiteral("Campo Numerico"));
+    else if (caso.verifica)
+        boxes->expect(QString::fromUtf8(caso.verifica), Msg::Ok, QStringLiteral("Verifica dati"));
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT ") + QLatin1String(caso.colonna) + QStringLiteral(" FROM CorsiProp")).toString(),
+              QLatin1String(caso.salvato));
+    if (caso.rifiuto) {
+        EXPECT_EQ(casella->text(), QString::fromUtf8(caso.digitato));
+        EXPECT_TRUE(casella->hasFocus());
+    }
+    c.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, CifreDigitate,
+                         ::testing::Combine(::testing::Values("it_IT.UTF-8", "C"), ::testing::ValuesIn(kCifreDigitate)),
+                         [](const auto& info) {
+                             const std::string desktop = std::get<0>(info.param);
+                             return std::string(std::get<1>(info.param).nome) + (desktop == "C" ? "_C" : "_Italian");
+                         });
+
+// A command of the card given while the focus is still in the box just typed: a toolbar button,
+// or (none) another tab chosen.
+struct CasoComando {
+    const char* nome;
+    QPushButton* Corsi::*pulsante;
+};
+
+void PrintTo(const CasoComando& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class CifraNonLasciata : public CorsiPreventivoTest, public ::testing::WithParamInterface<CasoComando> {};
+
+// Catches a command that reads the card while the box just typed still holds a figure that does
+// not read (the focus never left it: a command's click leaves it there), storing, copying,
+// printing or leaving with it: the command refuses it as leaving the box does, and nothing is
+// stored, copied or printed; the card stays on the course with the box, its text and the focus.
+// Another tab chosen is the box left: its refusal brings the cost sheet back.
+TEST_P(CifraNonLasciata, RefusedBeforeTheCommandReadsTheCard)
+{
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    const QString prima = istantanea();
+    Corsi& c = mostra(1);
+    scheda(c, 2);
+    QTest::mouseClick(c.txtProgettazione, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(c.txtProgettazione, QStringLiteral("12,3,4"));
+    ASSERT_EQ(c.txtProgettazione->text(), "12,3,4");
+    boxes->expect(QStringLiteral("Il valore \"12,3,4\" del campo \"Progettazione\" non è un importo."), Msg::Ok,
+                  QStringLiteral("Campo Numerico"));
+    QSignalSpy chiusa(&c, &QDialog::finished);
+    if (QPushButton* Corsi::*pulsante = GetParam().pulsante) {
+        QTest::mouseClick(c.*pulsante, Qt::LeftButton);
+    } else {
+        QTabBar* barra = c.SSTab1->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(1).center());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_EQ(chiusa.count(), 0);
+    EXPECT_EQ(c.lblCorso->text(), "0001");
+    EXPECT_EQ(c.SSTab1->currentIndex(), 2);
+    EXPECT_EQ(c.txtProgettazione->text(), "12,3,4");
+    EXPECT_TRUE(c.txtProgettazione->hasFocus());
+    c.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Comandi, CifraNonLasciata,
+                         ::testing::Values(CasoComando{"Salva", &Corsi::cmdSalva}, CasoComando{"Esci", &Corsi::cmdEsci},
+                                           CasoComando{"NextCourse", &Corsi::cmdNext},
+                                           CasoComando{"Duplicate", &Corsi::cmdDuplica},
+                                           CasoComando{"PrintTheCourse", &Corsi::cmdStampa},
+                                           CasoComando{"AnotherTab", nullptr}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Catches a command that stores the figure of a box the focus never left as the box holds it
+// (2.500 read as it stands) rather than as leaving the box shows it: the row holds 2500 and the
+// box the figure in its own form.
+TEST_F(CorsiPreventivoTest, SalvaLeavesTheBoxItsFocusIsIn)
+{
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = mostra(1);
+    scheda(c, 2);
+    QTest::mouseClick(c.txtProgettazione, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(c.txtProgettazione, QStringLiteral("2.500"));
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT ParamProgettazione FROM CorsiProp")).toString(), "2500");
+    EXPECT_EQ(c.txtProgettazione->text(), "2.500,00");
+    EXPECT_TRUE(c.CorsoNonModificato());
+    c.hide();
+}
+
+// Catches a figure that reached its box without the focus (dropped onto it) and was stored by a
+// store that the box's leaving never came before, rounded (12.5 pupils stored as 12): the
+// delegation's "Si", which stores a new course, refuses it first, and nothing is stored.
+TEST_F(CorsiPreventivoTest, DroppedFigureRefusedBeforeTheDelegationStoresTheCourse)
+{
+    Corsi& c = mostra(2);
+    QTest::mouseClick(c.cmdInserisci, Qt::LeftButton);
+    compila(c);
+    c.TxtNumAllC->clear();
+    ASSERT_FALSE(c.TxtNumAllC->hasFocus());
+    QMimeData dati;
+    dati.setText(QStringLiteral("12.5"));
+    const QPoint punto = c.TxtNumAllC->rect().center();
+    QDragEnterEvent entra(punto, Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.TxtNumAllC, &entra);
+    QDropEvent lascia(QPointF(punto), Qt::CopyAction, &dati, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c.TxtNumAllC, &lascia);
+    ASSERT_EQ(c.TxtNumAllC->text(), "12.5");
+    scheda(c, 4);
+    boxes->expect(QStringLiteral("Il valore \"12.5\" del campo \"Formazione c/o l'istituzione Formativa - X Allievi\" non "
+                                 "è un numero intero."),
+                  Msg::Ok, QStringLiteral("Campo Numerico"));
+    QTest::mouseClick(c.OptDelega[0], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 0);
+    EXPECT_TRUE(c.mNuovoCorso);
+    EXPECT_EQ(c.SSTab1->currentIndex(), 2);
+    EXPECT_TRUE(c.TxtNumAllC->hasFocus());
+    c.hide();
+}
 
 // Catches "Aggiungi riga" clicked twice on a course not stored yet storing it twice and opening
 // two editors: the second click waits while the first one yields before the store.

@@ -1118,7 +1118,8 @@ TEST_F(CorsiTest, ResponsibleComponentOfAnOccasionalSite)
 }
 
 // Catches the amount boxes not formatting on leaving or not offering the plain figure on entering,
-// and the percentage and hours boxes not taking back their zero.
+// the percentage and hours boxes not taking back their zero, and an amount box left holding no
+// amount turned into "0,00" in silence instead of refused with its text kept.
 TEST_F(CorsiTest, FocusRulesOfTheBoxes)
 {
     corsoValido(QStringLiteral("0001"));
@@ -1139,6 +1140,15 @@ TEST_F(CorsiTest, FocusRulesOfTheBoxes)
     EXPECT_EQ(c.txt70P->text(), "0");
     EXPECT_EQ(c.txtA1->text(), "1234,50");
     c.txtA1->setText(QStringLiteral(","));
+    boxes->expect(QStringLiteral("Il valore \",\" del campo \"Formazione c/o l'istituzione Formativa - Euro\" non è un "
+                                 "importo."),
+                  Msg::Ok, QStringLiteral("Campo Numerico"));
+    c.txtProgettazione->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(c.txtA1->text(), ",");
+    EXPECT_TRUE(c.txtA1->hasFocus());
+    c.txtA1->clear();
     c.txtProgettazione->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(c.txtA1->text(), "0,00");

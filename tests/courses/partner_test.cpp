@@ -7,6 +7,7 @@
 #include "courses/FrmPartner.h"
 #include "platform/MessageBox.h"
 #include "platform/RowUpdate.h"
+#include "support/MessageFocus.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 
 #include <string>
 #include <utility>
@@ -412,6 +414,32 @@ TEST_F(PartnerTest, NewPartnerOfACourseDeletedElsewhereIsNotStored)
     f.cmdSalva_Click();
     EXPECT_EQ(chiusa.count(), 1);
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 0);
+}
+
+// Catches a box of the editor that takes a refused character's message, which takes the focus
+// and gives it back, for the user leaving it: its "#" became "SHARP" under the user's hands and
+// the caret jumped, so the next keys went elsewhere. Leaving it still does.
+TEST_F(PartnerTest, ARefusedCharacterLeavesTheTextAndTheCaret)
+{
+    corsoValido(QStringLiteral("0001"));
+    contestoCorso();
+    FrmPartner f(nullptr);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    f.txtAttivitaSvolta->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(f.txtAttivitaSvolta, QStringLiteral("A#B"));
+    QTest::keyClick(f.txtAttivitaSvolta, Qt::Key_Home);
+    QTest::keyClick(f.txtAttivitaSvolta, Qt::Key_Right);
+    boxes->expect(QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."), Msg::Ok,
+                  QStringLiteral("Carattere non ammesso"))
+        .whenShown(takesTheFocus());
+    QTest::sendKeyEvent(QTest::Click, f.txtAttivitaSvolta, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
+    QTest::keyClicks(f.txtAttivitaSvolta, QStringLiteral("x"));
+    EXPECT_EQ(f.txtAttivitaSvolta->toPlainText(), "Ax#B");
+    QTest::keyClick(f.txtAttivitaSvolta, Qt::Key_Tab);
+    EXPECT_EQ(f.txtAttivitaSvolta->toPlainText(), "AxSHARPB");
+    f.hide();
 }
 
 // Catches the exit of a new partner closing without its question, the required fields not
