@@ -182,6 +182,12 @@ bool FocusTraCampi(const QEvent* e)
     return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
 }
 
+bool RitornoDaRifiuto(const QWidget* campo)
+{
+    const auto* filtro = campo->findChild<FiltroCampo*>(QString(), Qt::FindDirectChildrenOnly);
+    return filtro && filtro->ritornoDaRifiuto();
+}
+
 FiltroCampo& FiltroCampo::di(QWidget* campo)
 {
     if (auto* esistente = campo->findChild<FiltroCampo*>(QString(), Qt::FindDirectChildrenOnly))
@@ -232,6 +238,7 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
         if (m_numerico != Numerico::No) {
             const int codice = carattereNumerico(c.unicode(), m_numerico == Numerico::Interi, m_numerico == Numerico::Cifra);
             if (codice == 0 || codice == 8) {
+                m_rifiuto = true;
                 rifiutoNumerico();
                 return std::nullopt;
             }
@@ -243,6 +250,7 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
     }
     if (m_trasmissibile) {
         if (const char32_t c = PrimoSenzaCodice(risultato)) {
+            m_rifiuto = true;
             rifiutoSenzaCodice(c);
             return std::nullopt;
         }
@@ -272,15 +280,19 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
         return false;
     const int tipizzato = codice;
     if (m_numerico != Numerico::No) {
+        // Enter is dropped without a box; every other refused key shows one.
+        m_rifiuto = codice != 13;
         codice = tastoNumerico(codice, m_numerico == Numerico::Interi, m_numerico == Numerico::Cifra);
         if (codice == 0)
             return true;
+        m_rifiuto = false;
     }
     if (codice <= 13)
         return false;
     if (m_maiuscolo)
         codice = Maiuscolo(QChar(codice)).unicode();
     if (m_trasmissibile && !platform::Cp1252::encodable(char32_t(codice))) {
+        m_rifiuto = true;
         rifiutoSenzaCodice(char32_t(codice));
         return true;
     }
@@ -318,7 +330,20 @@ bool FiltroCampo::eventFilter(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::KeyPress:
-        return watched == m_campo && tasto(static_cast<QKeyEvent*>(event));
+        if (watched != m_campo)
+            return false;
+        // A key reaches the field: any box of an earlier refusal has given the focus back.
+        m_rifiuto = false;
+        return tasto(static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+        m_ritorno = watched == m_campo && m_rifiuto
+                    && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
+        if (watched == m_campo)
+            m_rifiuto = false;
+        return false;
+    case QEvent::FocusOut:
+        m_ritorno = false;
+        return false;
     case QEvent::ContextMenu: {
         // The field's own menu, whose Paste goes through the rules.
         std::unique_ptr<QMenu> menu;

@@ -55,6 +55,11 @@ void MettiTestoTrasmissibile(QWidget* campo);
 // leaving rules run only on these, so that a refused key leaves the text and the caret as they were.
 bool FocusTraCampi(const QEvent* e);
 
+// Whether the focus that campo is taking (read inside its FocusIn) comes back from the box with
+// which its own filter has just refused a key or a paste: the user is still typing there. For a
+// box whose entering rule must run whenever the focus comes back from another window, but not then.
+bool RitornoDaRifiuto(const QWidget* campo);
+
 // The one filter of a field (a child of the field), created by the first rule installed.
 class FiltroCampo : public QObject {
     Q_OBJECT
@@ -70,6 +75,8 @@ public:
     // The text to insert in place of testo, after every rule; nullopt when a rule refuses it (the
     // numeric and code-page rules have then beeped and shown their box, as for a typed key).
     std::optional<QString> filtraTesto(const QString& testo) const;
+    // See RitornoDaRifiuto.
+    bool ritornoDaRifiuto() const { return m_ritorno; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,4 +98,8 @@ private:
     std::optional<int> m_limite;
     bool m_trasmissibile = false;
     bool m_inoltro = false;
+    // A refusal's box has been shown since the last key, and the focus it took has not come back.
+    mutable bool m_rifiuto = false;
+    // The focus coming in now is the one that box gives back.
+    bool m_ritorno = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 
 #include "DomandaCampione.h"
+#include "support/MessageFocus.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/ServerPage.h"
@@ -24,6 +25,7 @@
 #include <QNetworkProxy>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,29 @@ TEST_F(FrmInetTest, SenderBoxTakesTheStoredAddress)
     EXPECT_EQ(f.txFrom->selectedText(), Indirizzo);
     EXPECT_EQ(f.txFrom->maxLength(), 100);
     f.txFrom->setText(QStringLiteral("scritto@a.mano"));
+    QFocusEvent ritorno(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.txFrom, &ritorno);
+    EXPECT_EQ(f.txFrom->text(), Indirizzo);
+    f.hide();
+}
+
+// Catches a refused character that costs the user the address typed so far: the box of the
+// refusal takes the focus and gives it back, and that return is no return from another window.
+TEST_F(FrmInetTest, ARefusedCharacterLeavesTheAddressBeingTyped)
+{
+    frmInet f(nullptr);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    f.txFrom->setFocus();
+    QTest::keyClicks(f.txFrom, QStringLiteral("anna"));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."), Msg::Ok,
+                 QStringLiteral("Carattere non ammesso"))
+        .whenShown(takesTheFocus());
+    QTest::sendKeyEvent(QTest::Click, f.txFrom, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
+    QTest::keyClicks(f.txFrom, QStringLiteral("@a.it"));
+    EXPECT_EQ(f.txFrom->text(), QStringLiteral("anna@a.it"));
+    // The window coming back from another one still shows the stored address.
     QFocusEvent ritorno(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(f.txFrom, &ritorno);
     EXPECT_EQ(f.txFrom->text(), Indirizzo);
