@@ -93,10 +93,10 @@ void AvvisaReinserita(const QString& testo)
     MsgBox(testo, Msg::Information, kAccesso);
 }
 
-void AvvisaSedeCancellata()
+void AvvisaSedeCancellata(const QString& nonFatto)
 {
-    MsgBox(QStringLiteral("La sede è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati."),
-           Msg::Exclamation, kAccesso);
+    MsgBox(QStringLiteral("La sede è stata cancellata da un'altra postazione.\r\n") + nonFatto, Msg::Exclamation,
+           kAccesso);
 }
 
 void AvvisaCorsoCancellato(const QString& nonFatto)

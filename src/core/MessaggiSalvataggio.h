@@ -61,7 +61,7 @@ void AvvisaDomandaCancellata(const QString& nonFatto = QStringLiteral("I dati no
 void AvvisaReinserita(const QString& testo);
 // The notices of a store refused because another workstation deleted what the row belongs to;
 // a command that stores nothing says on the line below what it did not do (nonFatto).
-void AvvisaSedeCancellata();
+void AvvisaSedeCancellata(const QString& nonFatto = QStringLiteral("I dati non sono stati salvati."));
 void AvvisaCorsoCancellato(const QString& nonFatto = QStringLiteral("I dati non sono stati salvati."));
 // The row itself was deleted at another workstation and has no way back: nothing was stored.
 void AvvisaRigaCancellata();

@@ -456,10 +456,11 @@ private:
     void corsoCancellatoAltrove(const QString& corso, DopoCancellato dopo = DopoCancellato::MostraSede);
     // Whether the site or the whole application was deleted at another workstation; when it was,
     // the card closes with its notice (chiudiSedeCancellata).
-    bool sedeCancellataAltrove();
+    bool sedeCancellataAltrove(const QString& nonFatto);
     // The notice of a site or an application deleted at another workstation, and the card closes:
-    // nothing of it can be stored any more.
-    void chiudiSedeCancellata();
+    // nothing of it can be stored any more. Its line below says what the command did not do (a
+    // store of the card's data, by default; a move of a card that held no change lost nothing).
+    void chiudiSedeCancellata(const QString& nonFatto = QStringLiteral("I dati non sono stati salvati."));
 
     // The commands of the card that store, one at a time: the toolbar, the partners' buttons and
     // the option pairs, whose handlers may store a new course.

@@ -46,7 +46,8 @@ bool Corsi::corsoMostratoPresente(bool salvare, DopoCancellato dopo)
         return false;
     }
     platform::Busy::clear();
-    if (sedeCancellataAltrove())
+    // The card's changes (a store, or a move that would store them) are not stored.
+    if (sedeCancellataAltrove(QStringLiteral("I dati non sono stati salvati.")))
         return false;
     if (!salvareComeNuovoCorso()) {
         mostraSede();

@@ -95,7 +95,8 @@ bool Corsi::mostraCorsoRaggiunto()
 void Corsi::corsoCancellatoAltrove(const QString& corso, DopoCancellato dopo)
 {
     platform::Busy::clear();
-    if (sedeCancellataAltrove())
+    // Nothing was being stored: the card held no change.
+    if (sedeCancellataAltrove(QStringLiteral("Non c'erano dati da salvare: la finestra dei corsi viene chiusa.")))
         return;
     MsgBox(QStringLiteral("Il corso ") + corso + QStringLiteral(" non è più presente: è stato cancellato da un'altra postazione."),
            Msg::Exclamation, QStringLiteral("Accesso concorrente"));
@@ -105,25 +106,25 @@ void Corsi::corsoCancellatoAltrove(const QString& corso, DopoCancellato dopo)
         mostraSede();
 }
 
-bool Corsi::sedeCancellataAltrove()
+bool Corsi::sedeCancellataAltrove(const QString& nonFatto)
 {
     bool sedePresente = true;
     AnomaliaCorso(QStringLiteral("SedePresente"),
                   [&sedePresente] { sedePresente = ArchivioCorsi::SedePresente(DE().CorsiDB, sede()); });
     if (sedePresente)
         return false;
-    chiudiSedeCancellata();
+    chiudiSedeCancellata(nonFatto);
     return true;
 }
 
-void Corsi::chiudiSedeCancellata()
+void Corsi::chiudiSedeCancellata(const QString& nonFatto)
 {
     bool domanda = true;
     AnomaliaCorso(QStringLiteral("SedePresente"), [&domanda] { domanda = DomandaPresente(DE().CorsiDB, gNumDoma); });
     if (domanda)
-        AvvisaSedeCancellata();
+        AvvisaSedeCancellata(nonFatto);
     else
-        AvvisaDomandaCancellata();
+        AvvisaDomandaCancellata(nonFatto);
     reject();
 }
 

@@ -82,6 +82,13 @@ const Finestra kSedeCancellata{"La sede è stata cancellata da un'altra postazio
                                Msg::Ok, kAccesso};
 const Finestra kDomandaCancellata{"La domanda è stata cancellata da un'altra postazione.\r\nI dati non sono stati salvati.",
                                   Msg::Ok, kAccesso};
+// The same notices on a move of a card that held no change: nothing was lost.
+const Finestra kSedeCancellataSenzaModifiche{"La sede è stata cancellata da un'altra postazione.\r\n"
+                                             "Non c'erano dati da salvare: la finestra dei corsi viene chiusa.",
+                                             Msg::Ok, kAccesso};
+const Finestra kDomandaCancellataSenzaModifiche{"La domanda è stata cancellata da un'altra postazione.\r\n"
+                                                "Non c'erano dati da salvare: la finestra dei corsi viene chiusa.",
+                                                Msg::Ok, kAccesso};
 
 // What a store left, when the other workstation deleted 0001 with its rows.
 const char* const kSenza0001 = "0002:CORSO 0002:S;0003:CORSO 0003:S|0002;0003";
@@ -249,8 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCancellato{"SiteDeletedAtThePass", true, kCancellaSede, Strada::SalvaAlPassaggio, "", {kSedeCancellata}, "", "|"},
         CasoCancellato{"ApplicationDeletedAtThePass", true, kCancellaDomanda, Strada::SalvaAlPassaggio, "",
                        {kDomandaCancellata}, "", "|"},
-        // The site or the application went with the course: their own notice, and the card closes.
-        CasoCancellato{"JumpWhileTheSiteIsDeleted", false, kCancellaSede, Strada::Vai, "0003", {kSedeCancellata}, "", "|"},
+        // The site or the application went with the course: their own notice, and the card closes;
+        // a card that held no change says that nothing was lost.
+        CasoCancellato{"JumpWhileTheSiteIsDeleted", false, kCancellaSede, Strada::Vai, "0003",
+                       {kSedeCancellataSenzaModifiche}, "", "|"},
+        CasoCancellato{"JumpWhileTheApplicationIsDeleted", false, kCancellaDomanda, Strada::Vai, "0003",
+                       {kDomandaCancellataSenzaModifiche}, "", "|"},
         CasoCancellato{"SaveAfterTheApplicationIsDeleted", true, kCancellaDomanda, Strada::Salva, "",
                        {kDomandaCancellata}, "", "|"}),
     CaseName());
