@@ -1,11 +1,13 @@
 #include "core/Inizializza.h"
 
 #include "core/Connessione.h"
+#include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/SchemaBaseDati.h"
 #include "core/clsFileINI.h"
+#include "platform/Busy.h"
 #include "platform/Cp1252.h"
 #include "platform/DatabaseError.h"
 #include "platform/EndProgram.h"
@@ -15,6 +17,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -30,6 +33,20 @@ QString baseServer(const QString& url)
     const int inizio = doppia < 0 ? 1 : doppia + 2;
     const int barra = url.indexOf(QLatin1Char('/'), inizio);
     return barra < 0 ? url : url.left(barra);
+}
+
+// The whole check of the database that [BaseDati] Database names, with the busy pointer: a file
+// that another workstation holds is waited for in words over genitore, or alone at the start,
+// where no window of the program stands yet, and Annulla there makes it in use.
+platform::DatabaseFile::Verdict verificaBaseDati(QWidget* genitore)
+{
+    const bool giaOccupato = platform::Busy::isSet();
+    platform::Busy::set();
+    const auto fine = qScopeGuard([giaOccupato] {
+        if (!giaOccupato)
+            platform::Busy::clear();
+    });
+    return VerificaBaseDatiInAttesa(genitore, PercorsoDatabase());
 }
 
 void baseDatiMancante()
@@ -104,8 +121,9 @@ QString impostazioneBaseDati()
 // folder, file or medium) is chosen again at the next start on 'Sì', as a missing one is; a database
 // that cannot be opened now (another workstation holds it, permissions, an update left in the
 // middle that only a workstation which may write it can roll back) is told with the reason, and
-// the installation stays.
-void baseDatiNonApribile(const Errore& errore)
+// the installation stays. The check that tells which waits over genitore for a file another
+// workstation holds.
+void baseDatiNonApribile(const Errore& errore, QWidget* genitore)
 {
     const QString file = PercorsoDatabase();
     using Verdict = platform::DatabaseFile::Verdict;
@@ -113,7 +131,7 @@ void baseDatiNonApribile(const Errore& errore)
     // to the same end.
     const Verdict verdetto = platform::heldElsewhere(errore)
                                  ? Verdict{Verdict::Fault::InUse, errore.descrizione()}
-                                 : VerificaBaseDati(file);
+                                 : verificaBaseDati(genitore);
     if (verdetto.ok()) {
         platform::MsgBox(QStringLiteral("Impossibile aprire la base dati ") + file + QLatin1Char('.') + kCrLf
                              + errore.descrizione() + kCrLf + kCrLf + impostazioneBaseDati() + kCrLf + kCrLf
@@ -124,7 +142,7 @@ void baseDatiNonApribile(const Errore& errore)
     baseDatiNonValida(verdetto);
 }
 
-void passi()
+void passi(QWidget* genitore)
 {
     gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
 
@@ -144,7 +162,7 @@ void passi()
     } catch (const Errore& e) {
         if (e.numero() == ProviderNonTrovato)
             throw;
-        baseDatiNonApribile(e);
+        baseDatiNonApribile(e, genitore);
     }
     // A database that opens may still refuse every store and lock: its folder or file was made
     // read-only after this workstation last used it, whose lock file is there already.
@@ -169,10 +187,10 @@ void passi()
 
 } // namespace
 
-void Inizializza()
+void Inizializza(QWidget* genitore)
 {
     try {
-        passi();
+        passi(genitore);
     } catch (const Errore& e) {
         platform::MsgBox(e.testoBox(),
                          platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
@@ -187,7 +205,7 @@ void ControllaBaseDatiDelProgramma()
     // database's tables comes first: the whole proof reads every page of the file.
     if (TabelleMancanti(DE().CorsiDB).isEmpty())
         return;
-    const platform::DatabaseFile::Verdict verdetto = VerificaBaseDati(PercorsoDatabase());
+    const platform::DatabaseFile::Verdict verdetto = verificaBaseDati(nullptr);
     if (verdetto.ok())
         return;
     DE().chiudiTutti();

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
-HeldUntilWaitWindow::HeldUntilWaitWindow(const QString& path, Ending ending)
-    : m_held(path), m_window([this, ending](frmAttesaBaseDati& w) {
+HeldUntilWaitWindow::HeldUntilWaitWindow(const QString& path, Ending ending,
+                                         std::function<void(frmAttesaBaseDati&)> look)
+    : m_held(path), m_window([this, ending, look = std::move(look)](frmAttesaBaseDati& w) {
+          if (look)
+              look(w);
           if (ending != Ending::GiveUp)
               m_held.release();
           if (ending != Ending::Release)
