@@ -103,7 +103,7 @@ void archiviaRegistro(bool riuscito)
 
 } // namespace
 
-bool AggiornaBaseDati()
+bool AggiornaBaseDati(QWidget* genitore)
 {
     if (!presente(QStringLiteral("oper.tx1")) || !presente(QStringLiteral("compo.tx1"))) {
         MsgBox(QStringLiteral("ATTENZIONE: la base dati è incompleta. Mancano uno o più files di testo necessari."),
@@ -115,7 +115,7 @@ bool AggiornaBaseDati()
                Msg::Critical, QStringLiteral("Installazione Base Dati"));
         return false;
     }
-    if (!Crea_DB_Backup(gDatabase)) {
+    if (!Crea_DB_Backup(gDatabase, genitore)) {
         MsgBox(QStringLiteral("Copia di sicurezza della base dati non riuscita. Impossibile continuare l'operazione di "
                               "aggiornamento."),
                Msg::Critical, kTitolo);
@@ -174,7 +174,7 @@ bool AggiornaBaseDati()
             db.rollback();
             QFile::remove(copia);
         } catch (const Errore&) {
-            ripristinata = Ripristina_DB_Backup(gDatabase);
+            ripristinata = Ripristina_DB_Backup(gDatabase, genitore);
         }
         if (ripristinata)
             MsgBox(QStringLiteral("Ripristino della base dati riuscito"), Msg::Information, kTitolo);
@@ -203,7 +203,7 @@ bool AggiornaBaseDati()
     return true;
 }
 
-bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento)
+bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, QWidget* genitore)
 {
     if (didascaliaMain.contains(QLatin1String("CLIENT"))) {
         MsgBox(QStringLiteral("La funzione di Aggiornamento Base Dati è disponibile solo dalle installazioni di tipo SERVER."),
@@ -225,7 +225,7 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento)
 
     if (!presente(QStringLiteral("oper.tx1")))
         return false;
-    const bool riuscito = AggiornaBaseDati();
+    const bool riuscito = AggiornaBaseDati(genitore);
     archiviaRegistro(riuscito);
     return riuscito;
 }

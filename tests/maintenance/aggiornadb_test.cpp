@@ -3,15 +3,20 @@
 
 #include "Ambiente.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/Impostazioni.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
+#include "support/HeldUntilWaitWindow.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
+
+#include <optional>
 
 namespace Msg = platform::Msg;
 
@@ -167,6 +172,74 @@ TEST_F(AggiornaDBTest, HeldAfterTheCopyEndsTheProgram)
         DE().CorsiDB.open(amb.folder.databasePath(), platform::Database::Mode::Shared);
     EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), operatori);
     EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+}
+
+// Catches the safety copy that the update makes first waiting for a database that another
+// workstation holds with the busy pointer alone for the copy's 30 s, without a word and without a
+// way to give up: after a moment a window over the update's window says so, with the normal
+// pointer, while that window takes no click. Annulla (also as the other workstation lets go) stops
+// the update with the boxes of a copy that could not be made, before it starts: no copy, the
+// registry and its files as they were, the connection open again alone. The other workstation
+// letting go gets the copy made and the update run.
+TEST_F(AggiornaDBTest, SafetyCopyWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
+{
+    using Ending = HeldUntilWaitWindow::Ending;
+    const struct {
+        const char* nome;
+        Ending fine;
+    } casi[] = {{"Annulla", Ending::GiveUp}, {"Annulla as the other lets go", Ending::GiveUpAsReleased},
+                {"released", Ending::Release}};
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const bool rinuncia = caso.fine != Ending::Release;
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        DE().CorsiDB.open(database, platform::Database::Mode::Exclusive);
+        const QByteArray registro = amb.folder.readFile("oper.tx1");
+        // Where AggiornaDB has the update write its notes.
+        gFileLogAggiorna = amb.folder.file("AggiornaDB.LOG");
+        QWidget principale;
+        principale.show();
+        std::optional<bool> principaleAbilitata;
+        HeldUntilWaitWindow altra(database, caso.fine, [&](frmAttesaBaseDati&) {
+            principaleAbilitata = principale.isEnabled();
+        });
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        {
+            ScriptedMessages boxes;
+            if (rinuncia) {
+                // The other workstation's write ends as the user reads why the update stopped.
+                boxes.expect("Crea_DB_Backup - -2147467259 - Il database è in uso da un'altra postazione: riprovare tra "
+                             "qualche istante.",
+                             Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical)
+                    .whenShown([&altra] { altra.release(); });
+                boxes.expect("Copia di sicurezza della base dati non riuscita. Impossibile continuare l'operazione di "
+                             "aggiornamento.",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical);
+            } else {
+                boxes.expect("E' stato creato un file di log con nome: ", Msg::No);
+            }
+            EXPECT_EQ(AggiornaBaseDati(&principale), !rinuncia);
+            EXPECT_EQ(boxes.shown().size(), rinuncia ? 2 : 1);
+        }
+        altra.expectTold();
+        ASSERT_TRUE(principaleAbilitata.has_value());
+        EXPECT_FALSE(*principaleAbilitata) << "the update's window took clicks while the copy waited";
+        EXPECT_TRUE(principale.isEnabled());
+        EXPECT_FALSE(QFileInfo::exists(copia));
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
+        if (rinuncia) {
+            EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+            EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0);
+            EXPECT_EQ(amb.folder.readFile("oper.tx1"), registro);
+            EXPECT_FALSE(QFileInfo::exists(amb.folder.file("AggiornaDB.LOG")));
+            continue;
+        }
+        EXPECT_EQ(nomi(), "1|ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE / 2|Vecchio nome");
+    }
 }
 
 // Catches a successful update that does not raise the database's update counter, which tells the
