@@ -63,6 +63,12 @@ bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
 platform::DatabaseFile::Verdict VerificaBaseDatiInAttesa(QWidget* genitore, const QString& file)
 {
     using Fault = platform::DatabaseFile::Verdict::Fault;
+    const bool giaOccupato = platform::Busy::isSet();
+    platform::Busy::set();
+    const auto fine = qScopeGuard([giaOccupato] {
+        if (!giaOccupato)
+            platform::Busy::clear();
+    });
     platform::DatabaseFile::Verdict verdetto;
     try {
         AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {

@@ -44,10 +44,10 @@ QString VerificaEmail(const QString& indirizzo);
 // in use.
 bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo);
 
-// VerificaBaseDati of file off the windows' thread (through AttendiBaseDati): a file that another
-// workstation holds is waited for in words over genitore (none: the window stands alone), and
-// Annulla there, or a wait that runs out, makes the file InUse. What the windows may do meanwhile
-// (the busy pointer, a window disabled) is the caller's.
+// VerificaBaseDati of file off the windows' thread (through AttendiBaseDati), with the busy pointer
+// (cleared at the end unless the caller had set it): a file that another workstation holds is
+// waited for in words over genitore (none: the window stands alone), and Annulla there, or a wait
+// that runs out, makes the file InUse. Which windows take input meanwhile is the caller's.
 platform::DatabaseFile::Verdict VerificaBaseDatiInAttesa(QWidget* genitore, const QString& file);
 
 // The database file chosen in dialogo by a window that chooses it (the first run's settings,

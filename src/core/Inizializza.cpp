@@ -7,7 +7,6 @@
 #include "core/Impostazioni.h"
 #include "core/SchemaBaseDati.h"
 #include "core/clsFileINI.h"
-#include "platform/Busy.h"
 #include "platform/Cp1252.h"
 #include "platform/DatabaseError.h"
 #include "platform/EndProgram.h"
@@ -17,7 +16,6 @@
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
-#include <QScopeGuard>
 
 namespace {
 
@@ -33,20 +31,6 @@ QString baseServer(const QString& url)
     const int inizio = doppia < 0 ? 1 : doppia + 2;
     const int barra = url.indexOf(QLatin1Char('/'), inizio);
     return barra < 0 ? url : url.left(barra);
-}
-
-// The whole check of the database that [BaseDati] Database names, with the busy pointer: a file
-// that another workstation holds is waited for in words over genitore, or alone at the start,
-// where no window of the program stands yet, and Annulla there makes it in use.
-platform::DatabaseFile::Verdict verificaBaseDati(QWidget* genitore)
-{
-    const bool giaOccupato = platform::Busy::isSet();
-    platform::Busy::set();
-    const auto fine = qScopeGuard([giaOccupato] {
-        if (!giaOccupato)
-            platform::Busy::clear();
-    });
-    return VerificaBaseDatiInAttesa(genitore, PercorsoDatabase());
 }
 
 void baseDatiMancante()
@@ -131,7 +115,7 @@ void baseDatiNonApribile(const Errore& errore, QWidget* genitore)
     // to the same end.
     const Verdict verdetto = platform::heldElsewhere(errore)
                                  ? Verdict{Verdict::Fault::InUse, errore.descrizione()}
-                                 : verificaBaseDati(genitore);
+                                 : VerificaBaseDatiInAttesa(genitore, file);
     if (verdetto.ok()) {
         platform::MsgBox(QStringLiteral("Impossibile aprire la base dati ") + file + QLatin1Char('.') + kCrLf
                              + errore.descrizione() + kCrLf + kCrLf + impostazioneBaseDati() + kCrLf + kCrLf
@@ -205,7 +189,8 @@ void ControllaBaseDatiDelProgramma()
     // database's tables comes first: the whole proof reads every page of the file.
     if (TabelleMancanti(DE().CorsiDB).isEmpty())
         return;
-    const platform::DatabaseFile::Verdict verdetto = verificaBaseDati(nullptr);
+    // No window of the program stands yet: the wait's window stands alone.
+    const platform::DatabaseFile::Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, PercorsoDatabase());
     if (verdetto.ok())
         return;
     DE().chiudiTutti();

@@ -2,7 +2,6 @@
 #include "core/AttesaBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
-#include "core/Inizializza.h"
 #include "main/MDI_Main.h"
 #include "main/Main.h"
 #include "main/SplashScreen.h"
@@ -13,7 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
-#include "support/AfterStatement.h"
+#include "support/BackgroundOpen.h"
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
@@ -715,14 +714,10 @@ TEST_F(AvvioBaseDatiTest, WholeCheckOfTheDatabaseWaitsInWords)
         folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
         folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
-        // The start as far as the check: the splash, and the connection open.
-        SplashScreen::mostra();
-        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
-        Inizializza();
-        ASSERT_TRUE(DE().CorsiDB.isOpen());
         PostoAttesa posto;
         std::optional<HeldUntilWaitWindow> altra;
-        const AfterStatement dopoLoSguardo(DE().CorsiDB, QStringLiteral("FROM sqlite_master WHERE type = 'table'"), [&] {
+        // Between the quick look at the tables of the database just opened and the whole check.
+        const AtBackgroundOpen allaVerifica(database, [&] {
             altra.emplace(database, caso.fine, [&posto](frmAttesaBaseDati& w) { posto.guarda(w); });
         });
         {
@@ -736,12 +731,13 @@ TEST_F(AvvioBaseDatiTest, WholeCheckOfTheDatabaseWaitsInWords)
                 boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati del programma (mancano: "),
                              Msg::No, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
             }
-            EXPECT_THROW(ControllaBaseDatiDelProgramma(), platform::ProgramEnded);
+            EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
             ASSERT_EQ(boxes.shown().size(), 1);
         }
-        ASSERT_TRUE(dopoLoSguardo.ran());
+        ASSERT_TRUE(allaVerifica.ran());
         ASSERT_TRUE(altra->held()) << altra->output().constData();
-        altra->expectTold();
+        // The start shows the busy pointer from the main window's load on.
+        altra->expectTold(true);
         posto.verifica();
         EXPECT_FALSE(DE().CorsiDB.isOpen());
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);

@@ -34,8 +34,8 @@ public:
     void release() { m_held.release(); }
     // Fails the test unless the window showed, saying that the database is in use at another
     // workstation, with the normal pointer over it, and went with the wait, leaving the normal
-    // pointer.
-    void expectTold() const;
+    // pointer, or the busy one where the caller had set it before the wait (busyBefore).
+    void expectTold(bool busyBefore = false) const;
 
 private:
     ShortCheckWait m_wait{10 * 60 * 1000};
