@@ -7,7 +7,10 @@
 #include "core/Impostazioni.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
+#include "support/BackgroundOpen.h"
+#include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
+#include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
@@ -312,4 +315,82 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, EntrambeDanneggiateFinisce)
                  Msg::Critical);
     EXPECT_THROW(ControllaAggiornamentoInterrotto(), platform::ProgramEnded);
     EXPECT_TRUE(QFileInfo::exists(gDatabase + "_BAK"));
+}
+
+// Catches the copy of an interrupted update put in place of a database that another program is in
+// the middle of writing (its journal, which that workstation's user made, beside it): the check
+// found the database in use, not damaged, and the restore renamed the old copy over it, losing the
+// update that had landed and the other program's write. The copy stays for a later start, and the
+// user is told so; the database is as it was.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, InUsoDaUnAltroProgrammaLaCopiaResta)
+{
+    const QString database = amb.folder.databasePath();
+    HeldDatabase altro(database, HeldDatabase::Mode::Storing);
+    ASSERT_TRUE(altro.held()) << altro.output().constData();
+    ASSERT_TRUE(giveToAnotherUser(database + "-journal"));
+    const QByteArray prima = amb.folder.readFile("QUORVA.mdb");
+    {
+        ScriptedMessages boxes;
+        boxes.expect("È presente la copia di sicurezza " + database
+                         + "_BAK di un aggiornamento della base dati che non si è concluso. Altre postazioni stanno "
+                           "usando la base dati: la copia resta dov'è",
+                     Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+        // Root writes any file: here the permission bits count, as for the user.
+        const PermissionBitsCount comeUtente;
+        ControllaAggiornamentoInterrotto();
+        EXPECT_EQ(boxes.shown().size(), 1);
+    }
+    EXPECT_TRUE(QFileInfo::exists(database + "_BAK"));
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == prima) << "the database was replaced";
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+}
+
+// Catches the start's look at the database beside the copy of an interrupted update waiting with
+// the busy pointer alone for the check's 30 s while another program writes the database (it took
+// the file just after the start held it alone), with no word and no way to give up. After a moment
+// a window says so, with the normal pointer. Annulla (also as the other program lets go) leaves
+// the copy for a later start, as a wait that ran out does, and the database as it was; the other
+// program letting go gets the database judged, and the copy that it no longer needs goes.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, AttesaDelControlloDettaEAnnullabile)
+{
+    using Ending = HeldUntilWaitWindow::Ending;
+    const struct {
+        const char* nome;
+        Ending fine;
+    } casi[] = {{"Annulla", Ending::GiveUp}, {"Annulla as the other lets go", Ending::GiveUpAsReleased},
+                {"released", Ending::Release}};
+    const QString database = amb.folder.databasePath();
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const bool rinuncia = caso.fine != Ending::Release;
+        ASSERT_TRUE(QFileInfo::exists(database + "_BAK"));
+        std::optional<HeldUntilWaitWindow> altro;
+        // Between the exclusive open and the check of the database.
+        const AtBackgroundOpen allaVerifica(database, [&] { altro.emplace(database, caso.fine); });
+        {
+            ScriptedMessages boxes;
+            if (rinuncia) {
+                boxes.expect("È presente la copia di sicurezza " + database
+                                 + "_BAK di un aggiornamento della base dati che non si è concluso. Altre postazioni "
+                                   "stanno usando la base dati: la copia resta dov'è",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation)
+                    .whenShown([&altro] { altro->release(); });
+            } else {
+                boxes.expect("L'ultimo aggiornamento della base dati è stato interrotto e non è stato applicato", Msg::Ok,
+                             QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+            }
+            ControllaAggiornamentoInterrotto();
+            EXPECT_EQ(boxes.shown().size(), 1);
+        }
+        ASSERT_TRUE(allaVerifica.ran());
+        ASSERT_TRUE(altro->held()) << altro->output().constData();
+        altro->expectTold();
+        EXPECT_EQ(QFileInfo::exists(database + "_BAK"), rinuncia);
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+        EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+        if (!rinuncia)
+            break;
+    }
 }
