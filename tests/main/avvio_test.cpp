@@ -622,16 +622,6 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeWrittenHereIsToldAndCanBeChosenAga
     }
 }
 
-// How the start ends a wait for the database that another workstation holds (HeldUntilWaitWindow).
-struct CasoAttesa {
-    const char* nome;
-    HeldUntilWaitWindow::Ending fine;
-    bool rinuncia() const { return fine != HeldUntilWaitWindow::Ending::Release; }
-};
-const CasoAttesa casiAttesa[] = {{"Annulla", HeldUntilWaitWindow::Ending::GiveUp},
-                                 {"Annulla as the other lets go", HeldUntilWaitWindow::Ending::GiveUpAsReleased},
-                                 {"released", HeldUntilWaitWindow::Ending::Release}};
-
 // Where the wait window of the start stood: over the splash (which stays on top of everything, so
 // that the window would be hidden behind it), over a window of the program, or alone and modal.
 struct PostoAttesa {
@@ -662,8 +652,8 @@ struct PostoAttesa {
 // The installation stays, and the program ends, either way.
 TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
 {
-    for (const CasoAttesa& caso : casiAttesa) {
-        SCOPED_TRACE(caso.nome);
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
         TempProgramFolder folder;
         const QString database = folder.databasePath();
         folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
@@ -671,11 +661,11 @@ TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
         const platform::DatabaseLock altraPostazione(database, platform::DatabaseLock::Mode::Exclusive);
         PostoAttesa posto;
-        HeldUntilWaitWindow altra(database, caso.fine, [&posto](frmAttesaBaseDati& w) { posto.guarda(w); });
+        HeldUntilWaitWindow altra(database, caso.ending, [&posto](frmAttesaBaseDati& w) { posto.guarda(w); });
         ASSERT_TRUE(altra.held()) << altra.output().constData();
         {
             ScriptedMessages boxes;
-            if (caso.rinuncia()) {
+            if (caso.givenUp()) {
                 boxes.expect(QStringLiteral("Il file ") + database
                                  + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
                                                   "tardi.\r\nNon è possibile utilizzare il programma.\r\n\r\nIl file è "
@@ -707,8 +697,8 @@ TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
 // workstation letting go gets the file judged, and the start offers to choose the database again.
 TEST_F(AvvioBaseDatiTest, WholeCheckOfTheDatabaseWaitsInWords)
 {
-    for (const CasoAttesa& caso : casiAttesa) {
-        SCOPED_TRACE(caso.nome);
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
         TempProgramFolder folder;
         const QString database = folder.writeForeignDatabase(QStringLiteral("altro.mdb"));
         folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
@@ -718,11 +708,11 @@ TEST_F(AvvioBaseDatiTest, WholeCheckOfTheDatabaseWaitsInWords)
         std::optional<HeldUntilWaitWindow> altra;
         // Between the quick look at the tables of the database just opened and the whole check.
         const AtBackgroundOpen allaVerifica(database, [&] {
-            altra.emplace(database, caso.fine, [&posto](frmAttesaBaseDati& w) { posto.guarda(w); });
+            altra.emplace(database, caso.ending, [&posto](frmAttesaBaseDati& w) { posto.guarda(w); });
         });
         {
             ScriptedMessages boxes;
-            if (caso.rinuncia()) {
+            if (caso.givenUp()) {
                 boxes.expect(QStringLiteral("Il file ") + database
                                  + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
                                                   "tardi.\r\nNon è possibile utilizzare il programma."),

@@ -186,17 +186,11 @@ TEST_F(AggiornaDBTest, HeldAfterTheCopyEndsTheProgram)
 // letting go gets the copy made and the update run.
 TEST_F(AggiornaDBTest, SafetyCopyWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
-    using Ending = HeldUntilWaitWindow::Ending;
-    const struct {
-        const char* nome;
-        Ending fine;
-    } casi[] = {{"Annulla", Ending::GiveUp}, {"Annulla as the other lets go", Ending::GiveUpAsReleased},
-                {"released", Ending::Release}};
     const QString database = amb.folder.databasePath();
     const QString copia = database + "_BAK";
-    for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        const bool rinuncia = caso.fine != Ending::Release;
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        const bool rinuncia = caso.givenUp();
         DE().chiudiTutti();
         DE().CorsiDB.close();
         DE().CorsiDB.open(database, platform::Database::Mode::Exclusive);
@@ -206,7 +200,7 @@ TEST_F(AggiornaDBTest, SafetyCopyWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         QWidget principale;
         principale.show();
         std::optional<bool> principaleAbilitata;
-        HeldUntilWaitWindow altra(database, caso.fine, [&](frmAttesaBaseDati&) {
+        HeldUntilWaitWindow altra(database, caso.ending, [&](frmAttesaBaseDati&) {
             principaleAbilitata = principale.isEnabled();
         });
         ASSERT_TRUE(altra.held()) << altra.output().constData();
@@ -354,20 +348,14 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, InUsoDaUnAltroProgrammaLaCopiaResta)
 // program letting go gets the database judged, and the copy that it no longer needs goes.
 TEST_F(CopiaDiUnAggiornamentoInterrotto, AttesaDelControlloDettaEAnnullabile)
 {
-    using Ending = HeldUntilWaitWindow::Ending;
-    const struct {
-        const char* nome;
-        Ending fine;
-    } casi[] = {{"Annulla", Ending::GiveUp}, {"Annulla as the other lets go", Ending::GiveUpAsReleased},
-                {"released", Ending::Release}};
     const QString database = amb.folder.databasePath();
-    for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        const bool rinuncia = caso.fine != Ending::Release;
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        const bool rinuncia = caso.givenUp();
         ASSERT_TRUE(QFileInfo::exists(database + "_BAK"));
         std::optional<HeldUntilWaitWindow> altro;
         // Between the exclusive open and the check of the database.
-        const AtBackgroundOpen allaVerifica(database, [&] { altro.emplace(database, caso.fine); });
+        const AtBackgroundOpen allaVerifica(database, [&] { altro.emplace(database, caso.ending); });
         {
             ScriptedMessages boxes;
             if (rinuncia) {

@@ -24,6 +24,16 @@
 class HeldUntilWaitWindow {
 public:
     enum class Ending { GiveUp, Release, GiveUpAsReleased };
+    // Each ending, named for the test's trace: the cases a test of a wait goes through.
+    struct Case {
+        const char* name;
+        Ending ending;
+        // Annulla ends the wait (the work refuses as for a database in use).
+        bool givenUp() const { return ending != Ending::Release; }
+    };
+    static constexpr Case cases[] = {{"Annulla", Ending::GiveUp},
+                                     {"Annulla as the other lets go", Ending::GiveUpAsReleased},
+                                     {"released", Ending::Release}};
     HeldUntilWaitWindow(const QString& path, Ending ending, std::function<void(frmAttesaBaseDati&)> look = {});
     HeldUntilWaitWindow(const HeldUntilWaitWindow&) = delete;
     HeldUntilWaitWindow& operator=(const HeldUntilWaitWindow&) = delete;
