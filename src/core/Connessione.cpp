@@ -1,5 +1,6 @@
 #include "core/Connessione.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
@@ -11,8 +12,9 @@
 #include "platform/Recordset.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QWidget>
 
 #include <filesystem>
 #include <optional>
@@ -65,6 +67,30 @@ void riapri(const std::optional<Aperta>& a)
         // closed connection reports it again.
     }
 }
+
+// The window of a copy or restore of the database file takes no click from the user while the
+// copy runs off the windows' thread and the connection is opened again (the event loop runs
+// meanwhile): every command of its would meet the connection closed.
+class FinestraFerma {
+public:
+    explicit FinestraFerma(QWidget* genitore) : m_finestra(genitore ? genitore->window() : nullptr)
+    {
+        if (m_finestra && m_finestra->isEnabled())
+            m_finestra->setEnabled(false);
+        else
+            m_finestra = nullptr;
+    }
+    ~FinestraFerma()
+    {
+        if (m_finestra)
+            m_finestra->setEnabled(true);
+    }
+    FinestraFerma(const FinestraFerma&) = delete;
+    FinestraFerma& operator=(const FinestraFerma&) = delete;
+
+private:
+    QPointer<QWidget> m_finestra;
+};
 
 QString testoErrore(const QString& prefisso, const Errore& e)
 {
@@ -133,20 +159,23 @@ void RiapriDB()
     ApriConnessione(ModoConfigurato());
 }
 
-bool Crea_DB_Backup(const QString& percorso)
+bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
 {
+    const FinestraFerma ferma(genitore);
     std::optional<Aperta> chiusa;
     try {
         chiusa = chiudi();
         const QString db = assoluto(percorso);
         const QString bak = db + QStringLiteral("_BAK");
-        if (QFileInfo::exists(bak) && !QFile::remove(bak))
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile eliminare ") + bak);
         if (!QFileInfo(db).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + db);
         // A consistent copy: with the connection closed, another workstation may write meanwhile.
-        platform::DatabaseFile::snapshot(db, bak);
-        Inizializza();
+        // One that holds the file is waited for in words, and Annulla there leaves everything as
+        // it was: an older copy too, which the new one replaces only once whole.
+        AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+            platform::DatabaseFile::snapshot(db, bak, {}, &attesa);
+        });
+        Inizializza(genitore);
         return true;
     } catch (const Errore& e) {
         platform::MsgBox(testoErrore(QStringLiteral("Crea_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);
@@ -156,8 +185,9 @@ bool Crea_DB_Backup(const QString& percorso)
     }
 }
 
-bool Ripristina_DB_Backup(const QString& percorso)
+bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore)
 {
+    const FinestraFerma ferma(genitore);
     std::optional<Aperta> chiusa;
     try {
         chiusa = chiudi();
@@ -173,7 +203,7 @@ bool Ripristina_DB_Backup(const QString& percorso)
         if (ec)
             throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire ") + db + QStringLiteral(": ")
                                                      + QString::fromLocal8Bit(ec.message().c_str()));
-        Inizializza();
+        Inizializza(genitore);
         return true;
     } catch (const Errore& e) {
         platform::MsgBox(testoErrore(QStringLiteral("Ripristina_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariantList>
 
+class QWidget;
+
 // Binds every command of DE() (in collection order) and gRsAppoggio() to CorsiDB again.
 void ReimpostaConnessioneComandi();
 
@@ -37,13 +39,18 @@ bool ApriDBEsclusivo(bool mostraMsg);
 // Opens the closed connection again in the configured mode; errors reach the caller.
 void RiapriDB();
 
-// Copies the database file percorso to percorso + "_BAK" (an old copy is replaced), then runs
-// Inizializza, which reopens the connection in the configured mode. False after a shown error.
-bool Crea_DB_Backup(const QString& percorso);
+// Copies the database file percorso to percorso + "_BAK" (an old copy is replaced once the new one
+// is whole), then runs Inizializza, which reopens the connection in the configured mode. False
+// after a shown error, the connection open again as it was. The copy runs off the windows' thread:
+// a file that another workstation holds is waited for in words over genitore (AttendiBaseDati),
+// whose Annulla ends the copy as a wait that ran out, with nothing copied; genitore's window takes
+// no input until the connection is open again.
+bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
 // Puts percorso + "_BAK" in place of percorso by renaming it over the database file (atomic: the
-// database is never deleted first), then runs Inizializza. False after a shown error; the
-// database file is untouched when the copy could not take its place.
-bool Ripristina_DB_Backup(const QString& percorso);
+// database is never deleted first), then runs Inizializza (its waits told over genitore, whose
+// window takes no input meanwhile). False after a shown error; the database file is untouched
+// when the copy could not take its place.
+bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
 
 // The number of rows of a SELECT with its bound values; 0 after a shown error.
 qint32 ContaRecord(const QString& sql, const QVariantList& valori = {});

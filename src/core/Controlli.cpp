@@ -60,6 +60,35 @@ bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
     return false;
 }
 
+platform::DatabaseFile::Verdict VerificaBaseDatiInAttesa(QWidget* genitore, const QString& file)
+{
+    using Fault = platform::DatabaseFile::Verdict::Fault;
+    const bool giaOccupato = platform::Busy::isSet();
+    platform::Busy::set();
+    const auto fine = qScopeGuard([giaOccupato] {
+        if (!giaOccupato)
+            platform::Busy::clear();
+    });
+    platform::DatabaseFile::Verdict verdetto;
+    try {
+        AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+            verdetto = VerificaBaseDati(file, &attesa);
+            // Annulla promised that nothing changes: the verdict counts only once the wait is
+            // passed, on the windows' thread in turn with the clicks, so that a file the check
+            // could read once the other workstation let go at that very moment is not judged
+            // either (taken, or offered to be chosen again) while the window still stood.
+            if (!attesa.pass())
+                verdetto = {Fault::InUse, QString()};
+        });
+    } catch (const Errore& e) {
+        // A wait given up may also end in the error of a wait that ran out.
+        if (!platform::heldElsewhere(e))
+            throw;
+        verdetto = {Fault::InUse, e.descrizione()};
+    }
+    return verdetto;
+}
+
 bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo)
 {
     using Fault = platform::DatabaseFile::Verdict::Fault;
@@ -71,21 +100,7 @@ bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& ti
             platform::Busy::clear();
             finestra.setEnabled(true);
         });
-        // A file another workstation holds is waited for in words, and the user may give it up.
-        try {
-            AttendiBaseDati(&finestra, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
-                verdetto = VerificaBaseDati(file, &attesa);
-                // Annulla promised that nothing changes: a file the check could read once the
-                // other workstation let go at that very moment is not taken either.
-                if (attesa.givenUp() && verdetto.ok())
-                    verdetto = {Fault::InUse, QString()};
-            });
-        } catch (const Errore& e) {
-            // A wait given up may also end in the error of a wait that ran out.
-            if (!platform::heldElsewhere(e))
-                throw;
-            verdetto = {Fault::InUse, e.descrizione()};
-        }
+        verdetto = VerificaBaseDatiInAttesa(&finestra, file);
     }
     if (verdetto.ok())
         return true;

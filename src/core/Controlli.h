@@ -2,6 +2,8 @@
 
 // Field checks run before a record is stored, the help call and the debug notice.
 
+#include "platform/DatabaseFile.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -41,6 +43,12 @@ QString VerificaEmail(const QString& indirizzo);
 // workstation holds is waited for as AttendiBaseDati tells it, and Annulla there refuses the file as
 // in use.
 bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& titolo);
+
+// VerificaBaseDati of file off the windows' thread (through AttendiBaseDati), with the busy pointer
+// (cleared at the end unless the caller had set it): a file that another workstation holds is
+// waited for in words over genitore (none: the window stands alone), and Annulla there, or a wait
+// that runs out, makes the file InUse. Which windows take input meanwhile is the caller's.
+platform::DatabaseFile::Verdict VerificaBaseDatiInAttesa(QWidget* genitore, const QString& file);
 
 // The database file chosen in dialogo by a window that chooses it (the first run's settings,
 // "Opzioni"), shown over finestra: a file is taken only once ControllaBaseDati (titled "Controllo

@@ -1,6 +1,7 @@
 #include "core/Inizializza.h"
 
 #include "core/Connessione.h"
+#include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
@@ -104,8 +105,9 @@ QString impostazioneBaseDati()
 // folder, file or medium) is chosen again at the next start on 'Sì', as a missing one is; a database
 // that cannot be opened now (another workstation holds it, permissions, an update left in the
 // middle that only a workstation which may write it can roll back) is told with the reason, and
-// the installation stays.
-void baseDatiNonApribile(const Errore& errore)
+// the installation stays. The check that tells which waits over genitore for a file another
+// workstation holds.
+void baseDatiNonApribile(const Errore& errore, QWidget* genitore)
 {
     const QString file = PercorsoDatabase();
     using Verdict = platform::DatabaseFile::Verdict;
@@ -113,7 +115,7 @@ void baseDatiNonApribile(const Errore& errore)
     // to the same end.
     const Verdict verdetto = platform::heldElsewhere(errore)
                                  ? Verdict{Verdict::Fault::InUse, errore.descrizione()}
-                                 : VerificaBaseDati(file);
+                                 : VerificaBaseDatiInAttesa(genitore, file);
     if (verdetto.ok()) {
         platform::MsgBox(QStringLiteral("Impossibile aprire la base dati ") + file + QLatin1Char('.') + kCrLf
                              + errore.descrizione() + kCrLf + kCrLf + impostazioneBaseDati() + kCrLf + kCrLf
@@ -124,7 +126,7 @@ void baseDatiNonApribile(const Errore& errore)
     baseDatiNonValida(verdetto);
 }
 
-void passi()
+void passi(QWidget* genitore)
 {
     gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
 
@@ -144,7 +146,7 @@ void passi()
     } catch (const Errore& e) {
         if (e.numero() == ProviderNonTrovato)
             throw;
-        baseDatiNonApribile(e);
+        baseDatiNonApribile(e, genitore);
     }
     // A database that opens may still refuse every store and lock: its folder or file was made
     // read-only after this workstation last used it, whose lock file is there already.
@@ -169,10 +171,10 @@ void passi()
 
 } // namespace
 
-void Inizializza()
+void Inizializza(QWidget* genitore)
 {
     try {
-        passi();
+        passi(genitore);
     } catch (const Errore& e) {
         platform::MsgBox(e.testoBox(),
                          platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
@@ -187,7 +189,8 @@ void ControllaBaseDatiDelProgramma()
     // database's tables comes first: the whole proof reads every page of the file.
     if (TabelleMancanti(DE().CorsiDB).isEmpty())
         return;
-    const platform::DatabaseFile::Verdict verdetto = VerificaBaseDati(PercorsoDatabase());
+    // No window of the program stands yet: the wait's window stands alone.
+    const platform::DatabaseFile::Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, PercorsoDatabase());
     if (verdetto.ok())
         return;
     DE().chiudiTutti();

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // Reads the configuration, opens CorsiDB in the configured mode, rebinds the commands and sets the
 // help file. May run again at any time (the backup routines do). Shows only its message boxes:
 // "Imposta base dati" for a missing database or one that cannot be opened, naming the file and
@@ -11,14 +13,19 @@
 // the installation stays; the program ends after any answer), "Imposta Aiuto" for a
 // missing help file (start-up goes on), and the initialisation error box for any other failure
 // (the program ends, through platform::endProgram).
-// It loads no window: the caller hands gFileHelp to the main window.
-void Inizializza();
+// It loads no window: the caller hands gFileHelp to the main window. A check of the database that
+// waits for another workstation tells the wait over genitore (AttendiBaseDati), or alone when
+// there is none (the start).
+void Inizializza(QWidget* genitore = nullptr);
 
 // Once what an interrupted database update left is dealt with (it may restore the database from
 // its safety copy): the database that [BaseDati] Database names holds the program's tables, or the
 // box "Imposta base dati" says which file it is, why it is no database of the program and which
 // setting names it; Yes clears the installation settings, and the program ends after any answer.
-// A file that cannot be read now (another workstation holds it) is told without that question.
+// A file that cannot be read now (another workstation holds it) is told without that question. The
+// whole check reads the file off the windows' thread with the busy pointer; a file that another
+// workstation holds is waited for in words (AttendiBaseDati, standing alone: no window of the
+// program is there yet), and Annulla there tells it as in use.
 void ControllaBaseDatiDelProgramma();
 
 // XOR of each Windows-1252 byte of testo with the one-byte key: the same call scrambles and

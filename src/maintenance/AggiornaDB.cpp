@@ -1,6 +1,7 @@
 #include "maintenance/AggiornaDB.h"
 
 #include "core/Connessione.h"
+#include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
@@ -103,7 +104,7 @@ void archiviaRegistro(bool riuscito)
 
 } // namespace
 
-bool AggiornaBaseDati()
+bool AggiornaBaseDati(QWidget* genitore)
 {
     if (!presente(QStringLiteral("oper.tx1")) || !presente(QStringLiteral("compo.tx1"))) {
         MsgBox(QStringLiteral("ATTENZIONE: la base dati è incompleta. Mancano uno o più files di testo necessari."),
@@ -115,7 +116,7 @@ bool AggiornaBaseDati()
                Msg::Critical, QStringLiteral("Installazione Base Dati"));
         return false;
     }
-    if (!Crea_DB_Backup(gDatabase)) {
+    if (!Crea_DB_Backup(gDatabase, genitore)) {
         MsgBox(QStringLiteral("Copia di sicurezza della base dati non riuscita. Impossibile continuare l'operazione di "
                               "aggiornamento."),
                Msg::Critical, kTitolo);
@@ -174,7 +175,7 @@ bool AggiornaBaseDati()
             db.rollback();
             QFile::remove(copia);
         } catch (const Errore&) {
-            ripristinata = Ripristina_DB_Backup(gDatabase);
+            ripristinata = Ripristina_DB_Backup(gDatabase, genitore);
         }
         if (ripristinata)
             MsgBox(QStringLiteral("Ripristino della base dati riuscito"), Msg::Information, kTitolo);
@@ -203,7 +204,7 @@ bool AggiornaBaseDati()
     return true;
 }
 
-bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento)
+bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, QWidget* genitore)
 {
     if (didascaliaMain.contains(QLatin1String("CLIENT"))) {
         MsgBox(QStringLiteral("La funzione di Aggiornamento Base Dati è disponibile solo dalle installazioni di tipo SERVER."),
@@ -225,7 +226,7 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento)
 
     if (!presente(QStringLiteral("oper.tx1")))
         return false;
-    const bool riuscito = AggiornaBaseDati();
+    const bool riuscito = AggiornaBaseDati(genitore);
     archiviaRegistro(riuscito);
     return riuscito;
 }
@@ -237,15 +238,19 @@ void ControllaAggiornamentoInterrotto()
     if (base.isEmpty() || !QFileInfo(copia).isFile())
         return;
 
-    // Only with the database held alone can a copy be told from one that an update running on
-    // another workstation is using right now.
-    if (!ApriDBEsclusivo(false)) {
-        RiapriDB();
+    // Until the database can be judged, the copy stays where it is for the next start.
+    const auto copiaResta = [&copia] {
         MsgBox(QStringLiteral("È presente la copia di sicurezza ") + copia
                    + QStringLiteral(" di un aggiornamento della base dati che non si è concluso. Altre postazioni stanno "
                                     "usando la base dati: la copia resta dov'è e sarà esaminata alla prossima partenza "
                                     "con le altre postazioni chiuse."),
                Msg::Exclamation, kTitolo);
+    };
+    // Only with the database held alone can a copy be told from one that an update running on
+    // another workstation is using right now.
+    if (!ApriDBEsclusivo(false)) {
+        RiapriDB();
+        copiaResta();
         return;
     }
     // Held alone, the database has had the journal of the interrupted run rolled back already.
@@ -254,7 +259,10 @@ void ControllaAggiornamentoInterrotto()
         DE().CorsiDB.close();
         RiapriDB();
     };
-    if (VerificaBaseDati(base).ok()) {
+    // No window of the program stands yet: a wait for another program that holds the file is told
+    // in a window of its own.
+    const platform::DatabaseFile::Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, base);
+    if (verdetto.ok()) {
         const bool applicato = versioneUtente() > versioneUtente(copia);
         QFile::remove(copia);
         riapri();
@@ -268,7 +276,14 @@ void ControllaAggiornamentoInterrotto()
                Msg::Information, kTitolo);
         return;
     }
-    if (VerificaBaseDati(copia).ok()) {
+    // A database that cannot be read now (another program writing it, past the wait or its
+    // Annulla) is no damaged one: putting the copy in its place would lose what it holds.
+    if (verdetto.unread()) {
+        copiaResta();
+        riapri();
+        return;
+    }
+    if (VerificaBaseDatiInAttesa(nullptr, copia).ok()) {
         if (Ripristina_DB_Backup(gDatabase)) {
             MsgBox(QStringLiteral("La base dati risultava danneggiata dopo un aggiornamento interrotto: è stata "
                                   "ripristinata dalla copia di sicurezza, com'era prima dell'aggiornamento."),

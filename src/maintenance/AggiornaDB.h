@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace platform {
 class Progress;
 }
@@ -14,11 +16,13 @@ extern QString gFileLogAggiorna;
 // (AggiornaBaseDati). The database stays exclusive for the whole run. The registry files end up in
 // CAR after a success, in BAD after a failure. didascaliaMain is the main window's caption, which
 // names the installation kind; the reference-table loads report to avanzamento, if any. True only
-// when the registry update succeeded.
-bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento = nullptr);
+// when the registry update succeeded. genitore is the window the command runs from (AggiornaBaseDati).
+bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento = nullptr, QWidget* genitore = nullptr);
 
 // Checks the registry files, makes the safety copy, runs the registry loaders in update mode, the
 // operator data into the applications and the refresh of their sites; keeps the result only when
-// every step succeeded, and puts the copy back otherwise.
-bool AggiornaBaseDati();
+// every step succeeded, and puts the copy back otherwise. A safety copy that waits for another
+// workstation tells the wait over genitore (Crea_DB_Backup); its Annulla, as a wait that ran out,
+// stops the update before it starts, with nothing changed.
+bool AggiornaBaseDati(QWidget* genitore = nullptr);
 

@@ -10,8 +10,10 @@ class Progress;
 // The safety copy of a database update that did not end (the program was killed): the update
 // lands whole or not at all, so a whole database needs nothing of the copy: the user is told
 // whether the update had landed and the copy goes. A damaged database is put back from a whole
-// copy. While another workstation holds the database the copy stays for a later start, and the
-// user is told so.
+// copy. While another workstation holds the database (connected to it, or another program in the
+// middle of a write, past the check's wait or its Annulla) the copy stays for a later start, and
+// the user is told so. The checks read the files off the windows' thread, a wait told in a window
+// of its own (AttendiBaseDati).
 void ControllaAggiornamentoInterrotto();
 
 // First-run installation: when the operators table is empty, offers the operator download and

@@ -86,7 +86,9 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
     }
     platform::Busy::set();
     QApplication::processEvents();
-    if (gTipoAggiornamento != QLatin1String("annulla") && AggiornaDB(finestra.finestraAggiornamento().windowTitle(), &finestra.progressoAggiornamento()))
+    QWidget& principale = finestra.finestraAggiornamento();
+    if (gTipoAggiornamento != QLatin1String("annulla")
+        && AggiornaDB(principale.windowTitle(), &finestra.progressoAggiornamento(), &principale))
         MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
     fine(finestra);
     DE().chiudiTutti();
@@ -174,7 +176,9 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
     const bool registro = std::any_of(scaricati.begin(), scaricati.end(), [](const QString& n) {
         return n.endsWith(QLatin1String(".tx1"), Qt::CaseInsensitive);
     });
-    const bool registroAggiornato = AggiornaDB(finestra.finestraAggiornamento().windowTitle(), &finestra.progressoAggiornamento());
+    QWidget& principale = finestra.finestraAggiornamento();
+    const bool registroAggiornato =
+        AggiornaDB(principale.windowTitle(), &finestra.progressoAggiornamento(), &principale);
     ChiudiFinestraAziende();
     fine(finestra);
     // The run left the database exclusive: other workstations may use it again.

@@ -738,21 +738,15 @@ TEST_F(DialoghiTest, OptionsRefuseAFileThatIsNoDatabaseOfTheProgram)
 // checked and taken.
 TEST_F(DialoghiTest, OptionsWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
-    using Ending = HeldUntilWaitWindow::Ending;
-    const struct {
-        const char* nome;
-        Ending fine;
-    } casi[] = {{"Annulla", Ending::GiveUp}, {"Annulla as the other lets go", Ending::GiveUpAsReleased},
-                {"released", Ending::Release}};
     const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
-    for (const auto& caso : casi) {
-        SCOPED_TRACE(caso.nome);
-        const bool rinuncia = caso.fine != Ending::Release;
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        const bool rinuncia = caso.givenUp();
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
         frmOpzioni w(nullptr);
         w.show();
         w.txtEMail->setText(QStringLiteral("anna@example.it"));
-        HeldUntilWaitWindow altra(tenuto, caso.fine);
+        HeldUntilWaitWindow altra(tenuto, caso.ending);
         ASSERT_TRUE(altra.held()) << altra.output().constData();
         {
             ScriptedMessages boxes;

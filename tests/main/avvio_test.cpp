@@ -1,4 +1,5 @@
 #include "main/Avvio.h"
+#include "core/AttesaBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "main/MDI_Main.h"
@@ -11,8 +12,10 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
+#include "support/BackgroundOpen.h"
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
+#include "support/HeldUntilWaitWindow.h"
 #include "support/ModalScript.h"
 #include "support/PermissionBits.h"
 #include "support/SampleRegistry.h"
@@ -616,6 +619,119 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeWrittenHereIsToldAndCanBeChosenAga
             }
             TearDown();
         }
+    }
+}
+
+// Where the wait window of the start stood: over the splash (which stays on top of everything, so
+// that the window would be hidden behind it), over a window of the program, or alone and modal.
+struct PostoAttesa {
+    std::optional<bool> splashAperta;
+    bool senzaGenitore = false;
+    bool modale = false;
+    void guarda(frmAttesaBaseDati& w)
+    {
+        splashAperta = SplashScreen::aperta() != nullptr;
+        senzaGenitore = w.parentWidget() == nullptr;
+        modale = w.isModal();
+    }
+    void verifica() const
+    {
+        ASSERT_TRUE(splashAperta.has_value());
+        EXPECT_FALSE(*splashAperta) << "the wait window stood behind the splash";
+        EXPECT_TRUE(senzaGenitore);
+        EXPECT_TRUE(modale);
+    }
+};
+
+// Catches the start's check of a database that it could not open (another workstation has it
+// open alone) waiting with the busy pointer alone for the check's 30 s while that workstation
+// writes it, under the splash: no word and no way to give up. After a moment a window says so, in
+// front and alone (no window of the program stands yet), with the normal pointer. Annulla (also as
+// the other workstation lets go) tells the database in use, as a wait that ran out tells it; the
+// other workstation letting go gets the file checked, and the start says why it could not open it.
+// The installation stays, and the program ends, either way.
+TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
+{
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        TempProgramFolder folder;
+        const QString database = folder.databasePath();
+        folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        const platform::DatabaseLock altraPostazione(database, platform::DatabaseLock::Mode::Exclusive);
+        PostoAttesa posto;
+        HeldUntilWaitWindow altra(database, caso.ending, [&posto](frmAttesaBaseDati& w) { posto.guarda(w); });
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        {
+            ScriptedMessages boxes;
+            if (caso.givenUp()) {
+                boxes.expect(QStringLiteral("Il file ") + database
+                                 + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
+                                                  "tardi.\r\nNon è possibile utilizzare il programma.\r\n\r\nIl file è "
+                                                  "indicato dall'impostazione Database della sezione [BaseDati]"),
+                             Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
+            } else {
+                boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
+                                 + QStringLiteral(".\r\nIl database '") + database
+                                 + QStringLiteral("' è in uso da un'altra postazione, che lo ha aperto in modo esclusivo."),
+                             Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
+            }
+            EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Il programma verrà terminato.")));
+        }
+        altra.expectTold();
+        posto.verifica();
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        TearDown();
+    }
+}
+
+// Catches the start's whole check of a database that lacks the program's tables waiting with the
+// busy pointer alone for the check's 30 s while another workstation writes it (it took the file
+// just after the quick look at the tables), under the splash: no word and no way to give up. After
+// a moment a window says so, in front and alone, with the normal pointer. Annulla (also as the
+// other workstation lets go) tells the database in use, and the installation stays; the other
+// workstation letting go gets the file judged, and the start offers to choose the database again.
+TEST_F(AvvioBaseDatiTest, WholeCheckOfTheDatabaseWaitsInWords)
+{
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        TempProgramFolder folder;
+        const QString database = folder.writeForeignDatabase(QStringLiteral("altro.mdb"));
+        folder.writeIni(iniAvvio("Multiutenza", "SERVER", database));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        PostoAttesa posto;
+        std::optional<HeldUntilWaitWindow> altra;
+        // Between the quick look at the tables of the database just opened and the whole check.
+        const AtBackgroundOpen allaVerifica(database, [&] {
+            altra.emplace(database, caso.ending, [&posto](frmAttesaBaseDati& w) { posto.guarda(w); });
+        });
+        {
+            ScriptedMessages boxes;
+            if (caso.givenUp()) {
+                boxes.expect(QStringLiteral("Il file ") + database
+                                 + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
+                                                  "tardi.\r\nNon è possibile utilizzare il programma."),
+                             Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
+            } else {
+                boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati del programma (mancano: "),
+                             Msg::No, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
+            }
+            EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+            ASSERT_EQ(boxes.shown().size(), 1);
+        }
+        ASSERT_TRUE(allaVerifica.ran());
+        ASSERT_TRUE(altra->held()) << altra->output().constData();
+        // The start shows the busy pointer from the main window's load on.
+        altra->expectTold(true);
+        posto.verifica();
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        TearDown();
     }
 }
 

@@ -3,15 +3,23 @@
 
 #include "Ambiente.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/Impostazioni.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
+#include "support/BackgroundOpen.h"
+#include "support/HeldDatabase.h"
+#include "support/HeldUntilWaitWindow.h"
+#include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
+
+#include <optional>
 
 namespace Msg = platform::Msg;
 
@@ -169,6 +177,68 @@ TEST_F(AggiornaDBTest, HeldAfterTheCopyEndsTheProgram)
     EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
 }
 
+// Catches the safety copy that the update makes first waiting for a database that another
+// workstation holds with the busy pointer alone for the copy's 30 s, without a word and without a
+// way to give up: after a moment a window over the update's window says so, with the normal
+// pointer, while that window takes no click. Annulla (also as the other workstation lets go) stops
+// the update with the boxes of a copy that could not be made, before it starts: no copy, the
+// registry and its files as they were, the connection open again alone. The other workstation
+// letting go gets the copy made and the update run.
+TEST_F(AggiornaDBTest, SafetyCopyWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        const bool rinuncia = caso.givenUp();
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        DE().CorsiDB.open(database, platform::Database::Mode::Exclusive);
+        const QByteArray registro = amb.folder.readFile("oper.tx1");
+        // Where AggiornaDB has the update write its notes.
+        gFileLogAggiorna = amb.folder.file("AggiornaDB.LOG");
+        QWidget principale;
+        principale.show();
+        std::optional<bool> principaleAbilitata;
+        HeldUntilWaitWindow altra(database, caso.ending, [&](frmAttesaBaseDati&) {
+            principaleAbilitata = principale.isEnabled();
+        });
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        {
+            ScriptedMessages boxes;
+            if (rinuncia) {
+                // The other workstation's write ends as the user reads why the update stopped.
+                boxes.expect("Crea_DB_Backup - -2147467259 - Il database è in uso da un'altra postazione: riprovare tra "
+                             "qualche istante.",
+                             Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical)
+                    .whenShown([&altra] { altra.release(); });
+                boxes.expect("Copia di sicurezza della base dati non riuscita. Impossibile continuare l'operazione di "
+                             "aggiornamento.",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical);
+            } else {
+                boxes.expect("E' stato creato un file di log con nome: ", Msg::No);
+            }
+            EXPECT_EQ(AggiornaBaseDati(&principale), !rinuncia);
+            EXPECT_EQ(boxes.shown().size(), rinuncia ? 2 : 1);
+        }
+        altra.expectTold();
+        ASSERT_TRUE(principaleAbilitata.has_value());
+        EXPECT_FALSE(*principaleAbilitata) << "the update's window took clicks while the copy waited";
+        EXPECT_TRUE(principale.isEnabled());
+        EXPECT_FALSE(QFileInfo::exists(copia));
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
+        if (rinuncia) {
+            EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+            EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0);
+            EXPECT_EQ(amb.folder.readFile("oper.tx1"), registro);
+            EXPECT_FALSE(QFileInfo::exists(amb.folder.file("AggiornaDB.LOG")));
+            continue;
+        }
+        EXPECT_EQ(nomi(), "1|ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE / 2|Vecchio nome");
+    }
+}
+
 // Catches a successful update that does not raise the database's update counter, which tells the
 // next start whether an interrupted update had landed.
 TEST_F(AggiornaDBTest, SuccessfulRunRaisesTheUpdateCounter)
@@ -239,4 +309,76 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, EntrambeDanneggiateFinisce)
                  Msg::Critical);
     EXPECT_THROW(ControllaAggiornamentoInterrotto(), platform::ProgramEnded);
     EXPECT_TRUE(QFileInfo::exists(gDatabase + "_BAK"));
+}
+
+// Catches the copy of an interrupted update put in place of a database that another program is in
+// the middle of writing (its journal, which that workstation's user made, beside it): the check
+// found the database in use, not damaged, and the restore renamed the old copy over it, losing the
+// update that had landed and the other program's write. The copy stays for a later start, and the
+// user is told so; the database is as it was.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, InUsoDaUnAltroProgrammaLaCopiaResta)
+{
+    const QString database = amb.folder.databasePath();
+    HeldDatabase altro(database, HeldDatabase::Mode::Storing);
+    ASSERT_TRUE(altro.held()) << altro.output().constData();
+    ASSERT_TRUE(giveToAnotherUser(database + "-journal"));
+    const QByteArray prima = amb.folder.readFile("QUORVA.mdb");
+    {
+        ScriptedMessages boxes;
+        boxes.expect("È presente la copia di sicurezza " + database
+                         + "_BAK di un aggiornamento della base dati che non si è concluso. Altre postazioni stanno "
+                           "usando la base dati: la copia resta dov'è",
+                     Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+        // Root writes any file: here the permission bits count, as for the user.
+        const PermissionBitsCount comeUtente;
+        ControllaAggiornamentoInterrotto();
+        EXPECT_EQ(boxes.shown().size(), 1);
+    }
+    EXPECT_TRUE(QFileInfo::exists(database + "_BAK"));
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == prima) << "the database was replaced";
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+}
+
+// Catches the start's look at the database beside the copy of an interrupted update waiting with
+// the busy pointer alone for the check's 30 s while another program writes the database (it took
+// the file just after the start held it alone), with no word and no way to give up. After a moment
+// a window says so, with the normal pointer. Annulla (also as the other program lets go) leaves
+// the copy for a later start, as a wait that ran out does, and the database as it was; the other
+// program letting go gets the database judged, and the copy that it no longer needs goes.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, AttesaDelControlloDettaEAnnullabile)
+{
+    const QString database = amb.folder.databasePath();
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        const bool rinuncia = caso.givenUp();
+        ASSERT_TRUE(QFileInfo::exists(database + "_BAK"));
+        std::optional<HeldUntilWaitWindow> altro;
+        // Between the exclusive open and the check of the database.
+        const AtBackgroundOpen allaVerifica(database, [&] { altro.emplace(database, caso.ending); });
+        {
+            ScriptedMessages boxes;
+            if (rinuncia) {
+                boxes.expect("È presente la copia di sicurezza " + database
+                                 + "_BAK di un aggiornamento della base dati che non si è concluso. Altre postazioni "
+                                   "stanno usando la base dati: la copia resta dov'è",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation)
+                    .whenShown([&altro] { altro->release(); });
+            } else {
+                boxes.expect("L'ultimo aggiornamento della base dati è stato interrotto e non è stato applicato", Msg::Ok,
+                             QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+            }
+            ControllaAggiornamentoInterrotto();
+            EXPECT_EQ(boxes.shown().size(), 1);
+        }
+        ASSERT_TRUE(allaVerifica.ran());
+        ASSERT_TRUE(altro->held()) << altro->output().constData();
+        altro->expectTold();
+        EXPECT_EQ(QFileInfo::exists(database + "_BAK"), rinuncia);
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+        EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+        if (!rinuncia)
+            break;
+    }
 }

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
-HeldUntilWaitWindow::HeldUntilWaitWindow(const QString& path, Ending ending)
-    : m_held(path), m_window([this, ending](frmAttesaBaseDati& w) {
+HeldUntilWaitWindow::HeldUntilWaitWindow(const QString& path, Ending ending,
+                                         std::function<void(frmAttesaBaseDati&)> look)
+    : m_held(path), m_window([this, ending, look = std::move(look)](frmAttesaBaseDati& w) {
+          if (look)
+              look(w);
           if (ending != Ending::GiveUp)
               m_held.release();
           if (ending != Ending::Release)
@@ -17,7 +20,7 @@ HeldUntilWaitWindow::HeldUntilWaitWindow(const QString& path, Ending ending)
 {
 }
 
-void HeldUntilWaitWindow::expectTold() const
+void HeldUntilWaitWindow::expectTold(bool busyBefore) const
 {
     ASSERT_TRUE(m_window.shown()) << "the wait for the held database was not told";
     EXPECT_TRUE(m_window.text().startsWith(QStringLiteral("La base dati è in uso da un'altra postazione")))
@@ -25,5 +28,8 @@ void HeldUntilWaitWindow::expectTold() const
     EXPECT_TRUE(m_window.text().contains(QStringLiteral("Annulla"))) << m_window.text().toStdString();
     EXPECT_FALSE(m_window.busyPointerOver()) << "the busy pointer stood over the window";
     EXPECT_FALSE(m_window.stillShown()) << "the window stayed after the wait";
-    EXPECT_FALSE(platform::Busy::isSet()) << "the busy pointer stayed after the wait";
+    if (busyBefore)
+        EXPECT_TRUE(platform::Busy::isSet()) << "the caller's busy pointer did not come back after the wait";
+    else
+        EXPECT_FALSE(platform::Busy::isSet()) << "the busy pointer stayed after the wait";
 }
