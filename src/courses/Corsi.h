@@ -40,6 +40,7 @@
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Filter.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -219,8 +220,8 @@ public:
     // The figures that follow from the typed boxes (Preventivo::Ricalcola), written on the card;
     // run by every change of a typed box of the hours and the cost sheet.
     void CalcolaPreventivo();
-    // allieviCambiati: the user changed the expected pupils, which the pupils of a stored course
-    // then follow.
+    // allieviCambiati: the user changed the expected pupils, which the pupils of both rows then
+    // follow.
     void IniSpese(bool allieviCambiati = false);
     // A new course starts with its design costs at "0,00", once.
     void AzzeraSpeseNuovoCorso();
@@ -479,6 +480,9 @@ private:
     // the next mark.
     bool mVociDaRileggere = false;
     QList<QLineEdit*> mCaselleIngressi;   // the boxes of Preventivo::TabellaIngressi, in its order
+    // What IniSpese last proposed in each box of the course shown: a box that still shows it was
+    // not written by the user. Forgotten whenever the card shows another course or a blank one.
+    QHash<const QLineEdit*, QString> mProposte;
     bool mTabDaProgramma = false;
     QLineEdit* mCifraDaRifiutare = nullptr;   // left with a figure that does not read, refusal pending
     bool mRitornoCifra = false;                // the focus going back into a refused figure's box

@@ -207,6 +207,7 @@ void Corsi::prendiMostrati()
 
 void Corsi::mostraRiga(const RigaCorso::RigaMemorizzata& riga)
 {
+    mProposte.clear();
     // A value the card shows only as a value: the course cannot be shown.
     if (!Preventivo::ColonneSenzaValore(riga).isEmpty())
         throw Errore(Errore::UsoNonValidoNull, QStringLiteral("Utilizzo non valido di Null"));
@@ -281,6 +282,7 @@ int Corsi::chiediCancellazione(const QString& domanda, bool allaVisione)
 
 void Corsi::PulisciControlli()
 {
+    mProposte.clear();
     lblCorso->setText(QStringLiteral(" ---- "));
     gCorso.clear();
     for (QComboBox* lista : listeRiferimento())

@@ -348,26 +348,32 @@ qint16 Corsi::IniNumAll(const QString& chiave, const QString& codiceSpesa)
     }
 }
 
-// The sheet's defaults from the ceilings of the chosen action. A new course takes every one of
-// them. A stored course keeps what it holds, so that looking at its cost sheet changes nothing:
-// only a box left empty takes its default, and the pupils of both rows follow the expected pupils
-// when the user changes those (allieviCambiati). While a stored course is being shown, and in an
-// application printed in final form, nothing is proposed. The pupils of each row
-// are the expected pupils capped by that row's own ceiling, which is the one the check holds them
-// against.
+// The sheet's defaults from the ceilings of the chosen action, proposed only where the user has
+// written nothing: a box left empty, or one still showing what the card proposed there, takes its
+// default, so that what the user typed stays however often the cost sheet is looked at, for a new
+// course as for a stored one, and a default left alone follows the action chosen since. The pupils
+// of both rows follow the expected pupils when the user changes those (allieviCambiati). While a
+// stored course is being shown, and in an application printed in final form, nothing is proposed.
+// The pupils of each row are the expected pupils capped by that row's own ceiling, which is the one
+// the check holds them against.
 void Corsi::IniSpese(bool allieviCambiati)
 {
     if (mNessunCorso && !mNuovoCorso)
         return;
     const bool proponi = !mCaricamentoCorso && !gDomandaStampata;
     const auto proponiIn = [&](const QLineEdit* casella, bool ancheScritta) {
-        return proponi && (mNuovoCorso || ancheScritta || casella->text().isEmpty());
+        return proponi
+            && (ancheScritta || casella->text().isEmpty() || casella->text() == mProposte.value(casella));
+    };
+    const auto proposta = [this](QLineEdit* casella, const QString& testo) {
+        mProposte.insert(casella, testo);
+        casella->setText(testo);
     };
     try {
         if (proponiIn(txtA1, false))
-            txtA1->setText(importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaFormazione)));
+            proposta(txtA1, importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaFormazione)));
         if (proponiIn(txtTA1, false))
-            txtTA1->setText(importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaTutoring)));
+            proposta(txtTA1, importo(RecuperaParametroA1(mChiaveAzione, MassimaliAzione::SpesaTutoring)));
         const bool formazione = proponiIn(TxtNumAllC, allieviCambiati);
         const bool tutoring = proponiIn(TxtTC1, allieviCambiati);
         // Expected pupils still being typed (1. on the way to 1.500) or that the box will refuse
@@ -379,9 +385,9 @@ void Corsi::IniSpese(bool allieviCambiati)
                 return previsti.unita <= massimo ? QString::number(previsti.unita) : QString::number(massimo);
             };
             if (formazione)
-                TxtNumAllC->setText(allievi(MassimaliAzione::SpesaFormazione));
+                proposta(TxtNumAllC, allievi(MassimaliAzione::SpesaFormazione));
             if (tutoring)
-                TxtTC1->setText(allievi(MassimaliAzione::SpesaTutoring));
+                proposta(TxtTC1, allievi(MassimaliAzione::SpesaTutoring));
         }
     } catch (const Errore& e) {
         erroreProcedura(QStringLiteral("IniSpese"), e);

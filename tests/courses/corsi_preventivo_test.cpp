@@ -255,6 +255,42 @@ TEST_F(CorsiPreventivoTest, PupilsOfEachRowCappedByItsOwnCeiling)
     c.hide();
 }
 
+// Catches the cost sheet of a new course putting the action's ceilings back over the figures the
+// user typed whenever its tab is opened again (12,00 typed, 12,35 shown and stored after a look at
+// the general data): a figure typed stays; a figure the card proposed and the user left alone
+// follows the ceilings of the action chosen since (A.1.01 to A.1.02: tutoring 35,00 to 30,00, its
+// pupils capped at 25 instead of 4).
+TEST_F(CorsiPreventivoTest, NewCourseKeepsTheFiguresTypedOnItsCostSheet)
+{
+    Corsi& c = mostra(2);
+    QTest::mouseClick(c.cmdInserisci, Qt::LeftButton);
+    for (const char p : {'G', 'A', 'O', 'S'})
+        passo(c, p);
+    ASSERT_EQ(c.txtA1->text(), "14,50");
+    ASSERT_EQ(c.TxtNumAllC->text(), "15");
+    digita(c.txtA1, QStringLiteral("12"));
+    digita(c.TxtNumAllC, QStringLiteral("12"));
+    passo(c, 'C');
+    passo(c, 'P');
+
+    scheda(c, 0);
+    scegli(c.cmbAzione, QStringLiteral("02"));
+    scegli(c.cmbDest, QStringLiteral("12"));
+    scegli(c.cmbScol, QStringLiteral("3"));
+    scheda(c, 1);
+    scheda(c, 2);
+    EXPECT_EQ(c.txtA1->text(), "12,00");
+    EXPECT_EQ(c.TxtNumAllC->text(), "12");
+    EXPECT_EQ(c.txtTA1->text(), "30,00");
+    EXPECT_EQ(c.TxtTC1->text(), "15");
+
+    passo(c, 'V');
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QStringLiteral("SELECT CodAzione, ParamA1, ParamC1, ParamTA1, ParamTC1 FROM CorsiProp")),
+              "CodAzione=02|ParamA1=12|ParamC1=12|ParamTA1=30|ParamTC1=15");
+    c.hide();
+}
+
 // On an Italian desktop (the C library's decimal comma): an amount or a rate of the cost sheet
 // changed only in its decimals, typed and stored with Salva.
 struct CasoDecimali {
