@@ -3,6 +3,7 @@
 #include "platform/Busy.h"
 #include "platform/DatabaseWait.h"
 #include "platform/EndProgram.h"
+#include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
@@ -54,6 +55,7 @@ void AttendiBaseDati(QWidget* genitore,
     bool puntatoreTolto = false;
     const auto nascondi = [&] {
         finestra.hide();
+        platform::Help::giveBack(finestra);
         if (puntatoreTolto) {
             platform::Busy::set();
             puntatoreTolto = false;
@@ -97,6 +99,9 @@ void AttendiBaseDati(QWidget* genitore,
             finestra.show();
             finestra.raise();
             finestra.activateWindow();
+            // Help opened before the wait stays readable while the window blocks the others, as
+            // it does under every modal window the program shows.
+            platform::Help::lendTo(finestra);
         } else if (!attende && finestra.isVisible()) {
             nascondi();
         }

@@ -357,13 +357,17 @@ void frmBackup::cmdConfermaBak_Click()
             platform::Busy::clear();
             MsgBox(QStringLiteral("Backup eseguito con successo."), Msg::Information);
         } else {
-            Impostazioni::FileBackup.scrivi(QString());
+            // A database that another workstation held all through the wait (or until Annulla)
+            // was never copied: the save stopped before its archive, and the last archive written
+            // stays the one offered, as the wait's window promised that nothing would change.
+            const bool inUso = platform::heldElsewhere(*fallito);
+            if (!inUso)
+                Impostazioni::FileBackup.scrivi(QString());
             platform::Busy::clear();
-            // Of the failures, a database that another workstation held all through the wait is
-            // told: nothing is wrong with it, and a save later will do.
+            // Of the failures, the held database is told: nothing is wrong with it, and a save
+            // later will do.
             MsgBox(QStringLiteral("Backup fallito")
-                       + (platform::heldElsewhere(*fallito) ? QStringLiteral("\r\n\r\n") + fallito->descrizione()
-                                                            : QString()),
+                       + (inUso ? QStringLiteral("\r\n\r\n") + fallito->descrizione() : QString()),
                    Msg::Critical);
         }
     } catch (const Errore& e) {

@@ -8,16 +8,23 @@
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseWait.h"
 #include "platform/Errore.h"
+#include "platform/Help.h"
 #include "support/DatabaseWaitWindow.h"
 #include "support/HeldDatabase.h"
+#include "support/TempProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -63,4 +70,58 @@ TEST(AttendiBaseDati, TheWindowGoesAsTheWorkHoldsTheDatabase)
         EXPECT_EQ(QFileInfo::exists(copia), !tenuta);
         QFile::remove(copia);
     }
+}
+
+// Catches help that the user opened before the wait (from the window that waits, or the main
+// window) blocked for as long as the window stands, though every other modal window of the
+// program lends it: it could be neither scrolled nor closed until the other workstation let go or
+// the user gave up. It belongs to the window while it stands, and to its own window again after.
+TEST(AttendiBaseDati, OpenHelpStaysUsableWhileTheWindowStands)
+{
+    TempProgramFolder folder;
+    folder.writeFile(QStringLiteral("help/pagina.html"),
+                     "<html><head><title>Pagina</title></head><body><p>Aiuto.</p></body></html>");
+    platform::Help::setIndexFile(folder.writeFile(QStringLiteral("help/indice.txt"), "1=pagina.html\r\n"));
+    const auto chiudi = qScopeGuard([] {
+        platform::Help::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::Help::setIndexFile({});
+    });
+    QWidget genitore;
+    genitore.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&genitore));
+    ASSERT_TRUE(platform::Help::showTopic(1, &genitore));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    QWindow* proprietario = aiuto->windowHandle()->transientParent();
+    ASSERT_NE(proprietario, nullptr);
+
+    const QString database = folder.databasePath();
+    // Longer than the test may run: only the release ends the wait.
+    const ShortCheckWait senzaScadenza(10 * 60 * 1000);
+    auto altro = std::make_unique<HeldDatabase>(database);
+    ASSERT_TRUE(altro->held()) << altro->output().constData();
+    bool usabile = false;
+    WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
+        // Once what its showing queued has run, as before any click of the user. Qt lets input
+        // reach a window during a modal one only when the modal window is its ancestor, its
+        // transients counted.
+        QTimer::singleShot(0, &w, [&] {
+            usabile = w.windowHandle() && aiuto->windowHandle()
+                      && w.windowHandle()->isAncestorOf(aiuto->windowHandle(), QWindow::IncludeTransients);
+            altro.reset();
+        });
+    });
+    try {
+        AttendiBaseDati(&genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+            DatabaseFile::Hold tiene(database, &attesa);
+        });
+    } catch (const Errore& e) {
+        ADD_FAILURE() << e.descrizione().toStdString();
+    }
+    ASSERT_TRUE(finestra.shown());
+    EXPECT_TRUE(usabile);
+    ASSERT_NE(platform::Help::browser(), nullptr);
+    EXPECT_TRUE(aiuto->isVisible());
+    EXPECT_EQ(aiuto->windowHandle()->transientParent(), proprietario);
 }

@@ -43,6 +43,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Msg = platform::Msg;
 
@@ -181,26 +182,47 @@ TEST_F(FrmBackupTest, SaveWritesArchiveUnderZipName)
     EXPECT_FALSE(main.isEnabled());
 }
 
-// Catches a failed save that destroys the previous archive or leaves FileBackup naming it.
+// Catches a failed save that destroys the previous archive or leaves FileBackup naming it; and
+// one that the database held at another workstation all through the wait stopped before any copy
+// was taken, which forgot the last archive written all the same (the window then offered none).
 TEST_F(FrmBackupTest, FailedSaveKeepsOldArchive)
 {
     const QString vecchio = file("Copia.zip");
     platform::Zip::writeArchive(vecchio, {gDatabase});
     const QByteArray prima = readBytes(vecchio);
-    Impostazioni::FileBackup.scrivi(vecchio);
-    Impostazioni::Database.scrivi(file("manca.mdb"));
-
-    frmBackup f(&main);
-    ASSERT_TRUE(f.Form_Load());
-    EXPECT_EQ(f.txtFileBak->text(), vecchio);
-    EXPECT_EQ(f.txtFileZip->text(), vecchio);
-    {
-        ScriptedMessages boxes;
-        boxes.expect("Backup fallito", Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
-        f.cmdConfermaBak_Click();
+    const struct {
+        const char* caso;
+        bool inUso;
+        const char* box;
+        QString fileBackup;
+    } casi[] = {
+        {"the database is missing", false, "Backup fallito", QString()},
+        {"another workstation holds the database", true,
+         "Backup fallito\r\n\r\nIl database è in uso da un'altra postazione", vecchio},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Impostazioni::FileBackup.scrivi(vecchio);
+        Impostazioni::Database.scrivi(c.inUso ? gDatabase : file("manca.mdb"));
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        EXPECT_EQ(f.txtFileBak->text(), vecchio);
+        EXPECT_EQ(f.txtFileZip->text(), vecchio);
+        {
+            const ShortCheckWait attesaBreve;
+            std::optional<HeldDatabase> altro;
+            if (c.inUso) {
+                altro.emplace(gDatabase);
+                ASSERT_TRUE(altro->held()) << altro->output().constData();
+            }
+            ScriptedMessages boxes;
+            boxes.expect(c.box, Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+            f.cmdConfermaBak_Click();
+        }
+        EXPECT_EQ(readBytes(vecchio), prima);
+        EXPECT_EQ(fileBackup(), c.fileBackup);
+        f.cmdEsci_Click();
     }
-    EXPECT_EQ(readBytes(vecchio), prima);
-    EXPECT_EQ(fileBackup(), QString());
 }
 
 // Catches a name without "." being saved anyway or deleting something: the error box closes the
@@ -725,10 +747,10 @@ TEST_F(FrmBackupTest, RestoreOverWhatAKilledWriterLeft)
 
 // Catches a save or a restore that waits 30 s for a held database under the busy pointer alone:
 // after a moment the window says what it waits for, with the normal pointer. Annulla gives the
-// work up with the window's box for a database in use, nothing changed, also when pressed just
-// after the other program let the database go, while the window still stood (the archive was
-// written, the database replaced all the same); the other program letting the database go
-// meanwhile lets the work end as usual.
+// work up with the window's box for a database in use, nothing changed (the last archive written
+// stays the one offered), also when pressed just after the other program let the database go,
+// while the window still stood (the archive was written, the database replaced all the same); the
+// other program letting the database go meanwhile lets the work end as usual.
 TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
@@ -764,6 +786,7 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         ASSERT_TRUE(altro->held()) << altro->output().constData();
         const QString salvato = file("Salvato.zip");
         QFile::remove(salvato);
+        Impostazioni::FileBackup.scrivi(file("QUORVA.zip"));
         WhenDatabaseWaitShown finestra([&](frmAttesaBaseDati& w) {
             EXPECT_FALSE(f.SSTab1->isEnabled());
             switch (c.fine) {
@@ -808,6 +831,8 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         } else {
             EXPECT_EQ(QFileInfo::exists(salvato), !rinuncia);
         }
+        // The archive offered next is the last one written.
+        EXPECT_EQ(fileBackup(), !c.ripristino && !rinuncia ? salvato : file("QUORVA.zip"));
         EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
         f.cmdEsci_Click();
         EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"),
