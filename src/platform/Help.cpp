@@ -514,6 +514,12 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
     if (std::max(roomBelow, roomAbove) >= least.height())
         return roomBelow >= roomAbove ? below(std::min(roomBelow, size.height()))
                                       : above(std::min(roomAbove, size.height()));
+    // A column narrower still beside it, where the pages wrap at some twenty-five characters, reads
+    // better than the least size over the window, a box of a few lines (the course card, 880
+    // pixels wide, leaves 200 on either side of it on 1280 x 900), and hides nothing of it.
+    const int narrow = least.width() * 3 / 4;
+    if (std::max(roomRight, roomLeft) >= narrow)
+        return roomRight >= roomLeft ? right(roomRight) : left(roomLeft);
 
     // No room beside it (a window as large as the screen allows, on 1024 x 768): over the window,
     // a column of the least width or a strip of the least height, else a place of the least size,

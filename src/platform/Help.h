@@ -69,7 +69,7 @@ public:
     // Where a window of size preferred (at least minimum) goes on screen beside the window at
     // asking, all three frame rectangles: right of it, else left, where it fits whole; else
     // narrowed to the wider of the two rooms; else above or below it, lowered to the room there;
-    // else over asking, at the minimum width or height, or else at the minimum size, where it
+    // else narrowed to the wider room down to three quarters of the minimum width; else over asking, at the minimum width or height, or else at the minimum size, where it
     // covers none of the rectangles keep and avoid (screen coordinates) and the least of asking.
     // Where every place covers some of them: the least of keep, then the least share of each
     // rectangle of avoid. Always within screen.

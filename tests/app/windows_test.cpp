@@ -721,7 +721,8 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
             if (aiuto.bottom() > schermo.bottom())
                 aiuto.moveBottom(schermo.bottom());
             EXPECT_TRUE(schermo.contains(aiuto));
-            EXPECT_GE(aiuto.width(), kAiutoLeggibile.width() + extra.width());
+            // A column beside the window may be narrower: it is as tall as the help.
+            EXPECT_GE(aiuto.width(), (kAiutoLeggibile.width() + extra.width()) * 3 / 4);
             EXPECT_GE(aiuto.height(), kAiutoLeggibile.height() + extra.height());
             for (const auto& [nome, rettangolo] : pulsanti) {
                 EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))

@@ -75,6 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"NarrowedOnTheLeft", Desktop, {500, 100, 600, 300}, Preferred, {0, 100, 500, 560}},
         PlacementCase{"BelowWhenTheSidesAreTooNarrow", Desktop, {200, 50, 900, 300}, Preferred, {200, 350, 720, 550}},
         PlacementCase{"AboveWhenRoomierThanBelow", Desktop, {200, 500, 900, 300}, Preferred, {200, 0, 720, 500}},
+        // No room for a column of the least width nor for a strip, but for a narrower column beside
+        // it (the course card on 1280 x 900): there, in the wider room, rather than a box of a few
+        // lines over the window.
+        PlacementCase{"NarrowColumnRatherThanOverTheWindow", Desktop, {300, 50, 700, 820}, Preferred, {0, 50, 300, 560}},
         // No room anywhere: a strip of the least height in the top left corner covers 620 x 180 of
         // the window, less than a column of the least width (260 x 460) or the help whole.
         PlacementCase{"WhereItCoversTheLeast", Desktop, {100, 100, 1100, 700}, Preferred, {0, 0, 720, 280}},
