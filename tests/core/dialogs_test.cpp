@@ -745,7 +745,11 @@ TEST_F(DialoghiTest, OptionsWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
         frmOpzioni w(nullptr);
         w.show();
-        w.txtEMail->setText(QStringLiteral("anna@example.it"));
+        QApplication::setActiveWindow(&w);
+        w.txtEMail->setFocus();
+        QTest::keyClick(w.txtEMail, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.txtEMail, QStringLiteral("anna@example.it"));
+        ASSERT_EQ(w.txtEMail->text(), QStringLiteral("anna@example.it"));
         HeldUntilWaitWindow altra(tenuto, caso.ending);
         ASSERT_TRUE(altra.held()) << altra.output().constData();
         {

@@ -127,8 +127,10 @@ TEST(FiltroCifra, RefusedKeyKeepsTextAndCaret)
     QLineEdit campo;
     MettiCifra(&campo);
     campo.show();
-    campo.setText(QStringLiteral("1000"));
-    campo.setCursorPosition(1);
+    campo.setFocus();
+    QTest::keyClicks(&campo, QStringLiteral("1000"));
+    QTest::keyClick(&campo, Qt::Key_Home);
+    QTest::keyClick(&campo, Qt::Key_Right);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
     QTest::keyClicks(&campo, QStringLiteral("x."));
