@@ -42,13 +42,10 @@ struct RegolaCampo {
     Uscita uscita = Uscita::Niente;
     bool clickSelezionaTutto = false;
     // A figure's box: the decimals it takes (2 an amount, 0 a whole number, as its column holds
-    // it), and how its refusal names it; -1 for the other boxes.
+    // it), and how its refusal names it (the caption of its row, then its own); -1 for the others.
     int decimali = -1;
     const char* nome = "";
 };
-
-const char* const kFormazione = "Formazione c/o l'istituzione Formativa";
-const char* const kTutoring = "Tutoring individualizzato";
 
 // The rules of the card's boxes of hours, pupils and costs; no value for the other controls.
 std::optional<RegolaCampo> regolaDi(const Corsi& c, const QObject* campo)
@@ -62,35 +59,22 @@ std::optional<RegolaCampo> regolaDi(const Corsi& c, const QObject* campo)
     if (campo == c.txtNumAllSS)
         return RegolaCampo{Ingresso::SvuotaZero, Uscita::Niente, false};
     if (campo == c.txtA1)
-        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, kFormazione};
+        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, "Formazione c/o l'istituzione Formativa - Euro"};
     if (campo == c.txtTA1)
-        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, kTutoring};
+        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, "Tutoring individualizzato - Euro"};
     if (campo == c.txtProgettazione)
         return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, "Progettazione"};
     if (campo == c.TxtNumAllC)
-        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0, kFormazione};
+        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0, "Formazione c/o l'istituzione Formativa - X Allievi"};
     if (campo == c.TxtTC1)
-        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0, kTutoring};
+        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0, "Tutoring individualizzato - X Allievi"};
     if (campo == c.txtTOre)
-        return RegolaCampo{Ingresso::SvuotaZero, Uscita::ZeroSeVuota, true, 0, kTutoring};
+        return RegolaCampo{Ingresso::SvuotaZero, Uscita::ZeroSeVuota, true, 0, "Tutoring individualizzato - X Num.Ore"};
     for (const QLineEdit* p : c.percentuali()) {
         if (campo == p)
             return RegolaCampo{Ingresso::SvuotaValoreZero, Uscita::ZeroSeVuota, false};
     }
     return std::nullopt;
-}
-
-// The caption of a figure's box as the card shows it: its own label, after its row's.
-QString nomeCifra(const Corsi& c, const QLineEdit* campo, const RegolaCampo& r)
-{
-    const QString riga = QString::fromUtf8(r.nome);
-    if (campo == c.txtA1 || campo == c.txtTA1)
-        return riga + QStringLiteral(" - Euro");
-    if (campo == c.TxtNumAllC || campo == c.TxtTC1)
-        return riga + QStringLiteral(" - X Allievi");
-    if (campo == c.txtTOre)
-        return riga + QStringLiteral(" - X Num.Ore");
-    return riga;
 }
 
 void erroreProcedura(const QString& routine, const Errore& e)
@@ -274,7 +258,7 @@ void Corsi::rifiutaCifra(QLineEdit* campo)
         return;
     const QString testo = campo->text();
     QString messaggio = QStringLiteral("Il valore \"") + testo + QStringLiteral("\" del campo \"")
-                        + nomeCifra(*this, campo, *r) + QStringLiteral("\" ");
+                        + QString::fromUtf8(r->nome) + QStringLiteral("\" ");
     if (r->decimali == 0)
         messaggio += QStringLiteral("non è un numero intero.\r\nScrivere solo le cifre, senza decimali (ad esempio 15).");
     else if (Numeri::LeggiCifra(testo, r->decimali).esito == Numeri::Cifra::Esito::TroppiDecimali)
