@@ -26,7 +26,6 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplacementFile.h"
-#include "platform/WaitQuietly.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -465,14 +464,8 @@ void Main::mostraContesto()
 void Main::leggiContesto()
 {
     const qint32 prima = gNumDoma;
-    bool letto = false;
-    {
-        // Nobody asked for this read: its short wait for a held file must not blink the busy
-        // pointer over the window each time it comes to the front, and each second after.
-        const platform::WaitQuietly quieta(DE().CorsiDB);
-        letto = RileggiContesto();
-    }
-    if (!letto) {
+    // Nobody asked for this read: its short wait for a held file leaves the pointer alone.
+    if (!RileggiContesto()) {
         m_rilettura->start();
         return;
     }

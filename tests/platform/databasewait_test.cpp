@@ -8,7 +8,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/Errore.h"
 #include "platform/Statement.h"
-#include "platform/WaitQuietly.h"
+#include "platform/WaitAtMost.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -239,8 +239,8 @@ TEST(DatabaseWait, AWaitInTheBackgroundLeavesThePointerAlone)
     EXPECT_FALSE(Busy::isSet());
 }
 
-// Catches a quiet wait (a read nobody asked for) that shows the busy pointer, and a connection
-// left quiet once the read is over: a command's wait after it must show the pointer again.
+// Catches a short wait for a read nobody asked for (WaitAtMost) that shows the busy pointer, and a
+// connection left quiet once the read is over: a command's wait after it must show the pointer again.
 TEST(DatabaseWait, AQuietWaitLeavesThePointerAloneAndOnlyWhileItLasts)
 {
     QTemporaryDir dir;
@@ -252,7 +252,7 @@ TEST(DatabaseWait, AQuietWaitLeavesThePointerAloneAndOnlyWhileItLasts)
         HoldingThread other(path, Hold::Exclusive, LetGo::AtFinish);
         ASSERT_TRUE(other.holding());
         {
-            const platform::WaitQuietly quieta(db);
+            const platform::WaitAtMost breve(db, 200);
             EXPECT_THROW(db.scalar(QStringLiteral("SELECT count(*) FROM Genitori")), Errore);
         }
         other.finish();
