@@ -4,10 +4,8 @@
 #include "courses/AmbienteCorsi.h"
 
 #include "core/CalcoloPreventivo.h"
-#include "core/Contesto.h"
 #include "core/DataEnvironment.h"
 #include "courses/RigaCorso.h"
-#include "courses/VerificaMemorizzato.h"
 #include "platform/MessageBox.h"
 #include "support/DesktopLocale.h"
 #include "support/OtherWorkstation.h"
@@ -18,7 +16,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -374,35 +371,7 @@ TEST_P(LetturaComeLaScheda, TheStoredCourseReadsAsTheCardShowsIt)
     for (const char* sql : caso.sql)
         esegui(QString::fromUtf8(sql));
     Corsi& c = apri(caso.sede);
-    const SchedaCorso mostrata = c.LeggiScheda();
-
-    const std::optional<VerificaMemorizzato::CorsoMemorizzato> memorizzato = VerificaMemorizzato::LeggiCorso(
-        DE().CorsiDB, Corsi::sede(), QStringLiteral("0001"), {c.lblCompo->text(), RecuperaSigProv(gProv), false});
-    ASSERT_TRUE(memorizzato);
-    const SchedaCorso& letta = memorizzato->scheda;
-    const std::pair<const char*, QString SchedaCorso::*> campi[] = {
-        {"lblCompo", &SchedaCorso::lblCompo},         {"cmbCompoResp", &SchedaCorso::cmbCompoResp},
-        {"cmbAsse", &SchedaCorso::cmbAsse},           {"cmbMisura", &SchedaCorso::cmbMisura},
-        {"cmbAzione", &SchedaCorso::cmbAzione},       {"txtDesQualif", &SchedaCorso::txtDesQualif},
-        {"cmbDest", &SchedaCorso::cmbDest},           {"cmbScol", &SchedaCorso::cmbScol},
-        {"cmbSetto", &SchedaCorso::cmbSetto},         {"cmbCompa", &SchedaCorso::cmbCompa},
-        {"cmbOra", &SchedaCorso::cmbOra},             {"cmbCert", &SchedaCorso::cmbCert},
-        {"txtNumAll", &SchedaCorso::txtNumAll},       {"txtTotIter", &SchedaCorso::txtTotIter},
-        {"txtnOre", &SchedaCorso::txtnOre},           {"lbla11Tot", &SchedaCorso::lbla11Tot},
-        {"lblTa11Tot", &SchedaCorso::lblTa11Tot},     {"lbla1tot", &SchedaCorso::lbla1tot},
-        {"lblTot", &SchedaCorso::lblTot},             {"lblTotAnno", &SchedaCorso::lblTotAnno},
-        {"partner", &SchedaCorso::partner},           {"delega", &SchedaCorso::delega},
-        {"txtDelegaDescrizione", &SchedaCorso::txtDelegaDescrizione},
-        {"txtDelegaMotivazioni", &SchedaCorso::txtDelegaMotivazioni},
-    };
-    for (const auto& [nome, campo] : campi)
-        EXPECT_EQ(letta.*campo, mostrata.*campo) << nome;
-    EXPECT_TRUE(letta.ingressi == mostrata.ingressi);
-    EXPECT_EQ(letta.importi, mostrata.importi);
-    EXPECT_EQ(letta.fuoriElenco, mostrata.fuoriElenco);
-    EXPECT_EQ(letta.cmbCertAbilitato, mostrata.cmbCertAbilitato);
-    EXPECT_EQ(letta.chkDelega1, mostrata.chkDelega1);
-    EXPECT_EQ(letta.chkDelega2, mostrata.chkDelega2);
+    EXPECT_EQ(differenzeDalMemorizzato(c), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
