@@ -14,8 +14,14 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabBar>
+
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -324,6 +330,59 @@ TEST_F(CorsiModificheTest, StartYearsFollowTheStoredCodes)
         scheda.reset();
         esegui(QStringLiteral("UPDATE Settore SET AnnoInizioValSett = '2007' WHERE CodSetto = 1"));
         esegui(QStringLiteral("UPDATE Comparto SET AnnoInizioValComp = '2008' WHERE CodSetto = 1 AND CodComp = 2"));
+    }
+}
+
+// A stored course whose row holds Null in a unit cost or in the pupils of a row of the cost sheet
+// (the card shows the box empty); the user opens the cost sheet, where the card proposes the
+// action's ceiling in that box, and leaves it alone. Catches the proposal taken for the user's
+// change: Esci asking "Salvare le modifiche ?" about a box the user never touched, and the
+// proposal stored by leaving the card. A Salva stores what the card shows, the proposal with it.
+TEST_F(CorsiModificheTest, ACeilingProposedInAnEmptyBoxIsNoChangeOfTheUsers)
+{
+    struct Caso {
+        const char* colonna;
+        const char* casella;
+        const char* proposta;   // what the box shows once the cost sheet is opened
+        const char* salvato;    // the column after a Salva
+    };
+    const Caso casi[] = {
+        {"ParamA1", "txtA1", "14,50", "14.5"},
+        {"ParamTA1", "txtTA1", "35,00", "35"},
+        {"ParamC1", "TxtNumAllC", "15", "15"},
+        {"ParamTC1", "TxtTC1", "4", "4"},
+    };
+    for (const Caso& caso : casi) {
+        for (const bool salva : {false, true}) {
+            SCOPED_TRACE(std::string(caso.colonna) + (salva ? ", Salva" : ", Esci"));
+            esegui(QStringLiteral("DELETE FROM CorsiProp"));
+            corsoValido(QStringLiteral("0001"));
+            esegui(QStringLiteral("UPDATE CorsiProp SET %1 = NULL").arg(QLatin1String(caso.colonna)));
+            const QString prima = istantanea();
+            Corsi& c = apriMostrata();
+            auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+            ASSERT_NE(casella, nullptr);
+            ASSERT_EQ(casella->text(), QString());
+            QTabBar* barra = c.SSTab1->tabBar();
+            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(2).center());
+            ASSERT_EQ(c.SSTab1->currentIndex(), 2);
+            EXPECT_EQ(casella->text(), QLatin1String(caso.proposta));
+            EXPECT_TRUE(c.CorsoNonModificato());
+            QSignalSpy chiusa(&c, &QDialog::finished);
+            if (salva) {
+                QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+                EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM CorsiProp").arg(QLatin1String(caso.colonna))).toString(),
+                          QLatin1String(caso.salvato));
+                EXPECT_EQ(differenzeDalMemorizzato(c), QString());
+                EXPECT_EQ(chiusa.count(), 0);
+            } else {
+                QTest::mouseClick(c.cmdEsci, Qt::LeftButton);
+                EXPECT_EQ(chiusa.count(), 1);
+                EXPECT_EQ(istantanea().toStdString(), prima.toStdString());
+            }
+            EXPECT_EQ(boxes->pending(), 0);
+            scheda.reset();
+        }
     }
 }
 
