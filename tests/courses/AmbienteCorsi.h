@@ -6,6 +6,7 @@
 
 #include "application/AmbienteSezione1.h"
 
+#include "core/CalcoloPreventivo.h"
 #include "core/Contesto.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -182,9 +183,9 @@ protected:
 
     // The card of a site shown and active, so that its boxes take the focus as under the user's
     // hand.
-    Corsi& apriMostrata(int sedeScelta = 1)
+    Corsi& apriMostrata(int sedeScelta = 1, const QString& descrizione = QStringLiteral("SEDE"))
     {
-        Corsi& c = apri(sedeScelta);
+        Corsi& c = apri(sedeScelta, descrizione);
         c.mPrimaAttivazione = false;
         c.show();
         c.activateWindow();
@@ -268,6 +269,21 @@ protected:
             righe << v.join(QLatin1Char('|'));
         }
         return righe.join(QLatin1Char('\n'));
+    }
+
+    // The derived columns of a stored course (its split and hour totals) that differ from what the
+    // card's rule gives for the inputs the row holds.
+    static QStringList discordanze(const QString& corso)
+    {
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = ?"), {corso});
+        if (!q.next())
+            return {QStringLiteral("<nessuna riga>")};
+        const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
+        QStringList colonne;
+        for (const Preventivo::Discordanza& d :
+             Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
+            colonne << d.colonna;
+        return colonne;
     }
 
     // The fields of the card that differ from the course it shows as the card shows it when it opens

@@ -8,7 +8,6 @@
 #include "courses/FrmPartner.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
-#include "core/CalcoloPreventivo.h"
 #include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
@@ -378,11 +377,10 @@ protected:
     QStringList discordanti()
     {
         QStringList corsi;
-        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp ORDER BY Corso"));
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT Corso FROM CorsiProp ORDER BY Corso"));
         while (q.next()) {
-            const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
-            if (!Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga).isEmpty())
-                corsi << q.value(QStringLiteral("Corso")).toString();
+            if (!discordanze(q.value(0).toString()).isEmpty())
+                corsi << q.value(0).toString();
         }
         return corsi;
     }

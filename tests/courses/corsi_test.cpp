@@ -809,19 +809,6 @@ QString rigaComeMostrata(const QString& corso)
     return v.join(QLatin1Char('|'));
 }
 
-// The stored derived columns that differ from what the card's rule gives for the stored inputs.
-QStringList discordanzeMemorizzate(const QString& corso)
-{
-    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = ?"), {corso});
-    if (!q.next())
-        return {QStringLiteral("<nessuna riga>")};
-    const Preventivo::RigaMemorizzata riga = [&q](const QString& colonna) { return q.value(colonna); };
-    QStringList colonne;
-    for (const Preventivo::Discordanza& d : Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
-        colonne << d.colonna;
-    return colonne;
-}
-
 class PreventivoDuePostazioni : public CorsiTest, public ::testing::WithParamInterface<CasoPreventivo> {};
 
 TEST_P(PreventivoDuePostazioni, TheMergedRowIsWholeAndShown)
@@ -831,19 +818,19 @@ TEST_P(PreventivoDuePostazioni, TheMergedRowIsWholeAndShown)
     corsoValido(QStringLiteral("0002"));
     for (const char* sql : caso.prima)
         esegui(QString::fromUtf8(sql));
-    ASSERT_EQ(discordanzeMemorizzate(QStringLiteral("0001")), QStringList()) << "both workstations read a whole course";
+    ASSERT_EQ(discordanze(QStringLiteral("0001")), QStringList()) << "both workstations read a whole course";
     Corsi& c = apriMostrata();
     ASSERT_EQ(c.lblCorso->text(), "0001");
     for (const auto& [nome, testo] : caso.qui)
         digitaNellaScheda(c, QLatin1String(nome), QString::fromUtf8(testo));
     ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
-    ASSERT_EQ(discordanzeMemorizzate(QStringLiteral("0001")), QStringList()) << "the other workstation stores a whole course";
+    ASSERT_EQ(discordanze(QStringLiteral("0001")), QStringList()) << "the other workstation stores a whole course";
     QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
     EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(riga(QStringLiteral("SELECT ") + QLatin1String(kColonnePreventivo)
                    + QStringLiteral(" FROM CorsiProp WHERE Corso = '0001'")),
               QString::fromUtf8(caso.riga));
-    EXPECT_EQ(discordanzeMemorizzate(QStringLiteral("0001")), QStringList());
+    EXPECT_EQ(discordanze(QStringLiteral("0001")), QStringList());
     ASSERT_EQ(c.lblCorso->text(), "0001");
     EXPECT_EQ(caselleMostrate(c), rigaComeMostrata(QStringLiteral("0001")));
     EXPECT_EQ(c.lblTot->text(), QString::fromUtf8(caso.totale));
@@ -851,7 +838,7 @@ TEST_P(PreventivoDuePostazioni, TheMergedRowIsWholeAndShown)
     EXPECT_EQ(differenzeDalMemorizzato(c), QString());
     EXPECT_TRUE(c.CorsoNonModificato());
     // The other course is untouched.
-    EXPECT_EQ(discordanzeMemorizzate(QStringLiteral("0002")), QStringList());
+    EXPECT_EQ(discordanze(QStringLiteral("0002")), QStringList());
     // Stored again as it shows it: no box, nothing changed.
     const QString tutta = QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = '0001'");
     const QString salvata = riga(tutta);

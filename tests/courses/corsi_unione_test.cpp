@@ -3,7 +3,6 @@
 
 #include "courses/AmbienteCorsi.h"
 
-#include "core/CalcoloPreventivo.h"
 #include "core/DataEnvironment.h"
 #include "courses/RigaCorso.h"
 #include "platform/MessageBox.h"
@@ -35,19 +34,6 @@ QString rigaCompleta(const QString& corso)
     for (int i = 0; i < q.record().count(); ++i)
         v << q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString();
     return v.join(QLatin1Char('|'));
-}
-
-// The stored derived columns that differ from what the card's rule gives for the stored inputs.
-QStringList discordanze(const QString& corso)
-{
-    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = ?"), {corso});
-    if (!q.next())
-        return {QStringLiteral("<nessuna riga>")};
-    const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
-    QStringList colonne;
-    for (const Preventivo::Discordanza& d : Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
-        colonne << d.colonna;
-    return colonne;
 }
 
 // The boxes named (objectName=text, "|"-joined): a list by its current text's code.
