@@ -84,6 +84,36 @@ protected:
         esegui(QStringLiteral("UPDATE CorsiSediInteressate SET CodComune = '001002' WHERE SedeInteressata = 2"));
     }
 
+    // A partner inserted in the partner editor, which stores it.
+    static void inserisciPartner(Corsi& c, ModalScript& modali)
+    {
+        modali.expect(QStringLiteral("FrmPartner"), [](QDialog& d) {
+            auto& f = static_cast<FrmPartner&>(d);
+            f.txtDenominazione->setText(QStringLiteral("PARTNER UNO"));
+            f.txtCodFiscale->setText(QStringLiteral("PRTNRN80A01H501X"));
+            f.txtAttivitaSvolta->setPlainText(QStringLiteral("DOCENZA"));
+            f.cmdSalva->click();
+            return d.result();
+        });
+        c.CmdInsPartner->click();
+    }
+
+    // The delegation's description and reasons written in the long-text editor.
+    static void scriviTestiDelega(Corsi& c, ModalScript& modali)
+    {
+        for (const char* testo : {"attività delegata", "motivi"}) {
+            modali.expect(QStringLiteral("Testo"), [testo](QDialog& d) {
+                auto& editor = static_cast<Testo&>(d);
+                editor.txtTesto->setPlainText(QString::fromUtf8(testo));
+                editor.cmdConfTesto->click();
+                return d.result();
+            });
+        }
+        gTestoModo = QStringLiteral("READWRITE");
+        c.ApriTestoDescrizioneDelega();
+        c.ApriTestoMotivazioniDelega();
+    }
+
     // The user changes the course's name and stores, twice, then leaves: no box, the card closed.
     // What it showed before leaving is what a card opened afresh on the course shows.
     void salvaDueVolteEdEsci(Corsi& c, const QString& intestazione)
@@ -208,15 +238,7 @@ TEST_F(CorsiMostrato, AfterThePartnerEditor)
     esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S' WHERE Corso = '0001'"));
     Corsi& c = apri(1001, kAula);
     ModalScript modals;
-    modals.expect(QStringLiteral("FrmPartner"), [](QDialog& d) {
-        auto& f = static_cast<FrmPartner&>(d);
-        f.txtDenominazione->setText(QStringLiteral("PARTNER UNO"));
-        f.txtCodFiscale->setText(QStringLiteral("PRTNRN80A01H501X"));
-        f.txtAttivitaSvolta->setPlainText(QStringLiteral("DOCENZA"));
-        f.cmdSalva->click();
-        return d.result();
-    });
-    c.CmdInsPartner->click();
+    inserisciPartner(c, modals);
     c.GrdPartner->setCurrentCell(0, 0);
     // The editor on the partner: another name, then Esci and the answer to its question; with
     // altrove, another workstation renames a component while the editor is open.
@@ -265,17 +287,7 @@ TEST_F(CorsiMostrato, AfterTheDelegationAndTheLongTextEditor)
     EXPECT_EQ(c.GrdSottoVociSpesa->item(1, 3)->text(), "Sì");
 
     ModalScript modals;
-    for (const char* testo : {"attività delegata", "motivi"}) {
-        modals.expect(QStringLiteral("Testo"), [testo](QDialog& d) {
-            auto& t = static_cast<Testo&>(d);
-            t.txtTesto->setPlainText(QString::fromUtf8(testo));
-            t.cmdConfTesto->click();
-            return d.result();
-        });
-    }
-    gTestoModo = QStringLiteral("READWRITE");
-    c.ApriTestoDescrizioneDelega();
-    c.ApriTestoMotivazioniDelega();
+    scriviTestiDelega(c, modals);
     c.chkDelega1->setChecked(true);
     ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE SottoVociSpesa SET Descrizione = 'DOCENZA ESTERNA' "
                                              "WHERE VoceSpesa = 'b'",
@@ -351,15 +363,7 @@ public:
             t.boxes->expect(QStringLiteral("VERIFICHE OK\r\nCorso inserito"), Msg::Ok, QStringLiteral("Inserimento Corso"));
         }
         c.OptPartner[0]->click();
-        modali.expect(QStringLiteral("FrmPartner"), [](QDialog& d) {
-            auto& f = static_cast<FrmPartner&>(d);
-            f.txtDenominazione->setText(QStringLiteral("PARTNER UNO"));
-            f.txtCodFiscale->setText(QStringLiteral("PRTNRN80A01H501X"));
-            f.txtAttivitaSvolta->setPlainText(QStringLiteral("DOCENZA"));
-            f.cmdSalva->click();
-            return d.result();
-        });
-        c.CmdInsPartner->click();
+        inserisciPartner(c, modali);
     }
 
     static void delega(DopoUnaFinestraCheSalva& t, Corsi& c, ModalScript& modali, bool)
@@ -370,17 +374,7 @@ public:
         ASSERT_EQ(c.GrdSottoVociSpesa->rowCount(), 1);
         c.GrdSottoVociSpesa->setCurrentCell(0, 3);
         c.GrdSottoVociSpesa_DblClick();
-        for (const char* testo : {"attività delegata", "motivi"}) {
-            modali.expect(QStringLiteral("Testo"), [testo](QDialog& d) {
-                auto& editor = static_cast<Testo&>(d);
-                editor.txtTesto->setPlainText(QString::fromUtf8(testo));
-                editor.cmdConfTesto->click();
-                return d.result();
-            });
-        }
-        gTestoModo = QStringLiteral("READWRITE");
-        c.ApriTestoDescrizioneDelega();
-        c.ApriTestoMotivazioniDelega();
+        scriviTestiDelega(c, modali);
     }
 };
 
