@@ -95,7 +95,8 @@ RigaDaAggiornare RigaNuova(const Sede& sede, const QString& guid, const ValoriFi
 }
 
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const CopiaLetta& letta,
-                               const ValoriMostrati& mostrati, const ValoriFinestra& valori, AnniNulli& anniNulli)
+                               const ValoriMostrati& mostrati, const ValoriFinestra& valori, AnniNulli& anniNulli,
+                               const QStringList& proposte)
 {
     // Each code chosen in a list that its parent's choice fills: one classification, never half of
     // two.
@@ -105,10 +106,12 @@ RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const Cop
     // The figures the card works out from what the user typed are no change of the user's: two
     // workstations that change different inputs would otherwise both change the split and the
     // hour totals, and meet as if they had changed one figure. Each pass works them out again
-    // from the inputs the row holds once it is written (CompletaPreventivo).
+    // from the inputs the row holds once it is written (CompletaPreventivo). A ceiling the card
+    // proposed in a box the user left alone is no change of the user's either: a figure another
+    // workstation stored there meanwhile stays, without a question.
     RigaDaAggiornare riga
         = RigaDallaCopia(QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), letta, mostrati, valori,
-                         classificazione, Preventivo::ColonneDerivate());
+                         classificazione, Preventivo::ColonneDerivate() + proposte);
     riga.completa = [sede, corso, &anniNulli](platform::Database& db) {
         CompletaPreventivo(db, sede, corso);
         anniNulli = CompletaAnni(db, sede, corso);

@@ -68,14 +68,17 @@ RigaDaAggiornare RigaNuova(const Sede& sede, const QString& guid, const ValoriFi
 // The stored course's row for the store that asks (SalvaRighe): the card's values (its mapping,
 // RigaCorso::ValoriDaScheda) against the row as the card read it (letta) and what the card showed
 // of it (mostrati), each column marked as the user's change or not (RigaDallaCopia); the figures
-// the card works out (Preventivo::ColonneDerivate) never are, and are neither matched nor put to
-// the user. Each pass ends in its transaction with CompletaPreventivo, which works them out
+// the card works out (Preventivo::ColonneDerivate) never are, nor those whose boxes still show what
+// the card proposed there (proposte: unit costs and pupils from the action's ceilings), and they
+// are neither matched nor put to the user. Each pass ends in its transaction with
+// CompletaPreventivo, which works the former out
 // again from the inputs the row then holds, and CompletaAnni, which reports into anniNulli
 // (the caller's, living as long as the store); a yes keeps the card's classification whole (axis,
 // activity, action and recipients; sector and compartment). It belongs to the site; deleted
 // elsewhere, it is not put back (SeCancellata::Fine).
 RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const CopiaLetta& letta,
-                               const ValoriMostrati& mostrati, const ValoriFinestra& valori, AnniNulli& anniNulli);
+                               const ValoriMostrati& mostrati, const ValoriFinestra& valori, AnniNulli& anniNulli,
+                               const QStringList& proposte = {});
 
 // Writes the course's total duration, training hours and split (the columns that the card works
 // out from the others) as the card's rule gives them for the inputs the row holds now, where they

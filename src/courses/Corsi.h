@@ -375,6 +375,10 @@ private:
     // The refusal of a figure whose box the user has just left, once the event that moved the
     // focus is over.
     void rifiutaLasciata(QLineEdit* campo);
+    // The columns of the boxes that still show what the card proposed there (mProposte): like the
+    // figures the card works out (Preventivo::ColonneDerivate), never the user's change, in its
+    // store as at Esci.
+    QStringList colonneProposte() const;
     // Whether the box's text reads as the figure its box takes (any box that holds no figure does).
     bool cifraLetta(const QLineEdit* campo) const;
     // The box that names the field and the text, the box's tab in front, the focus back in it.
@@ -481,7 +485,8 @@ private:
     bool mVociDaRileggere = false;
     QList<QLineEdit*> mCaselleIngressi;   // the boxes of Preventivo::TabellaIngressi, in its order
     // What IniSpese last proposed in each box of the course shown: a box that still shows it was
-    // not written by the user. Forgotten whenever the card shows another course or a blank one.
+    // not written by the user, and its column is no change of the user's (colonneProposte).
+    // Forgotten whenever the card shows another course or a blank one.
     QHash<const QLineEdit*, QString> mProposte;
     bool mTabDaProgramma = false;
     QLineEdit* mCifraDaRifiutare = nullptr;   // left with a figure that does not read, refusal pending

@@ -388,8 +388,9 @@ bool Corsi::CorsoNonModificato() const
     const Recordset& rs = rsQryCorsi();
     if (!mInseritoNonMostrato && (!rs.isOpen() || rs.bof() || rs.eof()))
         return true;
-    // The figures the card works out change only with what the user typed, which is the change.
-    return !FinestraModificata(mMostrati, valori(), Preventivo::ColonneDerivate());
+    // The figures the card works out change only with what the user typed, which is the change; a
+    // ceiling it proposed in a box the user left alone is none.
+    return !FinestraModificata(mMostrati, valori(), Preventivo::ColonneDerivate() + colonneProposte());
 }
 
 ValoriFinestra Corsi::valori() const
@@ -485,7 +486,8 @@ bool Corsi::AggQuery()
             // start years, the province the check reads) it looks up in its pass.
             const QString corso = lblCorso->text();
             RigaDaAggiornare riga
-                = ArchivioCorsi::RigaDaSalvare(sede(), corso, mRigaCaricata, mMostrati, colonne, anniNulli);
+                = ArchivioCorsi::RigaDaSalvare(sede(), corso, mRigaCaricata, mMostrati, colonne, anniNulli,
+                                               colonneProposte());
             // The province the check reads is looked up in the pass, with the row it judges.
             riga.accetta = [&rifiuto, compo = lblCompo->text(), completa = mVerificaCompleta,
                             &corso](platform::Database& db) {

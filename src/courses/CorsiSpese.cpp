@@ -378,6 +378,19 @@ void Corsi::IniSpese(bool allieviCambiati)
     }
 }
 
+QStringList Corsi::colonneProposte() const
+{
+    QStringList colonne;
+    const QList<Preventivo::ColonnaIngresso>& ingressi = Preventivo::TabellaIngressi();
+    for (qsizetype i = 0; i < ingressi.size(); ++i) {
+        const QLineEdit* casella = mCaselleIngressi.at(i);
+        const auto proposta = mProposte.constFind(casella);
+        if (proposta != mProposte.constEnd() && casella->text() == *proposta)
+            colonne << ingressi[i].colonna;
+    }
+    return colonne;
+}
+
 void Corsi::AzzeraSpeseNuovoCorso()
 {
     txtProgettazione->setText(QStringLiteral("0,00"));

@@ -6,15 +6,19 @@
 
 #include "application/AmbienteSezione1.h"
 
+#include "core/CalcoloPreventivo.h"
+#include "core/Contesto.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "courses/Corsi.h"
 #include "courses/SchedaCorso.h"
+#include "courses/VerificaMemorizzato.h"
 #include "platform/Filter.h"
 #include "platform/SetByProgram.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -179,9 +183,9 @@ protected:
 
     // The card of a site shown and active, so that its boxes take the focus as under the user's
     // hand.
-    Corsi& apriMostrata(int sedeScelta = 1)
+    Corsi& apriMostrata(int sedeScelta = 1, const QString& descrizione = QStringLiteral("SEDE"))
     {
-        Corsi& c = apri(sedeScelta);
+        Corsi& c = apri(sedeScelta, descrizione);
         c.mPrimaAttivazione = false;
         c.show();
         c.activateWindow();
@@ -265,6 +269,66 @@ protected:
             righe << v.join(QLatin1Char('|'));
         }
         return righe.join(QLatin1Char('\n'));
+    }
+
+    // The derived columns of a stored course (its split and hour totals) that differ from what the
+    // card's rule gives for the inputs the row holds.
+    static QStringList discordanze(const QString& corso)
+    {
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = ?"), {corso});
+        if (!q.next())
+            return {QStringLiteral("<nessuna riga>")};
+        const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
+        QStringList colonne;
+        for (const Preventivo::Discordanza& d :
+             Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
+            colonne << d.colonna;
+        return colonne;
+    }
+
+    // The fields of the card that differ from the course it shows as the card shows it when it opens
+    // the course as stored now (VerificaMemorizzato::LeggiCorso): every list item, box, figure, total,
+    // option and tick, as "field: shown / stored" lines; "" when the card shows the course as stored.
+    static QString differenzeDalMemorizzato(const Corsi& c)
+    {
+        const SchedaCorso mostrata = c.LeggiScheda();
+        const std::optional<VerificaMemorizzato::CorsoMemorizzato> memorizzato = VerificaMemorizzato::LeggiCorso(
+            DE().CorsiDB, Corsi::sede(), c.lblCorso->text(), {c.lblCompo->text(), RecuperaSigProv(gProv), false});
+        if (!memorizzato)
+            return QStringLiteral("corso %1 non memorizzato").arg(c.lblCorso->text());
+        const SchedaCorso& letta = memorizzato->scheda;
+        QStringList diverse;
+        const auto confronta = [&diverse](const QString& nome, const QString& qui, const QString& salvato) {
+            if (qui != salvato)
+                diverse << QStringLiteral("%1: %2 / %3").arg(nome, qui, salvato);
+        };
+        const std::pair<const char*, QString SchedaCorso::*> campi[] = {
+            {"lblCompo", &SchedaCorso::lblCompo},         {"cmbCompoResp", &SchedaCorso::cmbCompoResp},
+            {"cmbAsse", &SchedaCorso::cmbAsse},           {"cmbMisura", &SchedaCorso::cmbMisura},
+            {"cmbAzione", &SchedaCorso::cmbAzione},       {"txtDesQualif", &SchedaCorso::txtDesQualif},
+            {"cmbDest", &SchedaCorso::cmbDest},           {"cmbScol", &SchedaCorso::cmbScol},
+            {"cmbSetto", &SchedaCorso::cmbSetto},         {"cmbCompa", &SchedaCorso::cmbCompa},
+            {"cmbOra", &SchedaCorso::cmbOra},             {"cmbCert", &SchedaCorso::cmbCert},
+            {"txtNumAll", &SchedaCorso::txtNumAll},       {"txtTotIter", &SchedaCorso::txtTotIter},
+            {"txtnOre", &SchedaCorso::txtnOre},           {"lbla11Tot", &SchedaCorso::lbla11Tot},
+            {"lblTa11Tot", &SchedaCorso::lblTa11Tot},     {"lbla1tot", &SchedaCorso::lbla1tot},
+            {"lblTot", &SchedaCorso::lblTot},             {"lblTotAnno", &SchedaCorso::lblTotAnno},
+            {"partner", &SchedaCorso::partner},           {"delega", &SchedaCorso::delega},
+            {"txtDelegaDescrizione", &SchedaCorso::txtDelegaDescrizione},
+            {"txtDelegaMotivazioni", &SchedaCorso::txtDelegaMotivazioni},
+        };
+        for (const auto& [nome, campo] : campi)
+            confronta(QLatin1String(nome), mostrata.*campo, letta.*campo);
+        for (const Preventivo::ColonnaIngresso& i : Preventivo::TabellaIngressi())
+            confronta(i.casella, Preventivo::Valore(mostrata.ingressi, i), Preventivo::Valore(letta.ingressi, i));
+        for (size_t i = 0; i < mostrata.importi.size(); ++i)
+            confronta(QStringLiteral("txt7%1").arg(i), mostrata.importi[i], letta.importi[i]);
+        const auto si = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+        confronta(QStringLiteral("fuoriElenco"), mostrata.fuoriElenco.join(QLatin1Char(',')), letta.fuoriElenco.join(QLatin1Char(',')));
+        confronta(QStringLiteral("cmbCertAbilitato"), si(mostrata.cmbCertAbilitato), si(letta.cmbCertAbilitato));
+        confronta(QStringLiteral("chkDelega1"), si(mostrata.chkDelega1), si(letta.chkDelega1));
+        confronta(QStringLiteral("chkDelega2"), si(mostrata.chkDelega2), si(letta.chkDelega2));
+        return diverse.join(QLatin1Char('\n'));
     }
 
     // The toolbar's commands Inserisci, Duplica, Stampa, Elimina, Salva: "1" enabled, "0" not.

@@ -8,14 +8,17 @@
 #include "courses/FrmPartner.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
+#include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
+#include "support/SecondConnection.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableWidget>
 
 #include <functional>
@@ -335,6 +338,151 @@ INSTANTIATE_TEST_SUITE_P(
                         c.GrdSottoVociSpesa->setCurrentCell(0, 3);
                         c.GrdSottoVociSpesa_DblClick();
                     }}),
+    CaseName());
+
+// The same figure changed at both workstations: design costs of 1.500,50 typed here, 2.000,00 there
+// with a tutoring rate of 30,00. The other workstation then deletes the course, or the file is held
+// when the store reads the course again to ask about the change, at one moment of the store.
+enum class Momento {
+    PrimaDelSalva,          // deleted before the Salva: the card's check finds it gone
+    AlPassaggio,            // deleted as the store starts: its pass finds it gone
+    AllaDomanda,            // deleted while the question about the change is on screen
+    RiletturaFallita,       // the file held as the store reads the course again
+    RiletturaFallitaECancellato,   // the same, and deleted while the error box is on screen
+};
+
+struct CasoConflitto {
+    const char* name;
+    Momento momento;
+    std::vector<Finestra> finestre;   // the boxes, in order, and their answers
+    const char* salvato;              // each course afterwards: code, design costs, tutoring rate
+    const char* mostrato;             // the card's course afterwards; "" when the program ended
+};
+
+void PrintTo(const CasoConflitto& caso, std::ostream* os)
+{
+    *os << caso.name;
+}
+
+class ConflittoSuUnCorsoCancellato : public AmbienteCorsi, public ::testing::WithParamInterface<CasoConflitto> {
+protected:
+    QString salvato()
+    {
+        return valore(QStringLiteral("SELECT group_concat(c, ';') FROM (SELECT Corso || ':' || ParamProgettazione || ':' "
+                                     "|| ParamTA1 AS c FROM CorsiProp ORDER BY Corso)"))
+            .toString();
+    }
+
+    // The stored courses whose split or hour totals are not what their stored inputs give.
+    QStringList discordanti()
+    {
+        QStringList corsi;
+        QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT Corso FROM CorsiProp ORDER BY Corso"));
+        while (q.next()) {
+            if (!discordanze(q.value(0).toString()).isEmpty())
+                corsi << q.value(0).toString();
+        }
+        return corsi;
+    }
+};
+
+const char* const kRiprova = "scegliere riprova per ritentare l'operazione.";
+
+// Catches the question about the change lost or asked about a course no longer stored, a "Sì" that
+// then stores nothing or stores the card's figures beside a split worked out for others, a failed
+// reading of the course taken for a conflict settled or for a deletion, and a card that then shows
+// anything but what is stored, or asks again at its next Salva.
+TEST_P(ConflittoSuUnCorsoCancellato, TheQuestionComesAndItsAnswerHolds)
+{
+    const CasoConflitto& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    corsoValido(QStringLiteral("0002"));
+    Corsi& c = apriMostrata();
+    ASSERT_EQ(c.lblCorso->text(), "0001");
+    digitaNellaScheda(c, QStringLiteral("txtProgettazione"), QStringLiteral("1500.50"));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE CorsiProp SET ParamProgettazione = 2000, ParamTA1 = 30, "
+                                             "Param70 = 13690, Param71 = 34225, Param72 = 6845, Param73 = 6845, "
+                                             "Param74 = 6845 WHERE Corso = '0001'"}));
+    const QStringList cancella{QStringLiteral("DELETE FROM CorsiProp WHERE Corso = '0001'")};
+    const auto cancellaAltrove = [&cancella] { EXPECT_TRUE(otherWorkstation(gDatabase, cancella)); };
+
+    const bool rilettura = caso.momento == Momento::RiletturaFallita || caso.momento == Momento::RiletturaFallitaECancellato;
+    ShortStoreWait breve(DE().CorsiDB);
+    // Taken as the store, once its pass met the change, begins to read the course again.
+    std::optional<HoldAtStatement> presa;
+    const auto prendiAllaRilettura = [&presa] {
+        presa.emplace(DE().CorsiDB, gDatabase, HoldAtStatement::When::Next,
+                      QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    };
+    if (caso.momento == Momento::PrimaDelSalva)
+        cancellaAltrove();
+    QMetaObject::Connection alPassaggio;
+    if (caso.momento == Momento::AlPassaggio)
+        alPassaggio = allInizioDelSalvataggio(c, cancellaAltrove);
+    else if (rilettura)
+        alPassaggio = allInizioDelSalvataggio(c, prendiAllaRilettura);
+    for (const Finestra& f : caso.finestre) {
+        ScriptedMessages& attesa = boxes->expect(QString::fromUtf8(f.testo), f.risposta, QString::fromUtf8(f.titolo));
+        const bool domanda = QByteArray(f.testo) == kChangedElsewhere;
+        if (domanda && caso.momento == Momento::AllaDomanda)
+            attesa.whenShown(cancellaAltrove);
+        if (QByteArray(f.testo) == kRiprova) {
+            attesa.whenShown([&presa, &caso, &cancellaAltrove] {
+                presa->release();
+                if (caso.momento == Momento::RiletturaFallitaECancellato)
+                    cancellaAltrove();
+            });
+        }
+    }
+
+    const bool termina = QByteArray(caso.mostrato).isEmpty();
+    if (termina)
+        EXPECT_THROW(c.cmdSalva->click(), platform::ProgramEnded);
+    else
+        c.cmdSalva->click();
+    QObject::disconnect(alPassaggio);
+    if (rilettura) {
+        ASSERT_TRUE(presa && presa->taken() && presa->error().isEmpty()) << qPrintable(presa ? presa->error() : QString());
+    }
+    EXPECT_EQ(boxes->pending(), 0) << "a box did not come";
+    EXPECT_EQ(salvato().toStdString(), caso.salvato);
+    EXPECT_EQ(discordanti(), QStringList());
+    if (termina)
+        return;
+    EXPECT_EQ(c.lblCorso->text().toStdString(), caso.mostrato);
+    EXPECT_EQ(differenzeDalMemorizzato(c), QString());
+    EXPECT_TRUE(c.CorsoNonModificato());
+    // Stored again as it shows it: no box, nothing changed.
+    c.cmdSalva->click();
+    EXPECT_EQ(salvato().toStdString(), caso.salvato);
+}
+
+const Finestra kDomanda{kChangedElsewhere, Msg::Yes, kAccesso};
+const Finestra kRiprovaSi{kRiprova, Msg::Retry, "AggQuery"};
+const Finestra kRiprovaAnnulla{kRiprova, Msg::Cancel, "AggQuery"};
+// The card's figures stored as a new course: the design costs typed here, the tutoring rate the
+// card read.
+const char* const kNuovo0003 = "0002:1000.0:35.0;0003:1500.5:35.0";
+const char* const kSolo0002 = "0002:1000.0:35.0";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ConflittoSuUnCorsoCancellato,
+    ::testing::Values(
+        CasoConflitto{"DeletedBeforeTheSalvaStoredAsNew", Momento::PrimaDelSalva, {kComeNuovoSi}, kNuovo0003, "0003"},
+        CasoConflitto{"DeletedBeforeTheSalvaNotStored", Momento::PrimaDelSalva, {kComeNuovoNo}, kSolo0002, "0002"},
+        CasoConflitto{"DeletedAtThePassStoredAsNew", Momento::AlPassaggio, {kComeNuovoSi}, kNuovo0003, "0003"},
+        CasoConflitto{"DeletedAtThePassNotStored", Momento::AlPassaggio, {kComeNuovoNo}, kSolo0002, "0002"},
+        CasoConflitto{"DeletedAtTheQuestionStoredAsNew", Momento::AllaDomanda, {kDomanda, kComeNuovoSi}, kNuovo0003,
+                      "0003"},
+        CasoConflitto{"DeletedAtTheQuestionNotStored", Momento::AllaDomanda, {kDomanda, kComeNuovoNo}, kSolo0002, "0002"},
+        // The failed reading is retried: the question comes then, and its "Sì" stores the design
+        // costs beside the other's tutoring rate.
+        CasoConflitto{"ReadAgainFailsRiprova", Momento::RiletturaFallita, {kRiprovaSi, kDomanda},
+                      "0001:1500.5:30.0;0002:1000.0:35.0", "0001"},
+        CasoConflitto{"ReadAgainFailsAnnulla", Momento::RiletturaFallita, {kRiprovaAnnulla},
+                      "0001:2000.0:30.0;0002:1000.0:35.0", ""},
+        CasoConflitto{"ReadAgainFailsThenDeletedStoredAsNew", Momento::RiletturaFallitaECancellato,
+                      {kRiprovaSi, kComeNuovoSi}, kNuovo0003, "0003"}),
     CaseName());
 
 } // namespace

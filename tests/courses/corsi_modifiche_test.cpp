@@ -14,8 +14,16 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabBar>
+
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -326,5 +334,174 @@ TEST_F(CorsiModificheTest, StartYearsFollowTheStoredCodes)
         esegui(QStringLiteral("UPDATE Comparto SET AnnoInizioValComp = '2008' WHERE CodSetto = 1 AND CodComp = 2"));
     }
 }
+
+// A stored course whose row holds Null in a unit cost or in the pupils of a row of the cost sheet
+// (the card shows the box empty); the user opens the cost sheet, where the card proposes the
+// action's ceiling in that box, and leaves it alone. Catches the proposal taken for the user's
+// change: Esci asking "Salvare le modifiche ?" about a box the user never touched, and the
+// proposal stored by leaving the card. A Salva stores what the card shows, the proposal with it.
+TEST_F(CorsiModificheTest, ACeilingProposedInAnEmptyBoxIsNoChangeOfTheUsers)
+{
+    struct Caso {
+        const char* colonna;
+        const char* casella;
+        const char* proposta;   // what the box shows once the cost sheet is opened
+        const char* salvato;    // the column after a Salva
+    };
+    const Caso casi[] = {
+        {"ParamA1", "txtA1", "14,50", "14.5"},
+        {"ParamTA1", "txtTA1", "35,00", "35"},
+        {"ParamC1", "TxtNumAllC", "15", "15"},
+        {"ParamTC1", "TxtTC1", "4", "4"},
+    };
+    for (const Caso& caso : casi) {
+        for (const bool salva : {false, true}) {
+            SCOPED_TRACE(std::string(caso.colonna) + (salva ? ", Salva" : ", Esci"));
+            esegui(QStringLiteral("DELETE FROM CorsiProp"));
+            corsoValido(QStringLiteral("0001"));
+            esegui(QStringLiteral("UPDATE CorsiProp SET %1 = NULL").arg(QLatin1String(caso.colonna)));
+            const QString prima = istantanea();
+            Corsi& c = apriMostrata();
+            auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+            ASSERT_NE(casella, nullptr);
+            ASSERT_EQ(casella->text(), QString());
+            QTabBar* barra = c.SSTab1->tabBar();
+            QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(2).center());
+            ASSERT_EQ(c.SSTab1->currentIndex(), 2);
+            EXPECT_EQ(casella->text(), QLatin1String(caso.proposta));
+            EXPECT_TRUE(c.CorsoNonModificato());
+            QSignalSpy chiusa(&c, &QDialog::finished);
+            if (salva) {
+                QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+                EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM CorsiProp").arg(QLatin1String(caso.colonna))).toString(),
+                          QLatin1String(caso.salvato));
+                EXPECT_EQ(differenzeDalMemorizzato(c), QString());
+                EXPECT_EQ(chiusa.count(), 0);
+            } else {
+                QTest::mouseClick(c.cmdEsci, Qt::LeftButton);
+                EXPECT_EQ(chiusa.count(), 1);
+                EXPECT_EQ(istantanea().toStdString(), prima.toStdString());
+            }
+            EXPECT_EQ(boxes->pending(), 0);
+            scheda.reset();
+        }
+    }
+}
+
+// Every column of the course's row after a Salva at one workstation, the card's figures typed as
+// users type them: what the original store writes, each column by its rule from what the card
+// shows (the total duration, the training row's hours and the split as the card works them out,
+// the pupils of both rows following the expected pupils, the codes as their items give them, the
+// start years looked up for the sector and compartment stored), the key and the Guid of a stored
+// course kept, and the columns that no window writes left as they were (a new course: their
+// defaults). Catches a column the store leaves as read where the original writes it (a figure
+// worked out before, a stale year, a code as another program stored it), one written otherwise,
+// and a column the card does not write touched.
+struct CasoRigaIntera {
+    const char* nome;
+    std::vector<const char*> prima;                        // course 0001 as the card reads it
+    bool nuovo;                                            // a new course, typed on the empty card
+    std::vector<std::pair<const char*, const char*>> qui;  // the boxes typed, in order, and the texts
+    const char* corso;                                     // the course stored
+    const char* riga;                                      // its row afterwards, every column (Guid: "<guid>")
+};
+void PrintTo(const CasoRigaIntera& c, std::ostream* os) { *os << c.nome; }
+
+class RigaInteraDopoIlSalva : public CorsiModificheTest, public ::testing::WithParamInterface<CasoRigaIntera> {};
+
+TEST_P(RigaInteraDopoIlSalva, EveryColumnAsTheStoreWritesIt)
+{
+    const CasoRigaIntera& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    for (const char* sql : caso.prima)
+        esegui(QString::fromUtf8(sql));
+    Corsi& c = apriMostrata();
+    if (caso.nuovo) {
+        QTest::mouseClick(c.cmdInserisci, Qt::LeftButton);
+        ASSERT_TRUE(c.mNuovoCorso);
+        classifica(c);
+        c.OptPartner[1]->click();
+        c.OptDelega[1]->click();
+        boxes->expect(QStringLiteral("Prime verifiche effettuate (record inserito)."), Msg::Ok,
+                      QStringLiteral("Inserimento Corso"));
+    }
+    for (const auto& [nome, testo] : caso.qui)
+        digitaNellaScheda(c, QLatin1String(nome), QString::fromUtf8(testo));
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(boxes->pending(), 0);
+    ASSERT_EQ(c.lblCorso->text(), QLatin1String(caso.corso));
+    QString salvata = riga(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = ?"), {QLatin1String(caso.corso)});
+    if (caso.nuovo) {
+        const QString guid = salvata.section(QLatin1Char('|'), 0, 0).section(QLatin1Char('='), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(guid).hasMatch()) << guid.toStdString();
+        salvata = con(salvata, {{QStringLiteral("Guid"), QStringLiteral("<guid>")}});
+    }
+    EXPECT_EQ(salvata, QString::fromUtf8(caso.riga));
+    EXPECT_EQ(differenzeDalMemorizzato(c), QString());
+    EXPECT_TRUE(c.CorsoNonModificato());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, RigaInteraDopoIlSalva,
+    ::testing::Values(
+        // A course as another program left it: a total duration and a split its inputs do not
+        // give, an axis code in lower case, stale start years, columns of the export. The user
+        // types the expected pupils (which both rows' pupils follow), the own-study hours, a
+        // training rate with the keypad's point, design costs with the decimal comma and a split
+        // of 40 % and 60 %.
+        CasoRigaIntera{"StoredCourseShapedElsewhere",
+                       {"UPDATE CorsiProp SET TotOreIter = 1000, Param71 = 1, CodAsse = 'a', AnnoInizioValSett = 'X', "
+                        "AnnoInizioValComp = NULL, CodQualif = 'Q1', DurataTotIter = 99, ATI = 1, DesInd1 = 'D' "
+                        "WHERE Corso = '0001'"},
+                       false,
+                       {{"txtNumAll", "12"},
+                        {"txtOreFI", "250"},
+                        {"txtA1", "14.25"},
+                        {"txtProgettazione", "1.000,75"},
+                        {"txt70P", "40"},
+                        {"txt71P", "60"},
+                        {"txt72P", "0"},
+                        {"txt73P", "0"},
+                        {"txt74P", "0"}},
+                       "0001",
+                       "Guid=G|GrupOpe=A|Operatore=12|SedeInteressata=1|Corso=0001|NumDoma=5|CompoResp=<null>|"
+                       "DesQualif=CORSO|CodAsse=A|CodMisura=1|CodAzione=01|CodDest=3|CodScol=3|CodSetto=1|"
+                       "AnnoInizioValSett=2007|CodComp=2|AnnoInizioValComp=2008|CodOra=1|CodCert=2|NumAll=12|"
+                       "TotOreIter=1350|OreFF=300|OreStage=800|OreFI=250|ParamA1=14.25|ParamC1=12|ParamOre=300|"
+                       "ParamTA1=35|ParamTC1=4|ParamTOre=10|ParamProgettazione=1000.75|Param70=21480.3|"
+                       "Param71=32220.45|Param72=0|Param73=0|Param74=0|Param70P=40|Param71P=60|Param72P=0|Param73P=0|"
+                       "Param74P=0|Partner=N|Delega=N|DelegaDescrizione=|DelegaMotivazioni=|Delega1=0|Delega2=0|"
+                       "CodQualif=Q1|DurataTotIter=99|ATI=1|CodDest2=<null>|DesInd1=D|CodInd1=<null>|DesInd2=<null>|"
+                       "CodInd2=<null>|DesInd3=<null>|CodInd3=<null>|DesInd4=<null>|CodInd4=<null>|DesInd5=<null>|"
+                       "CodInd5=<null>|DesInd6=<null>|CodInd6=<null>"},
+        // A new course typed on the empty card: the cost sheet proposes the action's unit costs
+        // and pupils, and its design costs start at 0,00; the user types over them.
+        CasoRigaIntera{"NewCourseTyped",
+                       {},
+                       true,
+                       {{"txtDesQualif", "CORSO NUOVO"},
+                        {"txtNumAll", "15"},
+                        {"txtOreFF", "300"},
+                        {"txtOreStage", "800"},
+                        {"txtOreFI", "200"},
+                        {"txtTOre", "10"},
+                        {"txtProgettazione", "2.500"},
+                        {"txt70P", "20"},
+                        {"txt71P", "50"},
+                        {"txt72P", "10"},
+                        {"txt73P", "10"},
+                        {"txt74P", "10"}},
+                       "0002",
+                       "Guid=<guid>|GrupOpe=A|Operatore=12|SedeInteressata=1|Corso=0002|NumDoma=5|CompoResp=<null>|"
+                       "DesQualif=CORSO NUOVO|CodAsse=A|CodMisura=1|CodAzione=01|CodDest=3|CodScol=3|CodSetto=1|"
+                       "AnnoInizioValSett=2007|CodComp=2|AnnoInizioValComp=2008|CodOra=1|CodCert=2|NumAll=15|"
+                       "TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamC1=15|ParamOre=300|"
+                       "ParamTA1=35|ParamTC1=4|ParamTOre=10|ParamProgettazione=2500|Param70=13830|Param71=34575|"
+                       "Param72=6915|Param73=6915|Param74=6915|Param70P=20|Param71P=50|Param72P=10|Param73P=10|"
+                       "Param74P=10|Partner=N|Delega=N|DelegaDescrizione=|DelegaMotivazioni=|Delega1=0|Delega2=0|"
+                       "CodQualif=<null>|DurataTotIter=<null>|ATI=0|CodDest2=<null>|DesInd1=<null>|CodInd1=<null>|"
+                       "DesInd2=<null>|CodInd2=<null>|DesInd3=<null>|CodInd3=<null>|DesInd4=<null>|CodInd4=<null>|"
+                       "DesInd5=<null>|CodInd5=<null>|DesInd6=<null>|CodInd6=<null>"}),
+    [](const ::testing::TestParamInfo<CasoRigaIntera>& info) { return std::string(info.param.nome); });
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 
+#include <utility>
 #include <vector>
 
 namespace Msg = platform::Msg;
@@ -32,7 +33,8 @@ const QString kAula = QStringLiteral("AULA OCCASIONALE - UO - VIA AULA 3");
 
 // Everything the card shows, one line per control: the header, each list with its items, its
 // choice and whether it is open, each box, each option, both grids. A card that shows a course as
-// stored gives the same text as a card opened afresh on it.
+// stored gives the same text as a card opened afresh on it. The lines are sorted: the tab in front
+// changes the order in which the controls are found, not what they show.
 QString mostrato(const Corsi& c)
 {
     QStringList v;
@@ -64,6 +66,7 @@ QString mostrato(const Corsi& c)
             v << g->objectName() + QLatin1Char('[') + QString::number(r) + QStringLiteral("]=") + celle.join(QLatin1Char('|'));
         }
     }
+    v.sort();
     return v.join(QLatin1Char('\n'));
 }
 
@@ -79,6 +82,36 @@ protected:
         AmbienteCorsi::SetUp();
         corsoValido(QStringLiteral("0001"), 1001);
         esegui(QStringLiteral("UPDATE CorsiSediInteressate SET CodComune = '001002' WHERE SedeInteressata = 2"));
+    }
+
+    // A partner inserted in the partner editor, which stores it.
+    static void inserisciPartner(Corsi& c, ModalScript& modali)
+    {
+        modali.expect(QStringLiteral("FrmPartner"), [](QDialog& d) {
+            auto& f = static_cast<FrmPartner&>(d);
+            f.txtDenominazione->setText(QStringLiteral("PARTNER UNO"));
+            f.txtCodFiscale->setText(QStringLiteral("PRTNRN80A01H501X"));
+            f.txtAttivitaSvolta->setPlainText(QStringLiteral("DOCENZA"));
+            f.cmdSalva->click();
+            return d.result();
+        });
+        c.CmdInsPartner->click();
+    }
+
+    // The delegation's description and reasons written in the long-text editor.
+    static void scriviTestiDelega(Corsi& c, ModalScript& modali)
+    {
+        for (const char* testo : {"attività delegata", "motivi"}) {
+            modali.expect(QStringLiteral("Testo"), [testo](QDialog& d) {
+                auto& editor = static_cast<Testo&>(d);
+                editor.txtTesto->setPlainText(QString::fromUtf8(testo));
+                editor.cmdConfTesto->click();
+                return d.result();
+            });
+        }
+        gTestoModo = QStringLiteral("READWRITE");
+        c.ApriTestoDescrizioneDelega();
+        c.ApriTestoMotivazioniDelega();
     }
 
     // The user changes the course's name and stores, twice, then leaves: no box, the card closed.
@@ -205,15 +238,7 @@ TEST_F(CorsiMostrato, AfterThePartnerEditor)
     esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S' WHERE Corso = '0001'"));
     Corsi& c = apri(1001, kAula);
     ModalScript modals;
-    modals.expect(QStringLiteral("FrmPartner"), [](QDialog& d) {
-        auto& f = static_cast<FrmPartner&>(d);
-        f.txtDenominazione->setText(QStringLiteral("PARTNER UNO"));
-        f.txtCodFiscale->setText(QStringLiteral("PRTNRN80A01H501X"));
-        f.txtAttivitaSvolta->setPlainText(QStringLiteral("DOCENZA"));
-        f.cmdSalva->click();
-        return d.result();
-    });
-    c.CmdInsPartner->click();
+    inserisciPartner(c, modals);
     c.GrdPartner->setCurrentCell(0, 0);
     // The editor on the partner: another name, then Esci and the answer to its question; with
     // altrove, another workstation renames a component while the editor is open.
@@ -262,17 +287,7 @@ TEST_F(CorsiMostrato, AfterTheDelegationAndTheLongTextEditor)
     EXPECT_EQ(c.GrdSottoVociSpesa->item(1, 3)->text(), "Sì");
 
     ModalScript modals;
-    for (const char* testo : {"attività delegata", "motivi"}) {
-        modals.expect(QStringLiteral("Testo"), [testo](QDialog& d) {
-            auto& t = static_cast<Testo&>(d);
-            t.txtTesto->setPlainText(QString::fromUtf8(testo));
-            t.cmdConfTesto->click();
-            return d.result();
-        });
-    }
-    gTestoModo = QStringLiteral("READWRITE");
-    c.ApriTestoDescrizioneDelega();
-    c.ApriTestoMotivazioniDelega();
+    scriviTestiDelega(c, modals);
     c.chkDelega1->setChecked(true);
     ASSERT_TRUE(otherWorkstation(gDatabase, {"UPDATE SottoVociSpesa SET Descrizione = 'DOCENZA ESTERNA' "
                                              "WHERE VoceSpesa = 'b'",
@@ -334,5 +349,112 @@ TEST_F(CorsiMostrato, AMoveShowsTheCourseReachedAsStored)
     EXPECT_EQ(riga(QStringLiteral("SELECT DesQualif, ParamProgettazione FROM CorsiProp WHERE Corso = '0002'")),
               "DesQualif=SECONDO CAMBIO|ParamProgettazione=2000");
 }
+
+// A window that the card opens stores beside a figure typed on the card: the partner editor on the
+// stored course, or, on a new course, the partner editor or the delegation's "Si", for which the
+// card first stores the course itself. Another workstation then changes the course's tutoring rate;
+// the user types the design costs and stores.
+class DopoUnaFinestraCheSalva : public CorsiMostrato {
+public:
+    static void partner(DopoUnaFinestraCheSalva& t, Corsi& c, ModalScript& modali, bool nuovo)
+    {
+        if (nuovo) {
+            c.OptDelega[1]->click();
+            t.boxes->expect(QStringLiteral("VERIFICHE OK\r\nCorso inserito"), Msg::Ok, QStringLiteral("Inserimento Corso"));
+        }
+        c.OptPartner[0]->click();
+        inserisciPartner(c, modali);
+    }
+
+    static void delega(DopoUnaFinestraCheSalva& t, Corsi& c, ModalScript& modali, bool)
+    {
+        c.OptPartner[1]->click();
+        t.boxes->expect(QStringLiteral("VERIFICHE OK\r\nCorso inserito"), Msg::Ok, QStringLiteral("Inserimento Corso"));
+        c.OptDelega[0]->click();
+        ASSERT_EQ(c.GrdSottoVociSpesa->rowCount(), 1);
+        c.GrdSottoVociSpesa->setCurrentCell(0, 3);
+        c.GrdSottoVociSpesa_DblClick();
+        scriviTestiDelega(c, modali);
+    }
+};
+
+struct CasoFinestra {
+    const char* name;
+    bool nuovo;   // a new course typed on the empty card, not the stored one
+    void (*finestra)(DopoUnaFinestraCheSalva& t, Corsi& c, ModalScript& modali, bool nuovo);
+    const char* corso;
+    const char* altrove;   // the other workstation's tutoring rate, with the split it works out
+    const char* salvato;   // the course afterwards (kScelteECifre)
+};
+
+void PrintTo(const CasoFinestra& caso, std::ostream* os)
+{
+    *os << caso.name;
+}
+
+class DopoUnaFinestraCheSalvaCasi : public DopoUnaFinestraCheSalva, public ::testing::WithParamInterface<CasoFinestra> {};
+
+const char* const kScelteECifre = "SELECT Partner, Delega, ParamProgettazione, ParamTA1, Param70, Param71 FROM CorsiProp "
+                                  "WHERE Corso = ?";
+
+// Catches a card that, once such a window stored, shows its course, its figures, its grids or its
+// lists otherwise than stored, takes the window's store for a store of its own figures, asks about
+// the other workstation's tutoring rate, keeps a split worked out before the other's rate, or asks
+// and stores again at its next Salva: the course stored holds the choice, the design costs typed
+// here and the other's rate, with the split they give, and the card shows exactly that.
+TEST_P(DopoUnaFinestraCheSalvaCasi, TheCardShowsWhatIsStoredAndStoresItAgain)
+{
+    const CasoFinestra& caso = GetParam();
+    Corsi& c = apriMostrata(1001, kAula);
+    ASSERT_EQ(c.lblCorso->text(), "0001");
+    if (caso.nuovo) {
+        QTest::mouseClick(c.cmdInserisci, Qt::LeftButton);
+        ASSERT_TRUE(c.mNuovoCorso);
+        scegli(c.cmbCompoResp, QStringLiteral("2"));
+        classifica(c);
+        const std::pair<const char*, const char*> caselle[] = {
+            {"txtDesQualif", "CORSO NUOVO"}, {"txtNumAll", "15"}, {"txtOreFF", "300"}, {"txtOreStage", "800"},
+            {"txtOreFI", "200"},             {"txtTOre", "10"},   {"txt70P", "20"},    {"txt71P", "50"},
+            {"txt72P", "10"},                {"txt73P", "10"},    {"txt74P", "10"}};
+        for (const auto& [nome, testo] : caselle)
+            digitaNellaScheda(c, QLatin1String(nome), QString::fromUtf8(testo));
+    }
+    digitaNellaScheda(c, QStringLiteral("txtProgettazione"), QStringLiteral("1.000,50"));
+    ModalScript modali;
+    caso.finestra(*this, c, modali, caso.nuovo);
+    EXPECT_EQ(boxes->pending(), 0);
+    // The window closed: the card is active again, as a window manager makes it.
+    c.activateWindow();
+    QApplication::processEvents();
+    ASSERT_EQ(c.lblCorso->text(), QLatin1String(caso.corso));
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QString::fromUtf8(caso.altrove)}));
+
+    digitaNellaScheda(c, QStringLiteral("txtProgettazione"), QStringLiteral("2.500"));
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(riga(QLatin1String(kScelteECifre), {QLatin1String(caso.corso)}), QString::fromUtf8(caso.salvato));
+    EXPECT_EQ(discordanze(QLatin1String(caso.corso)), QStringList());
+    EXPECT_EQ(differenzeDalMemorizzato(c), QString());
+    EXPECT_TRUE(c.CorsoNonModificato());
+    salvaDueVolteEdEsci(c, kAula);
+    EXPECT_EQ(riga(QLatin1String(kScelteECifre), {QLatin1String(caso.corso)}), QString::fromUtf8(caso.salvato));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, DopoUnaFinestraCheSalvaCasi,
+    ::testing::Values(
+        CasoFinestra{"PartnerEditorOnTheStoredCourse", false, &DopoUnaFinestraCheSalva::partner, "0001",
+                     "UPDATE CorsiProp SET ParamTA1 = 30, Param70 = 13490, Param71 = 33725, Param72 = 6745, "
+                     "Param73 = 6745, Param74 = 6745 WHERE Corso = '0001'",
+                     "Partner=S|Delega=N|ParamProgettazione=2500|ParamTA1=30|Param70=13790|Param71=34475"},
+        CasoFinestra{"PartnerEditorOnANewCourse", true, &DopoUnaFinestraCheSalva::partner, "0002",
+                     "UPDATE CorsiProp SET ParamTA1 = 30, Param70 = 13490.1, Param71 = 33725.25, Param72 = 6745.05, "
+                     "Param73 = 6745.05, Param74 = 6745.05 WHERE Corso = '0002'",
+                     "Partner=S|Delega=N|ParamProgettazione=2500|ParamTA1=30|Param70=13790|Param71=34475"},
+        CasoFinestra{"DelegationOnANewCourse", true, &DopoUnaFinestraCheSalva::delega, "0002",
+                     "UPDATE CorsiProp SET ParamTA1 = 30, Param70 = 13490.1, Param71 = 33725.25, Param72 = 6745.05, "
+                     "Param73 = 6745.05, Param74 = 6745.05 WHERE Corso = '0002'",
+                     "Partner=N|Delega=S|ParamProgettazione=2500|ParamTA1=30|Param70=13790|Param71=34475"}),
+    CaseName());
 
 } // namespace

@@ -763,11 +763,15 @@ INSTANTIATE_TEST_SUITE_P(
 // no longer holds (this card's split, or total duration, over the other workstation's hours,
 // pupils or rates): printed and sent, it disagrees with itself. The stored row is the card's rule
 // applied to the inputs it holds, with both changes (or the other's alone, after "No"), and the
-// card shows exactly that row.
+// card shows exactly that row, every box of it, and stores it again without a box. A course whose
+// row holds Null in a figure that this card leaves alone (an empty box, or one that only shows what
+// the card proposes there when the cost sheet is opened) keeps the figure another workstation set
+// meanwhile, without a question: catches such a box taken for the user's change.
 struct CasoPreventivo : OtherWorkstationCase {
     std::vector<std::pair<const char*, const char*>> qui;   // the boxes the user types into here, and the texts
     const char* riga;                                       // the stored row afterwards (kColonnePreventivo)
     const char* totale;                                     // lblTot afterwards
+    std::vector<const char*> prima = {};                    // the course as both workstations read it
 };
 
 const char* const kColonnePreventivo =
@@ -805,19 +809,6 @@ QString rigaComeMostrata(const QString& corso)
     return v.join(QLatin1Char('|'));
 }
 
-// The stored derived columns that differ from what the card's rule gives for the stored inputs.
-QStringList discordanzeMemorizzate(const QString& corso)
-{
-    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = ?"), {corso});
-    if (!q.next())
-        return {QStringLiteral("<nessuna riga>")};
-    const Preventivo::RigaMemorizzata riga = [&q](const QString& colonna) { return q.value(colonna); };
-    QStringList colonne;
-    for (const Preventivo::Discordanza& d : Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
-        colonne << d.colonna;
-    return colonne;
-}
-
 class PreventivoDuePostazioni : public CorsiTest, public ::testing::WithParamInterface<CasoPreventivo> {};
 
 TEST_P(PreventivoDuePostazioni, TheMergedRowIsWholeAndShown)
@@ -825,25 +816,35 @@ TEST_P(PreventivoDuePostazioni, TheMergedRowIsWholeAndShown)
     const CasoPreventivo& caso = GetParam();
     corsoValido(QStringLiteral("0001"));
     corsoValido(QStringLiteral("0002"));
+    for (const char* sql : caso.prima)
+        esegui(QString::fromUtf8(sql));
+    ASSERT_EQ(discordanze(QStringLiteral("0001")), QStringList()) << "both workstations read a whole course";
     Corsi& c = apriMostrata();
     ASSERT_EQ(c.lblCorso->text(), "0001");
     for (const auto& [nome, testo] : caso.qui)
         digitaNellaScheda(c, QLatin1String(nome), QString::fromUtf8(testo));
     ASSERT_TRUE(storeElsewhereFirst(gDatabase, caso, *boxes));
-    ASSERT_EQ(discordanzeMemorizzate(QStringLiteral("0001")), QStringList()) << "the other workstation stores a whole course";
+    ASSERT_EQ(discordanze(QStringLiteral("0001")), QStringList()) << "the other workstation stores a whole course";
     QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
     EXPECT_EQ(boxes->pending(), 0);
     EXPECT_EQ(riga(QStringLiteral("SELECT ") + QLatin1String(kColonnePreventivo)
                    + QStringLiteral(" FROM CorsiProp WHERE Corso = '0001'")),
               QString::fromUtf8(caso.riga));
-    EXPECT_EQ(discordanzeMemorizzate(QStringLiteral("0001")), QStringList());
+    EXPECT_EQ(discordanze(QStringLiteral("0001")), QStringList());
     ASSERT_EQ(c.lblCorso->text(), "0001");
     EXPECT_EQ(caselleMostrate(c), rigaComeMostrata(QStringLiteral("0001")));
     EXPECT_EQ(c.lblTot->text(), QString::fromUtf8(caso.totale));
     EXPECT_EQ(c.lblTotAnno->text(), QString::fromUtf8(caso.totale));
+    EXPECT_EQ(differenzeDalMemorizzato(c), QString());
     EXPECT_TRUE(c.CorsoNonModificato());
     // The other course is untouched.
-    EXPECT_EQ(discordanzeMemorizzate(QStringLiteral("0002")), QStringList());
+    EXPECT_EQ(discordanze(QStringLiteral("0002")), QStringList());
+    // Stored again as it shows it: no box, nothing changed.
+    const QString tutta = QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = '0001'");
+    const QString salvata = riga(tutta);
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    EXPECT_EQ(riga(tutta), salvata);
+    EXPECT_TRUE(c.CorsoNonModificato());
     c.hide();
 }
 
@@ -962,6 +963,54 @@ INSTANTIATE_TEST_SUITE_P(
                        "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=1000|Param70=9810|Param71=32700|"
                        "Param72=6540|Param73=6540|Param74=9810|Param70P=15|Param71P=50|Param72P=10|Param73P=10|Param74P=15",
                        "65.400,00"},
+        // This card alone, its figures typed as users type them: design costs with the keypad's
+        // point, a tutoring rate with the decimal comma.
+        CasoPreventivo{{"HereAlone", {}, {}},
+                       {{"txtProgettazione", "1500.50"}, {"txtTA1", "30,00"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=30|ParamTOre=10|ParamTC1=4|ParamProgettazione=1500.5|Param70=13590.1|"
+                       "Param71=33975.25|Param72=6795.05|Param73=6795.05|Param74=6795.05|Param70P=20|Param71P=50|"
+                       "Param72P=10|Param73P=10|Param74P=10",
+                       "67.950,50"},
+        // No design costs as both read the course (the box empty, which the check lets pass): 2.000,00
+        // there, a tutoring rate of 30,50 here.
+        CasoPreventivo{{"DesignNullSetElsewhereTutoringRateHere",
+                        {"UPDATE CorsiProp SET ParamProgettazione = 2000, Param70 = 13730, Param71 = 34325, "
+                         "Param72 = 6865, Param73 = 6865, Param74 = 6865 WHERE Corso = '0001'"},
+                        {}},
+                       {{"txtTA1", "30,50"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14.5|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=30.5|ParamTOre=10|ParamTC1=4|ParamProgettazione=2000|Param70=13694|Param71=34235|"
+                       "Param72=6847|Param73=6847|Param74=6847|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "68.470,00",
+                       {"UPDATE CorsiProp SET ParamProgettazione = NULL, Param70 = 13330, Param71 = 33325, Param72 = 6665, "
+                        "Param73 = 6665, Param74 = 6665 WHERE Corso = '0001'"}},
+        // No training rate as both read the course: opening the cost sheet here proposes the
+        // action's 14,50 in its empty box; 12,00 there. Design costs of 2.500,00 here.
+        CasoPreventivo{{"TrainingRateNullSetElsewhereDesignHere",
+                        {"UPDATE CorsiProp SET ParamA1 = 12, Param70 = 11280, Param71 = 28200, Param72 = 5640, "
+                         "Param73 = 5640, Param74 = 5640 WHERE Corso = '0001'"},
+                        {}},
+                       {{"txtProgettazione", "2.500"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=12|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=4|ParamProgettazione=2500|Param70=11580|Param71=28950|"
+                       "Param72=5790|Param73=5790|Param74=5790|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "57.900,00",
+                       {"UPDATE CorsiProp SET ParamA1 = NULL, Param70 = 480, Param71 = 1200, Param72 = 240, Param73 = 240, "
+                        "Param74 = 240 WHERE Corso = '0001'"}},
+        // No tutoring pupils as both read the course: the cost sheet proposes the action's 4 here;
+        // 2 there. A training rate of 14,00 here.
+        CasoPreventivo{{"TutoringPupilsNullSetElsewhereTrainingRateHere",
+                        {"UPDATE CorsiProp SET ParamTC1 = 2, Param70 = 13390, Param71 = 33475, Param72 = 6695, "
+                         "Param73 = 6695, Param74 = 6695 WHERE Corso = '0001'"},
+                        {}},
+                       {{"txtA1", "14"}},
+                       "NumAll=15|TotOreIter=1300|OreFF=300|OreStage=800|OreFI=200|ParamA1=14|ParamOre=300|ParamC1=15|"
+                       "ParamTA1=35|ParamTOre=10|ParamTC1=2|ParamProgettazione=1000|Param70=12940|Param71=32350|"
+                       "Param72=6470|Param73=6470|Param74=6470|Param70P=20|Param71P=50|Param72P=10|Param73P=10|Param74P=10",
+                       "64.700,00",
+                       {"UPDATE CorsiProp SET ParamTC1 = NULL, Param70 = 13250, Param71 = 33125, Param72 = 6625, "
+                        "Param73 = 6625, Param74 = 6625 WHERE Corso = '0001'"}},
         // The design costs at both: 2.000,00 there (with a tutoring rate of 30,00), 1.500,00 here.
         // "No" keeps the other workstation's course, as its box says.
         CasoPreventivo{{"DesignAtBothNoKeepsTheOthers",

@@ -3,11 +3,8 @@
 
 #include "courses/AmbienteCorsi.h"
 
-#include "core/CalcoloPreventivo.h"
-#include "core/Contesto.h"
 #include "core/DataEnvironment.h"
 #include "courses/RigaCorso.h"
-#include "courses/VerificaMemorizzato.h"
 #include "platform/MessageBox.h"
 #include "support/DesktopLocale.h"
 #include "support/OtherWorkstation.h"
@@ -18,7 +15,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,19 +34,6 @@ QString rigaCompleta(const QString& corso)
     for (int i = 0; i < q.record().count(); ++i)
         v << q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString();
     return v.join(QLatin1Char('|'));
-}
-
-// The stored derived columns that differ from what the card's rule gives for the stored inputs.
-QStringList discordanze(const QString& corso)
-{
-    QSqlQuery q = DE().CorsiDB.exec(QStringLiteral("SELECT * FROM CorsiProp WHERE Corso = ?"), {corso});
-    if (!q.next())
-        return {QStringLiteral("<nessuna riga>")};
-    const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
-    QStringList colonne;
-    for (const Preventivo::Discordanza& d : Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
-        colonne << d.colonna;
-    return colonne;
 }
 
 // The boxes named (objectName=text, "|"-joined): a list by its current text's code.
@@ -374,35 +357,7 @@ TEST_P(LetturaComeLaScheda, TheStoredCourseReadsAsTheCardShowsIt)
     for (const char* sql : caso.sql)
         esegui(QString::fromUtf8(sql));
     Corsi& c = apri(caso.sede);
-    const SchedaCorso mostrata = c.LeggiScheda();
-
-    const std::optional<VerificaMemorizzato::CorsoMemorizzato> memorizzato = VerificaMemorizzato::LeggiCorso(
-        DE().CorsiDB, Corsi::sede(), QStringLiteral("0001"), {c.lblCompo->text(), RecuperaSigProv(gProv), false});
-    ASSERT_TRUE(memorizzato);
-    const SchedaCorso& letta = memorizzato->scheda;
-    const std::pair<const char*, QString SchedaCorso::*> campi[] = {
-        {"lblCompo", &SchedaCorso::lblCompo},         {"cmbCompoResp", &SchedaCorso::cmbCompoResp},
-        {"cmbAsse", &SchedaCorso::cmbAsse},           {"cmbMisura", &SchedaCorso::cmbMisura},
-        {"cmbAzione", &SchedaCorso::cmbAzione},       {"txtDesQualif", &SchedaCorso::txtDesQualif},
-        {"cmbDest", &SchedaCorso::cmbDest},           {"cmbScol", &SchedaCorso::cmbScol},
-        {"cmbSetto", &SchedaCorso::cmbSetto},         {"cmbCompa", &SchedaCorso::cmbCompa},
-        {"cmbOra", &SchedaCorso::cmbOra},             {"cmbCert", &SchedaCorso::cmbCert},
-        {"txtNumAll", &SchedaCorso::txtNumAll},       {"txtTotIter", &SchedaCorso::txtTotIter},
-        {"txtnOre", &SchedaCorso::txtnOre},           {"lbla11Tot", &SchedaCorso::lbla11Tot},
-        {"lblTa11Tot", &SchedaCorso::lblTa11Tot},     {"lbla1tot", &SchedaCorso::lbla1tot},
-        {"lblTot", &SchedaCorso::lblTot},             {"lblTotAnno", &SchedaCorso::lblTotAnno},
-        {"partner", &SchedaCorso::partner},           {"delega", &SchedaCorso::delega},
-        {"txtDelegaDescrizione", &SchedaCorso::txtDelegaDescrizione},
-        {"txtDelegaMotivazioni", &SchedaCorso::txtDelegaMotivazioni},
-    };
-    for (const auto& [nome, campo] : campi)
-        EXPECT_EQ(letta.*campo, mostrata.*campo) << nome;
-    EXPECT_TRUE(letta.ingressi == mostrata.ingressi);
-    EXPECT_EQ(letta.importi, mostrata.importi);
-    EXPECT_EQ(letta.fuoriElenco, mostrata.fuoriElenco);
-    EXPECT_EQ(letta.cmbCertAbilitato, mostrata.cmbCertAbilitato);
-    EXPECT_EQ(letta.chkDelega1, mostrata.chkDelega1);
-    EXPECT_EQ(letta.chkDelega2, mostrata.chkDelega2);
+    EXPECT_EQ(differenzeDalMemorizzato(c), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,9 +51,14 @@ struct Finestra {
     const char* mostratoAnnulla;        // and after an Annulla: the edit, or the grid what is stored
     std::vector<const char*> altrove;   // another workstation changes the edited column and the other
     const char* unita;                  // the window's edit kept over it, the other column as the other stored it
+    std::vector<const char*> accanto;   // another workstation changes the other column alone: the edit lands
+                                        // beside it (unita), with no question
     const char* riprova;                // the Retry/Cancel box of a failed store: text and title
     const char* titolo;
     bool annullaTermina;                // its Cancel ends the program (the card's error box)
+    // What of the window differs from what is stored ("" when nothing does); none where the edited
+    // column is all it shows of the row.
+    QString (*comeMemorizzato)(SalvataggioFinestre& t) = nullptr;
 };
 
 void PrintTo(const Finestra& f, std::ostream* os)
@@ -88,6 +93,22 @@ public:
         corsoValido(QStringLiteral("0001"));
         t.apri();
     }
+
+    // The card shown and active, so that its boxes are typed into as under the user's hand.
+    static void apriSchedaMostrata(SalvataggioFinestre& t)
+    {
+        corsoValido(QStringLiteral("0001"));
+        t.apriMostrata();
+    }
+
+    // The design costs typed with the keypad's point, then the toolbar's Salva.
+    static void digitaProgettazioneESalva(SalvataggioFinestre& t)
+    {
+        digitaNellaScheda(t.corsi(), QStringLiteral("txtProgettazione"), QStringLiteral("1000.50"));
+        t.corsi().cmdSalva->click();
+    }
+
+    static QString schedaComeMemorizzata(SalvataggioFinestre& t) { return differenzeDalMemorizzato(t.corsi()); }
 
     static void apriPartner(SalvataggioFinestre& t)
     {
@@ -130,9 +151,37 @@ const Finestra kScheda{
     "MIO TITOLO",
     {"UPDATE CorsiProp SET DesQualif = 'ALTRO TITOLO', CodOra = 2 WHERE Corso = '0001'"},
     "MIO TITOLO|2",
+    {"UPDATE CorsiProp SET CodOra = 2 WHERE Corso = '0001'"},
     kRiprovaScheda,
     "AggQuery",
-    true};
+    true,
+    &SalvataggioFinestre::schedaComeMemorizzata};
+
+// A figure of the cost sheet, typed as users type it; the other workstation changes the tutoring
+// rate, with the split its own card worked out. The split stored is the one the stored inputs
+// give: never the one this card worked out over the rate it read, nor the other's over the design
+// costs it read.
+const Finestra kSchedaCifre{
+    "CourseCardFigure",
+    &SalvataggioFinestre::apriSchedaMostrata,
+    &SalvataggioFinestre::digitaProgettazioneESalva,
+    [](SalvataggioFinestre& t) { return t.corsi().txtProgettazione->text(); },
+    [](SalvataggioFinestre& t) { return t.corsi().CorsoNonModificato(); },
+    "SELECT ParamProgettazione || '|' || ParamTA1 || '|' || Param70 || '|' || Param71 || '|' || Param74 FROM CorsiProp "
+    "WHERE Corso = '0001'",
+    "1000.0|35.0|13530.0|33825.0|6765.0",
+    "1000.5|35.0|13530.1|33825.25|6765.05",
+    "1.000,50",
+    "1.000,50",
+    {"UPDATE CorsiProp SET ParamProgettazione = 2000, ParamTA1 = 30, Param70 = 13690, Param71 = 34225, Param72 = 6845, "
+     "Param73 = 6845, Param74 = 6845 WHERE Corso = '0001'"},
+    "1000.5|30.0|13490.1|33725.25|6745.05",
+    {"UPDATE CorsiProp SET ParamTA1 = 30, Param70 = 13490, Param71 = 33725, Param72 = 6745, Param73 = 6745, "
+     "Param74 = 6745 WHERE Corso = '0001'"},
+    kRiprovaScheda,
+    "AggQuery",
+    true,
+    &SalvataggioFinestre::schedaComeMemorizzata};
 
 const Finestra kPartner{
     "Partner",
@@ -150,6 +199,7 @@ const Finestra kPartner{
     "NUOVO NOME",
     {"UPDATE CorsiPartner SET Denominazione = 'ALTRO', AttivitaSvolta = 'ALTRA ATTIVITA' WHERE CodFiscale = 'ABC'"},
     "NUOVO NOME|ALTRA ATTIVITA",
+    {"UPDATE CorsiPartner SET AttivitaSvolta = 'ALTRA ATTIVITA' WHERE CodFiscale = 'ABC'"},
     kRiprovaPartner,
     "cmdModIter_Click - Accesso concorrente",
     false};
@@ -175,23 +225,44 @@ const Finestra kVoce{
     {"UPDATE CorsiSottoVociSpesa SET Selezionato = -1 WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '2'",
      "UPDATE CorsiSottoVociSpesa SET Selezionato = 1 WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '1'"},
     "1|1",
+    {"UPDATE CorsiSottoVociSpesa SET Selezionato = 1 WHERE VoceSpesa = 'a' AND SottoVoceSpesa = '1'"},
     kRiprovaScheda,
     "GrdSottoVociSpesa_DblClick",
     true};
 
-const auto kFinestre = ::testing::Values(kScheda, kPartner, kVoce);
+const auto kFinestre = ::testing::Values(kScheda, kSchedaCifre, kPartner, kVoce);
 
-class CommitRifiutato : public SalvataggioFinestre, public ::testing::WithParamInterface<std::tuple<Finestra, int>> {};
+QStringList istruzioni(const std::vector<const char*>& sql)
+{
+    QStringList l;
+    for (const char* s : sql)
+        l << QString::fromUtf8(s);
+    return l;
+}
+
+// How the file is held while the window stores: a print run reading it (the commit is refused), or
+// a long write (nothing of it can be read).
+enum class Presa { Lettura, Scrittura };
+
+class CommitRifiutato : public SalvataggioFinestre,
+                        public ::testing::WithParamInterface<std::tuple<Finestra, int, bool>> {};
 
 // Another connection holds a read transaction (a print run) past the store's wait: the commit is
-// refused and the Retry/Cancel box comes. Catches a Riprova that finds nothing left to store (the
-// refused pass taken as stored), a window left showing what is not stored or counted as unchanged
-// over it, and an Annulla that leaves anything stored or drops the user's edit.
+// refused and the Retry/Cancel box comes; alone, or after another workstation changed other data
+// of the row (accanto), which the store keeps beside the edit without a question. Catches a
+// Riprova that finds nothing left to store (the refused pass taken as stored), one that stores
+// anything but the same change (the other workstation's column written back, figures worked out
+// over inputs the row does not hold), a window left showing what is not stored or counted as
+// unchanged over it, and an Annulla that leaves anything stored or drops the user's edit.
 TEST_P(CommitRifiutato, RetryStoresTheEditCancelStoresNothing)
 {
-    const auto& [f, risposta] = GetParam();
+    const auto& [f, risposta, accanto] = GetParam();
     f.apri(*this);
     ASSERT_EQ(valore(QString::fromUtf8(f.riga)).toString(), QString::fromUtf8(f.letta));
+    if (accanto) {
+        ASSERT_TRUE(otherWorkstation(gDatabase, istruzioni(f.accanto)));
+    }
+    const QString prima = valore(QString::fromUtf8(f.riga)).toString();
     SecondConnection stampa(gDatabase, SecondConnection::Hold::Reading);
     ASSERT_TRUE(stampa.held()) << qPrintable(stampa.error());
     ShortStoreWait breve(DE().CorsiDB);
@@ -203,52 +274,74 @@ TEST_P(CommitRifiutato, RetryStoresTheEditCancelStoresNothing)
     else
         f.salva(*this);
     EXPECT_EQ(boxes->pending(), 0);
-    EXPECT_EQ(valore(QString::fromUtf8(f.riga)).toString(), QString::fromUtf8(riprova ? f.modificata : f.letta));
+    EXPECT_EQ(valore(QString::fromUtf8(f.riga)).toString(),
+              riprova ? QString::fromUtf8(accanto ? f.unita : f.modificata) : prima);
     EXPECT_EQ(f.mostrato(*this), QString::fromUtf8(riprova ? f.mostratoRiprova : f.mostratoAnnulla));
     if (f.invariata) {
         EXPECT_EQ(f.invariata(*this), riprova);
     }
-}
-
-INSTANTIATE_TEST_SUITE_P(Finestre, CommitRifiutato, ::testing::Combine(kFinestre, ::testing::Values(Msg::Retry, Msg::Cancel)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name)
-                                    + (std::get<1>(info.param) == Msg::Retry ? "_Riprova" : "_Annulla");
-                         });
-
-class RiprovaDopoSi : public SalvataggioFinestre, public ::testing::WithParamInterface<Finestra> {};
-
-// Another workstation changed the edited column and one other; the window's store asks, the user
-// keeps the window's value ("Sì"), and meanwhile a long write holds the file (an exclusive hold), so
-// the pass after the answer fails; then Riprova. Catches a pass after the answer that is matched
-// again on what the window read, so that the question comes a second time, and one that writes
-// back the other column, which the window never changed.
-TEST_P(RiprovaDopoSi, KeepsTheOtherWorkstationsColumnAndAsksOnce)
-{
-    const Finestra& f = GetParam();
-    f.apri(*this);
-    QStringList altrove;
-    for (const char* sql : f.altrove)
-        altrove << QString::fromUtf8(sql);
-    ASSERT_TRUE(otherWorkstation(gDatabase, altrove));
-    std::unique_ptr<SecondConnection> lunga;
-    ShortStoreWait breve(DE().CorsiDB);
-    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"))
-        .whenShown(TakeHold(gDatabase, lunga));
-    boxes->expect(QString::fromUtf8(f.riprova), Msg::Retry, QString::fromUtf8(f.titolo)).whenShown([&lunga] {
-        if (lunga)
-            lunga->release();
-    });
-    f.salva(*this);
-    EXPECT_EQ(boxes->pending(), 0);
-    EXPECT_EQ(valore(QString::fromUtf8(f.riga)).toString(), QString::fromUtf8(f.unita));
-    EXPECT_EQ(f.mostrato(*this), QString::fromUtf8(f.mostratoRiprova));
-    if (f.invariata) {
-        EXPECT_TRUE(f.invariata(*this));
+    if (riprova && f.comeMemorizzato) {
+        EXPECT_EQ(f.comeMemorizzato(*this), QString());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Finestre, RiprovaDopoSi, kFinestre, CaseName());
+INSTANTIATE_TEST_SUITE_P(Finestre, CommitRifiutato,
+                         ::testing::Combine(kFinestre, ::testing::Values(Msg::Retry, Msg::Cancel), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == Msg::Retry ? "_Riprova" : "_Annulla")
+                                    + (std::get<2>(info.param) ? "_Accanto" : "");
+                         });
+
+class RiprovaDopoSi : public SalvataggioFinestre,
+                      public ::testing::WithParamInterface<std::tuple<Finestra, int, Presa>> {};
+
+// Another workstation changed the edited column and one other; the window's store asks, the user
+// keeps the window's value ("Sì"), and meanwhile the file is held (a print run that refuses the
+// commit, or a long write), so the pass after the answer fails; then Riprova or Annulla. Catches a
+// pass after the answer that is matched again on what the window read, so that the question comes
+// a second time, one that writes back the other column, which the window never changed, and an
+// Annulla that leaves anything stored (the row stays as the other workstation stored it) or drops
+// the user's edit.
+TEST_P(RiprovaDopoSi, KeepsTheOtherWorkstationsColumnAndAsksOnce)
+{
+    const auto& [f, risposta, presa] = GetParam();
+    f.apri(*this);
+    ASSERT_TRUE(otherWorkstation(gDatabase, istruzioni(f.altrove)));
+    const QString altrove = valore(QString::fromUtf8(f.riga)).toString();
+    std::unique_ptr<SecondConnection> lunga;
+    ShortStoreWait breve(DE().CorsiDB);
+    boxes->expect(QString::fromUtf8(kChangedElsewhere), Msg::Yes, QStringLiteral("Accesso concorrente"))
+        .whenShown(TakeHold(gDatabase, lunga,
+                            presa == Presa::Lettura ? SecondConnection::Hold::Reading : SecondConnection::Hold::Exclusive));
+    boxes->expect(QString::fromUtf8(f.riprova), risposta, QString::fromUtf8(f.titolo)).whenShown([&lunga] {
+        if (lunga)
+            lunga->release();
+    });
+    const bool riprova = risposta == Msg::Retry;
+    if (!riprova && f.annullaTermina)
+        EXPECT_THROW(f.salva(*this), platform::ProgramEnded);
+    else
+        f.salva(*this);
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(valore(QString::fromUtf8(f.riga)).toString(), riprova ? QString::fromUtf8(f.unita) : altrove);
+    EXPECT_EQ(f.mostrato(*this), QString::fromUtf8(riprova ? f.mostratoRiprova : f.mostratoAnnulla));
+    if (f.invariata) {
+        EXPECT_EQ(f.invariata(*this), riprova);
+    }
+    if (riprova && f.comeMemorizzato) {
+        EXPECT_EQ(f.comeMemorizzato(*this), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestre, RiprovaDopoSi,
+                         ::testing::Combine(kFinestre, ::testing::Values(Msg::Retry, Msg::Cancel),
+                                            ::testing::Values(Presa::Scrittura, Presa::Lettura)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == Msg::Retry ? "_Riprova" : "_Annulla")
+                                    + (std::get<2>(info.param) == Presa::Lettura ? "_CommitRifiutato" : "");
+                         });
 
 class LetturaDopoIlSalvataggio : public SalvataggioFinestre, public ::testing::WithParamInterface<Finestra> {};
 
