@@ -12,6 +12,7 @@
 #include "platform/Modal.h"
 #include "platform/WebEngineLoader.h"
 #include "platform/UserSettings.h"
+#include "support/OtherUser.h"
 #include "support/ProcessTempDir.h"
 
 namespace {
@@ -36,6 +37,8 @@ QString processTempDir()
 // be built, shown and driven without a display.
 int main(int argc, char** argv)
 {
+    // A helper that plays another user of the machine is that user before it does anything.
+    becomeOtherUserIfAsked();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The embedded web view's engine refuses to start as root with its sandbox, and test machines
