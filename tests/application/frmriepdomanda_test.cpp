@@ -148,6 +148,29 @@ TEST_F(RiepilogoTest, ARefusedKeyLeavesTheCountAsTyped)
     w.hide();
 }
 
+// Catches a refused count given back to its box unselected: the count typed there to correct it
+// went after the refused text and was refused again. Typed as a user types, with the boxes shown
+// for real.
+TEST_F(RiepilogoTest, RefusedCountComesBackSelected)
+{
+    frmRiepDomanda w(nullptr);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    // A text no key can type (a stored value, say) that is no whole number.
+    w.txtMod4->setText(QStringLiteral("1,5"));
+    KeyboardUser user;
+    user.click(w.cmdConferma).press(Qt::Key_Return);
+    user.look([&] {
+        EXPECT_TRUE(w.txtMod4->hasFocus());
+        EXPECT_EQ(w.txtMod4->selectedText(), "1,5");
+    });
+    user.type(QStringLiteral("2")).click(w.cmdConferma);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Inserire un numero intero")});
+    EXPECT_EQ(stato(), "Mod1=3|Mod2=0|Mod3=1|Mod4=2|TipoRapporto=AA");
+}
+
 // Catches a printed application whose summary can be changed or written.
 TEST_F(RiepilogoTest, PrintedApplicationWritesNothing)
 {

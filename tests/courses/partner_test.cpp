@@ -165,6 +165,34 @@ TEST_F(PartnerTest, DuplicateFiscalCode)
     EXPECT_EQ(partnerDelCorso(), 2);
 }
 
+// Catches the refused fiscal code given back to its box unselected: the corrected code typed
+// there went after the refused one (ABCDEF stored for DEF). Typed as a user types, with the
+// boxes shown for real.
+TEST_F(PartnerTest, RefusedFiscalCodeComesBackSelected)
+{
+    corsoValido(QStringLiteral("0001"));
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    contestoCorso();
+    FrmPartner f(nullptr);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(f.txtDenominazione).type(QStringLiteral("secondo")).click(f.txtCodFiscale).type(QStringLiteral("abc"));
+    user.click(f.txtAttivitaSvolta).type(QStringLiteral("x")).click(f.cmdSalva).press(Qt::Key_Return);
+    user.look([&] {
+        EXPECT_TRUE(f.txtCodFiscale->hasFocus());
+        EXPECT_EQ(f.txtCodFiscale->selectedText(), "ABC");
+    });
+    user.type(QStringLiteral("def")).click(f.cmdSalva);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Il soggetto partner 'ABC' è stato già inserito.\r\nCambiare il "
+                                                          "codice fiscale e riprovare a salvare.")});
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Denominazione FROM CorsiPartner WHERE CodFiscale = 'DEF'")).toString(), "SECONDO");
+    EXPECT_EQ(partnerDelCorso(), 2);
+}
+
 struct CasoGuasto {
     const char* nome;
     const char* codFiscaleAperto;   // "" for a new partner
