@@ -83,8 +83,7 @@ protected:
     // Makes an application current the way the program does.
     static void corrente(qint32 numDoma)
     {
-        gNumDoma = numDoma;
-        SalvaVarINI();
+        SalvaVarINI(numDoma);
     }
     static int riga(const Seldoma& s, qint32 numDoma)
     {

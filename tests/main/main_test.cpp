@@ -663,8 +663,7 @@ protected:
     {
         DE().CorsiDB.exec(QStringLiteral("INSERT OR REPLACE INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, "
                                          "DenominazioneOp, DomandaStampata) VALUES (7, 'A', 12, '001', 1, 'ENTE ALFA', 0)"));
-        gNumDoma = 7;
-        SalvaVarINI();
+        SalvaVarINI(7);
         Main::istanza().Form_Activate();
     }
 

@@ -260,8 +260,7 @@ TEST_F(FrmBackupTest, RestoreKeepsTheReplacedDatabaseAndChoosesTheApplicationAga
     domanda(1001, "SALVATA");
     salvaInQuorvaZip();
     domanda(1002, "NUOVA");
-    gNumDoma = 1002;
-    SalvaVarINI();
+    SalvaVarINI(1002);
     ASSERT_EQ(gDenominazioneOp, QStringLiteral("NUOVA"));
 
     const QStringList prima = QDir(amb.folder.path()).entryList({"QUORVA_prima_del_recupero_*"}, QDir::Files);
