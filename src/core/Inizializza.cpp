@@ -1,5 +1,6 @@
 #include "core/Inizializza.h"
 
+#include "core/ChiamataServizio.h"
 #include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -21,16 +22,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Scheme and host of a service URL: the text before the first "/" after the scheme's "//".
-// Without a "/" after the host the whole text is the base.
+// Scheme and host of the new-number service's URL (ServerBase); an empty URL is an error of the
+// start.
 QString baseServer(const QString& url)
 {
     if (url.isEmpty())
         throw Errore(5, QStringLiteral("Chiamata di routine o argomento non validi: [CONNESSIONE] NREG vuoto."));
-    const int doppia = url.indexOf(QStringLiteral("//"));
-    const int inizio = doppia < 0 ? 1 : doppia + 2;
-    const int barra = url.indexOf(QLatin1Char('/'), inizio);
-    return barra < 0 ? url : url.left(barra);
+    return ServerBase(url);
 }
 
 void baseDatiMancante()
