@@ -104,14 +104,6 @@ void ReimpostaConnessioneComandi()
     DE().reimposta();
 }
 
-void CorsiDB_InfoMessage(const QList<Errore>& errori)
-{
-    for (const Errore& e : errori)
-        platform::MsgBox(e.testoBox(),
-                         platform::Msg::Critical, QStringLiteral("Errore di connessione"));
-    platform::endProgram(0);
-}
-
 QString PercorsoDatabase()
 {
     return gDatabase.isEmpty() ? gDatabase : assoluto(gDatabase);

@@ -8,7 +8,6 @@
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 
-#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -17,9 +16,6 @@ class QWidget;
 // Binds every command of DE() (in collection order) and gRsAppoggio() to CorsiDB again.
 void ReimpostaConnessioneComandi();
 
-// The connection's informational messages: one box per error ("Errore " number CR LF
-// description, critical, "Errore di connessione"), then the program ends (also with no error).
-[[noreturn]] void CorsiDB_InfoMessage(const QList<Errore>& errori);
 
 // The number of the Errore for a [Installazione] PROVIDER that names no driver of the program.
 inline constexpr qint64 ProviderNonTrovato = 3706;

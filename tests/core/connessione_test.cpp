@@ -226,8 +226,7 @@ TEST_F(ConnessioneTest, MissingHelpFileOnlyWarns)
 // Catches a credential unscrambled with a guessed key when the key setting is missing.
 TEST_F(ConnessioneTest, MissingCredentialKeyIsAnInitialisationError)
 {
-    gFileINI().setSezione(QStringLiteral("CONNESSIONE"));
-    gFileINI().Scrivi(QStringLiteral("CHIAVE"), QString());
+    ASSERT_NE(Impostazioni::CHIAVE.scrivi(QString()), 0);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("CHIAVE"), Ok, QStringLiteral("Errore di inizializzazione"), Critical);
     EXPECT_TRUE(finisce());
@@ -405,17 +404,6 @@ TEST(ConRiconnessione, RetriesOnlyClosedConnectionAFewTimes)
                  }),
                  Errore);
     EXPECT_EQ(volte, 1);
-}
-
-// Catches a connection message that does not show every error or does not end the program.
-TEST(CorsiDB_InfoMessage, ShowsEachErrorThenEnds)
-{
-    TempProgramFolder folder(std::nullopt, false);
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Errore 3709\r\nprima"), Ok, QStringLiteral("Errore di connessione"), Critical);
-    boxes.expect(QStringLiteral("Errore -2147467259\r\nseconda"), Ok, QStringLiteral("Errore di connessione"), Critical);
-    EXPECT_THROW(CorsiDB_InfoMessage({Errore(3709, QStringLiteral("prima")), Errore(Errore::Fallimento, QStringLiteral("seconda"))}),
-                 platform::ProgramEnded);
 }
 
 } // namespace

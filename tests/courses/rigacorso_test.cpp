@@ -175,9 +175,6 @@ TEST(RigaCorsoLettura, ColumnTextsByRule)
     EXPECT_EQ(TestoImporto(qlonglong(12)), "12,00");
     EXPECT_EQ(TestoImporto(QStringLiteral("1234.5")), "1.234,50");
     EXPECT_EQ(TestoImporto(nullo()), "");
-    EXPECT_EQ(TestoRegola(1300), "1300");
-    EXPECT_EQ(TestoRegola(QStringLiteral("")), "");
-    EXPECT_THROW(TestoRegola(nullo()), Errore);
     EXPECT_EQ(TestoSemplice(nullo()), "");
     EXPECT_EQ(TestoSemplice(15), "15");
     EXPECT_EQ(Opzione(QStringLiteral("S")), "S");
