@@ -23,8 +23,8 @@ extern QString gFileLogAggiorna;
 bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento = nullptr, QWidget* genitore = nullptr);
 
 // How a registry update ended: applied whole; refused before it wrote anything (no safety copy
-// could be made: nothing changed); or not applied, the database as it was (an incomplete set of
-// files, or a step that failed and was undone).
+// could be made: nothing changed); or not applied (an incomplete set of files, or a step that
+// failed, its writes undone).
 enum class EsitoAggiornamento { Applicato, NonIniziato, NonApplicato };
 
 // Checks the registry files, makes the safety copy, runs the registry loaders in update mode, the
