@@ -22,13 +22,11 @@
 #include "core/AttesaBaseDati.h"
 #include "support/DatabaseWaitWindow.h"
 #include "support/HeldDatabase.h"
-#include "support/HelperProcess.h"
 #include "support/ModalScript.h"
+#include "support/OffscreenScreen.h"
 #include "support/OtherWorkstation.h"
-#include "support/ProcessTempDir.h"
 #include "support/ProgramWithDatabase.h"
 #include "support/ReloadingWriter.h"
-#include "support/ScreenSizes.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
 #include "support/TempProgramFolder.h"
@@ -39,11 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -534,33 +528,7 @@ TEST_F(MainTest, DISABLED_FirstStartOnTheGivenScreen)
 // 1024 x 768 up, each in a process of its own whose offscreen screen has that size.
 TEST(FirstStartHelp, LeavesTheMenuFreeOnEveryScreen)
 {
-    for (const QSize& dimensione : kScreenSizes) {
-        const QString nome = QStringLiteral("%1x%2").arg(dimensione.width()).arg(dimensione.height());
-        SCOPED_TRACE(nome.toStdString());
-        const QString configurazione = processTempDir() + QStringLiteral("/schermo-") + nome + QStringLiteral(".json");
-        QFile file(configurazione);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QJsonObject schermo{{QStringLiteral("name"), nome},
-                                  {QStringLiteral("x"), 0},
-                                  {QStringLiteral("y"), 0},
-                                  {QStringLiteral("width"), dimensione.width()},
-                                  {QStringLiteral("height"), dimensione.height()},
-                                  {QStringLiteral("logicalDpi"), 96},
-                                  {QStringLiteral("logicalBaseDpi"), 96},
-                                  {QStringLiteral("dpr"), 1}};
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{schermo}}}).toJson());
-        file.close();
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        startHelperProcess(p, QStringLiteral("MainTest.DISABLED_FirstStartOnTheGivenScreen"),
-                           {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configurazione},
-                            {QStringLiteral("QUORVA_SCHERMO"), nome}});
-        ASSERT_TRUE(p.waitForFinished(90000));
-        const QString uscita = QString::fromLocal8Bit(p.readAll());
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
-        EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
-    }
+    expectPassesOnEveryScreen(QStringLiteral("MainTest.DISABLED_FirstStartOnTheGivenScreen"));
 }
 
 struct CasoBarra {
