@@ -19,14 +19,12 @@ qint64 ImportoLetto(QStringView testo)
 
 qint32 OreLette(QStringView testo)
 {
-    const auto numero = Numeri::Leggi(testo);
-    return numero ? Numeri::Intero32(*numero).value_or(0) : 0;
+    return Numeri::Intero32(testo).value_or(0);
 }
 
 qint16 AllieviLetti(QStringView testo)
 {
-    const auto numero = Numeri::Leggi(testo);
-    return numero ? Numeri::Intero16(*numero).value_or(0) : 0;
+    return Numeri::Intero16(testo).value_or(0);
 }
 
 qint16 PercentualeLetta(QStringView testo)

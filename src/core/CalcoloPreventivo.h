@@ -25,9 +25,11 @@ inline constexpr int NumeroVoci = 5;   // a) Preparazione .. e) Indiretti
 inline constexpr int VoceRealizzazione = 1;   // b), which takes the rounding residue
 inline constexpr int VoceIndiretti = 4;       // e)
 
-// The reading rule of the sheet: a text that reads as an Italian number counts as that number,
-// anything else (the empty text included) as 0; whole numbers round half to even and count as 0
-// when they do not fit their type.
+// The reading rule of the sheet: a text that its box takes (Numeri::LeggiCifra: an amount to the
+// cent, a whole number with no fraction but zeros) counts as that figure, anything else as 0: the
+// empty text, a text that is no number, and one the box refuses, which never counts as a rounded
+// figure (1.000,505 is no 1.000,51, 12,5 pupils no 12). A whole number counts as 0 when it does
+// not fit its type.
 qint64 ImportoLetto(QStringView testo);
 qint32 OreLette(QStringView testo);
 qint16 AllieviLetti(QStringView testo);

@@ -302,8 +302,9 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
             return fallisce(QString::fromUtf8(o.messaggio), nome, o.scheda);
     }
 
-    // AllieviAttesi: the expected value is the whole number of pupils the rule compares (12,5 counts
-    // 12, as in the cost sheet); a box that holds none is named, and it is the box to mend.
+    // AllieviAttesi: the expected value is the whole number of pupils the rule compares, read as
+    // the cost sheet reads it (12,0 counts 12); a box that holds none (12,5 is none) is named, and
+    // it is the box to mend.
     const QString allieviAttesi = QStringLiteral("Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso");
     const auto previsti = Numeri::Intero16(s.txtNumAll);
     const auto attesi = Numeri::Intero16(s.ingressi.allieviFormazione);

@@ -171,19 +171,28 @@ TEST_F(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
          "'Formazione c/o l'istituzione Formativa' contiene \"40000\", che non è un valore ammesso.",
          "TxtNumAllC", 2},
-        // 12,5 pupils count as 12, in the sheet and here: the message names the 12 compared.
-        {"allievi meno dell'atteso frazionario",
+        // 12,0 pupils count as 12, in the sheet and here: the message names the 12 compared. 12,5
+        // pupils are no number of pupils, there as here: the box is named, not a rounded 12.
+        {"allievi meno dell'atteso 12,0",
          [](Ambiente& a) {
              a.scheda.txtNumAll = QStringLiteral("11");
-             a.scheda.ingressi.allieviFormazione = QStringLiteral("12,5");
+             a.scheda.ingressi.allieviFormazione = QStringLiteral("12,0");
          },
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 12", "txtNumAll", 1},
-        {"allievi come l'atteso frazionario",
+        {"allievi come l'atteso 12,0",
+         [](Ambiente& a) {
+             a.scheda.txtNumAll = QStringLiteral("12");
+             a.scheda.ingressi.allieviFormazione = QStringLiteral("12,0");
+         },
+         nullptr, "", 0},
+        {"allievi atteso frazionario",
          [](Ambiente& a) {
              a.scheda.txtNumAll = QStringLiteral("12");
              a.scheda.ingressi.allieviFormazione = QStringLiteral("12,5");
          },
-         nullptr, "", 0},
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
+         "'Formazione c/o l'istituzione Formativa' contiene \"12,5\", che non è un valore ammesso.",
+         "TxtNumAllC", 2},
         {"allievi fuori dai 16 bit", [](Ambiente& a) { a.scheda.txtNumAll = QStringLiteral("40000"); },
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 15: la casella 'N. allievi previsti' "
          "contiene \"40000\", che non è un valore ammesso.",
