@@ -45,12 +45,14 @@ struct Ripartizione {
     qint64 residuo = 0;   // added to b) (already included in importi[1])
 };
 
-// The split of the course total: each item's share of the total (half up to the cent); when every
+// An item's share of the total by its percentage box alone (half up to the cent), before the
+// split gives b) the residue: the figure the course check holds b) to, so that b) at 50 % passes
+// whatever cents the rounding of the other items moves.
+qint64 QuotaVoce(qint64 totale, QStringView percentuale);
+// The split of the course total: each item's share of the total (QuotaVoce); when every
 // percentage box holds a text and the percentages add up to exactly 100, the cents that the
 // shares miss or exceed go to b), so that the items add up to the total.
 Ripartizione Ripartisci(qint64 totale, const std::array<QString, NumeroVoci>& percentuali);
-// The residue that the split gives to b) for these percentages (0 when it gives none).
-qint64 Residuo(qint64 totale, const std::array<QString, NumeroVoci>& percentuali);
 
 // The inputs of the sheet as the card's boxes hold them.
 struct Ingressi {

@@ -359,7 +359,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "57.550,00"},
                       CasoDecimali{"TutoringRate30To30_50", kCostiUnitariBassi, "txtTA1", "30,50", "30,50",
                                    "ParamProgettazione=1000|ParamA1=12|ParamTA1=30.5|Param70=11244|Param71=28110",
-                                   "56.220,00"}),
+                                   "56.220,00"},
+                      // At 20/50/10/10/10 the shares of 67.650,75 exceed it by 2 cents, which the
+                      // split takes from b): 33.825,36, under the 33.825,38 of half. b) at 50 % passes.
+                      CasoDecimali{"DesignCosts1000To1000_75WithBAt50", nullptr, "txtProgettazione", "1.000,75",
+                                   "1.000,75",
+                                   "ParamProgettazione=1000.75|ParamA1=14.5|ParamTA1=35|Param70=13530.15|Param71=33825.36",
+                                   "67.650,75"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A figure typed into its box of the card and left, then Salva; the course as corsoValido stores

@@ -28,7 +28,8 @@ struct CasoRipartizione {
 };
 
 // Catches a split that truncates instead of rounding, gives the residue to the wrong item or adds
-// one when the percentages do not make 100, or reads a percentage differently from the stored one.
+// one when the percentages do not make 100, or reads a percentage differently from the stored one;
+// and an item's share before the residue (what the check holds b) to) that is not the split's.
 TEST(PreventivoRipartizione, SharesAndResidueInCents)
 {
     const CasoRipartizione casi[] = {
@@ -46,7 +47,11 @@ TEST(PreventivoRipartizione, SharesAndResidueInCents)
         const Ripartizione r = Ripartisci(c.totale, c.percentuali);
         EXPECT_EQ(r.importi, c.attesi);
         EXPECT_EQ(r.residuo, c.residuo);
-        EXPECT_EQ(Residuo(c.totale, c.percentuali), c.residuo);
+        for (int v = 0; v < NumeroVoci; ++v) {
+            SCOPED_TRACE(v);
+            EXPECT_EQ(QuotaVoce(c.totale, c.percentuali[v]),
+                      r.importi[v] - (v == VoceRealizzazione ? c.residuo : 0));
+        }
         qint64 somma = 0;
         for (qint64 i : r.importi)
             somma += i;
