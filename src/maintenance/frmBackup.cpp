@@ -452,8 +452,10 @@ void frmBackup::cmdConfermaZip_Click()
             avvisa(inUso);
             return;
         }
-        if (!esclusiva.held())
-            throw Errore(Errore::PermessoNegato, esclusiva.errorText());
+        if (!esclusiva.held()) {
+            rifiuta(esclusiva.errorText());
+            return;
+        }
 
         // Only an archive holding the database file alone, under its bare name, can take its
         // place; anything else (more entries, folders, another name) is refused before the

@@ -408,8 +408,7 @@ TEST(ConnessioneCondivisa, AnotherUsersPrivateCopyIsNotPutBack)
     const QString bak = db + QStringLiteral("_BAK");
     const OtherUser privato = OtherUser::privateColleague();
     ASSERT_TRUE(QFile::copy(db, bak));
-    ASSERT_EQ(::chown(QFile::encodeName(bak).constData(), privato.uid, kOfficeGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(bak).constData(), 0600), 0);
+    ASSERT_TRUE(leaveAsUsersFile(bak, privato, 0600));
     {
         Database d;
         d.open(db, Database::Mode::Shared);
@@ -462,12 +461,7 @@ TEST(ConnessioneCondivisa, AnotherUsersPrivateLockFileIsToldNotReset)
     ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0664), 0);
     const QString lock = db + QStringLiteral(".lck");
     const OtherUser privato = OtherUser::privateColleague();
-    {
-        QFile f(lock);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), privato.uid, kOfficeGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+    ASSERT_TRUE(leaveAsUsersFile(lock, privato, 0600));
     const QString box = QStringLiteral("il file di blocco '%1' è dell'utente %2 e gli altri utenti non possono aprirlo: lo "
                                        "rende accessibile il programma al prossimo avvio da parte di %2;")
                             .arg(lock)

@@ -540,38 +540,46 @@ QStringList righeAsse(const QString& database)
 
 // Catches a restore by a user outside the database's group told as "Errore 70" / "Impossibile
 // sostituire il file" with no reason, a copy of the database left behind. It is refused in words
-// that say why and who may restore, before anything is copied: the database, its journal, the
-// folder and the copies stay as they were, and the window stays open.
+// that say why and who may restore, before anything is copied, whether the workstations' lock
+// file stands (a colleague used the database) or this user would have to make it: the database,
+// the folder (no journal, no file of the restore left) and the copies stay as they were, and the
+// window stays open.
 TEST(FrmBackupCondiviso, RestoreByAUserOutsideTheGroupIsRefusedInWords)
 {
     QString why;
     if (!canActAsOtherUsers(&why))
         GTEST_SKIP() << why.toStdString();
-    // Everybody may write the folder, which gives a file made there its maker's group (no
-    // set-group-id bit): only the database's group stands in the way.
-    SharedFolder ufficio(kOfficeGroup, 0777);
-    ASSERT_TRUE(ufficio.isValid());
-    const DatabaseDellUfficio ddu(ufficio);
-    // A colleague has used the database: its lock file stands, open to the office.
-    ASSERT_TRUE(platform::DatabaseLock(ddu.database, platform::DatabaseLock::Mode::Shared).held());
-    const QStringList prima = QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden);
-    const QByteArray database = readBytes(ddu.database);
     const OtherUser estraneo = OtherUser::outsider();
-    const QString box = QStringLiteral("Recupero fallito\r\n\r\nImpossibile sostituire la base dati %1 mantenendone il "
-                                       "gruppo %2: l'utente %3 non fa parte del gruppo %2, e senza quel gruppo gli altri "
-                                       "utenti della base dati non potrebbero più aprire il file. Può farlo solo un "
-                                       "utente del gruppo %2.")
-                            .arg(ddu.database)
-                            .arg(kOfficeGroup)
-                            .arg(estraneo.uid);
-    EXPECT_EQ(runAsOtherUser(estraneo, "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
-                             {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", box}}),
-              0);
-    EXPECT_EQ(readBytes(ddu.database), database);
-    EXPECT_EQ(fileAccess(ddu.database).mode, 0664);
-    EXPECT_EQ(fileAccess(ddu.database).group, kOfficeGroup);
-    EXPECT_EQ(QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden), prima);
-    EXPECT_EQ(righeAsse(ddu.database), QStringList{"I|corrente"});
+    const QString perche = QStringLiteral(": l'utente %2 non fa parte del gruppo %1, e senza quel gruppo gli altri utenti "
+                                          "della base dati non potrebbero più aprire il file. Può farlo solo un utente "
+                                          "del gruppo %1.")
+                               .arg(kOfficeGroup)
+                               .arg(estraneo.uid);
+    for (const bool bloccoPresente : {true, false}) {
+        SCOPED_TRACE(bloccoPresente ? "the lock file there" : "no lock file");
+        // Everybody may write the folder, which gives a file made there its maker's group (no
+        // set-group-id bit): only the database's group stands in the way.
+        SharedFolder ufficio(kOfficeGroup, 0777);
+        ASSERT_TRUE(ufficio.isValid());
+        const DatabaseDellUfficio ddu(ufficio);
+        if (bloccoPresente) {
+            ASSERT_TRUE(platform::DatabaseLock(ddu.database, platform::DatabaseLock::Mode::Shared).held());
+        }
+        const QStringList prima = QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray database = readBytes(ddu.database);
+        const QString cosa = bloccoPresente
+            ? QStringLiteral("Impossibile sostituire la base dati %1 mantenendone il gruppo %2")
+            : QStringLiteral("Impossibile dare a %1.lck il gruppo %2 della base dati %1");
+        const QString box = QStringLiteral("Recupero fallito\r\n\r\n") + cosa.arg(ddu.database).arg(kOfficeGroup) + perche;
+        EXPECT_EQ(runAsOtherUser(estraneo, "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
+                                 {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", box}}),
+                  0);
+        EXPECT_EQ(readBytes(ddu.database), database);
+        EXPECT_EQ(fileAccess(ddu.database).mode, 0664);
+        EXPECT_EQ(fileAccess(ddu.database).group, kOfficeGroup);
+        EXPECT_EQ(QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden), prima);
+        EXPECT_EQ(righeAsse(ddu.database), QStringList{"I|corrente"});
+    }
 }
 
 // Catches a restore by a colleague who keeps their files private (umask 077) that shuts the rest

@@ -331,12 +331,7 @@ TEST(SharedDatabaseLockFile, AnEarlierVersionsPrivateLockFile)
     const QString lock = platform::DatabaseLock::lockFilePath(path);
     const OtherUser privato = OtherUser::privateColleague();
     const OtherUser collega = OtherUser::colleague();
-    {
-        QFile f(lock);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), privato.uid, kOfficeGroup), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+    ASSERT_TRUE(leaveAsUsersFile(lock, privato, 0600));
 
     const QString helper = QStringLiteral("SharedDatabaseAsColleague.DISABLED_OpenAndWrite");
     const QString parole =
