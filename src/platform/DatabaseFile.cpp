@@ -75,12 +75,14 @@ void run(sqlite3* h, const char* sql)
 }
 
 // A file beside target that becomes target only when whole: renamed over it, readable by its
-// owner only.
+// owner only, or by whoever may open the database accessOf names (refused at once, before
+// anything is copied, where this user cannot give it that database's group).
 class Replacement {
 public:
-    explicit Replacement(const QString& target) : m_target(target), m_file(target, QStringLiteral(".snapshot-"))
+    explicit Replacement(const QString& target, const QString& accessOf = {})
+        : m_target(target), m_file(target, QStringLiteral(".snapshot-"))
     {
-        if (!m_file.isValid()) {
+        if (!m_file.isValid() || (!accessOf.isEmpty() && !m_file.takeAccessOf(accessOf))) {
             throw Errore(Errore::PermessoNegato, m_file.errorString());
         }
     }
@@ -328,9 +330,10 @@ void passWatch(WaitWatch* watch)
 }
 
 // The copy itself, from a connection on which no transaction is open.
-void copy(sqlite3* source, const QString& target, const Progress& progress, WaitWatch* watch = nullptr)
+void copy(sqlite3* source, const QString& target, const Progress& progress, WaitWatch* watch = nullptr,
+          const QString& accessOf = {})
 {
-    Replacement replacement(target);
+    Replacement replacement(target, accessOf);
     {
         ReadTransaction read(source);
         passWatch(watch);
@@ -518,7 +521,8 @@ bool journalNotRolledBack(const Errore& e, const QString& file)
 
 } // namespace
 
-void snapshot(const QString& source, const QString& target, const Progress& progress, WaitWatch* watch)
+void snapshot(const QString& source, const QString& target, const Progress& progress, WaitWatch* watch,
+              CopyAccess access)
 {
     const QFileInfo info(source);
     if (source.isEmpty() || !info.isFile())
@@ -530,7 +534,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     wait.setWatch(watch);
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     wait.install(h.get());
-    copy(h.get(), target, progress, watch);
+    copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? info.absoluteFilePath() : QString());
 }
 
 struct Hold::Connection {
@@ -810,6 +814,9 @@ Verdict checkWritable(const QString& file)
     const QString lock = DatabaseLock::lockFilePath(path);
     if (QFileInfo::exists(lock)) {
         if (const int error = accessError(lock, R_OK)) {
+            const QString anotherUsers = DatabaseLock::closedByAnotherUser(lock);
+            if (!anotherUsers.isEmpty())
+                return {Fault::Unreadable, anotherUsers};
             return {Fault::NotWritable,
                     QStringLiteral("il file di blocco '%1' non si può aprire (%2)").arg(lock, systemErrorText(error))};
         }

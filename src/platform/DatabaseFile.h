@@ -33,8 +33,13 @@ using Progress = std::function<void(double)>;
 // hears of the wait and may end it early (WaitWatch, DatabaseWait.h), and the copy passes it once
 // its read transaction holds the file, before target is touched: a wait given up until then fails
 // as a wait that ran out.
+// With CopyAccess::AsSource the copy is open to whoever may open source instead (its permission
+// bits and group, DatabaseAccess in FilePermissions.h): a copy beside a shared database that
+// another workstation's user reads or puts back in its place. A user who cannot give it the
+// source's group is refused (PermessoNegato, saying why) before anything is copied.
+enum class CopyAccess { OwnerOnly, AsSource };
 void snapshot(const QString& source, const QString& target, const Progress& progress = {},
-              WaitWatch* watch = nullptr);
+              WaitWatch* watch = nullptr, CopyAccess access = CopyAccess::OwnerOnly);
 
 // The same from a connection that is open: it stays open, in its mode, and other workstations
 // stay connected. Throws Errore when the connection is closed or inside a transaction (its
@@ -80,7 +85,8 @@ private:
 struct Verdict {
     enum class Fault {
         None,
-        Unreadable,      // the file cannot be read: missing, a folder, not readable by this user
+        Unreadable,      // the file cannot be read: missing, a folder, not readable by this user, or
+                         // its lock file another user's that this one may not open
         InUse,           // another connection holds the file (a write under way) for longer than the wait
         NotADatabase,    // no SQLite header: empty, another kind of file
         Damaged,         // cut short, or the engine's integrity check fails
@@ -140,7 +146,10 @@ Verdict check(const QString& file, const QStringList& schemaStatements, WaitWatc
 // cannot be, with the system's reason (a folder this user may not write, a read-only medium);
 // None otherwise. A journal that this user may not write while a connection writes the database
 // is that write's (another workstation's user made it): the file is InUse, to be tried again once
-// the write ends. It asks the system, with the rights that an open would use, and reads the
+// the write ends. A lock file that another user made closed to others (an earlier version of the
+// program made it under its owner's umask) makes the file Unreadable, in words that name that user
+// and what to do: the database is whole, and no other is to be chosen for it. It asks the system,
+// with the rights that an open would use, and reads the
 // header and the write lock through the engine: it makes and writes nothing, and closes no
 // descriptor of the file (that would drop the locks of the process's own connections to it).
 Verdict checkWritable(const QString& file);
