@@ -319,6 +319,8 @@ TEST(DatabaseFileHold, GivingUpTheWaitEndsIt)
     } works[] = {
         {"hold", [&](platform::WaitWatch& watch) { DatabaseFile::Hold held(path, &watch); }},
         {"snapshot", [&](platform::WaitWatch& watch) { DatabaseFile::snapshot(path, dir.filePath("copy.mdb"), {}, &watch); }},
+        {"wait before an open",
+         [&](platform::WaitWatch& watch) { Database::waitUntilReadable(path, DatabaseFile::waitMs(), &watch); }},
     };
     for (const auto& work : works) {
         SCOPED_TRACE(work.name);
@@ -378,6 +380,10 @@ TEST(DatabaseFileHold, TheWatchIsHandedOverOnceTheFileIsHeld)
              const DatabaseFile::Verdict verdict = DatabaseFile::check(path, kSchema, &watch);
              EXPECT_TRUE(verdict.ok() || verdict.fault == Fault::InUse) << verdict.detail.toStdString();
              return verdict.fault == Fault::InUse;
+         }},
+        {"wait before an open",
+         [&](platform::WaitWatch& watch) {
+             return refusedAsInUse([&] { Database::waitUntilReadable(path, DatabaseFile::waitMs(), &watch); });
          }},
     };
     for (const auto& work : works) {
