@@ -649,6 +649,17 @@ struct PostoAttesa {
     }
 };
 
+// The start's box for a database that another workstation holds (a wait given up or run out): the
+// installation stays, and the program ends.
+void attendeInUso(ScriptedMessages& boxes, const QString& database)
+{
+    boxes.expect(QStringLiteral("Il file ") + database
+                     + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.\r\n"
+                                      "Non è possibile utilizzare il programma.\r\n\r\nIl file è indicato "
+                                      "dall'impostazione Database della sezione [BaseDati]"),
+                 Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
+}
+
 // Catches the start's check of a database that it could not open (another workstation has it
 // open alone) waiting with the busy pointer alone for the check's 30 s while that workstation
 // writes it, under the splash: no word and no way to give up. After a moment a window says so, in
@@ -672,11 +683,7 @@ TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
         {
             ScriptedMessages boxes;
             if (caso.givenUp()) {
-                boxes.expect(QStringLiteral("Il file ") + database
-                                 + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
-                                                  "tardi.\r\nNon è possibile utilizzare il programma.\r\n\r\nIl file è "
-                                                  "indicato dall'impostazione Database della sezione [BaseDati]"),
-                             Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
+                attendeInUso(boxes, database);
             } else {
                 boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
                                  + QStringLiteral(".\r\nIl database '") + database
@@ -717,11 +724,7 @@ TEST_F(AvvioBaseDatiTest, OpeningOfAHeldDatabaseWaitsInWords)
         {
             ScriptedMessages boxes;
             if (caso.givenUp()) {
-                boxes.expect(QStringLiteral("Il file ") + database
-                                 + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
-                                                  "tardi.\r\nNon è possibile utilizzare il programma.\r\n\r\nIl file è "
-                                                  "indicato dall'impostazione Database della sezione [BaseDati]"),
-                             Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
+                attendeInUso(boxes, database);
                 EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
                 EXPECT_EQ(boxes.shown().size(), 1);
             } else {
