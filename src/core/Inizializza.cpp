@@ -1,5 +1,6 @@
 #include "core/Inizializza.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/ChiamataServizio.h"
 #include "core/Connessione.h"
 #include "core/Controlli.h"
@@ -10,11 +11,13 @@
 #include "core/clsFileINI.h"
 #include "platform/Cp1252.h"
 #include "platform/DatabaseError.h"
+#include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WaitAtMost.h"
 
 #include <QFileInfo>
 
@@ -124,6 +127,28 @@ void baseDatiNonApribile(const Errore& errore, QWidget* genitore)
     baseDatiNonValida(verdetto);
 }
 
+// Opens CorsiDB in the configured mode. The open waits for a file that another workstation holds
+// under the connection's busy timeout, on the windows' thread, where no word and no Annulla can
+// tell it: it is tried without waiting, and a held file is waited for off the windows' thread, in
+// words over genitore (AttendiBaseDati, alone when there is none), before the open that follows.
+// Annulla there, or the end of the wait, is the Errore of a held file.
+void apriConnessioneInAttesa(QWidget* genitore)
+{
+    try {
+        const platform::WaitAtMost subito(DE().CorsiDB, 0);
+        ApriConnessione(ModoConfigurato());
+        return;
+    } catch (const Errore& e) {
+        if (!platform::heldElsewhere(e))
+            throw;
+    }
+    const QString file = PercorsoDatabase();
+    AttendiBaseDati(genitore, [&file](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+        platform::Database::waitUntilReadable(file, platform::DatabaseFile::waitMs(), &attesa);
+    });
+    ApriConnessione(ModoConfigurato());
+}
+
 void passi(QWidget* genitore)
 {
     gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
@@ -140,7 +165,7 @@ void passi(QWidget* genitore)
     if (DE().CorsiDB.isOpen())
         DE().CorsiDB.close();
     try {
-        ApriConnessione(ModoConfigurato());
+        apriConnessioneInAttesa(genitore);
     } catch (const Errore& e) {
         if (e.numero() == ProviderNonTrovato)
             throw;

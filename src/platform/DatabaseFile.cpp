@@ -321,11 +321,11 @@ void copyPages(sqlite3* source, const QString& target, const Progress& progress)
         throw Errore(Errore::Fallimento, QStringLiteral("Copia del database non riuscita: %1").arg(engineErrorText(rc)), rc);
 }
 
-// The file waited for is in hand and nothing is written yet: the watch's passage. A wait given
-// up until then fails as one that ran out.
-void passWatch(WaitWatch* watch)
+// The file waited for is in hand and nothing is read or written yet: the wait's hand-over. A wait
+// given up until then fails as one that ran out.
+void handOver(WaitWatch* watch)
 {
-    if (watch && !watch->pass())
+    if (watch && !watch->handOver())
         throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
 }
 
@@ -336,7 +336,7 @@ void copy(sqlite3* source, const QString& target, const Progress& progress, Wait
     Replacement replacement(target, accessOf);
     {
         ReadTransaction read(source);
-        passWatch(watch);
+        handOver(watch);
         if (journalMode(source) == QLatin1String("wal"))
             copyPages(source, replacement.path(), progress);
         else
@@ -455,6 +455,8 @@ Verdict judge(sqlite3* h, sqlite3* model, DatabaseWait& wait)
     // is waited for, and told apart from damage); in write-ahead mode writers go on, and the engine
     // shows the read none of their later commits.
     ReadTransaction read(h);
+    // The file is in hand: what follows reads, and waits for nobody.
+    handOver(wait.watch());
     if (std::optional<Verdict> cut = pagesFault(h))
         return *cut;
     const QStringList findings = names(h, "PRAGMA integrity_check(10)");
@@ -584,7 +586,7 @@ Hold::Hold(const QString& path, WaitWatch* watch) : m_connection(std::make_uniqu
         }
         run(h, "BEGIN EXCLUSIVE");
     }
-    passWatch(watch);
+    handOver(watch);
 }
 
 Hold::~Hold()

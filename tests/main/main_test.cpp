@@ -743,6 +743,33 @@ TEST_F(DopoAltraFinestraTest, AnActivationThatCannotReadKeepsTheBarsWithoutABox)
                                 30000));
 }
 
+// Another program's write holds the file as the main window comes back to the front, and ends by
+// itself a few seconds later, well within the connection's own wait for a held file. Catches a read
+// nobody asked for that waits under the connection's wait: it would return only once the write
+// ended, having read what is stored, while the window took no click. It gives up first: as the
+// activation returns the file is still held, the bars are as they were, and the timer reads again
+// and shows what is stored once the write is over.
+TEST_F(DopoAltraFinestraTest, AnActivationGivesUpBeforeTheConnectionsWait)
+{
+    Main& main = Main::istanza();
+    const Barre prima = barre();
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE Domande SET DenominazioneOp = 'ENTE ALFA RINNOVATO'")}));
+    ASSERT_GT(DE().CorsiDB.busyTimeoutMs(), 4000);
+    {
+        // Lets go 4 s after it took the file: a read that waited under the connection's wait
+        // would see it go and read.
+        HeldDatabase altra(gDatabase, HeldDatabase::Mode::Locked, 4000);
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        ScriptedMessages boxes;   // no box at all
+        main.Form_Activate();
+        EXPECT_TRUE(heldByAnother(gDatabase)) << "the read waited until the other write ended";
+        EXPECT_EQ(barre(), prima);
+        EXPECT_TRUE(main.rilettura()->isActive());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&main] { return main.lblDenOpe->text() == QStringLiteral("-  ENTE ALFA RINNOVATO"); },
+                                30000));
+}
+
 // The time a step of the main window took, for the test's log: figures, not a check.
 void annotaDurata(const char* cosa, qint64 ms)
 {
