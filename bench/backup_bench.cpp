@@ -6,6 +6,7 @@
 
 #include "BenchMain.h"
 
+#include "core/AttesaBaseDati.h"
 #include "core/Globali.h"
 #include "main/Main.h"
 #include "maintenance/ArchivioBaseDati.h"
@@ -138,7 +139,12 @@ void BM_Archivio(benchmark::State& state)
     const QString archivio = a.file(QStringLiteral("QUORVA.zip"));
     for (auto _ : state) {
         try {
-            CreaArchivioBaseDati(a.database, archivio, [](double) {});
+            AttendiBaseDati(
+                nullptr,
+                [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
+                    ScriviArchivioBaseDati(a.database, archivio, avanza, &attesa);
+                },
+                [](double) {});
         } catch (const Errore&) {
             state.SkipWithError("archive failed");
         }

@@ -37,8 +37,7 @@ struct Ambiente {
         esegui(QStringLiteral("INSERT INTO Province (Prov, SigProv, DesProv, REGIONE) VALUES ('001', 'TO', 'TORINO', '00')"));
         esegui(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, DenominazioneOp, "
                               "DomandaStampata) VALUES (7, 'A', 12, '001', 1, 'ENTE ALFA', 0)"));
-        gNumDoma = 7;
-        SalvaVarINI();
+        SalvaVarINI(7);
     }
 };
 

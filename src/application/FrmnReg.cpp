@@ -323,7 +323,7 @@ FrmnReg::Registrazione FrmnReg::registra(qint32 numero, bool tenuto)
             }
             if (!platform::heldElsewhere(e)) {
                 m_inAttesa = false;
-                erroreNumero();
+                erroreRegistrazione(numero, tenuto, e);
                 return Registrazione::Fallita;
             }
         }
@@ -332,12 +332,10 @@ FrmnReg::Registrazione FrmnReg::registra(qint32 numero, bool tenuto)
         if (!pausa()) {
             m_inAttesa = false;
             platform::Busy::clear();
-            m_databaseInUso = true;
+            m_erroreLocale = true;
             MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database è in uso da "
                                   "un'altra postazione.")
-                       + CrLf
-                       + (tenuto ? TestoRiservato(gGrupOpe, gOperatore.trimmed().toInt(), numero)
-                                 : QStringLiteral("Il numero %1 concesso dal server non è stato conservato.").arg(numero)),
+                       + CrLf + esitoNumero(numero, tenuto),
                    Msg::Exclamation, QStringLiteral("QUORVA"));
             chiudi(false);
             return Registrazione::Rinuncia;
@@ -397,6 +395,26 @@ void FrmnReg::erroreNumero()
                + QStringLiteral("). Contattare il servizio di assistenza ZET riportando questo messaggio"),
            Msg::Critical, QStringLiteral("QUORVA"));
     chiudi(false);
+}
+
+void FrmnReg::erroreRegistrazione(qint32 numero, bool tenuto, const Errore& e)
+{
+    platform::Busy::clear();
+    m_erroreLocale = true;
+    MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database ha rifiutato la "
+                          "scrittura.")
+               + CrLf + e.descrizione() + CrLf + esitoNumero(numero, tenuto),
+           Msg::Critical, QStringLiteral("QUORVA"));
+    chiudi(false);
+}
+
+QString FrmnReg::esitoNumero(qint32 numero, bool tenuto)
+{
+    // Not kept only when the configuration file refused it (told by the file's own box).
+    return tenuto ? TestoRiservato(gGrupOpe, gOperatore.trimmed().toInt(), numero)
+                  : QStringLiteral("Il numero %1 concesso dal server non è stato conservato: il file di configurazione "
+                                   "non lo ha accettato.")
+                        .arg(numero);
 }
 
 void FrmnReg::showEvent(QShowEvent* e)

@@ -68,9 +68,10 @@ public:
     // What the user is told of a kept number: that it stays kept and when it will be stored.
     static QString TestoRiservato(const QString& grupOpe, qint32 operatore, qint32 numero);
 
-    // Whether the number came back from the server but could not be stored, the database held by
-    // another workstation: the user was told so, and nothing was asked of the server in vain.
-    bool databaseInUso() const { return m_databaseInUso; }
+    // Whether the number (granted now or kept) could not be stored for a cause of this side: the
+    // database held by another workstation, or refusing the write. The user was told so, with the
+    // number and whether it stays kept; the server is not at fault and nothing more is to be said.
+    bool erroreLocale() const { return m_erroreLocale; }
 
 protected:
     // The window waits for the user's OK: the normal pointer, whatever the chooser set before it.
@@ -82,9 +83,15 @@ private:
     void statoCambiato(int stato);
     bool chiediEmail();
     void chiudi(bool conNumero);
-    // Any other failure of the request or of the row's store: told, and the window closes without a
-    // number.
+    // A failure of the request, or a number the server granted that an application holds already:
+    // told as the server's, and the window closes without a number.
     void erroreNumero();
+    // The database refused to store numero for a cause of its own (e): told as such, with whether
+    // the number stays kept, and the window closes without a number.
+    void erroreRegistrazione(qint32 numero, bool tenuto, const Errore& e);
+    // What becomes of a number that could not be stored: kept for the operator, or lost because the
+    // configuration file refused to keep it.
+    static QString esitoNumero(qint32 numero, bool tenuto);
     void testiIniziali();
     // Stores the key row of numero (tenuto: it is kept for the operator), waiting in the window
     // while another workstation holds the database. Every outcome but Fatta and GiaPresente has
@@ -97,7 +104,7 @@ private:
     void concludi(qint32 numero);
 
     qint32 m_codiceErrore = 0;   // the client's slot; the window keeps no error code
-    bool m_databaseInUso = false;
+    bool m_erroreLocale = false;
     qint32 m_riservato = 0;      // the operator's kept number when the window opened, else 0
     bool m_inAttesa = false;     // the window waits for the database, Annulla enabled
     bool m_rinuncia = false;     // Annulla gave that wait up

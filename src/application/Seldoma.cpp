@@ -575,11 +575,11 @@ void Seldoma::cmdInserisci_Click()
     gDesProv = m_nomeProv;
 
     gNuovoNumeroOttenuto = false;
-    bool databaseInUso = false;
+    bool erroreLocale = false;
     {
         FrmnReg nuovo(this);
         platform::Modal::exec(nuovo);
-        databaseInUso = nuovo.databaseInUso();
+        erroreLocale = nuovo.erroreLocale();
     }
     repaint();
     cedi();
@@ -592,9 +592,9 @@ void Seldoma::cmdInserisci_Click()
     };
     if (!gNuovoNumeroOttenuto) {
         fallito();
-        // The number window told the user that the database was in use at another workstation:
-        // the server is not at fault, and one failure gets one box.
-        if (databaseInUso)
+        // The number window told the user that the database held or refused the number: the
+        // server is not at fault, and one failure gets one box.
+        if (erroreLocale)
             return;
         MsgBox(QStringLiteral("Ritiro del numero di registrazione nuova domanda dal server ") + gServerBase
                    + QStringLiteral(" non riuscito.") + CrLf + QStringLiteral("E' pertanto impossibile inserire la domanda."),

@@ -65,16 +65,16 @@ void AttendiBaseDati(QWidget* genitore,
         attesa.giveUp();
         nascondi();
     });
-    // The work goes from waiting to changing in one step taken here, in turn with the user's
-    // clicks: an Annulla delivered before it gives the work up, and the window is gone before
-    // any click after it, so that Annulla never stands once it could no longer hold.
-    attesa.setPassage([&] {
+    // The work takes the database over in one step taken here, in turn with the user's clicks:
+    // an Annulla delivered before it gives the work up, and the window is gone before any click
+    // after it, so that Annulla never stands once it could no longer hold.
+    attesa.setHandOverDecider([&] {
         auto esito = std::make_shared<std::promise<bool>>();
         std::future<bool> deciso = esito->get_future();
         QMetaObject::invokeMethod(
             &finestra,
             [&, esito] {
-                esito->set_value(attesa.letPass());
+                esito->set_value(attesa.decideHandOver());
                 nascondi();
             },
             Qt::QueuedConnection);

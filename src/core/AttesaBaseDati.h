@@ -32,15 +32,16 @@ public:
 
 // Runs lavoro off the windows' thread as platform::runInBackground does, its progress reported on
 // the caller's thread. lavoro gets the watch to hand to its wait for the database
-// (platform::DatabaseFile::snapshot, Hold), which passes it (WaitWatch::pass) once it holds the
-// database, before anything is changed; a work that waits otherwise calls attesa.pass() itself
-// before its first change. Once the wait has lasted kAttesaPrimaDelleParole, frmAttesaBaseDati
-// shows over genitore, modal, and the busy pointer goes while it stands: the program is then
-// waiting for the user or the other workstation, not working. The passage is decided on the
-// windows' thread, in turn with the clicks: when the other workstation lets the database go the
-// window goes in that step, the pointer comes back and the work goes on. Annulla, up to that
-// step, gives the wait up: it ends as a wait that ran out, nothing changed, with an Errore that
-// platform::heldElsewhere tells, and the caller tells the user as it tells a database in use.
+// (platform::DatabaseFile::snapshot, Hold, check), which hands it over (WaitWatch::handOver) as
+// soon as it holds the database, before anything is read or changed; a work that waits otherwise
+// calls attesa.handOver() itself at that point. Once the wait has lasted kAttesaPrimaDelleParole,
+// frmAttesaBaseDati shows over genitore, modal, and the busy pointer goes while it stands: the
+// program is then waiting for the user or the other workstation, not working. The hand-over is
+// decided on the windows' thread, in turn with the clicks: when the other workstation lets the
+// database go the window goes in that step, the pointer comes back and the work goes on, and
+// nothing it finds after is told as a wait. Annulla, up to that step, gives the wait up: it ends
+// as a wait that ran out, nothing changed, with an Errore that platform::heldElsewhere tells, and
+// the caller tells the user as it tells a database in use.
 void AttendiBaseDati(QWidget* genitore,
                      const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro,
                      const std::function<void(double)>& progresso = {});

@@ -19,14 +19,12 @@ qint64 ImportoLetto(QStringView testo)
 
 qint32 OreLette(QStringView testo)
 {
-    const auto numero = Numeri::Leggi(testo);
-    return numero ? Numeri::Intero32(*numero).value_or(0) : 0;
+    return Numeri::Intero32(testo).value_or(0);
 }
 
 qint16 AllieviLetti(QStringView testo)
 {
-    const auto numero = Numeri::Leggi(testo);
-    return numero ? Numeri::Intero16(*numero).value_or(0) : 0;
+    return Numeri::Intero16(testo).value_or(0);
 }
 
 qint16 PercentualeLetta(QStringView testo)
@@ -45,6 +43,11 @@ qint64 TotaleRiga(qint64 costoOrario, qint64 ore, qint64 allievi)
     return static_cast<qint64>(prodotto);
 }
 
+qint64 QuotaVoce(qint64 totale, QStringView percentuale)
+{
+    return Numeri::Quota(totale, PercentualeLetta(percentuale));
+}
+
 Ripartizione Ripartisci(qint64 totale, const std::array<QString, NumeroVoci>& percentuali)
 {
     Ripartizione r;
@@ -52,10 +55,9 @@ Ripartizione Ripartisci(qint64 totale, const std::array<QString, NumeroVoci>& pe
     int sommaPercentuali = 0;
     bool tuttePiene = true;
     for (int i = 0; i < NumeroVoci; ++i) {
-        const qint16 p = PercentualeLetta(percentuali[static_cast<size_t>(i)]);
-        r.importi[static_cast<size_t>(i)] = Numeri::Quota(totale, p);
+        r.importi[static_cast<size_t>(i)] = QuotaVoce(totale, percentuali[static_cast<size_t>(i)]);
         somma += r.importi[static_cast<size_t>(i)];
-        sommaPercentuali += p;
+        sommaPercentuali += PercentualeLetta(percentuali[static_cast<size_t>(i)]);
         tuttePiene = tuttePiene && !percentuali[static_cast<size_t>(i)].isEmpty();
     }
     if (tuttePiene && sommaPercentuali == 100) {
@@ -63,11 +65,6 @@ Ripartizione Ripartisci(qint64 totale, const std::array<QString, NumeroVoci>& pe
         r.importi[VoceRealizzazione] += r.residuo;
     }
     return r;
-}
-
-qint64 Residuo(qint64 totale, const std::array<QString, NumeroVoci>& percentuali)
-{
-    return Ripartisci(totale, percentuali).residuo;
 }
 
 Figure Calcola(const Ingressi& i)

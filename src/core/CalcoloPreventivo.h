@@ -25,9 +25,11 @@ inline constexpr int NumeroVoci = 5;   // a) Preparazione .. e) Indiretti
 inline constexpr int VoceRealizzazione = 1;   // b), which takes the rounding residue
 inline constexpr int VoceIndiretti = 4;       // e)
 
-// The reading rule of the sheet: a text that reads as an Italian number counts as that number,
-// anything else (the empty text included) as 0; whole numbers round half to even and count as 0
-// when they do not fit their type.
+// The reading rule of the sheet: a text that its box takes (Numeri::LeggiCifra: an amount to the
+// cent, a whole number with no fraction but zeros) counts as that figure, anything else as 0: the
+// empty text, a text that is no number, and one the box refuses, which never counts as a rounded
+// figure (1.000,505 is no 1.000,51, 12,5 pupils no 12). A whole number counts as 0 when it does
+// not fit its type.
 qint64 ImportoLetto(QStringView testo);
 qint32 OreLette(QStringView testo);
 qint16 AllieviLetti(QStringView testo);
@@ -43,12 +45,14 @@ struct Ripartizione {
     qint64 residuo = 0;   // added to b) (already included in importi[1])
 };
 
-// The split of the course total: each item's share of the total (half up to the cent); when every
+// An item's share of the total by its percentage box alone (half up to the cent), before the
+// split gives b) the residue: the figure the course check holds b) to, so that b) at 50 % passes
+// whatever cents the rounding of the other items moves.
+qint64 QuotaVoce(qint64 totale, QStringView percentuale);
+// The split of the course total: each item's share of the total (QuotaVoce); when every
 // percentage box holds a text and the percentages add up to exactly 100, the cents that the
 // shares miss or exceed go to b), so that the items add up to the total.
 Ripartizione Ripartisci(qint64 totale, const std::array<QString, NumeroVoci>& percentuali);
-// The residue that the split gives to b) for these percentages (0 when it gives none).
-qint64 Residuo(qint64 totale, const std::array<QString, NumeroVoci>& percentuali);
 
 // The inputs of the sheet as the card's boxes hold them.
 struct Ingressi {

@@ -7,6 +7,7 @@
 #include "core/Inizializza.h"
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
+#include "platform/FilePermissions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Recordset.h"
@@ -104,14 +105,6 @@ void ReimpostaConnessioneComandi()
     DE().reimposta();
 }
 
-void CorsiDB_InfoMessage(const QList<Errore>& errori)
-{
-    for (const Errore& e : errori)
-        platform::MsgBox(e.testoBox(),
-                         platform::Msg::Critical, QStringLiteral("Errore di connessione"));
-    platform::endProgram(0);
-}
-
 QString PercorsoDatabase()
 {
     return gDatabase.isEmpty() ? gDatabase : assoluto(gDatabase);
@@ -171,9 +164,11 @@ bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + db);
         // A consistent copy: with the connection closed, another workstation may write meanwhile.
         // One that holds the file is waited for in words, and Annulla there leaves everything as
-        // it was: an older copy too, which the new one replaces only once whole.
+        // it was: an older copy too, which the new one replaces only once whole. The copy is open
+        // to whoever may open the database: another workstation's user reads its version, and
+        // puts it back.
         AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
-            platform::DatabaseFile::snapshot(db, bak, {}, &attesa);
+            platform::DatabaseFile::snapshot(db, bak, {}, &attesa, platform::DatabaseFile::CopyAccess::AsSource);
         });
         Inizializza(genitore);
         return true;
@@ -195,6 +190,14 @@ bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore)
         const QString bak = db + QStringLiteral("_BAK");
         if (!QFileInfo(bak).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + bak);
+        // The copy takes the place of the database with its access: put back with another, it
+        // would shut out the users who open the database (a copy made by an earlier version is
+        // its owner's alone). Where it cannot be given, the database stays.
+        if (const std::optional<platform::DatabaseAccess> accesso = platform::DatabaseAccess::of(db)) {
+            const QString rifiuto = platform::giveAccess(bak, *accesso, db, bak);
+            if (!rifiuto.isEmpty())
+                throw Errore(Errore::PermessoNegato, rifiuto);
+        }
         // rename() replaces the database in one step: at every moment either the old file or the
         // copy is in place, never neither.
         std::error_code ec;

@@ -8,7 +8,6 @@
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 
-#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -17,9 +16,6 @@ class QWidget;
 // Binds every command of DE() (in collection order) and gRsAppoggio() to CorsiDB again.
 void ReimpostaConnessioneComandi();
 
-// The connection's informational messages: one box per error ("Errore " number CR LF
-// description, critical, "Errore di connessione"), then the program ends (also with no error).
-[[noreturn]] void CorsiDB_InfoMessage(const QList<Errore>& errori);
 
 // The number of the Errore for a [Installazione] PROVIDER that names no driver of the program.
 inline constexpr qint64 ProviderNonTrovato = 3706;
@@ -40,14 +36,17 @@ bool ApriDBEsclusivo(bool mostraMsg);
 void RiapriDB();
 
 // Copies the database file percorso to percorso + "_BAK" (an old copy is replaced once the new one
-// is whole), then runs Inizializza, which reopens the connection in the configured mode. False
+// is whole), with the database's permission bits and group (a user who cannot give it that group
+// is refused, saying why, nothing copied), then runs Inizializza, which reopens the connection in the configured mode. False
 // after a shown error, the connection open again as it was. The copy runs off the windows' thread:
 // a file that another workstation holds is waited for in words over genitore (AttendiBaseDati),
 // whose Annulla ends the copy as a wait that ran out, with nothing copied; genitore's window takes
 // no input until the connection is open again.
 bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
 // Puts percorso + "_BAK" in place of percorso by renaming it over the database file (atomic: the
-// database is never deleted first), then runs Inizializza (its waits told over genitore, whose
+// database is never deleted first), the copy given the database's permission bits and group
+// first (where this user cannot give them, the database stays and the box says why), then runs
+// Inizializza (its waits told over genitore, whose
 // window takes no input meanwhile). False after a shown error; the database file is untouched
 // when the copy could not take its place.
 bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);

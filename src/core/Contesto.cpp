@@ -7,7 +7,6 @@
 #include "core/Numeri.h"
 #include "core/TestiProgramma.h"
 #include "core/clsFileINI.h"
-#include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 #include "platform/MessageBox.h"
@@ -211,18 +210,6 @@ void impostaVariabili(const ContestoDomanda& c)
     gFiltroOperatore = filtroDomanda(gGrupOpe, c.operatore, gNumDoma);
 }
 
-// Reads numDoma's context and puts it in force, or tells the failure in SalvaVarINI's box and
-// changes nothing.
-void caricaContesto(qint32 numDoma)
-{
-    try {
-        ImpostaContesto(LeggiContesto(numDoma));
-    } catch (const Errore& e) {
-        MsgBox(QStringLiteral("Errore in 'SalvaVarINI' - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
-               Msg::Critical);
-    }
-}
-
 } // namespace
 
 void CaricaDomandaCorrente()
@@ -251,12 +238,17 @@ void CaricaDomandaCorrente()
     rs.clearFilter();
     rs.close();
 
-    caricaContesto(numero);
+    SalvaVarINI(numero);
 }
 
-void SalvaVarINI()
+void SalvaVarINI(qint32 numDoma)
 {
-    caricaContesto(gNumDoma);
+    try {
+        ImpostaContesto(LeggiContesto(numDoma));
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("Errore in 'SalvaVarINI' - ") + e.numeroTesto() + QStringLiteral(" - ") + e.descrizione(),
+               Msg::Critical);
+    }
 }
 
 ContestoDomanda LeggiContesto(qint32 numDoma)
@@ -360,32 +352,6 @@ qint16 NonNull_Num(const QVariant& valore)
 qint32 NonNull_Lng(const QVariant& valore)
 {
     return nonNullIntero<qint32>(valore);
-}
-
-QString RecuperaSedeLegale(const QString& grupOpe, qint32 operatore, const QString& modo)
-{
-    Recordset& rs = DE().rs(QStringLiteral("CorsiCompo"));
-    apriPulito(rs, QStringLiteral("CorsiCompo"),
-               Filter::eq(QStringLiteral("GrupOpe"), grupOpe)
-                   .andEq(QStringLiteral("Operatore"), operatore)
-                   .andEq(QStringLiteral("TipoCompo"), QStringLiteral("SL")));
-    if (!rs.eof()) {
-        const QString componente = NonNull_Str(rs.value(QStringLiteral("Componente")));
-        rs.clearFilter();
-        rs.close();
-        return componente;
-    }
-    rs.clearFilter();
-    rs.close();
-    if (modo == QLatin1String("Installazione")) {
-        MsgBox(QStringLiteral("Manca la sede legale dell'Operatore ") + grupOpe + QStringLiteral(" - ")
-                   + QString::number(operatore) + QStringLiteral(". Impossibile utilizzare il programma."),
-               Msg::Critical, QStringLiteral("Installazione/Aggiornamento Base Dati"));
-        // An empty registry makes the next start load it again.
-        DE().CorsiDB.exec(QStringLiteral("DELETE FROM CorsiOper"));
-        platform::endProgram();
-    }
-    return QStringLiteral("0");
 }
 
 qint16 ContaSediIntCorsi()

@@ -7,15 +7,17 @@
 #include <QVariant>
 
 // Start-up: the application remembered in [BaseDati] NumDoma when it still exists, else the only
-// application, else none; then its context, as SalvaVarINI loads it. Nothing of the context
-// changes when the choice or the load fails.
+// application, else none; then its context, through SalvaVarINI. Nothing of the context changes
+// when the choice or the load fails.
 void CaricaDomandaCorrente();
 
-// Loads the context variables from the Domande row of gNumDoma (the "none" values when there is
-// no such row) and remembers gNumDoma in [BaseDati] NumDoma. Shows its own error box and returns;
+// Makes numDoma the current application: loads the context variables, gNumDoma included, from its
+// Domande row (the "none" values when there is no such row) and remembers the number in
+// [BaseDati] NumDoma (LeggiContesto, then ImpostaContesto). Shows its own error box and returns;
 // a row that cannot be read or converted, or a province name that cannot be read, leaves every
-// variable and the configuration file as they were.
-void SalvaVarINI();
+// variable, gNumDoma included, and the configuration file as they were. The start's load; the
+// chooser reads and puts in force itself, with a box that offers to read again.
+void SalvaVarINI(qint32 numDoma);
 
 // An application's context as read, not yet in force: what the context variables take from its
 // row, the province's name included.
@@ -86,11 +88,6 @@ QString NonNull_Str(const QVariant& valore);
 qint16 NonNull_Num(const QVariant& valore);
 // The same into 32 bits, for long-integer columns (operator codes, activity codes).
 qint32 NonNull_Lng(const QVariant& valore);
-
-// The Componente of the operator's legal seat ("SL") as text, "0" when there is none. In the mode
-// "Installazione" a missing legal seat empties CorsiOper and ends the program, so that the next
-// start loads the registry again. Errors reach the caller.
-QString RecuperaSedeLegale(const QString& grupOpe, qint32 operatore, const QString& modo);
 
 // The sites with courses (QrySediIntCorsi) and the courses (QryCorsi) of the current application.
 // Their recordsets must be closed when called; errors reach the caller.

@@ -73,13 +73,10 @@ platform::DatabaseFile::Verdict VerificaBaseDatiInAttesa(QWidget* genitore, cons
     platform::DatabaseFile::Verdict verdetto;
     try {
         AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+            // The check hands the wait over as soon as it holds the file, before it reads it: the
+            // window goes in that step, and what the check finds after is its verdict. An Annulla
+            // before it leaves the file in use (DatabaseFile::check).
             verdetto = VerificaBaseDati(file, &attesa);
-            // Annulla promised that nothing changes: the verdict counts only once the wait is
-            // passed, on the windows' thread in turn with the clicks, so that a file the check
-            // could read once the other workstation let go at that very moment is not judged
-            // either (taken, or offered to be chosen again) while the window still stood.
-            if (!attesa.pass())
-                verdetto = {Fault::InUse, QString()};
         });
     } catch (const Errore& e) {
         // A wait given up may also end in the error of a wait that ran out.

@@ -47,7 +47,9 @@ bool ControllaBaseDati(QWidget& finestra, const QString& file, const QString& ti
 // VerificaBaseDati of file off the windows' thread (through AttendiBaseDati), with the busy pointer
 // (cleared at the end unless the caller had set it): a file that another workstation holds is
 // waited for in words over genitore (none: the window stands alone), and Annulla there, or a wait
-// that runs out, makes the file InUse. Which windows take input meanwhile is the caller's.
+// that runs out, makes the file InUse. The window goes as soon as the check holds the file, before
+// it reads it: the verdict on a file the other workstation let go is the check's, never InUse.
+// Which windows take input meanwhile is the caller's.
 platform::DatabaseFile::Verdict VerificaBaseDatiInAttesa(QWidget* genitore, const QString& file);
 
 // The database file chosen in dialogo by a window that chooses it (the first run's settings,

@@ -3,7 +3,6 @@
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
-#include "platform/Process.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemError.h"
 #include "platform/TextViewer.h"
@@ -62,14 +61,6 @@ QString Allinea(const QString& Riga, qint16 Lungh, const QString& All)
 QString SegnoTroncamento(const QString& testo, qint16 larghezza)
 {
     return testo.size() > larghezza ? QStringLiteral(".") : QStringLiteral(" ");
-}
-
-QString RaddoppiaApici(const QVariant& valore)
-{
-    if (valore.isNull())
-        throw usoNonValidoDiNull();
-    QString testo = valore.toString();
-    return testo.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
 QString SostituisciTesto(const QString& testo, const QString& cosa, const QString& sostituto)
@@ -139,11 +130,6 @@ void SpostaFile(const QString& sorgente, const QString& destinazione)
                                                  + platform::fileErrorText(file));
     if (!QFile::remove(sorgente))
         throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile eliminare ") + sorgente);
-}
-
-void ShellEAttendi(const QString& programma, const QStringList& argomenti)
-{
-    platform::Process::runAndWait(programma, argomenti);
 }
 
 void VisLog(const QString& percorso)

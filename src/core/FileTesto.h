@@ -3,7 +3,6 @@
 // Small text, file and process routines shared by every window.
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
 // value's text right-aligned to width with blanks in front; a longer text comes back unchanged.
@@ -17,9 +16,6 @@ QString AllineaDestra(const QString& testo, qint16 larghezza);
 QString Allinea(const QString& Riga, qint16 Lungh, const QString& All);
 // "." when testo is longer than width (it is going to be cut), " " otherwise.
 QString SegnoTroncamento(const QString& testo, qint16 larghezza);
-// Every apostrophe written twice. Throws Errore 94 for a null value. For display texts only: SQL
-// takes bound values.
-QString RaddoppiaApici(const QVariant& valore);
 // Every occurrence of cosa, left to right without overlap, replaced.
 QString SostituisciTesto(const QString& testo, const QString& cosa, const QString& sostituto);
 // Piece number indice (from 0) of testo cut at delimitatore, trimmed; "" for an empty text.
@@ -35,9 +31,6 @@ QString LeggiFileTesto(const QString& nomeFile);
 // Moves sorgente to destinazione: nothing when the source is missing; creates the target folder
 // (one level); replaces an existing target. Errors of a step are thrown as Errore.
 void SpostaFile(const QString& sorgente, const QString& destinazione);
-// Starts programma with its arguments (no shell) and returns when it has ended; windows keep
-// painting meanwhile. Throws Errore when it cannot be started.
-void ShellEAttendi(const QString& programma, const QStringList& argomenti = {});
 // Shows the log file in the program's text viewer and returns when the viewer is closed; a failure
 // is shown (title "QUORVA") and the routine returns.
 void VisLog(const QString& percorso);

@@ -1,5 +1,7 @@
 #include "core/Inizializza.h"
 
+#include "core/AttesaBaseDati.h"
+#include "core/ChiamataServizio.h"
 #include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -9,11 +11,13 @@
 #include "core/clsFileINI.h"
 #include "platform/Cp1252.h"
 #include "platform/DatabaseError.h"
+#include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
 #include "platform/Errore.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WaitAtMost.h"
 
 #include <QFileInfo>
 
@@ -21,16 +25,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// Scheme and host of a service URL: the text before the first "/" after the scheme's "//".
-// Without a "/" after the host the whole text is the base.
+// Scheme and host of the new-number service's URL (ServerBase); an empty URL is an error of the
+// start.
 QString baseServer(const QString& url)
 {
     if (url.isEmpty())
         throw Errore(5, QStringLiteral("Chiamata di routine o argomento non validi: [CONNESSIONE] NREG vuoto."));
-    const int doppia = url.indexOf(QStringLiteral("//"));
-    const int inizio = doppia < 0 ? 1 : doppia + 2;
-    const int barra = url.indexOf(QLatin1Char('/'), inizio);
-    return barra < 0 ? url : url.left(barra);
+    return ServerBase(url);
 }
 
 void baseDatiMancante()
@@ -126,6 +127,28 @@ void baseDatiNonApribile(const Errore& errore, QWidget* genitore)
     baseDatiNonValida(verdetto);
 }
 
+// Opens CorsiDB in the configured mode. The open waits for a file that another workstation holds
+// under the connection's busy timeout, on the windows' thread, where no word and no Annulla can
+// tell it: it is tried without waiting, and a held file is waited for off the windows' thread, in
+// words over genitore (AttendiBaseDati, alone when there is none), before the open that follows.
+// Annulla there, or the end of the wait, is the Errore of a held file.
+void apriConnessioneInAttesa(QWidget* genitore)
+{
+    try {
+        const platform::WaitAtMost subito(DE().CorsiDB, 0);
+        ApriConnessione(ModoConfigurato());
+        return;
+    } catch (const Errore& e) {
+        if (!platform::heldElsewhere(e))
+            throw;
+    }
+    const QString file = PercorsoDatabase();
+    AttendiBaseDati(genitore, [&file](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+        platform::Database::waitUntilReadable(file, platform::DatabaseFile::waitMs(), &attesa);
+    });
+    ApriConnessione(ModoConfigurato());
+}
+
 void passi(QWidget* genitore)
 {
     gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
@@ -142,7 +165,7 @@ void passi(QWidget* genitore)
     if (DE().CorsiDB.isOpen())
         DE().CorsiDB.close();
     try {
-        ApriConnessione(ModoConfigurato());
+        apriConnessioneInAttesa(genitore);
     } catch (const Errore& e) {
         if (e.numero() == ProviderNonTrovato)
             throw;

@@ -13,9 +13,10 @@ class QWidget;
 // the installation stays; the program ends after any answer), "Imposta Aiuto" for a
 // missing help file (start-up goes on), and the initialisation error box for any other failure
 // (the program ends, through platform::endProgram).
-// It loads no window: the caller hands gFileHelp to the main window. A check of the database that
-// waits for another workstation tells the wait over genitore (AttendiBaseDati), or alone when
-// there is none (the start).
+// It loads no window: the caller hands gFileHelp to the main window. The open, and a check of the
+// database, that wait for another workstation tell the wait over genitore (AttendiBaseDati), or
+// alone when there is none (the start); Annulla there tells the database in use, as a wait that
+// ran out, and the installation stays.
 void Inizializza(QWidget* genitore = nullptr);
 
 // Once what an interrupted database update left is dealt with (it may restore the database from

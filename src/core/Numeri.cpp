@@ -46,7 +46,8 @@ bool soloCifre(QStringView testo)
 }
 
 // The whole part of a number: plain digits (none at all before a decimal separator), or a first
-// group of one to three digits followed by groups of three, each behind a ".".
+// group of one to three digits, the first of them not a 0, followed by groups of three, each
+// behind a ".". A grouped number never starts with a 0: "0.500" or "01.000" groups no thousands.
 bool parteIntera(QStringView testo, std::string& cifre)
 {
     if (!testo.contains(QLatin1Char('.'))) {
@@ -60,7 +61,9 @@ bool parteIntera(QStringView testo, std::string& cifre)
     for (bool primo = true;; primo = false) {
         const qsizetype punto = testo.indexOf(QLatin1Char('.'), inizio);
         const QStringView gruppo = punto < 0 ? testo.mid(inizio) : testo.mid(inizio, punto - inizio);
-        if (gruppo.isEmpty() || !soloCifre(gruppo) || (primo ? gruppo.size() > 3 : gruppo.size() != 3))
+        if (gruppo.isEmpty() || !soloCifre(gruppo))
+            return false;
+        if (primo ? gruppo.size() > 3 || gruppo[0] == QLatin1Char('0') : gruppo.size() != 3)
             return false;
         for (const QChar c : gruppo)
             cifre.push_back(char(c.unicode()));
@@ -196,6 +199,24 @@ std::optional<qint64> intero(const std::string& cifre, bool negativo, qint64 min
     return static_cast<qint64>(v);
 }
 
+// Whether the digits written beyond a box's decimals are zeros (12,0 for a whole number).
+bool zeriOltre(const Decimale& d, int decimali)
+{
+    const auto oltre = static_cast<std::size_t>(-d.esponente - decimali);
+    const std::size_t inizio = d.cifre.size() > oltre ? d.cifre.size() - oltre : 0;
+    return d.cifre.find_first_not_of('0', inizio) == std::string::npos;
+}
+
+// A figure in units of its box's last decimal, within the bounds given; no value for a text that
+// LeggiCifra does not read.
+std::optional<qint64> unitaLette(QStringView testo, int decimali, qint64 minimo, qint64 massimo)
+{
+    const Cifra c = LeggiCifra(testo, decimali);
+    if (c.esito != Cifra::Esito::Letta || c.unita < minimo || c.unita > massimo)
+        return std::nullopt;
+    return c.unita;
+}
+
 template <typename T>
 std::optional<T> interoPari(const std::optional<Decimale>& d)
 {
@@ -309,7 +330,8 @@ Cifra LeggiCifra(QStringView testo, int decimali)
     const auto d = leggiItaliano(testo);
     if (!d)
         return c;
-    if (-d->esponente > decimali) {
+    const int scritti = -d->esponente;
+    if (scritti > decimali && (scritti > 2 || !zeriOltre(*d, decimali))) {
         c.esito = Cifra::Esito::TroppiDecimali;
         return c;
     }
@@ -409,12 +431,14 @@ qint32 CifreIniziali(QStringView testo)
 
 std::optional<qint16> Intero16(QStringView testo)
 {
-    return interoPari<qint16>(leggiItaliano(testo));
+    const auto v = unitaLette(testo, 0, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    return v ? std::optional<qint16>(static_cast<qint16>(*v)) : std::nullopt;
 }
 
 std::optional<qint32> Intero32(QStringView testo)
 {
-    return interoPari<qint32>(leggiItaliano(testo));
+    const auto v = unitaLette(testo, 0, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    return v ? std::optional<qint32>(static_cast<qint32>(*v)) : std::nullopt;
 }
 
 std::optional<qint16> Intero16(double valore)
@@ -429,7 +453,7 @@ std::optional<qint32> Intero32(double valore)
 
 std::optional<qint64> Centesimi(QStringView testo)
 {
-    return centesimiDi(leggiItaliano(testo));
+    return unitaLette(testo, 2, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
 qint64 CentesimiOZero(QStringView testo)

@@ -8,10 +8,13 @@
 //   CentesimiDa) and every sum, product and comparison is done on cents, never on doubles.
 // - Formatting with a mask (Formatta, FormattaCentesimi) rounds half away from zero, on the
 //   decimal digits of the value (2,675 shows as 2,68 even though the double is 2.67499...).
-// - Whole-number conversions (Intero16, Intero32) round half to even, as the original platform's
-//   CInt and CLng did (12,5 gives 12, 13,5 gives 14), and refuse a value out of range.
+// - Whole-number conversions of a number (Intero16, Intero32 of a double) round half to even, as
+//   the original platform's CInt and CLng did (12,5 gives 12, 13,5 gives 14), and refuse a value
+//   out of range.
 // - A figure is read as the user types it (Leggi, LeggiCifra): "," before the decimals, "."
-//   grouping the thousands, the keypad's "." before one or two final decimals.
+//   grouping the thousands, the keypad's "." before one or two final decimals. A text is read as
+//   a whole number or as cents (Intero16, Intero32, Centesimi) only as its box would take it: never
+//   rounded, so that a text the card refuses is no figure to the totals, the check or the store.
 // - Val reads the way the original's Val did: blanks ignored, "." as the decimal point, up to the
 //   first character that does not fit, 0 when there is no number. It never fails.
 // - The database takes an amount as plain text with "." as the decimal point (TestoPerDatabase).
@@ -39,18 +42,24 @@ inline const QString MascheraModifica = QStringLiteral("###0.00");       // an a
 // - with no ",", a whole part, the keypad's "." and one or two final decimals (1000.75; 2.5; .5),
 //   or a whole part alone (2.500; 1.000.000);
 // where a whole part is plain digits or is grouped by "." into threes after a first group of one
-// to three digits (1.000.000, never 1.00.0 or 1000.000); at least one digit. No value for anything
-// else (the empty text, ",", "12,3,4", "1.0000", "5.", "1 000", "12a"). The computations of the
-// card read its boxes by this rule, so that a figure counts while it is typed as it is stored.
+// to three digits that does not start with 0 (1.000.000, never 1.00.0 or 1000.000); at least one
+// digit. No value for anything else (the empty text, ",", "12,3,4", "1.0000", "5.", "1 000",
+// "12a"). A first group of zeros groups no thousands: "0.500", "00.500" and "01.000" are refused
+// rather than read as 500 or 1000. The keypad's "." stands before one or two final digits only
+// ("0.50" and "0.5" are 0,50); with three digits after it, "0.500" may mean 0,5 as well as 500,
+// and the box asks for the figure again rather than guess. The computations of the card read its
+// boxes by this rule, so that a figure counts while it is typed as it is stored.
 std::optional<double> Leggi(QStringView testo);
 // The reading rule of the computations: the number the text reads as, 0 when it is none.
 double LeggiOZero(QStringView testo);
 
 // A figure typed into a box that holds a given number of decimals (2 an amount, 0 a whole
 // number), read by the rule of Leggi: its value in units of the last of those decimals (cents,
-// or the whole number). A text with more decimals written than the box holds is refused rather
-// than rounded (1.000,505 for an amount, 12,5 or 12,0 for a whole number), and so is one whose
-// value does not fit 64 bits.
+// or the whole number). Decimals written beyond what the box holds are refused rather than
+// rounded (1.000,505 for an amount, 12,5 for a whole number), unless they are one or two zeros
+// after a whole number ("12,0" and "15,00" are 12 and 15 in a whole-number box): a zero fraction
+// rounds nothing away. Three decimals are refused even when they are zeros ("1,000", "15,000"):
+// written so, a thousand is easily meant. A value that does not fit 64 bits is refused too.
 struct Cifra {
     enum class Esito { Letta, NonLetta, TroppiDecimali };
     Esito esito = Esito::NonLetta;
@@ -67,19 +76,19 @@ double Val(QStringView testo);
 // 32-bit maximum.
 qint32 CifreIniziali(QStringView testo);
 
-// Italian text (read as Leggi reads it) to a whole number, rounding half to even; no value for a
-// text that is not a number or whose rounded value is outside the type's range (40000 for 16 bits).
+// A text read as a whole-number box takes it (LeggiCifra with no decimals): no value for a text
+// that box refuses (12,5; 0.500) or whose value is outside the type's range (40000 for 16 bits).
 std::optional<qint16> Intero16(QStringView testo);
 std::optional<qint32> Intero32(QStringView testo);
 // The same for a number (read from the database, or from Val).
 std::optional<qint16> Intero16(double valore);
 std::optional<qint32> Intero32(double valore);
 
-// An amount written the Italian way (read as Leggi reads it) to whole cents, decimals beyond the
-// cent rounded half away from zero (the value as MascheraImporto would show it); no value for a
-// text that is not a number or does not fit 64 bits.
+// A text read as an amount box takes it (LeggiCifra with two decimals) to whole cents: no value
+// for a text that box refuses (1.000,505; 0.500) or that does not fit 64 bits.
 std::optional<qint64> Centesimi(QStringView testo);
-// The reading rule for amounts: cents of the text, 0 when it is no number.
+// The reading rule for amounts: cents of the text, 0 when it reads as none (a refused text counts
+// as nothing, never as a rounded figure).
 qint64 CentesimiOZero(QStringView testo);
 // A number (a column of the database) to whole cents, half away from zero on its decimal digits
 // (12.345 gives 1235). Non-finite values and values beyond 64-bit cents give no value.

@@ -30,11 +30,6 @@ QString clsFileINI::Leggi(const QString& chiave, const QString& predefinito) con
     return platform::IniFile::read(percorso(), m_sezione, chiave, predefinito);
 }
 
-qint32 clsFileINI::Scrivi(const QString& chiave, const QString& valore)
-{
-    return ScriviInsieme({{m_sezione, chiave, valore}});
-}
-
 qint32 clsFileINI::ScriviInsieme(const QList<platform::IniFile::Entry>& chiavi)
 {
     QString motivo;

@@ -22,10 +22,9 @@ public:
     const QString& Sezione() const { return m_sezione; }
 
     QString Leggi(const QString& chiave, const QString& predefinito) const;
-    // Non-zero when written. A failed write leaves the file as it was and tells the user so.
-    qint32 Scrivi(const QString& chiave, const QString& valore);
-    // Keys of any sections saved together (the installation's type and database): written in one
-    // replacement of the file, every one or none; a failure is told once, as above.
+    // Keys of any sections saved together (the installation's type and database), or one key:
+    // written in one replacement of the file, every one or none. Non-zero when written; a failed
+    // write leaves the file as it was and tells the user so, once.
     qint32 ScriviInsieme(const QList<platform::IniFile::Entry>& chiavi);
 
     // The path on this system ("\" taken as "/").

@@ -150,13 +150,6 @@ int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura)
     return -1;
 }
 
-QString TestoRegola(const QVariant& valore)
-{
-    if (Nullo(valore))
-        throw Errore(94, QStringLiteral("Utilizzo non valido di Null"));
-    return testoValore(valore);
-}
-
 QString TestoSemplice(const QVariant& valore)
 {
     return Nullo(valore) ? QString() : testoValore(valore);

@@ -42,7 +42,6 @@ QString VoceFuoriElenco(const QVariant& codice, Lettura lettura);
 int IndiceVoce(const QStringList& voci, const QVariant& codice, Lettura lettura);
 
 // How a column becomes its control's text when a course is shown.
-QString TestoRegola(const QVariant& valore);     // unchanged text; a Null throws Errore 94
 using Preventivo::TestoImporto;                  // "#,##0.00"; "" for Null
 QString TestoSemplice(const QVariant& valore);   // ordinary text form; "" for Null
 QString Opzione(const QVariant& valore);         // "S", "N", or "" for Null and anything else

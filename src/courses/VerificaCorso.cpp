@@ -230,16 +230,19 @@ std::optional<Esito> regoleTotali(const SchedaCorso& s)
         return fallisce(QStringLiteral("La somma della ripartizione delle spese nelle sotto voci deve dare come totale: ")
                             + s.lblTot,
                         QStringLiteral("txt70P"), SchedaSpese);
-    // MinimoRealizzazione: b) as the card shows it, with the cents that the split's rounding gave
-    // or took, against the minimum the message names.
+    // MinimoRealizzazione: the share b) gets from its percentage, before the cents that the
+    // split's rounding of the other items gives to it or takes from it so that the items add up to
+    // the total. b) at 50 % may thus show a cent or two under the minimum named, half the total,
+    // and pass; at 49 % it is refused.
     const qint64 minimo = Preventivo::MinimoRealizzazione(*totale);
-    const auto realizzazione = Numeri::Centesimi(s.importi[Preventivo::VoceRealizzazione]);
-    if (!realizzazione || *realizzazione < minimo)
+    const qint64 realizzazione = Preventivo::QuotaVoce(*totale, s.ingressi.percentuali[Preventivo::VoceRealizzazione]);
+    if (realizzazione < minimo)
         return fallisce(QStringLiteral("La percentuale riferita ai Costi di realizzazione non può essere inferiore al 50% "
                                        "della spesa totale: ")
                             + Numeri::FormattaCentesimi(minimo, Numeri::MascheraImporto),
                         QStringLiteral("txt71P"), SchedaSpese);
-    // MassimoIndiretti
+    // MassimoIndiretti: e) as the card shows it, which the split's rounding never touches: its
+    // share, so that e) at 20 % is the maximum named and passes.
     const qint64 massimo = Preventivo::MassimoIndiretti(*totale);
     const auto indiretti = Numeri::Centesimi(s.importi[Preventivo::VoceIndiretti]);
     if (!indiretti || *indiretti > massimo)
@@ -302,8 +305,9 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
             return fallisce(QString::fromUtf8(o.messaggio), nome, o.scheda);
     }
 
-    // AllieviAttesi: the expected value is the whole number of pupils the rule compares (12,5 counts
-    // 12, as in the cost sheet); a box that holds none is named, and it is the box to mend.
+    // AllieviAttesi: the expected value is the whole number of pupils the rule compares, read as
+    // the cost sheet reads it (12,0 counts 12); a box that holds none (12,5 is none) is named, and
+    // it is the box to mend.
     const QString allieviAttesi = QStringLiteral("Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso");
     const auto previsti = Numeri::Intero16(s.txtNumAll);
     const auto attesi = Numeri::Intero16(s.ingressi.allieviFormazione);

@@ -10,8 +10,10 @@
 // holds (empty, or a text that is no number), and the focus goes to that box. Each rule compares
 // the figure its message names: a money limit rounded to the cent as the message shows it and
 // compared in cents with the amount the card shows, so a value equal to the limit shown passes
-// and one a cent beyond it fails; a bound of a reference table as its plain form shows it; pupils
-// as the whole number the sheet counts. A Null bound is named nowhere and bounds nothing.
+// and one a cent beyond it fails; b) alone is held to half the total by the share its percentage
+// gives it, before the cents the split's rounding moves to it (b) at 50 % passes at every total);
+// a bound of a reference table as its plain form shows it; pupils as the whole number the sheet
+// counts. A Null bound is named nowhere and bounds nothing.
 
 #include "courses/MassimaliAzione.h"
 #include "courses/SchedaCorso.h"

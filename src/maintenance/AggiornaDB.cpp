@@ -12,16 +12,25 @@
 #include "maintenance/CaricaAnagrafe.h"
 #include "maintenance/CaricaTabelle.h"
 #include "maintenance/Installazione.h"
+#include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+
 using platform::MsgBox;
 namespace Msg = platform::Msg;
+using Verdict = platform::DatabaseFile::Verdict;
 
 QString gFileLogAggiorna;
 
@@ -74,20 +83,27 @@ qint64 versioneUtente()
     return DE().CorsiDB.scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
 }
 
-// The same counter read from a database file's header (bytes 60 to 63, big-endian); -1 when the
-// file is no database.
-qint64 versioneUtente(const QString& file)
+// The same counter as a database file's header holds it (bytes 60 to 63, big-endian), read as any
+// user who may read the file reads it. Without a versione, guasto says why: Unreadable (this user
+// may not read the file; motivo is the system's reason) or NotADatabase.
+struct VersioneFile {
+    std::optional<qint64> versione;
+    Verdict::Fault guasto = Verdict::Fault::None;
+    QString motivo;
+};
+
+VersioneFile versioneUtente(const QString& file)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return -1;
+        return {std::nullopt, Verdict::Fault::Unreadable, platform::fileErrorText(f)};
     const QByteArray intestazione = f.read(100);
     if (intestazione.size() < 100 || !intestazione.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return -1;
+        return {std::nullopt, Verdict::Fault::NotADatabase, {}};
     qint64 v = 0;
     for (int i = 60; i < 64; ++i)
         v = (v << 8) | static_cast<quint8>(intestazione.at(i));
-    return static_cast<qint32>(v);
+    return {static_cast<qint32>(v), Verdict::Fault::None, {}};
 }
 
 void archiviaRegistro(bool riuscito)
@@ -104,23 +120,23 @@ void archiviaRegistro(bool riuscito)
 
 } // namespace
 
-bool AggiornaBaseDati(QWidget* genitore)
+EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
 {
     if (!presente(QStringLiteral("oper.tx1")) || !presente(QStringLiteral("compo.tx1"))) {
         MsgBox(QStringLiteral("ATTENZIONE: la base dati è incompleta. Mancano uno o più files di testo necessari."),
                Msg::Critical, kTitolo);
-        return false;
+        return EsitoAggiornamento::NonApplicato;
     }
     if (presente(QStringLiteral("sediocc.tx1")) != presente(QStringLiteral("sediutil.tx1"))) {
         MsgBox(QStringLiteral("ATTENZIONE: la base dati è incompleta. Mancano uno o più files di testo necessari."),
                Msg::Critical, QStringLiteral("Installazione Base Dati"));
-        return false;
+        return EsitoAggiornamento::NonApplicato;
     }
     if (!Crea_DB_Backup(gDatabase, genitore)) {
         MsgBox(QStringLiteral("Copia di sicurezza della base dati non riuscita. Impossibile continuare l'operazione di "
                               "aggiornamento."),
                Msg::Critical, kTitolo);
-        return false;
+        return EsitoAggiornamento::NonIniziato;
     }
     const QString copia = PercorsoDatabase() + QStringLiteral("_BAK");
     // Making the copy reopened the connection in the configured mode: the registry is written
@@ -182,7 +198,7 @@ bool AggiornaBaseDati(QWidget* genitore)
         else
             MsgBox(QStringLiteral("Ripristino della base dati non riuscito."), Msg::Critical, kTitolo);
         cancellaSePresente(gFileLogAggiorna);
-        return false;
+        return EsitoAggiornamento::NonApplicato;
     }
 
     // The counter goes up in the same transaction: the safety copy keeps the old value.
@@ -191,17 +207,17 @@ bool AggiornaBaseDati(QWidget* genitore)
     annullamento.attivo = false;
     cancellaSePresente(copia);
     if (!QFileInfo::exists(gFileLogAggiorna))
-        return true;
+        return EsitoAggiornamento::Applicato;
     if (!FileConRighe(gFileLogAggiorna)) {
         QFile::remove(gFileLogAggiorna);
-        return true;
+        return EsitoAggiornamento::Applicato;
     }
     if (MsgBox(QStringLiteral("E' stato creato un file di log con nome: ") + gFileLogAggiorna +
                    QStringLiteral(", contenente alcune note all'aggiornamento. Rispondendo Sì il programma lo mostra "
                                   "in una propria finestra.\r\n\r\nVisualizzare subito il file di log?"),
                Msg::YesNo, kTitolo) == Msg::Yes)
         VisLog(gFileLogAggiorna);
-    return true;
+    return EsitoAggiornamento::Applicato;
 }
 
 bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, QWidget* genitore)
@@ -226,10 +242,81 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
 
     if (!presente(QStringLiteral("oper.tx1")))
         return false;
-    const bool riuscito = AggiornaBaseDati(genitore);
-    archiviaRegistro(riuscito);
-    return riuscito;
+    const EsitoAggiornamento esito = AggiornaBaseDati(genitore);
+    // An update that did not start leaves the downloaded files where they are, for the next try.
+    if (esito != EsitoAggiornamento::NonIniziato)
+        archiviaRegistro(esito == EsitoAggiornamento::Applicato);
+    return esito == EsitoAggiornamento::Applicato;
 }
+
+namespace {
+
+QString copiaPresente(const QString& copia)
+{
+    return QStringLiteral("È presente la copia di sicurezza ") + copia
+        + QStringLiteral(" di un aggiornamento della base dati che non si è concluso. ");
+}
+
+// The database beside the copy could not be judged here, or is no database of the program: the
+// copy takes no place of it, and the user reads why. The copy stays for a start that can judge it.
+void copiaResta(const QString& copia, const QString& base, const Verdict& verdetto)
+{
+    using Fault = Verdict::Fault;
+    QString testo = copiaPresente(copia);
+    const QString restano = QStringLiteral(" La base dati e la copia restano come sono: la copia sarà esaminata alla "
+                                           "partenza di una postazione che può leggere e scrivere la base dati.");
+    switch (verdetto.fault) {
+    case Fault::NotWritable:
+        testo += QStringLiteral("Questa postazione non può scrivere la base dati: ") + verdetto.detail
+            + QLatin1Char('.') + restano;
+        break;
+    case Fault::Unreadable:
+        testo += QStringLiteral("Questa postazione non può leggere la base dati ") + base + QStringLiteral(" (")
+            + verdetto.detail + QStringLiteral(").") + restano;
+        break;
+    case Fault::NotRolledBack:
+        testo += MotivoBaseDatiNonValida(verdetto, base) + restano;
+        break;
+    case Fault::MissingTables:
+        testo += MotivoBaseDatiNonValida(verdetto, base)
+            + QStringLiteral(" La copia non prende il suo posto: entrambi i file restano dove sono.");
+        break;
+    default:
+        testo += QStringLiteral("Altre postazioni stanno usando la base dati: la copia resta dov'è e sarà esaminata "
+                                "alla prossima partenza con le altre postazioni chiuse.");
+        break;
+    }
+    MsgBox(testo, Msg::Exclamation, kTitolo);
+}
+
+// Removes the copy that is no longer needed. Empty once it is gone; otherwise what the user reads
+// of it: that it stays, why, and who may remove it (the folder's writers; in a folder with the
+// sticky bit, only the copy's owner among them).
+QString eliminaCopia(const QString& copia)
+{
+    QFile file(copia);
+    if (file.remove())
+        return {};
+    QString testo = QStringLiteral("La copia di sicurezza ") + copia
+        + QStringLiteral(" non serve più, ma questa postazione non può eliminarla (") + platform::fileErrorText(file)
+        + QStringLiteral("): resta dov'è e sarà segnalata di nuovo a ogni avvio finché non sarà eliminata.");
+    const QFileInfo info(copia);
+    const QByteArray cartella = QFile::encodeName(info.absolutePath());
+    struct stat dati;
+    if (::faccessat(AT_FDCWD, cartella.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        testo += QStringLiteral(" Può eliminarla un utente che può scrivere nella cartella ") + info.absolutePath()
+            + QStringLiteral(", o l'amministratore del sistema.");
+    } else if (::stat(cartella.constData(), &dati) == 0 && (dati.st_mode & S_ISVTX) != 0) {
+        const QString proprietario = info.owner().isEmpty() ? QStringLiteral("con numero %1").arg(info.ownerId())
+                                                            : info.owner();
+        testo += QStringLiteral(" Nella sua cartella solo chi ha creato un file può eliminarlo: può eliminarla "
+                                "l'utente ")
+            + proprietario + QStringLiteral(", o l'amministratore del sistema.");
+    }
+    return testo;
+}
+
+} // namespace
 
 void ControllaAggiornamentoInterrotto()
 {
@@ -238,19 +325,11 @@ void ControllaAggiornamentoInterrotto()
     if (base.isEmpty() || !QFileInfo(copia).isFile())
         return;
 
-    // Until the database can be judged, the copy stays where it is for the next start.
-    const auto copiaResta = [&copia] {
-        MsgBox(QStringLiteral("È presente la copia di sicurezza ") + copia
-                   + QStringLiteral(" di un aggiornamento della base dati che non si è concluso. Altre postazioni stanno "
-                                    "usando la base dati: la copia resta dov'è e sarà esaminata alla prossima partenza "
-                                    "con le altre postazioni chiuse."),
-               Msg::Exclamation, kTitolo);
-    };
     // Only with the database held alone can a copy be told from one that an update running on
     // another workstation is using right now.
     if (!ApriDBEsclusivo(false)) {
         RiapriDB();
-        copiaResta();
+        copiaResta(copia, base, {Verdict::Fault::InUse, {}});
         return;
     }
     // Held alone, the database has had the journal of the interrupted run rolled back already.
@@ -261,29 +340,50 @@ void ControllaAggiornamentoInterrotto()
     };
     // No window of the program stands yet: a wait for another program that holds the file is told
     // in a window of its own.
-    const platform::DatabaseFile::Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, base);
+    const Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, base);
     if (verdetto.ok()) {
-        const bool applicato = versioneUtente() > versioneUtente(copia);
-        QFile::remove(copia);
+        // The update lands whole or not at all: the database is whole either way, and the copy's
+        // counter, below the database's once the update landed, tells which.
+        const VersioneFile diCopia = versioneUtente(copia);
+        if (!diCopia.versione) {
+            riapri();
+            MsgBox(copiaPresente(copia) + QStringLiteral("La base dati è integra, ma ")
+                       + (diCopia.guasto == Verdict::Fault::Unreadable
+                              ? QStringLiteral("questa postazione non può leggere la copia (") + diCopia.motivo
+                                    + QStringLiteral("): non si sa se l'aggiornamento sia stato applicato. La copia "
+                                                     "resta dov'è e sarà esaminata alla partenza di una postazione "
+                                                     "che può leggerla.")
+                              : QStringLiteral("la copia non è una base dati: non si sa se l'aggiornamento sia stato "
+                                               "applicato. La copia resta dov'è. Contattare l'assistenza tecnica.")),
+                   Msg::Exclamation, kTitolo);
+            return;
+        }
+        const bool applicato = versioneUtente() > *diCopia.versione;
+        const QString resta = eliminaCopia(copia);
         riapri();
         MsgBox((applicato ? QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto dopo essere stato "
                                            "applicato per intero: la base dati è aggiornata.")
                           : QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto e non è stato "
                                            "applicato: la base dati è com'era prima dell'aggiornamento, che si può "
                                            "ripetere."))
-                   + QStringLiteral("\r\n\r\nLa copia di sicurezza ") + copia
-                   + QStringLiteral(" non serve più ed è stata eliminata."),
-               Msg::Information, kTitolo);
+                   + QStringLiteral("\r\n\r\n")
+                   + (resta.isEmpty() ? QStringLiteral("La copia di sicurezza ") + copia
+                                            + QStringLiteral(" non serve più ed è stata eliminata.")
+                                      : resta),
+               resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
         return;
     }
-    // A database that cannot be read now (another program writing it, past the wait or its
-    // Annulla) is no damaged one: putting the copy in its place would lose what it holds.
-    if (verdetto.unread()) {
-        copiaResta();
+    // Only a damaged database, or a file that is no database at all, is replaced by the copy: one
+    // that cannot be read or written here, or is held by another program now, may well be whole,
+    // with the update that landed and everything stored since.
+    if (verdetto.fault != Verdict::Fault::Damaged && verdetto.fault != Verdict::Fault::NotADatabase) {
+        // Told first: another program's write may end while the user reads.
+        copiaResta(copia, base, verdetto);
         riapri();
         return;
     }
-    if (VerificaBaseDatiInAttesa(nullptr, copia).ok()) {
+    const Verdict diCopia = VerificaBaseDatiInAttesa(nullptr, copia);
+    if (diCopia.ok()) {
         if (Ripristina_DB_Backup(gDatabase)) {
             MsgBox(QStringLiteral("La base dati risultava danneggiata dopo un aggiornamento interrotto: è stata "
                                   "ripristinata dalla copia di sicurezza, com'era prima dell'aggiornamento."),
@@ -293,9 +393,18 @@ void ControllaAggiornamentoInterrotto()
             RiapriDB();
         return;
     }
-    MsgBox(QStringLiteral("La base dati risulta danneggiata e la copia di sicurezza ") + copia
-               + QStringLiteral(" di un aggiornamento interrotto non è utilizzabile. Entrambi i file restano dove sono. "
-                                "Contattare l'assistenza tecnica."),
+    // A copy that this workstation cannot read or write may be whole: it waits for one that can.
+    const bool copiaDaEsaminare = diCopia.unread() || diCopia.fault == Verdict::Fault::NotWritable;
+    MsgBox(copiaDaEsaminare
+               ? MotivoBaseDatiNonValida(verdetto, base)
+                     + QStringLiteral(" Questa postazione non può usare la copia di sicurezza ") + copia
+                     + QStringLiteral(" di un aggiornamento interrotto: ") + MotivoBaseDatiNonValida(diCopia, copia)
+                     + QStringLiteral(" Entrambi i file restano dove sono: la copia sarà esaminata alla partenza di una "
+                                      "postazione che può leggerla e scriverla.\r\n\r\nIl programma verrà terminato.")
+               : QStringLiteral("La base dati risulta danneggiata e la copia di sicurezza ") + copia
+                     + QStringLiteral(" di un aggiornamento interrotto non è utilizzabile. Entrambi i file restano "
+                                      "dove sono. Contattare l'assistenza tecnica.\r\n\r\nIl programma verrà "
+                                      "terminato."),
            Msg::Critical, kTitolo);
     DE().CorsiDB.close();
     platform::endProgram();

@@ -44,12 +44,6 @@ QString motivoEstrazione(const platform::Zip::Extraction& e)
 
 } // namespace
 
-void CreaArchivioBaseDati(const QString& database, const QString& archivio, const std::function<void(double)>& progress)
-{
-    platform::runInBackground(
-        [&](const platform::ReportProgress& avanza) { ScriviArchivioBaseDati(database, archivio, avanza); }, progress);
-}
-
 void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
                             platform::WaitWatch* watch)
 {

@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <functional>
-
 namespace platform {
 class WaitWatch;
 }
@@ -17,15 +15,12 @@ class WaitWatch;
 constexpr qint64 kDimensioneMassimaBaseDati = qint64(512) * 1024 * 1024;
 
 // Writes the archive holding the database file under its own name: a consistent copy taken while
-// other workstations keep writing, compressed at zip's usual level, both off the windows' thread.
-// progress gets the fraction done on the caller's thread. Throws Errore with what failed
+// other workstations keep writing, compressed at zip's usual level, on the calling thread (the
+// windows run it in the background, through AttendiBaseDati). avanza gets the fraction done; the
+// wait for a held database reports to watch when given. Throws Errore with what failed
 // (FileNonTrovato when the database is missing; one that platform::heldElsewhere tells when
-// another workstation held the database for longer than the copy waits); an archive that stood at
-// archivio is then as it was.
-void CreaArchivioBaseDati(const QString& database, const QString& archivio,
-                          const std::function<void(double)>& progress = {});
-// The same work on the calling thread, for a caller that runs it in the background itself:
-// avanza gets the fraction done; the wait for a held database reports to watch when given.
+// another workstation held the database for longer than the copy waits, or the wait was given
+// up); an archive that stood at archivio is then as it was.
 void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
                             platform::WaitWatch* watch = nullptr);
 

@@ -9,11 +9,15 @@ class Progress;
 
 // The safety copy of a database update that did not end (the program was killed): the update
 // lands whole or not at all, so a whole database needs nothing of the copy: the user is told
-// whether the update had landed and the copy goes. A damaged database is put back from a whole
-// copy. While another workstation holds the database (connected to it, or another program in the
-// middle of a write, past the check's wait or its Annulla) the copy stays for a later start, and
-// the user is told so. The checks read the files off the windows' thread, a wait told in a window
-// of its own (AttendiBaseDati).
+// whether the update had landed, as the copy's update counter against the database's tells at
+// every workstation, and the copy goes (or stays, told with who may remove it, where this user
+// may not). A copy whose counter this user cannot read stays, told so. Only a damaged database, or
+// a file that is no database, is put back from a whole copy; one that this user may not read or
+// write, one that is no database of the program and one that another workstation holds
+// (connected to it, or another program in the middle of a write, past the check's wait or its
+// Annulla) are never replaced: both files stay for a later start, and the box names why. The
+// checks read the files off the windows' thread, a wait told in a window of its own
+// (AttendiBaseDati).
 void ControllaAggiornamentoInterrotto();
 
 // First-run installation: when the operators table is empty, offers the operator download and

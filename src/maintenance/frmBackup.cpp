@@ -37,10 +37,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -88,6 +94,12 @@ QString databaseConfigurato()
 QString testoErrore(const Errore& e)
 {
     return QStringLiteral("Errore ") + e.numeroTesto() + QLatin1Char('\n') + e.descrizione();
+}
+
+// A reason as a sentence, with its final stop.
+QString frase(const QString& testo)
+{
+    return testo.endsWith(QLatin1Char('.')) ? testo : testo + QLatin1Char('.');
 }
 
 QPushButton* bottone(const QString& nome, const QString& testo, QWidget* genitore)
@@ -196,6 +208,35 @@ QString frmBackup::CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime
                          + quando.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
     return platform::ProgramFolder::freeName(platform::ProgramFolder::path(), base, estensione);
+}
+
+void frmBackup::TieniUltimeCopie(const QString& nomeDatabase)
+{
+    const QFileInfo nome(nomeDatabase);
+    const QString base = nome.completeBaseName() + QStringLiteral("_prima_del_recupero_");
+    const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
+    // The names that CopiaDiSicurezza gives, and none other: the user's own files stay.
+    const QRegularExpression forma(QLatin1Char('^') + QRegularExpression::escape(base)
+                                   + QStringLiteral("(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?")
+                                   + QRegularExpression::escape(estensione) + QLatin1Char('$'));
+    struct Copia {
+        QString quando;
+        int numero;
+        QString file;
+    };
+    std::vector<Copia> copie;
+    const QFileInfoList trovate = QDir(platform::ProgramFolder::path())
+                                      .entryInfoList({base + QLatin1Char('*')}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& f : trovate) {
+        const QRegularExpressionMatch m = forma.match(f.fileName());
+        if (m.hasMatch() && f.ownerId() == ::geteuid())
+            copie.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), f.absoluteFilePath()});
+    }
+    std::sort(copie.begin(), copie.end(), [](const Copia& a, const Copia& b) {
+        return std::tie(a.quando, a.numero) > std::tie(b.quando, b.numero);
+    });
+    for (size_t i = CopieConservate; i < copie.size(); ++i)
+        QFile::remove(copie[i].file);
 }
 
 QString frmBackup::NomeArchivio(const QString& nomeFile)
@@ -411,8 +452,10 @@ void frmBackup::cmdConfermaZip_Click()
             avvisa(inUso);
             return;
         }
-        if (!esclusiva.held())
-            throw Errore(Errore::PermessoNegato, esclusiva.errorText());
+        if (!esclusiva.held()) {
+            rifiuta(esclusiva.errorText());
+            return;
+        }
 
         // Only an archive holding the database file alone, under its bare name, can take its
         // place; anything else (more entries, folders, another name) is refused before the
@@ -429,11 +472,13 @@ void frmBackup::cmdConfermaZip_Click()
         }
 
         // Extracted beside the database and proved whole before it takes its place, where it is
-        // open to whoever could open the database it replaces (the other users' workstations).
+        // open to whoever could open the database it replaces (the other users' workstations). A
+        // user who cannot give it the database's group is refused before anything is copied.
         platform::ReplacementFile nuovo(database, QStringLiteral(".ripristino-"));
-        if (!nuovo.isValid())
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile scrivere nella cartella %1").arg(nuovo.folder()));
-        nuovo.setAccess(platform::ReplacementFile::Access::AsReplaced);
+        if (!nuovo.isValid() || !nuovo.takeAccessOf(database)) {
+            rifiuta(frase(nuovo.errorString()));
+            return;
+        }
         const QString perche = EstraiBaseDati(archivio, voci.first(), nuovo.path());
         if (!perche.isEmpty()) {
             rifiuta(perche);
@@ -488,11 +533,15 @@ void frmBackup::cmdConfermaZip_Click()
         }
         // One rename puts the extracted file in place (never deleting the database first): the
         // current database stays whole until the new one stands there.
-        if (nuovo.commit() != platform::ReplacementFile::Failure::None)
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire il file %1").arg(database));
+        if (nuovo.commit() != platform::ReplacementFile::Failure::None) {
+            rifiuta(frase(nuovo.errorString()));
+            return;
+        }
         tenuta.reset();
         esclusiva.release();
         m_ripristinata = true;
+        if (!copiaSicurezza.isEmpty())
+            TieniUltimeCopie(nomeDatabase);
         inLavoro(false);
         platform::Busy::clear();
         QString testo = QStringLiteral("Recupero eseguito con successo");

@@ -3,7 +3,7 @@
 // "Salvataggio/Recupero Dati": saves the database file into a zip archive and puts it back from
 // one. Shown without modality; it disables the main window and keeps the connection CorsiDB closed
 // for as long as it is open, and reopens it with its former settings when it closes. A restore
-// keeps the database it replaces in the program folder (CopiaDiSicurezza), and after one the
+// keeps the database it replaces in the program folder (CopiaDiSicurezza, the newest few kept), and after one the
 // current application is chosen again, as at start-up, once the connection is open again.
 
 #include "platform/Database.h"
@@ -63,6 +63,12 @@ public:
     // Where a restore keeps the database it replaces: in the program folder, named after the
     // database file with the date and time (and a number when that name is taken).
     static QString CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime& quando);
+    // How many of those copies stay in the program folder: the newest, as the exit's backups.
+    static constexpr int CopieConservate = 3;
+    // Removes the copies of the database nomeDatabase that earlier restores kept, beyond the
+    // newest CopieConservate by the date and time (and number) of their names. Only this user's
+    // own copies count: one of another user sharing the program folder is theirs to keep.
+    static void TieniUltimeCopie(const QString& nomeDatabase);
 
     // No control box: Escape and the window manager's close do what the exit buttons do, and
     // nothing while a save or a restore runs.

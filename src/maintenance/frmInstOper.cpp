@@ -151,14 +151,15 @@ QString frmInstOper::RigaElencoOperatori(const QString& gruppo, const QString& c
     return gruppo + QStringLiteral("      - ") + AllineaDestra(codice, 5);
 }
 
-QString frmInstOper::RichiestaOperatori() const
+CampiRichiesta frmInstOper::RichiestaOperatori() const
 {
-    QStringList coppie;
+    CampiRichiesta corpo;
     for (int i = 0; i < LstElenco->count(); ++i) {
         const QString riga = LstElenco->item(i)->text();
-        coppie << QStringLiteral("g=") + riga.left(1) + QStringLiteral("&c=") + CodiceDopoTrattino(riga);
+        corpo.append({QStringLiteral("g"), riga.left(1)});
+        corpo.append({QStringLiteral("c"), CodiceDopoTrattino(riga)});
     }
-    return coppie.join(QLatin1Char('&'));
+    return corpo;
 }
 
 void frmInstOper::CmdIns_Click()
@@ -220,12 +221,7 @@ void frmInstOper::cmdConferma_Click()
                          platform::Msg::OkOnly | platform::Msg::Critical);
         return;
     }
-    CampiRichiesta corpo;
-    for (int i = 0; i < LstElenco->count(); ++i) {
-        const QString riga = LstElenco->item(i)->text();
-        corpo.append({QStringLiteral("g"), riga.left(1)});
-        corpo.append({QStringLiteral("c"), CodiceDopoTrattino(riga)});
-    }
+    const CampiRichiesta corpo = RichiestaOperatori();
 
     platform::Busy::set();
     abilitaBottoni(false);

@@ -6,7 +6,10 @@
 // (accepted) when frmConferma is confirmed, or (rejected) with ANNULLA.
 
 #include "platform/ExitOnlyDialog.h"
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class ClientServizio;
 class QLabel;
@@ -46,8 +49,8 @@ public:
     bool TrovaDoppi(const QString& riga) const;
     // The list line of an operator: the group, six blanks, "- " and the code right-aligned in 5.
     static QString RigaElencoOperatori(const QString& gruppo, const QString& codice);
-    // The request: "g=<group>&c=<code>" for each line, in list order.
-    QString RichiestaOperatori() const;
+    // The request's fields: "g" the group and "c" the code of each line, in list order.
+    QList<std::pair<QString, QString>> RichiestaOperatori() const;
 
     void CmdIns_Click();
     void CmdCanc_Click();

@@ -6,6 +6,7 @@
 #include "platform/Statement.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -183,6 +184,32 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
     d->driver = QStringLiteral("QSQLITE");
     d->mode = mode;
     d->depth = 0;
+}
+
+void Database::waitUntilReadable(const QString& path, int timeoutMs, WaitWatch* watch)
+{
+    // Made before the handle, so that it outlives it.
+    DatabaseWait wait(timeoutMs);
+    wait.setWatch(watch);
+    sqlite3* h = nullptr;
+    // Only reading: a journal left by a writer that died is the open's to roll back.
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    const auto close = qScopeGuard([h] { sqlite3_close_v2(h); });
+    if (opened != SQLITE_OK)
+        return;
+    wait.install(h);
+    // The read transaction's first read takes the lock that the open's statements need.
+    if (sqlite3_exec(h, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        const bool handedOver = !watch || watch->handOver();
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        if (!handedOver)
+            throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+        return;
+    }
+    const Errore failure = engineError(Errore::Fallimento, h);
+    sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (heldElsewhere(failure))
+        throw failure;
 }
 
 void Database::close()

@@ -13,6 +13,7 @@
 namespace platform {
 
 class Statement;
+class WaitWatch;
 
 // One connection to the database file (SQLite through Qt SQL).
 //
@@ -35,6 +36,15 @@ public:
 
     // driver is the Qt driver name from the configuration ("QSQLITE"); an unknown driver throws.
     void open(const QString& path, Mode mode, const QString& driver = QStringLiteral("QSQLITE"));
+    // Waits until the file at path can be read, as an open's first statements wait for it, for up
+    // to timeoutMs: for a caller that waits off the windows' thread (a connection belongs to the
+    // thread that opened it, where no window can tell the wait) and opens once the file is free.
+    // watch hears of the wait and is handed over once the file is held for reading (WaitWatch,
+    // DatabaseWait.h). Nothing is written or kept: the file is let go before this returns. Throws
+    // Errore only for a file held past the wait, or a wait given up before its hand-over
+    // (heldElsewhere()); any other failure (a missing file, no database, a writer's journal to
+    // roll back) is left to the open, which tells it.
+    static void waitUntilReadable(const QString& path, int timeoutMs, WaitWatch* watch = nullptr);
     void close();
     bool isOpen() const;
     Mode mode() const;

@@ -75,12 +75,14 @@ void run(sqlite3* h, const char* sql)
 }
 
 // A file beside target that becomes target only when whole: renamed over it, readable by its
-// owner only.
+// owner only, or by whoever may open the database accessOf names (refused at once, before
+// anything is copied, where this user cannot give it that database's group).
 class Replacement {
 public:
-    explicit Replacement(const QString& target) : m_target(target), m_file(target, QStringLiteral(".snapshot-"))
+    explicit Replacement(const QString& target, const QString& accessOf = {})
+        : m_target(target), m_file(target, QStringLiteral(".snapshot-"))
     {
-        if (!m_file.isValid()) {
+        if (!m_file.isValid() || (!accessOf.isEmpty() && !m_file.takeAccessOf(accessOf))) {
             throw Errore(Errore::PermessoNegato, m_file.errorString());
         }
     }
@@ -319,21 +321,22 @@ void copyPages(sqlite3* source, const QString& target, const Progress& progress)
         throw Errore(Errore::Fallimento, QStringLiteral("Copia del database non riuscita: %1").arg(engineErrorText(rc)), rc);
 }
 
-// The file waited for is in hand and nothing is written yet: the watch's passage. A wait given
-// up until then fails as one that ran out.
-void passWatch(WaitWatch* watch)
+// The file waited for is in hand and nothing is read or written yet: the wait's hand-over. A wait
+// given up until then fails as one that ran out.
+void handOver(WaitWatch* watch)
 {
-    if (watch && !watch->pass())
+    if (watch && !watch->handOver())
         throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
 }
 
 // The copy itself, from a connection on which no transaction is open.
-void copy(sqlite3* source, const QString& target, const Progress& progress, WaitWatch* watch = nullptr)
+void copy(sqlite3* source, const QString& target, const Progress& progress, WaitWatch* watch = nullptr,
+          const QString& accessOf = {})
 {
-    Replacement replacement(target);
+    Replacement replacement(target, accessOf);
     {
         ReadTransaction read(source);
-        passWatch(watch);
+        handOver(watch);
         if (journalMode(source) == QLatin1String("wal"))
             copyPages(source, replacement.path(), progress);
         else
@@ -452,6 +455,8 @@ Verdict judge(sqlite3* h, sqlite3* model, DatabaseWait& wait)
     // is waited for, and told apart from damage); in write-ahead mode writers go on, and the engine
     // shows the read none of their later commits.
     ReadTransaction read(h);
+    // The file is in hand: what follows reads, and waits for nobody.
+    handOver(wait.watch());
     if (std::optional<Verdict> cut = pagesFault(h))
         return *cut;
     const QStringList findings = names(h, "PRAGMA integrity_check(10)");
@@ -518,7 +523,8 @@ bool journalNotRolledBack(const Errore& e, const QString& file)
 
 } // namespace
 
-void snapshot(const QString& source, const QString& target, const Progress& progress, WaitWatch* watch)
+void snapshot(const QString& source, const QString& target, const Progress& progress, WaitWatch* watch,
+              CopyAccess access)
 {
     const QFileInfo info(source);
     if (source.isEmpty() || !info.isFile())
@@ -530,7 +536,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     wait.setWatch(watch);
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     wait.install(h.get());
-    copy(h.get(), target, progress, watch);
+    copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? info.absoluteFilePath() : QString());
 }
 
 struct Hold::Connection {
@@ -580,7 +586,7 @@ Hold::Hold(const QString& path, WaitWatch* watch) : m_connection(std::make_uniqu
         }
         run(h, "BEGIN EXCLUSIVE");
     }
-    passWatch(watch);
+    handOver(watch);
 }
 
 Hold::~Hold()
@@ -810,6 +816,9 @@ Verdict checkWritable(const QString& file)
     const QString lock = DatabaseLock::lockFilePath(path);
     if (QFileInfo::exists(lock)) {
         if (const int error = accessError(lock, R_OK)) {
+            const QString anotherUsers = DatabaseLock::closedByAnotherUser(lock);
+            if (!anotherUsers.isEmpty())
+                return {Fault::Unreadable, anotherUsers};
             return {Fault::NotWritable,
                     QStringLiteral("il file di blocco '%1' non si può aprire (%2)").arg(lock, systemErrorText(error))};
         }

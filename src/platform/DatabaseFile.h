@@ -30,11 +30,16 @@ using Progress = std::function<void(double)>;
 // by its owner only. A writer that holds the file is waited for as long as waitMs(); past that
 // the Errore is one that heldElsewhere() (DatabaseError.h) tells. Throws Errore (FileNonTrovato
 // when source is missing, Fallimento otherwise); target is then as it was. A watch, when given,
-// hears of the wait and may end it early (WaitWatch, DatabaseWait.h), and the copy passes it once
-// its read transaction holds the file, before target is touched: a wait given up until then fails
-// as a wait that ran out.
+// hears of the wait and may end it early (WaitWatch, DatabaseWait.h), and the copy hands it over
+// once its read transaction holds the file, before target is touched: a wait given up until then
+// fails as a wait that ran out.
+// With CopyAccess::AsSource the copy is open to whoever may open source instead (its permission
+// bits and group, DatabaseAccess in FilePermissions.h): a copy beside a shared database that
+// another workstation's user reads or puts back in its place. A user who cannot give it the
+// source's group is refused (PermessoNegato, saying why) before anything is copied.
+enum class CopyAccess { OwnerOnly, AsSource };
 void snapshot(const QString& source, const QString& target, const Progress& progress = {},
-              WaitWatch* watch = nullptr);
+              WaitWatch* watch = nullptr, CopyAccess access = CopyAccess::OwnerOnly);
 
 // The same from a connection that is open: it stays open, in its mode, and other workstations
 // stay connected. Throws Errore when the connection is closed or inside a transaction (its
@@ -57,10 +62,10 @@ void copyAsIs(const QString& source, const QString& target);
 class Hold {
 public:
     // Waits for other connections as snapshot waits (waitMs(), the watch, which hears only of this
-    // wait, is passed once the file is held, and is no longer used once the constructor returns).
-    // Throws Errore as snapshot does: heldElsewhere() when another connection held the file past
-    // the wait or the wait was given up before its passage, Fallimento with the engine's code for
-    // a file that is no database.
+    // wait, is handed over once the file is held, and is no longer used once the constructor
+    // returns). Throws Errore as snapshot does: heldElsewhere() when another connection held the
+    // file past the wait or the wait was given up before its hand-over, Fallimento with the
+    // engine's code for a file that is no database.
     explicit Hold(const QString& path, WaitWatch* watch = nullptr);
     ~Hold();
     Hold(const Hold&) = delete;
@@ -80,7 +85,8 @@ private:
 struct Verdict {
     enum class Fault {
         None,
-        Unreadable,      // the file cannot be read: missing, a folder, not readable by this user
+        Unreadable,      // the file cannot be read: missing, a folder, not readable by this user, or
+                         // its lock file another user's that this one may not open
         InUse,           // another connection holds the file (a write under way) for longer than the wait
         NotADatabase,    // no SQLite header: empty, another kind of file
         Damaged,         // cut short, or the engine's integrity check fails
@@ -129,7 +135,9 @@ struct Verdict {
 // want of a -wal and a -shm that its folder does not let anybody make (a read-only medium, a folder
 // this user may not write).
 // A watch, when given, hears of the wait for a held file and may end it early (WaitWatch,
-// DatabaseWait.h): the file is then InUse, as at the end of the wait.
+// DatabaseWait.h): the file is then InUse, as at the end of the wait. The check hands it over as
+// soon as its read transaction holds the file, before it reads the database: the long read that
+// follows waits for nobody, and a wait given up until then makes the file InUse.
 Verdict check(const QString& file, const QStringList& schemaStatements, WaitWatch* watch = nullptr);
 
 // Whether this user can write the database file and lock it where it lies, as every connection
@@ -140,7 +148,10 @@ Verdict check(const QString& file, const QStringList& schemaStatements, WaitWatc
 // cannot be, with the system's reason (a folder this user may not write, a read-only medium);
 // None otherwise. A journal that this user may not write while a connection writes the database
 // is that write's (another workstation's user made it): the file is InUse, to be tried again once
-// the write ends. It asks the system, with the rights that an open would use, and reads the
+// the write ends. A lock file that another user made closed to others (an earlier version of the
+// program made it under its owner's umask) makes the file Unreadable, in words that name that user
+// and what to do: the database is whole, and no other is to be chosen for it. It asks the system,
+// with the rights that an open would use, and reads the
 // header and the write lock through the engine: it makes and writes nothing, and closes no
 // descriptor of the file (that would drop the locks of the process's own connections to it).
 Verdict checkWritable(const QString& file);

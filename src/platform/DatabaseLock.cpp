@@ -1,14 +1,19 @@
 #include "platform/DatabaseLock.h"
 
+#include "platform/FilePermissions.h"
 #include "platform/ReplacementFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -30,18 +35,61 @@ int lockNow(int fd, int how)
 
 DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 {
-    const QByteArray lockPath = QFile::encodeName(lockFilePath(databasePath));
-    Descriptor fd(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    const int notMade = fd.isOpen() ? 0 : errno;
-    if (!fd.isOpen())   // a read-only folder may still hold a lock file we can lock
-        fd.reset(::open(lockPath.constData(), O_RDONLY | O_CLOEXEC));
+    const QString lockPath = lockFilePath(databasePath);
+    const QByteArray lockName = QFile::encodeName(lockPath);
+    Descriptor fd;
+    int openError = 0;
+    const auto openLock = [&](int flags) {
+        fd.reset(::open(lockName.constData(), flags | O_CLOEXEC));
+        openError = fd.isOpen() ? 0 : errno;
+    };
+    openLock(O_RDWR);
+    // Made whole, with the database's access, beside it. Another workstation may make one at the
+    // same moment: whichever stands first is the one every workstation opens.
+    int notMade = 0;
+    for (int attempt = 0; openError == ENOENT && attempt < 3; ++attempt) {
+        ReplacementFile made(lockPath, QLatin1Char('.') + QFileInfo(lockPath).fileName() + QLatin1Char('-'));
+        if (!made.isValid()) {
+            notMade = made.systemError();
+            break;
+        }
+        if (!made.takeAccessOf(databasePath)) {
+            m_error = made.errorString();
+            return;
+        }
+        const ReplacementFile::Failure placed = made.commitNew();
+        if (placed != ReplacementFile::Failure::None && placed != ReplacementFile::Failure::Taken) {
+            // The refusal of the database's group is a sentence of its own; the others end here.
+            m_error = made.errorString();
+            if (!m_error.endsWith(QLatin1Char('.')))
+                m_error += QLatin1Char('.');
+            return;
+        }
+        openLock(O_RDWR);
+    }
+    struct stat lock;
+    if (fd.isOpen() && ::fstat(fd.get(), &lock) == 0 && lock.st_uid == ::geteuid()) {
+        // Its owner gives the database's access to a lock file that an earlier version left
+        // under the umask. Where that fails the lock still serves this user, and the others are
+        // told whose file stands in their way.
+        if (const std::optional<DatabaseAccess> access = DatabaseAccess::of(databasePath))
+            giveAccess(lockPath, *access, databasePath, lockPath);
+    }
+    // A read-only folder, or a lock file that this user may only read, may still be locked.
+    if (!fd.isOpen() && openError != ENOENT)
+        openLock(O_RDONLY);
     if (!fd.isOpen()) {
+        const QString anotherUsers = openError == EACCES ? closedByAnotherUser(lockPath) : QString();
+        if (!anotherUsers.isEmpty()) {
+            m_error = QStringLiteral("Impossibile aprire la base dati '%1': %2.").arg(databasePath, anotherUsers);
+            return;
+        }
         // With no lock file there, what stands in the way is why it could not be made (a folder
         // that may not be written), not that it is missing.
-        const bool missing = errno == ENOENT;
+        const bool missing = openError == ENOENT && notMade != 0;
         m_error = (missing ? QStringLiteral("Impossibile creare il file di blocco '%1': %2.")
                            : QStringLiteral("Impossibile aprire il file di blocco '%1': %2."))
-                      .arg(QFile::decodeName(lockPath), systemErrorText(missing ? notMade : errno));
+                      .arg(lockPath, systemErrorText(missing ? notMade : openError));
         return;
     }
     if (const int err = lockNow(fd.get(), mode == Mode::Exclusive ? LOCK_EX : LOCK_SH)) {
@@ -56,7 +104,7 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
                       .arg(databasePath);
             return;
         }
-        m_error = QStringLiteral("Impossibile bloccare '%1': %2.").arg(QFile::decodeName(lockPath), systemErrorText(err));
+        m_error = QStringLiteral("Impossibile bloccare '%1': %2.").arg(lockPath, systemErrorText(err));
         return;
     }
     m_fd = std::move(fd);
@@ -66,6 +114,21 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 QString DatabaseLock::lockFilePath(const QString& databasePath)
 {
     return databasePath + QStringLiteral(".lck");
+}
+
+QString DatabaseLock::closedByAnotherUser(const QString& lockPath)
+{
+    const QByteArray name = QFile::encodeName(lockPath);
+    struct stat lock;
+    if (::stat(name.constData(), &lock) != 0 || lock.st_uid == ::geteuid()
+        || ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0 || errno != EACCES)
+        return {};
+    const QString owner = userName(lock.st_uid);
+    return QStringLiteral("il file di blocco '%1' è dell'utente %2 e gli altri utenti non possono aprirlo: lo rende "
+                          "accessibile il programma al prossimo avvio da parte di %2; altrimenti l'amministratore del "
+                          "sistema può dargli i permessi della base dati o eliminarlo quando nessuna postazione usa la "
+                          "base dati")
+        .arg(lockPath, owner);
 }
 
 DatabaseLock::~DatabaseLock()

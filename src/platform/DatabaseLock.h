@@ -12,6 +12,11 @@ namespace platform {
 // and any open while one held it exclusively; this lock keeps that rule between processes and
 // machines that share the folder. Database takes one for each connection; work that replaces the
 // file itself (a restore) holds an exclusive one alone.
+// The lock file is open to whoever may open the database: it is made with the database's
+// permission bits and group (ReplacementFile::takeAccessOf), whatever the umask, and put in place
+// only where none stands (a lock file is never replaced: others may hold it). One that its owner
+// finds with another access (left by an earlier version under its owner's umask) takes the
+// database's; another user who may not open it is told whose it is and what to do.
 class DatabaseLock {
 public:
     enum class Mode { Shared, Exclusive };
@@ -35,6 +40,10 @@ public:
 
     // The lock file of the database file: beside it, in its folder.
     static QString lockFilePath(const QString& databasePath);
+    // Why this user may not open the lock file lockPath where another user made it closed to others:
+    // whose it is and what to do, in Italian, for the user's message (no capital, no final stop).
+    // Empty where the lock file is missing, this user's own, or may be opened.
+    static QString closedByAnotherUser(const QString& lockPath);
 
 private:
     Descriptor m_fd;

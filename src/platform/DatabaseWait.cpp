@@ -39,14 +39,14 @@ bool WaitWatch::giveUp()
     return leave(State::GivenUp) || givenUp();
 }
 
-bool WaitWatch::pass()
+bool WaitWatch::handOver()
 {
-    return m_passage ? m_passage() : letPass();
+    return m_decider ? m_decider() : decideHandOver();
 }
 
-bool WaitWatch::letPass()
+bool WaitWatch::decideHandOver()
 {
-    return leave(State::Passed) || m_state.load() == State::Passed;
+    return leave(State::HandedOver) || m_state.load() == State::HandedOver;
 }
 
 bool WaitWatch::leave(State to)
@@ -60,7 +60,7 @@ bool WaitWatch::leave(State to)
 }
 
 // The first try of the work's wait starts it; a later lock's wait (a journal to roll back, the
-// mode to change) goes on with it: for the user it is one wait until the work passes.
+// mode to change) goes on with it: for the user it is one wait until its hand-over.
 void WaitWatch::started(long long waitStart)
 {
     if (m_state.load() != State::Idle)

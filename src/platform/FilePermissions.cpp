@@ -1,12 +1,139 @@
 #include "platform/FilePermissions.h"
 
+#include "platform/SystemError.h"
+
 #include <QFile>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
 namespace platform {
+
+namespace {
+
+constexpr mode_t kPermissionBits = S_IRWXU | S_IRWXG | S_IRWXO;
+
+// Whether this process is in the group: its own, or one of its supplementary groups.
+bool inGroup(gid_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(n));
+    const int got = ::getgroups(n, groups.data());
+    for (int i = 0; i < got; ++i) {
+        if (groups[static_cast<size_t>(i)] == gid)
+            return true;
+    }
+    return false;
+}
+
+// What could not be given, and why, naming what stands in the way.
+struct Giving {
+    QString named;
+    QString database;
+    gid_t group;
+};
+
+QString refusal(const Giving& g, const struct stat& file, bool ofGroup, int error)
+{
+    const bool replacing = g.named == g.database;
+    QString what;
+    if (ofGroup) {
+        what = replacing ? QStringLiteral("Impossibile sostituire la base dati %1 mantenendone il gruppo %2")
+                               .arg(g.database, groupName(g.group))
+                         : QStringLiteral("Impossibile dare a %1 il gruppo %2 della base dati %3")
+                               .arg(g.named, groupName(g.group), g.database);
+    } else {
+        what = replacing ? QStringLiteral("Impossibile sostituire la base dati %1 mantenendone i permessi").arg(g.database)
+                         : QStringLiteral("Impossibile dare a %1 i permessi della base dati %2").arg(g.named, g.database);
+    }
+    if (error == EPERM && file.st_uid != ::geteuid()) {
+        return what
+            + QStringLiteral(": il file è dell'utente %1, e solo lui o l'amministratore del sistema può cambiarlo.")
+                  .arg(userName(file.st_uid));
+    }
+    if (error == EPERM && ofGroup && !inGroup(g.group)) {
+        return what
+            + QStringLiteral(": l'utente %1 non fa parte del gruppo %2, e senza quel gruppo gli altri utenti della "
+                             "base dati non potrebbero più aprire il file. Può farlo solo un utente del gruppo %2.")
+                  .arg(userName(::geteuid()), groupName(g.group));
+    }
+    return what + QStringLiteral(": ") + systemErrorText(error) + QLatin1Char('.');
+}
+
+QString give(const QString& path, const DatabaseAccess& access, const Giving& g, bool bits)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat file {};
+    if (::lstat(name.constData(), &file) != 0)
+        return refusal(g, file, true, errno);
+    if (!S_ISREG(file.st_mode))
+        return refusal(g, file, true, EINVAL);
+    if (file.st_gid != access.group) {
+        if (::chown(name.constData(), uid_t(-1), access.group) != 0)
+            return refusal(g, file, true, errno);
+        // The change of group may have cleared mode bits.
+        if (::lstat(name.constData(), &file) != 0)
+            return refusal(g, file, false, errno);
+    }
+    if (bits && (file.st_mode & 07777) != (access.mode & kPermissionBits)) {
+        if (::chmod(name.constData(), access.mode & kPermissionBits) != 0)
+            return refusal(g, file, false, errno);
+    }
+    return {};
+}
+
+} // namespace
 
 bool setOwnerOnly(const QString& path)
 {
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+std::optional<DatabaseAccess> DatabaseAccess::of(const QString& database)
+{
+    struct stat file;
+    if (database.isEmpty() || ::lstat(QFile::encodeName(database).constData(), &file) != 0 || !S_ISREG(file.st_mode))
+        return std::nullopt;
+    return DatabaseAccess{mode_t(file.st_mode & kPermissionBits), file.st_gid};
+}
+
+QString giveAccess(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named)
+{
+    return give(path, access, {named, database, access.group}, true);
+}
+
+QString giveGroup(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named)
+{
+    return give(path, access, {named, database, access.group}, false);
+}
+
+QString userName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return QFile::decodeName(found->pw_name);
+    return QString::number(uid);
+}
+
+QString groupName(gid_t gid)
+{
+    std::vector<char> buffer(16384);
+    struct group entry;
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name)
+        return QFile::decodeName(found->gr_name);
+    return QString::number(gid);
 }
 
 } // namespace platform

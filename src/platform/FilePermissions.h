@@ -2,11 +2,46 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
+#include <optional>
+
 namespace platform {
 
 // Gives a file read and write permission for its owner alone. Copies of the database and the
 // configuration file (which holds the scrambled credential with its key) must not be readable
 // by other users of the machine. False when the permissions cannot be changed.
 bool setOwnerOnly(const QString& path);
+
+// Who may open a database that several users' workstations share (each user with an account of
+// their own, all in one group): its permission bits and its group. Every file that stands in the
+// database's place or beside it (the database put back from a copy, the safety copy of an update,
+// the workstations' lock file) takes it, whatever the umask of the user who makes it, so that
+// whoever could open the database still can.
+struct DatabaseAccess {
+    mode_t mode = 0;   // the permission bits: read, write and search of owner, group and others
+    gid_t group = 0;
+
+    // The access of the file named database as it lies; none where no regular file stands under
+    // that name (nothing, or a link, which is never followed).
+    static std::optional<DatabaseAccess> of(const QString& database);
+};
+
+// Gives the file at path (a regular file, never a link) the group of access, then its permission
+// bits (the group first: a change of group may clear mode bits). What holds already is left as it
+// is, so that a file of another user that has the access already is taken as it is. Empty when
+// done; otherwise why not, in Italian, for the user's message, naming the file as the user knows
+// it (named: the name it is to take, or the database itself for a file that replaces it) and the
+// database: a user outside the database's group cannot give a file that group, and the text says
+// so and who can; a file of another user cannot be changed by this one, and the text names its
+// owner.
+// giveGroup gives the group alone, leaving the permission bits: a file still being written stays
+// its owner's until it is put in place, and whether it can take the group is known before.
+QString giveAccess(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named);
+QString giveGroup(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named);
+
+// The name of a user or of a group of the system, for messages; the number where it has none.
+QString userName(uid_t uid);
+QString groupName(gid_t gid);
 
 } // namespace platform

@@ -48,6 +48,11 @@ namespace {
 // less room than that beside the window, the help takes that size over it, to cover the least.
 constexpr QSize HelpSize(720, 560);
 constexpr QSize MinimumHelpSize(260, 150);
+// The least in which a page still reads, a few lines at a time with its scroll bar: some twenty
+// characters by five lines. Where no place of the size above is clear of the asking window's
+// controls (the course card, 880 x 720, on 1024 x 768 leaves none), the help takes the largest
+// clear place down to this size rather than stand over a control.
+constexpr QSize SmallestHelpSize(150, 100);
 
 // The dynamic property with which Help::keepClear marks a widget.
 constexpr char KeepClearProperty[] = "quorvaHelpKeepsClear";
@@ -301,7 +306,8 @@ void placeBeside(QDialog& help, const QWidget& asking)
     // A help narrowed to fit beside one window takes its full size again beside the next one.
     const Help::KeptClear keep = keptClearOnScreen(asking, askingFrame);
     const QRect place = Help::placement(screen->availableGeometry(), around, keep.pressed,
-                                        help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra, keep.controls);
+                                        help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra,
+                                        SmallestHelpSize + extra, keep.controls);
     help.resize(place.size() - extra);
     // For a window the position is that of its frame.
     help.move(place.topLeft());
@@ -486,8 +492,68 @@ Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame)
     return parts;
 }
 
+namespace {
+
+qint64 areaOf(const QRect& r)
+{
+    return qint64(r.width()) * r.height();
+}
+
+// The largest place of screen, of at least smallest and cut to largest, that meets none of parts;
+// cut, it stands as near to the top left corner of near as that place allows; of two as large, the
+// one that covers less of near. Null where there is none.
+QRect largestClearPlace(const QRect& screen, const QList<QRect>& parts, const QSize& smallest, const QSize& largest,
+                        const QRect& near)
+{
+    // A clear place that grows no further has its top on the screen's top or a part's bottom, and
+    // its bottom on the screen's bottom or a part's top; across the band between two such, it
+    // fills a gap between the parts that reach into the band.
+    QList<int> tops{screen.top()};
+    QList<int> bottoms{screen.bottom() + 1};
+    for (const QRect& part : parts) {
+        if (part.isEmpty())
+            continue;
+        tops << part.bottom() + 1;
+        bottoms << part.top();
+    }
+    QRect best;
+    std::pair<qint64, qint64> bestWorth(0, 0);   // the area, and less of near
+    for (const int top : std::as_const(tops)) {
+        for (const int bottom : std::as_const(bottoms)) {
+            if (top < screen.top() || bottom > screen.bottom() + 1 || bottom - top < smallest.height())
+                continue;
+            QList<std::pair<int, int>> across;
+            for (const QRect& part : parts) {
+                if (!part.isEmpty() && part.top() < bottom && part.bottom() + 1 > top)
+                    across.append({part.left(), part.right() + 1});
+            }
+            std::sort(across.begin(), across.end());
+            across.append({screen.right() + 1, screen.right() + 1});
+            int left = screen.left();
+            for (const auto& [from, to] : std::as_const(across)) {
+                const int right = std::min(from, screen.right() + 1);
+                if (right - left >= smallest.width()) {
+                    const QSize s(std::min(right - left, largest.width()), std::min(bottom - top, largest.height()));
+                    const QRect place(QPoint(std::clamp(near.left(), left, right - s.width()),
+                                             std::clamp(near.top(), top, bottom - s.height())),
+                                      s);
+                    const std::pair<qint64, qint64> worth(areaOf(place), -areaOf(place.intersected(near)));
+                    if (best.isNull() || worth > bestWorth) {
+                        best = place;
+                        bestWorth = worth;
+                    }
+                }
+                left = std::max(left, to);
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
-                      const QSize& minimum, const QList<QRect>& avoid)
+                      const QSize& minimum, const QSize& smallest, const QList<QRect>& avoid)
 {
     const QSize size = preferred.boundedTo(screen.size());
     const QSize least = minimum.boundedTo(size);
@@ -570,12 +636,21 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
             }
         }
     };
+    const auto coversSome = [&bestCost] { return std::get<0>(bestCost) != 0 || std::get<1>(bestCost) != 0; };
     leastCovering({least.width(), size.height()});
     leastCovering({size.width(), least.height()});
     // Smaller, it may fit between the controls where neither a column nor a strip does.
-    if (std::get<0>(bestCost) != 0 || std::get<1>(bestCost) != 0)
+    if (coversSome())
         leastCovering(least);
-    return best;
+    if (!coversSome())
+        return best;
+    // Not even that: the largest clear place that still reads, over the window or beside it,
+    // however narrow or low, as long as it holds the smallest size (on 1024 x 768 the course card's
+    // heading, beside its tab bar, where it covers captions and no control of any tab). Only where
+    // no such place is left does the help cover some controls, the least of them.
+    const QList<QRect> parts = keep + avoid;
+    const QRect clear = largestClearPlace(screen, parts, smallest.boundedTo(least), size, asking);
+    return clear.isNull() ? best : clear;
 }
 
 void Help::lendTo(QDialog& modal)

@@ -20,8 +20,8 @@ namespace platform {
 // window, while that window stays open. It opens beside the window that asked for it, so that
 // both can be read; an open help that covers the asking window moves beside it. Where the screen
 // leaves too little room beside the window, the help stands over a part of it that holds no
-// control: it is kept in front of the window it belongs to, and over a control it would leave
-// the window unusable while it is open.
+// control, made smaller where only a smaller part is free: it is kept in front of the window it
+// belongs to, and over a control it would leave the window unusable while it is open.
 class Help {
 public:
     static void setIndexFile(const QString& path);
@@ -69,12 +69,14 @@ public:
     // Where a window of size preferred (at least minimum) goes on screen beside the window at
     // asking, all three frame rectangles: right of it, else left, where it fits whole; else
     // narrowed to the wider of the two rooms; else above or below it, lowered to the room there;
-    // else narrowed to the wider room down to three quarters of the minimum width; else over asking, at the minimum width or height, or else at the minimum size, where it
-    // covers none of the rectangles keep and avoid (screen coordinates) and the least of asking.
-    // Where every place covers some of them: the least of keep, then the least share of each
-    // rectangle of avoid. Always within screen.
+    // else narrowed to the wider room down to three quarters of the minimum width; else over
+    // asking, at the minimum width or height, or else at the minimum size, where it covers none of
+    // the rectangles keep and avoid (screen coordinates) and the least of asking; else the largest
+    // place of the screen, of at least smallest, that covers none of them, cut to preferred. Where
+    // every place of the smallest size covers some of them: at the minimum size, the least of
+    // keep, then the least share of each rectangle of avoid. Always within screen.
     static QRect placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
-                           const QSize& minimum, const QList<QRect>& avoid = {});
+                           const QSize& minimum, const QSize& smallest, const QList<QRect>& avoid = {});
 
     // The help window's browser, or nullptr when no help window is open.
     static QTextBrowser* browser();

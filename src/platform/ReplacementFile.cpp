@@ -1,6 +1,7 @@
 #include "platform/ReplacementFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FilePermissions.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
@@ -81,7 +83,53 @@ bool ReplacementFile::writeText(QStringView text)
     return true;
 }
 
+bool ReplacementFile::takeAccessOf(const QString& database)
+{
+    m_accessOf = QFileInfo(database).absoluteFilePath();
+    if (m_fd < 0 || m_failed)
+        return false;
+    const std::optional<DatabaseAccess> access = DatabaseAccess::of(m_accessOf);
+    if (!access)
+        return true;
+    const QString refused = giveGroup(m_path, *access, m_accessOf, m_target);
+    if (refused.isEmpty())
+        return true;
+    // Nothing failed yet: commit would fail so, and the caller chooses whether to go on.
+    m_errno = EPERM;
+    m_error = refused;
+    return false;
+}
+
+bool ReplacementFile::giveAccess()
+{
+    const std::optional<DatabaseAccess> access =
+        m_accessOf.isEmpty() ? std::nullopt : DatabaseAccess::of(m_accessOf);
+    if (access) {
+        const QString refused = platform::giveAccess(m_path, *access, m_accessOf, m_target);
+        if (refused.isEmpty())
+            return true;
+        m_errno = EPERM;
+        m_error = refused;
+        return false;
+    }
+    if (::chmod(QFile::encodeName(m_path).constData(), S_IRUSR | S_IWUSR) != 0) {
+        fail(QStringLiteral("Impossibile riservare al proprietario ") + m_target, errno);
+        return false;
+    }
+    return true;
+}
+
 ReplacementFile::Failure ReplacementFile::commit(bool waitForDisk)
+{
+    return finish(true, waitForDisk);
+}
+
+ReplacementFile::Failure ReplacementFile::commitNew()
+{
+    return finish(false, true);
+}
+
+ReplacementFile::Failure ReplacementFile::finish(bool replace, bool waitForDisk)
 {
     if (m_committed)
         return Failure::None;
@@ -101,33 +149,32 @@ ReplacementFile::Failure ReplacementFile::commit(bool waitForDisk)
         fail(QStringLiteral("Impossibile scrivere ") + m_target, errno);
         return Failure::Write;
     }
+    // Without its access the file would shut out those who open the database, or open to others
+    // what is its owner's: the target then stays as it was.
+    if (!giveAccess())
+        return Failure::Permissions;
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(m_target);
-    mode_t mode = S_IRUSR | S_IWUSR;
-    bool ownerOnly = true;
-    struct stat replaced;
-    // The name itself, never what a link under it names (the link is replaced).
-    if (m_access == Access::AsReplaced && ::lstat(to.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
-        // Without its group, those who open the file through the group would be shut out: the
-        // target then stays as it was. The group first: a change of group may clear mode bits.
-        if (::chown(from.constData(), uid_t(-1), replaced.st_gid) != 0) {
-            fail(QStringLiteral("Impossibile dare a ") + m_target + QStringLiteral(" il gruppo del file che sostituisce"),
-                 errno);
-            return Failure::Permissions;
+    if (replace) {
+        // rename(2), not QFile::rename, which refuses to replace a file that exists.
+        if (std::rename(from.constData(), to.constData()) != 0) {
+            fail(QStringLiteral("Impossibile sostituire ") + m_target, errno);
+            return Failure::Rename;
         }
-        mode = replaced.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
-        ownerOnly = false;
+        m_committed = true;
+        return Failure::None;
     }
-    if (::chmod(from.constData(), mode) != 0) {
-        fail((ownerOnly ? QStringLiteral("Impossibile riservare al proprietario ")
-                                            : QStringLiteral("Impossibile dare i permessi del file sostituito a "))
-                 + m_target,
-             errno);
-        return Failure::Permissions;
-    }
-    // rename(2), not QFile::rename, which refuses to replace a file that exists.
-    if (std::rename(from.constData(), to.constData()) != 0) {
-        fail(QStringLiteral("Impossibile sostituire ") + m_target, errno);
+    // A second name that fails where one stands, then the first one goes; a file system without
+    // hard links renames without replacing instead.
+    int placed = ::link(from.constData(), to.constData());
+    if (placed != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS))
+        placed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    else if (placed == 0)
+        ::unlink(from.constData());
+    if (placed != 0) {
+        if (errno == EEXIST)
+            return Failure::Taken;
+        fail(QStringLiteral("Impossibile creare ") + m_target, errno);
         return Failure::Rename;
     }
     m_committed = true;

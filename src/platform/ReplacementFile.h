@@ -26,7 +26,7 @@ namespace platform {
 // The texts of errorString() are Italian, for the callers' messages: "spazio esaurito sul disco".
 class ReplacementFile {
 public:
-    enum class Failure { None, Create, Write, Permissions, Rename };
+    enum class Failure { None, Create, Write, Permissions, Rename, Taken };
 
     // The file is named prefix followed by six letters or digits.
     ReplacementFile(const QString& target, const QString& prefix);
@@ -52,12 +52,15 @@ public:
     // is written without a copy of it in memory.
     bool writeText(QStringView text);
 
-    // Who may open the file once it is in place. OwnerOnly, as every file of the user's data:
-    // its owner alone. AsReplaced, for a file that several users share (the database that their
-    // workstations open): the permission bits and the group of the file it replaces, and its
-    // owner's alone where no file stands under the target's name.
-    enum class Access { OwnerOnly, AsReplaced };
-    void setAccess(Access access) { m_access = access; }
+    // Who may open the file once it is in place: by default its owner alone, as every file of the
+    // user's data. takeAccessOf: whoever may open the database (DatabaseAccess, FilePermissions.h),
+    // for a file that several users' workstations share, in the database's place (the database put
+    // back) or beside it (its safety copy, the workstations' lock file): the database's permission
+    // bits and group as commit finds them, whatever the umask; its owner's alone where no database
+    // stands there then. The file takes the database's group at once: false, errorString() saying
+    // why, when this user cannot give it (not in the group), as commit would fail then, so that a
+    // caller may refuse before any work and with nothing replaced.
+    bool takeAccessOf(const QString& database);
 
     // Puts what was written through write() on the disk (unless waitForDisk is false: a working
     // copy in a private folder that goes away with it, where a crash loses nothing), gives the
@@ -65,9 +68,17 @@ public:
     // renames it over the target. On a failure the target is as it was and the file goes with
     // the object.
     Failure commit(bool waitForDisk = true);
+    // As commit, for a file that must never take the place of one there (the workstations' lock
+    // file, which other processes may hold): put in place only where no file stands under the
+    // target's name. Where one stands (made meanwhile by another workstation) it stays as it is,
+    // this file goes with the object, and the result is Failure::Taken.
+    Failure commitNew();
 
 private:
     void fail(const QString& what, int error);
+    // Gives the file its access; false after a failure, whose text it sets.
+    bool giveAccess();
+    Failure finish(bool replace, bool waitForDisk);
 
     QString m_target;
     QString m_folder;
@@ -78,7 +89,8 @@ private:
     bool m_written = false;
     bool m_failed = false;
     bool m_committed = false;
-    Access m_access = Access::OwnerOnly;
+    // The database whose access the file takes; empty: its owner's alone.
+    QString m_accessOf;
 };
 
 // Writes bytes whole in place of target through a ReplacementFile (see above). On a failure

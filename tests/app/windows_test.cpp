@@ -48,6 +48,7 @@
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
 #include "support/ScreenSizes.h"
+#include "support/WorkedWidgets.h"
 #include "transmission/Browser.h"
 #include "transmission/Invia.h"
 #include "transmission/Trasmis.h"
@@ -576,22 +577,11 @@ QMargins corniceOpenbox(const QWidget& w)
 }
 
 // The help's size when it opens, and the least that still reads: some thirty characters by eight
-// lines of its pages.
+// lines of its pages; where no place of that size is free of the window's controls, some twenty
+// characters by five lines, scrolled.
 constexpr QSize kAiuto(720, 560);
 constexpr QSize kAiutoLeggibile(260, 150);
-
-// Whether the user works a widget with the mouse or the keyboard, and not only the widgets it
-// holds (a tab widget, a calendar, a scroll area): whatever takes the focus and holds nothing that
-// does, enabled or not.
-bool siUsa(const QWidget& c)
-{
-    if (c.focusPolicy() == Qt::NoFocus)
-        return false;
-    const QList<QWidget*> dentro = c.findChildren<QWidget*>();
-    return std::none_of(dentro.cbegin(), dentro.cend(), [&c](const QWidget* d) {
-        return d->window() == c.window() && d->focusPolicy() != Qt::NoFocus;
-    });
-}
+constexpr QSize kAiutoMinimo(150, 100);
 
 // What the user presses in a shown window, in its own coordinates: its push and tool buttons, its
 // tab bars, and in the main window its menu's captions and its calendar's toggle, which open an
@@ -602,7 +592,7 @@ QList<QPair<QString, QRect>> daPremere(QWidget& w, bool tutti = false)
     QList<QWidget*> premuti;
     for (QWidget* c : w.findChildren<QWidget*>()) {
         if (qobject_cast<QPushButton*>(c) || qobject_cast<QToolButton*>(c) || qobject_cast<QTabBar*>(c)
-            || (tutti && siUsa(*c)))
+            || (tutti && workedByUser(*c)))
             premuti << c;
     }
     if (auto* principale = dynamic_cast<Main*>(&w)) {
@@ -675,10 +665,11 @@ bool c_ePosto(const QRect& schermo, const QSize& dimensione, const QList<QRect>&
 // title bar with the window's close box (section 1's): on every screen from 1024 x 768 up, with
 // the window in the middle of it and framed as on the desktop, the help the window would get is
 // on the screen, readable, and over none of what the user presses in the window, on any of its
-// tabs, nor over its title bar. Catches too help over any other control where the screen has a
-// place that covers none (on 1280 x 1024 the course card's check boxes of its delegation tab, its
-// lists, boxes and grids; on 1024 x 768 the boxes of the legal seat, the site editor and the
-// summary): there the help covers no control of any tab.
+// tabs, nor over its title bar. Catches too help over any other control (on 1280 x 1024 the course
+// card's check boxes of its delegation tab, its lists, boxes and grids; on 1024 x 768 the boxes of
+// the legal seat, the site editor and the summary, the course card's lists, boxes and grids on
+// every tab, the assistance window's page): the help covers no control of any tab, at its least
+// readable size wherever the screen has a free place of it, else smaller, down to a few lines.
 TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
 {
     // Where the window stands on the screen (its frame): in the middle, as the program centres its
@@ -714,33 +705,37 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
                     r.translate(interno);
             }
             const QRect posto = platform::Help::placement(schermo, cornice, daLasciare.pressed, kAiuto + extra,
-                                                          kAiutoLeggibile + extra, daLasciare.controls);
+                                                          kAiutoLeggibile + extra, kAiutoMinimo + extra,
+                                                          daLasciare.controls);
             // Where openbox puts it: framed as a window that can be resized, which may make it
             // taller than the place worked out with the window's frame, and kept on the screen.
             QRect aiuto = posto.adjusted(0, 0, 0, 5 - bordi.bottom());
             if (aiuto.bottom() > schermo.bottom())
                 aiuto.moveBottom(schermo.bottom());
             EXPECT_TRUE(schermo.contains(aiuto));
-            // A column beside the window may be narrower: it is as tall as the help.
-            EXPECT_GE(aiuto.width(), (kAiutoLeggibile.width() + extra.width()) * 3 / 4);
-            EXPECT_GE(aiuto.height(), kAiutoLeggibile.height() + extra.height());
+            const QRect barraDelTitolo(cornice.topLeft(), QSize(cornice.width(), bordi.top()));
+            QList<QRect> ingombri{barraDelTitolo};
+            for (const auto& [nome, rettangolo] : controlli)
+                ingombri << rettangolo.translated(interno);
+            if (c_ePosto(schermo, kAiutoLeggibile + extra + QSize(0, 5 - bordi.bottom()), ingombri)) {
+                // A column beside the window may be narrower: it is as tall as the help.
+                EXPECT_GE(aiuto.width(), (kAiutoLeggibile.width() + extra.width()) * 3 / 4);
+                EXPECT_GE(aiuto.height(), kAiutoLeggibile.height() + extra.height());
+            } else {
+                EXPECT_GE(aiuto.width(), kAiutoMinimo.width() + extra.width());
+                EXPECT_GE(aiuto.height(), kAiutoMinimo.height() + extra.height());
+            }
             for (const auto& [nome, rettangolo] : pulsanti) {
                 EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
                     << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
                     << w.height();
             }
-            const QRect barraDelTitolo(cornice.topLeft(), QSize(cornice.width(), bordi.top()));
             EXPECT_FALSE(aiuto.intersects(barraDelTitolo))
                 << "the help covers the title bar of the window " << w.width() << " x " << w.height();
-            QList<QRect> ingombri{barraDelTitolo};
-            for (const auto& [nome, rettangolo] : controlli)
-                ingombri << rettangolo.translated(interno);
-            if (!c_ePosto(schermo, kAiutoLeggibile + extra + QSize(0, 5 - bordi.bottom()), ingombri))
-                continue;
             for (const auto& [nome, rettangolo] : controlli) {
                 EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
                     << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
-                    << w.height() << ", where a place covers no control";
+                    << w.height();
             }
         }
         }

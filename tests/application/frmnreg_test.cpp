@@ -14,6 +14,7 @@
 
 #include "AmbienteDomande.h"
 #include "support/EmailPrompt.h"
+#include "support/FileLimits.h"
 #include "support/HoldAtStatement.h"
 #include "support/ModalScript.h"
 #include "support/NumberWait.h"
@@ -29,6 +30,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace Msg = platform::Msg;
 
@@ -313,8 +316,88 @@ TEST_F(FrmnRegTest, NumberAlreadyPresentIsRefused)
     EXPECT_EQ(gNumDoma, 42);
     EXPECT_EQ(domande(), 1);
     EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    // The server's fault: the chooser says so in its turn.
+    EXPECT_FALSE(f.erroreLocale());
     // Held already, it is not kept for a later attempt.
     EXPECT_EQ(FrmnReg::NumeroRiservato(QStringLiteral("A"), 12), 0);
+}
+
+// The database refuses to store the number, for a cause of this side: read-only, or a full disk
+// that refuses the configuration file's kept number too. Catches the failure told as the server's
+// (with its "contact the assistance" and, at the chooser, a second box blaming the server), and a
+// kept number lost or said kept when the configuration file refused it: one box says the database
+// refused the write, why, and what became of the number, which stays kept when it was.
+TEST_F(FrmnRegTest, ANumberTheDatabaseRefusesIsToldAsThisSidesFailure)
+{
+    const QString rifiuto =
+        QStringLiteral("Impossibile registrare il numero della nuova proposta: il database ha rifiutato la scrittura.\r\n");
+    const struct {
+        const char* name;
+        qint32 giaRiservato;   // a number kept from an earlier grant, else 0: the server grants 5001
+        bool discoPieno;       // every file refuses to grow (the configuration file too), else read-only
+        const char* motivo;    // the database's reason, on the box's second line
+        qint32 numero;
+        qint32 riservatoDopo;
+    } casi[] = {
+        {"a kept number, read-only", 7001, false, "Il database è di sola lettura", 7001, 7001},
+        {"a granted number, read-only", 0, false, "Il database è di sola lettura", 5001, 5001},
+        {"a granted number, a full disk", 0, true, "", 5001, 0},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.name);
+        FrmnReg::DimenticaNumero(QStringLiteral("A"), 12, FrmnReg::NumeroRiservato(QStringLiteral("A"), 12));
+        if (caso.giaRiservato != 0) {
+            ASSERT_NE(Impostazioni::NumeroRiservato.scrivi(QStringLiteral("A"), 12, QString::number(caso.giaRiservato)), 0);
+        }
+        server.standIn().setNextNumber(5001);
+        const qsizetype richieste = server.standIn().received().size();
+        gNumDoma = 42;
+
+        FrmnReg f(nullptr);
+        ModalScript modals;
+        ScriptedMessages boxes;
+        std::optional<FileSizeLimit> limite;
+        if (caso.giaRiservato == 0) {
+            const ModalScript::Action email = answerEmailPrompt(QStringLiteral("utente@esempio.it"));
+            modals.expect(QStringLiteral("frmMailAggInst"), [&limite, &caso, email](QDialog& d) {
+                const int esito = email(d);
+                if (caso.discoPieno)
+                    limite.emplace(16);
+                return esito;
+            });
+        }
+        if (!caso.discoPieno)
+            DE().CorsiDB.exec(QStringLiteral("PRAGMA query_only = 1"));
+        else
+            boxes.expect(QStringLiteral("Impossibile salvare le impostazioni nel file di configurazione "), Msg::Ok,
+                         QStringLiteral("File di configurazione"));
+        const QString esito = caso.riservatoDopo != 0
+            ? FrmnReg::TestoRiservato(QStringLiteral("A"), 12, caso.numero)
+            : QStringLiteral("Il numero %1 concesso dal server non è stato conservato: il file di configurazione non lo "
+                             "ha accettato.")
+                  .arg(caso.numero);
+        boxes.expect(rifiuto + QString::fromUtf8(caso.motivo), Msg::Ok, QStringLiteral("QUORVA"), Msg::Critical);
+        f.CmdnReg_Click();
+        limite.reset();
+        DE().CorsiDB.exec(QStringLiteral("PRAGMA query_only = 0"));
+
+        EXPECT_EQ(modals.pending(), 0);
+        EXPECT_EQ(boxes.pending(), 0);
+        ASSERT_FALSE(boxes.shown().isEmpty());
+        const QString testo = boxes.shown().last().text;
+        EXPECT_TRUE(testo.endsWith(QStringLiteral("\r\n") + esito)) << qPrintable(testo);
+        EXPECT_FALSE(testo.contains(QStringLiteral("server ") + server.urlBase())) << qPrintable(testo);
+        EXPECT_EQ(testo.count(QStringLiteral("\r\n")), 2) << qPrintable(testo);
+        EXPECT_EQ(f.result(), QDialog::Rejected);
+        EXPECT_TRUE(f.erroreLocale());
+        EXPECT_FALSE(gNuovoNumeroOttenuto);
+        EXPECT_EQ(gNumDoma, 42);
+        EXPECT_EQ(domande(), 0);
+        EXPECT_FALSE(DE().CorsiDB.inTransaction());
+        EXPECT_EQ(server.standIn().received().size(), richieste + (caso.giaRiservato == 0 ? 1 : 0));
+        EXPECT_EQ(FrmnReg::NumeroRiservato(QStringLiteral("A"), 12), caso.riservatoDopo);
+        EXPECT_FALSE(platform::Busy::isSet());
+    }
 }
 
 // Catches a request sent without a confirmed address, and "Annulla" leaving a number behind.
@@ -407,7 +490,7 @@ TEST_F(FrmnRegTest, AHeldDatabaseIsWaitedForInTheWindow)
         if (caso.rinuncia) {
             EXPECT_EQ(f.result(), QDialog::Rejected);
             EXPECT_FALSE(gNuovoNumeroOttenuto);
-            EXPECT_TRUE(f.databaseInUso());
+            EXPECT_TRUE(f.erroreLocale());
             EXPECT_EQ(gNumDoma, 42);
             EXPECT_EQ(domande(), 0);
             EXPECT_FALSE(DE().CorsiDB.inTransaction());

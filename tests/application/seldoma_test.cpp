@@ -83,8 +83,7 @@ protected:
     // Makes an application current the way the program does.
     static void corrente(qint32 numDoma)
     {
-        gNumDoma = numDoma;
-        SalvaVarINI();
+        SalvaVarINI(numDoma);
     }
     static int riga(const Seldoma& s, qint32 numDoma)
     {
@@ -637,6 +636,38 @@ TEST_F(SeldomaTest, ANumberGivenUpForAHeldFileIsKeptForItsOperatorAndStoredOnce)
     EXPECT_EQ(server.standIn().received().size(), 3);
     EXPECT_EQ(domanda(5001), 1);
     EXPECT_EQ(modals.pending(), 0);
+}
+
+// The database refuses to store a number kept for the operator. Catches the failure blamed on the
+// server (by the number window and again by the chooser): one box says that the database refused
+// it and that the number stays kept, and nothing else changes.
+TEST_F(SeldomaTest, ANumberTheDatabaseRefusesIsToldOnceAsThisSidesFailure)
+{
+    corrente(100);
+    const Istantanea prima = contesto();
+    ASSERT_NE(Impostazioni::NumeroRiservato.scrivi(QStringLiteral("A"), 12, QStringLiteral("7001")), 0);
+    ModalScript modals;
+    modals.expect(QStringLiteral("FrmnReg"), [](QDialog& d) {
+        static_cast<FrmnReg&>(d).CmdnReg_Click();
+        return d.result();
+    });
+    ScriptedMessages boxes;
+    Seldoma s(nullptr);
+    boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database ha rifiutato la "
+                                "scrittura.\r\nIl database è di sola lettura"),
+                 Msg::Ok);
+    DE().CorsiDB.exec(QStringLiteral("PRAGMA query_only = 1"));
+    s.cmdInserisci_Click();
+    DE().CorsiDB.exec(QStringLiteral("PRAGMA query_only = 0"));
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(modals.pending(), 0);
+    EXPECT_TRUE(server.standIn().received().isEmpty());
+    EXPECT_EQ(FrmnReg::NumeroRiservato(QStringLiteral("A"), 12), 7001);
+    EXPECT_EQ(domanda(7001), 0);
+    EXPECT_FALSE(DE().CorsiDB.inTransaction());
+    EXPECT_EQ(contesto(), prima);
+    EXPECT_EQ(ricordata(), QStringLiteral("100"));
 }
 
 // Catches a creation that stores the key row (or some sites) although the operator block could

@@ -1,6 +1,6 @@
-// The window that tells a wait for the held database: it goes in the very step in which the work
-// passes from waiting to changing anything, so that its Annulla never stands once it could no
-// longer keep the work from changing anything.
+// The window that tells a wait for the held database: it goes in the very step in which the wait is
+// handed over to the work, before the work reads or changes anything, so that its Annulla never
+// stands once it could no longer keep the work from doing so.
 
 #include "core/AttesaBaseDati.h"
 

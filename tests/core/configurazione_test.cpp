@@ -54,7 +54,7 @@ TEST(clsFileINI, ReadAndWriteFollowTheProfileRules)
     EXPECT_EQ(ini.Leggi(QStringLiteral("numDoma"), QStringLiteral("0")), QStringLiteral("7"));
     EXPECT_EQ(ini.Leggi(QStringLiteral("FileBackup"), QStringLiteral("def")), QStringLiteral("def"));
 
-    EXPECT_NE(ini.Scrivi(QStringLiteral("Database"), QString()), 0);
+    EXPECT_NE(ini.ScriviInsieme({{QStringLiteral("basedati"), QStringLiteral("Database"), QString()}}), 0);
     EXPECT_EQ(ini.Leggi(QStringLiteral("Database"), QStringLiteral("def")), QString());
 
     ini.setSezione(QStringLiteral("Installazione"));

@@ -7,12 +7,18 @@
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "platform/DatabaseFile.h"
+#include "support/FileBytes.h"
+#include "support/OtherUser.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -25,24 +31,30 @@ using platform::Msg::Ok;
 constexpr QFileDevice::Permissions kAltri = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
     | QFileDevice::WriteOther;
 
-// A program folder with a valid configuration and two tables of our own plus a view in the
-// database, so that the tests do not depend on the shipped schema.
+// Two tables of our own plus a view, so that the tests do not depend on the shipped schema.
+void creaTabelle(const QString& database)
+{
+    Database db;
+    db.open(database, Database::Mode::Exclusive);
+    db.exec(QStringLiteral("CREATE TABLE ProvaCorsi (Codice TEXT COLLATE NOCASE PRIMARY KEY, Ore INTEGER)"));
+    db.exec(QStringLiteral("CREATE TABLE zz_Riferimento (Id INTEGER PRIMARY KEY)"));
+    db.exec(QStringLiteral("CREATE VIEW QryProvaCorsi AS SELECT Codice, Ore FROM ProvaCorsi"));
+    db.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, ?)"), {QStringLiteral("A1"), 10});
+    db.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, ?)"), {QStringLiteral("B2"), 20});
+    db.close();
+}
+
+// A program folder with a valid configuration and those tables in the database.
 class ConnessioneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         folder.writeFile(QStringLiteral("aiuto.idx"), "20000=main.html\r\n");
         scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("QSQLITE"), folder.databasePath());
-        Database db;
-        db.open(folder.databasePath(), Database::Mode::Exclusive);
-        db.exec(QStringLiteral("CREATE TABLE ProvaCorsi (Codice TEXT COLLATE NOCASE PRIMARY KEY, Ore INTEGER)"));
-        db.exec(QStringLiteral("CREATE TABLE zz_Riferimento (Id INTEGER PRIMARY KEY)"));
-        db.exec(QStringLiteral("CREATE VIEW QryProvaCorsi AS SELECT Codice, Ore FROM ProvaCorsi"));
-        db.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, ?)"), {QStringLiteral("A1"), 10});
-        db.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, ?)"), {QStringLiteral("B2"), 20});
-        db.close();
+        creaTabelle(folder.databasePath());
         gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
     }
+
 
     void TearDown() override
     {
@@ -226,8 +238,7 @@ TEST_F(ConnessioneTest, MissingHelpFileOnlyWarns)
 // Catches a credential unscrambled with a guessed key when the key setting is missing.
 TEST_F(ConnessioneTest, MissingCredentialKeyIsAnInitialisationError)
 {
-    gFileINI().setSezione(QStringLiteral("CONNESSIONE"));
-    gFileINI().Scrivi(QStringLiteral("CHIAVE"), QString());
+    ASSERT_NE(Impostazioni::CHIAVE.scrivi(QString()), 0);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("CHIAVE"), Ok, QStringLiteral("Errore di inizializzazione"), Critical);
     EXPECT_TRUE(finisce());
@@ -275,13 +286,15 @@ TEST_F(ConnessioneTest, BackupRoundTrip)
     ASSERT_FALSE(finisce());
     const QString db = folder.databasePath();
     folder.writeFile(QStringLiteral("QUORVA.mdb_BAK"), "vecchia copia");
+    ASSERT_TRUE(QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(ApriDBEsclusivo(false));
 
     ASSERT_TRUE(Crea_DB_Backup(db));
     EXPECT_TRUE(DE().CorsiDB.isOpen());
     EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
     EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")), folder.readFile(QStringLiteral("QUORVA.mdb")));
-    EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")) & kAltri, QFileDevice::Permissions());
+    // Open to whoever may open the database, and to nobody else.
+    EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")) & kAltri, QFileDevice::ReadGroup);
 
     DE().CorsiDB.exec(QStringLiteral("DELETE FROM ProvaCorsi"));
     EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 0);
@@ -291,6 +304,170 @@ TEST_F(ConnessioneTest, BackupRoundTrip)
     EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
     EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("_BAK")));
     EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
+}
+
+// A colleague's workstation on the office's database (DB), started as the program starts: one
+// step of an update's safety copy (STEP): "copia" makes it, "rimetti" puts it back over the
+// database (EXPECT_BOX: refused with that box, the database left), and each writes a row of its
+// own through the connection that the step opened again ("scrivi" only that).
+TEST_F(ConnessioneTest, DISABLED_SafetyCopyStepAsColleague)
+{
+    const QString db = qEnvironmentVariable("DB");
+    const QString passo = qEnvironmentVariable("STEP");
+    const QString box = qEnvironmentVariable("EXPECT_BOX");
+    scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("QSQLITE"), db);
+    ScriptedMessages boxes;
+    ASSERT_FALSE(finisce());
+    if (passo == QLatin1String("copia")) {
+        ASSERT_TRUE(Crea_DB_Backup(db));
+    } else if (passo == QLatin1String("rimetti") && !box.isEmpty()) {
+        boxes.expect(box, Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+        EXPECT_FALSE(Ripristina_DB_Backup(db));
+        return;
+    } else if (passo == QLatin1String("rimetti")) {
+        ASSERT_TRUE(Ripristina_DB_Backup(db));
+    }
+    ASSERT_TRUE(DE().CorsiDB.isOpen());
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, ?)"), {passo, 1});
+}
+
+namespace {
+
+// The office's database with the test's tables, as the first user leaves it: rw-rw-r--, of the
+// office's group, nobody connected.
+QString databaseDellUfficio(const SharedFolder& ufficio)
+{
+    const QString db = ufficio.file(QStringLiteral("QUORVA.mdb"));
+    QFile(db).open(QIODevice::WriteOnly);
+    creaTabelle(db);
+    ::chmod(QFile::encodeName(db).constData(), 0664);
+    QFile::remove(db + QStringLiteral(".lck"));
+    return db;
+}
+
+QStringList codici(const QString& db)
+{
+    Database d;
+    d.open(db, Database::Mode::Shared);
+    QStringList out;
+    QSqlQuery q = d.exec(QStringLiteral("SELECT Codice FROM ProvaCorsi ORDER BY rowid"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+// Catches an update's safety copy that is its maker's alone (rw------- under umask 077): put back
+// over the database (an update's rollback, the start after an interrupted update) it shut every
+// other user out of the database. Made by a colleague who keeps their files private, it has the
+// database's permission bits and group; another colleague puts it back and goes on writing, and
+// so does the first.
+TEST(ConnessioneCondivisa, SafetyCopyPutBackStaysOpenToTheOffice)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    SharedFolder ufficio;
+    ASSERT_TRUE(ufficio.isValid());
+    const QString db = databaseDellUfficio(ufficio);
+    const QString bak = db + QStringLiteral("_BAK");
+    const OtherUser privato = OtherUser::privateColleague();
+    const OtherUser collega = OtherUser::colleague();
+    const QString passo = QStringLiteral("ConnessioneTest.DISABLED_SafetyCopyStepAsColleague");
+
+    EXPECT_EQ(runAsOtherUser(privato, passo, {{QStringLiteral("DB"), db}, {QStringLiteral("STEP"), QStringLiteral("copia")}}), 0);
+    const FileAccess copia = fileAccess(bak);
+    ASSERT_TRUE(copia.exists);
+    EXPECT_EQ(copia.owner, privato.uid);
+    EXPECT_EQ(copia.mode, 0664);
+    EXPECT_EQ(copia.group, kOfficeGroup);
+
+    EXPECT_EQ(runAsOtherUser(collega, passo, {{QStringLiteral("DB"), db}, {QStringLiteral("STEP"), QStringLiteral("rimetti")}}), 0);
+    EXPECT_FALSE(QFileInfo::exists(bak));
+    EXPECT_EQ(fileAccess(db).mode, 0664);
+    EXPECT_EQ(fileAccess(db).group, kOfficeGroup);
+    EXPECT_EQ(runAsOtherUser(privato, passo, {{QStringLiteral("DB"), db}, {QStringLiteral("STEP"), QStringLiteral("scrivi")}}), 0);
+    // The copy was taken before the first row of its maker: what it held, then what came after.
+    EXPECT_EQ(codici(db), (QStringList{QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("rimetti"),
+                                       QStringLiteral("scrivi")}));
+}
+
+// Catches a safety copy that an earlier version left its maker's alone put back by another user:
+// the database became rw------- of that user, the rest of the office shut out. The box says whose
+// copy it is and who may change it, and the database and the copy stay as they were.
+TEST(ConnessioneCondivisa, AnotherUsersPrivateCopyIsNotPutBack)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    SharedFolder ufficio;
+    ASSERT_TRUE(ufficio.isValid());
+    const QString db = databaseDellUfficio(ufficio);
+    const QString bak = db + QStringLiteral("_BAK");
+    const OtherUser privato = OtherUser::privateColleague();
+    ASSERT_TRUE(QFile::copy(db, bak));
+    ASSERT_TRUE(leaveAsUsersFile(bak, privato, 0600));
+    {
+        Database d;
+        d.open(db, Database::Mode::Shared);
+        d.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES ('C3', 30)"));
+    }
+    QFile::remove(db + QStringLiteral(".lck"));
+    const QByteArray prima = readBytes(db);
+
+    const QString box = QStringLiteral("Ripristina_DB_Backup - 70 - Impossibile dare a %1 i permessi della base dati %2: il "
+                                       "file è dell'utente %3, e solo lui o l'amministratore del sistema può cambiarlo.")
+                            .arg(bak, db)
+                            .arg(privato.uid);
+    EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), QStringLiteral("ConnessioneTest.DISABLED_SafetyCopyStepAsColleague"),
+                             {{QStringLiteral("DB"), db}, {QStringLiteral("STEP"), QStringLiteral("rimetti")},
+                              {QStringLiteral("EXPECT_BOX"), box}}),
+              0);
+    EXPECT_EQ(readBytes(db), prima);
+    EXPECT_EQ(fileAccess(db).mode, 0664);
+    EXPECT_EQ(fileAccess(bak).mode, 0600);
+    EXPECT_EQ(fileAccess(bak).owner, privato.uid);
+}
+
+// A colleague's start on the office's database (DB), which ends on a box: the one expected
+// (EXPECT_BOX), with an Ok alone, the configuration left as it was.
+TEST_F(ConnessioneTest, DISABLED_StartAsColleague)
+{
+    const QString db = qEnvironmentVariable("DB");
+    scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("QSQLITE"), db);
+    const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+    ScriptedMessages boxes;
+    boxes.expect(qEnvironmentVariable("EXPECT_BOX"), Ok, QStringLiteral("Imposta base dati"), Critical);
+    EXPECT_TRUE(finisce());
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+}
+
+// Catches a start refused for good by a lock file that an earlier version left its owner's alone,
+// with a box that asked for a database and folder that may be written and offered to reset the
+// installation (a whole database, the others' too, chosen away). The box says whose file it is
+// and what to do, and offers no reset.
+TEST(ConnessioneCondivisa, AnotherUsersPrivateLockFileIsToldNotReset)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    SharedFolder ufficio;
+    ASSERT_TRUE(ufficio.isValid());
+    // The program's own database: the start's check finds every table of its schema.
+    const QString db = ufficio.file(QStringLiteral("QUORVA.mdb"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), db));
+    ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0664), 0);
+    const QString lock = db + QStringLiteral(".lck");
+    const OtherUser privato = OtherUser::privateColleague();
+    ASSERT_TRUE(leaveAsUsersFile(lock, privato, 0600));
+    const QString box = QStringLiteral("il file di blocco '%1' è dell'utente %2 e gli altri utenti non possono aprirlo: lo "
+                                       "rende accessibile il programma al prossimo avvio da parte di %2;")
+                            .arg(lock)
+                            .arg(privato.uid);
+    EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), QStringLiteral("ConnessioneTest.DISABLED_StartAsColleague"),
+                             {{QStringLiteral("DB"), db}, {QStringLiteral("EXPECT_BOX"), box}}),
+              0);
 }
 
 // Catches a safety copy torn by another workstation's writes (the file's bytes copied with the
@@ -405,17 +582,6 @@ TEST(ConRiconnessione, RetriesOnlyClosedConnectionAFewTimes)
                  }),
                  Errore);
     EXPECT_EQ(volte, 1);
-}
-
-// Catches a connection message that does not show every error or does not end the program.
-TEST(CorsiDB_InfoMessage, ShowsEachErrorThenEnds)
-{
-    TempProgramFolder folder(std::nullopt, false);
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Errore 3709\r\nprima"), Ok, QStringLiteral("Errore di connessione"), Critical);
-    boxes.expect(QStringLiteral("Errore -2147467259\r\nseconda"), Ok, QStringLiteral("Errore di connessione"), Critical);
-    EXPECT_THROW(CorsiDB_InfoMessage({Errore(3709, QStringLiteral("prima")), Errore(Errore::Fallimento, QStringLiteral("seconda"))}),
-                 platform::ProgramEnded);
 }
 
 } // namespace

@@ -76,8 +76,7 @@ protected:
 TEST_F(ContestoTest, SalvaVarINIFillsEveryContextVariableFromTheRow)
 {
     domanda(534, QStringLiteral("A"), 12, 1);
-    gNumDoma = 534;
-    SalvaVarINI();
+    SalvaVarINI(534);
 
     EXPECT_EQ(gNumDoma, 534);
     EXPECT_EQ(gGrupOpe, QStringLiteral("A"));
@@ -96,8 +95,7 @@ TEST_F(ContestoTest, SalvaVarINIFillsEveryContextVariableFromTheRow)
 TEST_F(ContestoTest, SalvaVarINIKeepsAnOperatorCodeAbove32767)
 {
     domanda(7, QStringLiteral("B"), 40001);
-    gNumDoma = 7;
-    SalvaVarINI();
+    SalvaVarINI(7);
     EXPECT_EQ(gOperatore, QStringLiteral("40001"));
     EXPECT_EQ(gFiltroOperatore.text(), QStringLiteral("GrupOpe='B' AND Operatore=40001 AND NumDoma=7"));
 }
@@ -106,10 +104,8 @@ TEST_F(ContestoTest, SalvaVarINIKeepsAnOperatorCodeAbove32767)
 TEST_F(ContestoTest, SalvaVarINIWithoutARowSetsTheNoneValues)
 {
     domanda(534, QStringLiteral("A"), 12, 1);
-    gNumDoma = 534;
-    SalvaVarINI();
-    gNumDoma = 99;
-    SalvaVarINI();
+    SalvaVarINI(534);
+    SalvaVarINI(99);
 
     EXPECT_EQ(gNumDoma, 99);
     EXPECT_TRUE(gGrupOpe.isEmpty());
@@ -132,8 +128,8 @@ TEST_F(ContestoTest, SalvaVarINIReportsAnErrorInItsOwnBox)
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Errore in 'SalvaVarINI' - "), Msg::Ok, platform::MessageBox::programTitle(),
                  Msg::Critical);
-    gNumDoma = 5;
-    EXPECT_NO_THROW(SalvaVarINI());
+    EXPECT_NO_THROW(SalvaVarINI(5));
+    EXPECT_EQ(gNumDoma, 0);
 }
 
 // Catches a configuration write that fails unseen (a full disk kept the old file and nobody was
@@ -146,8 +142,7 @@ TEST_F(ContestoTest, AFailedConfigurationWriteIsToldOnce)
         std::function<void()> scrivi;
     } casi[] = {
         {"SalvaVarINI", [] {
-             gNumDoma = 534;
-             SalvaVarINI();
+             SalvaVarINI(534);
          }},
         {"AzzeraImpostazioni (three keys)", [] { AzzeraImpostazioni(); }},
     };
@@ -203,17 +198,14 @@ TEST_F(ContestoTest, SalvaVarINIThatCannotConvertTheRowChangesNothing)
     domanda(534, QStringLiteral("A"), 12);
     domanda(535, QStringLiteral("B"), 40, 0, QStringLiteral("021"), QStringLiteral("Ente Beta"));
     DE().CorsiDB.exec(QStringLiteral("UPDATE Domande SET Domanda = 40000 WHERE NumDoma = 535"));
-    gNumDoma = 534;
-    SalvaVarINI();
+    SalvaVarINI(534);
     const Contesto prima = contesto();
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Errore in 'SalvaVarINI' - 6 - "), Msg::Ok, platform::MessageBox::programTitle(),
                  Msg::Critical);
-    gNumDoma = 535;
-    SalvaVarINI();
-    Contesto atteso = prima;
-    atteso.numDoma = 535;
-    EXPECT_EQ(contesto(), atteso);
+    SalvaVarINI(535);
+    EXPECT_EQ(contesto(), prima);
+    EXPECT_EQ(numDomaNelFile(), QStringLiteral("534"));
 }
 
 // Catches a context that keeps what another workstation changed in the application's row since it
@@ -250,8 +242,7 @@ TEST_F(ContestoTest, RileggiContestoFollowsTheStoredRow)
                                          "('022', 'TN', 'Trento', '00')"));
         domanda(534, QStringLiteral("A"), 12);
         domanda(535, QStringLiteral("A"), 12);
-        gNumDoma = caso.corrente;
-        SalvaVarINI();
+        SalvaVarINI(caso.corrente);
         platform::Recordset& aperto = DE().rs(QStringLiteral("Domande"));
         aperto.setFilter(platform::Filter::eq(QStringLiteral("NumDoma"), 535));
         aperto.openTable(QStringLiteral("Domande"));
@@ -302,8 +293,7 @@ TEST_F(ContestoTest, RileggiContestoThatCannotReadChangesNothing)
         TearDown();
         SetUp();
         domanda(534, QStringLiteral("A"), 12, 1);
-        gNumDoma = 534;
-        SalvaVarINI();
+        SalvaVarINI(534);
         const Contesto prima = contesto();
         std::function<void()> libera = caso.impedisci();
         {
@@ -344,8 +334,7 @@ TEST_F(ContestoTest, RileggiDenominazioneOpReadsTheStoredName)
         TearDown();
         SetUp();
         domanda(534, QStringLiteral("A"), 12);
-        gNumDoma = caso.corrente;
-        SalvaVarINI();
+        SalvaVarINI(caso.corrente);
         ASSERT_TRUE(otherWorkstation(gDatabase, {QString::fromLatin1(caso.altrove)}));
         std::optional<ShortStoreWait> attesa;
         std::optional<SecondConnection> lunga;
@@ -489,27 +478,6 @@ TEST(NonNull, ConvertsAsTheContextExpects)
     } catch (const Errore& e) {
         EXPECT_EQ(e.numero(), 6);
     }
-}
-
-// Catches the legal seat taken from the wrong component, a message in the update mode, and an
-// installation that goes on without a legal seat or keeps the registry.
-TEST_F(ContestoTest, RecuperaSedeLegaleModes)
-{
-    auto& db = DE().CorsiDB;
-    db.exec(QStringLiteral("INSERT INTO CorsiOper (GrupOpe, Operatore, Denominazione) VALUES ('A', 70000, 'Ente'), "
-                           "('B', 5, 'Senza sede')"));
-    db.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) VALUES "
-                           "('A', 70000, 1, 'UO'), ('A', 70000, 3, 'SL'), ('B', 5, 1, 'UO')"));
-
-    ScriptedMessages boxes;
-    EXPECT_EQ(RecuperaSedeLegale(QStringLiteral("A"), 70000, QStringLiteral("aggiornamento")), QStringLiteral("3"));
-    EXPECT_EQ(RecuperaSedeLegale(QStringLiteral("B"), 5, QStringLiteral("aggiornamento")), QStringLiteral("0"));
-    EXPECT_TRUE(boxes.shown().isEmpty());
-
-    boxes.expect(QStringLiteral("Manca la sede legale dell'Operatore B - 5. Impossibile utilizzare il programma."),
-                 Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical);
-    EXPECT_THROW(RecuperaSedeLegale(QStringLiteral("B"), 5, QStringLiteral("Installazione")), platform::ProgramEnded);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiOper")).toInt(), 0);
 }
 
 void corso(qint32 numDoma, int sede, const QString& codice, const QVariantList& parametri)

@@ -1,3 +1,4 @@
+#include "core/AttesaBaseDati.h"
 #include "core/FrmProxy.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
@@ -11,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/UserSettings.h"
 
+#include "support/BackgroundOpen.h"
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
@@ -22,6 +24,7 @@
 #include "support/TempProgramFolder.h"
 #include "support/UnwritableDatabase.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -774,6 +777,49 @@ TEST_F(DialoghiTest, OptionsWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         EXPECT_EQ(platform::IniFile::read(folder.iniPath(), QStringLiteral("BaseDati"), QStringLiteral("Database"), {}),
                   tenuto);
     }
+}
+
+// The other workstation lets go while "Opzioni" waits for the database it held, and the check goes
+// on to read the file. Catches a wait window that stayed (or came only then) while the check read
+// a file nobody held any more, whose Annulla then turned the free database into one "in uso": the
+// file was refused. The window goes as soon as the check holds the file, so a user who presses
+// Annulla wherever it still stands while the check reads finds none, and the file is taken.
+TEST_F(DialoghiTest, OptionsTakeADatabaseFreedBeforeTheCheckReadsIt)
+{
+    const QString tenuto = folder.copyEmptyDatabase(QStringLiteral("condivisa/QUORVA.mdb"));
+    frmOpzioni w(nullptr);
+    w.show();
+    std::optional<bool> finestraDuranteLaLettura;
+    // As the check reads the file it holds, the user presses Annulla if the window still offers it.
+    const AtBackgroundOpen allaLettura(
+        tenuto,
+        [&finestraDuranteLaLettura] {
+            finestraDuranteLaLettura = false;
+            for (QWidget* finestra : QApplication::topLevelWidgets()) {
+                auto* attesa = qobject_cast<frmAttesaBaseDati*>(finestra);
+                if (attesa && attesa->isVisible()) {
+                    finestraDuranteLaLettura = true;
+                    attesa->cmdAnnulla->click();
+                }
+            }
+        },
+        QByteArrayLiteral("integrity_check"));
+    HeldUntilWaitWindow altra(tenuto, HeldUntilWaitWindow::Ending::Release);
+    ASSERT_TRUE(altra.held()) << altra.output().constData();
+    {
+        ScriptedMessages boxes;   // no box: the file is taken
+        ModalScript modals;
+        modals.expect(QStringLiteral("commSfoglia"), [&tenuto](QDialog& d) {
+            static_cast<QFileDialog&>(d).selectFile(tenuto);
+            return int(QDialog::Accepted);
+        });
+        w.cmdSfoglia->click();
+    }
+    altra.expectTold();
+    ASSERT_TRUE(allaLettura.ran());
+    EXPECT_EQ(finestraDuranteLaLettura, std::optional<bool>(false)) << "the wait window stood while the check read";
+    EXPECT_EQ(w.txtDatabase->text(), tenuto);
+    EXPECT_TRUE(w.isEnabled());
 }
 
 // Catches a database that this workstation cannot write or lock where it lies taken by "...", or

@@ -44,14 +44,12 @@ TEST(TestiAllineati, ErrorsReachTheCaller)
     EXPECT_EQ(numero([] { Allinea(QStringLiteral("abcd"), 3, QStringLiteral("xx")); }), 5);
     EXPECT_EQ(numero([] { AllineaDestra(QStringLiteral("abcd"), 3); }), 5);
     EXPECT_EQ(numero([] { RiempiSpazi(QVariant(), 3); }), 94);
-    EXPECT_EQ(numero([] { RaddoppiaApici(QVariant()); }), 94);
     EXPECT_EQ(numero([] { ElementoLista(QStringLiteral("a-b"), QStringLiteral("-"), 2); }), 9);
 }
 
 // Catches replacements that overlap or miss occurrences, and pieces that are not trimmed.
 TEST(TestiSostituzioni, ReplaceAndCut)
 {
-    EXPECT_EQ(RaddoppiaApici(QStringLiteral("l'acqua d'oro")), QStringLiteral("l''acqua d''oro"));
     EXPECT_EQ(SostituisciTesto(QStringLiteral("a#b#c"), QStringLiteral("#"), QStringLiteral("SHARP")),
               QStringLiteral("aSHARPbSHARPc"));
     EXPECT_EQ(SostituisciTesto(QStringLiteral("abc"), QStringLiteral("#"), QStringLiteral("SHARP")), QStringLiteral("abc"));
@@ -113,18 +111,6 @@ TEST(SpostaFile, MovesReplacingTheTarget)
     EXPECT_THROW(SpostaFile(folder.file(QStringLiteral("Nuova/Province.txt")),
                             folder.file(QStringLiteral("a/b/Province.txt"))),
                  Errore);
-}
-
-// Catches a wait that returns before the program ends, or an argument that reaches a shell.
-TEST(ShellEAttendi, WaitsForTheProgramWithoutAShell)
-{
-    TempProgramFolder folder(std::nullopt, false);
-    const QString segno = folder.file(QStringLiteral("fatto; touch iniettato"));
-    ShellEAttendi(QStringLiteral("touch"), {segno});
-    EXPECT_TRUE(QFileInfo::exists(segno));
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("iniettato"))));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("iniettato")));
-    EXPECT_THROW(ShellEAttendi(QStringLiteral("/nonexistent/program"), {}), Errore);
 }
 
 // Catches VisLog returning before the viewer closes, or failing without its message.

@@ -19,8 +19,9 @@ struct CasoLettura {
 };
 
 // Catches a reader that takes a "." anywhere between digits for a grouping point (the keypad's
-// 1000.75 read as 100075, 1.00.0 as 1000), accepts a lone "," or a second comma, or stops
-// silently at a stray character instead of refusing the text.
+// 1000.75 read as 100075, 1.00.0 as 1000, a first group of zeros as thousands: 0.500 as 500),
+// accepts a lone "," or a second comma, or stops silently at a stray character instead of
+// refusing the text.
 TEST(NumeriLeggi, ItalianFormOnly)
 {
     const CasoLettura casi[] = {
@@ -30,6 +31,9 @@ TEST(NumeriLeggi, ItalianFormOnly)
         {"12a", std::nullopt},    {"1..2", std::nullopt}, {".5", 0.5},     {"5.", std::nullopt},
         {"- 5", std::nullopt},    {"1 000", std::nullopt}, {"1000.75", 1000.75}, {"1.5", 1.5},
         {"2.500", 2500.0},        {"1.00.0", std::nullopt}, {"1000.000", std::nullopt}, {"1,000.5", std::nullopt},
+        {"0.500", std::nullopt},  {"00.500", std::nullopt}, {"000.500", std::nullopt}, {"01.000", std::nullopt},
+        {"-0.500", std::nullopt}, {"0.000.500", std::nullopt}, {"0.50", 0.5}, {"00.50", 0.5},
+        {"0.5", 0.5},             {"10.500", 10500.0},  {"0500", 500.0},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.testo);
@@ -51,8 +55,10 @@ void PrintTo(const CasoCifra& c, std::ostream* os)
 }
 
 // Catches a typed figure read a thousand times too small or too large (2.500 as 2,5; 1000.75 as
-// 100075), a text that reads neither way taken for some number, and decimals beyond what the box
-// holds rounded away instead of refused (1.000,505 as 1.000,51; 12,5 pupils as 12; 1,000 as 1,00).
+// 100075; 0.500 or 00.500 as 500), a text that reads neither way taken for some number, decimals
+// beyond what the box holds rounded away instead of refused (1.000,505 as 1.000,51; 12,5 pupils as
+// 12; 1,000 as 1,00), and a whole number written with a zero fraction (12,0; 15,00) refused as no
+// whole number.
 TEST(NumeriCifra, TypedFigureReadAsAnItalianWritesIt)
 {
     using E = Cifra::Esito;
@@ -72,8 +78,16 @@ TEST(NumeriCifra, TypedFigureReadAsAnItalianWritesIt)
         {"1.000,505", 2, E::TroppiDecimali, 0}, {"1,000", 2, E::TroppiDecimali, 0},
         {"15", 0, E::Letta, 15},               {"1.500", 0, E::Letta, 1500},
         {"15,", 0, E::Letta, 15},              {"12,5", 0, E::TroppiDecimali, 0},
-        {"2.5", 0, E::TroppiDecimali, 0},      {"12,0", 0, E::TroppiDecimali, 0},
+        {"2.5", 0, E::TroppiDecimali, 0},      {"12,0", 0, E::Letta, 12},
+        {"15,00", 0, E::Letta, 15},            {"1.500,00", 0, E::Letta, 1500},
+        {"12.0", 0, E::Letta, 12},             {"0,00", 0, E::Letta, 0},
+        {"12,05", 0, E::TroppiDecimali, 0},    {"12,50", 0, E::TroppiDecimali, 0},
+        {"15,000", 0, E::TroppiDecimali, 0},   {"1.000,500", 2, E::TroppiDecimali, 0},
         {"1.5.0", 0, E::NonLetta, 0},
+        {"0.500", 2, E::NonLetta, 0},          {"00.500", 2, E::NonLetta, 0},
+        {"0.500", 0, E::NonLetta, 0},          {"00.500", 0, E::NonLetta, 0},
+        {"0.50", 2, E::Letta, 50},             {"0.5", 2, E::Letta, 50},
+        {"00.50", 2, E::Letta, 50},            {"0.50", 0, E::TroppiDecimali, 0},
     };
     for (const CasoCifra& c : casi) {
         SCOPED_TRACE(::testing::PrintToString(c));
@@ -117,16 +131,20 @@ struct CasoIntero {
     std::optional<qint32> a32;
 };
 
-// Catches conversions that round halves up (12,5 must give 12), wrap instead of refusing a value
-// out of range (40000 in 16 bits), or turn an empty box into 0.
-TEST(NumeriInteri, HalfToEvenWithRangeCheck)
+// Catches a text that a whole-number box refuses read as a rounded number (12,5 as 12: the totals,
+// the check and the store would count what the box refused), a zero fraction taken for none
+// (12,0), a first group of zeros read as thousands (0.500), conversions that wrap instead of
+// refusing a value out of range (40000 in 16 bits), or an empty box turned into 0; and numbers
+// (from the database) rounded otherwise than half to even (2,5 must give 2).
+TEST(NumeriInteri, TextAsItsBoxTakesItNumbersHalfToEven)
 {
     const CasoIntero casi[] = {
-        {"12,5", 12, 12},          {"13,5", 14, 14},            {"-12,5", -12, -12},      {"12,51", 13, 13},
-        {"0,5", 0, 0},             {"1,5", 2, 2},               {"32767", 32767, 32767},  {"32767,5", std::nullopt, 32768},
-        {"-32768,5", -32768, -32768}, {"40000", std::nullopt, 40000}, {"", std::nullopt, std::nullopt},
+        {"12", 12, 12},            {"12,0", 12, 12},            {"15,00", 15, 15},        {"-12,0", -12, -12},
+        {"12,5", std::nullopt, std::nullopt}, {"13,5", std::nullopt, std::nullopt}, {"12,51", std::nullopt, std::nullopt},
+        {"0,5", std::nullopt, std::nullopt},  {"32767", 32767, 32767},  {"32768", std::nullopt, 32768},
+        {"-32768", -32768, -32768}, {"40000", std::nullopt, 40000}, {"", std::nullopt, std::nullopt},
         {",", std::nullopt, std::nullopt}, {"2.147.483.648", std::nullopt, std::nullopt},
-        {"1.300", 1300, 1300},
+        {"1.300", 1300, 1300},     {"0.500", std::nullopt, std::nullopt}, {"00.500", std::nullopt, std::nullopt},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.testo);
@@ -145,21 +163,24 @@ struct CasoCentesimi {
     std::optional<qint64> atteso;
 };
 
-// Catches amounts read through doubles (a cent lost or gained), decimals beyond the cent rounded
-// the wrong way, and texts that are no number read as an amount.
+// Catches amounts read through doubles (a cent lost or gained), a text that an amount box refuses
+// read as a rounded amount (1.000,505 as 1.000,51: the live totals would count a figure the box
+// refused), a first group of zeros read as thousands (0.500 as 500), and texts that are no number
+// read as an amount.
 TEST(NumeriCentesimi, ExactCents)
 {
     const CasoCentesimi casi[] = {
-        {"1.234,50", 123450}, {"0,00", 0},       {"0,1", 10},          {"2,675", 268},
-        {"2,674", 267},       {"-2,675", -268},  {"12,345", 1235},     {"14,5", 1450},
-        {"99.999.999,99", 9999999999}, {"0,005", 1}, {"0,0049", 0},   {"", std::nullopt},
-        {"abc", std::nullopt}, {"92233720368547758,08", std::nullopt},
+        {"1.234,50", 123450}, {"0,00", 0},       {"0,1", 10},          {"2,67", 267},
+        {"-2,67", -267},      {"14,5", 1450},    {"1000.75", 100075},  {"0.50", 50},
+        {"99.999.999,99", 9999999999},           {"2,675", std::nullopt}, {"1.000,505", std::nullopt},
+        {"0,005", std::nullopt}, {"1,000", std::nullopt}, {"0.500", std::nullopt}, {"00.500", std::nullopt},
+        {"", std::nullopt},   {"abc", std::nullopt}, {"92233720368547758,08", std::nullopt},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.testo);
         EXPECT_EQ(Centesimi(QString::fromUtf8(c.testo)), c.atteso);
+        EXPECT_EQ(CentesimiOZero(QString::fromUtf8(c.testo)), c.atteso.value_or(0));
     }
-    EXPECT_EQ(CentesimiOZero(u"x"), 0);
     // The double 2.675 is 2.67499999...; its written digits round up.
     EXPECT_EQ(CentesimiDa(2.675), 268);
     EXPECT_EQ(CentesimiDa(15.678), 1568);

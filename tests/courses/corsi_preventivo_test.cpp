@@ -360,7 +360,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    "57.550,00"},
                       CasoDecimali{"TutoringRate30To30_50", kCostiUnitariBassi, "txtTA1", "30,50", "30,50",
                                    "ParamProgettazione=1000|ParamA1=12|ParamTA1=30.5|Param70=11244|Param71=28110",
-                                   "56.220,00"}),
+                                   "56.220,00"},
+                      // At 20/50/10/10/10 the shares of 67.650,75 exceed it by 2 cents, which the
+                      // split takes from b): 33.825,36, under the 33.825,38 of half. b) at 50 % passes.
+                      CasoDecimali{"DesignCosts1000To1000_75WithBAt50", nullptr, "txtProgettazione", "1.000,75",
+                                   "1.000,75",
+                                   "ParamProgettazione=1000.75|ParamA1=14.5|ParamTA1=35|Param70=13530.15|Param71=33825.36",
+                                   "67.650,75"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A figure typed into its box of the card and left, then Salva; the course as corsoValido stores
@@ -414,7 +420,15 @@ const CasoCifraDigitata kCifreDigitate[] = {
     {"RateWithTheKeypadPoint", "txtA1", "12.5", false, false, "12,50", nullptr, nullptr, "ParamA1", "12.5"},
     {"HalfAPupilRefused", "TxtNumAllC", "12,5", false, false, "12,5", kNonIntero, nullptr, "ParamC1", "15"},
     {"KeypadHalfAPupilRefused", "TxtTC1", "2.5", false, false, "2.5", kNonIntero, nullptr, "ParamTC1", "4"},
-    {"ExpectedPupilsWithDecimalsRefused", "txtNumAll", "15,0", false, false, "15,0", kNonIntero, nullptr, "NumAll", "15"},
+    {"ExpectedPupilsWithDecimalsRefused", "txtNumAll", "15,5", false, false, "15,5", kNonIntero, nullptr, "NumAll", "15"},
+    {"ExpectedPupilsWithAZeroFraction", "txtNumAll", "16,00", false, false, "16", nullptr, nullptr, "NumAll", "16"},
+    {"PupilsWithAZeroFraction", "TxtNumAllC", "12,0", false, false, "12", nullptr, nullptr, "ParamC1", "12"},
+    {"FirstGroupOfZerosRefused", "txtProgettazione", "0.500", false, false, "0.500", kNonImporto, nullptr,
+     "ParamProgettazione", "1000"},
+    {"FirstGroupOfTwoZerosRefused", "txtProgettazione", "00.500", false, false, "00.500", kNonImporto, nullptr,
+     "ParamProgettazione", "1000"},
+    {"KeypadPointAfterAZero", "txtProgettazione", "0.50", false, false, "0,50", nullptr, nullptr, "ParamProgettazione",
+     "0.5"},
     {"HoursInPlainDigits", "txtTOre", "020", false, false, "20", nullptr, nullptr, "ParamTOre", "20"},
     {"ExpectedPupilsGrouped", "txtNumAll", "1.500", false, false, "1500", nullptr, nullptr, "NumAll", "1500"},
 };
@@ -486,6 +500,50 @@ INSTANTIATE_TEST_SUITE_P(Casi, CifreDigitate,
                              const std::string desktop = std::get<0>(info.param);
                              return std::string(std::get<1>(info.param).nome) + (desktop == "C" ? "_C" : "_Italian");
                          });
+
+struct CasoTotaleVivo {
+    const char* nome;
+    const char* casella;
+    const char* digitato;
+    const char* etichetta;   // the total that reads the box
+    const char* atteso;      // what it shows while the box holds the text
+};
+
+void PrintTo(const CasoTotaleVivo& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class TotaliVivi : public CorsiPreventivoTest, public ::testing::WithParamInterface<CasoTotaleVivo> {};
+
+// Catches the totals counting, while it is typed, a figure that its box refuses as a rounded one
+// (1.000,505 as 1.000,51, 12,5 pupils as 12, 0.500 as 500): such a text counts as nothing, as in
+// the store, and a whole number with a zero fraction (12,0) counts as that number. The course is
+// corsoValido's: training 14,50 × 300 × 15, tutoring 1.400,00, design 1.000,00.
+TEST_P(TotaliVivi, ARefusedFigureCountsAsNothing)
+{
+    const CasoTotaleVivo& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    Corsi& c = mostra(1);
+    scheda(c, 2);
+    auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    digita(casella, QString::fromUtf8(caso.digitato));
+    ASSERT_EQ(casella->text(), QString::fromUtf8(caso.digitato));
+    const auto* etichetta = c.findChild<QLabel*>(QLatin1String(caso.etichetta));
+    ASSERT_NE(etichetta, nullptr);
+    EXPECT_EQ(etichetta->text(), QString::fromUtf8(caso.atteso));
+    c.hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TotaliVivi,
+    ::testing::Values(CasoTotaleVivo{"ThirdDecimal", "txtProgettazione", "1.000,505", "lblTot", "66.650,00"},
+                      CasoTotaleVivo{"FirstGroupOfZeros", "txtProgettazione", "0.500", "lblTot", "66.650,00"},
+                      CasoTotaleVivo{"KeypadPointAfterAZero", "txtProgettazione", "0.50", "lblTot", "66.650,50"},
+                      CasoTotaleVivo{"HalfAPupil", "TxtNumAllC", "12,5", "lbla11Tot", "0,00"},
+                      CasoTotaleVivo{"PupilsWithAZeroFraction", "TxtNumAllC", "12,0", "lbla11Tot", "52.200,00"}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 // A command of the card given while the focus is still in the box just typed: a toolbar button,
 // or (none) another tab chosen.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 
@@ -77,10 +78,10 @@ protected:
 };
 
 // Catches a refusal that names a figure it leaves empty (an emptied "X Allievi"), that refuses a
-// figure other than the one it names or lets one through below it (b) at 50 % after the split's
-// rounding took 2 cents from it, under the 44.770,38 named), or that brings forward a tab and a
-// box other than the one it speaks of; and a course that the message's figures allow not being
-// stored.
+// figure other than the one it names or lets one through below it (b) at 49 %), or that brings
+// forward a tab and a box other than the one it speaks of; and a course that the message's figures
+// allow not being stored, b) at 50 % among them although the split's rounding took 2 cents from
+// it, under the 44.770,38 of half the total.
 TEST_F(CorsiVerificaTest, SalvaRefusesWithTheFigureComparedAndFocusesTheBoxAtFault)
 {
     // Hours at the institution 400 and design 1.140,75: a total of 89.540,75.
@@ -100,7 +101,9 @@ TEST_F(CorsiVerificaTest, SalvaRefusesWithTheFigureComparedAndFocusesTheBoxAtFau
         {"X Allievi oltre gli allievi previsti", {{2, "TxtNumAllC", "16"}}, {}, 2,
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 16", nullptr, "txtNumAll", 1},
         {"b al 50 % meno i centesimi dell'arrotondamento", conQuote("10", "50", "20"),
-         {{"lblTot", "89.540,75"}, {"txt71", "44.770,36"}, {"lblTotAnno", "89.540,75"}}, 2,
+         {{"lblTot", "89.540,75"}, {"txt71", "44.770,36"}, {"lblTotAnno", "89.540,75"}}, 2, nullptr, "50|44770.36|14.5",
+         "", 0},
+        {"b al 49 %", conQuote("11", "49", "20"), {{"txt71", "43.874,96"}, {"lblTotAnno", "89.540,75"}}, 2,
          "La percentuale riferita ai Costi di realizzazione non può essere inferiore al 50% della spesa totale: 44.770,38",
          nullptr, "txt71P", 2},
         {"b al 51 %", conQuote("9", "51", "20"), {{"txt71", "45.665,77"}, {"lblTotAnno", "89.540,75"}}, 2, nullptr,
@@ -145,6 +148,51 @@ TEST_F(CorsiVerificaTest, SalvaRefusesWithTheFigureComparedAndFocusesTheBoxAtFau
         scheda.reset();
         boxes.emplace();
     }
+}
+
+// A course stored by an earlier version at 50 %, the split's rounding having left b) short of half
+// the total: design costs 1.000,75, a total of 67.650,75, b) 33.825,36 under the 33.825,38 of half.
+const char* const kMemorizzatoBSottoMeta =
+    "UPDATE CorsiProp SET ParamProgettazione = 1000.75, Param70 = 13530.15, Param71 = 33825.36, Param72 = 6765.08, "
+    "Param73 = 6765.08, Param74 = 6765.08";
+
+// Catches a course that the card can no longer leave or store: stored at 50 % with b) a few cents
+// short of half, it is opened, left with Esci without a box (the card closes and the row stays as
+// it was), opened again and stored with Salva as it is, without a box.
+TEST_F(CorsiVerificaTest, CourseStoredAt50WithBShortOfHalfIsLeftAndStoredAgain)
+{
+    corsoValido(QStringLiteral("0001"));
+    esegui(QString::fromLatin1(kMemorizzatoBSottoMeta));
+    const QString prima = istantanea();
+    {
+        Corsi& c = mostra();
+        ASSERT_EQ(c.lblTot->text(), "67.650,75");
+        ASSERT_EQ(c.txt71->text(), "33.825,36");
+        ASSERT_TRUE(c.CorsoNonModificato());
+        QSignalSpy chiusa(&c, &QDialog::finished);
+        QTest::mouseClick(c.cmdEsci, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes->shown().isEmpty());
+        EXPECT_EQ(chiusa.count(), 1);
+        EXPECT_FALSE(c.isVisible());
+        EXPECT_EQ(istantanea(), prima);
+        scheda.reset();
+    }
+    Corsi& c = mostra();
+    bool memorizzato = false;
+    const QMetaObject::Connection inizio = allInizioDelSalvataggio(c, [&memorizzato] { memorizzato = true; });
+    QTest::mouseClick(c.cmdSalva, Qt::LeftButton);
+    QApplication::processEvents();
+    QObject::disconnect(inizio);
+    EXPECT_TRUE(boxes->shown().isEmpty());
+    EXPECT_TRUE(memorizzato);
+    EXPECT_TRUE(c.CorsoNonModificato());
+    EXPECT_EQ(valore(QStringLiteral("SELECT ParamProgettazione || '|' || Param71P || '|' || Param71 FROM CorsiProp"))
+                  .toString(),
+              "1000.75|50|33825.36");
+    // The completeness check finds its figures those of its inputs.
+    EXPECT_EQ(discordanze(QStringLiteral("0001")), QStringList());
+    EXPECT_EQ(istantanea(), prima);
 }
 
 } // namespace

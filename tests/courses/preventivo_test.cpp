@@ -28,7 +28,8 @@ struct CasoRipartizione {
 };
 
 // Catches a split that truncates instead of rounding, gives the residue to the wrong item or adds
-// one when the percentages do not make 100, or reads a percentage differently from the stored one.
+// one when the percentages do not make 100, or reads a percentage differently from the stored one;
+// and an item's share before the residue (what the check holds b) to) that is not the split's.
 TEST(PreventivoRipartizione, SharesAndResidueInCents)
 {
     const CasoRipartizione casi[] = {
@@ -46,7 +47,11 @@ TEST(PreventivoRipartizione, SharesAndResidueInCents)
         const Ripartizione r = Ripartisci(c.totale, c.percentuali);
         EXPECT_EQ(r.importi, c.attesi);
         EXPECT_EQ(r.residuo, c.residuo);
-        EXPECT_EQ(Residuo(c.totale, c.percentuali), c.residuo);
+        for (int v = 0; v < NumeroVoci; ++v) {
+            SCOPED_TRACE(v);
+            EXPECT_EQ(QuotaVoce(c.totale, c.percentuali[v]),
+                      r.importi[v] - (v == VoceRealizzazione ? c.residuo : 0));
+        }
         qint64 somma = 0;
         for (qint64 i : r.importi)
             somma += i;
@@ -56,16 +61,25 @@ TEST(PreventivoRipartizione, SharesAndResidueInCents)
     }
 }
 
-// Catches rows computed through doubles or with the hours and pupils read as amounts, and the
-// reading rule failing on a text that is no number instead of counting it as 0.
+// Catches rows computed through doubles or with the hours and pupils read as amounts, the reading
+// rule failing on a text that is no number instead of counting it as 0, and a text its box refuses
+// counted as a rounded figure (1.000,505 as 1.000,51, 12,5 pupils as 12, 0.500 as 500) or a zero
+// fraction of a whole number (12,0) counted as nothing.
 TEST(PreventivoRighe, ProductsAndReadingRule)
 {
     EXPECT_EQ(TotaleRiga(ImportoLetto(u"12,50"), OreLette(u"20"), AllieviLetti(u"3")), 75000);
     EXPECT_EQ(TotaleRiga(ImportoLetto(u"30,00"), OreLette(u"2"), AllieviLetti(u"3")), 18000);
     EXPECT_EQ(TotaleRiga(ImportoLetto(u"14,50"), OreLette(u"300"), AllieviLetti(u"15")), 6525000);
     EXPECT_EQ(TotaleRiga(ImportoLetto(u""), OreLette(u"300"), AllieviLetti(u"15")), 0);
-    EXPECT_EQ(AllieviLetti(u"12,5"), 12);
-    EXPECT_EQ(AllieviLetti(u"13,5"), 14);
+    EXPECT_EQ(AllieviLetti(u"12,5"), 0);
+    EXPECT_EQ(AllieviLetti(u"13,5"), 0);
+    EXPECT_EQ(AllieviLetti(u"12,0"), 12);
+    EXPECT_EQ(OreLette(u"15,00"), 15);
+    EXPECT_EQ(OreLette(u"0.500"), 0);
+    EXPECT_EQ(ImportoLetto(u"1.000,505"), 0);
+    EXPECT_EQ(ImportoLetto(u"0.500"), 0);
+    EXPECT_EQ(ImportoLetto(u"00.500"), 0);
+    EXPECT_EQ(ImportoLetto(u"0.50"), 50);
     EXPECT_EQ(AllieviLetti(u"99999"), 0);
     EXPECT_EQ(AllieviLetti(u"abc"), 0);
     EXPECT_EQ(OreLette(u""), 0);

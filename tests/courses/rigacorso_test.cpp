@@ -59,14 +59,15 @@ TEST(RigaCorsoScrittura, EveryColumnByItsRule)
         {"CodOra", [](SchedaCorso& s) { s.cmbOra = QStringLiteral("2  SERALE"); }, 2},
         {"CodCert", nulla, QStringLiteral("2")},
         {"NumAll", nulla, 15},
-        {"NumAll", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("12,5"); }, 12},
+        {"NumAll", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("12,0"); }, 12},
         {"TotOreIter", nulla, 1300},
         {"OreFF", nulla, 300},
         {"OreFI", [](SchedaCorso& s) { s.ingressi.oreFI.clear(); }, 0},
         {"ParamA1", nulla, QStringLiteral("14.5")},
         {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("1.234,50"); }, QStringLiteral("1234.5")},
         {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("0,00"); }, QStringLiteral("0")},
-        {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("12,345"); }, QStringLiteral("12.35")},
+        {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral("12.3"); }, QStringLiteral("12.3")},
+        {"ParamC1", [](SchedaCorso& s) { s.ingressi.allieviFormazione = QStringLiteral("15,00"); }, 15},
         {"ParamC1", nulla, 15},
         {"ParamC1", [](SchedaCorso& s) { s.ingressi.allieviFormazione.clear(); }, nullo()},
         {"ParamOre", nulla, 300},
@@ -127,14 +128,20 @@ struct CasoNonConvertibile {
     const char* testo;   // what the change test's mapping gives for it
 };
 
-// Catches a store that writes a box that does not convert instead of refusing the whole row, and
-// a change test that fails on it (or takes it for a number) instead of comparing its text.
+// Catches a store that writes a box that does not convert instead of refusing the whole row (also a
+// figure its box refuses, stored rounded: 1.000,505 as 1000.51, 12,5 pupils as 12, 0.500 as 500),
+// and a change test that fails on it (or takes it for a number) instead of comparing its text.
 TEST(RigaCorsoScrittura, UnconvertibleTextIsRefusedByTheStoreComparedByTheChangeTest)
 {
     const CasoNonConvertibile casi[] = {
         {"CodScol", [](SchedaCorso& s) { s.cmbScol.clear(); }, ""},
         {"ParamA1", [](SchedaCorso& s) { s.ingressi.costoFormazione = QStringLiteral(","); }, ","},
         {"NumAll", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("40000"); }, "40000"},
+        {"NumAll", [](SchedaCorso& s) { s.txtNumAll = QStringLiteral("12,5"); }, "12,5"},
+        {"ParamC1", [](SchedaCorso& s) { s.ingressi.allieviFormazione = QStringLiteral("12,5"); }, "12,5"},
+        {"ParamProgettazione", [](SchedaCorso& s) { s.ingressi.progettazione = QStringLiteral("1.000,505"); },
+         "1.000,505"},
+        {"ParamProgettazione", [](SchedaCorso& s) { s.ingressi.progettazione = QStringLiteral("0.500"); }, "0.500"},
         {"CompoResp", [](SchedaCorso& s) { s.cmbCompoResp = QStringLiteral("x   - ?"); }, "x"},
     };
     for (const auto& c : casi) {
@@ -175,9 +182,6 @@ TEST(RigaCorsoLettura, ColumnTextsByRule)
     EXPECT_EQ(TestoImporto(qlonglong(12)), "12,00");
     EXPECT_EQ(TestoImporto(QStringLiteral("1234.5")), "1.234,50");
     EXPECT_EQ(TestoImporto(nullo()), "");
-    EXPECT_EQ(TestoRegola(1300), "1300");
-    EXPECT_EQ(TestoRegola(QStringLiteral("")), "");
-    EXPECT_THROW(TestoRegola(nullo()), Errore);
     EXPECT_EQ(TestoSemplice(nullo()), "");
     EXPECT_EQ(TestoSemplice(15), "15");
     EXPECT_EQ(Opzione(QStringLiteral("S")), "S");

@@ -1,6 +1,8 @@
 #include "courses/VerificaCorso.h"
 
 #include "core/Contesto.h"
+#include "core/Numeri.h"
+#include "courses/Preventivo.h"
 #include "courses/VerificaMemorizzato.h"
 
 #include "AmbienteCorsi.h"
@@ -9,6 +11,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -61,13 +64,6 @@ void split50(Ambiente& a)
     split(a, "89.540,75", {"10", "50", "10", "10", "20"}, {"8.954,08", "44.770,36", "8.954,08", "8.954,08", "17.908,15"});
 }
 
-// b) alone, as the card shows it, on the total of split50.
-void realizzazione(Ambiente& a, const char* b)
-{
-    split50(a);
-    a.scheda.importi[1] = QString::fromUtf8(b);
-}
-
 // e) alone on a total, with b) above its minimum.
 void indiretti(Ambiente& a, const char* tot, const char* e)
 {
@@ -91,6 +87,7 @@ class VerificaCorsoRegole : public AmbienteCorsi {};
 TEST_F(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
 {
     const std::string minimoB = std::string(kMinimoB) + "44.770,38";
+    const std::string minimoB100 = std::string(kMinimoB) + "0,50";
     const std::string massimoE = std::string(kMassimoE) + "13.530,00";
     const Caso casi[] = {
         {"valida", [](Ambiente&) {}, nullptr, "", 0},
@@ -171,19 +168,28 @@ TEST_F(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
          "'Formazione c/o l'istituzione Formativa' contiene \"40000\", che non è un valore ammesso.",
          "TxtNumAllC", 2},
-        // 12,5 pupils count as 12, in the sheet and here: the message names the 12 compared.
-        {"allievi meno dell'atteso frazionario",
+        // 12,0 pupils count as 12, in the sheet and here: the message names the 12 compared. 12,5
+        // pupils are no number of pupils, there as here: the box is named, not a rounded 12.
+        {"allievi meno dell'atteso 12,0",
          [](Ambiente& a) {
              a.scheda.txtNumAll = QStringLiteral("11");
-             a.scheda.ingressi.allieviFormazione = QStringLiteral("12,5");
+             a.scheda.ingressi.allieviFormazione = QStringLiteral("12,0");
          },
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 12", "txtNumAll", 1},
-        {"allievi come l'atteso frazionario",
+        {"allievi come l'atteso 12,0",
+         [](Ambiente& a) {
+             a.scheda.txtNumAll = QStringLiteral("12");
+             a.scheda.ingressi.allieviFormazione = QStringLiteral("12,0");
+         },
+         nullptr, "", 0},
+        {"allievi atteso frazionario",
          [](Ambiente& a) {
              a.scheda.txtNumAll = QStringLiteral("12");
              a.scheda.ingressi.allieviFormazione = QStringLiteral("12,5");
          },
-         nullptr, "", 0},
+         "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
+         "'Formazione c/o l'istituzione Formativa' contiene \"12,5\", che non è un valore ammesso.",
+         "TxtNumAllC", 2},
         {"allievi fuori dai 16 bit", [](Ambiente& a) { a.scheda.txtNumAll = QStringLiteral("40000"); },
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso 15: la casella 'N. allievi previsti' "
          "contiene \"40000\", che non è un valore ammesso.",
@@ -344,18 +350,19 @@ TEST_F(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
          "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00", "txt70P", 2},
         {"ripartizione un centesimo sopra", [](Ambiente& a) { a.scheda.lblTotAnno = QStringLiteral("67.650,01"); },
          "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00", "txt70P", 2},
-        // b) as the card shows it against the minimum the message names: at 50 % the split's rounding
-        // left b) 2 cents under it.
-        {"b al 50 % meno i centesimi dell'arrotondamento", split50, minimoB.c_str(), "txt71P", 2},
+        // b) by its percentage: at 50 % it passes, also where the split's rounding left it 2 cents
+        // under the half the message would name.
+        {"b al 50 % meno i centesimi dell'arrotondamento", split50, nullptr, "", 0},
         {"b al 49 %",
          [](Ambiente& a) {
              split(a, "89.540,75", {"11", "49", "10", "10", "20"},
                    {"9.849,48", "43.874,96", "8.954,08", "8.954,08", "17.908,15"});
          },
          minimoB.c_str(), "txt71P", 2},
-        {"b un centesimo sotto il minimo", [](Ambiente& a) { realizzazione(a, "44.770,37"); }, minimoB.c_str(), "txt71P", 2},
-        {"b al minimo", [](Ambiente& a) { realizzazione(a, "44.770,38"); }, nullptr, "", 0},
-        {"b un centesimo sopra il minimo", [](Ambiente& a) { realizzazione(a, "44.770,39"); }, nullptr, "", 0},
+        // The split of a total of 1,00 at 49/51: b) 0,49 under the 0,50 of half.
+        {"b al 49 % di 1,00",
+         [](Ambiente& a) { split(a, "1,00", {"51", "49", "0", "0", "0"}, {"0,51", "0,49", "0,00", "0,00", "0,00"}); },
+         minimoB100.c_str(), "txt71P", 2},
         {"b sotto il 50 %", [](Ambiente& a) {
              split(a, "67.650,00", {"21", "49", "10", "10", "10"},
                    {"14.206,50", "33.148,50", "6.765,00", "6.765,00", "6.765,00"});
@@ -423,6 +430,115 @@ TEST_F(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
     }
 }
 
+struct CasoQuote {
+    const char* totale;
+    std::array<const char*, 5> percentuali;
+    std::array<const char*, 5> importi;   // as the card shows them, b) with the rounding's cents
+};
+
+// The check of a card that passes every rule before the split's, with the limits of the action.
+Contesto contestoCompleto(const LimitiAzione& massimali)
+{
+    Contesto c;
+    c.verificaCompleta = true;
+    c.limiti = [massimali] { return massimali; };
+    c.esistonoPartner = [] { return false; };
+    c.esistonoVociDelegate = [] { return false; };
+    return c;
+}
+
+// Half of a total in cents, half a cent up: the minimum of b) the message names.
+qint64 meta(qint64 totale)
+{
+    return (totale + 1) / 2;
+}
+
+// Catches b) judged with the cents that the split's rounding moves to it: at 50 % the other items'
+// shares rounding up (odd cents, half cents) leave b) a cent or two under half the total, as the
+// card shows it, and the course must pass all the same; e) at 20 % is its maximum and passes.
+TEST_F(VerificaCorsoRegole, BAt50AndEAt20PassWhateverTheRoundingMoves)
+{
+    const CasoQuote casi[] = {
+        // Design costs 1.000,75 on the valid course: b) 33.825,36 under 33.825,38.
+        {"67.650,75", {"20", "50", "10", "10", "10"}, {"13.530,15", "33.825,36", "6.765,08", "6.765,08", "6.765,08"}},
+        {"89.540,75", {"10", "50", "10", "10", "20"}, {"8.954,08", "44.770,36", "8.954,08", "8.954,08", "17.908,15"}},
+        // e) 17.908,156 shown 17.908,16, its maximum; b) a cent under half.
+        {"89.540,78", {"10", "50", "10", "10", "20"}, {"8.954,08", "44.770,38", "8.954,08", "8.954,08", "17.908,16"}},
+        // Odd cents: b) 52,5 cents up to 53, c) to e) 10,5 up to 11 each; the items 2 cents over.
+        {"1,05", {"20", "50", "10", "10", "10"}, {"0,21", "0,51", "0,11", "0,11", "0,11"}},
+        // Half a cent: b) 388,5 cents.
+        {"7,77", {"20", "50", "10", "10", "10"}, {"1,55", "3,88", "0,78", "0,78", "0,78"}},
+        // The shares around b) rounding up: a) 123,5 and d), e) 123,5 cents.
+        {"12,35", {"10", "50", "20", "10", "10"}, {"1,24", "6,16", "2,47", "1,24", "1,24"}},
+        {"9.999,95", {"10", "50", "10", "10", "20"}, {"1.000,00", "4.999,96", "1.000,00", "1.000,00", "1.999,99"}},
+    };
+    const Contesto contesto = contestoCompleto(limiti());
+    for (const CasoQuote& c : casi) {
+        SCOPED_TRACE(c.totale);
+        Ambiente a;
+        split(a, c.totale, c.percentuali, c.importi);
+        // The case is a split as the card shows it, with b) under half the total.
+        const qint64 totale = *Numeri::Centesimi(a.scheda.lblTot);
+        qint64 somma = 0;
+        for (const QString& importo : a.scheda.importi)
+            somma += *Numeri::Centesimi(importo);
+        ASSERT_EQ(somma, totale);
+        ASSERT_LT(*Numeri::Centesimi(a.scheda.importi[1]), meta(totale));
+        const std::optional<Esito> esito = VerificaCorso::Verifica(a.scheda, contesto);
+        EXPECT_FALSE(esito.has_value()) << (esito ? esito->messaggio.toStdString() : std::string());
+    }
+}
+
+// Catches the rule's literal comparison at any total a user may reach: totals from 1,00 to
+// 9.999,99, split by the card's own rule, pass with b) at 50 % (and e) at 20 %) whatever cents
+// the rounding moves, and b) at 49 % is refused, the message naming half the total. The totals go
+// by 7 cents: the rounding of these splits repeats every 10 cents, and steps of 7 meet each of its
+// patterns at every size of total.
+TEST_F(VerificaCorsoRegole, EveryTotalPassesWithBAt50AndIsRefusedAt49)
+{
+    using Quote = std::array<QString, 5>;
+    const auto quote = [](int a, int b, int c, int d, int e) {
+        return Quote{QString::number(a), QString::number(b), QString::number(c), QString::number(d), QString::number(e)};
+    };
+    const Quote al50[] = {quote(20, 50, 10, 10, 10), quote(10, 50, 10, 10, 20), quote(10, 50, 20, 10, 10)};
+    const Quote al49 = quote(21, 49, 10, 10, 10);
+    const Contesto contesto = contestoCompleto(limiti());
+    SchedaCorso s = schedaCorsoValida();
+    const auto ripartisci = [&s](qint64 totale, const Quote& percentuali) {
+        const Preventivo::Ripartizione r = Preventivo::Ripartisci(totale, percentuali);
+        s.lblTot = s.lblTotAnno = Numeri::FormattaCentesimi(totale, Numeri::MascheraTotale);
+        s.ingressi.percentuali = percentuali;
+        for (size_t i = 0; i < r.importi.size(); ++i)
+            s.importi[i] = Numeri::FormattaCentesimi(r.importi[i], Numeri::MascheraImporto);
+        return r.importi[1];
+    };
+    int prove = 0;
+    int bSottoMeta = 0;
+    int errori = 0;
+    for (qint64 totale = 100; totale < 1000000 && errori < 5; totale += 7) {
+        for (const Quote& percentuali : al50) {
+            ++prove;
+            if (ripartisci(totale, percentuali) < meta(totale))
+                ++bSottoMeta;
+            if (const std::optional<Esito> esito = VerificaCorso::Verifica(s, contesto)) {
+                ++errori;
+                ADD_FAILURE() << s.lblTot.toStdString() << " at " << percentuali[0].toStdString() << "/50: "
+                              << esito->messaggio.toStdString();
+            }
+        }
+        ripartisci(totale, al49);
+        const std::optional<Esito> esito = VerificaCorso::Verifica(s, contesto);
+        const QString atteso = QString::fromUtf8(kMinimoB) + Numeri::FormattaCentesimi(meta(totale), Numeri::MascheraImporto);
+        if (!esito || esito->messaggio != atteso || esito->campo != QLatin1String("txt71P")) {
+            ++errori;
+            ADD_FAILURE() << s.lblTot.toStdString() << " at 49 %: "
+                          << (esito ? esito->messaggio.toStdString() : std::string("passes"));
+        }
+    }
+    // The sweep met the totals where the rounding takes cents from b): about half of them.
+    EXPECT_GT(bSottoMeta, prove * 2 / 5);
+}
+
 struct CasoMemorizzato {
     const char* nome;
     const char* sql;         // applied to the valid stored course
@@ -433,8 +549,8 @@ struct CasoMemorizzato {
 
 // Catches the check of a stored course (the one a merged store judges in its transaction) reading
 // other figures than the card: a Null pupils column shown as an empty box named as nothing, and
-// b) judged without the cents the split's rounding takes from it once the figures are worked out
-// again from the stored inputs.
+// b) at 50 % refused for the cents the split's rounding took from it, as an earlier version stored
+// it, where the card passes it (or b) at 49 % passed).
 TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
 {
     const CasoMemorizzato casi[] = {
@@ -443,10 +559,16 @@ TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
          "Gli ALLIEVI PREVISTI devono essere maggiori o uguali al valore atteso: la casella 'X Allievi' della voce "
          "'Formazione c/o l'istituzione Formativa' è vuota.",
          "TxtNumAllC", 2},
-        // 14,50 × 400 × 15 + 1.400,00 + 1.140,75 = 89.540,75 at 10/50/10/10/20: b) 44.770,36.
+        // 14,50 × 400 × 15 + 1.400,00 + 1.140,75 = 89.540,75 at 10/50/10/10/20: b) 44.770,36, as an
+        // earlier version stored it; it passes at 50 %, at 49 % it is refused.
         {"b al 50 % meno i centesimi dell'arrotondamento",
          "UPDATE CorsiProp SET OreFF = 400, ParamOre = 400, TotOreIter = 1400, ParamProgettazione = 1140.75, "
-         "Param70P = 10, Param74P = 20",
+         "Param70P = 10, Param74P = 20, Param70 = 8954.08, Param71 = 44770.36, Param72 = 8954.08, Param73 = 8954.08, "
+         "Param74 = 17908.15",
+         nullptr, "", 0},
+        {"b al 49 %",
+         "UPDATE CorsiProp SET OreFF = 400, ParamOre = 400, TotOreIter = 1400, ParamProgettazione = 1140.75, "
+         "Param70P = 11, Param71P = 49, Param74P = 20",
          "La percentuale riferita ai Costi di realizzazione non può essere inferiore al 50% della spesa totale: 44.770,38",
          "txt71P", 2},
         {"b al 51 %",

@@ -6,6 +6,7 @@
 #include "main/Main.h"
 #include "main/SplashScreen.h"
 #include "core/clsFileINI.h"
+#include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
@@ -102,6 +103,9 @@ protected:
         DE().CorsiDB.close();
         RilasciaFileINI();
         AzzeraGlobali();
+        // A start that ended after the main window's load leaves its busy pointer: the next start
+        // in this process begins with none, as a new program does.
+        platform::Busy::clear();
     }
 };
 
@@ -457,6 +461,8 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         {"not readable by this user", Tipo::Chiusa, Msg::Ok, false},
         {"left mid-update, not writable by this user", Tipo::Interrotta, Msg::Ok, false},
     };
+    // The start's wait for a held database runs out at once: nobody presses its Annulla here.
+    const ShortCheckWait breve;
     for (const CasoBaseDati& caso : casi) {
         SCOPED_TRACE(caso.nome);
         TempProgramFolder folder;
@@ -643,6 +649,17 @@ struct PostoAttesa {
     }
 };
 
+// The start's box for a database that another workstation holds (a wait given up or run out): the
+// installation stays, and the program ends.
+void attendeInUso(ScriptedMessages& boxes, const QString& database)
+{
+    boxes.expect(QStringLiteral("Il file ") + database
+                     + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.\r\n"
+                                      "Non è possibile utilizzare il programma.\r\n\r\nIl file è indicato "
+                                      "dall'impostazione Database della sezione [BaseDati]"),
+                 Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
+}
+
 // Catches the start's check of a database that it could not open (another workstation has it
 // open alone) waiting with the busy pointer alone for the check's 30 s while that workstation
 // writes it, under the splash: no word and no way to give up. After a moment a window says so, in
@@ -666,11 +683,7 @@ TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
         {
             ScriptedMessages boxes;
             if (caso.givenUp()) {
-                boxes.expect(QStringLiteral("Il file ") + database
-                                 + QStringLiteral(" è in uso da un'altra postazione, che lo tiene bloccato: riprovare più "
-                                                  "tardi.\r\nNon è possibile utilizzare il programma.\r\n\r\nIl file è "
-                                                  "indicato dall'impostazione Database della sezione [BaseDati]"),
-                             Msg::Ok, QStringLiteral("Imposta base dati"), Msg::Critical);
+                attendeInUso(boxes, database);
             } else {
                 boxes.expect(QStringLiteral("Impossibile aprire la base dati ") + database
                                  + QStringLiteral(".\r\nIl database '") + database
@@ -684,6 +697,45 @@ TEST_F(AvvioBaseDatiTest, CheckOfADatabaseThatCannotBeOpenedWaitsInWords)
         altra.expectTold();
         posto.verifica();
         EXPECT_FALSE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        TearDown();
+    }
+}
+
+// Catches the start's opening of a database that another program holds for a write waiting under
+// the connection's busy timeout, under the splash, with no word and no Annulla, before it said
+// that the database was in use. The opening waits in words, in a window that stands alone and in
+// front (no window of the program stands yet), with the normal pointer. Annulla (also as the other
+// program lets go) ends the start in the words of a database in use, the installation as it was;
+// the other program letting go gets the database opened and the start goes on.
+TEST_F(AvvioBaseDatiTest, OpeningOfAHeldDatabaseWaitsInWords)
+{
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        TempProgramFolder folder;
+        const QString database = folder.databasePath();
+        preparaDatabase(database, {});
+        folder.writeIni(iniAvvio("Multiutenza", "CLIENT", database));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        PostoAttesa posto;
+        HeldUntilWaitWindow altra(database, caso.ending, [&posto](frmAttesaBaseDati& w) { posto.guarda(w); });
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        {
+            ScriptedMessages boxes;
+            if (caso.givenUp()) {
+                attendeInUso(boxes, database);
+                EXPECT_THROW(Avvio::avvia(), platform::ProgramEnded);
+                EXPECT_EQ(boxes.shown().size(), 1);
+            } else {
+                EXPECT_NO_THROW(Avvio::avvia());
+                EXPECT_TRUE(boxes.shown().isEmpty());
+            }
+        }
+        altra.expectTold(!caso.givenUp());
+        posto.verifica();
+        EXPECT_EQ(DE().CorsiDB.isOpen(), !caso.givenUp());
+        EXPECT_EQ(MDI_Main::esistente() != nullptr, !caso.givenUp());
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
         TearDown();
     }

@@ -22,13 +22,11 @@
 #include "core/AttesaBaseDati.h"
 #include "support/DatabaseWaitWindow.h"
 #include "support/HeldDatabase.h"
-#include "support/HelperProcess.h"
 #include "support/ModalScript.h"
+#include "support/OffscreenScreen.h"
 #include "support/OtherWorkstation.h"
-#include "support/ProcessTempDir.h"
 #include "support/ProgramWithDatabase.h"
 #include "support/ReloadingWriter.h"
-#include "support/ScreenSizes.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
 #include "support/TempProgramFolder.h"
@@ -39,11 +37,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -534,33 +528,7 @@ TEST_F(MainTest, DISABLED_FirstStartOnTheGivenScreen)
 // 1024 x 768 up, each in a process of its own whose offscreen screen has that size.
 TEST(FirstStartHelp, LeavesTheMenuFreeOnEveryScreen)
 {
-    for (const QSize& dimensione : kScreenSizes) {
-        const QString nome = QStringLiteral("%1x%2").arg(dimensione.width()).arg(dimensione.height());
-        SCOPED_TRACE(nome.toStdString());
-        const QString configurazione = processTempDir() + QStringLiteral("/schermo-") + nome + QStringLiteral(".json");
-        QFile file(configurazione);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QJsonObject schermo{{QStringLiteral("name"), nome},
-                                  {QStringLiteral("x"), 0},
-                                  {QStringLiteral("y"), 0},
-                                  {QStringLiteral("width"), dimensione.width()},
-                                  {QStringLiteral("height"), dimensione.height()},
-                                  {QStringLiteral("logicalDpi"), 96},
-                                  {QStringLiteral("logicalBaseDpi"), 96},
-                                  {QStringLiteral("dpr"), 1}};
-        file.write(QJsonDocument(QJsonObject{{QStringLiteral("screens"), QJsonArray{schermo}}}).toJson());
-        file.close();
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        startHelperProcess(p, QStringLiteral("MainTest.DISABLED_FirstStartOnTheGivenScreen"),
-                           {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configurazione},
-                            {QStringLiteral("QUORVA_SCHERMO"), nome}});
-        ASSERT_TRUE(p.waitForFinished(90000));
-        const QString uscita = QString::fromLocal8Bit(p.readAll());
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(p.exitCode(), 0) << uscita.toStdString();
-        EXPECT_TRUE(uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
-    }
+    expectPassesOnEveryScreen(QStringLiteral("MainTest.DISABLED_FirstStartOnTheGivenScreen"));
 }
 
 struct CasoBarra {
@@ -663,8 +631,7 @@ protected:
     {
         DE().CorsiDB.exec(QStringLiteral("INSERT OR REPLACE INTO Domande (NumDoma, GrupOpe, Operatore, PROV, Domanda, "
                                          "DenominazioneOp, DomandaStampata) VALUES (7, 'A', 12, '001', 1, 'ENTE ALFA', 0)"));
-        gNumDoma = 7;
-        SalvaVarINI();
+        SalvaVarINI(7);
         Main::istanza().Form_Activate();
     }
 
@@ -771,6 +738,33 @@ TEST_F(DopoAltraFinestraTest, AnActivationThatCannotReadKeepsTheBarsWithoutABox)
         main.Form_Activate();
         EXPECT_EQ(barre(), prima);
         EXPECT_EQ(gNumDoma, 7);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&main] { return main.lblDenOpe->text() == QStringLiteral("-  ENTE ALFA RINNOVATO"); },
+                                30000));
+}
+
+// Another program's write holds the file as the main window comes back to the front, and ends by
+// itself a few seconds later, well within the connection's own wait for a held file. Catches a read
+// nobody asked for that waits under the connection's wait: it would return only once the write
+// ended, having read what is stored, while the window took no click. It gives up first: as the
+// activation returns the file is still held, the bars are as they were, and the timer reads again
+// and shows what is stored once the write is over.
+TEST_F(DopoAltraFinestraTest, AnActivationGivesUpBeforeTheConnectionsWait)
+{
+    Main& main = Main::istanza();
+    const Barre prima = barre();
+    ASSERT_TRUE(otherWorkstation(gDatabase, {QStringLiteral("UPDATE Domande SET DenominazioneOp = 'ENTE ALFA RINNOVATO'")}));
+    ASSERT_GT(DE().CorsiDB.busyTimeoutMs(), 4000);
+    {
+        // Lets go 4 s after it took the file: a read that waited under the connection's wait
+        // would see it go and read.
+        HeldDatabase altra(gDatabase, HeldDatabase::Mode::Locked, 4000);
+        ASSERT_TRUE(altra.held()) << altra.output().constData();
+        ScriptedMessages boxes;   // no box at all
+        main.Form_Activate();
+        EXPECT_TRUE(heldByAnother(gDatabase)) << "the read waited until the other write ended";
+        EXPECT_EQ(barre(), prima);
+        EXPECT_TRUE(main.rilettura()->isActive());
     }
     EXPECT_TRUE(QTest::qWaitFor([&main] { return main.lblDenOpe->text() == QStringLiteral("-  ENTE ALFA RINNOVATO"); },
                                 30000));

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QWidget>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace Msg = platform::Msg;
@@ -218,7 +220,8 @@ TEST_F(AggiornaDBTest, SafetyCopyWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
             } else {
                 boxes.expect("E' stato creato un file di log con nome: ", Msg::No);
             }
-            EXPECT_EQ(AggiornaBaseDati(&principale), !rinuncia);
+            EXPECT_EQ(AggiornaBaseDati(&principale),
+                      rinuncia ? EsitoAggiornamento::NonIniziato : EsitoAggiornamento::Applicato);
             EXPECT_EQ(boxes.shown().size(), rinuncia ? 2 : 1);
         }
         altra.expectTold();
@@ -236,6 +239,69 @@ TEST_F(AggiornaDBTest, SafetyCopyWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
             continue;
         }
         EXPECT_EQ(nomi(), "1|ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE / 2|Vecchio nome");
+    }
+}
+
+// Catches the downloaded registry files moved to BAD by an update that did not start, so that the
+// user must download them again although nothing changed: Annulla at the safety copy's wait, a
+// wait that ran out and a copy that could not be made leave them in the program folder as they
+// were, for the next try, with the registry and the applications as before and no archive folder.
+TEST_F(AggiornaDBTest, UpdateThatDidNotStartKeepsTheDownloadedFiles)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    std::map<QString, QByteArray> scaricati;
+    for (const QString& nome : file().filter(".tx1"))
+        scaricati[nome] = amb.folder.readFile(nome);
+    ASSERT_EQ(scaricati.size(), 4u);
+
+    enum class Ostacolo { Annulla, AttesaFinita, CopiaImpossibile };
+    for (const Ostacolo ostacolo : {Ostacolo::Annulla, Ostacolo::AttesaFinita, Ostacolo::CopiaImpossibile}) {
+        SCOPED_TRACE(static_cast<int>(ostacolo));
+        QWidget principale;
+        principale.show();
+        // Another workstation takes the database as the copy opens it (after the update's exclusive
+        // open), and lets it go as the user reads why the update stopped.
+        std::optional<HeldUntilWaitWindow> finestra;
+        std::optional<ShortCheckWait> attesaBreve;
+        std::optional<HeldDatabase> tenuta;
+        std::optional<AtBackgroundOpen> allaCopia;
+        std::function<void()> lascia = [] {};
+        if (ostacolo == Ostacolo::Annulla) {
+            allaCopia.emplace(database, [&] { finestra.emplace(database, HeldUntilWaitWindow::Ending::GiveUp); });
+            lascia = [&] { finestra->release(); };
+        } else if (ostacolo == Ostacolo::AttesaFinita) {
+            attesaBreve.emplace();
+            allaCopia.emplace(database, [&] { tenuta.emplace(database); });
+            lascia = [&] { tenuta->release(); };
+        } else {
+            // A folder where the copy should go: it cannot take the copy's place.
+            ASSERT_TRUE(QDir().mkpath(copia + "/dentro"));
+        }
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Crea_DB_Backup - ", Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"),
+                         Msg::Critical)
+                .whenShown(lascia);
+            boxes.expect("Copia di sicurezza della base dati non riuscita.", Msg::Ok,
+                         QStringLiteral("Aggiornamento Base Dati"), Msg::Critical);
+            EXPECT_FALSE(AggiornaDB(kServer, nullptr, &principale));
+        }
+        if (finestra) {
+            ASSERT_TRUE(finestra->held()) << finestra->output().constData();
+            finestra->expectTold();
+        }
+        if (allaCopia) {
+            EXPECT_TRUE(allaCopia->ran());
+        }
+        for (const auto& [nome, byte] : scaricati)
+            EXPECT_TRUE(amb.folder.readFile(nome) == byte) << nome.toStdString() << " was not kept as downloaded";
+        EXPECT_FALSE(QDir(amb.folder.path()).exists("BAD"));
+        EXPECT_FALSE(QDir(amb.folder.path()).exists("CAR"));
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+        EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0);
+        QDir(copia).removeRecursively();
     }
 }
 
@@ -380,5 +446,60 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, AttesaDelControlloDettaEAnnullabile)
         EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
         if (!rinuncia)
             break;
+    }
+}
+
+// Catches the copy of an interrupted update put in the place of a whole database that is no
+// database of this program (a file of another program that the setting names), and a copy whose
+// update counter cannot be read taken as "applied" and deleted. Neither file is replaced or
+// deleted, and the box names what the start found.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, CioCheNonSiPuoGiudicareRestaComE)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    struct Caso {
+        const char* nome;
+        std::function<void()> prepara;
+        QString testo;
+    };
+    const Caso casi[] = {
+        {"a database of another program",
+         [&] {
+             QFile::remove(database);
+             amb.folder.writeForeignDatabase("QUORVA.mdb");
+         },
+         "Il file " + database + " non è una base dati del programma (mancano: "},
+        {"a copy that is no database", [&] { amb.folder.writeFile("QUORVA.mdb_BAK", QByteArray(4096, 'x')); },
+         "La base dati è integra, ma la copia non è una base dati: non si sa se l'aggiornamento sia stato applicato. "
+         "La copia resta dov'è."},
+    };
+    const QByteArray copiaIniziale = amb.folder.readFile("QUORVA.mdb_BAK");
+    const QByteArray baseIniziale = amb.folder.readFile("QUORVA.mdb");
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        caso.prepara();
+        const QByteArray base = amb.folder.readFile("QUORVA.mdb");
+        const QByteArray diCopia = amb.folder.readFile("QUORVA.mdb_BAK");
+        DE().CorsiDB.open(database, platform::Database::Mode::Shared);
+        {
+            ScriptedMessages boxes;
+            boxes.expect("È presente la copia di sicurezza " + copia
+                             + " di un aggiornamento della base dati che non si è concluso. ",
+                         Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+            ControllaAggiornamentoInterrotto();
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_TRUE(boxes.shown()[0].text.contains(caso.testo)) << boxes.shown()[0].text.toStdString();
+        }
+        EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == base) << "the database was replaced";
+        EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == diCopia) << "the copy was not kept";
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        amb.folder.writeFile("QUORVA.mdb", baseIniziale);
+        amb.folder.writeFile("QUORVA.mdb_BAK", copiaIniziale);
+        DE().CorsiDB.open(database, platform::Database::Mode::Shared);
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/Zip.h"
 #include "core/SchemaBaseDati.h"
 #include "platform/DatabaseFile.h"
+#include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
 #include "core/AttesaBaseDati.h"
 #include "platform/Busy.h"
@@ -17,6 +18,7 @@
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/KilledWalWriter.h"
+#include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
@@ -29,6 +31,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QLineEdit>
+#include <QSet>
+#include <QSqlQuery>
 #include <QProgressBar>
 #include <QTimer>
 #include <QPushButton>
@@ -260,8 +264,7 @@ TEST_F(FrmBackupTest, RestoreKeepsTheReplacedDatabaseAndChoosesTheApplicationAga
     domanda(1001, "SALVATA");
     salvaInQuorvaZip();
     domanda(1002, "NUOVA");
-    gNumDoma = 1002;
-    SalvaVarINI();
+    SalvaVarINI(1002);
     ASSERT_EQ(gDenominazioneOp, QStringLiteral("NUOVA"));
 
     const QStringList prima = QDir(amb.folder.path()).entryList({"QUORVA_prima_del_recupero_*"}, QDir::Files);
@@ -382,6 +385,227 @@ TEST_F(FrmBackupTest, RestoredDatabaseKeepsThePermissionsAndGroupItReplaces)
         EXPECT_EQ(fileMode(file("BackupDB/QUORVA.mdb")), 0600);
         EXPECT_TRUE(VerificaBaseDati(gDatabase).ok());
     }
+}
+
+// Catches copies kept before each restore piling up in the program folder (11 after one
+// afternoon), and a rotation that removes what it should not. After each restore this user's
+// newest copies stay, by the date and time of their names (a second copy within one second after
+// the first); the copy a restore names is always among them. A restore refused removes none; a
+// file that only looks like a copy, a copy of another database and another user's copy stay.
+TEST_F(FrmBackupTest, RestoresKeepOnlyTheNewestCopies)
+{
+    salvaInQuorvaZip();
+    const QStringList vecchie = {
+        QStringLiteral("QUORVA_prima_del_recupero_2020-01-01_10-00-00.mdb"),
+        QStringLiteral("QUORVA_prima_del_recupero_2020-01-02_10-00-00.mdb"),
+        QStringLiteral("QUORVA_prima_del_recupero_2020-01-02_10-00-00_2.mdb"),
+    };
+    for (const QString& nome : vecchie)
+        amb.folder.writeFile(nome, "copia vecchia");
+    const QStringList estranei = {
+        QStringLiteral("QUORVA_prima_del_recupero_appunti.mdb"),
+        QStringLiteral("QUORVA_prima_del_recupero_2019-01-01_10-00-00.txt"),
+        QStringLiteral("ALTRO_prima_del_recupero_2019-01-01_10-00-00.mdb"),
+    };
+    for (const QString& nome : estranei)
+        amb.folder.writeFile(nome, "altro");
+    const QString diUnAltro = amb.folder.writeFile(QStringLiteral("QUORVA_prima_del_recupero_2019-06-01_10-00-00.mdb"), "sua");
+    ASSERT_TRUE(giveToAnotherUser(diUnAltro));
+
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    const auto restaura = [&]() -> QString {
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+        if (boxes.shown().size() != 1)
+            return {};
+        return QFileInfo(boxes.shown().first().text.section(QStringLiteral("\r\n"), -1)).fileName();
+    };
+    // Refused: nothing removed.
+    const QStringList tutte = copieConservate();
+    {
+        archivioGrezzo(file("ostile.zip"), {{"QUORVA.mdb", "non sono una base dati"}});
+        f.txtFileZip->setText(file("ostile.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero fallito", Msg::Ok);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_EQ(copieConservate(), tutte);
+
+    // This user's copies, as a set of names.
+    const auto proprie = [&] {
+        QSet<QString> tenute;
+        for (const QString& c : copieConservate()) {
+            if (c.endsWith(QLatin1String(".mdb")) && !estranei.contains(c) && file(c) != diUnAltro)
+                tenute << c;
+        }
+        return tenute;
+    };
+    const QString prima = restaura();
+    ASSERT_FALSE(prima.isEmpty());
+    EXPECT_EQ(proprie(), (QSet<QString>{vecchie[1], vecchie[2], prima}));
+    const QString seconda = restaura();
+    const QString terza = restaura();
+    ASSERT_FALSE(seconda.isEmpty());
+    ASSERT_FALSE(terza.isEmpty());
+    EXPECT_EQ(proprie(), (QSet<QString>{prima, seconda, terza}));
+    for (const QString& nome : estranei)
+        EXPECT_EQ(amb.folder.readFile(nome), "altro") << nome.toStdString();
+    EXPECT_EQ(readBytes(diUnAltro), "sua");
+    f.cmdEsci_Click();
+}
+
+// Another user's workstation restores the office's database (DB) from the archive ZIP through
+// its own backup window: the box expected (EXPECT_BOX) is shown; after a success the copy kept
+// in its own program folder is its own alone, and after a refusal it kept none.
+TEST_F(FrmBackupTest, DISABLED_RestoreAsAnotherUser)
+{
+    Impostazioni::Database.scrivi(qEnvironmentVariable("DB"));
+    const bool riesce = qEnvironmentVariable("EXPECT_BOX").startsWith(QLatin1String("Recupero eseguito"));
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    f.txtFileZip->setText(qEnvironmentVariable("ZIP"));
+    f.optAll->setChecked(true);
+    {
+        ScriptedMessages boxes;
+        boxes.expect(qEnvironmentVariable("EXPECT_BOX"), Msg::Ok, platform::MessageBox::programTitle(),
+                     riesce ? Msg::Information : Msg::Critical);
+        f.cmdConfermaZip_Click();
+    }
+    const QStringList copie = copieConservate();
+    if (riesce) {
+        ASSERT_EQ(copie.size(), 1);
+        EXPECT_EQ(fileMode(file(copie.first())), 0600);
+        EXPECT_EQ(fileMode(file("BackupDB/QUORVA.mdb")), 0600);
+    } else {
+        EXPECT_TRUE(copie.isEmpty());
+        EXPECT_FALSE(QDir(amb.folder.path()).exists("BackupDB"));
+    }
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+    f.cmdEsci_Click();
+}
+
+// Another user's workstation writes a row into the office's database (DB).
+TEST(FrmBackupAsAnotherUser, DISABLED_Write)
+{
+    platform::Database db;
+    ASSERT_NO_THROW(db.open(qEnvironmentVariable("DB"), platform::Database::Mode::Shared));
+    EXPECT_NO_THROW(db.exec("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"II", "collega"}));
+}
+
+namespace {
+
+// The office's database, rw-rw-r-- and of its group, nobody connected, and an archive of it that
+// every user may read, both made by the first user in the office's folder.
+struct DatabaseDellUfficio {
+    explicit DatabaseDellUfficio(const SharedFolder& ufficio)
+        : database(ufficio.file("QUORVA.mdb")), archivio(ufficio.file("QUORVA.zip"))
+    {
+        QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), database);
+        {
+            platform::Database db;
+            db.open(database, platform::Database::Mode::Shared);
+            db.exec("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+        }
+        platform::Zip::writeArchive(archivio, QStringList{database});
+        {
+            platform::Database db;
+            db.open(database, platform::Database::Mode::Shared);
+            db.exec("UPDATE Asse SET DesAsse = ?", {"corrente"});
+        }
+        ::chown(QFile::encodeName(database).constData(), uid_t(-1), kOfficeGroup);
+        ::chmod(QFile::encodeName(database).constData(), 0664);
+        ::chmod(QFile::encodeName(archivio).constData(), 0644);
+        QFile::remove(database + ".lck");
+    }
+    QString database;
+    QString archivio;
+};
+
+QStringList righeAsse(const QString& database)
+{
+    platform::Database db;
+    db.open(database, platform::Database::Mode::Shared);
+    QStringList out;
+    QSqlQuery q = db.exec("SELECT CodAsse, DesAsse FROM Asse ORDER BY CodAsse");
+    while (q.next())
+        out << q.value(0).toString() + '|' + q.value(1).toString();
+    return out;
+}
+
+} // namespace
+
+// Catches a restore by a user outside the database's group told as "Errore 70" / "Impossibile
+// sostituire il file" with no reason, a copy of the database left behind. It is refused in words
+// that say why and who may restore, before anything is copied, whether the workstations' lock
+// file stands (a colleague used the database) or this user would have to make it: the database,
+// the folder (no journal, no file of the restore left) and the copies stay as they were, and the
+// window stays open.
+TEST(FrmBackupCondiviso, RestoreByAUserOutsideTheGroupIsRefusedInWords)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    const OtherUser estraneo = OtherUser::outsider();
+    const QString perche = QStringLiteral(": l'utente %2 non fa parte del gruppo %1, e senza quel gruppo gli altri utenti "
+                                          "della base dati non potrebbero più aprire il file. Può farlo solo un utente "
+                                          "del gruppo %1.")
+                               .arg(kOfficeGroup)
+                               .arg(estraneo.uid);
+    for (const bool bloccoPresente : {true, false}) {
+        SCOPED_TRACE(bloccoPresente ? "the lock file there" : "no lock file");
+        // Everybody may write the folder, which gives a file made there its maker's group (no
+        // set-group-id bit): only the database's group stands in the way.
+        SharedFolder ufficio(kOfficeGroup, 0777);
+        ASSERT_TRUE(ufficio.isValid());
+        const DatabaseDellUfficio ddu(ufficio);
+        if (bloccoPresente) {
+            ASSERT_TRUE(platform::DatabaseLock(ddu.database, platform::DatabaseLock::Mode::Shared).held());
+        }
+        const QStringList prima = QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray database = readBytes(ddu.database);
+        const QString cosa = bloccoPresente
+            ? QStringLiteral("Impossibile sostituire la base dati %1 mantenendone il gruppo %2")
+            : QStringLiteral("Impossibile dare a %1.lck il gruppo %2 della base dati %1");
+        const QString box = QStringLiteral("Recupero fallito\r\n\r\n") + cosa.arg(ddu.database).arg(kOfficeGroup) + perche;
+        EXPECT_EQ(runAsOtherUser(estraneo, "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
+                                 {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", box}}),
+                  0);
+        EXPECT_EQ(readBytes(ddu.database), database);
+        EXPECT_EQ(fileAccess(ddu.database).mode, 0664);
+        EXPECT_EQ(fileAccess(ddu.database).group, kOfficeGroup);
+        EXPECT_EQ(QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden), prima);
+        EXPECT_EQ(righeAsse(ddu.database), QStringList{"I|corrente"});
+    }
+}
+
+// Catches a restore by a colleague who keeps their files private (umask 077) that shuts the rest
+// of the office out: the lock file it made was rw-------. The restored database keeps the
+// database's permission bits and group, the lock file has them too, and another colleague opens
+// the restored database and writes into it; the copies the restore kept are its maker's alone.
+TEST(FrmBackupCondiviso, RestoreByAColleagueKeepsTheDatabaseOpenToTheOffice)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    SharedFolder ufficio;
+    ASSERT_TRUE(ufficio.isValid());
+    const DatabaseDellUfficio ddu(ufficio);
+    EXPECT_EQ(runAsOtherUser(OtherUser::privateColleague(), "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
+                             {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", "Recupero eseguito con successo"}}),
+              0);
+    for (const QString& f : {ddu.database, ddu.database + ".lck"}) {
+        SCOPED_TRACE(f.toStdString());
+        const FileAccess a = fileAccess(f);
+        ASSERT_TRUE(a.exists);
+        EXPECT_EQ(a.owner, OtherUser::privateColleague().uid);
+        EXPECT_EQ(a.mode, 0664);
+        EXPECT_EQ(a.group, kOfficeGroup);
+    }
+    EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), "FrmBackupAsAnotherUser.DISABLED_Write", {{"DB", ddu.database}}), 0);
+    EXPECT_EQ(righeAsse(ddu.database), (QStringList{"I|salvato", "II|collega"}));
 }
 
 // Catches a restore over the write-ahead log of another user's program that was killed, which the

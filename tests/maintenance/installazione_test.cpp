@@ -187,7 +187,10 @@ TEST_F(FinestraOperatori, ElencoERichiesta)
     inserisci(QStringLiteral("B"), QStringLiteral("3"));
     EXPECT_EQ(f.TxtGrup->text(), QStringLiteral("B"));   // a refused group keeps the boxes
     EXPECT_EQ(lista(), (QStringList{QStringLiteral("A      -    12"), QStringLiteral("C      -     7")}));
-    EXPECT_EQ(f.RichiestaOperatori(), QStringLiteral("g=A&c=12&g=C&c=7"));
+    EXPECT_EQ(f.RichiestaOperatori(), (CampiRichiesta{{QStringLiteral("g"), QStringLiteral("A")},
+                                                      {QStringLiteral("c"), QStringLiteral("12")},
+                                                      {QStringLiteral("g"), QStringLiteral("C")},
+                                                      {QStringLiteral("c"), QStringLiteral("7")}}));
     EXPECT_TRUE(f.TrovaDoppi(QStringLiteral("A      -    12")));
     EXPECT_FALSE(f.TrovaDoppi(QStringLiteral("A      -   12")));
 

@@ -1,18 +1,24 @@
 #include "platform/Database.h"
 #include "platform/DatabaseError.h"
+#include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
 
 #include "support/ErrorNumber.h"
 #include "support/HelperProcess.h"
 #include "support/ItalianText.h"
+#include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/WriteProtected.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <optional>
@@ -224,6 +230,125 @@ TEST(DatabaseLockFile, RefusedWithTheReasonThatHolds)
         readOnly.reset();
         QFile::setPermissions(lock, QFile::ReadOwner | QFile::WriteOwner);
     }
+}
+
+namespace {
+
+// A database of the office, as the first user makes it in the office's folder: rw-rw-r--, of the
+// office's group (the folder's set-group-id bit), nobody connected and so no lock file beside it.
+QString officeDatabase(const SharedFolder& office)
+{
+    const QString path = office.file(QStringLiteral("QUORVA.mdb"));
+    QFile(path).open(QIODevice::WriteOnly);
+    {
+        Database db;
+        db.open(path, Database::Mode::Shared);
+        db.exec(QStringLiteral("CREATE TABLE Genitori (Codice INTEGER PRIMARY KEY, Nome TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO Genitori VALUES (1, 'primo utente')"));
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                    | QFile::ReadOther);
+    QFile::remove(platform::DatabaseLock::lockFilePath(path));
+    return path;
+}
+
+QStringList names(const QString& path)
+{
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    QStringList out;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Nome FROM Genitori ORDER BY Codice"));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+// A colleague's workstation: opens the office's database shared, writes a row through it and
+// closes it; or, with EXPECT_REFUSED, is refused the open with those words, and the check of the
+// database tells them, never asking for a database that may be written.
+TEST(SharedDatabaseAsColleague, DISABLED_OpenAndWrite)
+{
+    const QString path = qEnvironmentVariable("DB");
+    const QString refused = qEnvironmentVariable("EXPECT_REFUSED");
+    Database db;
+    if (!refused.isEmpty()) {
+        try {
+            db.open(path, Database::Mode::Shared);
+            ADD_FAILURE() << "the open was not refused";
+        } catch (const Errore& e) {
+            EXPECT_EQ(e.descrizione(), refused);
+        }
+        const platform::DatabaseFile::Verdict v = platform::DatabaseFile::check(path, {});
+        EXPECT_EQ(v.fault, platform::DatabaseFile::Verdict::Fault::Unreadable);
+        EXPECT_TRUE(refused.contains(v.detail)) << v.detail.toStdString();
+        return;
+    }
+    ASSERT_NO_THROW(db.open(path, Database::Mode::Shared));
+    EXPECT_NO_THROW(db.exec(QStringLiteral("INSERT INTO Genitori (Nome) VALUES (?)"), {qEnvironmentVariable("NAME")}));
+}
+
+// Catches a lock file that the first user to start makes their own (rw------- under umask 077):
+// every other user's program was refused the database for good. Made by a colleague who keeps
+// their files private, it has the database's permission bits and group, and the next colleague
+// opens the database, locks it and writes into it.
+TEST(SharedDatabaseLockFile, MadeUnderAPrivateUmaskStaysOpenToTheOffice)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    SharedFolder office;
+    ASSERT_TRUE(office.isValid());
+    const QString path = officeDatabase(office);
+    const QString lock = platform::DatabaseLock::lockFilePath(path);
+    const OtherUser privato = OtherUser::privateColleague();
+    const OtherUser collega = OtherUser::colleague();
+    const QString helper = QStringLiteral("SharedDatabaseAsColleague.DISABLED_OpenAndWrite");
+    EXPECT_EQ(runAsOtherUser(privato, helper, {{QStringLiteral("DB"), path}, {QStringLiteral("NAME"), QStringLiteral("privato")}}), 0);
+    const FileAccess made = fileAccess(lock);
+    ASSERT_TRUE(made.exists);
+    EXPECT_EQ(made.owner, privato.uid);
+    EXPECT_EQ(made.mode, 0664);
+    EXPECT_EQ(made.group, kOfficeGroup);
+    EXPECT_EQ(runAsOtherUser(collega, helper, {{QStringLiteral("DB"), path}, {QStringLiteral("NAME"), QStringLiteral("collega")}}), 0);
+    EXPECT_EQ(names(path), (QStringList{QStringLiteral("primo utente"), QStringLiteral("privato"), QStringLiteral("collega")}));
+}
+
+// Catches a lock file that an earlier version left its owner's alone locking the office out for
+// good, with a box that asked for a database and folder that may be written. Another user is
+// refused in words that say whose file it is and what to do, and the check says the same (the
+// database is whole: nothing else to choose); its owner's next start gives it the database's
+// access, and from then on every colleague opens the database.
+TEST(SharedDatabaseLockFile, AnEarlierVersionsPrivateLockFile)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    SharedFolder office;
+    ASSERT_TRUE(office.isValid());
+    const QString path = officeDatabase(office);
+    const QString lock = platform::DatabaseLock::lockFilePath(path);
+    const OtherUser privato = OtherUser::privateColleague();
+    const OtherUser collega = OtherUser::colleague();
+    ASSERT_TRUE(leaveAsUsersFile(lock, privato, 0600));
+
+    const QString helper = QStringLiteral("SharedDatabaseAsColleague.DISABLED_OpenAndWrite");
+    const QString parole =
+        QStringLiteral("Impossibile aprire la base dati '%1': il file di blocco '%2' è dell'utente %3 e gli altri utenti "
+                       "non possono aprirlo: lo rende accessibile il programma al prossimo avvio da parte di %3; "
+                       "altrimenti l'amministratore del sistema può dargli i permessi della base dati o eliminarlo "
+                       "quando nessuna postazione usa la base dati.")
+            .arg(path, lock)
+            .arg(privato.uid);
+    EXPECT_EQ(runAsOtherUser(collega, helper, {{QStringLiteral("DB"), path}, {QStringLiteral("EXPECT_REFUSED"), parole}}), 0);
+    EXPECT_EQ(fileAccess(lock).mode, 0600);
+
+    EXPECT_EQ(runAsOtherUser(privato, helper, {{QStringLiteral("DB"), path}, {QStringLiteral("NAME"), QStringLiteral("privato")}}), 0);
+    EXPECT_EQ(fileAccess(lock).mode, 0664);
+    EXPECT_EQ(fileAccess(lock).group, kOfficeGroup);
+    EXPECT_EQ(runAsOtherUser(collega, helper, {{QStringLiteral("DB"), path}, {QStringLiteral("NAME"), QStringLiteral("collega")}}), 0);
+    EXPECT_EQ(names(path), (QStringList{QStringLiteral("primo utente"), QStringLiteral("privato"), QStringLiteral("collega")}));
 }
 
 // A refused open must not leave a half-open connection behind, and closing must release the lock

@@ -313,15 +313,19 @@ TEST(DatabaseFileHold, GivingUpTheWaitEndsIt)
     const ShortCheckWait noLimit(10 * 60 * 1000);
     HeldDatabase other(path);
     ASSERT_TRUE(other.held()) << other.output().constData();
-    for (const bool hold : {true, false}) {
-        SCOPED_TRACE(hold ? "hold" : "snapshot");
+    const struct {
+        const char* name;
+        std::function<void(platform::WaitWatch&)> work;
+    } works[] = {
+        {"hold", [&](platform::WaitWatch& watch) { DatabaseFile::Hold held(path, &watch); }},
+        {"snapshot", [&](platform::WaitWatch& watch) { DatabaseFile::snapshot(path, dir.filePath("copy.mdb"), {}, &watch); }},
+        {"wait before an open",
+         [&](platform::WaitWatch& watch) { Database::waitUntilReadable(path, DatabaseFile::waitMs(), &watch); }},
+    };
+    for (const auto& work : works) {
+        SCOPED_TRACE(work.name);
         platform::WaitWatch watch;
-        std::future<void> waiting = std::async(std::launch::async, [&] {
-            if (hold)
-                DatabaseFile::Hold held(path, &watch);
-            else
-                DatabaseFile::snapshot(path, dir.filePath("copy.mdb"), {}, &watch);
-        });
+        std::future<void> waiting = std::async(std::launch::async, [&] { work.work(watch); });
         while (waiting.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
             if (watch.waitingMs() > 0)
                 watch.giveUp();
@@ -338,39 +342,67 @@ TEST(DatabaseFileHold, GivingUpTheWaitEndsIt)
     }
 }
 
-// Catches a wait given up after the file was taken, which the hold and the copy then ignored (a
-// restore went on after Annulla): each passes its watch once it holds the file and before it
-// writes anything, and only one side moves the watch out of its wait. Given up first, the work
-// fails as in use, the file let go and nothing written; passed first, giving up is refused and
-// the work is done.
-TEST(DatabaseFileHold, TheWatchIsPassedOnceTheFileIsHeld)
+// Whether work failed as a file held elsewhere (a wait given up, or run out); any other failure
+// fails the test.
+bool refusedAsInUse(const std::function<void()>& work)
+{
+    try {
+        work();
+        return false;
+    } catch (const Errore& e) {
+        EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
+        return true;
+    }
+}
+
+// Catches a wait given up after the file was taken, which the work then ignored (a restore went
+// on after Annulla), and one handed over only once the work is done (the check told the wait, and
+// took Annulla, all the while it read a file the other workstation had let go): each work hands
+// its watch over as soon as it holds the file, before it reads or writes anything, and only one
+// side moves the watch out of its wait. Given up first, the work fails as in use, the file let go
+// and nothing written; handed over first, giving up is refused and the work is done.
+TEST(DatabaseFileHold, TheWatchIsHandedOverOnceTheFileIsHeld)
 {
     QTemporaryDir dir;
     const QString path = makeDatabase(dir.filePath("held.mdb"), kSchema, 10);
     const QString copy = dir.filePath("copy.mdb");
-    for (const bool hold : {true, false}) {
+    const struct {
+        const char* name;
+        std::function<bool(platform::WaitWatch&)> refused;   // runs the work: true when refused as in use
+    } works[] = {
+        {"hold", [&](platform::WaitWatch& watch) { return refusedAsInUse([&] { DatabaseFile::Hold held(path, &watch); }); }},
+        {"snapshot",
+         [&](platform::WaitWatch& watch) {
+             return refusedAsInUse([&] { DatabaseFile::snapshot(path, copy, {}, &watch); });
+         }},
+        {"check",
+         [&](platform::WaitWatch& watch) {
+             const DatabaseFile::Verdict verdict = DatabaseFile::check(path, kSchema, &watch);
+             EXPECT_TRUE(verdict.ok() || verdict.fault == Fault::InUse) << verdict.detail.toStdString();
+             return verdict.fault == Fault::InUse;
+         }},
+        {"wait before an open",
+         [&](platform::WaitWatch& watch) {
+             return refusedAsInUse([&] { Database::waitUntilReadable(path, DatabaseFile::waitMs(), &watch); });
+         }},
+    };
+    for (const auto& work : works) {
         for (const bool givenUpFirst : {true, false}) {
-            SCOPED_TRACE(std::string(hold ? "hold" : "snapshot") + (givenUpFirst ? ", given up first" : ", passed first"));
+            SCOPED_TRACE(std::string(work.name) + (givenUpFirst ? ", given up first" : ", handed over first"));
             platform::WaitWatch watch;
             std::promise<void> reached;
             std::promise<void> decide;
             std::shared_future<void> decided = decide.get_future().share();
-            watch.setPassage([&] {
+            watch.setHandOverDecider([&] {
                 reached.set_value();
                 decided.wait();
-                return watch.letPass();
+                return watch.decideHandOver();
             });
-            std::future<void> working = std::async(std::launch::async, [&] {
-                if (hold) {
-                    DatabaseFile::Hold held(path, &watch);
-                } else {
-                    DatabaseFile::snapshot(path, copy, {}, &watch);
-                }
-            });
-            std::future<void> atPassage = reached.get_future();
-            while (atPassage.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            std::future<bool> working = std::async(std::launch::async, [&] { return work.refused(watch); });
+            std::future<void> atHandOver = reached.get_future();
+            while (atHandOver.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
                 if (working.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-                    ADD_FAILURE() << "the work went on without passing its watch";
+                    ADD_FAILURE() << "the work went on without handing its watch over";
                     break;
                 }
             }
@@ -380,15 +412,9 @@ TEST(DatabaseFileHold, TheWatchIsPassedOnceTheFileIsHeld)
                 EXPECT_TRUE(watch.giveUp());
             }
             decide.set_value();
-            try {
-                working.get();
-                EXPECT_FALSE(givenUpFirst);
-            } catch (const Errore& e) {
-                EXPECT_TRUE(givenUpFirst);
-                EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
-            }
+            EXPECT_EQ(working.get(), givenUpFirst);
             EXPECT_EQ(watch.giveUp(), givenUpFirst);
-            EXPECT_EQ(QFileInfo::exists(copy), !hold && !givenUpFirst);
+            EXPECT_EQ(QFileInfo::exists(copy), work.name == std::string("snapshot") && !givenUpFirst);
             EXPECT_FALSE(lockedByThisProcess(path));
             QFile::remove(copy);
         }

@@ -52,15 +52,19 @@ class HelpPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 const QRect Desktop(0, 0, 1280, 900);
 const QSize Preferred(720, 560);
 const QSize Minimum(360, 280);
+const QSize Smallest(200, 150);
 
 // Catches help that comes up over the window that asked for it (the first-start dialogs were
 // hidden under it): it goes beside that window where there is room, narrowed or lowered to the
 // room rather than over it, and only without any room over it, at its least size, where it covers
-// none of its buttons and the least of the rest.
+// none of its buttons and the least of the rest. Catches too help over the controls of a window
+// that leaves no place of the least size free (the course card on 1024 x 768, the assistance
+// window's page): there it takes the largest free place that still reads, however narrow or low.
 TEST_P(HelpPlacementTest, BesideTheAskingWindow)
 {
     const PlacementCase& c = GetParam();
-    const QRect place = platform::Help::placement(c.screen, c.asking, c.buttons, c.preferred, Minimum, c.controls);
+    const QRect place =
+        platform::Help::placement(c.screen, c.asking, c.buttons, c.preferred, Minimum, Smallest, c.controls);
     EXPECT_EQ(place, c.expected);
     EXPECT_TRUE(c.screen.contains(place));
 }
@@ -101,6 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
         // the rows.
         PlacementCase{"OffACheckBox", Desktop, {200, 150, 900, 600}, Preferred, {0, 430, 720, 280},
                       {{210, 160, 880, 30}, {210, 710, 880, 30}}, {{250, 300, 150, 20}}},
+        // Every place of the least size over a full-screen window covers a control; a strip of
+        // 500 x 200 between them does not: the help takes it whole, lower than its least height.
+        PlacementCase{"LowerInTheOneClearStrip", Desktop, Desktop, Preferred, {780, 0, 500, 200}, {{0, 860, 1280, 40}},
+                      {{0, 0, 780, 860}, {780, 200, 500, 660}}},
+        // Two such places, a column of 260 x 500 and a strip of 600 x 230 (130,000 pixels to
+        // 138,000): the larger, though the column is nearer the window's corner.
+        PlacementCase{"TheLargerOfTwoClearPlaces", Desktop, Desktop, Preferred, {680, 670, 600, 230}, {},
+                      {{260, 0, 1020, 670}, {0, 500, 680, 400}}},
+        // A window 900 wide whose controls fill all but its bottom: the band under them across the
+        // screen (1280 x 220) rather than the column of 200 left of the window, cut to the help's
+        // width under the window's left edge.
+        PlacementCase{"CutToItsSizeUnderTheWindow", Desktop, {200, 0, 900, 900}, Preferred, {200, 680, 720, 220}, {},
+                      {{200, 0, 900, 680}}},
+        // A window 800 wide in the middle leaves 240 on either side, less than three quarters of
+        // the least width, and its page fills it: a column beside it, out to the page's edge,
+        // rather than over the page; as tall as the help, at the window's top.
+        PlacementCase{"ColumnBesideRatherThanOverItsPage", Desktop, {240, 100, 800, 700}, Preferred, {0, 100, 250, 560},
+                      {{250, 760, 780, 30}}, {{250, 110, 780, 640}}},
+        // Where the only clear places are narrower than the smallest size (a column of 190), the
+        // least size, over the least of the controls, as before.
+        PlacementCase{"LeastSizeWhereNoClearPlaceReads", Desktop, Desktop, Preferred, {0, 0, 360, 280}, {},
+                      {{190, 0, 1090, 900}, {0, 280, 190, 620}}},
         PlacementCase{"NoLargerThanTheScreen", {0, 0, 640, 480}, {0, 0, 100, 100}, {900, 700}, {100, 0, 540, 480}},
         PlacementCase{"OnTheAskingWindowsScreen", {1280, 0, 1280, 1024}, {1380, 700, 400, 300}, Preferred,
                       {1780, 464, 720, 560}}),
@@ -228,7 +254,8 @@ TEST(HelpPlacement, WhereNothingIsClearItCoversTheLeastShareOfTheControls)
     const QRect buttons(0, 860, 1280, 40);
     const QRect checkBox(20, 20, 200, 20);
     const QRect grid(0, 60, 1280, 800);
-    const QRect place = platform::Help::placement(Desktop, Desktop, {buttons}, Preferred, Minimum, {checkBox, grid});
+    const QRect place =
+        platform::Help::placement(Desktop, Desktop, {buttons}, Preferred, Minimum, Smallest, {checkBox, grid});
     EXPECT_EQ(place.size(), Minimum);
     EXPECT_FALSE(place.intersects(buttons));
     EXPECT_FALSE(place.intersects(checkBox));

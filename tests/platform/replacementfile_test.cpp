@@ -13,6 +13,7 @@
 
 #include "support/FileBytes.h"
 #include "support/FileLimits.h"
+#include "support/OtherUser.h"
 #include "support/WordPackage.h"
 
 #include <gtest/gtest.h>
@@ -123,63 +124,148 @@ TEST(ReplacementFile, OwnerOnlyAndWhole)
     EXPECT_EQ(readBytes(largo), QByteArray("dopo"));
 }
 
-// Catches a file put in place of one that several users share which shuts them out (a restored
-// database was rw------- whatever the file it replaced), and one that opens to others what was
-// their owner's alone. As the replaced file: its permission bits and its group; with no file
-// under the name (nothing there, or a link, which is replaced and never followed), or owner-only
-// as every other file, rw------- and the group the file was made with.
-TEST(ReplacementFile, AccessAsTheFileItReplaces)
+// Catches a file in the place of a database that several users share, or beside it, which shuts
+// them out (a restored database was rw------- whatever the file it replaced; the update's safety
+// copy, put back over the database, was its maker's alone), and one that opens to others what
+// was their owner's alone. Under a umask that keeps everything private: a file that takes the
+// database's access has its permission bits and its group, in its place (the restored database)
+// or beside it (the safety copy, over an older one of its maker's alone); with no database under
+// the name (nothing there, or a link, which is replaced and never followed), or owner-only as
+// every other file, rw------- and the group the file was made with.
+TEST(ReplacementFile, AccessOfTheDatabase)
 {
-    ScopedUmask umask(022);
+    ScopedUmask umask(077);
     constexpr gid_t kAltroGruppo = 65534;
     enum class Prima { Niente, File, Collegamento };
     const struct {
         const char* caso;
-        ReplacementFile::Access accesso;
-        Prima prima;
-        mode_t modo;        // of the file there before
-        gid_t gruppo;       // of the file there before; 0: the one the file is made with
+        const char* bersaglio;   // the file written: the database itself, or one beside it
+        bool delDatabase;        // whether it takes the database's access
+        Prima prima;             // what stands under the database's name
+        mode_t modo;             // of the database
+        gid_t gruppo;            // of the database; 0: the one the file is made with
         mode_t modoDopo;
-        bool gruppoTenuto;
+        bool gruppoPreso;
     } casi[] = {
-        {"shared with its group, as replaced", ReplacementFile::Access::AsReplaced, Prima::File, 0664, kAltroGruppo, 0664, true},
-        {"read by others, as replaced", ReplacementFile::Access::AsReplaced, Prima::File, 0644, 0, 0644, true},
-        {"the owner's alone, as replaced", ReplacementFile::Access::AsReplaced, Prima::File, 0600, 0, 0600, true},
-        {"shared with its group, owner only", ReplacementFile::Access::OwnerOnly, Prima::File, 0664, kAltroGruppo, 0600, false},
-        {"nothing there, as replaced", ReplacementFile::Access::AsReplaced, Prima::Niente, 0, 0, 0600, false},
-        {"a link there, as replaced", ReplacementFile::Access::AsReplaced, Prima::Collegamento, 0664, kAltroGruppo, 0600, false},
+        {"in its place, shared with its group", "QUORVA.mdb", true, Prima::File, 0664, kAltroGruppo, 0664, true},
+        {"in its place, read by others", "QUORVA.mdb", true, Prima::File, 0644, 0, 0644, true},
+        {"in its place, the owner's alone", "QUORVA.mdb", true, Prima::File, 0600, 0, 0600, true},
+        {"in its place, owner only", "QUORVA.mdb", false, Prima::File, 0664, kAltroGruppo, 0600, false},
+        {"in its place, nothing there", "QUORVA.mdb", true, Prima::Niente, 0, 0, 0600, false},
+        {"in its place, a link there", "QUORVA.mdb", true, Prima::Collegamento, 0664, kAltroGruppo, 0600, false},
+        {"beside it, shared with its group", "QUORVA.mdb_BAK", true, Prima::File, 0664, kAltroGruppo, 0664, true},
+        {"beside it, read by its group", "QUORVA.mdb_BAK", true, Prima::File, 0640, kAltroGruppo, 0640, true},
+        {"beside it, owner only", "QUORVA.mdb_BAK", false, Prima::File, 0664, kAltroGruppo, 0600, false},
+        {"beside it, no database", "QUORVA.mdb_BAK", true, Prima::Niente, 0, 0, 0600, false},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
         QTemporaryDir dir;
-        const QString target = dir.filePath(QStringLiteral("QUORVA.mdb"));
+        const QString database = dir.filePath(QStringLiteral("QUORVA.mdb"));
+        const QString target = dir.filePath(QString::fromLatin1(c.bersaglio));
         const QString altrove = dir.filePath(QStringLiteral("altrove.mdb"));
         if (c.prima != Prima::Niente) {
-            const QString file = writeBytes(c.prima == Prima::File ? target : altrove, "prima");
+            const QString file = writeBytes(c.prima == Prima::File ? database : altrove, "prima");
             const QByteArray nome = QFile::encodeName(file);
             if (c.gruppo != 0) {
                 ASSERT_EQ(::chown(nome.constData(), uid_t(-1), c.gruppo), 0);
             }
             ASSERT_EQ(::chmod(nome.constData(), c.modo), 0);
             if (c.prima == Prima::Collegamento) {
-                ASSERT_TRUE(QFile::link(altrove, target));
+                ASSERT_TRUE(QFile::link(altrove, database));
             }
+        }
+        if (target != database) {
+            // An older copy, its maker's alone, as an earlier version left it.
+            writeBytes(target, "copia vecchia");
+            ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
         }
         ReplacementFile f(target, QStringLiteral(".prova-"));
         ASSERT_TRUE(f.isValid());
-        f.setAccess(c.accesso);
+        if (c.delDatabase) {
+            EXPECT_TRUE(f.takeAccessOf(database)) << f.errorString().toStdString();
+        }
         ASSERT_TRUE(f.write("dopo"));
         ASSERT_EQ(f.commit(), ReplacementFile::Failure::None) << f.errorString().toStdString();
         struct stat dopo;
         ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &dopo), 0);
         EXPECT_TRUE(S_ISREG(dopo.st_mode));
         EXPECT_EQ(dopo.st_mode & 07777, c.modoDopo);
-        EXPECT_EQ(dopo.st_gid, c.gruppoTenuto && c.gruppo != 0 ? c.gruppo : ::getegid());
+        EXPECT_EQ(dopo.st_gid, c.gruppoPreso && c.gruppo != 0 ? c.gruppo : ::getegid());
         EXPECT_EQ(readBytes(target), QByteArray("dopo"));
         if (c.prima == Prima::Collegamento) {
             EXPECT_EQ(readBytes(altrove), QByteArray("prima"));
             EXPECT_EQ(fileMode(altrove), int(c.modo));
         }
+        if (c.prima == Prima::File && target != database) {
+            EXPECT_EQ(fileMode(database), int(c.modo));
+        }
+    }
+}
+
+// The colleague's side of the test below: a user outside the database's group writes a file
+// that is to take the database's access, in its place or beside it.
+TEST(ReplacementFileAsAnotherUser, DISABLED_RefusedTheDatabasesGroup)
+{
+    const QString database = qEnvironmentVariable("DB");
+    const QString target = qEnvironmentVariable("TARGET");
+    ReplacementFile f(target, QStringLiteral(".prova-"));
+    ASSERT_TRUE(f.isValid()) << f.errorString().toStdString();
+    EXPECT_FALSE(f.takeAccessOf(database));
+    EXPECT_EQ(f.errorString(), qEnvironmentVariable("EXPECT_TEXT"));
+    ASSERT_TRUE(f.write("dopo"));
+    EXPECT_EQ(f.commit(), ReplacementFile::Failure::Permissions);
+    EXPECT_EQ(f.errorString(), qEnvironmentVariable("EXPECT_TEXT"));
+}
+
+// Catches a file given another group than the database's where this user cannot give it that
+// group (someone outside the office's group): in the database's place it shut the office out,
+// and the refusal said no more than "Impossibile sostituire il file". It is refused in words that
+// say why and who may do it, as soon as the file is made and again at the commit, and the file
+// in place (the database, or the copy beside it) stays as it was, nothing left beside it.
+TEST(ReplacementFile, RefusedWhereTheDatabasesGroupCannotBeGiven)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    // A folder that everybody may write, which gives a file made there its maker's group (no
+    // set-group-id bit): only the database's group stands in the way.
+    SharedFolder office(kOfficeGroup, 0777);
+    ASSERT_TRUE(office.isValid());
+    const QString database = writeBytes(office.file(QStringLiteral("QUORVA.mdb")), "la base dati");
+    const QString copia = writeBytes(office.file(QStringLiteral("QUORVA.mdb_BAK")), "la copia");
+    for (const QString& f : {database, copia}) {
+        ASSERT_EQ(::chown(QFile::encodeName(f).constData(), uid_t(-1), kOfficeGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0664), 0);
+    }
+    const OtherUser outsider = OtherUser::outsider();
+    const QString gruppo = QString::number(kOfficeGroup);
+    const QString perche = QStringLiteral(": l'utente %1 non fa parte del gruppo %2, e senza quel gruppo gli altri utenti "
+                                          "della base dati non potrebbero più aprire il file. Può farlo solo un utente "
+                                          "del gruppo %2.")
+                               .arg(outsider.uid)
+                               .arg(gruppo);
+    const struct {
+        const char* caso;
+        QString target;
+        QString testo;
+    } casi[] = {
+        {"in its place", database,
+         QStringLiteral("Impossibile sostituire la base dati %1 mantenendone il gruppo %2").arg(database, gruppo) + perche},
+        {"beside it", copia,
+         QStringLiteral("Impossibile dare a %1 il gruppo %2 della base dati %3").arg(copia, gruppo, database) + perche},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(runAsOtherUser(outsider, QStringLiteral("ReplacementFileAsAnotherUser.DISABLED_RefusedTheDatabasesGroup"),
+                                 {{QStringLiteral("DB"), database},
+                                  {QStringLiteral("TARGET"), c.target},
+                                  {QStringLiteral("EXPECT_TEXT"), c.testo}}),
+                  0);
+        EXPECT_EQ(readBytes(database), QByteArray("la base dati"));
+        EXPECT_EQ(readBytes(copia), QByteArray("la copia"));
+        EXPECT_EQ(fileAccess(database).group, kOfficeGroup);
+        EXPECT_EQ(hiddenFiles(office.path()), QStringList());
     }
 }
 

@@ -12,19 +12,23 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
 #include <string>
 
-HeldDatabase::HeldDatabase(const QString& path, Mode mode)
+HeldDatabase::HeldDatabase(const QString& path, Mode mode, int releaseAfterMs)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     startHelperProcess(m_process, QStringLiteral("HeldDatabase.DISABLED_Hold"),
                        {{QStringLiteral("HELD_DATABASE_PATH"), path},
                         {QStringLiteral("HELD_DATABASE_WRITING"), mode == Mode::Writing ? QStringLiteral("1") : QString()},
-                       {QStringLiteral("HELD_DATABASE_STORING"), mode == Mode::Storing ? QStringLiteral("1") : QString()}});
+                        {QStringLiteral("HELD_DATABASE_STORING"), mode == Mode::Storing ? QStringLiteral("1") : QString()},
+                        {QStringLiteral("HELD_DATABASE_RELEASE_AFTER_MS"),
+                         releaseAfterMs > 0 ? QString::number(releaseAfterMs) : QString()}});
     // Generous wait: a hang guard only, not a measure of speed.
     while (!m_output.contains("DATABASE-HELD") && !m_output.contains("DATABASE-NOT-HELD")) {
         if (!m_process.waitForReadyRead(60000))
@@ -66,6 +70,18 @@ bool leaveMidUpdate(const QString& path)
     }
     writer.kill();
     return true;
+}
+
+bool heldByAnother(const QString& path)
+{
+    sqlite3* h = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    // No busy handler: a held file answers at once.
+    const int rc = opened == SQLITE_OK
+        ? sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+        : opened;
+    sqlite3_close_v2(h);
+    return (rc & 0xff) == SQLITE_BUSY;
 }
 
 bool lockedByThisProcess(const QString& path)
@@ -131,8 +147,15 @@ TEST(HeldDatabase, DISABLED_Hold)
             FAIL() << q.lastError().text().toStdString();
         }
         std::cout << "DATABASE-HELD" << std::endl;
-        std::string line;
-        while (std::getline(std::cin, line)) {
+        const int releaseAfterMs = qEnvironmentVariableIntValue("HELD_DATABASE_RELEASE_AFTER_MS");
+        if (releaseAfterMs > 0) {
+            // Until the time is up, or the standard input closes before.
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            ::poll(&input, 1, releaseAfterMs);
+        } else {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+            }
         }
         q.exec(QStringLiteral("ROLLBACK"));
         q.finish();

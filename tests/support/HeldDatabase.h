@@ -18,8 +18,10 @@
 class HeldDatabase {
 public:
     enum class Mode { Locked, Writing, Storing };
-    // Returns once the file is held (or the helper failed to hold it).
-    explicit HeldDatabase(const QString& path, Mode mode = Mode::Locked);
+    // Returns once the file is held (or the helper failed to hold it). With releaseAfterMs, the
+    // other workstation lets the file go by itself that long after it took it, as a write that
+    // ends, unless release() came first.
+    explicit HeldDatabase(const QString& path, Mode mode = Mode::Locked, int releaseAfterMs = 0);
     ~HeldDatabase();
     HeldDatabase(const HeldDatabase&) = delete;
     HeldDatabase& operator=(const HeldDatabase&) = delete;
@@ -43,6 +45,10 @@ private:
 // journal beside it, hot. False, with a failure of the test that tells why, when the writer did
 // not get that far.
 bool leaveMidUpdate(const QString& path);
+
+// Whether a connection that does not wait finds the database at path held by another connection
+// (a write under way, an exclusive hold): it could not read it now.
+bool heldByAnother(const QString& path);
 
 // Whether this process holds a POSIX lock on the file, as the kernel lists it: the locks SQLite
 // takes for a read or write transaction.

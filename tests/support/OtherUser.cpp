@@ -154,6 +154,15 @@ int runAsOtherUser(const OtherUser& user, const QString& test, const QList<std::
     return status;
 }
 
+bool leaveAsUsersFile(const QString& path, const OtherUser& user, mode_t mode)
+{
+    QFile file(path);
+    if (!file.exists() && !file.open(QIODevice::WriteOnly))
+        return false;
+    file.close();
+    return giveTo(path, user.uid, kOfficeGroup, mode);
+}
+
 FileAccess fileAccess(const QString& path)
 {
     struct stat st;

@@ -77,6 +77,11 @@ int runAsOtherUser(const OtherUser& user, const QString& test, const QList<std::
 // The tests' main() calls it first of all; elsewhere it does nothing.
 void becomeOtherUserIfAsked();
 
+// Makes path (an empty file where nothing stands) user's own, of the office's group, with mode:
+// what that user's program left there (an earlier version, under umask 077, left 0600). False
+// when it could not be done.
+bool leaveAsUsersFile(const QString& path, const OtherUser& user, mode_t mode);
+
 // The permission bits (the lower twelve) and the group of a file, read without following a link.
 struct FileAccess {
     bool exists = false;

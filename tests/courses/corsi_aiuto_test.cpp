@@ -1,0 +1,143 @@
+// F1 on the course card, on each of its tabs, on each screen the program serves: the help window
+// that opens stands on the screen, over none of the card's controls, and its page reads.
+
+#include "courses/AmbienteCorsi.h"
+
+#include "core/Globali.h"
+#include "platform/Help.h"
+#include "support/OffscreenScreen.h"
+#include "support/WorkedWidgets.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string testo(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+class CorsiAiutoTest : public AmbienteCorsi {
+protected:
+    void TearDown() override
+    {
+        platform::Help::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::Help::setIndexFile({});
+        AmbienteCorsi::TearDown();
+    }
+
+    // Brings a tab of the card to the front as the user does, with a click on its tab.
+    static void scegliScheda(Corsi& c, int scheda)
+    {
+        QTabBar* barra = c.SSTab1->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(scheda).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(c.SSTab1->currentIndex(), scheda);
+    }
+
+    // F1 pressed on whatever widget of the card has the focus, the card active as under the user's
+    // hand; the help window that opens.
+    static QWidget* premiF1(Corsi& c)
+    {
+        c.activateWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &c);
+        QWidget* fuoco = QApplication::focusWidget();
+        QTest::keyClick(fuoco && fuoco->window() == &c ? fuoco : static_cast<QWidget*>(&c), Qt::Key_F1);
+        QCoreApplication::processEvents();
+        QTextBrowser* pagina = platform::Help::browser();
+        return pagina ? pagina->window() : nullptr;
+    }
+
+    // The help over none of the controls of the tab shown, on the screen, with room for some twenty
+    // characters by five lines of its page, which wraps to its width.
+    static void verifica(const Corsi& c, const QWidget& aiuto, const QRect& schermo)
+    {
+        const QRect posto = aiuto.frameGeometry();
+        EXPECT_TRUE(schermo.contains(posto)) << testo(posto);
+        int controlli = 0;
+        for (const QWidget* w : c.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->window() != &c || !workedByUser(*w))
+                continue;
+            ++controlli;
+            EXPECT_FALSE(posto.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                << "the help " << testo(posto) << " covers " << w->objectName().toStdString() << " of the tab "
+                << c.SSTab1->currentIndex();
+        }
+        EXPECT_GT(controlli, 10);
+        const QTextBrowser* pagina = platform::Help::browser();
+        ASSERT_NE(pagina, nullptr);
+        const QFontMetrics fm(pagina->document()->defaultFont());
+        const int margine = 2 * int(pagina->document()->documentMargin());
+        EXPECT_GE(pagina->viewport()->width() - margine, 20 * fm.averageCharWidth()) << testo(posto);
+        EXPECT_GE(pagina->viewport()->height() - margine, 5 * fm.lineSpacing()) << testo(posto);
+        EXPECT_EQ(pagina->horizontalScrollBar()->maximum(), 0) << "the page does not wrap to the help's width";
+        EXPECT_NE(pagina->documentTitle(), QString()) << "the card's page was not shown";
+    }
+};
+
+// The card on the screen of this process, at its middle, in its top left and in its bottom right
+// corner: F1 on each tab, the help closed before; then the help asked on the first tab and left
+// open through the others.
+TEST_F(CorsiAiutoTest, DISABLED_SulloSchermoDiQuestoProcesso)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QStringLiteral("%1x%2").arg(schermo.width()).arg(schermo.height()), qEnvironmentVariable("QUORVA_SCHERMO"));
+    gFileHelp = QStringLiteral(QUORVA_SOURCE_DIR "/resources/help/indice.txt");
+    corsoValido(QStringLiteral("1"));
+    Corsi& c = apriMostrata();
+    using Posa = std::function<QPoint(const QRect&)>;
+    const std::pair<const char*, Posa> posizioni[] = {
+        {"centred", [&](const QRect& r) { return schermo.center() - r.center(); }},
+        {"top left", [&](const QRect&) { return schermo.topLeft(); }},
+        {"bottom right", [&](const QRect& r) { return schermo.bottomRight() - r.bottomRight(); }},
+    };
+    for (const auto& [dove, posa] : posizioni) {
+        SCOPED_TRACE(dove);
+        // For a window, the place of its frame.
+        c.move(posa(QRect(QPoint(0, 0), c.frameGeometry().size())));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(schermo.contains(c.frameGeometry()));
+        for (int scheda = 0; scheda < Corsi::NumeroSchede; ++scheda) {
+            SCOPED_TRACE(scheda);
+            platform::Help::closeWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            scegliScheda(c, scheda);
+            const QWidget* aiuto = premiF1(c);
+            ASSERT_NE(aiuto, nullptr);
+            verifica(c, *aiuto, schermo);
+        }
+        SCOPED_TRACE("left open");
+        platform::Help::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        scegliScheda(c, 0);
+        const QWidget* aiuto = premiF1(c);
+        ASSERT_NE(aiuto, nullptr);
+        for (int scheda = 1; scheda < Corsi::NumeroSchede; ++scheda) {
+            SCOPED_TRACE(scheda);
+            scegliScheda(c, scheda);
+            verifica(c, *aiuto, schermo);
+        }
+    }
+}
+
+// Catches the help over the card's controls on 1024 x 768, where the card leaves no place of the
+// help's least size free of them (it covered the Attività and Azione lists, the course's name,
+// the hours' boxes and the edges of the partner and delegation grids): on every screen from
+// 1024 x 768 up, each in a process of its own whose offscreen screen has that size.
+TEST(CorsiAiuto, SuOgniSchermoNonCopreLaScheda)
+{
+    expectPassesOnEveryScreen(QStringLiteral("CorsiAiutoTest.DISABLED_SulloSchermoDiQuestoProcesso"));
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+// The start that finds the safety copy of an interrupted update beside a database that several
+// Linux users of one group share: each user's start runs in a helper process that plays that user
+// (OtherUser.h), on the files that the first user left.
+
+#include "maintenance/Installazione.h"
+
+#include "core/Connessione.h"
+#include "core/DataEnvironment.h"
+#include "core/Globali.h"
+#include "core/clsFileINI.h"
+#include "platform/EndProgram.h"
+#include "platform/MessageBox.h"
+#include "support/OtherUser.h"
+#include "support/TempProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Aggiornamento Base Dati");
+
+// The first user, who ran the update, and a colleague of the same group.
+const OtherUser kFirstUser = OtherUser::colleague(4301);
+const OtherUser kColleague = OtherUser::colleague(4304);
+
+// Runs a statement on a database file as this process (root), outside the program: the files as
+// the first user's update left them.
+void run(const QString& file, const QString& sql)
+{
+    const QString nome = QStringLiteral("ufficio-") + file;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(file);
+        QSqlQuery q(db);
+        if (!db.open() || !q.exec(sql))
+            ADD_FAILURE() << "cannot run " << sql.toStdString() << " on " << file.toStdString();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// The applications' names and the update counter, read without writing anything.
+QString rows(const QString& file)
+{
+    const QString nome = QStringLiteral("lettura-") + file;
+    QStringList out;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(QStringLiteral("SELECT DenominazioneOp FROM Domande ORDER BY NumDoma"), db);
+            while (q.next())
+                out << q.value(0).toString();
+            QSqlQuery v(QStringLiteral("PRAGMA user_version"), db);
+            out << (v.next() ? QStringLiteral("versione ") + v.value(0).toString() : QStringLiteral("?"));
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return out.join(QStringLiteral(" / "));
+}
+
+QByteArray bytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The office's database with one application, and the safety copy of an update that was killed
+// before it ended: the update, when it landed, renamed the application and raised the counter.
+// Both files are the first user's, with the modes given.
+struct SharedDatabase {
+    explicit SharedDatabase(bool applied, mode_t databaseMode = 0664, mode_t copyMode = 0664,
+                            mode_t folderMode = 02775)
+        : folder(kOfficeGroup, folderMode), database(folder.file(QStringLiteral("QUORVA.mdb"))),
+          copy(database + QStringLiteral("_BAK"))
+    {
+        if (!folder.isValid() || !QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), database)) {
+            ADD_FAILURE() << "cannot lay out the office's folder";
+            return;
+        }
+        run(database, QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, DenominazioneOp, "
+                                     "DomandaStampata) VALUES (1, 'A', 12, 'TO', 'Prima', 0)"));
+        run(database, QStringLiteral("PRAGMA user_version = 7"));
+        if (!QFile::copy(database, copy))
+            ADD_FAILURE() << "cannot make the copy";
+        if (applied) {
+            run(database, QStringLiteral("UPDATE Domande SET DenominazioneOp = 'Dopo'"));
+            run(database, QStringLiteral("PRAGMA user_version = 8"));
+        }
+        for (const auto& [file, mode] : {std::pair{database, databaseMode}, std::pair{copy, copyMode}}) {
+            const QByteArray name = QFile::encodeName(file);
+            if (::chown(name.constData(), kFirstUser.uid, kOfficeGroup) != 0 || ::chmod(name.constData(), mode) != 0)
+                ADD_FAILURE() << "cannot give " << file.toStdString() << " to the first user";
+        }
+        databaseBytes = bytes(database);
+        copyBytes = bytes(copy);
+        databaseAccess = fileAccess(database);
+        copyAccess = fileAccess(copy);
+    }
+
+    // Runs the start's check of the copy as user, which must show one box with the icon given that
+    // contains every piece.
+    void start(const OtherUser& user, int icon, const QStringList& pieces) const
+    {
+        EXPECT_EQ(runAsOtherUser(user, QStringLiteral("PartenzaDiUnCollega.DISABLED_ControllaLaCopia"),
+                                 {{QStringLiteral("SHARED_DATABASE"), database},
+                                  {QStringLiteral("BOX_ICON"), QString::number(icon)},
+                                  {QStringLiteral("BOX_PIECES"), pieces.join(QLatin1Char('\n'))}}),
+                  0);
+    }
+
+    // Both files as the first user left them: bytes, owner, group and mode.
+    void expectUntouched() const
+    {
+        EXPECT_TRUE(bytes(database) == databaseBytes) << "the database was changed or replaced";
+        EXPECT_TRUE(bytes(copy) == copyBytes) << "the copy was changed or removed";
+        for (const auto& [file, before] : {std::pair{database, databaseAccess}, std::pair{copy, copyAccess}}) {
+            const FileAccess now = fileAccess(file);
+            EXPECT_EQ(now.mode, before.mode) << file.toStdString();
+            EXPECT_EQ(now.owner, before.owner) << file.toStdString();
+            EXPECT_EQ(now.group, before.group) << file.toStdString();
+        }
+    }
+
+    SharedFolder folder;
+    QString database;
+    QString copy;
+    QByteArray databaseBytes;
+    QByteArray copyBytes;
+    FileAccess databaseAccess;
+    FileAccess copyAccess;
+};
+
+#define SKIP_WITHOUT_OTHER_USERS()                                                                                              \
+    do {                                                                                                               \
+        QString perche;                                                                                                \
+        if (!canActAsOtherUsers(&perche))                                                                              \
+            GTEST_SKIP() << perche.toStdString();                                                                      \
+    } while (false)
+
+} // namespace
+
+// Not a test of its own: the start of a user's workstation, in a helper process that is that user.
+// Its own program folder, whose configuration names the shared database; the connection opened as
+// the start opens it; then the check of the copy, whose one box must carry the icon BOX_ICON and
+// contain every line of BOX_PIECES. The start goes on with the connection open.
+TEST(PartenzaDiUnCollega, DISABLED_ControllaLaCopia)
+{
+    const QString base = qEnvironmentVariable("SHARED_DATABASE");
+    TempProgramFolder cartella(QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
+                                              "[BaseDati]\nDatabase=")
+                                   + base + QStringLiteral("\nNFileDB=QUORVA.mdb\n"),
+                               false);
+    AzzeraGlobali();
+    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    gDatabase = base;
+    gTipoInstallazione = QStringLiteral("Multiutenza");
+    ApriConnessione(ModoConfigurato());
+
+    struct Box {
+        QString text;
+        int flags;
+        QString title;
+    };
+    QList<Box> boxes;
+    platform::MessageBox::setHandler([&boxes](const QString& text, int flags, const QString& title) {
+        std::cout << "BOX [" << title.toStdString() << "] " << text.toStdString() << std::endl;
+        boxes.append({text, flags, title});
+        return platform::closedAnswer(flags);
+    });
+    bool finito = false;
+    try {
+        ControllaAggiornamentoInterrotto();
+    } catch (const platform::ProgramEnded&) {
+        finito = true;
+    }
+    platform::MessageBox::setHandler({});
+    EXPECT_FALSE(finito) << "the start ended";
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].title, kTitolo);
+    EXPECT_EQ(boxes[0].flags, qEnvironmentVariableIntValue("BOX_ICON"));
+    for (const QString& piece : qEnvironmentVariable("BOX_PIECES").split(QLatin1Char('\n')))
+        EXPECT_TRUE(boxes[0].text.contains(piece)) << "missing: " << piece.toStdString();
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("danneggiata")));
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    RilasciaFileINI();
+}
+
+// Catches the start of a colleague who may read but not write the database (rw-r--r--) taking its
+// "not writable" for damage and renaming the copy of an interrupted update over it (losing the
+// update that landed and whatever was stored since), or ending the start on a box that calls the
+// database damaged: the box says that this user may not write it, naming the file, and both files
+// stay byte for byte with their owner, group and mode. The copy either as the database is (its
+// mode) or writable by the group.
+TEST(AggiornamentoInterrottoCondiviso, UnCollegaCheNonPuoScrivereLaBaseDatiNonLaSostituisce)
+{
+    SKIP_WITHOUT_OTHER_USERS();
+    for (const mode_t copyMode : {mode_t(0644), mode_t(0664)}) {
+        SCOPED_TRACE(copyMode);
+        const SharedDatabase office(true, 0644, copyMode);
+        office.start(kColleague, Msg::Exclamation,
+                     {QStringLiteral("È presente la copia di sicurezza ") + office.copy,
+                      QStringLiteral("Questa postazione non può scrivere la base dati: il file '") + office.database
+                          + QStringLiteral("' non si può scrivere ("),
+                      QStringLiteral("La base dati e la copia restano come sono")});
+        office.expectUntouched();
+        EXPECT_EQ(rows(office.database), "Dopo / versione 8");
+    }
+}
+
+// Catches the verdict on an interrupted update that depends on who starts: a colleague who could
+// not read the copy (rw-------, its maker's alone) said that the update had been applied and
+// deleted the copy, although it had been rolled back. With the copy readable by the group, the
+// first user and a colleague both tell whether it had landed, as its counter says, and the copy
+// goes; a copy that this user cannot read stays, untouched, and the box says so.
+TEST(AggiornamentoInterrottoCondiviso, OgniPostazioneDaLoStessoVerdetto)
+{
+    SKIP_WITHOUT_OTHER_USERS();
+    const QString applied = QStringLiteral("interrotto dopo essere stato applicato per intero");
+    const QString rolledBack = QStringLiteral("interrotto e non è stato applicato");
+    const QString removed = QStringLiteral(" non serve più ed è stata eliminata.");
+    struct Case {
+        const char* name;
+        const OtherUser& user;
+        bool applied;
+        mode_t copyMode;
+        bool copyStays;
+        int icon;
+        QStringList pieces;
+    };
+    const Case cases[] = {
+        {"rolled back, the first user", kFirstUser, false, 0664, false, Msg::Information, {rolledBack, removed}},
+        {"rolled back, a colleague", kColleague, false, 0664, false, Msg::Information, {rolledBack, removed}},
+        {"applied, the first user", kFirstUser, true, 0664, false, Msg::Information, {applied, removed}},
+        {"applied, a colleague", kColleague, true, 0664, false, Msg::Information, {applied, removed}},
+        {"rolled back, a colleague, the copy its maker's alone", kColleague, false, 0600, true, Msg::Exclamation,
+         {QStringLiteral("La base dati è integra, ma questa postazione non può leggere la copia ("),
+          QStringLiteral("non si sa se l'aggiornamento sia stato applicato. La copia resta dov'è e sarà esaminata alla "
+                         "partenza di una postazione che può leggerla.")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SharedDatabase office(c.applied, 0664, c.copyMode);
+        EXPECT_EQ(rows(office.database), c.applied ? "Dopo / versione 8" : "Prima / versione 7");
+        office.start(c.user, c.icon, c.pieces);
+        if (c.copyStays) {
+            office.expectUntouched();
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(office.copy));
+        }
+        EXPECT_EQ(rows(office.database), c.applied ? "Dopo / versione 8" : "Prima / versione 7");
+    }
+}
+
+// Catches the box that said the copy of an interrupted update was deleted where this user may not
+// remove it (a folder with the sticky bit, the copy the first user's): the copy came back at every
+// start. The verdict is told, then that the copy stays, why, and who may remove it; the copy is
+// untouched.
+TEST(AggiornamentoInterrottoCondiviso, UnaCopiaCheQuestoUtenteNonPuoEliminareRestaEDettaCosi)
+{
+    SKIP_WITHOUT_OTHER_USERS();
+    const SharedDatabase office(false, 0664, 0664, 03775);
+    const QString owner = QFileInfo(office.copy).owner();
+    office.start(kColleague, Msg::Exclamation,
+                 {QStringLiteral("interrotto e non è stato applicato"),
+                  QStringLiteral("La copia di sicurezza ") + office.copy
+                      + QStringLiteral(" non serve più, ma questa postazione non può eliminarla ("),
+                  QStringLiteral("resta dov'è e sarà segnalata di nuovo a ogni avvio"),
+                  QStringLiteral("può eliminarla l'utente ")
+                      + (owner.isEmpty() ? QStringLiteral("con numero %1").arg(kFirstUser.uid) : owner)
+                      + QStringLiteral(", o l'amministratore del sistema.")});
+    office.expectUntouched();
+    EXPECT_EQ(rows(office.database), "Prima / versione 7");
+}
