@@ -7,13 +7,13 @@
 #include "application/TabNaz.h"
 #include "application/frmComposizioneATS.h"
 #include "core/Contesto.h"
+#include "core/FiltriInput.h"
 #include "core/RegoleVerifica.h"
 #include "core/SalvaRighe.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
-#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Switch.h"
@@ -780,7 +780,7 @@ bool Operator::rifiuta(const QString& messaggio, const QString& titolo, QWidget*
     if (scheda >= 0)
         SSTab1->setCurrentIndex(scheda);
     if (fuoco && fuoco->isEnabled() && fuoco->isVisibleTo(this))
-        fuoco->setFocus();
+        FuocoPerCorrezione(fuoco);
     return false;
 }
 
@@ -790,7 +790,7 @@ bool Operator::richiedi(QWidget* casella, const QString& messaggio)
         return true;
     SSTab1->setCurrentIndex(0);
     if (casella->isEnabled())
-        casella->setFocus();
+        FuocoPerCorrezione(casella);
     return false;
 }
 
@@ -993,7 +993,7 @@ void Operator::VerificaLuogoNascita()
                           Msg::YesNo + Msg::Exclamation, titolo)
                    == Msg::No) {
             mLuogoDaVerificare = true;
-            txtcomleg->setFocus();
+            FuocoPerCorrezione(txtcomleg);
         } else {
             mLuogoDaVerificare = false;
             if (MsgBox(QStringLiteral("La denominazione inserita corrisponde ad uno stato estero?\r\nRispondendo NO la "
@@ -1020,7 +1020,7 @@ bool Operator::LuogoVerificato()
     if (!mLuogoDaVerificare || TestoCasella(txtcomleg).trimmed().isEmpty())
         return true;
     SSTab1->setCurrentIndex(0);
-    txtcomleg->setFocus();
+    FuocoPerCorrezione(txtcomleg);
     return false;
 }
 

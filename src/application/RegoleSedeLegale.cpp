@@ -3,6 +3,7 @@
 #include "application/FrmSedeLeg.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "platform/MessageBox.h"
 
@@ -28,7 +29,7 @@ const QList<Regola>& Regole()
                  return true;
              if (w.componenteInAnagrafe())
                  MsgBox(QStringLiteral("Inserire denominazione della Sede Legale"), Msg::Critical, kVerifica);
-             c(QStringLiteral("Denominazione"))->setFocus();
+             FuocoPerCorrezione(c(QStringLiteral("Denominazione")));
              return false;
          }},
         {{QStringLiteral("Cap")},
@@ -37,7 +38,7 @@ const QList<Regola>& Regole()
              if (cap.isEmpty() || cap.trimmed().size() == 5)
                  return true;
              MsgBox(QStringLiteral("C.A.P. non valido"), Msg::Critical, kVerifica);
-             c(QStringLiteral("Cap"))->setFocus();
+             FuocoPerCorrezione(c(QStringLiteral("Cap")));
              return false;
          }},
         // A C.A.P. needs a municipality.
@@ -47,7 +48,7 @@ const QList<Regola>& Regole()
                  return true;
              MsgBox(QStringLiteral("Indicare, oltre al C.A.P., anche il comune, oppure cancellare il C.A.P."),
                     Msg::Critical, kVerifica);
-             c(QStringLiteral("CodComune"))->setFocus();
+             FuocoPerCorrezione(c(QStringLiteral("CodComune")));
              return false;
          }},
         {{QStringLiteral("Email")},

@@ -285,7 +285,7 @@ bool frmRiepDomanda::scrivi()
         const QString t = casella->text().trimmed();
         if (!t.isEmpty() && !interoValido(t)) {
             MsgBox(QStringLiteral("Inserire un numero intero"), Msg::Critical, kTitoloUscita);
-            casella->setFocus();
+            FuocoPerCorrezione(casella);
             return false;
         }
     }
@@ -363,7 +363,7 @@ void frmRiepDomanda::showEvent(QShowEvent* e)
 bool frmRiepDomanda::eventFilter(QObject* watched, QEvent* e)
 {
     // A count's box is entered and left only as the focus moves between the window's controls: a
-    // refused key's message taking the focus and giving it back leaves the text and the caret.
+    // message taking the focus and giving it back leaves the text and the caret.
     auto* c = FocusTraCampi(e) ? qobject_cast<QLineEdit*>(watched) : nullptr;
     if (c && e->type() == QEvent::FocusIn) {
         if (c->text().trimmed().toLongLong() == 0)

@@ -2,6 +2,7 @@
 
 #include "core/AttesaBaseDati.h"
 #include "core/FileTesto.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/SchemaBaseDati.h"
 #include "core/Switch.h"
@@ -56,7 +57,7 @@ bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
     platform::Busy::clear();
     platform::MsgBox(prompt, platform::Msg::Critical, QStringLiteral("Verifica dati"));
     if (controllo->isEnabled())
-        controllo->setFocus();
+        FuocoPerCorrezione(controllo);
     return false;
 }
 
@@ -165,7 +166,7 @@ void ControllaEmail(QLineEdit* casella)
     const QString messaggio = primaRegolaFallita(casella->text(), true);
     if (!messaggio.isEmpty()) {
         platform::MsgBox(messaggio, platform::Msg::Information, QStringLiteral("Indirizzo e-mail"));
-        casella->setFocus();
+        FuocoPerCorrezione(casella);
         return;
     }
     gEmailValida = true;

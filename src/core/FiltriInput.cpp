@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
+#include <QToolTip>
 
 #include <memory>
 
@@ -54,34 +56,84 @@ int carattereNumerico(int codice, bool soloInteri, bool puntoDigitato)
     return 0;
 }
 
-void rifiutoNumerico()
+const QString kNonNumerico = QStringLiteral("Carattere non numerico");
+
+// The word for a character without a Windows-1252 code.
+QString senzaCodice(char32_t c)
 {
-    platform::Beep();
-    platform::MsgBox(QStringLiteral("Carattere non numerico"), platform::Msg::Information,
-                     QStringLiteral("Campo Numerico"));
+    return QChar::isPrint(c) ? QStringLiteral("Il carattere \"") + QString::fromUcs4(&c, 1)
+                                   + QStringLiteral("\" non è ammesso nei dati della domanda.")
+                             : QStringLiteral("Il testo contiene un carattere invisibile che non è ammesso nei dati "
+                                              "della domanda.");
 }
 
-// The numeric rule on a typed key, with its box for a refused one.
-int tastoNumerico(int codice, bool soloInteri, bool puntoDigitato)
+// Where a figure's whole part ends: at its decimal comma, or at a keypad's point before one or
+// two final digits; the text's end otherwise.
+qsizetype fineParteIntera(const QString& testo)
 {
-    if (codice == 13)
-        return 0;
-    const int risultato = carattereNumerico(codice, soloInteri, puntoDigitato);
-    if (risultato == 0)
-        rifiutoNumerico();
-    return risultato;
+    const qsizetype virgola = testo.indexOf(QLatin1Char(','));
+    if (virgola >= 0)
+        return virgola;
+    const qsizetype punto = testo.lastIndexOf(QLatin1Char('.'));
+    const qsizetype decimali = testo.size() - punto - 1;
+    if (punto >= 0 && decimali >= 1 && decimali <= 2) {
+        bool cifre = true;
+        for (qsizetype i = punto + 1; i < testo.size(); ++i)
+            cifre = cifre && testo.at(i).isDigit();
+        if (cifre)
+            return punto;
+    }
+    return testo.size();
 }
 
-void rifiutoSenzaCodice(char32_t c)
-{
-    platform::Beep();
-    const QString testo = QChar::isPrint(c)
-                              ? QStringLiteral("Il carattere \"") + QString::fromUcs4(&c, 1)
-                                    + QStringLiteral("\" non è ammesso nei dati della domanda.")
-                              : QStringLiteral("Il testo contiene un carattere invisibile che non è ammesso nei dati "
-                                               "della domanda.");
-    platform::MsgBox(testo, platform::Msg::Information, QStringLiteral("Carattere non ammesso"));
-}
+// The box that each window covered by another (a message box, another program, a menu) had the
+// focus in when it was covered; see FocusTraCampi.
+class FuocoCoperto : public QObject {
+public:
+    static void sorveglia()
+    {
+        static QPointer<FuocoCoperto> unico;
+        if (unico || !QCoreApplication::instance())
+            return;
+        unico = new FuocoCoperto(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(unico);
+    }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* e) override
+    {
+        if ((e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) || !oggetto->isWidgetType())
+            return false;
+        auto* campo = static_cast<QWidget*>(oggetto);
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+        const bool coperto = motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason;
+        QPointer<QWidget> lasciato;
+        for (qsizetype i = m_coperti.size() - 1; i >= 0; --i) {
+            if (!m_coperti[i].first || m_coperti[i].first == campo->window()) {
+                lasciato = m_coperti[i].second;
+                m_coperti.removeAt(i);
+            }
+        }
+        if (e->type() == QEvent::FocusOut) {
+            if (coperto)
+                m_coperti.append(qMakePair(QPointer<QWidget>(campo->window()), QPointer<QWidget>(campo)));
+        } else if (lasciato && lasciato != campo && casella(lasciato)) {
+            // The window comes back with the focus elsewhere: the box it had is left now.
+            QFocusEvent uscita(QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(lasciato, &uscita);
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    static bool casella(const QWidget* w)
+    {
+        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+            || qobject_cast<const QTextEdit*>(w);
+    }
+    QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> m_coperti;
+};
 
 bool unaRiga(const QWidget* campo)
 {
@@ -169,23 +221,39 @@ QAction* azioneIncolla(const QMenu& menu)
 
 } // namespace
 
-int SoloNumeri(int codice, bool soloInteri)
+void AvvisoCampo(QWidget* campo, const QString& parola)
 {
-    return tastoNumerico(codice, soloInteri, false);
+    platform::Beep();
+    // Once the event that brought the refused text is over: a menu whose Paste it was closes the
+    // tool tips shown while it closes.
+    QTimer::singleShot(0, campo, [campo, parola] {
+        QToolTip::showText(campo->mapToGlobal(QPoint(0, campo->height())), parola, campo);
+    });
+}
+
+void AvvisoLimite(QWidget* campo, int massimo)
+{
+    AvvisoCampo(campo, QStringLiteral("Il campo accetta al massimo %1 caratteri.").arg(massimo));
+}
+
+void FuocoPerCorrezione(QWidget* campo)
+{
+    campo->setFocus(Qt::OtherFocusReason);
+    if (auto* l = qobject_cast<QLineEdit*>(campo))
+        l->selectAll();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(campo))
+        p->selectAll();
+    else if (auto* t = qobject_cast<QTextEdit*>(campo))
+        t->selectAll();
 }
 
 bool FocusTraCampi(const QEvent* e)
 {
+    FuocoCoperto::sorveglia();
     if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
         return false;
     const Qt::FocusReason motivo = static_cast<const QFocusEvent*>(e)->reason();
     return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
-}
-
-bool RitornoDaRifiuto(const QWidget* campo)
-{
-    const auto* filtro = campo->findChild<FiltroCampo*>(QString(), Qt::FindDirectChildrenOnly);
-    return filtro && filtro->ritornoDaRifiuto();
 }
 
 FiltroCampo& FiltroCampo::di(QWidget* campo)
@@ -197,24 +265,49 @@ FiltroCampo& FiltroCampo::di(QWidget* campo)
 
 FiltroCampo::FiltroCampo(QWidget* campo) : QObject(campo), m_campo(campo)
 {
+    FuocoCoperto::sorveglia();
     campo->installEventFilter(this);
     // A text field's menu, drops and mouse buttons arrive at its viewport.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(campo))
         area->viewport()->installEventFilter(this);
 }
 
-qsizetype FiltroCampo::contati(QStringView testo) const
+qsizetype FiltroCampo::contati(const QString& testo) const
 {
-    // The limit of a figure's box was made for digits and a comma: grouping points do not use it
-    // up, so that 1.234.567 goes where 1234567 went.
-    return m_numerico == Numerico::Cifra ? testo.size() - testo.count(QLatin1Char('.')) : testo.size();
+    if (m_numerico != Numerico::Cifra)
+        return testo.size();
+    // The limit of a figure's box bounds the figure's size: grouping points do not use it up, so
+    // that 1.234.567 goes where 1234567 went, and the cents of 123.456,78 are not cut off.
+    qsizetype cifre = 0;
+    const qsizetype fine = fineParteIntera(testo);
+    for (qsizetype i = 0; i < fine; ++i)
+        cifre += testo.at(i).isDigit() ? 1 : 0;
+    return cifre;
 }
 
-qsizetype FiltroCampo::lunghezzaDopo(QStringView aggiunti) const
+QString FiltroCampo::testoDopo(const QString& aggiunti) const
 {
+    if (const auto* l = qobject_cast<const QLineEdit*>(m_campo)) {
+        QString testo = l->text();
+        if (l->hasSelectedText())
+            return testo.replace(l->selectionStart(), l->selectedText().size(), aggiunti);
+        return testo.insert(l->cursorPosition(), aggiunti);
+    }
     QString selezione;
     const QString testo = testoCampo(m_campo, &selezione);
-    return contati(testo) - contati(selezione) + contati(aggiunti);
+    // A text field's limit counts characters, wherever they go.
+    return testo.left(testo.size() - selezione.size()) + aggiunti;
+}
+
+bool FiltroCampo::entroLimite(const QString& aggiunti) const
+{
+    if (!m_limite || contati(testoDopo(aggiunti)) <= *m_limite)
+        return true;
+    if (m_numerico == Numerico::Cifra)
+        AvvisoCampo(m_campo, QStringLiteral("Il campo accetta al massimo %1 cifre prima dei decimali.").arg(*m_limite));
+    else
+        AvvisoLimite(m_campo, *m_limite);
+    return false;
 }
 
 void FiltroCampo::trasmissibile()
@@ -238,8 +331,7 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
         if (m_numerico != Numerico::No) {
             const int codice = carattereNumerico(c.unicode(), m_numerico == Numerico::Interi, m_numerico == Numerico::Cifra);
             if (codice == 0 || codice == 8) {
-                m_rifiuto = true;
-                rifiutoNumerico();
+                AvvisoCampo(m_campo, kNonNumerico);
                 return std::nullopt;
             }
             inserito = QChar(codice);
@@ -250,12 +342,11 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
     }
     if (m_trasmissibile) {
         if (const char32_t c = PrimoSenzaCodice(risultato)) {
-            m_rifiuto = true;
-            rifiutoSenzaCodice(c);
+            AvvisoCampo(m_campo, senzaCodice(c));
             return std::nullopt;
         }
     }
-    if (m_limite && lunghezzaDopo(risultato) > *m_limite)
+    if (!entroLimite(risultato))
         return std::nullopt;
     return risultato;
 }
@@ -280,23 +371,24 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
         return false;
     const int tipizzato = codice;
     if (m_numerico != Numerico::No) {
-        // Enter is dropped without a box; every other refused key shows one.
-        m_rifiuto = codice != 13;
-        codice = tastoNumerico(codice, m_numerico == Numerico::Interi, m_numerico == Numerico::Cifra);
-        if (codice == 0)
+        // Enter is dropped in silence; every other refused key is told.
+        if (codice == 13)
             return true;
-        m_rifiuto = false;
+        codice = carattereNumerico(codice, m_numerico == Numerico::Interi, m_numerico == Numerico::Cifra);
+        if (codice == 0) {
+            AvvisoCampo(m_campo, kNonNumerico);
+            return true;
+        }
     }
     if (codice <= 13)
         return false;
     if (m_maiuscolo)
         codice = Maiuscolo(QChar(codice)).unicode();
     if (m_trasmissibile && !platform::Cp1252::encodable(char32_t(codice))) {
-        m_rifiuto = true;
-        rifiutoSenzaCodice(char32_t(codice));
+        AvvisoCampo(m_campo, senzaCodice(char32_t(codice)));
         return true;
     }
-    if (m_limite && lunghezzaDopo(QString(QChar(codice))) > *m_limite)
+    if (!entroLimite(QString(QChar(codice))))
         return true;
     if (codice == tipizzato)
         return false;
@@ -332,18 +424,7 @@ bool FiltroCampo::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (watched != m_campo)
             return false;
-        // A key reaches the field: any box of an earlier refusal has given the focus back.
-        m_rifiuto = false;
         return tasto(static_cast<QKeyEvent*>(event));
-    case QEvent::FocusIn:
-        m_ritorno = watched == m_campo && m_rifiuto
-                    && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason;
-        if (watched == m_campo)
-            m_rifiuto = false;
-        return false;
-    case QEvent::FocusOut:
-        m_ritorno = false;
-        return false;
     case QEvent::ContextMenu: {
         // The field's own menu, whose Paste goes through the rules.
         std::unique_ptr<QMenu> menu;

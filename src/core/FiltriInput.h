@@ -6,6 +6,13 @@
 // same rules and is refused or changed the way a typed key is. Text that the program sets
 // (setText, setPlainText) is never filtered nor cut.
 //
+// A refused key or text is told beside its box (AvvisoCampo): a beep and a word under the box,
+// which takes no focus, so that the keys typed after it go on into the box, from where the caret
+// was. No message box comes at a keystroke: a box would take the next keys (its button pressed by
+// a blank) while the user typed on. A refused paste or drop is refused whole, with the same word:
+// one act of the user, never taken in part (a figure pasted with its letters dropped would be
+// another figure).
+//
 // Every rule of a field lives in the field's one filter (FiltroCampo), so that they compose: a
 // paste checked by one rule is checked by the others too.
 //
@@ -27,17 +34,16 @@ class QWidget;
 // there come back unchanged).
 QChar Maiuscolo(QChar codice);
 
-// Numeric filter on one key code: Backspace (8) and digits pass; unless soloInteri, "," passes and
-// "." becomes ","; Enter (13) gives 0 silently; anything else beeps, shows "Carattere non numerico"
-// (title "Campo Numerico", information icon) and gives 0.
-int SoloNumeri(int codice, bool soloInteri);
-
 // Install the rules on a QLineEdit, QTextEdit or QPlainTextEdit.
 void MettiMaiuscolo(QWidget* campo);
+// Digits and Backspace pass; unless soloInteri, "," passes and "." becomes ","; Enter is dropped
+// in silence; any other key is refused with "Carattere non numerico".
 void MettiSoloNumeri(QWidget* campo, bool soloInteri);
-// The box of a figure (an amount, a count): SoloNumeri's decimal rule, but "." goes in as typed,
-// since it may group the thousands (1.000,75) or be the keypad's decimal point (1000.75); the box
-// reads the whole text when it is left (Numeri::LeggiCifra). Its typing limit counts no ".".
+// The box of a figure (an amount, a count): the decimal rule, but "." goes in as typed, since it
+// may group the thousands (1.000,75) or be the keypad's decimal point (1000.75); the box reads the
+// whole text when it is left (Numeri::LeggiCifra). Its typing limit counts the digits of the
+// figure's whole part only: no grouping point uses it up, and no decimal is cut off (the reading
+// refuses a third one in words).
 void MettiCifra(QWidget* campo);
 // A typing limit: what would make the field longer than massimo characters is refused. Unlike
 // QLineEdit::setMaxLength it never cuts a text that the program sets.
@@ -45,20 +51,34 @@ void LimitaDigitazione(QWidget* campo, int massimo);
 // Only what the transmission file can carry: a one-line box takes no line break (a text that
 // arrives whole is taken up to its first one, as the platform's one-line boxes did), no box takes
 // a control character (a tab becomes a blank, Tab moves the focus out of a text field, the others
-// are dropped), and a character without a Windows-1252 code is refused with a beep and "Il
-// carattere ... non è ammesso nei dati della domanda." (title "Carattere non ammesso").
+// are dropped), and a character without a Windows-1252 code is refused with "Il carattere ... non
+// è ammesso nei dati della domanda.".
 void MettiTestoTrasmissibile(QWidget* campo);
+
+// A refusal told beside the box: a beep, and the word under the box for a few seconds, shown as
+// soon as the event that was refused is over. The word takes no focus: the user goes on typing,
+// and it goes when the focus moves.
+void AvvisoCampo(QWidget* campo, const QString& parola);
+// The refusal of what would take the box beyond its typing limit of massimo characters.
+void AvvisoLimite(QWidget* campo, int massimo);
+
+// The focus to a box that a refusal names, for its correction: its text selected, so that the
+// next keys replace it (a click or an arrow key keeps it for an edit). Any other control just
+// takes the focus.
+void FuocoPerCorrezione(QWidget* campo);
 
 // Whether a focus event is the focus moving in or out of a box within its window (the user's
 // click, Tab, a shortcut, the program's setFocus): not a message box, another window or program,
 // or a popup menu taking the focus while the user types and giving it back. A box's entering and
-// leaving rules run only on these, so that a refused key leaves the text and the caret as they were.
+// leaving rules run only on these, so that such a cover leaves the text and the caret as they
+// were.
+//
+// A window covered so may come back with its focus in another box than the one it left (the
+// program moved it meanwhile: a refusal names the box to correct). The box left then is left for
+// good: it is sent a FocusOut of Qt::OtherFocusReason as the window comes back, so that its
+// leaving rule runs (a 0 that its entering rule emptied is put back) before anything else.
+// The watch holds for every window from the first key filter installed, or the first call here.
 bool FocusTraCampi(const QEvent* e);
-
-// Whether the focus that campo is taking (read inside its FocusIn) comes back from the box with
-// which its own filter has just refused a key or a paste: the user is still typing there. For a
-// box whose entering rule must run whenever the focus comes back from another window, but not then.
-bool RitornoDaRifiuto(const QWidget* campo);
 
 // The one filter of a field (a child of the field), created by the first rule installed.
 class FiltroCampo : public QObject {
@@ -73,10 +93,8 @@ public:
     void trasmissibile();
 
     // The text to insert in place of testo, after every rule; nullopt when a rule refuses it (the
-    // numeric and code-page rules have then beeped and shown their box, as for a typed key).
+    // refusal has then been told beside the box, as for a typed key).
     std::optional<QString> filtraTesto(const QString& testo) const;
-    // See RitornoDaRifiuto.
-    bool ritornoDaRifiuto() const { return m_ritorno; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,9 +106,12 @@ private:
     bool tasto(QKeyEvent* ev);
     void incolla(const QString& testo);
     bool lasciaCampo();
-    // The length the typing limit counts.
-    qsizetype contati(QStringView testo) const;
-    qsizetype lunghezzaDopo(QStringView aggiunti) const;
+    // What the typing limit counts of a text: its characters, or a figure's whole digits.
+    qsizetype contati(const QString& testo) const;
+    // The field's text once aggiunti takes the place of its selection, or goes in at the caret.
+    QString testoDopo(const QString& aggiunti) const;
+    // Whether aggiunti keeps within the typing limit; when not, the refusal is told.
+    bool entroLimite(const QString& aggiunti) const;
 
     QWidget* m_campo;
     bool m_maiuscolo = false;
@@ -98,8 +119,4 @@ private:
     std::optional<int> m_limite;
     bool m_trasmissibile = false;
     bool m_inoltro = false;
-    // A refusal's box has been shown since the last key, and the focus it took has not come back.
-    mutable bool m_rifiuto = false;
-    // The focus coming in now is the one that box gives back.
-    bool m_ritorno = false;
 };

@@ -4,7 +4,6 @@
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
 #include "core/Globali.h"
-#include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -100,7 +99,7 @@ Testo::Testo(QWidget* parent)
         cursore.setPosition(posizione + aggiunti);
         while (aggiunti-- > 0 && lunghezzaChiamante(txtTesto->toPlainText()) > m_massimo)
             cursore.deletePreviousChar();
-        platform::Beep();
+        AvvisoLimite(txtTesto, m_massimo);
     });
     connect(cmdConfTesto, &QPushButton::clicked, this, [this] { cmdConfTesto_Click(); });
     connect(cmAnnTesto, &QPushButton::clicked, this, [this] { cmAnnTesto_Click(); });
@@ -170,7 +169,7 @@ bool Testo::eventFilter(QObject* watched, QEvent* e)
     if (watched != txtTesto)
         return QDialog::eventFilter(watched, e);
     if (e->type() == QEvent::FocusOut) {
-        // Left, not merely covered by a refused character's message: the text stays as typed.
+        // Left, not merely covered by a message or another window: the text stays as typed.
         if (FocusTraCampi(e))
             txtTesto_LostFocus();
     } else if (e->type() == QEvent::KeyPress && !txtTesto->isReadOnly()) {
@@ -185,7 +184,7 @@ bool Testo::eventFilter(QObject* watched, QEvent* e)
             const int dopo = lunghezzaChiamante(txtTesto->toPlainText()) - lunghezzaChiamante(selezione)
                              + lunghezzaChiamante(inserito);
             if (dopo > m_massimo) {
-                platform::Beep();
+                AvvisoLimite(txtTesto, m_massimo);
                 return true;
             }
         }

@@ -510,8 +510,7 @@ QWidget* Corsi::costruisciBarra()
         b->setFocusPolicy(Qt::TabFocus);
     mComandi = new platform::CommandGuard(this);
     auto* comandi = mComandi;
-    // The commands that read the boxes (to store, to move, to copy, to print, to ask about the
-    // changes) read them as left.
+    // The commands that read the boxes (to store, to move, to copy, to print) read them as left.
     const auto dopoLeCaselle = [this](void (Corsi::*comando)()) {
         return [this, comando] {
             if (caselleLasciate())
@@ -529,7 +528,8 @@ QWidget* Corsi::costruisciBarra()
     comandi->add(cmdStampa, dopoLeCaselle(&Corsi::cmdStampa_Click));
     comandi->add(cmdElimina, this, &Corsi::cmdElimina_Click);
     comandi->add(cmdSalva, dopoLeCaselle(&Corsi::cmdSalva_Click));
-    comandi->add(cmdEsci, dopoLeCaselle(&Corsi::cmdEsci_Click));
+    // Esci reads the boxes itself: a figure that does not read is asked about, not refused.
+    comandi->add(cmdEsci, this, &Corsi::cmdEsci_Click);
     setExitButton(cmdEsci);
     return barra;
 }

@@ -233,6 +233,8 @@ public:
     // (more decimals than its box takes included): the user has been told, the box is in front
     // with the focus and its text, and the command must read nothing.
     bool caselleLasciate();
+    // The first box whose figure does not read, the one being typed in first; none when all read.
+    QLineEdit* cifraNonLetta() const;
     std::array<QLineEdit*, 5> percentuali() const { return {txt70P, txt71P, txt72P, txt73P, txt74P}; }
     std::array<QLineEdit*, 5> importi() const { return {txt70, txt71, txt72, txt73, txt74}; }
 

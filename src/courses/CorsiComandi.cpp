@@ -8,6 +8,7 @@
 #include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "courses/ArchivioCorsi.h"
@@ -104,7 +105,7 @@ void Corsi::mostraEsito(const VerificaCorso::Esito& esito, const QString& premes
     MostraScheda(esito.scheda);
     if (auto* campo = esito.campo.isEmpty() ? nullptr : findChild<QWidget*>(esito.campo)) {
         if (campo->isEnabled())
-            campo->setFocus(Qt::OtherFocusReason);
+            FuocoPerCorrezione(campo);
     }
 }
 
@@ -265,8 +266,13 @@ void Corsi::cmdEsci_Click()
         accept();
         return;
     }
+    // A figure that does not read is a change the user may drop: the question comes before its
+    // refusal, and "No" closes the card without it ("Sì" stores, which refuses it in words).
+    const bool cifreLette = cifraNonLetta() == nullptr;
+    if (cifreLette && !caselleLasciate())
+        return;
     mVerificaCompleta = true;
-    if (CorsoNonModificato()) {
+    if (cifreLette && CorsoNonModificato()) {
         // A course deleted elsewhere leaves nothing to check: once told, the card closes all the same.
         if (VerifCorso(false, DopoCancellato::Chiudi))
             accept();

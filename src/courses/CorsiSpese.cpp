@@ -135,9 +135,9 @@ bool Corsi::filtroCampo(QObject* oggetto, QEvent* e)
     if (!campo || (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut
                    && e->type() != QEvent::MouseButtonRelease))
         return false;
-    // A message box (a refused key's, say) or a menu that comes and goes while the user types is
-    // no leaving and no entering: the text and the caret stay as they were. Nor is the focus
-    // given back to a figure just refused.
+    // A message box or a menu that comes and goes while the user types is no leaving and no
+    // entering: the text and the caret stay as they were. Nor is the focus given back to a figure
+    // just refused an entering.
     if (e->type() != QEvent::MouseButtonRelease
         && (!FocusTraCampi(e) || (e->type() == QEvent::FocusIn && mRitornoCifra)))
         return false;
@@ -273,25 +273,35 @@ void Corsi::rifiutaCifra(QLineEdit* campo)
         if (SSTab1->widget(i)->isAncestorOf(campo))
             MostraScheda(i);
     }
-    // Back for correction, as the user left it: neither emptied nor selected by the entering rules.
+    // Back for correction with the text the user left there, not emptied nor set in another form
+    // by the entering rules, and selected, so that the next keys replace it. A box entered on the
+    // way (Tab to the next box) is left when the focus comes back here, and its leaving rule runs
+    // (FocusTraCampi).
     mRitornoCifra = true;
-    campo->setFocus(Qt::OtherFocusReason);
+    FuocoPerCorrezione(campo);
     mRitornoCifra = false;
+}
+
+QLineEdit* Corsi::cifraNonLetta() const
+{
+    auto* attiva = qobject_cast<QLineEdit*>(focusWidget());
+    if (attiva && !cifraLetta(attiva))
+        return attiva;
+    for (QLineEdit* campo : {txtNumAll, txtA1, TxtNumAllC, txtTA1, txtTOre, TxtTC1, txtProgettazione}) {
+        if (campo->isEnabled() && !campo->isReadOnly() && !cifraLetta(campo))
+            return campo;
+    }
+    return nullptr;
 }
 
 bool Corsi::caselleLasciate()
 {
-    auto* attiva = qobject_cast<QLineEdit*>(focusWidget());
-    if (attiva && !lasciaCasella(attiva)) {
-        rifiutaCifra(attiva);
+    if (QLineEdit* campo = cifraNonLetta()) {
+        rifiutaCifra(campo);
         return false;
     }
-    for (QLineEdit* campo : {txtNumAll, txtA1, TxtNumAllC, txtTA1, txtTOre, TxtTC1, txtProgettazione}) {
-        if (campo->isEnabled() && !campo->isReadOnly() && !cifraLetta(campo)) {
-            rifiutaCifra(campo);
-            return false;
-        }
-    }
+    if (auto* attiva = qobject_cast<QLineEdit*>(focusWidget()))
+        lasciaCasella(attiva);
     mCifraDaRifiutare = nullptr;
     return true;
 }

@@ -216,7 +216,7 @@ bool FrmPartner::ScriviPartner()
                    + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
                Msg::Critical);
         gCodFiscalePartner.clear();
-        txtCodFiscale->setFocus(Qt::OtherFocusReason);
+        FuocoPerCorrezione(txtCodFiscale);
     } else if (esito.esito == EsitoAggiornamento::ProprietariaCancellata) {
         // No partner is stored for a course deleted at another workstation.
         AvvisaCorsoCancellato();
@@ -286,7 +286,7 @@ void FrmPartner::lasciaCasella(QWidget* casella)
 
 bool FrmPartner::eventFilter(QObject* watched, QEvent* e)
 {
-    // Left, not merely covered by a refused character's message: the caret stays where it was.
+    // Left, not merely covered by a message or another window: the caret stays where it was.
     if (e->type() == QEvent::FocusOut && FocusTraCampi(e))
         lasciaCasella(qobject_cast<QWidget*>(watched));
     return platform::ExitOnlyDialog::eventFilter(watched, e);

@@ -168,9 +168,9 @@ void frmInet::showEvent(QShowEvent* e)
 bool frmInet::eventFilter(QObject* watched, QEvent* e)
 {
     // Every return of the focus refills the box from the stored address: an address typed but
-    // not yet sent does not survive a message or the proxy window. The box of a character its
-    // filter refused is no such return: the user goes on typing where the refused key was.
-    if (watched == txFrom && e->type() == QEvent::FocusIn && !m_inAttesa && !RitornoDaRifiuto(txFrom))
+    // not yet sent does not survive a message or the proxy window. (A character its filter
+    // refuses is told beside the box, which keeps the focus: the user goes on typing there.)
+    if (watched == txFrom && e->type() == QEvent::FocusIn && !m_inAttesa)
         txFrom_GotFocus();
     return platform::ExitOnlyDialog::eventFilter(watched, e);
 }

@@ -5,7 +5,7 @@
 #include "application/frmRiepDomanda.h"
 #include "platform/MessageBox.h"
 
-#include "support/MessageFocus.h"
+#include "support/KeyboardUser.h"
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
 #include "support/SecondConnection.h"
@@ -108,14 +108,15 @@ TEST_F(RiepilogoTest, CountsTakeWholeNumbersOnly)
 {
     frmRiepDomanda w(nullptr);
     w.show();
+    QApplication::processEvents();
     QFocusEvent dentro(QEvent::FocusIn);
     QApplication::sendEvent(w.txtMod2, &dentro);
     EXPECT_EQ(w.txtMod2->text(), "");
-    boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok, QStringLiteral("Campo Numerico"));
-    boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok, QStringLiteral("Campo Numerico"));
     QTest::keyClicks(w.txtMod2, QStringLiteral("1,5"));
     QTest::keyClicks(w.txtMod2, QStringLiteral("."));
     EXPECT_EQ(w.txtMod2->text(), "15");
+    QApplication::processEvents();
+    EXPECT_EQ(takeWordShown(), "Carattere non numerico");
     w.txtMod3->clear();
     QFocusEvent fuori(QEvent::FocusOut);
     QApplication::sendEvent(w.txtMod3, &fuori);
@@ -128,22 +129,46 @@ TEST_F(RiepilogoTest, CountsTakeWholeNumbersOnly)
     EXPECT_EQ(stato(), "Mod1=3|Mod2=0|Mod3=1|Mod4=0|TipoRapporto=AA");
 }
 
-// Catches a count's box that takes the message of a refused key, which takes the focus and gives
-// it back, for the user leaving and entering it: the "0" typed was emptied away with it.
+// Catches a refused key whose message box took the keys after it, and a count's box left and
+// entered again around that box: the "0" typed was emptied away with it. The refusal is told
+// beside the box, and the count stays as typed, the caret where it was.
 TEST_F(RiepilogoTest, ARefusedKeyLeavesTheCountAsTyped)
 {
     frmRiepDomanda w(nullptr);
     w.show();
     w.activateWindow();
     QApplication::processEvents();
-    QTest::mouseClick(w.txtMod2, Qt::LeftButton);
-    ASSERT_EQ(w.txtMod2->text(), "");
-    boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok, QStringLiteral("Campo Numerico"))
-        .whenShown(takesTheFocus());
-    QTest::keyClicks(w.txtMod2, QStringLiteral("0a7"));
+    KeyboardUser user;
+    user.click(w.txtMod2).look([&] { EXPECT_EQ(w.txtMod2->text(), ""); }).type(QStringLiteral("0a7"));
+    user.go();
     EXPECT_EQ(w.txtMod2->text(), "07");
     EXPECT_EQ(w.txtMod2->cursorPosition(), 2);
+    EXPECT_EQ(user.words(), QStringList{QStringLiteral("Carattere non numerico")});
+    EXPECT_TRUE(user.boxes().isEmpty());
     w.hide();
+}
+
+// Catches a refused count given back to its box unselected: the count typed there to correct it
+// went after the refused text and was refused again. Typed as a user types, with the boxes shown
+// for real.
+TEST_F(RiepilogoTest, RefusedCountComesBackSelected)
+{
+    frmRiepDomanda w(nullptr);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    // A text no key can type (a stored value, say) that is no whole number.
+    w.txtMod4->setText(QStringLiteral("1,5"));
+    KeyboardUser user;
+    user.click(w.cmdConferma).press(Qt::Key_Return);
+    user.look([&] {
+        EXPECT_TRUE(w.txtMod4->hasFocus());
+        EXPECT_EQ(w.txtMod4->selectedText(), "1,5");
+    });
+    user.type(QStringLiteral("2")).click(w.cmdConferma);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Inserire un numero intero")});
+    EXPECT_EQ(stato(), "Mod1=3|Mod2=0|Mod3=1|Mod4=2|TipoRapporto=AA");
 }
 
 // Catches a printed application whose summary can be changed or written.

@@ -8,6 +8,7 @@
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 
+#include "support/KeyboardUser.h"
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
 #include "support/SecondConnection.h"
@@ -194,6 +195,7 @@ TEST_F(SedeLegTest, TypingLimitsAndKeyFilters)
 {
     FrmSedeLeg w(nullptr);
     w.show();
+    QApplication::processEvents();
     w.txtTel->clear();
     QTest::keyClicks(w.txtTel, QStringLiteral("123456789012"));
     EXPECT_EQ(w.txtTel->text(), "1234567890");
@@ -203,10 +205,11 @@ TEST_F(SedeLegTest, TypingLimitsAndKeyFilters)
     w.txtRiferimento->clear();
     QTest::keyClicks(w.txtRiferimento, QStringLiteral("bianchi"));
     EXPECT_EQ(w.txtRiferimento->text(), "BIANCHI");
-    boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok);
     w.txtCap->clear();
     QTest::keyClicks(w.txtCap, QStringLiteral("a"));
     EXPECT_EQ(w.txtCap->text(), "");
+    QApplication::processEvents();
+    EXPECT_EQ(takeWordShown(), "Carattere non numerico");
 }
 
 // Catches a re-insert of the site row without its key, which left the application without a

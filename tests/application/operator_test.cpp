@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 
 #include "support/HoldAtStatement.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
@@ -592,6 +593,7 @@ TEST_F(OperatorTest, KeyFiltersLimitsAndDayCompletion)
 {
     Operator w(nullptr);
     w.show();
+    QApplication::processEvents();
     w.txtLegNome->clear();
     QTest::keyClicks(w.txtLegNome, QStringLiteral("bianchi"));
     EXPECT_EQ(w.txtLegNome->text(), "BIANCHI");
@@ -599,9 +601,10 @@ TEST_F(OperatorTest, KeyFiltersLimitsAndDayCompletion)
     QTest::keyClicks(w.txtContCIN, QStringLiteral("xy"));
     EXPECT_EQ(w.txtContCIN->text(), "X");
     w.txtGGLeg->clear();
-    boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok, QStringLiteral("Campo Numerico"));
     QTest::keyClicks(w.txtGGLeg, QStringLiteral("a7"));
     EXPECT_EQ(w.txtGGLeg->text(), "7");
+    QApplication::processEvents();
+    EXPECT_EQ(takeWordShown(), "Carattere non numerico");
     QFocusEvent fuori(QEvent::FocusOut);
     QApplication::sendEvent(w.txtGGLeg, &fuori);
     EXPECT_EQ(w.txtGGLeg->text(), "07");

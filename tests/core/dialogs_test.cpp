@@ -17,7 +17,7 @@
 #include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
 #include "support/KilledWalWriter.h"
-#include "support/MessageFocus.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
@@ -122,26 +122,23 @@ TEST_F(DialoghiTest, TestoLeavingTheBoxReplacesSharp)
     EXPECT_EQ(w.txtTesto->toPlainText(), QStringLiteral("aSHARPbSHARP"));
 }
 
-// Catches the text box taking a refused character's message, which takes the focus and gives it
-// back, for the user leaving it: its "#" became "SHARP" under the user's hands and the next keys
-// went in the wrong place.
+// Catches a refused character whose message box took the keys after it, and the text box left
+// around that box: its "#" became "SHARP" under the user's hands and the next keys went in the
+// wrong place. The refusal is told beside the box, and the keys go on where the caret was.
 TEST_F(DialoghiTest, TestoARefusedCharacterLeavesTheText)
 {
     apriTesto(QString(), QStringLiteral("READWRITE"));
     Testo w(nullptr);
     w.show();
-    QApplication::setActiveWindow(&w);
-    w.txtTesto->setFocus();
-    QTest::keyClicks(w.txtTesto, QStringLiteral("a#b"));
-    QTest::keyClick(w.txtTesto, Qt::Key_Home);
-    QTest::keyClick(w.txtTesto, Qt::Key_Right);
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."), Msg::Ok,
-                 QStringLiteral("Carattere non ammesso"))
-        .whenShown(takesTheFocus());
-    QTest::sendKeyEvent(QTest::Click, w.txtTesto, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
-    QTest::keyClicks(w.txtTesto, QStringLiteral("x"));
+    w.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(w.txtTesto).type(QStringLiteral("a#b")).press(Qt::Key_Home).press(Qt::Key_Right);
+    user.type(QStringLiteral("\u0142x"));
+    user.go();
     EXPECT_EQ(w.txtTesto->toPlainText(), QStringLiteral("ax#b"));
+    EXPECT_EQ(user.words(), QStringList{QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda.")});
+    EXPECT_TRUE(user.boxes().isEmpty());
 }
 
 struct CasoAnnulla {

@@ -1,5 +1,6 @@
 #include "core/FiltriInput.h"
 #include "platform/MessageBox.h"
+#include "support/KeyboardUser.h"
 #include "support/ScriptedMessages.h"
 
 #include <QAction>
@@ -21,8 +22,35 @@
 
 namespace {
 
-using platform::Msg::Information;
-using platform::Msg::Ok;
+const QString kNonNumerico = QStringLiteral("Carattere non numerico");
+
+// Shows the field and lets its window take the activation before any key: a window that comes up
+// afterwards would take the first word with it, as no user's window does.
+void mostra(QWidget* campo)
+{
+    campo->show();
+    QApplication::processEvents();
+}
+
+// The word told beside a field since the last look, once the event loop has shown it.
+QString parolaMostrata()
+{
+    QApplication::processEvents();
+    return takeWordShown();
+}
+
+// Types the text key by key into the field, as keyClicks does, and gives back the words told
+// beside the field on the way, one for each refused key.
+QStringList digitaConParole(QWidget* campo, const QString& testo)
+{
+    QStringList parole;
+    for (const QChar c : testo) {
+        QTest::keyClick(campo, c.toLatin1());
+        if (const QString parola = parolaMostrata(); !parola.isEmpty())
+            parole << parola;
+    }
+    return parole;
+}
 
 // Catches a capitalisation that leaves code page 1252 (µ has no capital there) or changes
 // characters without a capital.
@@ -73,7 +101,7 @@ struct CasoTasti {
     std::function<void(QWidget*)> regole;
     QString digitato;
     QString atteso;
-    int messaggi;   // "Carattere non numerico" boxes expected
+    QStringList parole;   // told beside the box, one for each refused key
 };
 void PrintTo(const CasoTasti& c, std::ostream* os) { *os << c.caso; }
 
@@ -81,61 +109,77 @@ class FiltroNumericoTest : public ::testing::TestWithParam<CasoTasti> {};
 
 // Catches a numeric filter that lets letters through, forgets the comma rule, turns "." into
 // anything but "," (or, in a figure's box, turns it into anything: 1.000,75 became 1,000,75 and
-// 2.500 became 2,500), a refused key that loses the keys after it, a figure's limit that counts
-// the grouping points (1.234.567 could not be typed where 1234567 could), or complains about Enter.
+// 2.500 became 2,500), a refused key that loses the keys after it or is refused in silence, a
+// figure's limit that counts the grouping points (1.234.567 could not be typed where 1234567
+// could) or cuts the cents off (1234,56 stored for 1234,567, 12345,6 for 12345,67), or complains
+// about Enter. No box comes at a keystroke (ScriptedMessages fails any).
 TEST_P(FiltroNumericoTest, FiltersTypedKeys)
 {
     const CasoTasti& c = GetParam();
     QLineEdit campo;
     c.regole(&campo);
-    campo.show();
+    mostra(&campo);
     ScriptedMessages boxes;
-    for (int i = 0; i < c.messaggi; ++i)
-        boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
-    QTest::keyClicks(&campo, c.digitato);
+    EXPECT_EQ(digitaConParole(&campo, c.digitato), c.parole);
     QTest::keyClick(&campo, Qt::Key_Return);
+    EXPECT_EQ(parolaMostrata(), QString());
     EXPECT_EQ(campo.text(), c.atteso);
 }
 
+const QString kCifre7 = QStringLiteral("Il campo accetta al massimo 7 cifre prima dei decimali.");
+
 INSTANTIATE_TEST_SUITE_P(
     Casi, FiltroNumericoTest,
-    ::testing::Values(CasoTasti{"digits", decimale, QStringLiteral("0123456789"), QStringLiteral("0123456789"), 0},
-                      CasoTasti{"dot_becomes_comma", decimale, QStringLiteral("12.5"), QStringLiteral("12,5"), 0},
-                      CasoTasti{"comma_kept", decimale, QStringLiteral("3,75"), QStringLiteral("3,75"), 0},
-                      CasoTasti{"letter_refused", decimale, QStringLiteral("1a2"), QStringLiteral("12"), 1},
-                      CasoTasti{"whole_refuses_comma_and_dot", numerico, QStringLiteral("1,2.3"), QStringLiteral("123"), 2},
-                      CasoTasti{"blank_refused", numerico, QStringLiteral("4 5"), QStringLiteral("45"), 1},
+    ::testing::Values(CasoTasti{"digits", decimale, QStringLiteral("0123456789"), QStringLiteral("0123456789"), {}},
+                      CasoTasti{"dot_becomes_comma", decimale, QStringLiteral("12.5"), QStringLiteral("12,5"), {}},
+                      CasoTasti{"comma_kept", decimale, QStringLiteral("3,75"), QStringLiteral("3,75"), {}},
+                      CasoTasti{"letter_refused", decimale, QStringLiteral("1a2"), QStringLiteral("12"), {kNonNumerico}},
+                      CasoTasti{"whole_refuses_comma_and_dot", numerico, QStringLiteral("1,2.3"), QStringLiteral("123"),
+                                {kNonNumerico, kNonNumerico}},
+                      CasoTasti{"blank_refused", numerico, QStringLiteral("4 5"), QStringLiteral("45"), {kNonNumerico}},
                       CasoTasti{"figure_grouped_with_decimals", cifra7, QStringLiteral("1.000,75"),
-                                QStringLiteral("1.000,75"), 0},
-                      CasoTasti{"figure_grouped_thousands", cifra7, QStringLiteral("2.500"), QStringLiteral("2.500"), 0},
-                      CasoTasti{"figure_keypad_point", cifra7, QStringLiteral("1000.75"), QStringLiteral("1000.75"), 0},
+                                QStringLiteral("1.000,75"), {}},
+                      CasoTasti{"figure_grouped_thousands", cifra7, QStringLiteral("2.500"), QStringLiteral("2.500"), {}},
+                      CasoTasti{"figure_keypad_point", cifra7, QStringLiteral("1000.75"), QStringLiteral("1000.75"), {}},
                       CasoTasti{"figure_seven_digits_grouped", cifra7, QStringLiteral("1.234.567"),
-                                QStringLiteral("1.234.567"), 0},
+                                QStringLiteral("1.234.567"), {}},
                       CasoTasti{"figure_eighth_digit_refused", cifra7, QStringLiteral("12345678"),
-                                QStringLiteral("1234567"), 0},
-                      CasoTasti{"figure_eighth_with_comma_refused", cifra7, QStringLiteral("1234,567"),
-                                QStringLiteral("1234,56"), 0},
+                                QStringLiteral("1234567"), {kCifre7}},
+                      CasoTasti{"figure_eighth_grouped_digit_refused", cifra7, QStringLiteral("1.234.5678"),
+                                QStringLiteral("1.234.567"), {kCifre7}},
+                      CasoTasti{"figure_cents_of_seven_digits_kept", cifra7, QStringLiteral("1234567,89"),
+                                QStringLiteral("1234567,89"), {}},
+                      CasoTasti{"figure_keypad_cents_of_seven_digits_kept", cifra7, QStringLiteral("1234567.89"),
+                                QStringLiteral("1234567.89"), {}},
+                      CasoTasti{"figure_third_decimal_left_to_the_reading", cifra7, QStringLiteral("1234,567"),
+                                QStringLiteral("1234,567"), {}},
                       CasoTasti{"figure_blank_refused_rest_goes_on", cifra7, QStringLiteral("1 000,50"),
-                                QStringLiteral("1000,50"), 1},
-                      CasoTasti{"figure_letter_and_sign_refused", cifra7, QStringLiteral("-12a"), QStringLiteral("12"), 2}),
+                                QStringLiteral("1000,50"), {kNonNumerico}},
+                      CasoTasti{"figure_letter_and_sign_refused", cifra7, QStringLiteral("-12a"), QStringLiteral("12"),
+                                {kNonNumerico, kNonNumerico}}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 // Catches a refused key that moves the caret or changes the text: the next keys go on from where
-// the user was.
+// the user was. A limit that the caret's place decides: a digit typed in the whole part of a
+// figure at its limit is refused, one among its decimals is not.
 TEST(FiltroCifra, RefusedKeyKeepsTextAndCaret)
 {
     QLineEdit campo;
+    LimitaDigitazione(&campo, 4);
     MettiCifra(&campo);
-    campo.show();
+    mostra(&campo);
     campo.setFocus();
-    QTest::keyClicks(&campo, QStringLiteral("1000"));
+    QTest::keyClicks(&campo, QStringLiteral("1000,5"));
     QTest::keyClick(&campo, Qt::Key_Home);
     QTest::keyClick(&campo, Qt::Key_Right);
     ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
-    QTest::keyClicks(&campo, QStringLiteral("x."));
-    EXPECT_EQ(campo.text(), QStringLiteral("1.000"));
+    EXPECT_EQ(digitaConParole(&campo, QStringLiteral("x.9")),
+              (QStringList{kNonNumerico, QStringLiteral("Il campo accetta al massimo 4 cifre prima dei decimali.")}));
+    EXPECT_EQ(campo.text(), QStringLiteral("1.000,5"));
     EXPECT_EQ(campo.cursorPosition(), 2);
+    QTest::keyClick(&campo, Qt::Key_End);
+    EXPECT_EQ(digitaConParole(&campo, QStringLiteral("0")), QStringList());
+    EXPECT_EQ(campo.text(), QStringLiteral("1.000,50"));
 }
 
 // Catches Backspace refused, navigation keys filtered, or program-set text filtered.
@@ -143,7 +187,7 @@ TEST(FiltroSoloNumeri, BackspaceAndNonCharacterKeysPass)
 {
     QLineEdit campo;
     MettiSoloNumeri(&campo, true);
-    campo.show();
+    mostra(&campo);
     ScriptedMessages boxes;   // no box may come
     campo.setText(QStringLiteral("AB12"));
     EXPECT_EQ(campo.text(), QStringLiteral("AB12"));
@@ -151,9 +195,9 @@ TEST(FiltroSoloNumeri, BackspaceAndNonCharacterKeysPass)
     QTest::keyClick(&campo, Qt::Key_Backspace);
     QTest::keyClick(&campo, Qt::Key_Home);
     QTest::keyClick(&campo, Qt::Key_Delete);
+    QTest::keyClick(&campo, Qt::Key_Return);
     EXPECT_EQ(campo.text(), QStringLiteral("B1"));
-    EXPECT_EQ(SoloNumeri(13, false), 0);
-    EXPECT_EQ(SoloNumeri('.', false), ',');
+    EXPECT_EQ(parolaMostrata(), QString());
 }
 
 // How text reaches a field without typing.
@@ -167,8 +211,7 @@ struct CasoIncolla {
     QString incollato;
     Via via;
     QString atteso;
-    int messaggi;            // boxes expected: "Carattere non numerico", or senzaCodice's
-    const char* senzaCodice = nullptr;   // the box of a character without a Windows-1252 code
+    const char* parola = nullptr;   // told beside the field when the text is refused
 };
 
 void PrintTo(const CasoIncolla& c, std::ostream* os)
@@ -246,8 +289,8 @@ void inserisci(QWidget* campo, const QString& testo, Via via)
 class IncollaTest : public ::testing::TestWithParam<CasoIncolla> {};
 
 // Catches pasted or dropped text that gets past the key filters and the typing limit ("TORINO"
-// pasted into a year or an agency number was stored): it is refused, or changed, as typed keys
-// would be.
+// pasted into a year or an agency number was stored): it is refused whole, or changed, as typed
+// keys would be, and a refusal is told beside the field, never in a box nor in silence.
 TEST_P(IncollaTest, PastedAndDroppedTextFollowsTheRules)
 {
     const CasoIncolla& c = GetParam();
@@ -257,19 +300,13 @@ TEST_P(IncollaTest, PastedAndDroppedTextFollowsTheRules)
     else
         campo = std::make_unique<QLineEdit>(c.prima);
     c.regole(campo.get());
-    campo->show();
+    mostra(campo.get());
     campo->setFocus();
     portaInFondo(campo.get());
     ScriptedMessages boxes;
-    for (int i = 0; i < c.messaggi; ++i) {
-        if (c.senzaCodice)
-            boxes.expect(QString::fromUtf8(c.senzaCodice), Ok, QStringLiteral("Carattere non ammesso"), Information);
-        else
-            boxes.expect(QStringLiteral("Carattere non numerico"), Ok, QStringLiteral("Campo Numerico"), Information);
-    }
     inserisci(campo.get(), c.incollato, c.via);
     EXPECT_EQ(testoDi(campo.get()), c.atteso);
-    EXPECT_EQ(boxes.shown().size(), c.messaggi);
+    EXPECT_EQ(parolaMostrata(), c.parola ? QString::fromUtf8(c.parola) : QString());
 }
 
 const auto anno = [](QWidget* w) {
@@ -294,53 +331,58 @@ const auto cap = [](QWidget* w) {
     MettiTestoTrasmissibile(w);
 };
 const char* const LetteraL = "Il carattere \"\u0141\" non è ammesso nei dati della domanda.";
+const char* const NonNumerico = "Carattere non numerico";
+const char* const Massimo2 = "Il campo accetta al massimo 2 caratteri.";
+const char* const Massimo4 = "Il campo accetta al massimo 4 caratteri.";
+const char* const Massimo5 = "Il campo accetta al massimo 5 caratteri.";
+const char* const Cifre7 = "Il campo accetta al massimo 7 cifre prima dei decimali.";
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, IncollaTest,
     ::testing::Values(
-        CasoIncolla{"LettersIntoYearRefused", anno, false, "", "TORINO", Via::CtrlV, "", 1},
-        CasoIncolla{"LettersIntoYearByMenuRefused", anno, false, "", "TORINO", Via::ContextMenu, "", 1},
-        CasoIncolla{"LettersDroppedIntoYearRefused", anno, false, "", "TORINO", Via::Drop, "", 1},
-        CasoIncolla{"DigitsIntoYearPass", anno, false, "", "2010", Via::ShiftInsert, "2010", 0},
-        CasoIncolla{"YearOverItsLimitRefused", anno, false, "20", "101", Via::CtrlV, "20", 0},
-        CasoIncolla{"DroppedYearOverItsLimitRefused", anno, false, "20", "101", Via::Drop, "20", 0},
-        CasoIncolla{"AgencyOverItsLimitRefused", agenzia, false, "", "TORINO", Via::CtrlV, "", 0},
-        CasoIncolla{"AgencyWithinItsLimit", agenzia, false, "", "01234", Via::CtrlV, "01234", 0},
-        CasoIncolla{"DotBecomesComma", decimale, false, "1", "2.5", Via::CtrlV, "12,5", 0},
+        CasoIncolla{"LettersIntoYearRefused", anno, false, "", "TORINO", Via::CtrlV, "", NonNumerico},
+        CasoIncolla{"LettersIntoYearByMenuRefused", anno, false, "", "TORINO", Via::ContextMenu, "", NonNumerico},
+        CasoIncolla{"LettersDroppedIntoYearRefused", anno, false, "", "TORINO", Via::Drop, "", NonNumerico},
+        CasoIncolla{"DigitsIntoYearPass", anno, false, "", "2010", Via::ShiftInsert, "2010"},
+        CasoIncolla{"YearOverItsLimitRefused", anno, false, "20", "101", Via::CtrlV, "20", Massimo4},
+        CasoIncolla{"DroppedYearOverItsLimitRefused", anno, false, "20", "101", Via::Drop, "20", Massimo4},
+        CasoIncolla{"AgencyOverItsLimitRefused", agenzia, false, "", "TORINO", Via::CtrlV, "", Massimo5},
+        CasoIncolla{"AgencyWithinItsLimit", agenzia, false, "", "01234", Via::CtrlV, "01234"},
+        CasoIncolla{"DotBecomesComma", decimale, false, "1", "2.5", Via::CtrlV, "12,5"},
         // A figure's box keeps the points as they come (grouping or the keypad's), and its limit
-        // of 7 counts none of them.
-        CasoIncolla{"FigureKeepsItsPoints", cifra7, false, "", "1.234.567", Via::CtrlV, "1.234.567", 0},
-        CasoIncolla{"FigureDropKeepsItsPoints", cifra7, false, "", "1000.75", Via::Drop, "1000.75", 0},
-        CasoIncolla{"FigureOverItsLimitRefused", cifra7, false, "1.000", "0000", Via::CtrlV, "1.000", 0},
-        CasoIncolla{"WordIntoFigureRefused", cifra7, false, "12", "mille", Via::ContextMenu, "12", 1},
-        CasoIncolla{"WholeNumberRefusesComma", numerico, false, "", "1,5", Via::CtrlV, "", 1},
-        CasoIncolla{"ProvinceInCapitals", provincia, false, "", "to", Via::CtrlV, "TO", 0},
-        CasoIncolla{"ProvinceDroppedInCapitals", provincia, false, "", "to", Via::Drop, "TO", 0},
-        CasoIncolla{"ProvinceOverItsLimitRefused", provincia, false, "", "tor", Via::ContextMenu, "", 0},
-        CasoIncolla{"TextFieldInCapitals", maiuscolo, true, "ENTE ", "alfa", Via::CtrlV, "ENTE ALFA", 0},
-        CasoIncolla{"TextFieldByMenuInCapitals", maiuscolo, true, "", "beta", Via::ContextMenu, "BETA", 0},
-        CasoIncolla{"TextFieldDropInCapitals", maiuscolo, true, "", "gamma", Via::Drop, "GAMMA", 0},
+        // of 7 counts the whole part's digits only.
+        CasoIncolla{"FigureKeepsItsPoints", cifra7, false, "", "1.234.567", Via::CtrlV, "1.234.567"},
+        CasoIncolla{"FigureDropKeepsItsPoints", cifra7, false, "", "1000.75", Via::Drop, "1000.75"},
+        CasoIncolla{"FigureOverItsLimitRefused", cifra7, false, "1.000", "0000", Via::CtrlV, "1.000", Cifre7},
+        CasoIncolla{"WordIntoFigureRefused", cifra7, false, "12", "mille", Via::ContextMenu, "12", NonNumerico},
+        CasoIncolla{"WholeNumberRefusesComma", numerico, false, "", "1,5", Via::CtrlV, "", NonNumerico},
+        CasoIncolla{"ProvinceInCapitals", provincia, false, "", "to", Via::CtrlV, "TO"},
+        CasoIncolla{"ProvinceDroppedInCapitals", provincia, false, "", "to", Via::Drop, "TO"},
+        CasoIncolla{"ProvinceOverItsLimitRefused", provincia, false, "", "tor", Via::ContextMenu, "", Massimo2},
+        CasoIncolla{"TextFieldInCapitals", maiuscolo, true, "ENTE ", "alfa", Via::CtrlV, "ENTE ALFA"},
+        CasoIncolla{"TextFieldByMenuInCapitals", maiuscolo, true, "", "beta", Via::ContextMenu, "BETA"},
+        CasoIncolla{"TextFieldDropInCapitals", maiuscolo, true, "", "gamma", Via::Drop, "GAMMA"},
         // What the transmission file cannot carry: one-line boxes take text up to its first line
         // break, a tab becomes a blank, other control characters go, a character without a
-        // Windows-1252 code refuses the whole text with its box; a lone "#" stays.
+        // Windows-1252 code refuses the whole text with its word; a lone "#" stays.
         CasoIncolla{"OneLineTakesTheFirstLine", indirizzo, false, "", "via roma 1\r\n10100 torino", Via::CtrlV,
-                    "VIA ROMA 1", 0},
-        CasoIncolla{"OneLineDropTakesTheFirstLine", indirizzo, false, "", "via po 2\nint. 3", Via::Drop, "VIA PO 2", 0},
-        CasoIncolla{"OneLineLoneCarriageReturn", trasmissibile, false, "", "a\rb", Via::ContextMenu, "a", 0},
-        CasoIncolla{"OneLineLeadingBreakLeavesNothing", trasmissibile, false, "X", "\nY", Via::CtrlV, "X", 0},
-        CasoIncolla{"TabBecomesABlank", indirizzo, false, "", "via\troma # 4", Via::CtrlV, "VIA ROMA # 4", 0},
-        CasoIncolla{"NulAndControlsGo", trasmissibile, false, "", QString::fromUtf16(u"a\0b\x01" u"c\x7F", 6), Via::Drop, "abc", 0},
-        CasoIncolla{"PostcodePastedWithItsLineEnd", cap, false, "", "10100\r\n", Via::CtrlV, "10100", 0},
-        CasoIncolla{"LetterWithoutCodeRefused", indirizzo, false, "VIA ", "\u0141odz", Via::CtrlV, "VIA ", 1, LetteraL},
-        CasoIncolla{"LetterWithoutCodeDropRefused", trasmissibile, false, "", "\u0141", Via::Drop, "", 1, LetteraL},
-        CasoIncolla{"ArrowInALongTextRefused", trasmissibile, true, "", "B1 \u2192 B2", Via::CtrlV, "", 1,
+                    "VIA ROMA 1"},
+        CasoIncolla{"OneLineDropTakesTheFirstLine", indirizzo, false, "", "via po 2\nint. 3", Via::Drop, "VIA PO 2"},
+        CasoIncolla{"OneLineLoneCarriageReturn", trasmissibile, false, "", "a\rb", Via::ContextMenu, "a"},
+        CasoIncolla{"OneLineLeadingBreakLeavesNothing", trasmissibile, false, "X", "\nY", Via::CtrlV, "X"},
+        CasoIncolla{"TabBecomesABlank", indirizzo, false, "", "via\troma # 4", Via::CtrlV, "VIA ROMA # 4"},
+        CasoIncolla{"NulAndControlsGo", trasmissibile, false, "", QString::fromUtf16(u"a\0b\x01" u"c\x7F", 6), Via::Drop, "abc"},
+        CasoIncolla{"PostcodePastedWithItsLineEnd", cap, false, "", "10100\r\n", Via::CtrlV, "10100"},
+        CasoIncolla{"LetterWithoutCodeRefused", indirizzo, false, "VIA ", "\u0141odz", Via::CtrlV, "VIA ", LetteraL},
+        CasoIncolla{"LetterWithoutCodeDropRefused", trasmissibile, false, "", "\u0141", Via::Drop, "", LetteraL},
+        CasoIncolla{"ArrowInALongTextRefused", trasmissibile, true, "", "B1 \u2192 B2", Via::CtrlV, "",
                     "Il carattere \"\u2192\" non è ammesso nei dati della domanda."},
-        CasoIncolla{"InvisibleCharacterRefused", trasmissibile, false, "", "a\u200Bb", Via::CtrlV, "", 1,
+        CasoIncolla{"InvisibleCharacterRefused", trasmissibile, false, "", "a\u200Bb", Via::CtrlV, "",
                     "Il testo contiene un carattere invisibile che non è ammesso nei dati della domanda."},
         CasoIncolla{"LongTextKeepsLinesLosesTabs", trasmissibile, true, "", "uno\r\ndue\tre\nquattro", Via::CtrlV,
-                    "uno\ndue re\nquattro", 0},
+                    "uno\ndue re\nquattro"},
         CasoIncolla{"CodePageCharactersPass", trasmissibile, false, "", "Citt\u00E0 \u20AC \u0160", Via::CtrlV,
-                    "Citt\u00E0 \u20AC \u0160", 0}),
+                    "Citt\u00E0 \u20AC \u0160"}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 // Catches typed keys that put into a data box what the transmission file cannot carry: a letter
@@ -352,23 +394,18 @@ TEST(FiltroTrasmissibile, TypedKeys)
     QLineEdit riga;
     MettiMaiuscolo(&riga);
     MettiTestoTrasmissibile(&riga);
-    riga.show();
-    {
-        ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."), Ok,
-                     QStringLiteral("Carattere non ammesso"), Information);
-        boxes.expect(QString::fromUcs4(U"Il carattere \"\U0001F600\" non è ammesso nei dati della domanda."), Ok,
-                     QStringLiteral("Carattere non ammesso"), Information);
-        QTest::keyClicks(&riga, QStringLiteral("via "));
-        QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_unknown, QString::fromUcs4(U"\U0001F600"), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_Agrave, QStringLiteral("\u00E0"), Qt::NoModifier);
-        QTest::keyClicks(&riga, QStringLiteral("#1"));
-        EXPECT_EQ(boxes.shown().size(), 2);
-    }
+    mostra(&riga);
+    ScriptedMessages nessuno;
+    QTest::keyClicks(&riga, QStringLiteral("via "));
+    QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
+    EXPECT_EQ(parolaMostrata(), QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."));
+    QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_unknown, QString::fromUcs4(U"\U0001F600"), Qt::NoModifier);
+    EXPECT_EQ(parolaMostrata(), QString::fromUcs4(U"Il carattere \"\U0001F600\" non è ammesso nei dati della domanda."));
+    QTest::sendKeyEvent(QTest::Click, &riga, Qt::Key_Agrave, QStringLiteral("\u00E0"), Qt::NoModifier);
+    QTest::keyClicks(&riga, QStringLiteral("#1"));
+    EXPECT_EQ(parolaMostrata(), QString());
     EXPECT_EQ(riga.text(), QStringLiteral("VIA \u00C0#1"));
 
-    ScriptedMessages nessuno;
     QInputMethodEvent composto;
     composto.setCommitString(QStringLiteral("b\nc"));
     QCoreApplication::sendEvent(&riga, &composto);
@@ -387,20 +424,91 @@ TEST(FiltroTrasmissibile, TypedKeys)
     EXPECT_EQ(testo->toPlainText(), QStringLiteral("uno\ndue"));
 }
 
-// Catches a typing limit that cuts text set by the program, or a limit that typing gets past.
+// Catches a typing limit that cuts text set by the program, a limit that typing gets past, or
+// one that drops keys in silence.
 TEST(LimitaDigitazione, LimitsTypingOnly)
 {
     QLineEdit campo;
     LimitaDigitazione(&campo, 3);
-    campo.show();
+    mostra(&campo);
     campo.setText(QStringLiteral("ABCDE"));
     EXPECT_EQ(campo.text(), QStringLiteral("ABCDE"));
     campo.clear();
-    QTest::keyClicks(&campo, QStringLiteral("12345"));
+    EXPECT_EQ(digitaConParole(&campo, QStringLiteral("12345")),
+              QStringList(2, QStringLiteral("Il campo accetta al massimo 3 caratteri.")));
     EXPECT_EQ(campo.text(), QStringLiteral("123"));
     campo.selectAll();
-    QTest::keyClicks(&campo, QStringLiteral("9"));
+    EXPECT_EQ(digitaConParole(&campo, QStringLiteral("9")), QStringList());
     EXPECT_EQ(campo.text(), QStringLiteral("9"));
 }
+
+// A window with two boxes whose entering and leaving rules count their runs, as the windows'
+// own rules run: on the focus moving between its boxes only (FocusTraCampi).
+class DueCaselle : public QWidget {
+public:
+    DueCaselle()
+    {
+        for (QLineEdit* c : {a, b}) {
+            LimitaDigitazione(c, 10);
+            c->installEventFilter(this);
+        }
+        a->setObjectName(QStringLiteral("a"));
+        b->setObjectName(QStringLiteral("b"));
+        b->move(0, 40);
+    }
+    QLineEdit* a = new QLineEdit(this);
+    QLineEdit* b = new QLineEdit(this);
+    QStringList regole;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (FocusTraCampi(e))
+            regole << (e->type() == QEvent::FocusIn ? QStringLiteral("entra ") : QStringLiteral("lascia "))
+                          + watched->objectName();
+        return false;
+    }
+};
+
+struct CasoCoperta {
+    const char* caso;
+    bool spostato;   // the program gives b the focus while the window is covered
+    QStringList regole;
+};
+void PrintTo(const CasoCoperta& c, std::ostream* os) { *os << c.caso; }
+
+class FinestraCoperta : public ::testing::TestWithParam<CasoCoperta> {};
+
+// Catches a box that the focus left while its window was covered (a refusal's box: the refusal
+// gives the focus to the box to correct) and whose leaving rule never ran: a 0 that entering a)
+// had emptied was never put back. A window that comes back to the box it left runs nothing: the
+// text and caret stay as the user left them.
+TEST_P(FinestraCoperta, BoxLeftMeanwhileIsLeftWhenTheWindowComesBack)
+{
+    const CasoCoperta& c = GetParam();
+    DueCaselle finestra;
+    finestra.show();
+    finestra.activateWindow();
+    QApplication::processEvents();
+    finestra.a->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(finestra.a->hasFocus());
+    finestra.regole.clear();
+    QWidget box;
+    box.show();   // offscreen, a window shown takes the activation, as a message box does
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activeWindow(), &finestra);
+    if (c.spostato)
+        finestra.b->setFocus(Qt::OtherFocusReason);
+    box.hide();
+    finestra.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(finestra.regole, c.regole);
+    EXPECT_EQ(QApplication::focusWidget(), c.spostato ? finestra.b : finestra.a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, FinestraCoperta,
+                         ::testing::Values(CasoCoperta{"FocusMovedMeanwhile", true, {"lascia a"}},
+                                           CasoCoperta{"BackToTheSameBox", false, {}}),
+                         [](const auto& info) { return std::string(info.param.caso); });
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "printing/ControllaDatiDomanda.h"
 #include "support/DesktopLocale.h"
+#include "support/KeyboardUser.h"
 #include "support/MessageFocus.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
@@ -376,7 +377,7 @@ struct CasoCifraDigitata {
     const char* casella;
     const char* digitato;
     bool incollato;         // pasted with Ctrl+V, not typed
-    int tastiRifiutati;     // "Carattere non numerico" boxes on the way in
+    bool rifiutoDigitato;   // a key or the paste refused on the way in, told "Carattere non numerico"
     const char* mostrato;   // the box once left; a refused figure's text as it was typed
     const char* rifiuto;    // the figure's refusal, as the box is left and again at Salva
     const char* verifica;   // the course check's refusal at Salva
@@ -396,40 +397,40 @@ const char* const kNonImporto = "del campo \"Progettazione\" non è un importo."
 const char* const kNonIntero = "non è un numero intero.";
 
 const CasoCifraDigitata kCifreDigitate[] = {
-    {"GroupedWithDecimals", "txtProgettazione", "1.000,75", false, 0, "1.000,75", nullptr, nullptr, "ParamProgettazione",
+    {"GroupedWithDecimals", "txtProgettazione", "1.000,75", false, false, "1.000,75", nullptr, nullptr, "ParamProgettazione",
      "1000.75"},
-    {"GroupedThousands", "txtProgettazione", "2.500", false, 0, "2.500,00", nullptr, nullptr, "ParamProgettazione", "2500"},
-    {"AMillionReadAsAMillion", "txtProgettazione", "1.000.000", false, 0, "1.000.000,00", nullptr,
+    {"GroupedThousands", "txtProgettazione", "2.500", false, false, "2.500,00", nullptr, nullptr, "ParamProgettazione", "2500"},
+    {"AMillionReadAsAMillion", "txtProgettazione", "1.000.000", false, false, "1.000.000,00", nullptr,
      "Le spese di progettazione non possono essere maggiori di 9.997,50", "ParamProgettazione", "1000"},
-    {"KeypadPoint", "txtProgettazione", "1000.75", false, 0, "1.000,75", nullptr, nullptr, "ParamProgettazione", "1000.75"},
-    {"KeypadPointOneDecimal", "txtProgettazione", "2.5", false, 0, "2,50", nullptr, nullptr, "ParamProgettazione", "2.5"},
-    {"TwoCommasRefused", "txtProgettazione", "12,3,4", false, 0, "12,3,4", kNonImporto, nullptr, "ParamProgettazione",
+    {"KeypadPoint", "txtProgettazione", "1000.75", false, false, "1.000,75", nullptr, nullptr, "ParamProgettazione", "1000.75"},
+    {"KeypadPointOneDecimal", "txtProgettazione", "2.5", false, false, "2,50", nullptr, nullptr, "ParamProgettazione", "2.5"},
+    {"TwoCommasRefused", "txtProgettazione", "12,3,4", false, false, "12,3,4", kNonImporto, nullptr, "ParamProgettazione",
      "1000"},
-    {"PointsOutOfPlaceRefused", "txtProgettazione", "1.00.0", false, 0, "1.00.0", kNonImporto, nullptr,
+    {"PointsOutOfPlaceRefused", "txtProgettazione", "1.00.0", false, false, "1.00.0", kNonImporto, nullptr,
      "ParamProgettazione", "1000"},
-    {"ThirdDecimalRefused", "txtProgettazione", "1.000,505", false, 0, "1.000,505",
+    {"ThirdDecimalRefused", "txtProgettazione", "1.000,505", false, false, "1.000,505",
      "Il valore \"1.000,505\" del campo \"Progettazione\" ha più di due decimali.", nullptr, "ParamProgettazione",
      "1000"},
-    {"PastedWordRefused", "txtProgettazione", "mille", true, 1, "1.000,00", nullptr, nullptr, "ParamProgettazione", "1000"},
-    {"PastedFigure", "txtProgettazione", "1.234,56", true, 0, "1.234,56", nullptr, nullptr, "ParamProgettazione", "1234.56"},
-    {"BlankTypedAtAStretch", "txtProgettazione", "1 000,50", false, 1, "1.000,50", nullptr, nullptr, "ParamProgettazione",
+    {"PastedWordRefused", "txtProgettazione", "mille", true, true, "1.000,00", nullptr, nullptr, "ParamProgettazione", "1000"},
+    {"PastedFigure", "txtProgettazione", "1.234,56", true, false, "1.234,56", nullptr, nullptr, "ParamProgettazione", "1234.56"},
+    {"BlankTypedAtAStretch", "txtProgettazione", "1 000,50", false, true, "1.000,50", nullptr, nullptr, "ParamProgettazione",
      "1000.5"},
-    {"RateOfSevenDigitsGrouped", "txtA1", "1.234.567", false, 0, "1.234.567,00", nullptr,
+    {"RateOfSevenDigitsGrouped", "txtA1", "1.234.567", false, false, "1.234.567,00", nullptr,
      "Il parametro 'A1' delle spese non deve superare i 14,50 euro.", "ParamA1", "14.5"},
-    {"RateWithTheKeypadPoint", "txtA1", "12.5", false, 0, "12,50", nullptr, nullptr, "ParamA1", "12.5"},
-    {"HalfAPupilRefused", "TxtNumAllC", "12,5", false, 0, "12,5", kNonIntero, nullptr, "ParamC1", "15"},
-    {"KeypadHalfAPupilRefused", "TxtTC1", "2.5", false, 0, "2.5", kNonIntero, nullptr, "ParamTC1", "4"},
-    {"ExpectedPupilsWithDecimalsRefused", "txtNumAll", "15,5", false, 0, "15,5", kNonIntero, nullptr, "NumAll", "15"},
-    {"ExpectedPupilsWithAZeroFraction", "txtNumAll", "16,00", false, 0, "16", nullptr, nullptr, "NumAll", "16"},
-    {"PupilsWithAZeroFraction", "TxtNumAllC", "12,0", false, 0, "12", nullptr, nullptr, "ParamC1", "12"},
-    {"FirstGroupOfZerosRefused", "txtProgettazione", "0.500", false, 0, "0.500", kNonImporto, nullptr,
+    {"RateWithTheKeypadPoint", "txtA1", "12.5", false, false, "12,50", nullptr, nullptr, "ParamA1", "12.5"},
+    {"HalfAPupilRefused", "TxtNumAllC", "12,5", false, false, "12,5", kNonIntero, nullptr, "ParamC1", "15"},
+    {"KeypadHalfAPupilRefused", "TxtTC1", "2.5", false, false, "2.5", kNonIntero, nullptr, "ParamTC1", "4"},
+    {"ExpectedPupilsWithDecimalsRefused", "txtNumAll", "15,5", false, false, "15,5", kNonIntero, nullptr, "NumAll", "15"},
+    {"ExpectedPupilsWithAZeroFraction", "txtNumAll", "16,00", false, false, "16", nullptr, nullptr, "NumAll", "16"},
+    {"PupilsWithAZeroFraction", "TxtNumAllC", "12,0", false, false, "12", nullptr, nullptr, "ParamC1", "12"},
+    {"FirstGroupOfZerosRefused", "txtProgettazione", "0.500", false, false, "0.500", kNonImporto, nullptr,
      "ParamProgettazione", "1000"},
-    {"FirstGroupOfTwoZerosRefused", "txtProgettazione", "00.500", false, 0, "00.500", kNonImporto, nullptr,
+    {"FirstGroupOfTwoZerosRefused", "txtProgettazione", "00.500", false, false, "00.500", kNonImporto, nullptr,
      "ParamProgettazione", "1000"},
-    {"KeypadPointAfterAZero", "txtProgettazione", "0.50", false, 0, "0,50", nullptr, nullptr, "ParamProgettazione",
+    {"KeypadPointAfterAZero", "txtProgettazione", "0.50", false, false, "0,50", nullptr, nullptr, "ParamProgettazione",
      "0.5"},
-    {"HoursInPlainDigits", "txtTOre", "020", false, 0, "20", nullptr, nullptr, "ParamTOre", "20"},
-    {"ExpectedPupilsGrouped", "txtNumAll", "1.500", false, 0, "1500", nullptr, nullptr, "NumAll", "1500"},
+    {"HoursInPlainDigits", "txtTOre", "020", false, false, "20", nullptr, nullptr, "ParamTOre", "20"},
+    {"ExpectedPupilsGrouped", "txtNumAll", "1.500", false, false, "1500", nullptr, nullptr, "NumAll", "1500"},
 };
 
 class CifreDigitate : public CorsiPreventivoTest,
@@ -461,16 +462,14 @@ TEST_P(CifreDigitate, StoredAsTyped)
     QApplication::processEvents();
     ASSERT_TRUE(casella->hasFocus());
     QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
-    for (int i = 0; i < caso.tastiRifiutati; ++i)
-        boxes->expect(QStringLiteral("Carattere non numerico"), Msg::Ok, QStringLiteral("Campo Numerico"))
-            .whenShown(takesTheFocus());
     if (caso.incollato) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(caso.digitato));
         QTest::keyClick(casella, Qt::Key_V, Qt::ControlModifier);
     } else {
         QTest::keyClicks(casella, QString::fromUtf8(caso.digitato));
     }
-    EXPECT_EQ(boxes->pending(), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(takeWordShown(), caso.rifiutoDigitato ? QStringLiteral("Carattere non numerico") : QString());
 
     if (caso.rifiuto)
         boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok, QStringLiteral("Campo Numerico")).whenShown(takesTheFocus());
@@ -562,9 +561,10 @@ class CifraNonLasciata : public CorsiPreventivoTest, public ::testing::WithParam
 
 // Catches a command that reads the card while the box just typed still holds a figure that does
 // not read (the focus never left it: a command's click leaves it there), storing, copying,
-// printing or leaving with it: the command refuses it as leaving the box does, and nothing is
+// printing or moving with it: the command refuses it as leaving the box does, and nothing is
 // stored, copied or printed; the card stays on the course with the box, its text and the focus.
-// Another tab chosen is the box left: its refusal brings the cost sheet back.
+// Another tab chosen is the box left: its refusal brings the cost sheet back. (Esci asks first
+// whether to store the changes, and "No" drops the figure.)
 TEST_P(CifraNonLasciata, RefusedBeforeTheCommandReadsTheCard)
 {
     corsoValido(QStringLiteral("0001"));
@@ -597,7 +597,7 @@ TEST_P(CifraNonLasciata, RefusedBeforeTheCommandReadsTheCard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Comandi, CifraNonLasciata,
-                         ::testing::Values(CasoComando{"Salva", &Corsi::cmdSalva}, CasoComando{"Esci", &Corsi::cmdEsci},
+                         ::testing::Values(CasoComando{"Salva", &Corsi::cmdSalva},
                                            CasoComando{"NextCourse", &Corsi::cmdNext},
                                            CasoComando{"Duplicate", &Corsi::cmdDuplica},
                                            CasoComando{"PrintTheCourse", &Corsi::cmdStampa},

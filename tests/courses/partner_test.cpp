@@ -7,7 +7,7 @@
 #include "courses/FrmPartner.h"
 #include "platform/MessageBox.h"
 #include "platform/RowUpdate.h"
-#include "support/MessageFocus.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 
@@ -162,6 +162,34 @@ TEST_F(PartnerTest, DuplicateFiscalCode)
     ASSERT_EQ(chiusa.count(), 1);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(gCodFiscalePartner, "DEF");
+    EXPECT_EQ(partnerDelCorso(), 2);
+}
+
+// Catches the refused fiscal code given back to its box unselected: the corrected code typed
+// there went after the refused one (ABCDEF stored for DEF). Typed as a user types, with the
+// boxes shown for real.
+TEST_F(PartnerTest, RefusedFiscalCodeComesBackSelected)
+{
+    corsoValido(QStringLiteral("0001"));
+    partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+    contestoCorso();
+    FrmPartner f(nullptr);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(f.txtDenominazione).type(QStringLiteral("secondo")).click(f.txtCodFiscale).type(QStringLiteral("abc"));
+    user.click(f.txtAttivitaSvolta).type(QStringLiteral("x")).click(f.cmdSalva).press(Qt::Key_Return);
+    user.look([&] {
+        EXPECT_TRUE(f.txtCodFiscale->hasFocus());
+        EXPECT_EQ(f.txtCodFiscale->selectedText(), "ABC");
+    });
+    user.type(QStringLiteral("def")).click(f.cmdSalva);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Il soggetto partner 'ABC' è stato già inserito.\r\nCambiare il "
+                                                          "codice fiscale e riprovare a salvare.")});
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Denominazione FROM CorsiPartner WHERE CodFiscale = 'DEF'")).toString(), "SECONDO");
     EXPECT_EQ(partnerDelCorso(), 2);
 }
 
@@ -416,9 +444,10 @@ TEST_F(PartnerTest, NewPartnerOfACourseDeletedElsewhereIsNotStored)
     EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiPartner")).toInt(), 0);
 }
 
-// Catches a box of the editor that takes a refused character's message, which takes the focus
-// and gives it back, for the user leaving it: its "#" became "SHARP" under the user's hands and
-// the caret jumped, so the next keys went elsewhere. Leaving it still does.
+// Catches a refused character whose message box took the keys typed after it, and a box of the
+// editor whose leaving rule ran while a message covered it: its "#" became "SHARP" under the
+// user's hands and the caret jumped. The refusal is told beside the box, the keys go on where the
+// caret was, and leaving the box still turns the "#".
 TEST_F(PartnerTest, ARefusedCharacterLeavesTheTextAndTheCaret)
 {
     corsoValido(QStringLiteral("0001"));
@@ -427,18 +456,15 @@ TEST_F(PartnerTest, ARefusedCharacterLeavesTheTextAndTheCaret)
     f.show();
     f.activateWindow();
     QApplication::processEvents();
-    f.txtAttivitaSvolta->setFocus(Qt::MouseFocusReason);
-    QTest::keyClicks(f.txtAttivitaSvolta, QStringLiteral("A#B"));
-    QTest::keyClick(f.txtAttivitaSvolta, Qt::Key_Home);
-    QTest::keyClick(f.txtAttivitaSvolta, Qt::Key_Right);
-    boxes->expect(QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."), Msg::Ok,
-                  QStringLiteral("Carattere non ammesso"))
-        .whenShown(takesTheFocus());
-    QTest::sendKeyEvent(QTest::Click, f.txtAttivitaSvolta, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
-    QTest::keyClicks(f.txtAttivitaSvolta, QStringLiteral("x"));
-    EXPECT_EQ(f.txtAttivitaSvolta->toPlainText(), "Ax#B");
-    QTest::keyClick(f.txtAttivitaSvolta, Qt::Key_Tab);
+    KeyboardUser user;
+    user.click(f.txtAttivitaSvolta).type(QStringLiteral("A#B")).press(Qt::Key_Home).press(Qt::Key_Right);
+    user.type(QStringLiteral("\u0142x"));
+    user.look([&] { EXPECT_EQ(f.txtAttivitaSvolta->toPlainText(), "Ax#B"); });
+    user.press(Qt::Key_Tab);
+    user.go();
     EXPECT_EQ(f.txtAttivitaSvolta->toPlainText(), "AxSHARPB");
+    EXPECT_EQ(user.words(), QStringList{QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda.")});
+    EXPECT_TRUE(user.boxes().isEmpty());
     f.hide();
 }
 

@@ -11,7 +11,7 @@
 #include "platform/MessageBox.h"
 
 #include "DomandaCampione.h"
-#include "support/MessageFocus.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/ServerPage.h"
@@ -108,22 +108,21 @@ TEST_F(FrmInetTest, SenderBoxTakesTheStoredAddress)
     f.hide();
 }
 
-// Catches a refused character that costs the user the address typed so far: the box of the
-// refusal takes the focus and gives it back, and that return is no return from another window.
+// Catches a refused character that costs the user the address typed so far: its message box took
+// the focus, and giving it back refilled the box from the stored address. The refusal is told
+// beside the box, which keeps the focus; a return from another window still refills it.
 TEST_F(FrmInetTest, ARefusedCharacterLeavesTheAddressBeingTyped)
 {
     frmInet f(nullptr);
     f.show();
-    QApplication::setActiveWindow(&f);
-    f.txFrom->setFocus();
-    QTest::keyClicks(f.txFrom, QStringLiteral("anna"));
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda."), Msg::Ok,
-                 QStringLiteral("Carattere non ammesso"))
-        .whenShown(takesTheFocus());
-    QTest::sendKeyEvent(QTest::Click, f.txFrom, Qt::Key_unknown, QStringLiteral("\u0142"), Qt::NoModifier);
-    QTest::keyClicks(f.txFrom, QStringLiteral("@a.it"));
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(f.txFrom).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("anna\u0142@a.it"));
+    user.go();
     EXPECT_EQ(f.txFrom->text(), QStringLiteral("anna@a.it"));
+    EXPECT_EQ(user.words(), QStringList{QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda.")});
+    EXPECT_TRUE(user.boxes().isEmpty());
     // The window coming back from another one still shows the stored address.
     QFocusEvent ritorno(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(f.txFrom, &ritorno);
