@@ -137,6 +137,30 @@ protected:
     }
 };
 
+// A window manager may stack the help below the window it belongs to when the user clicks that
+// window or brings it to the front: openbox does so where that window is modal over another modal
+// one (the course card over its site chooser). The help is put back above it then, after the
+// window manager's own raise (which comes before the click reaches the program), and leaves the
+// focus where it is.
+class KeepInFront : public QObject {
+public:
+    explicit KeepInFront(QDialog* help) : QObject(help), m_help(help) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::FocusIn)
+            return false;
+        const QWindow* own = m_help->windowHandle();
+        if (own && m_help->isVisible() && watched == own->transientParent())
+            m_help->raise();
+        return false;
+    }
+
+private:
+    QDialog* m_help;
+};
+
 void moveTo(QDialog& window, QWidget* owner)
 {
     const QRect geometry = window.geometry();
@@ -226,6 +250,7 @@ QTextBrowser* ensureWindow(QWidget* parent)
         QObject::connect(browser, &QTextBrowser::sourceChanged, window, [w = window.data(), browser] {
             w->setWindowTitle(browser->documentTitle());
         });
+        qApp->installEventFilter(new KeepInFront(window));
     } else if (owner && window->parentWidget() != owner && !lentTo(*window, *owner)) {
         // Moved to the window now asking, keeping its place and size.
         moveTo(*window, owner);
