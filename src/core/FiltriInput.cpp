@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
@@ -245,6 +246,27 @@ void FuocoPerCorrezione(QWidget* campo)
         p->selectAll();
     else if (auto* t = qobject_cast<QTextEdit*>(campo))
         t->selectAll();
+}
+
+void FuocoDopoRifiuto(QWidget* campo)
+{
+    if (!campo || !campo->isEnabled())
+        return;
+    if (const auto* l = qobject_cast<const QLineEdit*>(campo); l && l->isReadOnly())
+        return;
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(campo); p && p->isReadOnly())
+        return;
+    if (const auto* t = qobject_cast<const QTextEdit*>(campo); t && t->isReadOnly())
+        return;
+    for (QWidget* w = campo->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        auto* schede = qobject_cast<QTabWidget*>(w);
+        for (int i = 0; schede && i < schede->count(); ++i) {
+            if (schede->widget(i)->isAncestorOf(campo))
+                schede->setCurrentIndex(i);
+        }
+    }
+    if (campo->isVisibleTo(campo->window()))
+        FuocoPerCorrezione(campo);
 }
 
 bool FocusTraCampi(const QEvent* e)
