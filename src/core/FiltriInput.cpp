@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include <QToolTip>
 
 #include <memory>
+#include <utility>
 
 QChar Maiuscolo(QChar codice)
 {
@@ -258,15 +260,20 @@ void FuocoDopoRifiuto(QWidget* campo)
         return;
     if (const auto* t = qobject_cast<const QTextEdit*>(campo); t && t->isReadOnly())
         return;
-    for (QWidget* w = campo->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        auto* schede = qobject_cast<QTabWidget*>(w);
-        for (int i = 0; schede && i < schede->count(); ++i) {
-            if (schede->widget(i)->isAncestorOf(campo))
-                schede->setCurrentIndex(i);
-        }
+    // The pages that hold the box, each to come to the front of its tab widget. Anything else
+    // hidden (a frame the window does not show) keeps the box from the user.
+    QList<std::pair<QTabWidget*, QWidget*>> pagine;
+    for (QWidget* w = campo; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* pila = w->parentWidget();
+        auto* schede = pila ? qobject_cast<QTabWidget*>(pila->parentWidget()) : nullptr;
+        if (schede && schede->indexOf(w) >= 0)
+            pagine.append({schede, w});
+        else if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return;
     }
-    if (campo->isVisibleTo(campo->window()))
-        FuocoPerCorrezione(campo);
+    for (const auto& [schede, pagina] : pagine)
+        schede->setCurrentWidget(pagina);
+    FuocoPerCorrezione(campo);
 }
 
 bool FocusTraCampi(const QEvent* e)
