@@ -510,11 +510,7 @@ TEST_F(DialoghiTest, OptionsTheMailServerRefusedTakesTheKeysTypedAfterIt)
     w.optMioServ->click();
     KeyboardUser user;
     user.click(w.txtEMail).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("anna@example.it"));
-    user.click(w.cmdSalva).press(Qt::Key_Return).type(QStringLiteral("smtp.example.it")).look([&w] {
-        EXPECT_TRUE(w.txtMioServ->hasFocus());
-        EXPECT_EQ(w.txtMioServ->text(), QStringLiteral("smtp.example.it"));
-    });
-    user.click(w.cmdSalva);
+    user.click(w.cmdSalva).retypeAfterBox(w.txtMioServ, QStringLiteral("smtp.example.it")).click(w.cmdSalva);
     user.go();
     EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Indicare l'indirizzo del proprio server di posta.")});
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -1041,13 +1037,7 @@ TEST_F(DialoghiTest, ProxyTheBoxARefusalNamesTakesTheKeysTypedAfterIt)
         QStringList messaggi;
         for (const RifiutoProxy& r : c.rifiuti) {
             messaggi << QString::fromUtf8(r.messaggio);
-            QLineEdit* casella = w.*r.casella;
-            const QString digitato = QString::fromUtf8(r.digitato);
-            user.press(Qt::Key_Return).type(digitato).look([casella, digitato] {
-                EXPECT_TRUE(casella->hasFocus()) << casella->objectName().toStdString();
-                EXPECT_EQ(casella->text(), digitato);
-            });
-            user.click(w.ImgOk);
+            user.retypeAfterBox(w.*r.casella, QString::fromUtf8(r.digitato)).click(w.ImgOk);
         }
         user.go();
         EXPECT_EQ(user.boxTexts(), messaggi);

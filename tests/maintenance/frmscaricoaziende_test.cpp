@@ -86,13 +86,7 @@ void correggi(F& f, const CasoCorrezione<F>& c)
             user.click(f.*casella).type(QString::fromUtf8(testo));
     };
     digita(c.prima);
-    user.click(f.*c.comando).press(Qt::Key_Return).type(QString::fromUtf8(c.digitato));
-    QLineEdit* casella = f.*c.casella;
-    const QString atteso = QString::fromUtf8(c.digitato);
-    user.look([casella, atteso] {
-        EXPECT_TRUE(casella->hasFocus()) << casella->objectName().toStdString();
-        EXPECT_EQ(casella->text(), atteso);
-    });
+    user.click(f.*c.comando).retypeAfterBox(f.*c.casella, QString::fromUtf8(c.digitato));
     digita(c.poi);
     user.click(f.*c.poiComando);
     user.go();

@@ -402,13 +402,7 @@ TEST_F(ComponenTest, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
         QStringList messaggi;
         for (const Correzione& r : c.correzioni) {
             messaggi << QString::fromUtf8(r.messaggio);
-            QLineEdit* casella = w.*r.casella;
-            const QString digitato = QString::fromUtf8(r.digitato);
-            user.press(Qt::Key_Return).type(digitato).look([casella, digitato] {
-                EXPECT_TRUE(casella->hasFocus()) << casella->objectName().toStdString();
-                EXPECT_EQ(casella->text(), digitato);
-            });
-            user.click(w.cmdSalva);
+            user.retypeAfterBox(w.*r.casella, QString::fromUtf8(r.digitato)).click(w.cmdSalva);
         }
         user.go();
         EXPECT_EQ(user.boxTexts(), messaggi);
