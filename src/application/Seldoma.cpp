@@ -8,6 +8,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Griglia.h"
 #include "core/Immagini.h"
@@ -429,12 +430,14 @@ void Seldoma::cmdConfer_Click()
 {
     const int riga = rigaScelta();
     if (riga < 0) {
-        if (grdDomande->rowCount() == 0)
+        if (grdDomande->rowCount() == 0) {
             MsgBox(QStringLiteral("E' necessario inserire una domanda"), Msg::Critical,
                    QStringLiteral("Selezione Domanda"));
-        else
+        } else {
             MsgBox(QStringLiteral("E' necessario selezionare una domanda"), Msg::Critical,
                    QStringLiteral("Selezione Domanda"));
+            FuocoDopoRifiuto(grdDomande);
+        }
         return;
     }
     const qint32 numero = numeroRiga(riga);

@@ -1,6 +1,7 @@
 #include "application/TabComu.h"
 
 #include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "platform/Busy.h"
@@ -70,6 +71,7 @@ void TabComu::cmdSele2_Click()
 {
     if (TestoColonna(GrdComu, 0).isEmpty()) {
         MsgBox(QStringLiteral("Selezionare un comune oppure Uscire"), Msg::Exclamation);
+        FuocoDopoRifiuto(GrdComu);
         return;
     }
     gCodComuneScelto = TestoColonna(GrdComu, 0);

@@ -1,6 +1,7 @@
 #include "application/TabNaz.h"
 
 #include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
 #include "core/Griglia.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
@@ -62,6 +63,7 @@ void TabNaz::cmdSele2_Click()
     if (TestoColonna(GrdNaz, 0).isEmpty()) {
         MsgBox(QStringLiteral("Selezionare uno Stato Estero oppure Uscire"), Msg::Exclamation,
                QStringLiteral("Stati esteri"));
+        FuocoDopoRifiuto(GrdNaz);
         return;
     }
     gCodStatoScelto = TestoColonna(GrdNaz, 0);

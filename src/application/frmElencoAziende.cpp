@@ -257,6 +257,7 @@ void frmElencoAziende::cmdConferma_Click()
     }
     if (TestoColonna(grdOper, 0).isEmpty()) {
         MsgBox(QStringLiteral("Selezionare un Operatore oppure Uscire"), Msg::Exclamation);
+        FuocoDopoRifiuto(grdOper);
         return;
     }
     gGrupOpeScelto = TestoColonna(grdOper, 0);
@@ -268,6 +269,7 @@ void frmElencoAziende::cmdConferma_Click()
     if (gFormChiamante == QLatin1String("frmComposizioneATS")
         && gGrupOpeScelto.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0) {
         MsgBox(QStringLiteral("Non è possibile selezionare operatori di gruppo F"), Msg::Critical);
+        FuocoDopoRifiuto(grdOper);
         return;
     }
     chiudi();

@@ -14,16 +14,19 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
 
 #include <memory>
+#include <utility>
 
 QChar Maiuscolo(QChar codice)
 {
@@ -245,6 +248,32 @@ void FuocoPerCorrezione(QWidget* campo)
         p->selectAll();
     else if (auto* t = qobject_cast<QTextEdit*>(campo))
         t->selectAll();
+}
+
+void FuocoDopoRifiuto(QWidget* campo)
+{
+    if (!campo || !campo->isEnabled())
+        return;
+    if (const auto* l = qobject_cast<const QLineEdit*>(campo); l && l->isReadOnly())
+        return;
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(campo); p && p->isReadOnly())
+        return;
+    if (const auto* t = qobject_cast<const QTextEdit*>(campo); t && t->isReadOnly())
+        return;
+    // The pages that hold the box, each to come to the front of its tab widget. Anything else
+    // hidden (a frame the window does not show) keeps the box from the user.
+    QList<std::pair<QTabWidget*, QWidget*>> pagine;
+    for (QWidget* w = campo; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* pila = w->parentWidget();
+        auto* schede = pila ? qobject_cast<QTabWidget*>(pila->parentWidget()) : nullptr;
+        if (schede && schede->indexOf(w) >= 0)
+            pagine.append({schede, w});
+        else if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            return;
+    }
+    for (const auto& [schede, pagina] : pagine)
+        schede->setCurrentWidget(pagina);
+    FuocoPerCorrezione(campo);
 }
 
 bool FocusTraCampi(const QEvent* e)

@@ -66,6 +66,11 @@ void AvvisoLimite(QWidget* campo, int massimo);
 // next keys replace it (a click or an arrow key keeps it for an edit). Any other control just
 // takes the focus.
 void FuocoPerCorrezione(QWidget* campo);
+// After a check's message that names a box the user can correct: the box's tab brought to the
+// front (in every tab widget that holds it) and the box given the focus for its correction
+// (FuocoPerCorrezione), so that the keys typed next go into it, and not to the button that was
+// clicked. A box disabled, read-only or hidden leaves the focus where it is.
+void FuocoDopoRifiuto(QWidget* campo);
 
 // Whether a focus event is the focus moving in or out of a box within its window (the user's
 // click, Tab, a shortcut, the program's setFocus): not a message box, another window or program,

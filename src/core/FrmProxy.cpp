@@ -1,3 +1,4 @@
+#include "core/FiltriInput.h"
 #include "core/FrmProxy.h"
 
 #include "core/Controlli.h"
@@ -151,10 +152,12 @@ void FrmProxy::ImgOk_Click()
     if (optProxy_0->isChecked()) {
         if (TxtPorta->text().isEmpty()) {
             MsgBox(QStringLiteral("Specificare una porta per il server Proxy"), Msg::Critical, QStringLiteral("PROXY"));
+            FuocoDopoRifiuto(TxtPorta);
             return;
         }
         if (txtproxy->text().isEmpty()) {
             MsgBox(QStringLiteral("Specificare un server Proxy"), Msg::Critical, QStringLiteral("PROXY"));
+            FuocoDopoRifiuto(txtproxy);
             return;
         }
         Impostazioni::Proxy.scrivi(txtproxy->text());

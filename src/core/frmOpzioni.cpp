@@ -1,3 +1,4 @@
+#include "core/FiltriInput.h"
 #include "core/frmOpzioni.h"
 
 #include "core/Controlli.h"
@@ -226,6 +227,7 @@ void frmOpzioni::SalvaOpzioni()
         if (txtMioServ->text().isEmpty()) {
             MsgBox(QStringLiteral("Indicare l'indirizzo del proprio server di posta."), Msg::Critical,
                    QStringLiteral("Salvataggio dati"));
+            FuocoDopoRifiuto(txtMioServ);
             return;
         }
         Impostazioni::ServerMail.scrivi(txtMioServ->text());

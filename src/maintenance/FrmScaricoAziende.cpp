@@ -190,6 +190,7 @@ void FrmScaricoAziende::CmdIns_Click()
         }
         if (!gruppoValido(TxtGrup->text())) {
             MsgBox(kGruppo, Msg::Critical);
+            FuocoDopoRifiuto(TxtGrup);
             return;
         }
         PrgBar->setValue(qBound(0, PrgBar->value() + 1, LimiteAziende));
@@ -207,6 +208,7 @@ void FrmScaricoAziende::CmdIns_Click()
         MsgBox(QStringLiteral("Attenzione: gli estremi del range (da, a) devono essere codici numerici di massimo 5 "
                               "cifre."),
                Msg::Exclamation, QStringLiteral("Attenzione"));
+        FuocoDopoRifiuto(codice(Txtda1->text(), da) ? Txta1 : Txtda1);
         return;
     }
     // A range of codes da..a holds a - da + 1 companies.
@@ -217,6 +219,7 @@ void FrmScaricoAziende::CmdIns_Click()
     }
     if (!gruppoValido(TxtGr1->text())) {
         MsgBox(kGruppo, Msg::Critical);
+        FuocoDopoRifiuto(TxtGr1);
         return;
     }
     PrgBar->setValue(qBound(0, PrgBar->value() + conta, LimiteAziende));

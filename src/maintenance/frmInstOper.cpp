@@ -170,6 +170,7 @@ void frmInstOper::CmdIns_Click()
     if (gruppo != QLatin1String("A") && gruppo != QLatin1String("C")) {
         platform::MsgBox(QStringLiteral("Attenzione: la domanda può essere presentata solo da operatori di gruppo 'A' e 'C'"),
                          platform::Msg::OkOnly | platform::Msg::Critical);
+        FuocoDopoRifiuto(TxtGrup);
         return;
     }
     if (LstElenco->count() + 1 > LimiteRighe) {
@@ -219,6 +220,8 @@ void frmInstOper::cmdConferma_Click()
     if (LstElenco->count() == 0) {
         platform::MsgBox(QStringLiteral("E' necessario imputare almeno un Operatore."),
                          platform::Msg::OkOnly | platform::Msg::Critical);
+        // An operator is typed from its group on.
+        FuocoDopoRifiuto(TxtGrup);
         return;
     }
     const CampiRichiesta corpo = RichiestaOperatori();

@@ -4,6 +4,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "core/TestiProgramma.h"
@@ -94,6 +95,7 @@ void CompoRes::cmdConfer_Click()
 {
     if (cmbCompo->currentIndex() < 0) {
         MsgBox(QStringLiteral("Selezionare un componente dalla lista."), Msg::Critical, kVerifica);
+        FuocoDopoRifiuto(cmbCompo);
         return;
     }
     gCompoResp = cmbCompo->currentText().left(3).trimmed();

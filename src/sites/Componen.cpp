@@ -732,11 +732,13 @@ bool Componen::VerificaSede()
     if (txtTel->text().isEmpty()) {
         MsgBox(QStringLiteral("Inserire un numero di telefono."), Msg::Critical, titolo);
         SSTab1->setCurrentIndex(0);
+        FuocoDopoRifiuto(txtTel);
         return false;
     }
     if (txtRiferimento->text().isEmpty()) {
         MsgBox(QStringLiteral("Inserire la persona di riferimento."), Msg::Critical, titolo);
         SSTab1->setCurrentIndex(0);
+        FuocoDopoRifiuto(txtRiferimento);
         return false;
     }
     return true;

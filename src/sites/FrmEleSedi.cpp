@@ -4,6 +4,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "core/SedeOccasionale.h"
@@ -84,6 +85,7 @@ void FrmEleSedi::cmdSele2_Click()
     const QListWidgetItem* riga = lstSedi->currentItem();
     if (!riga || !riga->isSelected()) {
         platform::MsgBox(QStringLiteral("Selezionare una sede oppure Uscire"), platform::Msg::Exclamation);
+        FuocoDopoRifiuto(lstSedi);
         return;
     }
     gSedeScelta = riga->text().left(6).trimmed();

@@ -3,6 +3,7 @@
 #include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "core/Servizi.h"
@@ -188,6 +189,7 @@ bool SelComp::ControllaAziendaATS()
     MsgBox(QStringLiteral("L'azienda è già stata selezionata per la domanda in compilazione."), Msg::Critical,
            QStringLiteral("Selezione azienda"));
     gCompoScelto.clear();
+    FuocoDopoRifiuto(cmbCompo);
     return false;
 }
 

@@ -9,10 +9,12 @@
 #include "platform/Recordset.h"
 
 #include "support/HoldAtStatement.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/SecondConnection.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -380,6 +382,29 @@ TEST_F(ElencoTest, GroupFilterAndCodeSearches)
     EXPECT_EQ(gGrupOpeScelto, "C");
     EXPECT_EQ(gOperatoreScelto, "41");
     EXPECT_EQ(gPartitaIVAScelta, "41414141414");
+}
+
+// Catches a Conferma refused for want of a chosen operator that leaves the focus on the button:
+// the keys the user pressed to pick a row went to the button, and the next Conferma met the same
+// refusal. The grid takes them now: a letter moves to the first operator of that group.
+TEST_F(ElencoTest, TheKeysAfterARefusedConfermaPickInTheGrid)
+{
+    frmElencoAziende w(nullptr);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    w.grdOper->setCurrentCell(-1, -1);
+    KeyboardUser user;
+    user.click(w.cmdConferma).press(Qt::Key_Return).type(QStringLiteral("C")).look([&w] {
+        EXPECT_TRUE(w.grdOper->hasFocus());
+        EXPECT_EQ(TestoColonna(w.grdOper, 1), "40");
+    });
+    user.click(w.cmdConferma);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Selezionare un Operatore oppure Uscire")});
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(gGrupOpeScelto, "C");
+    EXPECT_EQ(gOperatoreScelto, "40");
 }
 
 // Catches Annulla leaving an earlier choice in the results.

@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -496,6 +497,25 @@ TEST_F(DialoghiTest, OptionsChecksStopTheSave)
     w.cmdAnnulla->click();
     EXPECT_EQ(w.result(), QDialog::Rejected);
     EXPECT_EQ(utente("OptAumenta"), QStringLiteral("<assente>"));
+}
+
+// Catches the options' refusal of an empty mail server that leaves the focus on Salva: the server
+// typed after the box went to the button. Typed as a user types, with the boxes shown for real.
+TEST_F(DialoghiTest, OptionsTheMailServerRefusedTakesTheKeysTypedAfterIt)
+{
+    frmOpzioni w(nullptr);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    w.optMioServ->click();
+    KeyboardUser user;
+    user.click(w.txtEMail).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("anna@example.it"));
+    user.click(w.cmdSalva).retypeAfterBox(w.txtMioServ, QStringLiteral("smtp.example.it")).click(w.cmdSalva);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Indicare l'indirizzo del proprio server di posta.")});
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("anna@example.it"));
+    EXPECT_EQ(utente("ServerMail"), QStringLiteral("smtp.example.it"));
 }
 
 // Catches an installation change written by a save that stopped on a check: abandoned afterwards,
@@ -975,6 +995,57 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoProxy{"Neither", "", "", "Specificare una porta per il server Proxy"},
                       CasoProxy{"NoAddress", "", "8080", "Specificare un server Proxy"}),
     [](const auto& info) { return std::string(info.param.nome); });
+
+// One refusal of the proxy's OK and what the user types after answering it with Enter.
+struct RifiutoProxy {
+    const char* messaggio;
+    QLineEdit* FrmProxy::*casella;   // the box the message names
+    const char* digitato;
+};
+
+struct CasoCorrezioneProxy {
+    const char* caso;
+    QLineEdit* FrmProxy::*cliccata;   // the box the user was typing in
+    const char* testo;
+    std::vector<RifiutoProxy> rifiuti;
+};
+
+// Catches a refusal of the proxy's OK that leaves the focus in the box the user was typing in: the
+// port typed after "Specificare una porta ..." went after the server's address. Typed as a user
+// types, with the boxes shown for real: each named box takes exactly what is typed after the box,
+// and the next OK meets the next rule or stores.
+TEST_F(DialoghiTest, ProxyTheBoxARefusalNamesTakesTheKeysTypedAfterIt)
+{
+    const QList<CasoCorrezioneProxy> casi = {
+        {"porta", &FrmProxy::txtproxy, "proxy.lan", {{"Specificare una porta per il server Proxy", &FrmProxy::TxtPorta, "3128"}}},
+        {"server", &FrmProxy::TxtPorta, "3128", {{"Specificare un server Proxy", &FrmProxy::txtproxy, "proxy.lan"}}},
+        {"porta, poi server", &FrmProxy::txtproxy, "",
+         {{"Specificare una porta per il server Proxy", &FrmProxy::TxtPorta, "3128"},
+          {"Specificare un server Proxy", &FrmProxy::txtproxy, "proxy.lan"}}},
+    };
+    for (const CasoCorrezioneProxy& c : casi) {
+        SCOPED_TRACE(c.caso);
+        scriviUtente("Proxy", QString());
+        scriviUtente("Porta", QString());
+        FrmProxy w(nullptr);
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        w.optProxy_0->click();
+        KeyboardUser user;
+        user.click(w.*c.cliccata).type(QString::fromUtf8(c.testo)).click(w.ImgOk);
+        QStringList messaggi;
+        for (const RifiutoProxy& r : c.rifiuti) {
+            messaggi << QString::fromUtf8(r.messaggio);
+            user.retypeAfterBox(w.*r.casella, QString::fromUtf8(r.digitato)).click(w.ImgOk);
+        }
+        user.go();
+        EXPECT_EQ(user.boxTexts(), messaggi);
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(utente("Proxy"), QStringLiteral("proxy.lan"));
+        EXPECT_EQ(utente("Porta"), QStringLiteral("3128"));
+    }
+}
 
 struct CasoConnessione {
     const char* nome;

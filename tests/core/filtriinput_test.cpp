@@ -7,14 +7,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFrame>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -510,5 +515,96 @@ INSTANTIATE_TEST_SUITE_P(Casi, FinestraCoperta,
                          ::testing::Values(CasoCoperta{"FocusMovedMeanwhile", true, {"lascia a"}},
                                            CasoCoperta{"BackToTheSameBox", false, {}}),
                          [](const auto& info) { return std::string(info.param.caso); });
+
+// A window of two tabs, the second with tabs of its own, and a button that the user has clicked.
+class FinestraSchede : public QWidget {
+public:
+    FinestraSchede()
+    {
+        auto* pagina0 = new QWidget;
+        auto* pagina1 = new QWidget;
+        esterno->addTab(pagina0, QStringLiteral("uno"));
+        esterno->addTab(pagina1, QStringLiteral("due"));
+        auto* annidata0 = new QWidget;
+        auto* annidata1 = new QWidget;
+        interno->addTab(annidata0, QStringLiteral("a"));
+        interno->addTab(annidata1, QStringLiteral("b"));
+        (new QVBoxLayout(pagina0))->addWidget(new QLineEdit);
+        (new QVBoxLayout(annidata1))->addWidget(annidata);
+        auto* cornice = new QFrame;
+        (new QVBoxLayout(cornice))->addWidget(nascosta);
+        auto* l = new QVBoxLayout(pagina1);
+        for (QWidget* w : std::initializer_list<QWidget*>{interno, righe, disabilitata, solaLettura, cornice, elenco})
+            l->addWidget(w);
+        auto* v = new QVBoxLayout(this);
+        v->addWidget(esterno);
+        v->addWidget(salva);
+        annidata->setText(QStringLiteral("abc"));
+        righe->setPlainText(QStringLiteral("riga"));
+        disabilitata->setText(QStringLiteral("d"));
+        disabilitata->setEnabled(false);
+        solaLettura->setText(QStringLiteral("s"));
+        solaLettura->setReadOnly(true);
+        nascosta->setText(QStringLiteral("n"));
+        cornice->hide();
+        elenco->addItems({QStringLiteral("x"), QStringLiteral("y")});
+    }
+    QTabWidget* esterno = new QTabWidget;
+    QTabWidget* interno = new QTabWidget;
+    QLineEdit* annidata = new QLineEdit;
+    QPlainTextEdit* righe = new QPlainTextEdit;
+    QLineEdit* disabilitata = new QLineEdit;
+    QLineEdit* solaLettura = new QLineEdit;
+    QLineEdit* nascosta = new QLineEdit;
+    QListWidget* elenco = new QListWidget;
+    QPushButton* salva = new QPushButton(QStringLiteral("Salva"));
+};
+
+struct CasoRifiuto {
+    const char* caso;
+    QWidget* (*campo)(FinestraSchede&);
+    bool corretto;          // the box takes the focus; otherwise it stays on the button, tabs unturned
+    int esterna, interna;   // the tabs in front afterwards
+    const char* selezione;  // the text selected in the box
+};
+void PrintTo(const CasoRifiuto& c, std::ostream* os) { *os << c.caso; }
+
+class FuocoRifiuto : public ::testing::TestWithParam<CasoRifiuto> {};
+
+// Catches a refusal's box that does not come to the front on its tab (its own tab, or the tab of
+// a tab widget within a tab), that takes the focus unselected, or the focus moved (tabs turned)
+// to a box that the user cannot correct there: disabled, read-only, in a frame not shown.
+TEST_P(FuocoRifiuto, TheBoxToCorrectComesToTheFrontSelected)
+{
+    const CasoRifiuto& c = GetParam();
+    FinestraSchede f;
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    f.salva->setFocus(Qt::MouseFocusReason);
+    QWidget* campo = c.campo(f);
+    FuocoDopoRifiuto(campo);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), c.corretto ? campo : f.salva);
+    EXPECT_EQ(f.esterno->currentIndex(), c.esterna);
+    EXPECT_EQ(f.interno->currentIndex(), c.interna);
+    QString selezione;
+    if (auto* l = qobject_cast<QLineEdit*>(campo))
+        selezione = l->selectedText();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(campo))
+        selezione = p->textCursor().selectedText();
+    EXPECT_EQ(selezione, QString::fromLatin1(c.selezione));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, FuocoRifiuto,
+    ::testing::Values(
+        CasoRifiuto{"Annidata", [](FinestraSchede& f) -> QWidget* { return f.annidata; }, true, 1, 1, "abc"},
+        CasoRifiuto{"PiuRighe", [](FinestraSchede& f) -> QWidget* { return f.righe; }, true, 1, 0, "riga"},
+        CasoRifiuto{"Elenco", [](FinestraSchede& f) -> QWidget* { return f.elenco; }, true, 1, 0, ""},
+        CasoRifiuto{"Disabilitata", [](FinestraSchede& f) -> QWidget* { return f.disabilitata; }, false, 0, 0, ""},
+        CasoRifiuto{"SolaLettura", [](FinestraSchede& f) -> QWidget* { return f.solaLettura; }, false, 0, 0, ""},
+        CasoRifiuto{"InCorniceNascosta", [](FinestraSchede& f) -> QWidget* { return f.nascosta; }, false, 0, 0, ""}),
+    [](const auto& info) { return std::string(info.param.caso); });
 
 } // namespace

@@ -5,15 +5,21 @@
 #include "maintenance/frmInstOper.h"
 #include "platform/MessageBox.h"
 #include "support/FileLimits.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
 
 namespace Msg = platform::Msg;
 
@@ -39,12 +45,54 @@ void range(FrmScaricoAziende& f, const QString& g, const QString& da, const QStr
     f.CmdIns_Click();
 }
 
-QStringList linee(const FrmScaricoAziende& f)
+template <typename F>
+QStringList linee(const F& f)
 {
     QStringList out;
     for (int i = 0; i < f.LstElenco->count(); ++i)
         out << f.LstElenco->item(i)->text();
     return out;
+}
+
+// A refusal of a command of a window that lists operators (frmInstOper, FrmScaricoAziende), and
+// its correction typed as a user types: the boxes clicked and typed in, the command clicked, the
+// box shown for real and answered with Enter, then keys typed at once, and the command again.
+template <typename F>
+struct CasoCorrezione {
+    using Digitazioni = std::vector<std::pair<QLineEdit* F::*, const char*>>;
+    const char* caso;
+    Digitazioni prima;
+    QPushButton* F::*comando;
+    const char* messaggio;
+    QLineEdit* F::*casella;   // the box the message names
+    const char* digitato;     // typed after the Enter, and all the box then holds
+    Digitazioni poi;          // typed before the next command
+    QPushButton* F::*poiComando;
+    QStringList elenco;       // the list once the next command passed
+};
+
+template <typename F>
+void correggi(F& f, const CasoCorrezione<F>& c)
+{
+    SCOPED_TRACE(c.caso);
+    // Shown modeless: the user's helper takes a modal window in front for a box to answer.
+    f.setWindowModality(Qt::NonModal);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    const auto digita = [&](const typename CasoCorrezione<F>::Digitazioni& d) {
+        for (const auto& [casella, testo] : d)
+            user.click(f.*casella).type(QString::fromUtf8(testo));
+    };
+    digita(c.prima);
+    user.click(f.*c.comando).retypeAfterBox(f.*c.casella, QString::fromUtf8(c.digitato));
+    digita(c.poi);
+    user.click(f.*c.poiComando);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QString::fromUtf8(c.messaggio)});
+    EXPECT_EQ(linee(f), c.elenco);
+    f.hide();
 }
 
 } // namespace
@@ -186,4 +234,47 @@ TEST(FrmScaricoAziende, ControllaScarico)
         "Scarico.log, contenente gli errori riscontrati in fase di scarico da Internet.\r\n\r\nPremendo OK il "
         "programma lo mostra in una propria finestra."))
         << boxes.shown()[0].text.toStdString();
+}
+
+// Catches a refused Inserisci or Conferma that leaves the focus on the button clicked: the group or
+// code typed to correct the named box went to the button, and the next click met the same
+// refusal. The group box takes one character: the refused one must be selected to be replaced.
+TEST(FrmScaricoAziende, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
+{
+    using F = FrmScaricoAziende;
+    const std::vector<CasoCorrezione<F>> casi = {
+        {"gruppo della singola azienda", {{&F::TxtGrup, "B"}, {&F::TxtOper, "12"}}, &F::CmdIns,
+         "Attenzione: è possibile inserire solo operatori di gruppo 'A' e 'C'", &F::TxtGrup, "A", {}, &F::CmdIns, {riga("A", 12)}},
+        {"gruppo del range", {{&F::TxtGr1, "X"}, {&F::Txtda1, "5"}, {&F::Txta1, "6"}}, &F::CmdIns,
+         "Attenzione: è possibile inserire solo operatori di gruppo 'A' e 'C'", &F::TxtGr1, "C", {}, &F::CmdIns,
+         {riga("C", 5), riga("C", 6)}},
+        {"inizio del range", {{&F::TxtGr1, "A"}, {&F::Txtda1, "5x"}, {&F::Txta1, "7"}}, &F::CmdIns,
+         "Attenzione: gli estremi del range (da, a) devono essere codici numerici di massimo 5 cifre.", &F::Txtda1, "6",
+         {}, &F::CmdIns, {riga("A", 6), riga("A", 7)}},
+        {"fine del range", {{&F::TxtGr1, "A"}, {&F::Txtda1, "5"}, {&F::Txta1, "x6"}}, &F::CmdIns,
+         "Attenzione: gli estremi del range (da, a) devono essere codici numerici di massimo 5 cifre.", &F::Txta1, "6",
+         {}, &F::CmdIns, {riga("A", 5), riga("A", 6)}},
+    };
+    for (const CasoCorrezione<F>& c : casi) {
+        F f(nullptr);
+        correggi(f, c);
+    }
+}
+
+// The same for the list of the operators to install.
+TEST(FrmInstOper, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
+{
+    using F = frmInstOper;
+    const std::vector<CasoCorrezione<F>> casi = {
+        {"gruppo", {{&F::TxtGrup, "B"}, {&F::TxtOper, "12"}}, &F::CmdIns,
+         "Attenzione: la domanda può essere presentata solo da operatori di gruppo 'A' e 'C'", &F::TxtGrup, "A", {},
+         &F::CmdIns, {riga("A", 12)}},
+        // The list cannot be confirmed empty: the user is taken to the group of an operator to add.
+        {"nessun operatore", {}, &F::cmdConferma, "E' necessario imputare almeno un Operatore.", &F::TxtGrup, "C",
+         {{&F::TxtOper, "7"}}, &F::CmdIns, {riga("C", 7)}},
+    };
+    for (const CasoCorrezione<F>& c : casi) {
+        F f(nullptr);
+        correggi(f, c);
+    }
 }

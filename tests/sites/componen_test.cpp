@@ -12,6 +12,7 @@
 #include "sites/FrmEleSedi.h"
 
 #include "support/HoldAtStatement.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/OtherWorkstation.h"
 #include "support/ReadRefusedAfterCommit.h"
@@ -346,6 +347,68 @@ TEST_F(ComponenTest, ChecksOfTheSaveCommand)
         w.cmdNext_Click();
         EXPECT_EQ(valore("SELECT Tel FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 1").toString(),
                   QString::fromUtf8(c.tel));
+    }
+}
+
+// One refusal of a Salva and what the user types after answering it with Enter.
+struct Correzione {
+    const char* messaggio;
+    QLineEdit* Componen::*casella;   // the box the message names
+    const char* digitato;
+};
+
+struct CasoCorrezione {
+    const char* caso;
+    const char* tel;
+    const char* riferimento;
+    const char* email;   // typed in the e-mail box, which the user clicks first
+    std::vector<Correzione> correzioni;
+    const char* stato;   // the site as stored by the last Salva
+};
+
+// Catches a refused Salva that leaves the focus on the button clicked: the keys typed to correct
+// the named box went to the button (letters lost, a blank pressing Salva again and bringing the
+// same box back). Typed as a user types, with the boxes shown for real: each named box takes
+// exactly what is typed after the box, and the next Salva meets the next rule or stores.
+TEST_F(ComponenTest, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
+{
+    const QList<CasoCorrezione> casi = {
+        {"telefono, poi riferimento", "", "", "sede1@esempio.it",
+         {{"Inserire un numero di telefono.", &Componen::txtTel, "0612345"},
+          {"Inserire la persona di riferimento.", &Componen::txtRiferimento, "NERI BIANCHI"}},
+         "Tel=0612345|Email=sede1@esempio.it|Riferimento=NERI BIANCHI"},
+        {"riferimento", "0611111", "", "sede1@esempio.it",
+         {{"Inserire la persona di riferimento.", &Componen::txtRiferimento, "VERDI"}},
+         "Tel=0611111|Email=sede1@esempio.it|Riferimento=VERDI"},
+        // The e-mail rules gave the box back before: the address typed replaces the refused one.
+        {"indirizzo e-mail errato", "0611111", "ROSSI", "sede1 esempio.it",
+         {{"L'indirizzo e-mail non può contenere spazi all'inizio, alla fine o internamente.",
+           &Componen::txtPostaElettronica, "uno@esempio.it"}},
+         "Tel=0611111|Email=uno@esempio.it|Riferimento=ROSSI"},
+    };
+    for (const CasoCorrezione& c : casi) {
+        SCOPED_TRACE(c.caso);
+        TearDown();
+        SetUp();
+        Componen w(nullptr);
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        w.txtTel->setText(QString::fromUtf8(c.tel));
+        w.txtRiferimento->setText(QString::fromUtf8(c.riferimento));
+        w.txtPostaElettronica->clear();
+        KeyboardUser user;
+        user.click(w.txtPostaElettronica).type(QString::fromUtf8(c.email)).click(w.cmdSalva);
+        QStringList messaggi;
+        for (const Correzione& r : c.correzioni) {
+            messaggi << QString::fromUtf8(r.messaggio);
+            user.retypeAfterBox(w.*r.casella, QString::fromUtf8(r.digitato)).click(w.cmdSalva);
+        }
+        user.go();
+        EXPECT_EQ(user.boxTexts(), messaggi);
+        EXPECT_EQ(sedeApp(1, "Tel, Email, Riferimento"), QString::fromUtf8(c.stato));
+        EXPECT_TRUE(w.SedeNonModificata());
+        w.hide();
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "platform/MessageBox.h"
 #include "sites/FrmEleSedi.h"
+#include "support/KeyboardUser.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -62,6 +64,28 @@ TEST_F(FrmEleSediTest, NothingSelectedConfirmsNothingAndCancelKeepsTheSite)
     EXPECT_FALSE(gSedeSceltaOk);
     EXPECT_EQ(gSedeScelta, "1001");
     EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+// Catches a Seleziona refused for want of a chosen site that leaves the focus on the button: the
+// key the user pressed to pick a line went to the button, and the next Seleziona met the same
+// refusal. The list takes it now.
+TEST_F(FrmEleSediTest, TheKeysAfterARefusedSelezionaPickInTheList)
+{
+    gSedeScelta = QStringLiteral("1001");
+    FrmEleSedi w(nullptr);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(w.cmdSele2).press(Qt::Key_Return).press(Qt::Key_End).look([&w] {
+        EXPECT_TRUE(w.lstSedi->hasFocus());
+        EXPECT_EQ(w.lstSedi->currentRow(), 2);
+    });
+    user.click(w.cmdSele2);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Selezionare una sede oppure Uscire")});
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(gSedeScelta, "3");
 }
 
 // Catches a double-click that does not confirm.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -128,6 +129,16 @@ KeyboardUser& KeyboardUser::look(std::function<void()> check)
 {
     add(Step::Kind::Look).check = std::move(check);
     return *this;
+}
+
+KeyboardUser& KeyboardUser::retypeAfterBox(QLineEdit* box, const QString& keys)
+{
+    press(Qt::Key_Return).type(keys);
+    return look([box = QPointer<QLineEdit>(box), keys] {
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->hasFocus()) << box->objectName().toStdString();
+        EXPECT_EQ(box->text(), keys) << box->objectName().toStdString();
+    });
 }
 
 QStringList KeyboardUser::boxTexts() const

@@ -15,6 +15,7 @@
 
 class QDialog;
 class QEventLoop;
+class QLineEdit;
 class QWidget;
 
 // Plays a user at the keyboard and the mouse, on the windows as they are shown. Each key goes to
@@ -62,6 +63,10 @@ public:
     KeyboardUser& answer(QMessageBox::StandardButton button);
     // Runs between two steps: a look at the windows as they are then.
     KeyboardUser& look(std::function<void()> check);
+    // A correction after a refusal: Enter on the box in front, the keys typed at once, then a look
+    // that they all went into box: it has the focus and holds exactly keys (what it held before
+    // was selected, and replaced).
+    KeyboardUser& retypeAfterBox(QLineEdit* box, const QString& keys);
 
     void go();
 
