@@ -394,11 +394,14 @@ TEST_F(ComponenTest, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
         w.show();
         w.activateWindow();
         QApplication::processEvents();
-        w.txtTel->setText(QString::fromUtf8(c.tel));
-        w.txtRiferimento->setText(QString::fromUtf8(c.riferimento));
-        w.txtPostaElettronica->clear();
         KeyboardUser user;
-        user.click(w.txtPostaElettronica).type(QString::fromUtf8(c.email)).click(w.cmdSalva);
+        // Each box emptied and typed as a user does: a click, Ctrl+A, Delete, the keys.
+        for (const auto& [casella, testo] : {std::pair{w.txtTel, c.tel}, std::pair{w.txtRiferimento, c.riferimento},
+                                             std::pair{w.txtPostaElettronica, c.email}}) {
+            user.click(casella).press(Qt::Key_A, Qt::ControlModifier).press(Qt::Key_Delete);
+            user.type(QString::fromUtf8(testo));
+        }
+        user.click(w.cmdSalva);
         QStringList messaggi;
         for (const Correzione& r : c.correzioni) {
             messaggi << QString::fromUtf8(r.messaggio);
