@@ -252,13 +252,8 @@ void FuocoPerCorrezione(QWidget* campo)
 
 void FuocoDopoRifiuto(QWidget* campo)
 {
-    if (!campo || !campo->isEnabled())
-        return;
-    if (const auto* l = qobject_cast<const QLineEdit*>(campo); l && l->isReadOnly())
-        return;
-    if (const auto* p = qobject_cast<const QPlainTextEdit*>(campo); p && p->isReadOnly())
-        return;
-    if (const auto* t = qobject_cast<const QTextEdit*>(campo); t && t->isReadOnly())
+    // The text boxes' readOnly property; a list or a grid has none.
+    if (!campo || !campo->isEnabled() || campo->property("readOnly").toBool())
         return;
     // The pages that hold the box, each to come to the front of its tab widget. Anything else
     // hidden (a frame the window does not show) keeps the box from the user.
