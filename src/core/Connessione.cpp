@@ -220,9 +220,9 @@ bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
         // to whoever may open the database: another workstation's user reads its version, and
         // puts it back.
         {
-            // The copy's file beside the database is made under the workstations' lock, as every
-            // file that is put in its place or kept beside it: a start that holds the database
-            // alone knows such a file for one that a killed copy left (EliminaCopieInterrotte).
+            // The copy is made under the workstations' lock, as the update around it holds the
+            // database: no workstation takes the database alone meanwhile, as a start does to judge
+            // or remove what a killed copy left beside it (EliminaCopieInterrotte).
             const platform::DatabaseLock copiando(db, platform::DatabaseLock::Mode::Shared);
             if (!copiando.held())
                 throw Errore(Errore::Fallimento, copiando.errorText());

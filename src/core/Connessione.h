@@ -64,7 +64,9 @@ void RiapriDB();
 
 // Copies the database file percorso to percorso + "_BAK" (an old copy is replaced once the new one
 // is whole), with the database's permission bits and group (a user who cannot give it that group
-// is refused, saying why, nothing copied), then runs Inizializza, which reopens the connection in the configured mode. False
+// is refused, saying why, nothing copied), under the workstations' lock (shared: refused while
+// another workstation holds the database alone), then runs Inizializza, which reopens the
+// connection in the configured mode. False
 // after a shown error, the connection open again as it was. The copy runs off the windows' thread:
 // a file that another workstation holds is waited for in words over genitore (AttendiBaseDati),
 // whose Annulla ends the copy as a wait that ran out, with nothing copied; genitore's window takes
