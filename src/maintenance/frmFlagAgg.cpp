@@ -62,6 +62,15 @@ void fine(FinestraAggiornamento& finestra)
     platform::Busy::clear();
 }
 
+// The connection in the configured mode again, once the update's own is closed. Another program's
+// write, which the update may have given up waiting for, is waited for in words over the main
+// window; where it still holds the file the program's Retry box comes (its Annulla ends the
+// program, which can do nothing without its database).
+void riapri(FinestraAggiornamento& finestra)
+{
+    conTrappola([&finestra] { ApriConnessioneInAttesa(ModoConfigurato(), &finestra.finestraAggiornamento()); });
+}
+
 // The operator road: the list of every registered operator, the download, the update run, and
 // the connection opened again in the configured mode whatever happened.
 void aggiornamentoOperatori(FinestraAggiornamento& finestra)
@@ -79,7 +88,7 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
         MsgBox(motivo + QStringLiteral("\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati "
                                        "non è stata modificata."),
                Msg::Critical, QStringLiteral("Aggiornamento Base Dati"));
-        conTrappola(RiapriDB);
+        riapri(finestra);
         return;
     }
     mostraAttesa(finestra);
@@ -109,7 +118,7 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
     DE().chiudiTutti();
     DE().CorsiDB.close();
     // Another program may still hold the database that the update gave up waiting for.
-    conTrappola(RiapriDB);
+    riapri(finestra);
 }
 
 // The body built by the company window, as the (name, value) pairs that the request sends.
@@ -202,7 +211,7 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
     // The run left the database exclusive: other workstations may use it again.
     DE().chiudiTutti();
     DE().CorsiDB.close();
-    conTrappola(RiapriDB);
+    riapri(finestra);
 
     // The outcome: a reference file that was loaded has gone to the archive; one still in the
     // program folder was not loaded (its load said why).
