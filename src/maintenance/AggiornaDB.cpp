@@ -433,6 +433,8 @@ void copiaDiUnaBaseDanneggiata(const QString& base, const QString& copia, const 
               .arg(copia, fatta);
     const QString numeroCopia = dellaCopia ? QString::number(*dellaCopia) : QStringLiteral("?");
     if (dellaBase && dellaCopia && *dellaCopia < *dellaBase) {
+        // Nothing is done here: the others may open the database while the user reads.
+        solo.release();
         MsgBox(accanto + QLatin1Char(' ')
                    + QStringLiteral("La copia è più vecchia della base dati: è all'aggiornamento n. %1, la base dati "
                                     "all'aggiornamento n. %2. Rimetterla al posto della base dati farebbe perdere gli "
