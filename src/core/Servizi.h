@@ -4,6 +4,8 @@
 // another part without including it. The main window's wiring fills every slot at start
 // (MainAzioni::ripristinaServizi); tests put stand-ins into them.
 
+#include "core/Connessione.h"
+
 #include <QString>
 
 #include <functional>
@@ -26,8 +28,10 @@ struct Servizi {
     Finestra Browser;          // assistance request, not blocking
     std::function<void()> cmdAggInst;                 // the database update (guards itself)
     std::function<bool()> ControllaDatiDomanda;       // completeness check of the current application
-    std::function<bool(bool conMessaggio)> ApriDBEsclusivo;
-    std::function<void()> RiapriDB;                   // closes CorsiDB and opens it in the configured mode
+    // Opens CorsiDB alone, waiting in words over genitore for a file another program holds.
+    std::function<EsitoEsclusivo(QWidget* genitore, QString* motivo)> ApriDBEsclusivoInAttesa;
+    std::function<void()> RiapriDB;                   // closes CorsiDB and opens it in the configured mode,
+                                                      // waiting in words for a held file
     std::function<void(int contesto)> MostraAiuto;
 
     // The program's one set of slots.

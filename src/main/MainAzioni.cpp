@@ -62,11 +62,11 @@ Servizi cablaggio()
     s.frmBackup = MostraBackup;
     s.Browser = MostraBrowser;
     s.cmdAggInst = [] { ::cmdAggInst(Main::istanza()); };
-    s.ApriDBEsclusivo = ::ApriDBEsclusivo;
+    s.ApriDBEsclusivoInAttesa = ::ApriDBEsclusivoInAttesa;
     s.RiapriDB = [] {
         DE().chiudiTutti();
         DE().CorsiDB.close();
-        ::RiapriDB();
+        ApriConnessioneInAttesa(ModoConfigurato(), &Main::istanza());
     };
     s.MostraAiuto = [](int contesto) { ::MostraAiuto(static_cast<qint16>(contesto)); };
     return s;
@@ -210,8 +210,20 @@ void voceSpostaCorsi(Main& main)
                Msg::YesNo + Msg::Information, titolo)
         != Msg::Yes)
         return;
-    if (!Servizi::istanza().ApriDBEsclusivo(true))
+    // Another program's write is waited for in words, and its Annulla gives the reassignment up;
+    // another workstation connected still ends the program, as the message says.
+    QString motivo;
+    switch (Servizi::istanza().ApriDBEsclusivoInAttesa(&main, &motivo)) {
+    case EsitoEsclusivo::Aperta:
+        break;
+    case EsitoEsclusivo::Rifiutata:
         platform::endProgram();
+    case EsitoEsclusivo::InUso:
+        MsgBox(motivo + QStringLiteral("\r\n\r\nLa riassegnazione dei corsi non è stata eseguita."), Msg::Critical,
+               titolo);
+        conTrappola(Servizi::istanza().RiapriDB);
+        return;
+    }
     Servizi::istanza().Riass(&main);
     // Left exclusive, the database would stay closed to every other workstation for the rest of
     // the run.

@@ -1,5 +1,6 @@
 #include "core/Servizi.h"
 #include "core/ChiamataServizio.h"
+#include "core/Connessione.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
@@ -22,6 +23,7 @@
 #include "core/AttesaBaseDati.h"
 #include "support/DatabaseWaitWindow.h"
 #include "support/HeldDatabase.h"
+#include "support/HeldUntilWaitWindow.h"
 #include "support/ModalScript.h"
 #include "support/OffscreenScreen.h"
 #include "support/OtherWorkstation.h"
@@ -32,6 +34,7 @@
 #include "support/TempProgramFolder.h"
 
 #include <QCalendarWidget>
+#include <optional>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1075,7 +1078,7 @@ TEST_F(MainTest, ReassignmentRefusals)
         EXPECT_EQ(riaperture, 0);   // the window works on the exclusive connection
         ++aperte;
     };
-    Servizi::istanza().ApriDBEsclusivo = [](bool) { return true; };
+    Servizi::istanza().ApriDBEsclusivoInAttesa = [](QWidget*, QString*) { return EsitoEsclusivo::Aperta; };
     Servizi::istanza().RiapriDB = [&riaperture] { ++riaperture; };
     aggiungiDomanda(3);
     domandaCorrente(3);
@@ -1121,13 +1124,86 @@ TEST_F(MainTest, ReassignmentRefusals)
     // open the database again.
     EXPECT_EQ(riaperture, 1);
 
-    // A failed exclusive reopen ends the program before the window opens.
-    Servizi::istanza().ApriDBEsclusivo = [](bool) { return false; };
+    // A file that another program held past the wait (or whose wait the user gave up) gives the
+    // reassignment up in one box, the connection shared again; the program goes on.
+    Servizi::istanza().ApriDBEsclusivoInAttesa = [](QWidget*, QString* motivo) {
+        *motivo = QStringLiteral("Il database è in uso da un'altra postazione.");
+        return EsitoEsclusivo::InUso;
+    };
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo);
+        boxes.expect(QStringLiteral("Il database è in uso da un'altra postazione.\r\n\r\nLa riassegnazione dei corsi non "
+                                    "è stata eseguita."),
+                     Msg::Ok, titolo, Msg::Critical);
+        main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
+    }
+    EXPECT_EQ(aperte, 1);
+    EXPECT_EQ(riaperture, 2);
+
+    // An exclusive reopen refused otherwise (another workstation connected) ends the program
+    // before the window opens.
+    Servizi::istanza().ApriDBEsclusivoInAttesa = [](QWidget*, QString*) { return EsitoEsclusivo::Rifiutata; };
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo);
     EXPECT_THROW(main.eseguiVoce(QStringLiteral("cmdSpostaCorsi")), platform::ProgramEnded);
     EXPECT_EQ(aperte, 1);
-    EXPECT_EQ(riaperture, 1);
+    EXPECT_EQ(riaperture, 2);
+}
+
+// Catches the reassignment under another program's write: it waited 5 s under the busy pointer
+// and then ended the program. The wait is told in words over the main window; its Annulla gives
+// the reassignment up in one box, the database shared again and the program going on, and a file
+// let go while the window stands is opened alone for the reassignment.
+TEST_F(MainTest, ReassignmentUnderAHeldDatabaseWaitsInWords)
+{
+    // A workstation of a shared database, whose connection the reassignment reopens.
+    folder.writeIni(QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
+                                   "[BaseDati]\nDatabase=QUORVA.mdb\nNumDoma=3\n"));
+    gTipoInstallazione = QStringLiteral("Multiutenza");
+    MainAzioni::ripristinaServizi();
+    int aperte = 0;
+    Servizi::istanza().Riass = [&aperte](QWidget*) {
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
+        ++aperte;
+    };
+    aggiungiDomanda(3);
+    domandaCorrente(3);
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
+                                     "VALUES (3, 'A', 12, 1, '0001')"));
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) "
+                                     "VALUES ('A', 12, 1, 'SL'), ('A', 12, 2, 'SO')"));
+    Main& main = Main::istanza();
+    // The main window's load sets the busy pointer, which its first activation clears.
+    platform::Busy::clear();
+    const QString titolo = QStringLiteral("Riassegnazione Corsi");
+    for (const HeldUntilWaitWindow::Case& caso : HeldUntilWaitWindow::cases) {
+        SCOPED_TRACE(caso.name);
+        const int primaAperte = aperte;
+        // The other program starts its write while the user reads the question.
+        std::optional<HeldUntilWaitWindow> altra;
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo)
+                .whenShown([&altra, &caso] {
+                    altra.emplace(gDatabase, caso.ending);
+                    ASSERT_TRUE(altra->held()) << altra->output().constData();
+                });
+            if (caso.givenUp()) {
+                boxes.expect(QStringLiteral("Il database è in uso da un'altra postazione: riprovare tra qualche istante."
+                                            "\r\n\r\nLa riassegnazione dei corsi non è stata eseguita."),
+                             Msg::Ok, titolo, Msg::Critical)
+                    .whenShown([&altra] { altra->release(); });
+            }
+            main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
+        }
+        ASSERT_TRUE(altra.has_value());
+        altra->expectTold();
+        EXPECT_EQ(aperte, primaAperte + (caso.givenUp() ? 0 : 1));
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 // The rotating copies: a program folder with a database and no marker.
