@@ -227,6 +227,46 @@ TEST_F(HelpTest, OpensBesideTheAskingWindow)
     modale.hide();
 }
 
+// Catches help left open from a window that closed (F1 on the course card, then Esci): it stayed
+// on and stood beside the next window shown, with the page of the one gone. It closes with the
+// window it was asked from; help asked from the main window stays while the windows opened from
+// it come and go, and when the main window is only minimised.
+TEST_F(HelpTest, ClosesWithTheWindowItWasAskedFrom)
+{
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    {
+        QDialog scheda(&principale);
+        scheda.setWindowModality(Qt::ApplicationModal);
+        scheda.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scheda));
+        ASSERT_TRUE(platform::Help::showTopic(1));
+        ASSERT_NE(platform::Help::browser(), nullptr);
+        ASSERT_EQ(platform::Help::browser()->window()->parentWidget(), &scheda);
+        scheda.accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(platform::Help::browser(), nullptr);
+    }
+
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QPointer<QWidget> aiuto = platform::Help::browser()->window();
+    ASSERT_EQ(aiuto->parentWidget(), &principale);
+    {
+        QDialog altra(&principale);
+        altra.setWindowModality(Qt::ApplicationModal);
+        altra.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&altra));
+        altra.accept();
+    }
+    principale.showMinimized();
+    QCoreApplication::processEvents();
+    principale.showNormal();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(aiuto.isNull());
+    EXPECT_TRUE(aiuto->isVisible());
+}
+
 // Counts how often a window is shown (mapped anew, for a window manager) while the object lives.
 class ContaMostra : public QObject {
 public:
