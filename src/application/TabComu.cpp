@@ -1,7 +1,7 @@
 #include "application/TabComu.h"
 
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "platform/Busy.h"

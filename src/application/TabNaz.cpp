@@ -1,7 +1,7 @@
 #include "application/TabNaz.h"
 
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Griglia.h"
 #include "core/Globali.h"
 #include "core/Passi.h"

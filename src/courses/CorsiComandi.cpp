@@ -8,7 +8,7 @@
 #include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "courses/ArchivioCorsi.h"
@@ -102,11 +102,9 @@ void Corsi::mostraEsito(const VerificaCorso::Esito& esito, const QString& premes
     if (esito.ripristinaPuntatore)
         platform::Busy::clear();
     MsgBox(premessa + esito.messaggio, Msg::Critical, QStringLiteral("Verifica dati"));
+    // The tab first, turned as the program turns it (no proposals of the cost sheet's tab).
     MostraScheda(esito.scheda);
-    if (auto* campo = esito.campo.isEmpty() ? nullptr : findChild<QWidget*>(esito.campo)) {
-        if (campo->isEnabled())
-            FuocoPerCorrezione(campo);
-    }
+    FuocoDopoRifiuto(esito.campo.isEmpty() ? nullptr : findChild<QWidget*>(esito.campo));
 }
 
 bool Corsi::SalvaCorso()
