@@ -63,7 +63,8 @@ void TabComu::CercaComune()
     platform::Filter criterio;
     criterio.and_(QStringLiteral("Denominazione"), platform::Filter::Op::Like,
                   platform::Filter::likeLiteral(testo) + QLatin1Char('%'));
-    CercaNellaGriglia(GrdComu, rs, criterio, QStringLiteral("Nessun comune trovato"), QStringLiteral("Ricerca comune"));
+    CercaNellaGriglia(GrdComu, rs, criterio, QStringLiteral("Nessun comune trovato"), QStringLiteral("Ricerca comune"),
+                      txtRicComu);
     platform::Busy::clear();
 }
 
