@@ -225,8 +225,9 @@ void frmElencoAziende::CercaOperatore(const Filter& criterio, QLineEdit* ricerca
             AllineaGriglia(grdOper, rs);
     });
     if (!trovato) {
-        MsgBox(QStringLiteral("Nessun Operatore trovato."), Msg::Exclamation, QStringLiteral("Ricerca Operatore"));
+        // No row highlighted that the search did not find, while the box says so.
         conTrappola([&] { RicercaVana(grdOper, rsOperatori(), criterio, rigaRicordata); });
+        MsgBox(QStringLiteral("Nessun Operatore trovato."), Msg::Exclamation, QStringLiteral("Ricerca Operatore"));
         FuocoDopoRifiuto(ricerca);
     }
     platform::Busy::clear();

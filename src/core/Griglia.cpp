@@ -245,8 +245,9 @@ void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const pla
         AllineaGriglia(griglia, rs);
         return;
     }
-    MsgBox(messaggio, Msg::Exclamation, titolo);
+    // No row highlighted while the box says that none was found.
     RicercaVana(griglia, rs, criterio, rigaRicordata);
+    MsgBox(messaggio, Msg::Exclamation, titolo);
     FuocoDopoRifiuto(ricerca);
 }
 

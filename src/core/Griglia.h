@@ -44,9 +44,9 @@ void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs);
 void VaiARigaGriglia(QTableWidget* griglia, platform::Recordset& rs);
 // The text the grid shows in column colonna of its current row; "" when it has no current row.
 QString TestoColonna(const QTableWidget* griglia, int colonna);
-// Puts the grid on the first row that passes the condition; when none does, tells the user
-// (exclamation box with the given text and title), leaves the grid on no row (RicercaVana) and
-// gives the search box the focus, its text selected, so that the next keys replace it.
+// Puts the grid on the first row that passes the condition; when none does, leaves the grid on no
+// row (RicercaVana), tells the user (exclamation box with the given text and title) and gives the
+// search box the focus, its text selected, so that the next keys replace it.
 void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio,
                        const QString& messaggio, const QString& titolo, QWidget* ricerca);
 // After a search that found nothing: the grid highlights no row that the search did not find.

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -407,6 +408,10 @@ TEST_F(ElencoTest, TheKeysAfterASearchThatFindsNothingReplaceItsText)
             user.click(w.*c.cerca);
         else
             user.press(Qt::Key_Return);
+        user.look([&w] {
+            EXPECT_NE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), nullptr);
+            EXPECT_TRUE(w.grdOper->selectionModel()->selectedRows().isEmpty());
+        });
         user.retypeAfterBox(casella, QString::fromUtf8(c.poi)).look([&w] {
             EXPECT_EQ(w.grdOper->currentRow(), -1);
             EXPECT_TRUE(w.grdOper->selectionModel()->selectedRows().isEmpty());

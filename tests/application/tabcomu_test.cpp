@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -150,9 +151,9 @@ struct RicercaVana {
 };
 
 // A name that finds nothing typed into a lookup's search box and searched, the box answered as a
-// user answers it (Enter), then the next name typed at once and searched: the keys go into the
-// search box, in place of the name that found nothing, with no row highlighted meanwhile, and the
-// next search finds its row.
+// user answers it (Enter), then the next name typed at once and searched: no row is highlighted
+// while the box stands, the keys go into the search box, in place of the name that found nothing,
+// with no row highlighted meanwhile, and the next search finds its row.
 void cercaDopoRicercaVana(QDialog& w, QLineEdit* casella, QPushButton* cerca, QTableWidget* griglia,
                           const RicercaVana& c, const QString& vano, const QString& messaggio, const QString& poi,
                           const QString& trovato)
@@ -167,6 +168,11 @@ void cercaDopoRicercaVana(QDialog& w, QLineEdit* casella, QPushButton* cerca, QT
         user.click(cerca);
     else
         user.press(Qt::Key_Return);
+    // While the box says that nothing was found, nothing is highlighted as found.
+    user.look([griglia] {
+        EXPECT_NE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), nullptr);
+        EXPECT_TRUE(griglia->selectionModel()->selectedRows().isEmpty());
+    });
     user.retypeAfterBox(casella, poi).look([griglia] {
         EXPECT_EQ(griglia->currentRow(), -1);
         EXPECT_TRUE(griglia->selectionModel()->selectedRows().isEmpty());
