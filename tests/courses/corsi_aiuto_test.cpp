@@ -134,10 +134,11 @@ TEST_F(CorsiAiutoTest, DISABLED_SulloSchermoDiQuestoProcesso)
     }
 }
 
-// The card on the screen of this process, at its middle, the help open on the cost sheet, and a
-// check's message that names a box of that sheet: while the message stands, the help covers
-// neither it nor the box it names (it moved into a column beside the message, over the sheet's
-// amounts); answered, the keys go into the named box, which the help still leaves free.
+// The card on the screen of this process, at its middle, the help open on the cost sheet and
+// brought over the middle of the card, and a check's message that names a box of that sheet: while
+// the message stands, the help covers neither it nor the box it names (it moved into a column
+// beside the message, over the sheet's amounts); answered, the keys go into the named box, which
+// the help still leaves free.
 TEST_F(CorsiAiutoTest, DISABLED_ConUnMessaggioSulloSchermoDiQuestoProcesso)
 {
     const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
@@ -150,6 +151,9 @@ TEST_F(CorsiAiutoTest, DISABLED_ConUnMessaggioSulloSchermoDiQuestoProcesso)
     scegliScheda(c, 2);
     QPointer<QWidget> aiuto = premiF1(c);
     ASSERT_NE(aiuto, nullptr);
+    // Brought by the user over the middle of the card, where the message comes up.
+    aiuto->move(schermo.center() - QRect(QPoint(0, 0), aiuto->frameGeometry().size()).center());
+    QCoreApplication::processEvents();
     const auto sulloSchermo = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
     int guardato = 0;
     KeyboardUser user;
