@@ -323,8 +323,8 @@ bool coversKeptClear(const QWidget& help, const QWidget& window)
 
 // Puts the help beside the window that asked for it, unless it is on screen already and clear of
 // that window (where the user may have put it). under is a window that asking stands over (a
-// message box's), whose controls the help keeps clear of too; alsoPressed are parts on screen
-// that count with what the user presses in asking.
+// message box's), whose controls the help keeps clear of too: help over one of them moves, even
+// clear of asking. alsoPressed are parts on screen that count with what the user presses in asking.
 void placeBeside(QDialog& help, const QWidget& asking, const QWidget* under = nullptr,
                  const QList<QRect>& alsoPressed = {})
 {
@@ -349,16 +349,18 @@ void placeBeside(QDialog& help, const QWidget& asking, const QWidget* under = nu
         around = around.marginsAdded(frame);
         askingFrame = frame;
     }
-    if (help.isVisible() && !help.frameGeometry().intersects(around))
-        return;
-    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
-    // A help narrowed to fit beside one window takes its full size again beside the next one.
-    const Help::KeptClear keep = keptClearOnScreen(asking, askingFrame);
     QList<QRect> underParts;
     if (under && under->isVisible() && under != &asking) {
         const Help::KeptClear parts = keptClearOnScreen(*under, frameMargins(*under));
         underParts = parts.pressed + parts.controls;
     }
+    const QRect now = help.frameGeometry();
+    const auto coversUnder = [&now](const QRect& part) { return part.intersects(now); };
+    if (help.isVisible() && !now.intersects(around) && std::none_of(underParts.cbegin(), underParts.cend(), coversUnder))
+        return;
+    const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
+    // A help narrowed to fit beside one window takes its full size again beside the next one.
+    const Help::KeptClear keep = keptClearOnScreen(asking, askingFrame);
     const QRect place = Help::placement(screen->availableGeometry(), around, keep.pressed + alsoPressed,
                                         help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra,
                                         SmallestHelpSize + extra, keep.controls, underParts);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -392,6 +393,50 @@ TEST_F(HelpTest, GivenBackItLeavesTheButtonsInFrontFree)
     EXPECT_TRUE(aiuto->isVisible());
     EXPECT_FALSE(aiuto->frameGeometry().intersects(sulloSchermo(*esci)));
     EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+}
+
+// Catches help left over the box that a check's message names, clear of the message itself (where
+// the user put it, over the top of the window): it stayed there while the message stood. The box
+// is a control of the window the message speaks of, and the help moves off it as the message comes
+// up, clear of the message too.
+TEST_F(HelpTest, AMessageMovesTheHelpOffTheControlsOfTheWindowUnderIt)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget principale;
+    principale.setGeometry(schermo);
+    auto* casella = new QLineEdit(&principale);
+    casella->setGeometry(40, 40, 200, 24);
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    aiuto->resize(300, 200);
+    aiuto->move(casella->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(aiuto->frameGeometry().intersects(sulloSchermo(*casella)));
+    // Back to the window, whose check fails.
+    principale.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &principale);
+
+    struct BoxVere {
+        platform::MessageBox::Handler prima = platform::MessageBox::handler();
+        BoxVere() { platform::MessageBox::setHandler({}); }
+        ~BoxVere() { platform::MessageBox::setHandler(prima); }
+    } boxVere;
+    ModalScript modals;
+    int mostrato = 0;
+    modals.expect(QStringLiteral("QMessageBox"), [&](QDialog& d) {
+        QCoreApplication::processEvents();   // the box's own loop runs once it is shown
+        ++mostrato;
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(sulloSchermo(*casella)));
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(d.frameGeometry()));
+        EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+        return ModalScript::reject(d);
+    });
+    platform::MsgBox(QStringLiteral("Inserire il codice fiscale"), platform::Msg::Critical,
+                     QStringLiteral("Verifica dati"));
+    EXPECT_EQ(mostrato, 1);
 }
 
 // Whether a key sent through the window system to the help window reaches it and scrolls it:
