@@ -336,7 +336,7 @@ FrmnReg::Registrazione FrmnReg::registra(qint32 numero, bool tenuto)
             MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database è in uso da "
                                   "un'altra postazione.")
                        + CrLf + esitoNumero(numero, tenuto),
-                   Msg::Exclamation, QStringLiteral("QUORVA"));
+                   Msg::Exclamation);
             chiudi(false);
             return Registrazione::Rinuncia;
         }
@@ -404,7 +404,7 @@ void FrmnReg::erroreRegistrazione(qint32 numero, bool tenuto, const Errore& e)
     MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database ha rifiutato la "
                           "scrittura.")
                + CrLf + e.descrizione() + CrLf + esitoNumero(numero, tenuto),
-           Msg::Critical, QStringLiteral("QUORVA"));
+           Msg::Critical);
     chiudi(false);
 }
 

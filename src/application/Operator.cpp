@@ -8,6 +8,7 @@
 #include "application/frmComposizioneATS.h"
 #include "core/Contesto.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/RegoleVerifica.h"
 #include "core/SalvaRighe.h"
 #include "core/Campi.h"
@@ -779,8 +780,7 @@ bool Operator::rifiuta(const QString& messaggio, const QString& titolo, QWidget*
     // The tab comes to the front first: a control on a hidden tab cannot take the focus.
     if (scheda >= 0)
         SSTab1->setCurrentIndex(scheda);
-    if (fuoco && fuoco->isEnabled() && fuoco->isVisibleTo(this))
-        FuocoPerCorrezione(fuoco);
+    FuocoDopoRifiuto(fuoco);
     return false;
 }
 
@@ -789,8 +789,7 @@ bool Operator::richiedi(QWidget* casella, const QString& messaggio)
     if (ControllaObbligatorio(casella, messaggio))
         return true;
     SSTab1->setCurrentIndex(0);
-    if (casella->isEnabled())
-        FuocoPerCorrezione(casella);
+    FuocoDopoRifiuto(casella);
     return false;
 }
 
@@ -993,7 +992,7 @@ void Operator::VerificaLuogoNascita()
                           Msg::YesNo + Msg::Exclamation, titolo)
                    == Msg::No) {
             mLuogoDaVerificare = true;
-            FuocoPerCorrezione(txtcomleg);
+            FuocoDopoRifiuto(txtcomleg);
         } else {
             mLuogoDaVerificare = false;
             if (MsgBox(QStringLiteral("La denominazione inserita corrisponde ad uno stato estero?\r\nRispondendo NO la "
@@ -1020,7 +1019,7 @@ bool Operator::LuogoVerificato()
     if (!mLuogoDaVerificare || TestoCasella(txtcomleg).trimmed().isEmpty())
         return true;
     SSTab1->setCurrentIndex(0);
-    FuocoPerCorrezione(txtcomleg);
+    FuocoDopoRifiuto(txtcomleg);
     return false;
 }
 

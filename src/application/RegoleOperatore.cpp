@@ -38,9 +38,10 @@ const QList<Regola>& Regole()
              QWidget* provincia = c(QStringLiteral("LegProvNasc"));
              if (!w.LuogoVerificato())
                  return false;
+             // The province is not typed: it comes with the birth place, the box to correct.
              if (!TestoCasella(comune).isEmpty() && provincia->isEnabled() && TestoCasella(provincia).isEmpty())
                  return w.rifiuta(QStringLiteral("Inserire la provincia di nascita del legale rappresentante"),
-                                  QStringLiteral("Verifica Dati"), provincia, 0);
+                                  QStringLiteral("Verifica Dati"), comune, 0);
              if (!TestoCasella(provincia).isEmpty() && TestoCasella(comune).isEmpty())
                  return w.rifiuta(QStringLiteral("Inserire il comune di nascita del legale rappresentante"),
                                   QStringLiteral("Verifica Dati"), comune, 0);

@@ -3,7 +3,7 @@
 #include "application/FrmSedeLeg.h"
 #include "core/Campi.h"
 #include "core/Controlli.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "platform/MessageBox.h"
 
@@ -29,7 +29,7 @@ const QList<Regola>& Regole()
                  return true;
              if (w.componenteInAnagrafe())
                  MsgBox(QStringLiteral("Inserire denominazione della Sede Legale"), Msg::Critical, kVerifica);
-             FuocoPerCorrezione(c(QStringLiteral("Denominazione")));
+             FuocoDopoRifiuto(c(QStringLiteral("Denominazione")));
              return false;
          }},
         {{QStringLiteral("Cap")},
@@ -38,17 +38,18 @@ const QList<Regola>& Regole()
              if (cap.isEmpty() || cap.trimmed().size() == 5)
                  return true;
              MsgBox(QStringLiteral("C.A.P. non valido"), Msg::Critical, kVerifica);
-             FuocoPerCorrezione(c(QStringLiteral("Cap")));
+             FuocoDopoRifiuto(c(QStringLiteral("Cap")));
              return false;
          }},
-        // A C.A.P. needs a municipality.
+        // A C.A.P. needs a municipality. The municipality is not chosen in this window: the box the
+        // user can correct is the C.A.P.
         {{QStringLiteral("Cap"), QStringLiteral("CodComune")},
          [](FrmSedeLeg&, const LetturaRegola& c) {
              if (TestoCasella(c(QStringLiteral("Cap"))).isEmpty() || !TestoCasella(c(QStringLiteral("CodComune"))).isEmpty())
                  return true;
              MsgBox(QStringLiteral("Indicare, oltre al C.A.P., anche il comune, oppure cancellare il C.A.P."),
                     Msg::Critical, kVerifica);
-             FuocoPerCorrezione(c(QStringLiteral("CodComune")));
+             FuocoDopoRifiuto(c(QStringLiteral("Cap")));
              return false;
          }},
         {{QStringLiteral("Email")},

@@ -8,7 +8,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Griglia.h"
 #include "core/Immagini.h"
@@ -477,8 +477,9 @@ void Seldoma::cmdAnnul_Click()
                                 Msg::YesNo + Msg::Exclamation, QStringLiteral("Selezione Domanda"));
     if (risposta == Msg::No)
         platform::endProgram();
-    // The user is to pick among what is stored now.
+    // The user is to pick among what is stored now, in the list.
     AggiornaGrigliaDomande();
+    FuocoDopoRifiuto(grdDomande);
 }
 
 void Seldoma::cmdElimina_Click()
@@ -487,9 +488,11 @@ void Seldoma::cmdElimina_Click()
     if (riga < 0) {
         if (grdDomande->rowCount() == 0)
             MsgBox(QStringLiteral("Nessuna riga da eliminare."), Msg::Information, QStringLiteral("Elimina Domanda"));
-        else
+        else {
             MsgBox(QStringLiteral("Selezionare una domanda da eliminare."), Msg::Information,
                    QStringLiteral("Elimina Domanda"));
+            FuocoDopoRifiuto(grdDomande);
+        }
         return;
     }
     const qint32 numero = numeroRiga(riga);

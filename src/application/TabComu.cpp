@@ -1,7 +1,7 @@
 #include "application/TabComu.h"
 
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "platform/Busy.h"
@@ -63,7 +63,8 @@ void TabComu::CercaComune()
     platform::Filter criterio;
     criterio.and_(QStringLiteral("Denominazione"), platform::Filter::Op::Like,
                   platform::Filter::likeLiteral(testo) + QLatin1Char('%'));
-    CercaNellaGriglia(GrdComu, rs, criterio, QStringLiteral("Nessun comune trovato"), QStringLiteral("Ricerca comune"));
+    CercaNellaGriglia(GrdComu, rs, criterio, QStringLiteral("Nessun comune trovato"), QStringLiteral("Ricerca comune"),
+                      txtRicComu);
     platform::Busy::clear();
 }
 

@@ -1,7 +1,7 @@
 #include "application/TabNaz.h"
 
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Griglia.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
@@ -54,7 +54,8 @@ void TabNaz::CercaStato()
     platform::Filter criterio;
     criterio.and_(QStringLiteral("DenomStato"), platform::Filter::Op::Like,
                   platform::Filter::likeLiteral(txtRicNaz->text()) + QLatin1Char('%'));
-    CercaNellaGriglia(GrdNaz, rs, criterio, QStringLiteral("Nessuno Stato trovato"), QStringLiteral("Ricerca stato"));
+    CercaNellaGriglia(GrdNaz, rs, criterio, QStringLiteral("Nessuno Stato trovato"), QStringLiteral("Ricerca stato"),
+                      txtRicNaz);
     platform::Busy::clear();
 }
 

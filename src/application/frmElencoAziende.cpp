@@ -4,6 +4,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Passi.h"
@@ -192,7 +193,7 @@ void frmElencoAziende::FiltraGruppo(const QString& gruppo)
     });
 }
 
-void frmElencoAziende::CercaOperatore(const Filter& criterio)
+void frmElencoAziende::CercaOperatore(const Filter& criterio, QLineEdit* ricerca)
 {
     platform::Busy::set();
     // The recordset reads its rows as they are reached: the search is a read of the registry,
@@ -201,6 +202,7 @@ void frmElencoAziende::CercaOperatore(const Filter& criterio)
     conTrappola([&] { vuota = rsOperatori().recordCount() == 0; });
     if (vuota) {
         MsgBox(kNessunaAzienda, Msg::Exclamation, QStringLiteral("Elenco Aziende"));
+        FuocoDopoRifiuto(ricerca);
         platform::Busy::clear();
         return;
     }
@@ -209,20 +211,24 @@ void frmElencoAziende::CercaOperatore(const Filter& criterio)
     conTrappola([&] {
         Recordset& rs = rsOperatori();
         VaiARigaGriglia(grdOper, rs);
-        trovato = false;
-        if (!rs.eof()) {
-            rs.moveNext();
-            trovato = !rs.eof() && rs.find(criterio, false);
+        // After the current row; from the first when the grid is on none (a search found nothing).
+        if (rigaRicordata < 0) {
+            trovato = rs.find(criterio, true);
+        } else {
+            trovato = false;
+            if (!rs.eof()) {
+                rs.moveNext();
+                trovato = !rs.eof() && rs.find(criterio, false);
+            }
         }
         if (trovato)
             AllineaGriglia(grdOper, rs);
     });
     if (!trovato) {
+        // No row highlighted that the search did not find, while the box says so.
+        conTrappola([&] { RicercaVana(grdOper, rsOperatori(), criterio, rigaRicordata); });
         MsgBox(QStringLiteral("Nessun Operatore trovato."), Msg::Exclamation, QStringLiteral("Ricerca Operatore"));
-        conTrappola([&] {
-            grdOper->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
-            VaiARigaGriglia(grdOper, rsOperatori());
-        });
+        FuocoDopoRifiuto(ricerca);
     }
     platform::Busy::clear();
 }
@@ -233,18 +239,20 @@ void frmElencoAziende::cmdCerca_Click()
     Filter f;
     f.and_(QStringLiteral("Denominazione"), Filter::Op::Like,
            QLatin1Char('%') + Filter::likeLiteral(txtRicOper->text()) + QLatin1Char('%'));
-    CercaOperatore(f);
+    CercaOperatore(f, txtRicOper);
 }
 
 void frmElencoAziende::cmdCercaCod_Click()
 {
-    CercaOperatore(Filter::eq(QStringLiteral("CodFisc"), txtRicCod->text().isNull() ? QStringLiteral("") : txtRicCod->text()));
+    CercaOperatore(Filter::eq(QStringLiteral("CodFisc"), txtRicCod->text().isNull() ? QStringLiteral("") : txtRicCod->text()),
+                   txtRicCod);
 }
 
 void frmElencoAziende::cmdCercaPartitaIVA_Click()
 {
     CercaOperatore(Filter::eq(QStringLiteral("PartitaIVA"),
-                              txtRicPartitaIVA->text().isNull() ? QStringLiteral("") : txtRicPartitaIVA->text()));
+                              txtRicPartitaIVA->text().isNull() ? QStringLiteral("") : txtRicPartitaIVA->text()),
+                   txtRicPartitaIVA);
 }
 
 void frmElencoAziende::cmdConferma_Click()

@@ -44,8 +44,10 @@ public:
     QPushButton* cmdConferma = nullptr;
     QPushButton* cmdAnnulla = nullptr;
 
-    // Searches forward from the row after the current one, within the listed rows.
-    void CercaOperatore(const platform::Filter& criterio);
+    // Searches forward from the row after the current one (from the first when the grid is on
+    // none), within the listed rows. Nothing found, the box searched from (ricerca) takes the
+    // focus, its text selected, and the grid highlights no row it did not find (RicercaVana).
+    void CercaOperatore(const platform::Filter& criterio, QLineEdit* ricerca);
     void cmdCerca_Click();
     void cmdCercaCod_Click();
     void cmdCercaPartitaIVA_Click();

@@ -5,6 +5,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Passi.h"
@@ -285,7 +286,7 @@ bool frmRiepDomanda::scrivi()
         const QString t = casella->text().trimmed();
         if (!t.isEmpty() && !interoValido(t)) {
             MsgBox(QStringLiteral("Inserire un numero intero"), Msg::Critical, kTitoloUscita);
-            FuocoPerCorrezione(casella);
+            FuocoDopoRifiuto(casella);
             return false;
         }
     }

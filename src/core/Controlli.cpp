@@ -2,7 +2,7 @@
 
 #include "core/AttesaBaseDati.h"
 #include "core/FileTesto.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/SchemaBaseDati.h"
 #include "core/Switch.h"
@@ -56,8 +56,7 @@ bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
     // The default arrow again, whatever busy pointer the caller had set.
     platform::Busy::clear();
     platform::MsgBox(prompt, platform::Msg::Critical, QStringLiteral("Verifica dati"));
-    if (controllo->isEnabled())
-        FuocoPerCorrezione(controllo);
+    FuocoDopoRifiuto(controllo);
     return false;
 }
 
@@ -166,7 +165,7 @@ void ControllaEmail(QLineEdit* casella)
     const QString messaggio = primaRegolaFallita(casella->text(), true);
     if (!messaggio.isEmpty()) {
         platform::MsgBox(messaggio, platform::Msg::Information, QStringLiteral("Indirizzo e-mail"));
-        FuocoPerCorrezione(casella);
+        FuocoDopoRifiuto(casella);
         return;
     }
     gEmailValida = true;

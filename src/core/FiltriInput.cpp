@@ -19,8 +19,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
@@ -88,55 +86,6 @@ qsizetype fineParteIntera(const QString& testo)
     }
     return testo.size();
 }
-
-// The box that each window covered by another (a message box, another program, a menu) had the
-// focus in when it was covered; see FocusTraCampi.
-class FuocoCoperto : public QObject {
-public:
-    static void sorveglia()
-    {
-        static QPointer<FuocoCoperto> unico;
-        if (unico || !QCoreApplication::instance())
-            return;
-        unico = new FuocoCoperto(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(unico);
-    }
-
-protected:
-    bool eventFilter(QObject* oggetto, QEvent* e) override
-    {
-        if ((e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut) || !oggetto->isWidgetType())
-            return false;
-        auto* campo = static_cast<QWidget*>(oggetto);
-        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
-        const bool coperto = motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason;
-        QPointer<QWidget> lasciato;
-        for (qsizetype i = m_coperti.size() - 1; i >= 0; --i) {
-            if (!m_coperti[i].first || m_coperti[i].first == campo->window()) {
-                lasciato = m_coperti[i].second;
-                m_coperti.removeAt(i);
-            }
-        }
-        if (e->type() == QEvent::FocusOut) {
-            if (coperto)
-                m_coperti.append(qMakePair(QPointer<QWidget>(campo->window()), QPointer<QWidget>(campo)));
-        } else if (lasciato && lasciato != campo && casella(lasciato)) {
-            // The window comes back with the focus elsewhere: the box it had is left now.
-            QFocusEvent uscita(QEvent::FocusOut, Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(lasciato, &uscita);
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-    static bool casella(const QWidget* w)
-    {
-        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
-            || qobject_cast<const QTextEdit*>(w);
-    }
-    QList<QPair<QPointer<QWidget>, QPointer<QWidget>>> m_coperti;
-};
 
 bool unaRiga(const QWidget* campo)
 {
@@ -239,47 +188,6 @@ void AvvisoLimite(QWidget* campo, int massimo)
     AvvisoCampo(campo, QStringLiteral("Il campo accetta al massimo %1 caratteri.").arg(massimo));
 }
 
-void FuocoPerCorrezione(QWidget* campo)
-{
-    campo->setFocus(Qt::OtherFocusReason);
-    if (auto* l = qobject_cast<QLineEdit*>(campo))
-        l->selectAll();
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(campo))
-        p->selectAll();
-    else if (auto* t = qobject_cast<QTextEdit*>(campo))
-        t->selectAll();
-}
-
-void FuocoDopoRifiuto(QWidget* campo)
-{
-    // The text boxes' readOnly property; a list or a grid has none.
-    if (!campo || !campo->isEnabled() || campo->property("readOnly").toBool())
-        return;
-    // The pages that hold the box, each to come to the front of its tab widget. Anything else
-    // hidden (a frame the window does not show) keeps the box from the user.
-    QList<std::pair<QTabWidget*, QWidget*>> pagine;
-    for (QWidget* w = campo; w && !w->isWindow(); w = w->parentWidget()) {
-        QWidget* pila = w->parentWidget();
-        auto* schede = pila ? qobject_cast<QTabWidget*>(pila->parentWidget()) : nullptr;
-        if (schede && schede->indexOf(w) >= 0)
-            pagine.append({schede, w});
-        else if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
-            return;
-    }
-    for (const auto& [schede, pagina] : pagine)
-        schede->setCurrentWidget(pagina);
-    FuocoPerCorrezione(campo);
-}
-
-bool FocusTraCampi(const QEvent* e)
-{
-    FuocoCoperto::sorveglia();
-    if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut)
-        return false;
-    const Qt::FocusReason motivo = static_cast<const QFocusEvent*>(e)->reason();
-    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
-}
-
 FiltroCampo& FiltroCampo::di(QWidget* campo)
 {
     if (auto* esistente = campo->findChild<FiltroCampo*>(QString(), Qt::FindDirectChildrenOnly))
@@ -289,7 +197,6 @@ FiltroCampo& FiltroCampo::di(QWidget* campo)
 
 FiltroCampo::FiltroCampo(QWidget* campo) : QObject(campo), m_campo(campo)
 {
-    FuocoCoperto::sorveglia();
     campo->installEventFilter(this);
     // A text field's menu, drops and mouse buttons arrive at its viewport.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(campo))

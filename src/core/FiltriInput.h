@@ -62,29 +62,6 @@ void AvvisoCampo(QWidget* campo, const QString& parola);
 // The refusal of what would take the box beyond its typing limit of massimo characters.
 void AvvisoLimite(QWidget* campo, int massimo);
 
-// The focus to a box that a refusal names, for its correction: its text selected, so that the
-// next keys replace it (a click or an arrow key keeps it for an edit). Any other control just
-// takes the focus.
-void FuocoPerCorrezione(QWidget* campo);
-// After a check's message that names a box the user can correct: the box's tab brought to the
-// front (in every tab widget that holds it) and the box given the focus for its correction
-// (FuocoPerCorrezione), so that the keys typed next go into it, and not to the button that was
-// clicked. A box disabled, read-only or hidden leaves the focus where it is.
-void FuocoDopoRifiuto(QWidget* campo);
-
-// Whether a focus event is the focus moving in or out of a box within its window (the user's
-// click, Tab, a shortcut, the program's setFocus): not a message box, another window or program,
-// or a popup menu taking the focus while the user types and giving it back. A box's entering and
-// leaving rules run only on these, so that such a cover leaves the text and the caret as they
-// were.
-//
-// A window covered so may come back with its focus in another box than the one it left (the
-// program moved it meanwhile: a refusal names the box to correct). The box left then is left for
-// good: it is sent a FocusOut of Qt::OtherFocusReason as the window comes back, so that its
-// leaving rule runs (a 0 that its entering rule emptied is put back) before anything else.
-// The watch holds for every window from the first key filter installed, or the first call here.
-bool FocusTraCampi(const QEvent* e);
-
 // The one filter of a field (a child of the field), created by the first rule installed.
 class FiltroCampo : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/FrmProxy.h"
 
 #include "core/Controlli.h"

@@ -1,5 +1,6 @@
 #include "core/Griglia.h"
 
+#include "core/FuocoDopoRifiuto.h"
 #include "platform/Filter.h"
 #include "platform/HighlightedRow.h"
 #include "platform/MessageBox.h"
@@ -237,15 +238,29 @@ void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs)
 }
 
 void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio,
-                       const QString& messaggio, const QString& titolo)
+                       const QString& messaggio, const QString& titolo, QWidget* ricerca)
 {
     const int rigaRicordata = griglia->currentRow();
     if (rs.recordCount() > 0 && rs.find(criterio, true)) {
         AllineaGriglia(griglia, rs);
         return;
     }
+    // No row highlighted while the box says that none was found.
+    RicercaVana(griglia, rs, criterio, rigaRicordata);
     MsgBox(messaggio, Msg::Exclamation, titolo);
+    FuocoDopoRifiuto(ricerca);
+}
+
+void RicercaVana(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio, int rigaRicordata)
+{
     griglia->setCurrentCell(rigaRicordata, rigaRicordata < 0 ? -1 : 0);
+    VaiARigaGriglia(griglia, rs);
+    const int posizione = rs.absolutePosition();
+    // The row passes when the search, looking from it, stops on it.
+    if (posizione > 0 && rs.find(criterio, false) && rs.absolutePosition() == posizione)
+        return;
+    griglia->setCurrentCell(-1, -1);
+    griglia->clearSelection();
     VaiARigaGriglia(griglia, rs);
 }
 

@@ -44,7 +44,13 @@ void AllineaGriglia(QTableWidget* griglia, platform::Recordset& rs);
 void VaiARigaGriglia(QTableWidget* griglia, platform::Recordset& rs);
 // The text the grid shows in column colonna of its current row; "" when it has no current row.
 QString TestoColonna(const QTableWidget* griglia, int colonna);
-// Puts the grid on the first row that passes the condition; when none does, tells the user
-// (exclamation box with the given text and title) and leaves the grid on the row it was on.
+// Puts the grid on the first row that passes the condition; when none does, leaves the grid on no
+// row (RicercaVana), tells the user (exclamation box with the given text and title) and gives the
+// search box the focus, its text selected, so that the next keys replace it.
 void CercaNellaGriglia(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio,
-                       const QString& messaggio, const QString& titolo);
+                       const QString& messaggio, const QString& titolo, QWidget* ricerca);
+// After a search that found nothing: the grid highlights no row that the search did not find.
+// It stays on the row it was on (rigaRicordata) only where that row passes the condition (a match
+// found by the search before, as the next match is looked for after it); otherwise it is on no
+// row, nothing highlighted, and the recordset is past its last row.
+void RicercaVana(QTableWidget* griglia, platform::Recordset& rs, const platform::Filter& criterio, int rigaRicordata);

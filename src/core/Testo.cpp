@@ -3,6 +3,7 @@
 #include "core/Campi.h"
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 
 #include <QHBoxLayout>

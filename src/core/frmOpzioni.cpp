@@ -1,4 +1,4 @@
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/frmOpzioni.h"
 
 #include "core/Controlli.h"

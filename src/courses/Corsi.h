@@ -492,7 +492,6 @@ private:
     QHash<const QLineEdit*, QString> mProposte;
     bool mTabDaProgramma = false;
     QLineEdit* mCifraDaRifiutare = nullptr;   // left with a figure that does not read, refusal pending
-    bool mRitornoCifra = false;                // the focus going back into a refused figure's box
     bool mInAttivazione = false;
     // A course was shown before the card was on screen: its rows that contradict a "No" are
     // asked about at the card's first activation.

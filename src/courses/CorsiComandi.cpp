@@ -8,7 +8,7 @@
 #include "core/Connessione.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "courses/ArchivioCorsi.h"
@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -102,11 +103,9 @@ void Corsi::mostraEsito(const VerificaCorso::Esito& esito, const QString& premes
     if (esito.ripristinaPuntatore)
         platform::Busy::clear();
     MsgBox(premessa + esito.messaggio, Msg::Critical, QStringLiteral("Verifica dati"));
+    // The tab first, turned as the program turns it (no proposals of the cost sheet's tab).
     MostraScheda(esito.scheda);
-    if (auto* campo = esito.campo.isEmpty() ? nullptr : findChild<QWidget*>(esito.campo)) {
-        if (campo->isEnabled())
-            FuocoPerCorrezione(campo);
-    }
+    FuocoDopoRifiuto(esito.campo.isEmpty() ? nullptr : findChild<QWidget*>(esito.campo));
 }
 
 bool Corsi::SalvaCorso()
@@ -297,27 +296,30 @@ void Corsi::cmdEsci_Click()
         // EsistonoRecord tells a failed read in its own box and answers False: the card then closes
         // without the question.
         const platform::Filter filtro = ArchivioCorsi::FiltroCorso(sede(), corso);
-        const auto righeNegate = [&](const QString& colonna, const QString& tabella, int scheda, const QString& testo,
-                                     const QString& titolo, const std::function<void()>& elimina) {
+        // Kept, the rows are to be seen to in their list, which takes the focus.
+        const auto righeNegate = [&](const QString& colonna, const QString& tabella, int scheda, QWidget* elenco,
+                                     const QString& testo, const QString& titolo, const std::function<void()>& elimina) {
             const QVariant scelta = rs.value(colonna);
             if (Nullo(scelta) || scelta.toString() == QLatin1String("S")
                 || !EsistonoRecord(tabella, filtro))
                 return true;
             MostraScheda(scheda);
-            if (MsgBox(testo, Msg::YesNo, titolo) != Msg::Yes)
+            if (MsgBox(testo, Msg::YesNo, titolo) != Msg::Yes) {
+                FuocoDopoRifiuto(elenco);
                 return false;
+            }
             conTrappola(elimina);
             return true;
         };
         if (!righeNegate(
-                QStringLiteral("Partner"), QStringLiteral("CorsiPartner"), 3,
+                QStringLiteral("Partner"), QStringLiteral("CorsiPartner"), 3, GrdPartner,
                 QStringLiteral("Per il corso selezionato non sono previsti soggetti partner. Tuttavia sono presenti record "
                                "di Partner, verificare la scheda oppure confermare la cancellazione di tali record."),
                 QStringLiteral("Anomalia nella sezione Partner"),
                 [&] { ArchivioPartner::EliminaTutti(DE().CorsiDB, sede(), corso); }))
             return;
         if (!righeNegate(
-                QStringLiteral("Delega"), QStringLiteral("CorsiSottoVociSpesa"), 4,
+                QStringLiteral("Delega"), QStringLiteral("CorsiSottoVociSpesa"), 4, GrdSottoVociSpesa,
                 QStringLiteral("Per il corso selezionato non sono previste attività delegate. Tuttavia sono presenti "
                                "record di Voci di Spesa, verificare la scheda oppure confermare la cancellazone di "
                                "tali record."),

@@ -7,6 +7,7 @@
 
 #include "core/Connessione.h"
 #include "core/DataEnvironment.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Griglia.h"
 #include "courses/ArchivioPartner.h"
@@ -174,6 +175,7 @@ void Corsi::CmdModPartner_Click()
     VaiARigaGriglia(GrdPartner, rs);
     if (rs.eof() || TestoColonna(GrdPartner, 1).isEmpty()) {
         MsgBox(QStringLiteral("Selezionare una riga da modificare"), Msg::Information);
+        FuocoDopoRifiuto(GrdPartner);
         return;
     }
     gCodFiscalePartner = rs.value(QStringLiteral("CodFiscale")).toString();
@@ -201,6 +203,7 @@ void Corsi::CmdCancPartner_Click()
     VaiARigaGriglia(GrdPartner, rs);
     if (nome.isEmpty() || rs.eof()) {
         MsgBox(QStringLiteral("Selezionare la riga da eliminare"), Msg::Critical, kElimina);
+        FuocoDopoRifiuto(GrdPartner);
         return;
     }
     if (MsgBox(QStringLiteral("Confermi cancellazione di\r\n") + nome.left(30).trimmed() + QStringLiteral("..."),

@@ -10,6 +10,7 @@
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "courses/MassimaliAzione.h"
 #include "core/Numeri.h"
@@ -136,10 +137,9 @@ bool Corsi::filtroCampo(QObject* oggetto, QEvent* e)
                    && e->type() != QEvent::MouseButtonRelease))
         return false;
     // A message box or a menu that comes and goes while the user types is no leaving and no
-    // entering: the text and the caret stay as they were. Nor is the focus given back to a figure
-    // just refused an entering.
-    if (e->type() != QEvent::MouseButtonRelease
-        && (!FocusTraCampi(e) || (e->type() == QEvent::FocusIn && mRitornoCifra)))
+    // entering: the text and the caret stay as they were. Nor is the focus given back to a box
+    // for its correction an entering (FuocoDopoRifiuto).
+    if (e->type() != QEvent::MouseButtonRelease && !FocusTraCampi(e))
         return false;
 
     if (campo == txtDesQualif) {
@@ -273,13 +273,10 @@ void Corsi::rifiutaCifra(QLineEdit* campo)
         if (SSTab1->widget(i)->isAncestorOf(campo))
             MostraScheda(i);
     }
-    // Back for correction with the text the user left there, not emptied nor set in another form
-    // by the entering rules, and selected, so that the next keys replace it. A box entered on the
-    // way (Tab to the next box) is left when the focus comes back here, and its leaving rule runs
+    // Back for correction with the text the user left there, selected. A box entered on the way
+    // (Tab to the next box) is left when the focus comes back here, and its leaving rule runs
     // (FocusTraCampi).
-    mRitornoCifra = true;
-    FuocoPerCorrezione(campo);
-    mRitornoCifra = false;
+    FuocoDopoRifiuto(campo);
 }
 
 QLineEdit* Corsi::cifraNonLetta() const

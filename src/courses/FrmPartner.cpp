@@ -6,6 +6,7 @@
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "courses/ArchivioCorsi.h"
@@ -216,7 +217,7 @@ bool FrmPartner::ScriviPartner()
                    + QStringLiteral("' è stato già inserito.\r\nCambiare il codice fiscale e riprovare a salvare."),
                Msg::Critical);
         gCodFiscalePartner.clear();
-        FuocoPerCorrezione(txtCodFiscale);
+        FuocoDopoRifiuto(txtCodFiscale);
     } else if (esito.esito == EsitoAggiornamento::ProprietariaCancellata) {
         // No partner is stored for a course deleted at another workstation.
         AvvisaCorsoCancellato();

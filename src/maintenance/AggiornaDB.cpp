@@ -580,10 +580,13 @@ void ControllaAggiornamentoInterrotto()
     }
     // A copy that this workstation cannot read or write may be whole: it waits for one that can.
     const bool copiaDaEsaminare = diCopia.unread() || diCopia.fault == Verdict::Fault::NotWritable;
+    // Its reason goes on after a colon.
+    QString motivoCopia = MotivoBaseDatiNonValida(diCopia, copia);
+    motivoCopia.replace(0, 1, motivoCopia.left(1).toLower());
     MsgBox(copiaDaEsaminare
                ? MotivoBaseDatiNonValida(verdetto, base)
                      + QStringLiteral(" Questa postazione non può usare la copia di sicurezza ") + copia
-                     + QStringLiteral(" di un aggiornamento interrotto: ") + MotivoBaseDatiNonValida(diCopia, copia)
+                     + QStringLiteral(" di un aggiornamento interrotto: ") + motivoCopia
                      + QStringLiteral(" Entrambi i file restano dove sono: la copia sarà esaminata alla partenza di una "
                                       "postazione che può leggerla e scriverla.\r\n\r\nIl programma verrà terminato.")
                : QStringLiteral("La base dati risulta danneggiata e la copia di sicurezza ") + copia

@@ -3,6 +3,7 @@
 #include "core/Controlli.h"
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/RigheCancelletti.h"
 #include "maintenance/CaricamentoComune.h"

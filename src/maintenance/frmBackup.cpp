@@ -5,6 +5,7 @@
 #include "core/Contesto.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
@@ -366,7 +367,7 @@ void frmBackup::cmdConfermaBak_Click()
     if (txtFileBak->text().isEmpty()) {
         MsgBox(QStringLiteral("Selezionare prima un nome per l'Archivio di Backup."), Msg::Critical,
                QStringLiteral("Errore"));
-        cmdSfogliaBak->setFocus();
+        FuocoDopoRifiuto(cmdSfogliaBak);
         return;
     }
     try {
@@ -423,7 +424,7 @@ void frmBackup::cmdConfermaZip_Click()
 {
     if (txtFileZip->text().isEmpty()) {
         MsgBox(QStringLiteral("Nessun file da ripristinare selezionato."), Msg::Critical, QStringLiteral("Errore"));
-        cmdSfogliaZip->setFocus();
+        FuocoDopoRifiuto(cmdSfogliaZip);
         return;
     }
     try {

@@ -4,6 +4,7 @@
 #include "core/ClientServizio.h"
 #include "core/Controlli.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"

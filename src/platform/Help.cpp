@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QFileInfo>
 #include <QList>
+#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 #include <utility>
@@ -161,6 +162,25 @@ private:
     QDialog* m_help;
 };
 
+// The help closes when the window it belongs to closes (not when that window is minimised): left
+// open, it would stand beside the next window with the page of the one that is gone.
+class ClosesWithItsWindow : public QObject {
+public:
+    explicit ClosesWithItsWindow(QDialog* help) : QObject(help), m_help(help) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_help->parentWidget()
+            && m_help->isVisible())
+            m_help->close();
+        return false;
+    }
+
+private:
+    QDialog* m_help;
+};
+
 void moveTo(QDialog& window, QWidget* owner)
 {
     const QRect geometry = window.geometry();
@@ -251,6 +271,7 @@ QTextBrowser* ensureWindow(QWidget* parent)
             w->setWindowTitle(browser->documentTitle());
         });
         qApp->installEventFilter(new KeepInFront(window));
+        qApp->installEventFilter(new ClosesWithItsWindow(window));
     } else if (owner && window->parentWidget() != owner && !lentTo(*window, *owner)) {
         // Moved to the window now asking, keeping its place and size.
         moveTo(*window, owner);
@@ -301,8 +322,11 @@ bool coversKeptClear(const QWidget& help, const QWidget& window)
 }
 
 // Puts the help beside the window that asked for it, unless it is on screen already and clear of
-// that window (where the user may have put it).
-void placeBeside(QDialog& help, const QWidget& asking)
+// that window (where the user may have put it). under is a window that asking stands over (a
+// message box's), whose controls the help keeps clear of too: help over one of them moves, even
+// clear of asking. alsoPressed are parts on screen that count with what the user presses in asking.
+void placeBeside(QDialog& help, const QWidget& asking, const QWidget* under = nullptr,
+                 const QList<QRect>& alsoPressed = {})
 {
     const QScreen* screen = asking.screen();
     if (!screen || !asking.isVisible())
@@ -325,14 +349,21 @@ void placeBeside(QDialog& help, const QWidget& asking)
         around = around.marginsAdded(frame);
         askingFrame = frame;
     }
-    if (help.isVisible() && !help.frameGeometry().intersects(around))
+    QList<QRect> underParts;
+    if (under && under->isVisible() && under != &asking) {
+        const Help::KeptClear parts = keptClearOnScreen(*under, frameMargins(*under));
+        underParts = parts.pressed + parts.controls;
+    }
+    const QRect now = help.frameGeometry();
+    const auto coversUnder = [&now](const QRect& part) { return part.intersects(now); };
+    if (help.isVisible() && !now.intersects(around) && std::none_of(underParts.cbegin(), underParts.cend(), coversUnder))
         return;
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
     const Help::KeptClear keep = keptClearOnScreen(asking, askingFrame);
-    const QRect place = Help::placement(screen->availableGeometry(), around, keep.pressed,
+    const QRect place = Help::placement(screen->availableGeometry(), around, keep.pressed + alsoPressed,
                                         help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra,
-                                        SmallestHelpSize + extra, keep.controls);
+                                        SmallestHelpSize + extra, keep.controls, underParts);
     help.resize(place.size() - extra);
     // For a window the position is that of its frame.
     help.move(place.topLeft());
@@ -577,8 +608,9 @@ QRect largestClearPlace(const QRect& screen, const QList<QRect>& parts, const QS
 
 } // namespace
 
-QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
-                      const QSize& minimum, const QSize& smallest, const QList<QRect>& avoid)
+QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRect>& keepAsked, const QSize& preferred,
+                      const QSize& minimum, const QSize& smallest, const QList<QRect>& avoidAsked,
+                      const QList<QRect>& under)
 {
     const QSize size = preferred.boundedTo(screen.size());
     const QSize least = minimum.boundedTo(size);
@@ -596,21 +628,46 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
     const int roomLeft = asking.left() - screen.left();
     const int roomBelow = screen.bottom() - asking.bottom();
     const int roomAbove = asking.top() - screen.top();
+    // The places beside the window, best first; the first that covers nothing of a window under
+    // it is taken.
+    QList<QRect> beside;
     if (roomRight >= size.width())
-        return right(size.width());
+        beside << right(size.width());
     if (roomLeft >= size.width())
-        return left(size.width());
-    if (std::max(roomRight, roomLeft) >= least.width())
-        return roomRight >= roomLeft ? right(roomRight) : left(roomLeft);
-    if (std::max(roomBelow, roomAbove) >= least.height())
-        return roomBelow >= roomAbove ? below(std::min(roomBelow, size.height()))
-                                      : above(std::min(roomAbove, size.height()));
+        beside << left(size.width());
+    // On the wider side first.
+    const auto column = [&](int leastWidth) {
+        for (const bool onRight : {roomRight >= roomLeft, roomRight < roomLeft}) {
+            if (onRight && roomRight >= leastWidth)
+                beside << right(roomRight);
+            else if (!onRight && roomLeft >= leastWidth)
+                beside << left(roomLeft);
+        }
+    };
+    column(least.width());
+    for (const bool onBelow : {roomBelow >= roomAbove, roomBelow < roomAbove}) {
+        if (onBelow && roomBelow >= least.height())
+            beside << below(std::min(roomBelow, size.height()));
+        else if (!onBelow && roomAbove >= least.height())
+            beside << above(std::min(roomAbove, size.height()));
+    }
     // A column narrower still beside it, where the pages wrap at some twenty-five characters, reads
     // better than the least size over the window, a box of a few lines (the course card, 880
     // pixels wide, leaves 200 on either side of it on 1280 x 900), and hides nothing of it.
-    const int narrow = least.width() * 3 / 4;
-    if (std::max(roomRight, roomLeft) >= narrow)
-        return roomRight >= roomLeft ? right(roomRight) : left(roomLeft);
+    column(least.width() * 3 / 4);
+    for (const QRect& place : std::as_const(beside)) {
+        const bool coversUnder
+            = std::any_of(under.cbegin(), under.cend(), [&place](const QRect& part) { return part.intersects(place); });
+        if (!coversUnder)
+            return place;
+    }
+
+    // A window under asking counts whole: its controls with asking's, and asking itself (a
+    // message box, which the user reads) with what the user presses.
+    QList<QRect> keep = keepAsked;
+    QList<QRect> avoid = avoidAsked + under;
+    if (!under.isEmpty())
+        keep << asking;
 
     // No room beside it (a window as large as the screen allows, on 1024 x 768): over the window,
     // a column of the least width or a strip of the least height, else a place of the least size,
@@ -686,13 +743,24 @@ void Help::lendTo(QDialog& modal)
     Loan loan;
     loan.modal = &modal;
     loans().append(loan);
+    // The window a message box speaks of, in front until the box comes up.
+    QPointer<QWidget> under;
+    if (qobject_cast<QMessageBox*>(&modal)) {
+        for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow(),
+                                   modal.parentWidget() ? modal.parentWidget()->window() : nullptr}) {
+            if (candidate && candidate != &modal && candidate != window) {
+                under = candidate;
+                break;
+            }
+        }
+    }
     // Only Qt's transient parent changes. The window manager learns a window's owner when the
     // window is shown, and the help is not shown anew: it stays where it is, and the modal window,
     // mapped after it, comes up in front of it (moved to the modal window and shown again, the
     // help came up over it and was kept above it as its transient). The loan is made once the
     // modal window is on screen: Qt decides which windows a modal window blocks as it shows it,
     // and a help lent before that would stay counted as blocked by the window in front.
-    auto* onShown = new ShowWatcher(&modal, [dialog = QPointer<QDialog>(&modal)] {
+    auto* onShown = new ShowWatcher(&modal, [dialog = QPointer<QDialog>(&modal), under] {
         QDialog* help = windowStore();
         if (!dialog || !dialog->isVisible() || !help || !help->windowHandle() || !dialog->windowHandle())
             return;
@@ -707,8 +775,10 @@ void Help::lendTo(QDialog& modal)
         }
         // Help that the window came up over moves beside it: the user who brings the help forward
         // to read it (it takes input during the window) would otherwise hide the window's buttons
-        // under it. Help clear of the window stays where it is.
-        placeBeside(*help, *dialog);
+        // under it. Help clear of the window stays where it is. Beside a message box it keeps
+        // clear of the window under the box as well: the box names a box of that window, which
+        // the user corrects once it is answered.
+        placeBeside(*help, *dialog, under.data());
     });
     if (modal.isVisible())
         onShown->fire();
@@ -736,6 +806,17 @@ void Help::giveBack(QDialog& modal)
         }
         return;
     }
+}
+
+void Help::keepClearOf(const QWidget& widget)
+{
+    QDialog* window = windowStore();
+    if (!window || !window->isVisible() || !widget.isVisible() || widget.window() == window)
+        return;
+    const QMargins margin(KeepClearMargin, KeepClearMargin, KeepClearMargin, KeepClearMargin);
+    const QRect part = QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()).marginsAdded(margin);
+    if (window->frameGeometry().intersects(part))
+        placeBeside(*window, *widget.window(), nullptr, {part});
 }
 
 QTextBrowser* Help::browser()

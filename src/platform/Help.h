@@ -21,7 +21,9 @@ namespace platform {
 // both can be read; an open help that covers the asking window moves beside it. Where the screen
 // leaves too little room beside the window, the help stands over a part of it that holds no
 // control, made smaller where only a smaller part is free: it is kept in front of the window it
-// belongs to, and over a control it would leave the window unusable while it is open.
+// belongs to, and over a control it would leave the window unusable while it is open. It closes
+// when that window closes: it never stays on to stand beside another window with the page of one
+// that is gone.
 class Help {
 public:
     static void setIndexFile(const QString& path);
@@ -43,9 +45,16 @@ public:
     // and the user can still bring the help forward, scroll it and close it. Help that the modal
     // window came up over moves beside it, as at a request for help, so that brought forward it
     // does not hide the window's buttons; given back, help over the buttons of the window in
-    // front again moves clear of them.
+    // front again moves clear of them. Beside a message box it keeps clear of the controls of the
+    // window under the box too, since the box names one of them, to be corrected once it is
+    // answered.
     static void lendTo(QDialog& modal);
     static void giveBack(QDialog& modal);
+
+    // Moves an open help window that stands over widget (the box that a refusal has just given
+    // the focus) clear of it, beside or over widget's window as at a request for help, widget
+    // counted as a part the user presses. Help clear of it stays where it is.
+    static void keepClearOf(const QWidget& widget);
 
     // Marks a widget that the user presses though it is no button (a caption of the main window's
     // menu, which opens its entry): the help keeps clear of it as of the window's buttons.
@@ -75,8 +84,14 @@ public:
     // place of the screen, of at least smallest, that covers none of them, cut to preferred. Where
     // every place of the smallest size covers some of them: at the minimum size, the least of
     // keep, then the least share of each rectangle of avoid. Always within screen.
+    //
+    // under holds the controls of a window that asking stands over (a message box over the window
+    // it speaks of): a place beside asking is taken only where it covers none of them, and
+    // otherwise they count with avoid and asking itself with keep, so that the help stands clear
+    // of both windows where the screen leaves a place for it.
     static QRect placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
-                           const QSize& minimum, const QSize& smallest, const QList<QRect>& avoid = {});
+                           const QSize& minimum, const QSize& smallest, const QList<QRect>& avoid = {},
+                           const QList<QRect>& under = {});
 
     // The help window's browser, or nullptr when no help window is open.
     static QTextBrowser* browser();

@@ -4,7 +4,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "core/TestiProgramma.h"

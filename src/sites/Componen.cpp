@@ -7,6 +7,7 @@
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Passi.h"

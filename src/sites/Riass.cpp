@@ -4,6 +4,7 @@
 #include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/FileTesto.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Passi.h"
@@ -221,7 +222,7 @@ void Riass::cmdConfer_Click()
 {
     auto rifiuta = [](const QString& testo, QComboBox* lista) {
         MsgBox(testo, Msg::Critical, kTitoloControlli);
-        lista->setFocus();
+        FuocoDopoRifiuto(lista);
     };
     if (codiceSede(cmbSedeDa) < 0) {
         rifiuta(QStringLiteral("Selezionare la sede da cui spostare il/i corsi"), cmbSedeDa);

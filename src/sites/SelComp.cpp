@@ -3,7 +3,7 @@
 #include "core/Campi.h"
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
-#include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/Passi.h"
 #include "core/Servizi.h"

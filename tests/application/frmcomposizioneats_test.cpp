@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -337,7 +338,9 @@ protected:
 };
 
 // Catches a listing that shows group F, or searches that restart from the top or take the typed
-// wildcard characters as patterns.
+// wildcard characters as patterns; and a search that finds nothing leaving a row it did not find
+// highlighted (the last match stays, as a row that search found), or the next search never
+// finding anything from a grid on no row.
 TEST_F(ElencoTest, SearchByNameMovesFromMatchToMatch)
 {
     frmElencoAziende w(nullptr);
@@ -358,6 +361,67 @@ TEST_F(ElencoTest, SearchByNameMovesFromMatchToMatch)
     boxes->expect(QStringLiteral("Nessun Operatore trovato."), Msg::Ok);
     w.cmdCerca_Click();
     EXPECT_EQ(TestoColonna(w.grdOper, 1), "30");
+
+    w.txtRicOper->setText(QStringLiteral("ZETA"));
+    boxes->expect(QStringLiteral("Nessun Operatore trovato."), Msg::Ok);
+    w.cmdCerca_Click();
+    EXPECT_EQ(w.grdOper->currentRow(), -1);
+    EXPECT_TRUE(w.grdOper->selectionModel()->selectedRows().isEmpty());
+    w.txtRicOper->setText(QStringLiteral("ALFA"));
+    w.cmdCerca_Click();
+    EXPECT_EQ(TestoColonna(w.grdOper, 1), "30");
+}
+
+// Catches the keys after "Nessun Operatore trovato." going nowhere (to the button clicked, or after
+// the text that found nothing) in each of the three search boxes, and the row the search started
+// from left highlighted: the keys replace the text, no row is highlighted, and the next search,
+// from the first row, finds.
+TEST_F(ElencoTest, TheKeysAfterASearchThatFindsNothingReplaceItsText)
+{
+    const struct {
+        const char* caso;
+        QLineEdit* frmElencoAziende::*casella;
+        QPushButton* frmElencoAziende::*cerca;
+        bool pulsante;   // the search button clicked; otherwise Enter in the box
+        const char* vano;
+        const char* poi;
+        const char* trovato;
+    } casi[] = {
+        {"name, Enter", &frmElencoAziende::txtRicOper, &frmElencoAziende::cmdCerca, false, "ZZZ", "ALFA", "30"},
+        {"name, Cerca", &frmElencoAziende::txtRicOper, &frmElencoAziende::cmdCerca, true, "ZZZ", "ALFA", "30"},
+        {"fiscal code, Cerca", &frmElencoAziende::txtRicCod, &frmElencoAziende::cmdCercaCod, true, "CF99999",
+         "CF00040", "40"},
+        {"VAT number, Enter", &frmElencoAziende::txtRicPartitaIVA, &frmElencoAziende::cmdCercaPartitaIVA, false,
+         "99999999999", "41414141414", "41"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        frmElencoAziende w(nullptr);
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        w.grdOper->setCurrentCell(3, 0);
+        QLineEdit* casella = w.*c.casella;
+        KeyboardUser user;
+        user.click(casella).type(QString::fromUtf8(c.vano));
+        if (c.pulsante)
+            user.click(w.*c.cerca);
+        else
+            user.press(Qt::Key_Return);
+        user.look([&w] {
+            EXPECT_NE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), nullptr);
+            EXPECT_TRUE(w.grdOper->selectionModel()->selectedRows().isEmpty());
+        });
+        user.retypeAfterBox(casella, QString::fromUtf8(c.poi)).look([&w] {
+            EXPECT_EQ(w.grdOper->currentRow(), -1);
+            EXPECT_TRUE(w.grdOper->selectionModel()->selectedRows().isEmpty());
+        });
+        user.press(Qt::Key_Return);
+        user.go();
+        EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("Nessun Operatore trovato.")});
+        EXPECT_EQ(TestoColonna(w.grdOper, 1), QString::fromUtf8(c.trovato));
+        w.cmdAnnulla_Click();
+    }
 }
 
 // Catches the group filter not narrowing the search, and code searches that do not match exactly.

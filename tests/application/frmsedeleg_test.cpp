@@ -85,13 +85,15 @@ struct Controllo {
     const char* fuoco;
 };
 
-// Catches a postal-code or e-mail rule missing, or the user left on the wrong field.
+// Catches a postal-code or e-mail rule missing, or the user left on the wrong field (a box that only
+// shows the municipality, where the keys typed next go nowhere).
 TEST_F(SedeLegTest, ChecksTable)
 {
     const Controllo casi[] = {
         {"four-digit postal code", "1234", "ALBA", "", "C.A.P. non valido", "Verifica Dati", "txtCap"},
+        // The municipality is not chosen in this window: the C.A.P. is the box to correct.
         {"postal code without municipality", "12345", "", "", "anche il comune, oppure cancellare il C.A.P.",
-         "Verifica Dati", "txtComDes"},
+         "Verifica Dati", "txtCap"},
         {"bad e-mail", "12345", "ALBA", "nessuna-chiocciola", "", "Indirizzo e-mail", "txtPostaElettronica"},
         {"empty postal code, no municipality", "", "", "", nullptr, nullptr, nullptr},
         {"good e-mail", "12345", "ALBA", "info@esempio.it", nullptr, nullptr, nullptr},

@@ -204,15 +204,17 @@ TEST_F(OperatorTest, ChecksInOrderWithMessageFocusAndTab)
         w.txtAnnoDirettiva->setText(QString::fromLatin1(anno));
     };
     const Regola regole[] = {
+        // The name comes from the registry: this window only shows it, and the focus stays.
         {"1 name", [](Operator& w, auto*) { w.txtDenomi->setPlainText(QString()); },
-         "Inserire denominazione operatore", "Verifica dati", Msg::Critical, "txtDenomi", 0},
+         "Inserire denominazione operatore", "Verifica dati", Msg::Critical, "cmdEsci", 0},
         {"2 correspondence", [](Operator& w, auto*) { w.cmbCorrispondenza->setCurrentIndex(0); },
          "Inserire il componente responsabile della corrispondenza", "Verifica dati", Msg::Critical,
          "cmbCorrispondenza", 0},
         {"3 representative", [](Operator& w, auto*) { w.txtLegNome->clear(); },
          "Inserire il legale rappresentante", "Verifica dati", Msg::Critical, "txtLegNome", 0},
+        // The province only shows what the birth place's lookup gives: the birth place is corrected.
         {"4 birth province", [](Operator& w, auto*) { w.txtProvLeg->clear(); },
-         "Inserire la provincia di nascita del legale rappresentante", "Verifica Dati", Msg::Critical, "txtProvLeg", 0},
+         "Inserire la provincia di nascita del legale rappresentante", "Verifica Dati", Msg::Critical, "txtcomleg", 0},
         {"5 birth place",
          [](Operator& w, auto*) {
              w.txtcomleg->clear();
@@ -2078,7 +2080,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {{kMantenere, Msg::Yes},
                              {kStatoEstero, Msg::No},
                              {"Inserire la provincia di nascita del legale rappresentante", Msg::Ok}},
-                            "LegComNasc=ALBA|LegProvNasc=AA", false, false, true, "txtProvLeg"}),
+                            "LegComNasc=ALBA|LegProvNasc=AA", false, false, true, "txtcomleg"}),
     CaseName());
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "AmbienteDomande.h"
 #include "support/EmailPrompt.h"
 #include "support/HoldAtStatement.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/NumberWait.h"
 #include "support/OtherWorkstation.h"
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -871,6 +873,45 @@ TEST_F(SeldomaTest, TheUserIsAskedToPickAmongWhatIsStored)
         EXPECT_EQ(s.rigaCorrente(), -1);
         EXPECT_NE(s.result(), QDialog::Accepted);
         EXPECT_EQ(gNumDoma, 0);
+    }
+}
+
+// Catches a refusal for want of a chosen application that leaves the focus on the button clicked
+// (Elimina with no row, Annulla's "Sì" to pick one): the keys the user pressed to pick a row went to
+// the button, and the next press met the same refusal. The list takes them now, as after Conferma.
+TEST_F(SeldomaTest, TheKeysAfterARefusalThatNamesTheListPickInIt)
+{
+    const struct {
+        const char* caso;
+        QPushButton* Seldoma::*pulsante;
+        QMessageBox::StandardButton risposta;
+        const char* box;
+    } casi[] = {
+        {"Conferma", &Seldoma::cmdConfer, QMessageBox::Ok, "E' necessario selezionare una domanda"},
+        {"Elimina", &Seldoma::cmdElimina, QMessageBox::Ok, "Selezionare una domanda da eliminare."},
+        {"Annulla, Sì", &Seldoma::cmdAnnul, QMessageBox::Yes,
+         "E' necessario selezionare una domanda. Premere SI' per selezionarla oppure NO per terminare "
+         "l'applicativo"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Seldoma s(nullptr);
+        // Shown modeless: the user's helper takes a modal window in front for a box to answer.
+        s.setWindowModality(Qt::NonModal);
+        s.show();
+        s.activateWindow();
+        QApplication::processEvents();
+        ASSERT_EQ(s.rigaCorrente(), -1);
+        KeyboardUser user;
+        user.click(s.*c.pulsante).answer(c.risposta).press(Qt::Key_Down).press(Qt::Key_Down).look([&s] {
+            EXPECT_TRUE(s.grdDomande->hasFocus());
+            EXPECT_EQ(s.rigaCorrente(), 1);
+        });
+        user.go();
+        EXPECT_EQ(user.boxTexts(), QStringList{QString::fromUtf8(c.box)});
+        EXPECT_EQ(numeri(s), (QStringList{"100", "101"}));
+        EXPECT_NE(s.result(), QDialog::Accepted);
+        s.hide();
     }
 }
 

@@ -5,8 +5,12 @@
 #include "application/TabComu.h"
 #include "application/TabNaz.h"
 #include "platform/MessageBox.h"
+#include "support/KeyboardUser.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -35,7 +39,8 @@ struct Ricerca {
 };
 
 // Catches user text taken as a pattern (its % and _ widening the search), a search that is not
-// anchored at the start of the name, and an apostrophe that breaks the search.
+// anchored at the start of the name, and an apostrophe that breaks the search; and a search that
+// finds nothing leaving the row it started from highlighted as if found.
 TEST_F(LookupTest, ComuniSearchTakesTheTextLiterallyAsAPrefix)
 {
     const Ricerca casi[] = {
@@ -50,12 +55,12 @@ TEST_F(LookupTest, ComuniSearchTakesTheTextLiterallyAsAPrefix)
         SCOPED_TRACE(c.caso);
         TabComu w(nullptr);
         w.GrdComu->setCurrentCell(2, 0);
-        const QString prima = TestoColonna(w.GrdComu, 0);
         w.txtRicComu->setText(QString::fromUtf8(c.testo));
         if (*c.codice == 0)
             boxes->expect(QStringLiteral("Nessun comune trovato"), Msg::Ok, QStringLiteral("Ricerca comune"));
         w.CercaComune();
-        EXPECT_EQ(TestoColonna(w.GrdComu, 0), *c.codice ? QString::fromUtf8(c.codice) : prima);
+        EXPECT_EQ(TestoColonna(w.GrdComu, 0), QString::fromUtf8(c.codice));
+        EXPECT_EQ(w.GrdComu->selectionModel()->selectedRows().size(), *c.codice ? 1 : 0);
     }
 }
 
@@ -122,7 +127,8 @@ TEST_F(LookupTest, StatiKeepTheirRowBetweenOpenings)
     EXPECT_EQ(TestoColonna(w.GrdNaz, 0), "Z200");
 }
 
-// Catches the states' search taking _ as a wildcard (it would stop on STATO1ALFA first).
+// Catches the states' search taking _ as a wildcard (it would stop on STATO1ALFA first), and a
+// search that finds nothing leaving the state found before current.
 TEST_F(LookupTest, StatiSearchTakesWildcardsLiterally)
 {
     TabNaz w(nullptr);
@@ -132,7 +138,77 @@ TEST_F(LookupTest, StatiSearchTakesWildcardsLiterally)
     w.txtRicNaz->setText(QStringLiteral("ITALIA"));
     boxes->expect(QStringLiteral("Nessuno Stato trovato"), Msg::Ok, QStringLiteral("Ricerca stato"));
     w.CercaStato();
-    EXPECT_EQ(TestoColonna(w.GrdNaz, 0), "Z300");
+    EXPECT_EQ(TestoColonna(w.GrdNaz, 0), "");
+    // Confirmed so, it asks for a state.
+    boxes->expect(QStringLiteral("Selezionare uno Stato Estero oppure Uscire"), Msg::Ok);
+    w.cmdSele2_Click();
+    EXPECT_TRUE(gCodStatoScelto.isEmpty());
+}
+
+struct RicercaVana {
+    const char* caso;
+    bool pulsante;   // "Cerca" clicked; otherwise Enter in the box
+};
+
+// A name that finds nothing typed into a lookup's search box and searched, the box answered as a
+// user answers it (Enter), then the next name typed at once and searched: no row is highlighted
+// while the box stands, the keys go into the search box, in place of the name that found nothing,
+// with no row highlighted meanwhile, and the next search finds its row.
+void cercaDopoRicercaVana(QDialog& w, QLineEdit* casella, QPushButton* cerca, QTableWidget* griglia,
+                          const RicercaVana& c, const QString& vano, const QString& messaggio, const QString& poi,
+                          const QString& trovato)
+{
+    SCOPED_TRACE(c.caso);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(casella).type(vano);
+    if (c.pulsante)
+        user.click(cerca);
+    else
+        user.press(Qt::Key_Return);
+    // While the box says that nothing was found, nothing is highlighted as found.
+    user.look([griglia] {
+        EXPECT_NE(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), nullptr);
+        EXPECT_TRUE(griglia->selectionModel()->selectedRows().isEmpty());
+    });
+    user.retypeAfterBox(casella, poi).look([griglia] {
+        EXPECT_EQ(griglia->currentRow(), -1);
+        EXPECT_TRUE(griglia->selectionModel()->selectedRows().isEmpty());
+    });
+    user.press(Qt::Key_Return);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{messaggio});
+    EXPECT_EQ(TestoColonna(griglia, 0), trovato);
+    w.hide();
+}
+
+const RicercaVana kRicercheVane[] = {{"Enter in the box", false}, {"Cerca clicked", true}};
+
+// Catches the keys after "Nessun comune trovato" going nowhere (to the button clicked, or after
+// the name that found nothing), and the row the search started from left highlighted as if found.
+TEST_F(LookupTest, ComuniTheKeysAfterANameNotFoundReplaceIt)
+{
+    for (const RicercaVana& c : kRicercheVane) {
+        TabComu w(nullptr);
+        w.GrdComu->setCurrentCell(5, 0);
+        cercaDopoRicercaVana(w, w.txtRicComu, w.cmdCerca2, w.GrdComu, c, QStringLiteral("ZZZ"),
+                             QStringLiteral("Nessun comune trovato"), QStringLiteral("BORGO1"),
+                             QStringLiteral("002003"));
+    }
+}
+
+// The same for "Nessuno Stato trovato".
+TEST_F(LookupTest, StatiTheKeysAfterANameNotFoundReplaceIt)
+{
+    for (const RicercaVana& c : kRicercheVane) {
+        TabNaz w(nullptr);
+        w.GrdNaz->setCurrentCell(3, 0);
+        cercaDopoRicercaVana(w, w.txtRicNaz, w.cmdCerca2, w.GrdNaz, c, QStringLiteral("ITALIA"),
+                             QStringLiteral("Nessuno Stato trovato"), QStringLiteral("FRA"), QStringLiteral("Z100"));
+        w.cmdEsci2_Click();
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/FiltriInput.h"
+#include "core/FuocoDopoRifiuto.h"
 #include "platform/MessageBox.h"
 #include "support/KeyboardUser.h"
 #include "support/ScriptedMessages.h"

@@ -5,11 +5,14 @@
 
 #include "core/Globali.h"
 #include "platform/Help.h"
+#include "support/KeyboardUser.h"
 #include "support/OffscreenScreen.h"
 #include "support/WorkedWidgets.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
@@ -129,6 +132,73 @@ TEST_F(CorsiAiutoTest, DISABLED_SulloSchermoDiQuestoProcesso)
             verifica(c, *aiuto, schermo);
         }
     }
+}
+
+// The card on the screen of this process, at its middle, the help open on the cost sheet and
+// brought over the middle of the card, and a check's message that names a box of that sheet: while
+// the message stands, the help covers neither it nor the box it names (it moved into a column
+// beside the message, over the sheet's amounts); answered, the keys go into the named box, which
+// the help still leaves free.
+TEST_F(CorsiAiutoTest, DISABLED_ConUnMessaggioSulloSchermoDiQuestoProcesso)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QStringLiteral("%1x%2").arg(schermo.width()).arg(schermo.height()), qEnvironmentVariable("QUORVA_SCHERMO"));
+    gFileHelp = QStringLiteral(QUORVA_SOURCE_DIR "/resources/help/indice.txt");
+    corsoValido(QStringLiteral("1"));
+    Corsi& c = apriMostrata();
+    c.move(schermo.center() - QRect(QPoint(0, 0), c.frameGeometry().size()).center());
+    QCoreApplication::processEvents();
+    scegliScheda(c, 2);
+    QPointer<QWidget> aiuto = premiF1(c);
+    ASSERT_NE(aiuto, nullptr);
+    // Brought by the user over the middle of the card, where the message comes up.
+    aiuto->move(schermo.center() - QRect(QPoint(0, 0), aiuto->frameGeometry().size()).center());
+    QCoreApplication::processEvents();
+    const auto sulloSchermo = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    int guardato = 0;
+    KeyboardUser user;
+    user.click(c.txtProgettazione).type(QStringLiteral("99999")).click(c.cmdSalva).look([&] {
+        ++guardato;
+        const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(aiuto.isNull());
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(sulloSchermo(c.txtProgettazione)))
+            << "the help " << testo(aiuto->frameGeometry()) << " covers the box named, "
+            << testo(sulloSchermo(c.txtProgettazione));
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(box->frameGeometry()))
+            << "the help " << testo(aiuto->frameGeometry()) << " covers the message " << testo(box->frameGeometry());
+        EXPECT_TRUE(schermo.contains(aiuto->frameGeometry())) << testo(aiuto->frameGeometry());
+    });
+    user.retypeAfterBox(c.txtProgettazione, QStringLiteral("1000")).look([&] {
+        ++guardato;
+        ASSERT_FALSE(aiuto.isNull());
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(sulloSchermo(c.txtProgettazione)));
+    });
+    user.go();
+    EXPECT_EQ(guardato, 2);
+    ASSERT_EQ(user.boxTexts().size(), 1);
+    EXPECT_TRUE(user.boxTexts().first().startsWith(QStringLiteral("Le spese di progettazione non possono essere maggiori di ")))
+        << user.boxTexts().first().toStdString();
+}
+
+// Catches, on every screen from 1024 x 768 up, the help over the box that a check's message names.
+TEST(CorsiAiuto, ConUnMessaggioNonCopreLaCasellaNominata)
+{
+    expectPassesOnEveryScreen(QStringLiteral("CorsiAiutoTest.DISABLED_ConUnMessaggioSulloSchermoDiQuestoProcesso"));
+}
+
+// Catches the help asked on the card left open once the card has closed: it went on to stand
+// beside the next window, with the card's page. It closes with the card.
+TEST_F(CorsiAiutoTest, ChiusaConLaScheda)
+{
+    gFileHelp = QStringLiteral(QUORVA_SOURCE_DIR "/resources/help/indice.txt");
+    corsoValido(QStringLiteral("1"));
+    Corsi& c = apriMostrata();
+    ASSERT_NE(premiF1(c), nullptr);
+    c.cmdEsci->click();
+    ASSERT_EQ(c.result(), QDialog::Accepted);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(platform::Help::browser(), nullptr);
 }
 
 // Catches the help over the card's controls on 1024 x 768, where the card leaves no place of the

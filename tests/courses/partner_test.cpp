@@ -12,6 +12,8 @@
 #include "support/OtherWorkstation.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -628,6 +630,68 @@ TEST_F(PartnerTest, ChangeAndDeleteWithoutARow)
                   Msg::Ok, QStringLiteral("Accesso concorrente"), Msg::Exclamation);
     c.CmdCancPartner->click();
     EXPECT_EQ(c.GrdPartner->rowCount(), 0);
+}
+
+// Catches a message that names the partners' list leaving the focus on the button clicked: the
+// keys the user pressed to pick a row went to the button (Modifica and Elimina with no row chosen)
+// or nowhere (Esci's question on the partners of a course stored without them, answered "No" to
+// see to them). The list takes them now: Down, Down picks its second partner.
+TEST_F(PartnerTest, TheKeysAfterAMessageOnThePartnersListPickInIt)
+{
+    const QString salvare = QStringLiteral("Sono stati modificati uno o più dati del corso\r\nSalvare le modifiche ?");
+    const QString anomalia = QStringLiteral("Per il corso selezionato non sono previsti soggetti partner. Tuttavia sono "
+                                            "presenti record di Partner, verificare la scheda oppure confermare la "
+                                            "cancellazione di tali record.");
+    const struct {
+        const char* caso;
+        const char* scelta;   // the course's stored choice of partners
+        QPushButton* Corsi::*pulsante;
+        QList<QMessageBox::StandardButton> risposte;
+        QStringList box;
+    } casi[] = {
+        {"Esci, changes dropped, partners kept", "N", &Corsi::cmdEsci, {QMessageBox::No, QMessageBox::No},
+         {salvare, anomalia}},
+        {"Modifica with no row", "S", &Corsi::CmdModPartner, {QMessageBox::Ok},
+         {QStringLiteral("Selezionare una riga da modificare")}},
+        {"Elimina with no row", "S", &Corsi::CmdCancPartner, {QMessageBox::Ok},
+         {QStringLiteral("Selezionare la riga da eliminare")}},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        esegui(QStringLiteral("DELETE FROM CorsiPartner"));
+        corsoValido(QStringLiteral("0001"));
+        esegui(QStringLiteral("UPDATE CorsiProp SET Partner = ?"), {QString::fromLatin1(c.scelta)});
+        Corsi& corsi = apriMostrata();
+        // The card's first activation over (it asks about rows that a stored "No" denies).
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&corsi));
+        QApplication::processEvents();
+        // Stored once the card is shown, as the editor stores them.
+        partner(QStringLiteral("ABC"), QStringLiteral("PRIMO"));
+        partner(QStringLiteral("DEF"), QStringLiteral("SECONDO"));
+        corsi.RileggiPartner();
+        QTabBar* barra = corsi.SSTab1->tabBar();
+        QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(3).center());
+        ASSERT_EQ(corsi.GrdPartner->rowCount(), 2);
+        corsi.GrdPartner->setCurrentCell(-1, -1);
+        KeyboardUser user;
+        // A change for Esci to ask about: partners "Si" where "No" is stored.
+        if (*c.scelta == 'N')
+            user.click(corsi.OptPartner[0], QPoint(6, corsi.OptPartner[0]->height() / 2));
+        user.click(corsi.*c.pulsante);
+        for (const QMessageBox::StandardButton risposta : c.risposte)
+            user.answer(risposta);
+        user.press(Qt::Key_Down).press(Qt::Key_Down).look([&corsi] {
+            EXPECT_TRUE(corsi.GrdPartner->hasFocus());
+            EXPECT_EQ(corsi.GrdPartner->currentRow(), 1);
+        });
+        user.go();
+        EXPECT_EQ(user.boxTexts(), c.box);
+        EXPECT_TRUE(corsi.isVisible());
+        EXPECT_EQ(partnerDelCorso(), 2);
+        // Gone before the next card opens: a card closes the data environment's recordsets.
+        scheda.reset();
+    }
 }
 
 // Every column of the editor's mapping that the editor shows as another value than the row holds

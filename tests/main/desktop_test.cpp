@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -227,6 +228,46 @@ TEST_F(HelpTest, OpensBesideTheAskingWindow)
     modale.hide();
 }
 
+// Catches help left open from a window that closed (F1 on the course card, then Esci): it stayed
+// on and stood beside the next window shown, with the page of the one gone. It closes with the
+// window it was asked from; help asked from the main window stays while the windows opened from
+// it come and go, and when the main window is only minimised.
+TEST_F(HelpTest, ClosesWithTheWindowItWasAskedFrom)
+{
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    {
+        QDialog scheda(&principale);
+        scheda.setWindowModality(Qt::ApplicationModal);
+        scheda.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&scheda));
+        ASSERT_TRUE(platform::Help::showTopic(1));
+        ASSERT_NE(platform::Help::browser(), nullptr);
+        ASSERT_EQ(platform::Help::browser()->window()->parentWidget(), &scheda);
+        scheda.accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(platform::Help::browser(), nullptr);
+    }
+
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QPointer<QWidget> aiuto = platform::Help::browser()->window();
+    ASSERT_EQ(aiuto->parentWidget(), &principale);
+    {
+        QDialog altra(&principale);
+        altra.setWindowModality(Qt::ApplicationModal);
+        altra.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&altra));
+        altra.accept();
+    }
+    principale.showMinimized();
+    QCoreApplication::processEvents();
+    principale.showNormal();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(aiuto.isNull());
+    EXPECT_TRUE(aiuto->isVisible());
+}
+
 // Counts how often a window is shown (mapped anew, for a window manager) while the object lives.
 class ContaMostra : public QObject {
 public:
@@ -352,6 +393,50 @@ TEST_F(HelpTest, GivenBackItLeavesTheButtonsInFrontFree)
     EXPECT_TRUE(aiuto->isVisible());
     EXPECT_FALSE(aiuto->frameGeometry().intersects(sulloSchermo(*esci)));
     EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+}
+
+// Catches help left over the box that a check's message names, clear of the message itself (where
+// the user put it, over the top of the window): it stayed there while the message stood. The box
+// is a control of the window the message speaks of, and the help moves off it as the message comes
+// up, clear of the message too.
+TEST_F(HelpTest, AMessageMovesTheHelpOffTheControlsOfTheWindowUnderIt)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget principale;
+    principale.setGeometry(schermo);
+    auto* casella = new QLineEdit(&principale);
+    casella->setGeometry(40, 40, 200, 24);
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    aiuto->resize(300, 200);
+    aiuto->move(casella->mapToGlobal(QPoint(0, 0)));
+    ASSERT_TRUE(aiuto->frameGeometry().intersects(sulloSchermo(*casella)));
+    // Back to the window, whose check fails.
+    principale.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &principale);
+
+    struct BoxVere {
+        platform::MessageBox::Handler prima = platform::MessageBox::handler();
+        BoxVere() { platform::MessageBox::setHandler({}); }
+        ~BoxVere() { platform::MessageBox::setHandler(prima); }
+    } boxVere;
+    ModalScript modals;
+    int mostrato = 0;
+    modals.expect(QStringLiteral("QMessageBox"), [&](QDialog& d) {
+        QCoreApplication::processEvents();   // the box's own loop runs once it is shown
+        ++mostrato;
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(sulloSchermo(*casella)));
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(d.frameGeometry()));
+        EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+        return ModalScript::reject(d);
+    });
+    platform::MsgBox(QStringLiteral("Inserire il codice fiscale"), platform::Msg::Critical,
+                     QStringLiteral("Verifica dati"));
+    EXPECT_EQ(mostrato, 1);
 }
 
 // Whether a key sent through the window system to the help window reaches it and scrolls it:

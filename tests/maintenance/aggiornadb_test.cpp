@@ -450,6 +450,27 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, EntrambeDanneggiateFinisce)
     EXPECT_TRUE(conservate().isEmpty());
 }
 
+// Catches the start's box on a damaged database whose copy another workstation holds going on
+// after a colon with a capital ("...di un aggiornamento interrotto: Il file ..."): the copy's
+// reason follows in lower case, as part of the sentence.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, ConLaCopiaTenutaAltroveIlMotivoSegueIDuePunti)
+{
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    danneggia(gDatabase);
+    HeldDatabase altro(gDatabase + "_BAK");
+    ASSERT_TRUE(altro.held()) << altro.output().constData();
+    ShortCheckWait breve(200);
+    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral(" di un aggiornamento interrotto: il file ") + gDatabase
+                     + QStringLiteral("_BAK è in uso da un'altra postazione"),
+                 Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical);
+    EXPECT_THROW(ControllaAggiornamentoInterrotto(), platform::ProgramEnded);
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_TRUE(QFileInfo::exists(gDatabase + "_BAK"));
+}
+
 // Catches the copy of an interrupted update put in place of a database that another program is in
 // the middle of writing (its journal, which that workstation's user made, beside it): the check
 // found the database in use, not damaged, and the restore renamed the old copy over it, losing the

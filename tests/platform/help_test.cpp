@@ -263,6 +263,32 @@ TEST(HelpPlacement, WhereNothingIsClearItCoversTheLeastShareOfTheControls)
     EXPECT_EQ(place.intersected(grid).height(), Minimum.height() - 60);
 }
 
+// Catches help beside a message box that stands over the controls of the window the box speaks
+// of (a check's message in the middle of the course card on 1024 x 768, the help in a column
+// beside the box over the card's amounts, the box the message names among them): with the window
+// under it, a place beside the box counts only clear of that window's controls; where none is,
+// the help takes a place clear of both windows' controls and of the box, here the card's heading.
+// Without a window under it the place beside the box is taken as before, over the card.
+TEST(HelpPlacement, BesideAMessageBoxClearOfTheWindowUnderIt)
+{
+    const QRect screen(0, 0, 1024, 768);
+    const QRect box(312, 309, 400, 150);
+    const QRect boxButton(600, 420, 100, 30);
+    const QList<QRect> card{{72, 200, 880, 500}, {72, 140, 300, 30}};   // the tabs' controls, the tab bar
+    const QRect place = platform::Help::placement(screen, box, {boxButton}, Preferred, Minimum, Smallest, {}, card);
+    for (const QRect& control : card)
+        EXPECT_FALSE(place.intersects(control)) << place.x() << "," << place.y() << " " << place.width() << " x "
+                                                << place.height();
+    EXPECT_FALSE(place.intersects(box));
+    EXPECT_TRUE(screen.contains(place));
+    EXPECT_GE(place.width(), Smallest.width());
+    EXPECT_GE(place.height(), Smallest.height());
+
+    const QRect alone = platform::Help::placement(screen, box, {boxButton}, Preferred, Minimum, Smallest, {});
+    EXPECT_FALSE(alone.intersects(box));
+    EXPECT_TRUE(alone.intersects(card.first()));
+}
+
 // A window of tabs with a control of every kind on tabs not shown, beside a label and a frame,
 // which the help may cover.
 struct WindowOfControls {

@@ -155,7 +155,9 @@ int KeyboardUser::showForReal(QDialog& dialog)
         m_boxes.append({box->windowTitle(), box->text()});
     else
         m_boxes.append({nameOf(&dialog), QString()});
-    QPointer<QWidget> under = QApplication::activeWindow();
+    // A box that follows another at once stands over the window the first one covered, which has
+    // not had the activation back yet.
+    QPointer<QWidget> under = QApplication::activeWindow() ? QApplication::activeWindow() : m_givenBack.data();
     const int result = dialog.exec();
     // Given back by the desktop after the box has gone, not within the code that showed it; at
     // the latest before the user's next step.
