@@ -461,7 +461,6 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, ConLaCopiaTenutaAltroveIlMotivoSegueIDu
     HeldDatabase altro(gDatabase + "_BAK");
     ASSERT_TRUE(altro.held()) << altro.output().constData();
     ShortCheckWait breve(200);
-    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral(" di un aggiornamento interrotto: il file ") + gDatabase
                      + QStringLiteral("_BAK è in uso da un'altra postazione"),
