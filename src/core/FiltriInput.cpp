@@ -1,5 +1,6 @@
 #include "core/FiltriInput.h"
 
+#include "core/ParolaCampo.h"
 #include "core/TestoTrasmissibile.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolTip>
 
 #include <memory>
 #include <utility>
@@ -227,11 +227,7 @@ QAction* azioneIncolla(const QMenu& menu)
 void AvvisoCampo(QWidget* campo, const QString& parola)
 {
     platform::Beep();
-    // Once the event that brought the refused text is over: a menu whose Paste it was closes the
-    // tool tips shown while it closes.
-    QTimer::singleShot(0, campo, [campo, parola] {
-        QToolTip::showText(campo->mapToGlobal(QPoint(0, campo->height())), parola, campo);
-    });
+    ParolaCampo::unica().di(campo, parola);
 }
 
 void AvvisoLimite(QWidget* campo, int massimo)
@@ -414,6 +410,8 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
     }
     if (!entroLimite(QString(QChar(codice))))
         return true;
+    // Accepted: a word told for an earlier key is no longer true.
+    ParolaCampo::togli(m_campo);
     if (codice == tipizzato)
         return false;
     // The same key with the rules' character in place of the typed one.
@@ -432,6 +430,7 @@ void FiltroCampo::incolla(const QString& testo)
     const std::optional<QString> filtrato = filtraTesto(testo);
     if (!filtrato)
         return;
+    ParolaCampo::togli(m_campo);
     if (auto* l = qobject_cast<QLineEdit*>(m_campo))
         l->insert(*filtrato);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo))

@@ -55,9 +55,10 @@ void LimitaDigitazione(QWidget* campo, int massimo);
 // è ammesso nei dati della domanda.".
 void MettiTestoTrasmissibile(QWidget* campo);
 
-// A refusal told beside the box: a beep, and the word under the box for a few seconds, shown as
-// soon as the event that was refused is over. The word takes no focus: the user goes on typing,
-// and it goes when the focus moves.
+// A refusal told beside the box: a beep, and the word beside the box (ParolaCampo), shown as soon
+// as the event that was refused is over, where it covers none of the window's figures and
+// controls. The word takes no focus: the user goes on typing. It goes at the box's next accepted
+// key or change of text, when the focus leaves the box, or its window moves.
 void AvvisoCampo(QWidget* campo, const QString& parola);
 // The refusal of what would take the box beyond its typing limit of massimo characters.
 void AvvisoLimite(QWidget* campo, int massimo);

@@ -1,4 +1,5 @@
 #include "core/FiltriInput.h"
+#include "core/ParolaCampo.h"
 #include "platform/MessageBox.h"
 #include "support/KeyboardUser.h"
 #include "support/ScriptedMessages.h"
@@ -9,18 +10,22 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QGridLayout>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -605,6 +610,124 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRifiuto{"Disabilitata", [](FinestraSchede& f) -> QWidget* { return f.disabilitata; }, false, 0, 0, ""},
         CasoRifiuto{"SolaLettura", [](FinestraSchede& f) -> QWidget* { return f.solaLettura; }, false, 0, 0, ""},
         CasoRifiuto{"InCorniceNascosta", [](FinestraSchede& f) -> QWidget* { return f.nascosta; }, false, 0, 0, ""}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// A window with a figure's box between what the word must not cover: a caption under it and one
+// above, a box on its right, and a button under the window's left edge.
+class FinestraParola : public QWidget {
+public:
+    FinestraParola()
+    {
+        auto* g = new QGridLayout(this);
+        g->addWidget(sopra, 0, 1);
+        g->addWidget(cifra, 1, 1);
+        g->addWidget(accanto, 1, 2);
+        g->addWidget(sotto, 2, 0, 1, 3);
+        g->addWidget(pulsante, 3, 0);
+        g->setColumnStretch(0, 1);
+        cifra7(cifra);
+        sotto->setAlignment(Qt::AlignRight);
+    }
+    QLabel* sopra = new QLabel(QStringLiteral("Progettazione"));
+    QLineEdit* cifra = new QLineEdit;
+    QLineEdit* accanto = new QLineEdit;
+    QLabel* sotto = new QLabel(QStringLiteral("Totale complessivo spese del Corso"));
+    QPushButton* pulsante = new QPushButton(QStringLiteral("Salva"));
+};
+
+std::string rettangolo(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+QRect suSchermo(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// Where a label's text stands, as the label aligns it.
+QRect testoEtichetta(const QLabel* l)
+{
+    const QSize dimensione = l->fontMetrics().size(0, l->text());
+    return QStyle::alignedRect(l->layoutDirection(), l->alignment(), dimensione, l->contentsRect())
+        .translated(l->mapToGlobal(QPoint(0, 0)));
+}
+
+// Catches the word told beside a box over its window's figures (under Progettazione it covered
+// "Totale complessivo spese del Corso"), and a word left standing once it is no longer true (a tool
+// tip stayed some nine seconds whatever the user did).
+TEST(ParolaCampo, StandsClearOfTheWindowAndGoesWhenNoLongerTrue)
+{
+    FinestraParola f;
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    const auto standing = [&](const char* passo) {
+        user.look([&, passo] {
+            SCOPED_TRACE(passo);
+            const WordShown parola = wordShown();
+            EXPECT_EQ(parola.text, NonNumerico);
+            EXPECT_EQ(parola.box, f.cifra);
+            for (const QRect& parte : {suSchermo(f.cifra), suSchermo(f.accanto), suSchermo(f.pulsante),
+                                       testoEtichetta(f.sopra), testoEtichetta(f.sotto)})
+                EXPECT_FALSE(parola.place.intersects(parte)) << rettangolo(parola.place) << " covers " << rettangolo(parte);
+            // Beside its box.
+            EXPECT_LE(std::abs(parola.place.center().y() - suSchermo(f.cifra).center().y()), 2 * f.cifra->height())
+                << rettangolo(parola.place);
+        });
+    };
+    const auto gone = [&](const char* passo) {
+        user.look([passo] { EXPECT_EQ(wordShown().text, QString()) << passo; });
+    };
+    user.click(f.cifra).type(QStringLiteral("5x"));
+    standing("after the refused key");
+    user.type(QStringLiteral("y"));
+    standing("after a second refused key");
+    user.type(QStringLiteral("0"));
+    gone("after an accepted key");
+    user.type(QStringLiteral("x")).press(Qt::Key_Backspace);
+    gone("once the text changed");
+    user.type(QStringLiteral("x")).press(Qt::Key_Tab);
+    gone("once the focus left the box");
+    user.click(f.cifra).type(QStringLiteral("x"));
+    standing("back in the box");
+    user.look([&] { f.move(f.pos() + QPoint(30, 30)); });
+    gone("once the window moved");
+    user.go();
+    EXPECT_EQ(user.words(), QStringList(5, NonNumerico));
+    EXPECT_EQ(f.cifra->text(), "5");
+}
+
+struct CasoPosto {
+    const char* caso;
+    QList<QRect> occupati;
+    QRect atteso;
+    QRect schermo = QRect(0, 0, 400, 300);
+};
+void PrintTo(const CasoPosto& c, std::ostream* os) { *os << c.caso; }
+
+class PostoParolaTest : public ::testing::TestWithParam<CasoPosto> {};
+
+// A box at 100,100 of 80 x 20, a word of 60 x 16: catches a word put over what it must cover
+// nothing of, off the screen, or far from its box when a nearer place is free.
+TEST_P(PostoParolaTest, NearestFreePlace)
+{
+    const CasoPosto& c = GetParam();
+    EXPECT_EQ(PostoParola(QRect(100, 100, 80, 20), QSize(60, 16), c.occupati, c.schermo), c.atteso);
+}
+
+const QList<QRect> kAccanto{QRect(0, 100, 99, 20), QRect(181, 100, 219, 20)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, PostoParolaTest,
+    ::testing::Values(
+        CasoPosto{"UnderTheBox", {}, QRect(100, 122, 60, 16)},
+        CasoPosto{"BesideWhenUnderIsTaken", {QRect(0, 120, 400, 30)}, QRect(182, 102, 60, 16)},
+        CasoPosto{"UnderPastWhatIsTaken", {QRect(90, 121, 40, 10)}, QRect(132, 122, 60, 16)},
+        CasoPosto{"AboveWhenUnderAndBesideAreTaken", kAccanto + QList<QRect>{QRect(0, 120, 400, 30)}, QRect(100, 82, 60, 16)},
+        CasoPosto{"AboveAtTheScreensBottom", kAccanto, QRect(100, 82, 60, 16), QRect(0, 0, 400, 130)},
+        CasoPosto{"UnderWhenNothingIsFree", {QRect(0, 0, 400, 300)}, QRect(100, 122, 60, 16)}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 } // namespace
