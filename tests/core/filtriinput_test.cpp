@@ -375,6 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIncolla{"FigureDropKeepsItsPoints", cifra7, false, "", "1000.75", Via::Drop, "1000.75"},
         CasoIncolla{"FigureOverItsLimitRefused", cifra7, false, "1.000", "0000", Via::CtrlV, "1.000", Cifre7},
         CasoIncolla{"WordIntoFigureRefused", cifra7, false, "12", "mille", Via::ContextMenu, "12", NonNumerico},
+        // No figure takes a sign, pasted or dropped.
+        CasoIncolla{"SignIntoFigureRefused", cifra7, false, "", "-1.000", Via::CtrlV, "", NonNumerico},
+        CasoIncolla{"PlusDroppedIntoWholeNumberRefused", numerico, false, "", "+5", Via::Drop, "", NonNumerico},
         // A box limited with setMaxLength refuses a longer text whole, in words, as a typing limit
         // does (Qt's box cut it in silence).
         CasoIncolla{"MaxLengthPasteRefusedWhole", massimo3, false, "", "abcd", Via::CtrlV, "", Massimo3},

@@ -412,6 +412,8 @@ const CasoCifraDigitata kCifreDigitate[] = {
      "Il valore \"1.000,505\" del campo \"Progettazione\" ha più di due decimali.", nullptr, "ParamProgettazione",
      "1000"},
     {"PastedWordRefused", "txtProgettazione", "mille", true, true, "1.000,00", nullptr, nullptr, "ParamProgettazione", "1000"},
+    // No figure takes a sign, pasted either.
+    {"SignPastedRefused", "txtProgettazione", "-2000", true, true, "1.000,00", nullptr, nullptr, "ParamProgettazione", "1000"},
     {"PastedFigure", "txtProgettazione", "1.234,56", true, false, "1.234,56", nullptr, nullptr, "ParamProgettazione", "1234.56"},
     {"BlankTypedAtAStretch", "txtProgettazione", "1 000,50", false, true, "1.000,50", nullptr, nullptr, "ParamProgettazione",
      "1000.5"},
