@@ -1,5 +1,6 @@
 #include "core/FiltriInput.h"
 
+#include "core/ParolaCampo.h"
 #include "core/TestoTrasmissibile.h"
 #include "platform/Cp1252.h"
 #include "platform/MessageBox.h"
@@ -21,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
-#include <QToolTip>
 
 #include <memory>
 #include <utility>
@@ -58,6 +58,9 @@ int carattereNumerico(int codice, bool soloInteri, bool puntoDigitato)
 }
 
 const QString kNonNumerico = QStringLiteral("Carattere non numerico");
+
+// QLineEdit's maxLength when none is set.
+constexpr int SenzaLimite = 32767;
 
 // The word for a character without a Windows-1252 code.
 QString senzaCodice(char32_t c)
@@ -113,22 +116,6 @@ QString senzaControlli(const QString& testo, bool soloUnaRiga)
     return pulito;
 }
 
-// The key code a key press hands to the filter, or -1 for keys that the filters leave alone
-// (navigation, Delete, shortcuts with Ctrl or Alt, keys without text).
-int codiceTasto(const QKeyEvent* ev)
-{
-    if (ev->key() == Qt::Key_Backspace)
-        return 8;
-    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter)
-        return 13;
-    if (ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return -1;
-    const QString text = ev->text();
-    if (text.size() != 1 || text.at(0).category() == QChar::Other_Control)
-        return -1;
-    return text.at(0).unicode();
-}
-
 bool solaLettura(const QWidget* campo)
 {
     if (const auto* l = qobject_cast<const QLineEdit*>(campo))
@@ -171,21 +158,98 @@ QAction* azioneIncolla(const QMenu& menu)
     return nullptr;
 }
 
+// Every box limited with QLineEdit::setMaxLength, in every window, tells what its limit refuses as
+// a typing limit does: the first key, text or menu that reaches it gives it the filter of a field
+// (FiltroCampo), which holds it to its maxLength too. Qt's box alone drops such a key, and cuts a
+// pasted text, in silence.
+class LimitiCaselle : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonRelease:
+            // Before the box's own filters, among which the one made here takes this event too.
+            if (auto* l = qobject_cast<QLineEdit*>(oggetto); l && l->maxLength() < SenzaLimite)
+                FiltroCampo::di(l);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void sorvegliaLimiti()
+{
+    QCoreApplication::instance()->installEventFilter(new LimitiCaselle(QCoreApplication::instance()));
+}
+
 } // namespace
+
+// For every window of the program, from the moment its application object exists.
+Q_COREAPP_STARTUP_FUNCTION(sorvegliaLimiti)
+
+bool InserisceTesto(const QKeyEvent* ev, const QWidget* campo)
+{
+    const QString testo = ev->text();
+    if (testo.isEmpty() || ev->key() == Qt::Key_Backspace || ev->key() == Qt::Key_Return
+        || ev->key() == Qt::Key_Enter)
+        return false;
+    // Tab without Control or Alt moves the focus, out of a text field too where it is set so.
+    const auto* p = qobject_cast<const QPlainTextEdit*>(campo);
+    const auto* t = qobject_cast<const QTextEdit*>(campo);
+    const bool campoDiTesto = p || t;
+    const bool tabMuove = !campoDiTesto || (p && p->tabChangesFocus()) || (t && t->tabChangesFocus());
+    if ((ev->key() == Qt::Key_Tab || ev->key() == Qt::Key_Backtab)
+        && !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && tabMuove)
+        return false;
+    // The keys that the boxes take as commands before they look at any text.
+    static const QKeySequence::StandardKey comandi[] = {
+        QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Paste,
+        QKeySequence::Cut, QKeySequence::Delete, QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine, QKeySequence::InsertParagraphSeparator,
+        QKeySequence::InsertLineSeparator, QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar,
+        QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord, QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToEndOfLine, QKeySequence::MoveToStartOfBlock, QKeySequence::MoveToEndOfBlock,
+        QKeySequence::SelectNextChar, QKeySequence::SelectPreviousChar, QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord, QKeySequence::SelectStartOfLine, QKeySequence::SelectEndOfLine,
+        QKeySequence::SelectStartOfBlock, QKeySequence::SelectEndOfBlock};
+    for (const QKeySequence::StandardKey comando : comandi) {
+        if (ev->matches(comando))
+            return false;
+    }
+    // Then a text goes in as Qt's boxes take it (QInputControl): a format character (a joiner, a
+    // direction mark) always; with Control alone or with Shift, nothing (a shortcut); otherwise a
+    // printable or private-use character, a pair of surrogates, a tab in a text field. So Alt,
+    // Ctrl+Alt (AltGr on some desktops), Meta, the keypad and a group switch put text in.
+    const QChar c = testo.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    if (ev->modifiers() == Qt::ControlModifier || ev->modifiers() == (Qt::ShiftModifier | Qt::ControlModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse
+           || (c.isHighSurrogate() && testo.size() > 1 && testo.at(1).isLowSurrogate())
+           || (campoDiTesto && c == QLatin1Char('\t'));
+}
 
 void AvvisoCampo(QWidget* campo, const QString& parola)
 {
     platform::Beep();
-    // Once the event that brought the refused text is over: a menu whose Paste it was closes the
-    // tool tips shown while it closes.
-    QTimer::singleShot(0, campo, [campo, parola] {
-        QToolTip::showText(campo->mapToGlobal(QPoint(0, campo->height())), parola, campo);
-    });
+    ParolaCampo::unica().di(campo, parola);
 }
 
 void AvvisoLimite(QWidget* campo, int massimo)
 {
-    AvvisoCampo(campo, QStringLiteral("Il campo accetta al massimo %1 caratteri.").arg(massimo));
+    AvvisoCampo(campo, massimo == 1 ? QStringLiteral("Il campo accetta al massimo 1 carattere.")
+                                    : QStringLiteral("Il campo accetta al massimo %1 caratteri.").arg(massimo));
 }
 
 FiltroCampo& FiltroCampo::di(QWidget* campo)
@@ -232,12 +296,31 @@ QString FiltroCampo::testoDopo(const QString& aggiunti) const
 
 bool FiltroCampo::entroLimite(const QString& aggiunti) const
 {
-    if (!m_limite || contati(testoDopo(aggiunti)) <= *m_limite)
+    const QString dopo = testoDopo(aggiunti);
+    // A box limited with setMaxLength counts its characters.
+    const auto* riga = qobject_cast<const QLineEdit*>(m_campo);
+    if (riga && riga->maxLength() < SenzaLimite && dopo.size() > riga->maxLength()) {
+        AvvisoLimite(m_campo, riga->maxLength());
+        return false;
+    }
+    if (!m_limite || contati(dopo) <= *m_limite)
         return true;
-    if (m_numerico == Numerico::Cifra)
-        AvvisoCampo(m_campo, QStringLiteral("Il campo accetta al massimo %1 cifre prima dei decimali.").arg(*m_limite));
-    else
+    if (m_numerico != Numerico::Cifra) {
         AvvisoLimite(m_campo, *m_limite);
+        return false;
+    }
+    // A figure's digits go over its limit in its whole part, or among the decimals after the
+    // keypad's point: a third one there makes the point one that groups the thousands.
+    QString selezione;
+    const QString prima = testoCampo(m_campo, &selezione);
+    const qsizetype fine = fineParteIntera(prima);
+    const qsizetype dove = riga ? (riga->hasSelectedText() ? riga->selectionStart() : riga->cursorPosition()) : 0;
+    if (fine < prima.size() && dove > fine)
+        AvvisoCampo(m_campo, QStringLiteral("Il campo accetta al massimo 2 decimali."));
+    else if (*m_limite == 1)
+        AvvisoCampo(m_campo, QStringLiteral("Il campo accetta al massimo 1 cifra prima dei decimali."));
+    else
+        AvvisoCampo(m_campo, QStringLiteral("Il campo accetta al massimo %1 cifre prima dei decimali.").arg(*m_limite));
     return false;
 }
 
@@ -289,30 +372,28 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
             incolla(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
         return true;
     }
-    // A key whose text is more than one unit (a character beyond the BMP, a composed sequence)
-    // goes through the rules as a text.
-    if (m_trasmissibile && ev->text().size() > 1
-        && !(ev->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-        if (!solaLettura(m_campo))
-            incolla(ev->text());
+    // A figure's box drops Enter in silence.
+    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter)
+        return m_numerico != Numerico::No;
+    // Every key that puts text into the box, whatever its modifiers, and only such a key.
+    if (solaLettura(m_campo) || !InserisceTesto(ev, m_campo))
+        return false;
+    const QString testo = ev->text();
+    // A text of more than one unit (a character beyond the BMP, a composed sequence) or a control
+    // character (a tab in a text field) goes through the rules as a text.
+    if (testo.size() != 1 || CarattereDiControllo(testo.at(0).unicode())) {
+        incolla(testo);
         return true;
     }
-    int codice = codiceTasto(ev);
-    if (codice < 0)
-        return false;
+    int codice = testo.at(0).unicode();
     const int tipizzato = codice;
     if (m_numerico != Numerico::No) {
-        // Enter is dropped in silence; every other refused key is told.
-        if (codice == 13)
-            return true;
         codice = carattereNumerico(codice, m_numerico == Numerico::Interi, m_numerico == Numerico::Cifra);
         if (codice == 0) {
             AvvisoCampo(m_campo, kNonNumerico);
             return true;
         }
     }
-    if (codice <= 13)
-        return false;
     if (m_maiuscolo)
         codice = Maiuscolo(QChar(codice)).unicode();
     if (m_trasmissibile && !platform::Cp1252::encodable(char32_t(codice))) {
@@ -321,6 +402,8 @@ bool FiltroCampo::tasto(QKeyEvent* ev)
     }
     if (!entroLimite(QString(QChar(codice))))
         return true;
+    // Accepted: a word told for an earlier key is no longer true.
+    ParolaCampo::togli(m_campo);
     if (codice == tipizzato)
         return false;
     // The same key with the rules' character in place of the typed one.
@@ -339,6 +422,7 @@ void FiltroCampo::incolla(const QString& testo)
     const std::optional<QString> filtrato = filtraTesto(testo);
     if (!filtrato)
         return;
+    ParolaCampo::togli(m_campo);
     if (auto* l = qobject_cast<QLineEdit*>(m_campo))
         l->insert(*filtrato);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo))

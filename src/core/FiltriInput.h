@@ -1,7 +1,8 @@
 #pragma once
 
-// Key filters of the data fields: capitals, digits only, a typing limit. They act on keys that
-// produce a character, on Backspace and on Enter; text that arrives otherwise (pasted by keys, by
+// Key filters of the data fields: capitals, digits only, a typing limit. They act on every key that
+// puts text into the box, whatever its modifiers (Alt, Ctrl+Alt, the keypad: InserisceTesto), on
+// Backspace and on Enter; text that arrives otherwise (pasted by keys, by
 // the context menu or by the middle button, dropped, committed by an input method) passes the
 // same rules and is refused or changed the way a typed key is. Text that the program sets
 // (setText, setPlainText) is never filtered nor cut.
@@ -14,7 +15,9 @@
 // another figure).
 //
 // Every rule of a field lives in the field's one filter (FiltroCampo), so that they compose: a
-// paste checked by one rule is checked by the others too.
+// paste checked by one rule is checked by the others too. A QLineEdit limited with setMaxLength, in
+// any window, gets that filter at the first key or text that reaches it, and its limit is told as
+// LimitaDigitazione's is.
 //
 //     MettiMaiuscolo(txtProvLeg);
 //     LimitaDigitazione(txtProvLeg, 2);
@@ -29,6 +32,12 @@
 class QEvent;
 class QKeyEvent;
 class QWidget;
+
+// Whether a key press puts its text into the box (a QLineEdit, QPlainTextEdit or QTextEdit), as
+// Qt's own boxes decide it: no command of the box's (a paste, an arrow, Delete, a Tab that moves the
+// focus), no Backspace or Enter, and a printable text (a tab in a text field), with any modifiers
+// but Control alone or with Shift.
+bool InserisceTesto(const QKeyEvent* ev, const QWidget* campo);
 
 // Upper-case form of a typed character (stays within Windows-1252; characters without a capital
 // there come back unchanged).
@@ -55,9 +64,10 @@ void LimitaDigitazione(QWidget* campo, int massimo);
 // è ammesso nei dati della domanda.".
 void MettiTestoTrasmissibile(QWidget* campo);
 
-// A refusal told beside the box: a beep, and the word under the box for a few seconds, shown as
-// soon as the event that was refused is over. The word takes no focus: the user goes on typing,
-// and it goes when the focus moves.
+// A refusal told beside the box: a beep, and the word beside the box (ParolaCampo), shown as soon
+// as the event that was refused is over, where it covers none of the window's figures and
+// controls. The word takes no focus: the user goes on typing. It goes at the box's next accepted
+// key or change of text, when the focus leaves the box, or its window moves.
 void AvvisoCampo(QWidget* campo, const QString& parola);
 // The refusal of what would take the box beyond its typing limit of massimo characters.
 void AvvisoLimite(QWidget* campo, int massimo);

@@ -76,14 +76,9 @@ bool parteIntera(QStringView testo, std::string& cifre)
 // The exponent keeps the count of decimals as written: 12,50 is 1250 × 10^-2.
 std::optional<Decimale> leggiItaliano(QStringView testo)
 {
-    testo = testo.trimmed();
-    qsizetype i = 0;
+    // A figure of a box has no sign: a "-" or a "+" makes it no figure.
+    const QStringView numero = testo.trimmed();
     Decimale d;
-    if (i < testo.size() && (testo[i] == QLatin1Char('-') || testo[i] == QLatin1Char('+'))) {
-        d.negativo = testo[i] == QLatin1Char('-');
-        ++i;
-    }
-    const QStringView numero = testo.mid(i);
     QStringView intera = numero;
     QStringView decimali;
     if (const qsizetype virgola = numero.indexOf(QLatin1Char(',')); virgola >= 0) {
@@ -103,8 +98,6 @@ std::optional<Decimale> leggiItaliano(QStringView testo)
         d.cifre.push_back(char(c.unicode()));
     d.esponente = -static_cast<int>(decimali.size());
     togliZeriIniziali(d.cifre);
-    if (d.cifre.empty())
-        d.negativo = false;
     return d;
 }
 

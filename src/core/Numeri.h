@@ -14,7 +14,8 @@
 // - A figure is read as the user types it (Leggi, LeggiCifra): "," before the decimals, "."
 //   grouping the thousands, the keypad's "." before one or two final decimals. A text is read as
 //   a whole number or as cents (Intero16, Intero32, Centesimi) only as its box would take it: never
-//   rounded, so that a text the card refuses is no figure to the totals, the check or the store.
+//   rounded, never with a sign, so that a text the card refuses is no figure to the totals, the
+//   check or the store.
 // - Val reads the way the original's Val did: blanks ignored, "." as the decimal point, up to the
 //   first character that does not fit, 0 when there is no number. It never fails.
 // - The database takes an amount as plain text with "." as the decimal point (TestoPerDatabase).
@@ -37,7 +38,8 @@ inline const QString MascheraLimite = QStringLiteral("####0.00");        // a li
 inline const QString MascheraModifica = QStringLiteral("###0.00");       // an amount box being edited
 
 // A number written the Italian way, as a user types it into a figure's box: blanks around it
-// ignored, an optional sign, then either
+// ignored, no sign (every figure of a box is one of zero or more: "-5" and "+5" are none), then
+// either
 // - a whole part, "," and the decimals (1.000,75; 1000,75; ,5; 12,), or
 // - with no ",", a whole part, the keypad's "." and one or two final decimals (1000.75; 2.5; .5),
 //   or a whole part alone (2.500; 1.000.000);

@@ -176,10 +176,13 @@ bool Testo::eventFilter(QObject* watched, QEvent* e)
     } else if (e->type() == QEvent::KeyPress && !txtTesto->isReadOnly()) {
         auto* tasto = static_cast<QKeyEvent*>(e);
         QString inserito = tasto->text();
-        if (tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter)
+        bool carattere = InserisceTesto(tasto, txtTesto);
+        if (tasto->key() == Qt::Key_Return || tasto->key() == Qt::Key_Enter) {
             inserito = QStringLiteral("\n");
-        const bool carattere = !inserito.isEmpty() && (inserito.at(0).isPrint() || inserito == QLatin1String("\n"))
-                               && !(tasto->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+            // A new line, as the text field takes it: Enter alone or with Shift.
+            const Qt::KeyboardModifiers tasti = tasto->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+            carattere = tasti == Qt::NoModifier || tasti == Qt::ShiftModifier;
+        }
         if (carattere) {
             const QString selezione = txtTesto->textCursor().selectedText();
             const int dopo = lunghezzaChiamante(txtTesto->toPlainText()) - lunghezzaChiamante(selezione)

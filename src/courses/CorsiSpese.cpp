@@ -259,7 +259,10 @@ void Corsi::rifiutaCifra(QLineEdit* campo)
     const QString testo = campo->text();
     QString messaggio = QStringLiteral("Il valore \"") + testo + QStringLiteral("\" del campo \"")
                         + QString::fromUtf8(r->nome) + QStringLiteral("\" ");
-    if (r->decimali == 0)
+    if (testo.contains(QLatin1Char('-')) || testo.contains(QLatin1Char('+')))
+        messaggio += QStringLiteral("ha un segno.\r\nScrivere la cifra senza \"-\" e senza \"+\" (ad esempio ")
+                     + (r->decimali == 0 ? QStringLiteral("15).") : QStringLiteral("1.000,50)."));
+    else if (r->decimali == 0)
         messaggio += QStringLiteral("non è un numero intero.\r\nScrivere solo le cifre, senza decimali (ad esempio 15).");
     else if (Numeri::LeggiCifra(testo, r->decimali).esito == Numeri::Cifra::Esito::TroppiDecimali)
         messaggio += QStringLiteral("ha più di due decimali.\r\n"

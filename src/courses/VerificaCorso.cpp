@@ -224,12 +224,24 @@ std::optional<Esito> regoleTotali(const SchedaCorso& s)
                             QStringLiteral("txtProgettazione"), SchedaSpese);
     }
     // QuadraturaRipartizione
+    const QString quadratura = QStringLiteral("La somma della ripartizione delle spese nelle sotto voci deve dare come totale: ")
+                               + s.lblTot;
+    // A percentage that is no whole number of none or more (one stored with a sign) splits nothing
+    // the box shows: its box is named.
+    static const char* const voci[] = {"a) Preparazione", "b) Realizzazione", "c) Diffusione risultati",
+                                       "d) Direzione e controllo", "e) Indiretti"};
+    for (int i = 0; i < Preventivo::NumeroVoci; ++i) {
+        const QString& percentuale = s.ingressi.percentuali[static_cast<size_t>(i)];
+        if (!percentuale.isEmpty() && !Numeri::Intero16(percentuale)) {
+            const QString casella = QStringLiteral("'%' della voce '") + QString::fromUtf8(voci[i]) + QLatin1Char('\'');
+            return fallisce(conCasella(quadratura, false, casella, percentuale), QStringLiteral("txt7%1P").arg(i),
+                            SchedaSpese);
+        }
+    }
     const auto totale = Numeri::Centesimi(s.lblTot);
     const auto totaleRipartito = Numeri::Centesimi(s.lblTotAnno);
     if (!totale || !totaleRipartito || *totale != *totaleRipartito)
-        return fallisce(QStringLiteral("La somma della ripartizione delle spese nelle sotto voci deve dare come totale: ")
-                            + s.lblTot,
-                        QStringLiteral("txt70P"), SchedaSpese);
+        return fallisce(quadratura, QStringLiteral("txt70P"), SchedaSpese);
     // MinimoRealizzazione: the share b) gets from its percentage, before the cents that the
     // split's rounding of the other items gives to it or takes from it so that the items add up to
     // the total. b) at 50 % may thus show a cent or two under the minimum named, half the total,

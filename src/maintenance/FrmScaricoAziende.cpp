@@ -320,7 +320,7 @@ bool FrmScaricoAziende::eventFilter(QObject* watched, QEvent* event)
             CmdIns_Click();
             return true;
         }
-        if (watched == TxtGr1 && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+        if (watched == TxtGr1 && InserisceTesto(k, TxtGr1)) {
             TxtGrup->clear();
             TxtOper->clear();
         }

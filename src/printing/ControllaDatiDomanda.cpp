@@ -264,10 +264,27 @@ QString discordanza(const QSqlQuery& corso, const Preventivo::RigaMemorizzata& r
            + EtichettaCampo(d.colonna) + QLatin1Char(' ') + dettaglio + consiglio(riga) + Fine;
 }
 
+// A negative figure among a course's inputs (an earlier version took a sign typed with Alt held):
+// no figure of the card is one, and the card refuses it where the course is stored again.
+QString negativa(const QSqlQuery& corso, const Preventivo::RigaMemorizzata& riga)
+{
+    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi()) {
+        const QVariant valore = riga(c.colonna);
+        const std::optional<double> numero = Numeri::NumeroColonna(valore);
+        if (numero && *numero < 0)
+            return QStringLiteral("Nella Scheda Corso, per il ") + NomeCorso(corso) + QStringLiteral(", il campo ")
+                   + EtichettaCampo(c.colonna) + QLatin1Char(' ')
+                   + valeOppureVuoto(valore, c.genere == Preventivo::Genere::Importo)
+                   + QStringLiteral(", una cifra negativa: aprire il corso, correggerla e salvarlo di nuovo.") + Fine;
+    }
+    return {};
+}
+
 // Last, each course's figures (total duration, training hours, split) against those that its
 // stored inputs give with the course card's own rule: what is printed and sent must agree with
-// itself. A course whose figures agree is still refused when the card cannot open it: printed in
-// final form, it could be neither shown nor mended. The card's other rules are not run again here.
+// itself; a course with a negative input is refused first, as the card refuses it. A course whose
+// figures agree is still refused when the card cannot open it: printed in final form, it could be
+// neither shown nor mended. The card's other rules are not run again here.
 QString regolaPreventivi()
 {
     QString esito;
@@ -283,6 +300,8 @@ QString regolaPreventivi()
                                                {gNumDoma});
         const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
         while (esito.isEmpty() && q.next()) {
+            if (esito = negativa(q, riga); !esito.isEmpty())
+                break;
             const Preventivo::Figure figure = Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga));
             const QList<Preventivo::Discordanza> discordanze = Preventivo::Discordanze(figure, riga);
             if (!discordanze.isEmpty())

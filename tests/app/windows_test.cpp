@@ -47,6 +47,7 @@
 #include "sites/FrmEleSedi.h"
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
+#include "support/KeyboardUser.h"
 #include "support/ScreenSizes.h"
 #include "support/WorkedWidgets.h"
 #include "transmission/Browser.h"
@@ -59,8 +60,11 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -741,6 +745,108 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
         }
     });
     EXPECT_TRUE(verificata);
+}
+
+// The boxes of a shown window the user can type into.
+QList<QWidget*> caselle(QWidget& finestra)
+{
+    QList<QWidget*> trovate;
+    for (QWidget* w : finestra.findChildren<QWidget*>()) {
+        if (w->window() != &finestra || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (const auto* l = qobject_cast<QLineEdit*>(w); l && !l->isReadOnly())
+            trovate << w;
+        else if (const auto* p = qobject_cast<QPlainTextEdit*>(w); p && !p->isReadOnly())
+            trovate << w;
+    }
+    return trovate;
+}
+
+QString testoDi(const QWidget* casella)
+{
+    if (const auto* l = qobject_cast<const QLineEdit*>(casella))
+        return l->text();
+    return static_cast<const QPlainTextEdit*>(casella)->toPlainText();
+}
+
+void mettiTesto(QWidget* casella, const QString& testo)
+{
+    if (auto* l = qobject_cast<QLineEdit*>(casella))
+        l->setText(testo);
+    else
+        static_cast<QPlainTextEdit*>(casella)->setPlainText(testo);
+}
+
+// Catches a box of any window limited with setMaxLength that drops a key beyond its limit in
+// silence (the summary's counts, the operator search, the download windows, the upload's sender):
+// it is told in the words of every typing limit.
+TEST_P(EveryWindowTest, EveryTypingLimitIsTold)
+{
+    GetParam().apri([&](QWidget& w) {
+        for (QWidget* casella : caselle(w)) {
+            auto* l = qobject_cast<QLineEdit*>(casella);
+            if (!l || l->maxLength() >= QLineEdit().maxLength())
+                continue;
+            SCOPED_TRACE(nomeDi(l).toStdString());
+            const QString prima = l->text();
+            const QString pieno(l->maxLength(), QLatin1Char('1'));
+            l->setText(pieno);
+            l->setFocus();
+            l->end(false);
+            const WordsTold parole;
+            QTest::keyClick(l, Qt::Key_1);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(l->text(), pieno);
+            EXPECT_EQ(parole.words(), QStringList{l->maxLength() == 1
+                                                      ? QStringLiteral("Il campo accetta al massimo 1 carattere.")
+                                                      : QStringLiteral("Il campo accetta al massimo %1 caratteri.")
+                                                            .arg(l->maxLength())});
+            l->setText(prima);
+        }
+    });
+}
+
+// Catches a box of any window that takes a key typed with Alt or Ctrl+Alt (AltGr on some
+// desktops) past its rules: a sign or a letter in a figure, lower case in capitals, a character the
+// transmission file cannot carry, a key beyond a typing limit. Each key does in every box, with
+// those modifiers, what it does alone: the same text, the same word beside the box.
+TEST_P(EveryWindowTest, ModifiersChangeNoRule)
+{
+    struct Tasto {
+        int codice;
+        const char* testo;
+    };
+    const Tasto tasti[] = {{Qt::Key_Minus, "-"}, {Qt::Key_Plus, "+"}, {Qt::Key_A, "a"}, {Qt::Key_1, "1"},
+                           {Qt::Key_Comma, ","}, {Qt::Key_unknown, "\u0142"}};
+    const Qt::KeyboardModifiers modi[] = {Qt::NoModifier, Qt::AltModifier, Qt::ControlModifier | Qt::AltModifier};
+    GetParam().apri([&](QWidget& w) {
+        for (QWidget* casella : caselle(w)) {
+            SCOPED_TRACE(nomeDi(casella).toStdString());
+            const QString prima = testoDi(casella);
+            // Full to a typing limit, as a box shows it when its next key is refused.
+            const QString lungo(5, QLatin1Char('1'));
+            for (const QString& inizio : {QString(), lungo}) {
+                for (const Tasto& t : tasti) {
+                    SCOPED_TRACE(t.testo);
+                    std::pair<QString, QStringList> solo;
+                    for (const Qt::KeyboardModifiers m : modi) {
+                        mettiTesto(casella, inizio);
+                        const WordsTold parole;
+                        // Straight to the box: no shortcut of the window takes it first.
+                        QKeyEvent tasto(QEvent::KeyPress, t.codice, m, QString::fromUtf8(t.testo));
+                        QCoreApplication::sendEvent(casella, &tasto);
+                        QCoreApplication::processEvents();
+                        const std::pair<QString, QStringList> esito(testoDi(casella), parole.words());
+                        if (m == Qt::NoModifier)
+                            solo = esito;
+                        else
+                            EXPECT_EQ(esito, solo) << "with modifiers " << int(m);
+                    }
+                }
+            }
+            mettiTesto(casella, prima);
+        }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Finestre, EveryWindowTest, ::testing::ValuesIn(finestre),

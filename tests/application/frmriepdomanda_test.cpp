@@ -148,6 +148,26 @@ TEST_F(RiepilogoTest, ARefusedKeyLeavesTheCountAsTyped)
     w.hide();
 }
 
+// Catches a count's keys typed with Alt or Ctrl+Alt (AltGr on some desktops) that skipped the
+// digits-only rule (a "-" and a "," went in), and the box's limit of 4 characters dropping the
+// keys after it in silence.
+TEST_F(RiepilogoTest, EveryKeyOfACountGoesThroughItsRules)
+{
+    frmRiepDomanda w(nullptr);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(w.txtMod2).type(QStringLiteral("-1"), Qt::AltModifier);
+    user.type(QStringLiteral("2,"), Qt::ControlModifier | Qt::AltModifier).type(QStringLiteral("345"));
+    user.go();
+    EXPECT_EQ(w.txtMod2->text(), "1234");
+    EXPECT_EQ(user.words(), (QStringList{QStringLiteral("Carattere non numerico"), QStringLiteral("Carattere non numerico"),
+                                         QStringLiteral("Il campo accetta al massimo 4 caratteri.")}));
+    EXPECT_TRUE(user.boxes().isEmpty());
+    w.hide();
+}
+
 // Catches a refused count given back to its box unselected: the count typed there to correct it
 // went after the refused text and was refused again. Typed as a user types, with the boxes shown
 // for real.

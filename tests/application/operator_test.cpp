@@ -603,10 +603,11 @@ TEST_F(OperatorTest, KeyFiltersLimitsAndDayCompletion)
     QTest::keyClicks(w.txtContCIN, QStringLiteral("xy"));
     EXPECT_EQ(w.txtContCIN->text(), "X");
     w.txtGGLeg->clear();
-    QTest::keyClicks(w.txtGGLeg, QStringLiteral("a7"));
-    EXPECT_EQ(w.txtGGLeg->text(), "7");
+    QTest::keyClicks(w.txtGGLeg, QStringLiteral("a"));
     QApplication::processEvents();
     EXPECT_EQ(takeWordShown(), "Carattere non numerico");
+    QTest::keyClicks(w.txtGGLeg, QStringLiteral("7"));
+    EXPECT_EQ(w.txtGGLeg->text(), "7");
     QFocusEvent fuori(QEvent::FocusOut);
     QApplication::sendEvent(w.txtGGLeg, &fuori);
     EXPECT_EQ(w.txtGGLeg->text(), "07");

@@ -1,5 +1,6 @@
 #include "core/FiltriInput.h"
 #include "core/FuocoDopoRifiuto.h"
+#include "core/ParolaCampo.h"
 #include "platform/MessageBox.h"
 #include "support/KeyboardUser.h"
 #include "support/ScriptedMessages.h"
@@ -10,18 +11,22 @@
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QGridLayout>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -159,6 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("1234567.89"), {}},
                       CasoTasti{"figure_third_decimal_left_to_the_reading", cifra7, QStringLiteral("1234,567"),
                                 QStringLiteral("1234,567"), {}},
+                      // A third decimal after the keypad's point would make it a point between the
+                      // thousands: refused as the third decimal it is, not as an eighth digit.
+                      CasoTasti{"figure_keypad_third_decimal_told_as_such", cifra7, QStringLiteral("12345.678"),
+                                QStringLiteral("12345.67"), {QStringLiteral("Il campo accetta al massimo 2 decimali.")}},
                       CasoTasti{"figure_blank_refused_rest_goes_on", cifra7, QStringLiteral("1 000,50"),
                                 QStringLiteral("1000,50"), {kNonNumerico}},
                       CasoTasti{"figure_letter_and_sign_refused", cifra7, QStringLiteral("-12a"), QStringLiteral("12"),
@@ -325,6 +334,11 @@ const auto provincia = [](QWidget* w) {
     MettiMaiuscolo(w);
 };
 const auto maiuscolo = [](QWidget* w) { MettiMaiuscolo(w); };
+const auto massimo3 = [](QWidget* w) { static_cast<QLineEdit*>(w)->setMaxLength(3); };
+const auto maiuscoloTrasmissibile = [](QWidget* w) {
+    MettiMaiuscolo(w);
+    MettiTestoTrasmissibile(w);
+};
 const auto trasmissibile = [](QWidget* w) { MettiTestoTrasmissibile(w); };
 const auto indirizzo = [](QWidget* w) {
     LimitaDigitazione(w, 50);
@@ -339,6 +353,7 @@ const auto cap = [](QWidget* w) {
 const char* const LetteraL = "Il carattere \"\u0141\" non è ammesso nei dati della domanda.";
 const char* const NonNumerico = "Carattere non numerico";
 const char* const Massimo2 = "Il campo accetta al massimo 2 caratteri.";
+const char* const Massimo3 = "Il campo accetta al massimo 3 caratteri.";
 const char* const Massimo4 = "Il campo accetta al massimo 4 caratteri.";
 const char* const Massimo5 = "Il campo accetta al massimo 5 caratteri.";
 const char* const Cifre7 = "Il campo accetta al massimo 7 cifre prima dei decimali.";
@@ -361,6 +376,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIncolla{"FigureDropKeepsItsPoints", cifra7, false, "", "1000.75", Via::Drop, "1000.75"},
         CasoIncolla{"FigureOverItsLimitRefused", cifra7, false, "1.000", "0000", Via::CtrlV, "1.000", Cifre7},
         CasoIncolla{"WordIntoFigureRefused", cifra7, false, "12", "mille", Via::ContextMenu, "12", NonNumerico},
+        // No figure takes a sign, pasted or dropped.
+        CasoIncolla{"SignIntoFigureRefused", cifra7, false, "", "-1.000", Via::CtrlV, "", NonNumerico},
+        CasoIncolla{"PlusDroppedIntoWholeNumberRefused", numerico, false, "", "+5", Via::Drop, "", NonNumerico},
+        // A box limited with setMaxLength refuses a longer text whole, in words, as a typing limit
+        // does (Qt's box cut it in silence).
+        CasoIncolla{"MaxLengthPasteRefusedWhole", massimo3, false, "", "abcd", Via::CtrlV, "", Massimo3},
+        CasoIncolla{"MaxLengthDropRefusedWhole", massimo3, false, "a", "bcd", Via::Drop, "a", Massimo3},
+        CasoIncolla{"MaxLengthPasteWithin", massimo3, false, "a", "bc", Via::ContextMenu, "abc"},
         CasoIncolla{"WholeNumberRefusesComma", numerico, false, "", "1,5", Via::CtrlV, "", NonNumerico},
         CasoIncolla{"ProvinceInCapitals", provincia, false, "", "to", Via::CtrlV, "TO"},
         CasoIncolla{"ProvinceDroppedInCapitals", provincia, false, "", "to", Via::Drop, "TO"},
@@ -606,6 +629,288 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRifiuto{"Disabilitata", [](FinestraSchede& f) -> QWidget* { return f.disabilitata; }, false, 0, 0, ""},
         CasoRifiuto{"SolaLettura", [](FinestraSchede& f) -> QWidget* { return f.solaLettura; }, false, 0, 0, ""},
         CasoRifiuto{"InCorniceNascosta", [](FinestraSchede& f) -> QWidget* { return f.nascosta; }, false, 0, 0, ""}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// A key press as the window system hands it to a box.
+struct CasoTasto {
+    const char* caso;
+    int tasto;
+    const char* testo;
+    Qt::KeyboardModifiers modificatori;
+    enum Campo { Riga, Testo, TestoConTab } campo;   // a line edit; a text field; one where Tab moves on
+    bool inserisce;                                   // the box takes the key's text
+};
+void PrintTo(const CasoTasto& c, std::ostream* os) { *os << c.caso; }
+
+class InserisceTestoTest : public ::testing::TestWithParam<CasoTasto> {};
+
+// Catches a filter that judges by another rule than the box's own which keys put text in: a key
+// with Alt, Ctrl+Alt (AltGr on some desktops), Meta, or Control with the keypad or a group switch
+// went into the box past every rule, as only keys without Control, Alt and Meta were filtered. Each
+// key goes to a box without rules: what the box does with it is what InserisceTesto says.
+TEST_P(InserisceTestoTest, AsTheBoxItselfTakesIt)
+{
+    const CasoTasto& c = GetParam();
+    QWidget finestra;
+    auto* layout = new QVBoxLayout(&finestra);
+    QWidget* campo = nullptr;
+    if (c.campo == CasoTasto::Riga) {
+        campo = new QLineEdit;
+    } else {
+        auto* testo = new QPlainTextEdit;
+        testo->setTabChangesFocus(c.campo == CasoTasto::TestoConTab);
+        campo = testo;
+    }
+    layout->addWidget(campo);
+    layout->addWidget(new QLineEdit);
+    mostra(&finestra);
+    campo->setFocus();
+    QKeyEvent tasto(QEvent::KeyPress, c.tasto, c.modificatori, QString::fromUtf8(c.testo));
+    EXPECT_EQ(InserisceTesto(&tasto, campo), c.inserisce);
+    QCoreApplication::sendEvent(campo, &tasto);
+    EXPECT_EQ(!testoDi(campo).isEmpty(), c.inserisce) << testoDi(campo).toStdString();
+}
+
+using M = Qt::KeyboardModifier;
+INSTANTIATE_TEST_SUITE_P(
+    Casi, InserisceTestoTest,
+    ::testing::Values(CasoTasto{"Plain", Qt::Key_Minus, "-", M::NoModifier, CasoTasto::Riga, true},
+                      CasoTasto{"Alt", Qt::Key_Minus, "-", M::AltModifier, CasoTasto::Riga, true},
+                      CasoTasto{"CtrlAlt", Qt::Key_At, "@", M::ControlModifier | M::AltModifier, CasoTasto::Riga, true},
+                      CasoTasto{"Meta", Qt::Key_5, "5", M::MetaModifier, CasoTasto::Riga, true},
+                      CasoTasto{"CtrlKeypad", Qt::Key_Minus, "-", M::ControlModifier | M::KeypadModifier, CasoTasto::Riga, true},
+                      CasoTasto{"CtrlGroupSwitch", Qt::Key_Minus, "-", M::ControlModifier | M::GroupSwitchModifier,
+                                CasoTasto::Riga, true},
+                      CasoTasto{"AltInATextField", Qt::Key_A, "a", M::AltModifier, CasoTasto::Testo, true},
+                      CasoTasto{"FormatCharacterWithCtrl", Qt::Key_unknown, "\u200D", M::ControlModifier, CasoTasto::Riga, true},
+                      CasoTasto{"SurrogatePairWithAlt", Qt::Key_unknown, "\U0001F600", M::AltModifier, CasoTasto::Riga, true},
+                      CasoTasto{"PrivateUseWithCtrlAlt", Qt::Key_unknown, "\uE000", M::ControlModifier | M::AltModifier,
+                                CasoTasto::Riga, true},
+                      CasoTasto{"TabInATextField", Qt::Key_Tab, "\t", M::NoModifier, CasoTasto::Testo, true},
+                      CasoTasto{"Ctrl", Qt::Key_Minus, "-", M::ControlModifier, CasoTasto::Riga, false},
+                      CasoTasto{"CtrlShift", Qt::Key_Plus, "+", M::ControlModifier | M::ShiftModifier, CasoTasto::Riga, false},
+                      CasoTasto{"CtrlAltControlCharacter", Qt::Key_A, "\x01", M::ControlModifier | M::AltModifier,
+                                CasoTasto::Riga, false},
+                      CasoTasto{"Delete", Qt::Key_Delete, "\x7f", M::NoModifier, CasoTasto::Riga, false},
+                      CasoTasto{"AltEnter", Qt::Key_Return, "\r", M::AltModifier, CasoTasto::Testo, false},
+                      CasoTasto{"TabInALine", Qt::Key_Tab, "\t", M::NoModifier, CasoTasto::Riga, false},
+                      CasoTasto{"TabMovesOn", Qt::Key_Tab, "\t", M::NoModifier, CasoTasto::TestoConTab, false}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+struct CasoModificatori {
+    const char* caso;
+    std::function<void(QWidget*)> regole;
+    bool testoLungo;   // a QPlainTextEdit instead of a QLineEdit
+    QString digitato;  // each key with the modifiers
+    Qt::KeyboardModifiers modificatori;
+    QString atteso;
+    QStringList parole;
+};
+void PrintTo(const CasoModificatori& c, std::ostream* os) { *os << c.caso; }
+
+class ModificatoriTest : public ::testing::TestWithParam<CasoModificatori> {};
+
+// Catches keys typed with Alt, Ctrl+Alt (AltGr as some desktops report it) or Control on the
+// keypad that skip the box's rules: "-" and letters into a figure (Alt+"-", "1000" stored design
+// costs of -1000), a typing limit passed, lower case in a capitals box, a character the
+// transmission file cannot carry. Each key on the focused box of a window shown, as a user types.
+TEST_P(ModificatoriTest, EveryRuleHolds)
+{
+    const CasoModificatori& c = GetParam();
+    QWidget finestra;
+    auto* layout = new QVBoxLayout(&finestra);
+    QWidget* campo = c.testoLungo ? static_cast<QWidget*>(new QPlainTextEdit) : new QLineEdit;
+    layout->addWidget(campo);
+    layout->addWidget(new QPushButton(QStringLiteral("Salva")));
+    c.regole(campo);
+    finestra.show();
+    finestra.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(campo).type(c.digitato, c.modificatori);
+    user.go();
+    EXPECT_EQ(testoDi(campo), c.atteso);
+    EXPECT_EQ(user.words(), c.parole);
+    EXPECT_TRUE(user.boxes().isEmpty());
+}
+
+const Qt::KeyboardModifiers Alt = Qt::AltModifier;
+const Qt::KeyboardModifiers CtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+const char* const LetteraElle = "Il carattere \"\u0142\" non è ammesso nei dati della domanda.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ModificatoriTest,
+    ::testing::Values(
+        CasoModificatori{"AltSignIntoAFigure", cifra7, false, "-1000", Alt, "1000", {NonNumerico}},
+        CasoModificatori{"CtrlAltSignAndLetterIntoAFigure", cifra7, false, "+12a", CtrlAlt, "12", {NonNumerico, NonNumerico}},
+        CasoModificatori{"CtrlKeypadSignIntoAFigure", cifra7, false, "-5", Qt::ControlModifier | Qt::KeypadModifier, "5",
+                         {NonNumerico}},
+        CasoModificatori{"AltFigureBeyondItsLimit", cifra7, false, "12345678", Alt, "1234567", {Cifre7}},
+        CasoModificatori{"AltCommaIntoAWholeNumber", numerico, false, "1,5", Alt, "15", {NonNumerico}},
+        CasoModificatori{"CtrlAltPointBecomesComma", decimale, false, "2.5", CtrlAlt, "2,5", {}},
+        CasoModificatori{"AltLowerCaseIntoCapitals", provincia, false, "tor", Alt, "TO", {Massimo2}},
+        CasoModificatori{"AltBeyondTheLimit", agenzia, false, "1234567", Alt, "12345", {Massimo5, Massimo5}},
+        CasoModificatori{"AltBeyondMaxLength", massimo3, false, "abcd", Alt, "abc", {Massimo3}},
+        CasoModificatori{"CtrlAltLetterWithoutCode", trasmissibile, false, "a\u0142b", CtrlAlt, "ab", {LetteraElle}},
+        CasoModificatori{"CtrlAltIntoATextField", maiuscoloTrasmissibile, true, "\u0142a", CtrlAlt, "A", {LetteraElle}}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+// Catches a filter that takes a shortcut for text: Ctrl+A selects the figure, as in any box, with
+// no word, and the next key replaces it.
+TEST(FiltroCifra, ShortcutsThatPutNoTextPass)
+{
+    QWidget finestra;
+    auto* campo = new QLineEdit(&finestra);
+    cifra7(campo);
+    finestra.show();
+    finestra.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(campo).type(QStringLiteral("125")).press(Qt::Key_A, Qt::ControlModifier);
+    user.look([&] { EXPECT_EQ(campo->selectedText(), "125"); });
+    user.type(QStringLiteral("3"));
+    user.go();
+    EXPECT_EQ(campo->text(), "3");
+    EXPECT_TRUE(user.words().isEmpty()) << user.words().join(QLatin1Char('|')).toStdString();
+}
+
+// Catches a typing limit set with setMaxLength that drops keys in silence, and the limit told as
+// "1 caratteri".
+TEST(LimitaDigitazione, MaxLengthIsToldInWords)
+{
+    QWidget finestra;
+    auto* tre = new QLineEdit(&finestra);
+    tre->setMaxLength(3);
+    auto* uno = new QLineEdit(&finestra);
+    uno->setMaxLength(1);
+    uno->move(0, 40);
+    finestra.show();
+    finestra.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(tre).type(QStringLiteral("12345")).click(uno).type(QStringLiteral("AB"));
+    user.go();
+    EXPECT_EQ(tre->text(), "123");
+    EXPECT_EQ(uno->text(), "A");
+    EXPECT_EQ(user.words(), (QStringList{Massimo3, Massimo3, QStringLiteral("Il campo accetta al massimo 1 carattere.")}));
+}
+
+// A window with a figure's box between what the word must not cover: a caption under it and one
+// above, a box on its right, and a button under the window's left edge.
+class FinestraParola : public QWidget {
+public:
+    FinestraParola()
+    {
+        auto* g = new QGridLayout(this);
+        g->addWidget(sopra, 0, 1);
+        g->addWidget(cifra, 1, 1);
+        g->addWidget(accanto, 1, 2);
+        g->addWidget(sotto, 2, 0, 1, 3);
+        g->addWidget(pulsante, 3, 0);
+        g->setColumnStretch(0, 1);
+        cifra7(cifra);
+        sotto->setAlignment(Qt::AlignRight);
+    }
+    QLabel* sopra = new QLabel(QStringLiteral("Progettazione"));
+    QLineEdit* cifra = new QLineEdit;
+    QLineEdit* accanto = new QLineEdit;
+    QLabel* sotto = new QLabel(QStringLiteral("Totale complessivo spese del Corso"));
+    QPushButton* pulsante = new QPushButton(QStringLiteral("Salva"));
+};
+
+std::string rettangolo(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+QRect suSchermo(const QWidget* w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// Where a label's text stands, as the label aligns it.
+QRect testoEtichetta(const QLabel* l)
+{
+    const QSize dimensione = l->fontMetrics().size(0, l->text());
+    return QStyle::alignedRect(l->layoutDirection(), l->alignment(), dimensione, l->contentsRect())
+        .translated(l->mapToGlobal(QPoint(0, 0)));
+}
+
+// Catches the word told beside a box over its window's figures (under Progettazione it covered
+// "Totale complessivo spese del Corso"), and a word left standing once it is no longer true (a tool
+// tip stayed some nine seconds whatever the user did).
+TEST(ParolaCampo, StandsClearOfTheWindowAndGoesWhenNoLongerTrue)
+{
+    FinestraParola f;
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    const auto standing = [&](const char* passo) {
+        user.look([&, passo] {
+            SCOPED_TRACE(passo);
+            const WordShown parola = wordShown();
+            EXPECT_EQ(parola.text, NonNumerico);
+            EXPECT_EQ(parola.box, f.cifra);
+            for (const QRect& parte : {suSchermo(f.cifra), suSchermo(f.accanto), suSchermo(f.pulsante),
+                                       testoEtichetta(f.sopra), testoEtichetta(f.sotto)})
+                EXPECT_FALSE(parola.place.intersects(parte)) << rettangolo(parola.place) << " covers " << rettangolo(parte);
+            // Beside its box.
+            EXPECT_LE(std::abs(parola.place.center().y() - suSchermo(f.cifra).center().y()), 2 * f.cifra->height())
+                << rettangolo(parola.place);
+        });
+    };
+    const auto gone = [&](const char* passo) {
+        user.look([passo] { EXPECT_EQ(wordShown().text, QString()) << passo; });
+    };
+    user.click(f.cifra).type(QStringLiteral("5x"));
+    standing("after the refused key");
+    user.type(QStringLiteral("y"));
+    standing("after a second refused key");
+    user.type(QStringLiteral("0"));
+    gone("after an accepted key");
+    user.type(QStringLiteral("x")).press(Qt::Key_Backspace);
+    gone("once the text changed");
+    user.type(QStringLiteral("x")).press(Qt::Key_Tab);
+    gone("once the focus left the box");
+    user.click(f.cifra).type(QStringLiteral("x"));
+    standing("back in the box");
+    user.look([&] { f.move(f.pos() + QPoint(30, 30)); });
+    gone("once the window moved");
+    user.go();
+    EXPECT_EQ(user.words(), QStringList(5, NonNumerico));
+    EXPECT_EQ(f.cifra->text(), "5");
+}
+
+struct CasoPosto {
+    const char* caso;
+    QList<QRect> occupati;
+    QRect atteso;
+    QRect schermo = QRect(0, 0, 400, 300);
+};
+void PrintTo(const CasoPosto& c, std::ostream* os) { *os << c.caso; }
+
+class PostoParolaTest : public ::testing::TestWithParam<CasoPosto> {};
+
+// A box at 100,100 of 80 x 20, a word of 60 x 16: catches a word put over what it must cover
+// nothing of, off the screen, or far from its box when a nearer place is free.
+TEST_P(PostoParolaTest, NearestFreePlace)
+{
+    const CasoPosto& c = GetParam();
+    EXPECT_EQ(PostoParola(QRect(100, 100, 80, 20), QSize(60, 16), c.occupati, c.schermo), c.atteso);
+}
+
+const QList<QRect> kAccanto{QRect(0, 100, 99, 20), QRect(181, 100, 219, 20)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, PostoParolaTest,
+    ::testing::Values(
+        CasoPosto{"UnderTheBox", {}, QRect(100, 122, 60, 16)},
+        CasoPosto{"BesideWhenUnderIsTaken", {QRect(0, 120, 400, 30)}, QRect(182, 102, 60, 16)},
+        CasoPosto{"UnderPastWhatIsTaken", {QRect(90, 121, 40, 10)}, QRect(132, 122, 60, 16)},
+        CasoPosto{"AboveWhenUnderAndBesideAreTaken", kAccanto + QList<QRect>{QRect(0, 120, 400, 30)}, QRect(100, 82, 60, 16)},
+        CasoPosto{"AboveAtTheScreensBottom", kAccanto, QRect(100, 82, 60, 16), QRect(0, 0, 400, 130)},
+        CasoPosto{"UnderWhenNothingIsFree", {QRect(0, 0, 400, 300)}, QRect(100, 122, 60, 16)}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 } // namespace

@@ -20,13 +20,14 @@ struct CasoLettura {
 
 // Catches a reader that takes a "." anywhere between digits for a grouping point (the keypad's
 // 1000.75 read as 100075, 1.00.0 as 1000, a first group of zeros as thousands: 0.500 as 500),
-// accepts a lone "," or a second comma, or stops silently at a stray character instead of
-// refusing the text.
+// accepts a lone "," or a second comma, stops silently at a stray character instead of refusing
+// the text, or takes a sign (a figure of a box is never negative: "-1000" typed with Alt held was
+// stored as design costs of -1000).
 TEST(NumeriLeggi, ItalianFormOnly)
 {
     const CasoLettura casi[] = {
-        {"1.234,50", 1234.5},     {"1234,5", 1234.5},   {" 12 ", 12.0},   {"-0,01", -0.01},
-        {"+7", 7.0},              {",5", 0.5},          {"12,", 12.0},    {"1.234.567,891", 1234567.891},
+        {"1.234,50", 1234.5},     {"1234,5", 1234.5},   {" 12 ", 12.0},   {"-0,01", std::nullopt},
+        {"+7", std::nullopt},              {",5", 0.5},          {"12,", 12.0},    {"1.234.567,891", 1234567.891},
         {"0", 0.0},               {"", std::nullopt},   {",", std::nullopt}, {"1,2,3", std::nullopt},
         {"12a", std::nullopt},    {"1..2", std::nullopt}, {".5", 0.5},     {"5.", std::nullopt},
         {"- 5", std::nullopt},    {"1 000", std::nullopt}, {"1000.75", 1000.75}, {"1.5", 1.5},
@@ -57,8 +58,8 @@ void PrintTo(const CasoCifra& c, std::ostream* os)
 // Catches a typed figure read a thousand times too small or too large (2.500 as 2,5; 1000.75 as
 // 100075; 0.500 or 00.500 as 500), a text that reads neither way taken for some number, decimals
 // beyond what the box holds rounded away instead of refused (1.000,505 as 1.000,51; 12,5 pupils as
-// 12; 1,000 as 1,00), and a whole number written with a zero fraction (12,0; 15,00) refused as no
-// whole number.
+// 12; 1,000 as 1,00), a whole number written with a zero fraction (12,0; 15,00) refused as no
+// whole number, and a sign taken.
 TEST(NumeriCifra, TypedFigureReadAsAnItalianWritesIt)
 {
     using E = Cifra::Esito;
@@ -68,7 +69,7 @@ TEST(NumeriCifra, TypedFigureReadAsAnItalianWritesIt)
         {"2.5", 2, E::Letta, 250},             {"1000,5", 2, E::Letta, 100050},
         {",75", 2, E::Letta, 75},              {"12,", 2, E::Letta, 1200},
         {" 7 ", 2, E::Letta, 700},             {"007", 2, E::Letta, 700},
-        {"-0,01", 2, E::Letta, -1},            {"1.234.567", 2, E::Letta, 123456700},
+        {"-0,01", 2, E::NonLetta, 0},            {"1.234.567", 2, E::Letta, 123456700},
         {"12,3,4", 2, E::NonLetta, 0},         {"1.00.0", 2, E::NonLetta, 0},
         {"12.3.4", 2, E::NonLetta, 0},         {"1000.000", 2, E::NonLetta, 0},
         {"1.0000", 2, E::NonLetta, 0},         {"5.", 2, E::NonLetta, 0},
@@ -83,7 +84,8 @@ TEST(NumeriCifra, TypedFigureReadAsAnItalianWritesIt)
         {"12.0", 0, E::Letta, 12},             {"0,00", 0, E::Letta, 0},
         {"12,05", 0, E::TroppiDecimali, 0},    {"12,50", 0, E::TroppiDecimali, 0},
         {"15,000", 0, E::TroppiDecimali, 0},   {"1.000,500", 2, E::TroppiDecimali, 0},
-        {"1.5.0", 0, E::NonLetta, 0},
+        {"1.5.0", 0, E::NonLetta, 0},          {"+15", 0, E::NonLetta, 0},
+        {"-0", 0, E::NonLetta, 0},             {"1.000-", 2, E::NonLetta, 0},
         {"0.500", 2, E::NonLetta, 0},          {"00.500", 2, E::NonLetta, 0},
         {"0.500", 0, E::NonLetta, 0},          {"00.500", 0, E::NonLetta, 0},
         {"0.50", 2, E::Letta, 50},             {"0.5", 2, E::Letta, 50},
@@ -133,16 +135,16 @@ struct CasoIntero {
 
 // Catches a text that a whole-number box refuses read as a rounded number (12,5 as 12: the totals,
 // the check and the store would count what the box refused), a zero fraction taken for none
-// (12,0), a first group of zeros read as thousands (0.500), conversions that wrap instead of
-// refusing a value out of range (40000 in 16 bits), or an empty box turned into 0; and numbers
+// (12,0), a first group of zeros read as thousands (0.500), a sign taken, conversions that wrap
+// instead of refusing a value out of range (40000 in 16 bits), or an empty box turned into 0; and numbers
 // (from the database) rounded otherwise than half to even (2,5 must give 2).
 TEST(NumeriInteri, TextAsItsBoxTakesItNumbersHalfToEven)
 {
     const CasoIntero casi[] = {
-        {"12", 12, 12},            {"12,0", 12, 12},            {"15,00", 15, 15},        {"-12,0", -12, -12},
+        {"12", 12, 12},            {"12,0", 12, 12},            {"15,00", 15, 15},        {"-12,0", std::nullopt, std::nullopt},
         {"12,5", std::nullopt, std::nullopt}, {"13,5", std::nullopt, std::nullopt}, {"12,51", std::nullopt, std::nullopt},
         {"0,5", std::nullopt, std::nullopt},  {"32767", 32767, 32767},  {"32768", std::nullopt, 32768},
-        {"-32768", -32768, -32768}, {"40000", std::nullopt, 40000}, {"", std::nullopt, std::nullopt},
+        {"-32768", std::nullopt, std::nullopt}, {"40000", std::nullopt, 40000}, {"", std::nullopt, std::nullopt},
         {",", std::nullopt, std::nullopt}, {"2.147.483.648", std::nullopt, std::nullopt},
         {"1.300", 1300, 1300},     {"0.500", std::nullopt, std::nullopt}, {"00.500", std::nullopt, std::nullopt},
     };
@@ -165,13 +167,13 @@ struct CasoCentesimi {
 
 // Catches amounts read through doubles (a cent lost or gained), a text that an amount box refuses
 // read as a rounded amount (1.000,505 as 1.000,51: the live totals would count a figure the box
-// refused), a first group of zeros read as thousands (0.500 as 500), and texts that are no number
-// read as an amount.
+// refused), a first group of zeros read as thousands (0.500 as 500), a sign taken, and texts that
+// are no number read as an amount.
 TEST(NumeriCentesimi, ExactCents)
 {
     const CasoCentesimi casi[] = {
         {"1.234,50", 123450}, {"0,00", 0},       {"0,1", 10},          {"2,67", 267},
-        {"-2,67", -267},      {"14,5", 1450},    {"1000.75", 100075},  {"0.50", 50},
+        {"-2,67", std::nullopt},      {"14,5", 1450},    {"1000.75", 100075},  {"0.50", 50},
         {"99.999.999,99", 9999999999},           {"2,675", std::nullopt}, {"1.000,505", std::nullopt},
         {"0,005", std::nullopt}, {"1,000", std::nullopt}, {"0.500", std::nullopt}, {"00.500", std::nullopt},
         {"", std::nullopt},   {"abc", std::nullopt}, {"92233720368547758,08", std::nullopt},

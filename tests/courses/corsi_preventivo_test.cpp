@@ -412,6 +412,8 @@ const CasoCifraDigitata kCifreDigitate[] = {
      "Il valore \"1.000,505\" del campo \"Progettazione\" ha più di due decimali.", nullptr, "ParamProgettazione",
      "1000"},
     {"PastedWordRefused", "txtProgettazione", "mille", true, true, "1.000,00", nullptr, nullptr, "ParamProgettazione", "1000"},
+    // No figure takes a sign, pasted either.
+    {"SignPastedRefused", "txtProgettazione", "-2000", true, true, "1.000,00", nullptr, nullptr, "ParamProgettazione", "1000"},
     {"PastedFigure", "txtProgettazione", "1.234,56", true, false, "1.234,56", nullptr, nullptr, "ParamProgettazione", "1234.56"},
     {"BlankTypedAtAStretch", "txtProgettazione", "1 000,50", false, true, "1.000,50", nullptr, nullptr, "ParamProgettazione",
      "1000.5"},
@@ -462,14 +464,19 @@ TEST_P(CifreDigitate, StoredAsTyped)
     QApplication::processEvents();
     ASSERT_TRUE(casella->hasFocus());
     QTest::keyClick(casella, Qt::Key_A, Qt::ControlModifier);
+    const WordsTold parole;
     if (caso.incollato) {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(caso.digitato));
         QTest::keyClick(casella, Qt::Key_V, Qt::ControlModifier);
     } else {
-        QTest::keyClicks(casella, QString::fromUtf8(caso.digitato));
+        // Key by key, the event loop between two, as a user's keys come.
+        for (const QChar c : QString::fromUtf8(caso.digitato)) {
+            QTest::keyClicks(casella, QString(c));
+            QApplication::processEvents();
+        }
     }
     QApplication::processEvents();
-    EXPECT_EQ(takeWordShown(), caso.rifiutoDigitato ? QStringLiteral("Carattere non numerico") : QString());
+    EXPECT_EQ(parole.words().join(QLatin1Char('|')), caso.rifiutoDigitato ? QStringLiteral("Carattere non numerico") : QString());
 
     if (caso.rifiuto)
         boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok, QStringLiteral("Campo Numerico")).whenShown(takesTheFocus());

@@ -206,4 +206,112 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoUscita{"CancelStays", QMessageBox::Cancel, false, nullptr}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+struct CasoModificatori {
+    const char* nome;
+    const char* casella;
+    const char* tenuto;   // typed with the modifiers held
+    Qt::KeyboardModifiers modificatori;
+    const char* dopo;     // typed after them, alone
+    int tastiRifiutati;   // each told beside the box with "Carattere non numerico"
+    const char* mostrato;
+    const char* colonna;
+    const char* salvato;
+};
+
+void PrintTo(const CasoModificatori& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class TastiConModificatori : public CorsiTastiTest, public ::testing::WithParamInterface<CasoModificatori> {};
+
+// Catches a key typed with Alt or Ctrl+Alt (AltGr as some desktops report it) that skipped every
+// rule of the card's boxes: Alt+"-", "2000", Tab, Salva showed "-2.000,00" and stored design costs
+// of -2000 with no word; a letter went into a unit cost, a sign into the hours or a percentage.
+// The key is refused beside the box and the figure typed is stored.
+TEST_P(TastiConModificatori, StoredAsTheRulesTakeIt)
+{
+    const CasoModificatori& caso = GetParam();
+    Corsi& c = schedaSpese();
+    auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    KeyboardUser user;
+    user.click(casella).press(Qt::Key_A, Qt::ControlModifier).type(QString::fromUtf8(caso.tenuto), caso.modificatori);
+    user.type(QString::fromUtf8(caso.dopo)).press(Qt::Key_Tab);
+    user.look([&] { EXPECT_EQ(casella->text(), QString::fromUtf8(caso.mostrato)); });
+    user.click(c.cmdSalva);
+    user.go();
+    EXPECT_EQ(user.words(), QStringList(caso.tastiRifiutati, kNonNumerico));
+    EXPECT_TRUE(user.boxes().isEmpty()) << user.boxTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(colonna(caso.colonna), QLatin1String(caso.salvato));
+}
+
+const Qt::KeyboardModifiers kAlt = Qt::AltModifier;
+const Qt::KeyboardModifiers kCtrlAlt = Qt::ControlModifier | Qt::AltModifier;
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TastiConModificatori,
+    ::testing::Values(
+        CasoModificatori{"AltMinusBeforeDesignCosts", "txtProgettazione", "-", kAlt, "2000", 1, "2.000,00",
+                         "ParamProgettazione", "2000"},
+        CasoModificatori{"CtrlAltMinusBeforeDesignCosts", "txtProgettazione", "-", kCtrlAlt, "3000", 1, "3.000,00",
+                         "ParamProgettazione", "3000"},
+        CasoModificatori{"AltDigitsAndLetterInTheTrainingRate", "txtA1", "12a", kAlt, ",5", 1, "12,50", "ParamA1", "12.5"},
+        CasoModificatori{"CtrlAltPlusBeforeTutoringHours", "txtTOre", "+", kCtrlAlt, "12", 1, "12", "ParamTOre", "12"},
+        CasoModificatori{"AltMinusBeforeAPercentage", "txt74P", "-", kAlt, "10", 1, "10", "Param74P", "10"},
+        CasoModificatori{"CtrlAltLetterInTutoringPupils", "TxtTC1", "3x", kCtrlAlt, "", 1, "3", "ParamTC1", "3"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+struct CasoNegativo {
+    const char* nome;
+    const char* sql;         // the valid course stored with a negative figure
+    const char* casella;     // the box refused, which takes the figure typed after it
+    const char* rifiuto;
+    const char* digitato;
+    const char* colonna;
+    const char* salvato;
+};
+
+void PrintTo(const CasoNegativo& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class FiguraNegativaMemorizzata : public CorsiTastiTest, public ::testing::WithParamInterface<CasoNegativo> {};
+
+// Catches a negative figure stored by an earlier version (which took Alt+"-") that the card let
+// through: Salva stored e) at -5 % as 0 without a word. A figure's box left with a sign is refused
+// in words that name the field and say why, any other box by the check, which names it as it
+// names a figure above its ceiling; the figure typed in its place is stored.
+TEST_P(FiguraNegativaMemorizzata, SalvaRefusesIt)
+{
+    const CasoNegativo& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    esegui(QString::fromUtf8(caso.sql));
+    Corsi& c = apriMostrata(1);
+    QTabBar* barra = c.SSTab1->tabBar();
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(2).center());
+    auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    KeyboardUser user;
+    user.click(c.cmdSalva).retypeAfterBox(casella, QString::fromUtf8(caso.digitato));
+    user.press(Qt::Key_Tab).click(c.cmdSalva);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QString::fromUtf8(caso.rifiuto)});
+    EXPECT_EQ(colonna(caso.colonna), QLatin1String(caso.salvato));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, FiguraNegativaMemorizzata,
+    ::testing::Values(
+        CasoNegativo{"DesignCosts", "UPDATE CorsiProp SET ParamProgettazione = -1000", "txtProgettazione",
+                     "Il valore \"-1.000,00\" del campo \"Progettazione\" ha un segno.\r\nScrivere la cifra senza \"-\" e "
+                     "senza \"+\" (ad esempio 1.000,50).",
+                     "2000", "ParamProgettazione", "2000"},
+        CasoNegativo{"Percentage", "UPDATE CorsiProp SET Param73P = 20, Param74P = -5", "txt74P",
+                     "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00. La casella "
+                     "'%' della voce 'e) Indiretti' contiene \"-5\", che non è un valore ammesso.",
+                     "0", "Param74P", "0"}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace

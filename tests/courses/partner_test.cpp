@@ -470,6 +470,29 @@ TEST_F(PartnerTest, ARefusedCharacterLeavesTheTextAndTheCaret)
     f.hide();
 }
 
+// Catches keys typed with Alt or Ctrl+Alt (AltGr on some desktops) that skipped the boxes' rules:
+// the fiscal code took lower case and a seventeenth character, the activities a character the
+// transmission file cannot carry.
+TEST_F(PartnerTest, KeysWithAltFollowTheRules)
+{
+    corsoValido(QStringLiteral("0001"));
+    contestoCorso();
+    FrmPartner f(nullptr);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(f.txtCodFiscale).type(QStringLiteral("rssmra80a01l219xy"), Qt::AltModifier);
+    user.click(f.txtAttivitaSvolta).type(QStringLiteral("a\u0142b"), Qt::ControlModifier | Qt::AltModifier);
+    user.go();
+    EXPECT_EQ(f.txtCodFiscale->text(), "RSSMRA80A01L219X");
+    EXPECT_EQ(f.txtAttivitaSvolta->toPlainText(), "ab");
+    EXPECT_EQ(user.words(), (QStringList{QStringLiteral("Il campo accetta al massimo 16 caratteri."),
+                                         QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda.")}));
+    EXPECT_TRUE(user.boxes().isEmpty());
+    f.hide();
+}
+
 // Catches the exit of a new partner closing without its question, the required fields not
 // checked in their order, a blank description refused, a "#" reaching the row, and an unchanged
 // stored partner asking on exit.

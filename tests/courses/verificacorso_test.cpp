@@ -550,7 +550,9 @@ struct CasoMemorizzato {
 // Catches the check of a stored course (the one a merged store judges in its transaction) reading
 // other figures than the card: a Null pupils column shown as an empty box named as nothing, and
 // b) at 50 % refused for the cents the split's rounding took from it, as an earlier version stored
-// it, where the card passes it (or b) at 49 % passed).
+// it, where the card passes it (or b) at 49 % passed); and a negative figure an earlier version
+// stored (it took Alt+"-") passed as one under its ceiling: each is refused as one above it is,
+// its box named.
 TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
 {
     const CasoMemorizzato casi[] = {
@@ -575,6 +577,27 @@ TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
          "UPDATE CorsiProp SET OreFF = 400, ParamOre = 400, TotOreIter = 1400, ParamProgettazione = 1140.75, "
          "Param70P = 9, Param71P = 51, Param74P = 20",
          nullptr, "", 0},
+        {"progettazione negativa", "UPDATE CorsiProp SET ParamProgettazione = -1000",
+         "Le spese di progettazione non possono essere maggiori di 9.997,50. La casella 'Progettazione' contiene "
+         "\"-1.000,00\", che non è un valore ammesso.",
+         "txtProgettazione", 2},
+        {"costo orario negativo", "UPDATE CorsiProp SET ParamA1 = -14.5",
+         "Il parametro 'A1' delle spese non deve superare i 14,50 euro. La casella 'Euro' della voce 'Formazione c/o "
+         "l'istituzione Formativa' contiene \"-14,50\", che non è un valore ammesso.",
+         "txtA1", 2},
+        {"allievi negativi", "UPDATE CorsiProp SET ParamTC1 = -4",
+         "Il parametro 'C1' delle spese non deve superare i 4 allievi. La casella 'X Allievi' della voce 'Tutoring "
+         "individualizzato' contiene \"-4\", che non è un valore ammesso.",
+         "TxtTC1", 2},
+        {"ore di tutoring negative", "UPDATE CorsiProp SET ParamTOre = -10",
+         "Il parametro 'num. ore' delle spese deve essere compreso tra 10  e 60. La casella 'X Num.Ore' della voce "
+         "'Tutoring individualizzato' contiene \"-10\", che non è un valore ammesso.",
+         "txtTOre", 2},
+        // Read as none, -5 left the others adding up to 100: the course passed.
+        {"percentuale negativa", "UPDATE CorsiProp SET Param73P = 20, Param74P = -5",
+         "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00. La casella '%' della "
+         "voce 'e) Indiretti' contiene \"-5\", che non è un valore ammesso.",
+         "txt74P", 2},
     };
     for (const CasoMemorizzato& c : casi) {
         SCOPED_TRACE(c.nome);

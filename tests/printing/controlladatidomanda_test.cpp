@@ -207,6 +207,14 @@ QString nonApribile(const char* corsoESede, const char* testo, const char* campo
            + Fine;
 }
 
+// A course with a negative input, which an earlier version stored.
+QString negativa(const char* corsoESede, const char* testo)
+{
+    return QStringLiteral("Nella Scheda Corso, per il corso ") + QString::fromUtf8(corsoESede) + QStringLiteral(", il campo ")
+           + QString::fromUtf8(testo) + QStringLiteral(", una cifra negativa: aprire il corso, correggerla e salvarlo di nuovo.")
+           + Fine;
+}
+
 // A course whose figures agree and that the card cannot open all the same.
 QString senzaValore(const char* corsoESede, const char* campoVuoto)
 {
@@ -285,6 +293,12 @@ TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
          operatore("deve essere inserito il LEGALE RAPPRESENTANTE O PROCURATORE FIRMATARIO DELLA CONVENZIONE.")},
         {"another application's course is not read", {QStringLiteral("UPDATE CorsiProp SET TotOreIter = 1 WHERE NumDoma = 900")},
          QString()},
+        // A negative input that an earlier version stored (it took a sign typed with Alt held), its
+        // figures agreeing with it: refused, never printed and sent.
+        {"negative design costs", {corso(1, "0002", "ParamProgettazione = -1000, Param70 = 71000")},
+         negativa("0002 della sede A 12 - 1", "PROGETTAZIONE vale -1.000,00")},
+        {"a negative percentage", {corso(2, "0001", "Param70P = 110, Param71P = -10, Param70 = 79200, Param71 = -7200")},
+         negativa("0001 della sede A 12 - 2", "PERCENTUALE DI REALIZZAZIONE vale -10")},
     };
 
     verifica(casi);

@@ -1,5 +1,7 @@
 #include "support/KeyboardUser.h"
 
+#include "core/ParolaCampo.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -7,7 +9,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -60,15 +61,24 @@ void pressKey(QWidget* target, int key, const QString& text, Qt::KeyboardModifie
 
 } // namespace
 
+WordShown wordShown()
+{
+    const ParolaCampo& parola = ParolaCampo::unica();
+    if (!parola.campo())
+        return {};
+    return {parola.text(), parola.campo(), parola.frameGeometry()};
+}
+
+WordsTold::WordsTold()
+{
+    QObject::connect(&ParolaCampo::unica(), &ParolaCampo::detta, &m_context,
+                     [this](const QString& word) { m_words << word; });
+}
+
 QString takeWordShown()
 {
-    if (!QToolTip::isVisible())
-        return {};
-    const QString word = QToolTip::text();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->windowType() == Qt::ToolTip && w->isVisible())
-            w->hide();
-    }
+    const QString word = wordShown().text;
+    ParolaCampo::togli();
     return word;
 }
 
@@ -77,6 +87,8 @@ KeyboardUser::KeyboardUser()
 {
     platform::MessageBox::setHandler({});
     platform::Modal::setHook([this](QDialog& dialog) { return showForReal(dialog); });
+    QObject::connect(&ParolaCampo::unica(), &ParolaCampo::detta, &m_context,
+                     [this](const QString& word) { m_words << word; });
 }
 
 KeyboardUser::~KeyboardUser()
@@ -92,12 +104,12 @@ KeyboardUser::Step& KeyboardUser::add(Step::Kind kind)
     return m_steps.last();
 }
 
-KeyboardUser& KeyboardUser::type(const QString& keys)
+KeyboardUser& KeyboardUser::type(const QString& keys, Qt::KeyboardModifiers modifiers)
 {
     for (const QChar c : keys) {
         const char16_t u = c.unicode();
         // The keys of a keyboard: a letter's key is its capital's, the others their own code.
-        press(u < 128 ? int(c.isLetter() ? c.toUpper().unicode() : u) : int(Qt::Key_unknown));
+        press(u < 128 ? int(c.isLetter() ? c.toUpper().unicode() : u) : int(Qt::Key_unknown), modifiers);
         m_steps.last().text = QString(c);
     }
     return *this;
@@ -202,7 +214,6 @@ void KeyboardUser::go()
     schedule();
     loop.exec();
     m_loop = nullptr;
-    takeWords();
 }
 
 void KeyboardUser::schedule()
@@ -230,7 +241,6 @@ void KeyboardUser::tick()
         schedule();
         return;
     }
-    takeWords();
     if (m_next < m_steps.size()) {
         m_idleTicks = 0;
         const Step step = m_steps[m_next++];
@@ -324,11 +334,4 @@ bool KeyboardUser::answerStandingBox()
     QWidget* target = front->focusWidget() ? front->focusWidget() : front;
     pressKey(target, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
     return true;
-}
-
-void KeyboardUser::takeWords()
-{
-    const QString word = takeWordShown();
-    if (!word.isEmpty())
-        m_words << word;
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -54,8 +55,9 @@ public:
     KeyboardUser(const KeyboardUser&) = delete;
     KeyboardUser& operator=(const KeyboardUser&) = delete;
 
-    // One key per character.
-    KeyboardUser& type(const QString& keys);
+    // One key per character, each with the modifiers held (Alt, Ctrl+Alt as some desktops report
+    // AltGr): its text is the character, as the window system gives it.
+    KeyboardUser& type(const QString& keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     KeyboardUser& press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A left click, at the widget's centre unless at is given (in the widget's coordinates).
     KeyboardUser& click(QWidget* widget, QPoint at = {});
@@ -73,7 +75,9 @@ public:
     const QList<Box>& boxes() const { return m_boxes; }
     // The texts of the message boxes shown so far.
     QStringList boxTexts() const;
-    // The words told beside a box (tool tips, such as a refused key's), each showing once, in order.
+    // The words told beside a box (a refused key's), each time one came up, in order. The words are
+    // left standing between the steps, as the user sees them: a look() reads the one standing
+    // (wordShown()).
     const QStringList& words() const { return m_words; }
 
 private:
@@ -98,7 +102,6 @@ private:
     void tick();
     void perform(const Step& step);
     bool answerStandingBox();
-    void takeWords();
 
     // The timers' context: none fires once the object is gone.
     QObject m_context;
@@ -117,6 +120,28 @@ private:
     platform::Modal::Hook m_previousHook;
 };
 
-// The word shown beside a box at this moment (a tool tip), or "" when none is; the word is taken
-// away, so that the next one shown is seen as another.
+// The words told beside a box while it lives, each time one came up, in order. A word comes up
+// once the event that was refused is over: one for a key refused while keys are sent at a stretch,
+// with no event loop between them, never comes up if a key after it was taken.
+class WordsTold {
+public:
+    WordsTold();
+    const QStringList& words() const { return m_words; }
+
+private:
+    QObject m_context;
+    QStringList m_words;
+};
+
+// The word standing beside a box at this moment: its text (empty when none stands), its box, and
+// where it stands on the screen.
+struct WordShown {
+    QString text;
+    QPointer<QWidget> box;
+    QRect place;
+};
+WordShown wordShown();
+
+// The word standing beside a box at this moment, or "" when none is; the word is taken away, so
+// that the next one shown is seen as another.
 QString takeWordShown();

@@ -46,15 +46,16 @@ public:
     // to pass: it refuses a course whose figures disagree or that the card cannot open. The golden
     // file is written from the rows as they stand before.
     // - 1/0001: 12,50 × 400 × 12 + 150,00 × 600 × 14 = 1.320.000,00, split 80/20;
-    // - 1/0002: 300 hours; 7,25 × 300 × 15 + 0,10 × 300 × 15 - 3,00 = 33.072,00, split 90/0/10;
+    // - 1/0002: 300 hours; design costs of 3,00 in place of the negative amount, which the check
+    //   refuses: 7,25 × 300 × 15 + 0,10 × 300 × 15 + 3,00 = 33.078,00, split 90/0/10;
     // - 1001/0001: 8,00 × 100 × 10 + 80,00 × 120 × 10 + 150,75 = 104.150,75, split 100.
     static void figureCoerenti()
     {
         esegui(QStringLiteral("UPDATE CorsiProp SET ParamOre = 400, Param70 = 1056000, Param71 = 264000 "
                               "WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0001'"));
-        esegui(QStringLiteral("UPDATE CorsiProp SET TotOreIter = 300, OreStage = 0, OreFI = 0, Param70 = 29764.8, "
-                              "Param71 = 0, Param72 = 3307.2, DelegaDescrizione = '', DelegaMotivazioni = '' "
-                              "WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'"));
+        esegui(QStringLiteral("UPDATE CorsiProp SET TotOreIter = 300, OreStage = 0, OreFI = 0, ParamProgettazione = 3, "
+                              "Param70 = 29770.2, Param71 = 0, Param72 = 3307.8, DelegaDescrizione = '', "
+                              "DelegaMotivazioni = '' WHERE NumDoma = 812 AND SedeInteressata = 1 AND Corso = '0002'"));
         esegui(QStringLiteral("UPDATE CorsiProp SET ParamOre = 100, Param70 = 104150.75, DelegaDescrizione = '', "
                               "DelegaMotivazioni = '' WHERE NumDoma = 812 AND SedeInteressata = 1001 AND Corso = '0001'"));
     }
