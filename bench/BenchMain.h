@@ -6,7 +6,7 @@
 // fill, the guards that stop a run which would wait for a person, and the short run.
 
 #include "core/DataEnvironment.h"
-#include "core/FuocoDopoRifiuto.h"
+#include "core/FiltriInput.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
@@ -140,8 +140,8 @@ inline int runBenchmarks(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The windows' focus watch, which the program installs as it starts.
-    FuocoCoperto::sorveglia();
+    // The watches of every window's boxes: the focus a covered window left, the typing limits.
+    SorvegliaCaselle();
     benchmark::Initialize(&argc, argv);
     fermaSuMessaggio();
     fermaSuFinestra();

@@ -1,6 +1,6 @@
 #include "main/Avvio.h"
 #include "core/DataEnvironment.h"
-#include "core/FuocoDopoRifiuto.h"
+#include "core/FiltriInput.h"
 #include "main/MDI_Main.h"
 #include "main/MainAzioni.h"
 #include "main/Main.h"
@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     platform::Application::useLanguage(QLocale(QLocale::Italian, QLocale::Italy));
     platform::MessageBox::setProgramTitle(QStringLiteral("Velmora Ardentia 2010"));
     platform::keepDialogsShown();
-    // A window covered by a box and given back tells its boxes' rules what was left (FocusTraCampi).
-    FuocoCoperto::sorveglia();
+    // The watches of every window's boxes: the focus a covered window left, the typing limits.
+    SorvegliaCaselle();
     // Whichever way the program ends, the database is closed and its lock released first.
     platform::EndProgram::addCleanup([] {
         DE().chiudiTutti();

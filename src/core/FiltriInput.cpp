@@ -1,5 +1,7 @@
 #include "core/FiltriInput.h"
 
+#include "core/FuocoDopoRifiuto.h"
+
 #include "core/ParolaCampo.h"
 #include "core/TestoTrasmissibile.h"
 #include "platform/Cp1252.h"
@@ -187,15 +189,17 @@ protected:
     }
 };
 
-void sorvegliaLimiti()
-{
-    QCoreApplication::instance()->installEventFilter(new LimitiCaselle(QCoreApplication::instance()));
-}
-
 } // namespace
 
-// For every window of the program, from the moment its application object exists.
-Q_COREAPP_STARTUP_FUNCTION(sorvegliaLimiti)
+void SorvegliaCaselle()
+{
+    FuocoCoperto::sorveglia();
+    static QPointer<LimitiCaselle> limiti;
+    if (limiti || !QCoreApplication::instance())
+        return;
+    limiti = new LimitiCaselle(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(limiti);
+}
 
 bool InserisceTesto(const QKeyEvent* ev, const QWidget* campo)
 {

@@ -16,8 +16,8 @@
 //
 // Every rule of a field lives in the field's one filter (FiltroCampo), so that they compose: a
 // paste checked by one rule is checked by the others too. A QLineEdit limited with setMaxLength, in
-// any window, gets that filter at the first key or text that reaches it, and its limit is told as
-// LimitaDigitazione's is.
+// any window, gets that filter at the first key or text that reaches it (SorvegliaCaselle), and its
+// limit is told as LimitaDigitazione's is.
 //
 //     MettiMaiuscolo(txtProvLeg);
 //     LimitaDigitazione(txtProvLeg, 2);
@@ -32,6 +32,11 @@
 class QEvent;
 class QKeyEvent;
 class QWidget;
+
+// The application-wide watches of every window's boxes: the focus that a covered window's box
+// left (FocusTraCampi) and the typing limits set with setMaxLength. Installed once, where the
+// program (or a test's or benchmark's main) sets up its application, before any window.
+void SorvegliaCaselle();
 
 // Whether a key press puts its text into the box (a QLineEdit, QPlainTextEdit or QTextEdit), as
 // Qt's own boxes decide it: no command of the box's (a paste, an arrow, Delete, a Tab that moves the

@@ -39,15 +39,15 @@ void FuocoDopoRifiuto(QWidget* campo);
 // program moved it meanwhile: a refusal names the box to correct). The box left then is left for
 // good: it is sent a FocusOut of Qt::OtherFocusReason as the window comes back, so that its
 // leaving rule runs (a 0 that its entering rule emptied is put back) before anything else. That
-// needs FuocoCoperto's watch, installed where the program sets up its windows.
+// needs FuocoCoperto's watch, installed where the program sets up its windows (SorvegliaCaselle).
 bool FocusTraCampi(const QEvent* e);
 
 // The box that each window covered by another (a message box, another program, a menu) had the
 // focus in when it was covered; see FocusTraCampi.
 class FuocoCoperto : public QObject {
 public:
-    // Installs the watch on the application, once: the start-up does, before its first window,
-    // and so does whatever makes the program's windows without the start (the tests' main).
+    // Installs the watch on the application, once (SorvegliaCaselle, with the other watches of
+    // the boxes, where the program or a test's main sets up its application).
     static void sorveglia();
 
 protected:

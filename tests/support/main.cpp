@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/FuocoDopoRifiuto.h"
+#include "core/FiltriInput.h"
 #include "main/MainAzioni.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
@@ -53,8 +53,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty(kOwnApplicationVariable))
         app.emplace(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
-    // The windows' focus watch, which the program installs as it starts.
-    FuocoCoperto::sorveglia();
+    // The watches of every window's boxes: the focus a covered window left, the typing limits.
+    SorvegliaCaselle();
     // The web engine's plugin lies beside the program, not beside the tests.
     platform::WebEngineLoader::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
 
