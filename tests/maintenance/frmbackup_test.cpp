@@ -351,16 +351,22 @@ TEST_F(FrmBackupTest, RestoredDatabaseKeepsThePermissionsAndGroupItReplaces)
     const QByteArray percorso = QFile::encodeName(gDatabase);
     struct stat proprio;
     ASSERT_EQ(::stat(percorso.constData(), &proprio), 0);
+    // Another group than this user's own: without one, that case is skipped with the reason.
+    gid_t altroGruppo = gid_t(-1);
+    QString senzaAltroGruppo;
+    const bool conAltroGruppo = anotherGroupToGive(altroGruppo, &senzaAltroGruppo);
     const struct {
         const char* caso;
         mode_t modo;
         gid_t gruppo;
     } casi[] = {
-        {"shared with another group", 0664, 65534},
+        {"shared with another group", 0664, altroGruppo},
         {"the owner's alone", 0600, proprio.st_gid},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
+        if (c.gruppo == gid_t(-1))
+            continue;
         for (const QString& copia : copieConservate())
             QFile::remove(file(copia));
         ASSERT_EQ(::chown(percorso.constData(), uid_t(-1), c.gruppo), 0);
@@ -385,12 +391,14 @@ TEST_F(FrmBackupTest, RestoredDatabaseKeepsThePermissionsAndGroupItReplaces)
         EXPECT_EQ(fileMode(file("BackupDB/QUORVA.mdb")), 0600);
         EXPECT_TRUE(VerificaBaseDati(gDatabase).ok());
     }
+    if (!conAltroGruppo)
+        GTEST_SKIP() << "the case of another group: " << senzaAltroGruppo.toStdString();
 }
 
 // Catches copies kept before each restore piling up in the program folder (11 after one
 // afternoon), and a rotation that removes what it should not. After each restore this user's
-// newest copies stay, by the date and time of their names (a second copy within one second after
-// the first); the copy a restore names is always among them. A restore refused removes none; a
+// newest copies stay, by when they were made; the copy a restore names is always among them, and
+// so is the copy from before the first of restores in a row. A restore refused removes none; a
 // file that only looks like a copy, a copy of another database and another user's copy stay.
 TEST_F(FrmBackupTest, RestoresKeepOnlyTheNewestCopies)
 {

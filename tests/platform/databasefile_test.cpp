@@ -647,6 +647,11 @@ TEST(DatabaseFileCheck, ADatabaseThatCannotBeWrittenHereIsNotWritable)
         EXPECT_EQ(QStringList(after.keys()), QStringList(before.keys()));
         for (auto f = before.cbegin(); f != before.cend(); ++f)
             EXPECT_TRUE(after.value(f.key()) == f.value()) << f.key().toStdString() << " changed";
+        // The reader's -wal and -shm have the bits of the file it could only read (the engine gives
+        // them): for all to be writable again they are made so too, as by their owner. (Root
+        // writes them anyway.)
+        for (const QString& name : c.leftBeside)
+            QFile::setPermissions(dir.filePath(name), QFile::permissions(dir.filePath(name)) | QFile::WriteOwner);
         const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
         EXPECT_TRUE(v.ok()) << v.detail.toStdString();
     }
