@@ -35,6 +35,13 @@ bool inGroup(gid_t gid)
     return false;
 }
 
+// Whether the group of a file with these permission bits lets its members do what other users may
+// not, or keeps from them what other users may: then which group it has decides who may open it.
+bool groupCounts(mode_t mode)
+{
+    return ((mode >> 3) & 07) != (mode & 07);
+}
+
 // What could not be given, and why, naming what stands in the way.
 struct Giving {
     QString named;
@@ -78,10 +85,15 @@ QString give(const QString& path, const DatabaseAccess& access, const Giving& g,
     if (!S_ISREG(file.st_mode))
         return refusal(g, file, true, EINVAL);
     if (file.st_gid != access.group) {
-        if (::chown(name.constData(), uid_t(-1), access.group) != 0)
-            return refusal(g, file, true, errno);
+        if (::chown(name.constData(), uid_t(-1), access.group) != 0) {
+            // Where the database's bits give its group no more and no less than every user
+            // (rw-rw-rw-), the group opens it to nobody: a file of another group is open to the
+            // same users, and a user outside the database's group makes it as before.
+            if (errno != EPERM || groupCounts(access.mode))
+                return refusal(g, file, true, errno);
+        }
         // The change of group may have cleared mode bits.
-        if (::lstat(name.constData(), &file) != 0)
+        else if (::lstat(name.constData(), &file) != 0)
             return refusal(g, file, false, errno);
     }
     if (bits && (file.st_mode & 07777) != (access.mode & kPermissionBits)) {

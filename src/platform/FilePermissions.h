@@ -33,8 +33,9 @@ struct DatabaseAccess {
 // done; otherwise why not, in Italian, for the user's message, naming the file as the user knows
 // it (named: the name it is to take, or the database itself for a file that replaces it) and the
 // database: a user outside the database's group cannot give a file that group, and the text says
-// so and who can; a file of another user cannot be changed by this one, and the text names its
-// owner.
+// so and who can (only where the group counts: where the database's bits give its group what they
+// give every user, rw-rw-rw-, the file keeps its maker's group, which opens it to the same users);
+// a file of another user cannot be changed by this one, and the text names its owner.
 // giveGroup gives the group alone, leaving the permission bits: a file still being written stays
 // its owner's until it is put in place, and whether it can take the group is known before.
 QString giveAccess(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named);
