@@ -14,6 +14,7 @@
 #include "maintenance/Installazione.h"
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
+#include "platform/FilePermissions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemError.h"
@@ -21,10 +22,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -290,8 +287,7 @@ void copiaResta(const QString& copia, const QString& base, const Verdict& verdet
 }
 
 // Removes the copy that is no longer needed. Empty once it is gone; otherwise what the user reads
-// of it: that it stays, why, and who may remove it (the folder's writers; in a folder with the
-// sticky bit, only the copy's owner among them).
+// of it: that it stays, why, and who may remove it.
 QString eliminaCopia(const QString& copia)
 {
     QFile file(copia);
@@ -300,18 +296,13 @@ QString eliminaCopia(const QString& copia)
     QString testo = QStringLiteral("La copia di sicurezza ") + copia
         + QStringLiteral(" non serve più, ma questa postazione non può eliminarla (") + platform::fileErrorText(file)
         + QStringLiteral("): resta dov'è e sarà segnalata di nuovo a ogni avvio finché non sarà eliminata.");
-    const QFileInfo info(copia);
-    const QByteArray cartella = QFile::encodeName(info.absolutePath());
-    struct stat dati;
-    if (::faccessat(AT_FDCWD, cartella.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
-        testo += QStringLiteral(" Può eliminarla un utente che può scrivere nella cartella ") + info.absolutePath()
-            + QStringLiteral(", o l'amministratore del sistema.");
-    } else if (::stat(cartella.constData(), &dati) == 0 && (dati.st_mode & S_ISVTX) != 0) {
-        const QString proprietario = info.owner().isEmpty() ? QStringLiteral("con numero %1").arg(info.ownerId())
-                                                            : info.owner();
-        testo += QStringLiteral(" Nella sua cartella solo chi ha creato un file può eliminarlo: può eliminarla "
-                                "l'utente ")
-            + proprietario + QStringLiteral(", o l'amministratore del sistema.");
+    // Why not, and who may (platform::removalOf): the folder's writers; in a folder with the sticky
+    // bit the copy's owner, the folder's, and the administrator.
+    const platform::FileRights rimozione = platform::removalOf(copia);
+    if (!rimozione.allowed) {
+        QString perche = rimozione.why;
+        perche.front() = perche.front().toUpper();
+        testo += QLatin1Char(' ') + perche + QStringLiteral("; può eliminarla ") + rimozione.who + QLatin1Char('.');
     }
     return testo;
 }

@@ -45,4 +45,29 @@ QString giveGroup(const QString& path, const DatabaseAccess& access, const QStri
 QString userName(uid_t uid);
 QString groupName(gid_t gid);
 
+// Whether this user may remove or open a file that other users' workstations share (the journal
+// beside a shared database, its lock file, a copy of it), and who may, as the system rules: the
+// one text of every box that tells such a file standing in the way. Texts in Italian, no capital,
+// no final stop.
+struct FileRights {
+    bool allowed = true;
+    // Why this user may not: "la cartella '/srv/quorva' ha il permesso speciale sticky: vi può
+    // eliminare un file solo il suo proprietario, il proprietario della cartella o l'amministratore
+    // del sistema"; empty where allowed.
+    QString why;
+    // Who may, allowed or not, each named in the singular for "può ...": "l'utente anna, l'utente
+    // paolo (proprietario della cartella), o l'amministratore del sistema", "un utente del gruppo
+    // ufficio, o l'amministratore del sistema".
+    QString who;
+};
+
+// Removing the file at path (or renaming another over it): its folder must let this user write
+// and search it, and a folder with the sticky bit lets only the file's owner, the folder's owner
+// and the administrator remove a file from it. Who may: in a folder with the sticky bit those
+// three; otherwise whoever the folder's permission bits let write it, and the administrator.
+FileRights removalOf(const QString& path);
+// Opening the file at path for reading, and writing too when writing: who may, as its owner, its
+// group and its permission bits say, and the administrator.
+FileRights openingOf(const QString& path, bool writing);
+
 } // namespace platform
