@@ -5,21 +5,23 @@
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/Inizializza.h"
+#include "platform/Background.h"
+#include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
+#include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
-#include "platform/FilePermissions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Recordset.h"
+#include "platform/WaitAtMost.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace {
 
@@ -126,6 +128,43 @@ void ApriConnessione(platform::Database::Mode modo)
     ReimpostaConnessioneComandi();
 }
 
+QString PercorsoBaseDatiImpostata()
+{
+    const QString impostato = Impostazioni::Database.leggi();
+    return impostato.trimmed().isEmpty() ? QString() : assoluto(impostato);
+}
+
+void ApriConnessioneInAttesa(platform::Database::Mode modo, QWidget* genitore)
+{
+    try {
+        const platform::WaitAtMost subito(DE().CorsiDB, 0);
+        ApriConnessione(modo);
+        return;
+    } catch (const Errore& e) {
+        if (!platform::heldElsewhere(e))
+            throw;
+    }
+    const QString file = PercorsoDatabase();
+    AttendiBaseDati(genitore, [&file](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+        platform::Database::waitUntilReadable(file, platform::DatabaseFile::waitMs(), &attesa);
+    });
+    ApriConnessione(modo);
+}
+
+namespace {
+
+// The exclusive open refused: the message tells the user that the program will exit.
+void esclusivaRifiutata(const Errore& e)
+{
+    platform::MsgBox(e.testoBox() + kCrLf + kCrLf
+                         + QStringLiteral("Qualche client potrebbe ancora essere connesso alla base dati. ") + kCrLf + kCrLf
+                         + QStringLiteral("Il programma uscira.") + kCrLf
+                         + QStringLiteral("Chiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."),
+                     platform::Msg::Critical);
+}
+
+} // namespace
+
 bool ApriDBEsclusivo(bool mostraMsg)
 {
     try {
@@ -135,15 +174,28 @@ bool ApriDBEsclusivo(bool mostraMsg)
     } catch (const Errore& e) {
         if (DE().CorsiDB.isOpen())
             DE().CorsiDB.close();
-        if (mostraMsg) {
-            platform::MsgBox(
-                e.testoBox() + kCrLf + kCrLf
-                    + QStringLiteral("Qualche client potrebbe ancora essere connesso alla base dati. ") + kCrLf + kCrLf
-                    + QStringLiteral("Il programma uscira.") + kCrLf
-                    + QStringLiteral("Chiudere tutti i client, riavviare l'applicativo SERVER e ritentare l'Operazione."),
-                platform::Msg::Critical);
-        }
+        if (mostraMsg)
+            esclusivaRifiutata(e);
         return false;
+    }
+}
+
+EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo)
+{
+    try {
+        DE().CorsiDB.close();
+        ApriConnessioneInAttesa(platform::Database::Mode::Exclusive, genitore);
+        return EsitoEsclusivo::Aperta;
+    } catch (const Errore& e) {
+        if (DE().CorsiDB.isOpen())
+            DE().CorsiDB.close();
+        if (platform::heldElsewhere(e)) {
+            if (motivo)
+                *motivo = e.testoBox();
+            return EsitoEsclusivo::InUso;
+        }
+        esclusivaRifiutata(e);
+        return EsitoEsclusivo::Rifiutata;
     }
 }
 
@@ -167,9 +219,17 @@ bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
         // it was: an older copy too, which the new one replaces only once whole. The copy is open
         // to whoever may open the database: another workstation's user reads its version, and
         // puts it back.
-        AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
-            platform::DatabaseFile::snapshot(db, bak, {}, &attesa, platform::DatabaseFile::CopyAccess::AsSource);
-        });
+        {
+            // The copy is made under the workstations' lock, as the update around it holds the
+            // database: no workstation takes the database alone meanwhile, as a start does to judge
+            // or remove what a killed copy left beside it (EliminaCopieInterrotte).
+            const platform::DatabaseLock copiando(db, platform::DatabaseLock::Mode::Shared);
+            if (!copiando.held())
+                throw Errore(Errore::Fallimento, copiando.errorText());
+            AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+                platform::DatabaseFile::snapshot(db, bak, {}, &attesa, platform::DatabaseFile::CopyAccess::AsSource);
+            });
+        }
         Inizializza(genitore);
         return true;
     } catch (const Errore& e) {
@@ -180,7 +240,7 @@ bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
     }
 }
 
-bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore)
+bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore, QString* conservata)
 {
     const FinestraFerma ferma(genitore);
     std::optional<Aperta> chiusa;
@@ -190,23 +250,25 @@ bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore)
         const QString bak = db + QStringLiteral("_BAK");
         if (!QFileInfo(bak).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + bak);
-        // The copy takes the place of the database with its access: put back with another, it
-        // would shut out the users who open the database (a copy made by an earlier version is
-        // its owner's alone). Where it cannot be given, the database stays.
-        if (const std::optional<platform::DatabaseAccess> accesso = platform::DatabaseAccess::of(db)) {
-            const QString rifiuto = platform::giveAccess(bak, *accesso, db, bak);
-            if (!rifiuto.isEmpty())
-                throw Errore(Errore::PermessoNegato, rifiuto);
-        }
-        // rename() replaces the database in one step: at every moment either the old file or the
-        // copy is in place, never neither.
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(bak.toStdString()),
-                                std::filesystem::path(db.toStdString()), ec);
-        if (ec)
-            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile sostituire ") + db + QStringLiteral(": ")
-                                                     + QString::fromLocal8Bit(ec.message().c_str()));
-        Inizializza(genitore);
+        // No other workstation opens the database while it is replaced: one that had it open would
+        // go on writing into a file that is no longer the database.
+        platform::DatabaseLock solo(db, platform::DatabaseLock::Mode::Exclusive);
+        if (!solo.held())
+            throw Errore(Errore::Fallimento, solo.errorText());
+        // The database that the copy replaces is kept beside it first, with its access: damaged, it
+        // still holds what a recovery can read, and everything stored after the copy was made.
+        const QString conservato = NomeBaseDatiConservata(db, QDateTime::currentDateTime());
+        platform::runInBackground([&](const platform::ReportProgress&) {
+            platform::DatabaseFile::replaceKeeping(db, bak, conservato);
+        });
+        solo.release();
+        // The copy stands in the database's place now. Where this user may not remove it (a folder
+        // with the sticky bit, the copy another user's) it stays, and the next start tells it.
+        QFile::remove(bak);
+        if (conservata)
+            *conservata = conservato;
+        if (chiusa)
+            Inizializza(genitore);
         return true;
     } catch (const Errore& e) {
         platform::MsgBox(testoErrore(QStringLiteral("Ripristina_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);
@@ -214,6 +276,15 @@ bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore)
             riapri(chiusa);
         return false;
     }
+}
+
+QString NomeBaseDatiConservata(const QString& database, const QDateTime& quando)
+{
+    const QFileInfo nome(database);
+    const QString base = nome.completeBaseName() + QStringLiteral("_prima_del_ripristino_")
+        + quando.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
+    return platform::ProgramFolder::freeName(nome.absolutePath(), base, estensione);
 }
 
 qint32 ContaRecord(const QString& sql, const QVariantList& valori)

@@ -8,6 +8,7 @@
 #include "platform/Errore.h"
 #include "platform/Filter.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 
@@ -29,27 +30,65 @@ QString PercorsoDatabase();
 // Exclusive when gTipoInstallazione is exactly "StandAlone", shared otherwise.
 platform::Database::Mode ModoConfigurato();
 
+// The database that [BaseDati] Database of the configuration names now, as PercorsoDatabase makes
+// it: for what runs before Inizializza has set gDatabase. Empty when the setting is.
+QString PercorsoBaseDatiImpostata();
+
+// Opens CorsiDB in the given mode, as ApriConnessione, without waiting on the windows' thread for
+// a file that another program holds (in the middle of a write), where no word and no Annulla could
+// tell the wait: it is tried at once, and a held file is waited for off the windows' thread, in
+// words over genitore (AttendiBaseDati, alone when there is none), before the open that follows.
+// Annulla there, or the end of the wait, throws the Errore of a held file (platform::heldElsewhere);
+// every other failure of the open throws as ApriConnessione does.
+void ApriConnessioneInAttesa(platform::Database::Mode modo, QWidget* genitore);
+
 // Closes CorsiDB and reopens it exclusively. On failure the connection stays closed and the
 // result is false; the message is shown only when mostraMsg.
 bool ApriDBEsclusivo(bool mostraMsg);
+
+// How the exclusive open of a command that the user may give up ended.
+enum class EsitoEsclusivo {
+    Aperta,      // CorsiDB open exclusively, its commands rebound
+    InUso,       // another program held the file past the wait, or the user gave the wait up: the
+                 // connection is closed and nothing else changed; the caller tells it
+    Rifiutata,   // refused otherwise (another workstation is connected): the connection is closed
+                 // and ApriDBEsclusivo's message, which announces the program's end, was shown
+};
+// ApriDBEsclusivo(true) for a command that waits for the database in words (the database update):
+// a file that another program holds is waited for as ApriConnessioneInAttesa waits, over genitore,
+// with an Annulla that gives the command up. For InUso, motivo (when given) receives the box text
+// of the held file: the error's number, then that the database is in use at another workstation.
+EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo = nullptr);
 // Opens the closed connection again in the configured mode; errors reach the caller.
 void RiapriDB();
 
 // Copies the database file percorso to percorso + "_BAK" (an old copy is replaced once the new one
 // is whole), with the database's permission bits and group (a user who cannot give it that group
-// is refused, saying why, nothing copied), then runs Inizializza, which reopens the connection in the configured mode. False
+// is refused, saying why, nothing copied), under the workstations' lock (shared: refused while
+// another workstation holds the database alone), then runs Inizializza, which reopens the
+// connection in the configured mode. False
 // after a shown error, the connection open again as it was. The copy runs off the windows' thread:
 // a file that another workstation holds is waited for in words over genitore (AttendiBaseDati),
 // whose Annulla ends the copy as a wait that ran out, with nothing copied; genitore's window takes
 // no input until the connection is open again.
 bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
-// Puts percorso + "_BAK" in place of percorso by renaming it over the database file (atomic: the
-// database is never deleted first), the copy given the database's permission bits and group
-// first (where this user cannot give them, the database stays and the box says why), then runs
-// Inizializza (its waits told over genitore, whose
-// window takes no input meanwhile). False after a shown error; the database file is untouched
-// when the copy could not take its place.
-bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
+// Puts percorso + "_BAK" in place of percorso while no other workstation has the database open
+// (the workstations' lock held alone), keeping the database it replaces first: its bytes as they
+// lie (a damaged one keeps what a recovery can still read), with the journal that belongs to it,
+// go beside it under a dated name, NomeBaseDatiConservata, returned in conservata. Both that file
+// and the copy put in place take the database's permission bits and group, whatever the umask
+// (where this user cannot give them, nothing is done and the box says why), and the copy takes the
+// database's place in one rename, never deleting it first (DatabaseFile::replaceKeeping). The
+// safety copy then goes; where this user may not remove it, it stays beside the database. The
+// connection, when this routine closed it, is opened again by Inizializza (its waits told over
+// genitore, whose window takes no input meanwhile). False after a shown error; the database and
+// the files beside it are as they were.
+bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore = nullptr, QString* conservata = nullptr);
+
+// The name under which the database file database is kept beside it before a copy takes its
+// place at quando: "QUORVA_prima_del_ripristino_2024-05-31_17-05-09.mdb", in its folder, with
+// "_2", "_3" ... where such a file stands already.
+QString NomeBaseDatiConservata(const QString& database, const QDateTime& quando);
 
 // The number of rows of a SELECT with its bound values; 0 after a shown error.
 qint32 ContaRecord(const QString& sql, const QVariantList& valori = {});

@@ -1,6 +1,5 @@
 #include "core/Inizializza.h"
 
-#include "core/AttesaBaseDati.h"
 #include "core/ChiamataServizio.h"
 #include "core/Connessione.h"
 #include "core/Controlli.h"
@@ -17,7 +16,6 @@
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
-#include "platform/WaitAtMost.h"
 
 #include <QFileInfo>
 
@@ -127,28 +125,6 @@ void baseDatiNonApribile(const Errore& errore, QWidget* genitore)
     baseDatiNonValida(verdetto);
 }
 
-// Opens CorsiDB in the configured mode. The open waits for a file that another workstation holds
-// under the connection's busy timeout, on the windows' thread, where no word and no Annulla can
-// tell it: it is tried without waiting, and a held file is waited for off the windows' thread, in
-// words over genitore (AttendiBaseDati, alone when there is none), before the open that follows.
-// Annulla there, or the end of the wait, is the Errore of a held file.
-void apriConnessioneInAttesa(QWidget* genitore)
-{
-    try {
-        const platform::WaitAtMost subito(DE().CorsiDB, 0);
-        ApriConnessione(ModoConfigurato());
-        return;
-    } catch (const Errore& e) {
-        if (!platform::heldElsewhere(e))
-            throw;
-    }
-    const QString file = PercorsoDatabase();
-    AttendiBaseDati(genitore, [&file](const platform::ReportProgress&, platform::WaitWatch& attesa) {
-        platform::Database::waitUntilReadable(file, platform::DatabaseFile::waitMs(), &attesa);
-    });
-    ApriConnessione(ModoConfigurato());
-}
-
 void passi(QWidget* genitore)
 {
     gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
@@ -165,7 +141,7 @@ void passi(QWidget* genitore)
     if (DE().CorsiDB.isOpen())
         DE().CorsiDB.close();
     try {
-        apriConnessioneInAttesa(genitore);
+        ApriConnessioneInAttesa(ModoConfigurato(), genitore);
     } catch (const Errore& e) {
         if (e.numero() == ProviderNonTrovato)
             throw;

@@ -161,16 +161,20 @@ void Avvio::Form_Load()
     // 5. The configuration file and, on a first run, the installation dialogs.
     ControllaIni(this);
 
-    // 6. Configuration, connection, help file. The first use of the main window's help dialog
+    // 6. What a run killed half-way left beside the database (the temporary file of a copy, the
+    //    safety copy of a database update), dealt with before the connection is opened: a
+    //    database that an interrupted update left damaged may not even open.
+    EliminaCopieInterrotte();
+    ControllaAggiornamentoInterrotto();
+
+    // 7. Configuration, connection, help file. The first use of the main window's help dialog
     //    loads the main window, whose load may end the program (an invalid version).
     Inizializza();
     Main::istanza().impostaFileAiuto(gFileHelp);
 
-    // 7. and 8. What a run killed half-way left behind (the staging folder of a server reply, a
-    //    database update), then the installation jobs of a first run (they show this window as
-    //    their progress).
+    // 8. What else a run killed half-way left behind (the staging folder of a server reply), then
+    //    the installation jobs of a first run (they show this window as their progress).
     EliminaAppoggiRisposteInterrotte();
-    ControllaAggiornamentoInterrotto();
     ControllaBaseDatiDelProgramma();
     InstallaBaseDati(*this);
     InstallaAggiornaTabelle(*this);

@@ -13,15 +13,18 @@
 #include "maintenance/CaricaTabelle.h"
 #include "maintenance/Installazione.h"
 #include "platform/DatabaseFile.h"
+#include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
 #include "platform/FilePermissions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -80,9 +83,10 @@ qint64 versioneUtente()
     return DE().CorsiDB.scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
 }
 
-// The same counter as a database file's header holds it (bytes 60 to 63, big-endian), read as any
-// user who may read the file reads it. Without a versione, guasto says why: Unreadable (this user
-// may not read the file; motivo is the system's reason) or NotADatabase.
+// The same counter as a database file's header holds it, read as any user who may read the file
+// reads it: a damaged database whose header is whole still tells it. Without a versione, guasto
+// says why: Unreadable (this user may not read the file; motivo is the system's reason) or
+// NotADatabase (no header, or one cut before the counter).
 struct VersioneFile {
     std::optional<qint64> versione;
     Verdict::Fault guasto = Verdict::Fault::None;
@@ -91,28 +95,42 @@ struct VersioneFile {
 
 VersioneFile versioneUtente(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {std::nullopt, Verdict::Fault::Unreadable, platform::fileErrorText(f)};
-    const QByteArray intestazione = f.read(100);
-    if (intestazione.size() < 100 || !intestazione.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return {std::nullopt, Verdict::Fault::NotADatabase, {}};
-    qint64 v = 0;
-    for (int i = 60; i < 64; ++i)
-        v = (v << 8) | static_cast<quint8>(intestazione.at(i));
-    return {static_cast<qint32>(v), Verdict::Fault::None, {}};
+    VersioneFile v;
+    v.versione = platform::DatabaseFile::headerUserVersion(file, &v.motivo);
+    if (!v.versione)
+        v.guasto = v.motivo.isEmpty() ? Verdict::Fault::NotADatabase : Verdict::Fault::Unreadable;
+    return v;
 }
 
-void archiviaRegistro(bool riuscito)
+// The registry files of the program folder go to CAR after an update that was applied, to BAD
+// otherwise, where nothing applies them. Those in tranne stay. True when one was moved.
+bool archiviaRegistro(bool riuscito, const QStringList& tranne = {})
 {
     const QString cartella = riuscito ? QStringLiteral("CAR") : QStringLiteral("BAD");
+    bool spostati = false;
     for (const QString& nome : kRegistro) {
-        if (!presente(nome + QStringLiteral(".tx1")))
+        const QString file = nome + QStringLiteral(".tx1");
+        if (!presente(file) || tranne.contains(file, Qt::CaseInsensitive))
             continue;
-        SpostaFile(fileProgramma(nome + QStringLiteral(".tx1")),
+        SpostaFile(fileProgramma(file),
                    platform::ProgramFolder::path() + QLatin1Char('/') + cartella + QLatin1Char('/') + nome +
                        QStringLiteral(".car"));
+        spostati = true;
     }
+    return spostati;
+}
+
+// The exclusive open of the update gave up waiting for another program's write (the user's Annulla,
+// or the end of the wait): nothing was changed, and the downloaded files, where there are any, go
+// to BAD (AggiornaDB) so that no later download applies them unasked.
+void esclusivaInUso(const QString& motivo, bool scaricati)
+{
+    MsgBox(motivo + QStringLiteral("\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati non è "
+                                   "stata modificata.")
+               + (scaricati ? QStringLiteral(" I file scaricati sono stati spostati nella cartella BAD del programma: per "
+                                             "aggiornare la base dati occorre scaricarli di nuovo.")
+                            : QString()),
+           Msg::Critical, kTitolo);
 }
 
 } // namespace
@@ -137,10 +155,16 @@ EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
     }
     const QString copia = PercorsoDatabase() + QStringLiteral("_BAK");
     // Making the copy reopened the connection in the configured mode: the registry is written
-    // while no other workstation may use the database, as at the start of the run.
-    if (!ApriDBEsclusivo(true)) {
+    // while no other workstation may use the database, as at the start of the run. A write of
+    // another program is waited for in words, and its Annulla stops the update before it starts.
+    QString motivo;
+    const EsitoEsclusivo esclusiva = ApriDBEsclusivoInAttesa(genitore, &motivo);
+    if (esclusiva != EsitoEsclusivo::Aperta) {
         cancellaSePresente(copia);
-        esclusivaRifiutata();
+        if (esclusiva == EsitoEsclusivo::Rifiutata)
+            esclusivaRifiutata();
+        esclusivaInUso(motivo, true);
+        return EsitoAggiornamento::NonIniziato;
     }
 
     // Every step writes inside one transaction: the update lands whole or not at all, also when
@@ -184,14 +208,20 @@ EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
         // engine cannot roll back.
         annullamento.attivo = false;
         bool ripristinata = true;
+        QString conservata;
         try {
             db.rollback();
             QFile::remove(copia);
         } catch (const Errore&) {
-            ripristinata = Ripristina_DB_Backup(gDatabase, genitore);
+            ripristinata = Ripristina_DB_Backup(gDatabase, genitore, &conservata);
         }
         if (ripristinata)
-            MsgBox(QStringLiteral("Ripristino della base dati riuscito"), Msg::Information, kTitolo);
+            MsgBox(QStringLiteral("Ripristino della base dati riuscito")
+                       + (conservata.isEmpty() ? QString()
+                                               : QStringLiteral("\r\n\r\nLa base dati sostituita è stata conservata nel "
+                                                                "file:\r\n")
+                                                     + conservata),
+                   Msg::Information, kTitolo);
         else
             MsgBox(QStringLiteral("Ripristino della base dati non riuscito."), Msg::Critical, kTitolo);
         cancellaSePresente(gFileLogAggiorna);
@@ -230,8 +260,16 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
                Msg::Critical, QStringLiteral("Anomalia"));
         return false;
     }
-    if (!ApriDBEsclusivo(true))
+    QString motivo;
+    switch (ApriDBEsclusivoInAttesa(genitore, &motivo)) {
+    case EsitoEsclusivo::Aperta:
+        break;
+    case EsitoEsclusivo::Rifiutata:
         esclusivaRifiutata();
+    case EsitoEsclusivo::InUso:
+        esclusivaInUso(motivo, archiviaRegistro(false));
+        return false;
+    }
     gFileLogAggiorna = fileProgramma(QStringLiteral("AggiornaDB.LOG"));
     cancellaSePresente(gFileLogAggiorna);
 
@@ -240,13 +278,20 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
     if (!presente(QStringLiteral("oper.tx1")))
         return false;
     const EsitoAggiornamento esito = AggiornaBaseDati(genitore);
-    // An update that did not start leaves the downloaded files where they are, for the next try.
-    if (esito != EsitoAggiornamento::NonIniziato)
-        archiviaRegistro(esito == EsitoAggiornamento::Applicato);
+    // An update that did not start sets its files aside as one that failed: left in the program
+    // folder, a later download (the companies' one) would apply them unasked.
+    archiviaRegistro(esito == EsitoAggiornamento::Applicato);
     return esito == EsitoAggiornamento::Applicato;
 }
 
+void AccantonaRegistroNonScaricato(const QStringList& scaricati)
+{
+    archiviaRegistro(false, scaricati);
+}
+
 namespace {
+
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
 QString copiaPresente(const QString& copia)
 {
@@ -254,25 +299,26 @@ QString copiaPresente(const QString& copia)
         + QStringLiteral(" di un aggiornamento della base dati che non si è concluso. ");
 }
 
+const QString kRestano = QStringLiteral(" La base dati e la copia restano come sono: la copia sarà esaminata alla "
+                                        "partenza di una postazione che può leggere e scrivere la base dati.");
+
 // The database beside the copy could not be judged here, or is no database of the program: the
 // copy takes no place of it, and the user reads why. The copy stays for a start that can judge it.
 void copiaResta(const QString& copia, const QString& base, const Verdict& verdetto)
 {
     using Fault = Verdict::Fault;
     QString testo = copiaPresente(copia);
-    const QString restano = QStringLiteral(" La base dati e la copia restano come sono: la copia sarà esaminata alla "
-                                           "partenza di una postazione che può leggere e scrivere la base dati.");
     switch (verdetto.fault) {
     case Fault::NotWritable:
         testo += QStringLiteral("Questa postazione non può scrivere la base dati: ") + verdetto.detail
-            + QLatin1Char('.') + restano;
+            + QLatin1Char('.') + kRestano;
         break;
     case Fault::Unreadable:
         testo += QStringLiteral("Questa postazione non può leggere la base dati ") + base + QStringLiteral(" (")
-            + verdetto.detail + QStringLiteral(").") + restano;
+            + verdetto.detail + QStringLiteral(").") + kRestano;
         break;
     case Fault::NotRolledBack:
-        testo += MotivoBaseDatiNonValida(verdetto, base) + restano;
+        testo += MotivoBaseDatiNonValida(verdetto, base) + kRestano;
         break;
     case Fault::MissingTables:
         testo += MotivoBaseDatiNonValida(verdetto, base)
@@ -286,6 +332,26 @@ void copiaResta(const QString& copia, const QString& base, const Verdict& verdet
     MsgBox(testo, Msg::Exclamation, kTitolo);
 }
 
+// The owner of a file as the boxes name it.
+QString proprietario(const QFileInfo& info)
+{
+    return info.owner().isEmpty() ? QStringLiteral("con numero %1").arg(info.ownerId()) : info.owner();
+}
+
+// Why this user could not remove the file, and who may (platform::removalOf: the folder's writers;
+// in a folder with the sticky bit the file's owner, the folder's owner and the administrator).
+// eliminarlo is the verb with the file's pronoun ("eliminarla" for a copy). Empty when this user
+// may remove it (it failed for another reason).
+QString chiPuoEliminare(const QFileInfo& info, const QString& eliminarlo)
+{
+    const platform::FileRights rimozione = platform::removalOf(info.absoluteFilePath());
+    if (rimozione.allowed)
+        return {};
+    QString perche = rimozione.why;
+    perche.front() = perche.front().toUpper();
+    return QLatin1Char(' ') + perche + QStringLiteral("; può %1 ").arg(eliminarlo) + rimozione.who + QLatin1Char('.');
+}
+
 // Removes the copy that is no longer needed. Empty once it is gone; otherwise what the user reads
 // of it: that it stays, why, and who may remove it.
 QString eliminaCopia(const QString& copia)
@@ -293,95 +359,215 @@ QString eliminaCopia(const QString& copia)
     QFile file(copia);
     if (file.remove())
         return {};
-    QString testo = QStringLiteral("La copia di sicurezza ") + copia
+    return QStringLiteral("La copia di sicurezza ") + copia
         + QStringLiteral(" non serve più, ma questa postazione non può eliminarla (") + platform::fileErrorText(file)
-        + QStringLiteral("): resta dov'è e sarà segnalata di nuovo a ogni avvio finché non sarà eliminata.");
-    // Why not, and who may (platform::removalOf): the folder's writers; in a folder with the sticky
-    // bit the copy's owner, the folder's, and the administrator.
-    const platform::FileRights rimozione = platform::removalOf(copia);
-    if (!rimozione.allowed) {
-        QString perche = rimozione.why;
-        perche.front() = perche.front().toUpper();
-        testo += QLatin1Char(' ') + perche + QStringLiteral("; può eliminarla ") + rimozione.who + QLatin1Char('.');
-    }
-    return testo;
+        + QStringLiteral("): resta dov'è e sarà segnalata di nuovo a ogni avvio finché non sarà eliminata.")
+        + chiPuoEliminare(QFileInfo(copia), QStringLiteral("eliminarla"));
 }
+
+// A whole database beside the copy: the update lands whole or not at all, so the database needs
+// nothing of the copy, and the counters tell the user which it was.
+void copiaDiUnaBaseIntegra(const QString& base, const QString& copia)
+{
+    const VersioneFile diCopia = versioneUtente(copia);
+    if (!diCopia.versione) {
+        MsgBox(copiaPresente(copia) + QStringLiteral("La base dati è integra, ma ")
+                   + (diCopia.guasto == Verdict::Fault::Unreadable
+                          ? QStringLiteral("questa postazione non può leggere la copia (") + diCopia.motivo
+                                + QStringLiteral("): non si sa se l'aggiornamento sia stato applicato. La copia "
+                                                 "resta dov'è e sarà esaminata alla partenza di una postazione "
+                                                 "che può leggerla.")
+                          : QStringLiteral("la copia non è una base dati: non si sa se l'aggiornamento sia stato "
+                                           "applicato. La copia resta dov'è. Contattare l'assistenza tecnica.")),
+               Msg::Exclamation, kTitolo);
+        return;
+    }
+    // The check has rolled back what a writer that died left: the header holds the last commit's
+    // counter (the program keeps its database in rollback-journal mode).
+    const std::optional<qint64> dellaBase = versioneUtente(base).versione;
+    const bool applicato = dellaBase && *dellaBase > *diCopia.versione;
+    const QString resta = eliminaCopia(copia);
+    MsgBox((applicato ? QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto dopo essere stato "
+                                       "applicato per intero: la base dati è aggiornata.")
+                      : QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto e non è stato "
+                                       "applicato: la base dati è com'era prima dell'aggiornamento, che si può "
+                                       "ripetere."))
+               + kCrLf2
+               + (resta.isEmpty() ? QStringLiteral("La copia di sicurezza ") + copia
+                                        + QStringLiteral(" non serve più ed è stata eliminata.")
+                                  : resta),
+           resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
+}
+
+// When the copy was made, as the user reads it: its file's last write.
+QString quando(const QString& copia)
+{
+    const QDateTime fatta = QFileInfo(copia).lastModified();
+    return QStringLiteral("il %1 alle %2").arg(fatta.toString(QStringLiteral("dd/MM/yyyy")),
+                                                fatta.toString(QStringLiteral("HH:mm")));
+}
+
+// A damaged database beside a whole copy. The copy holds the database as it was when the update
+// began, nothing stored after: it never takes the database's place unasked, and never when its
+// counter is below the database's (the update had landed, and more may have since). The user
+// decides on a copy at the database's own counter, or one whose counter cannot be compared, knowing
+// what it holds and from when. Put back, the damaged database is kept beside it (Ripristina_DB_Backup).
+void copiaDiUnaBaseDanneggiata(const QString& base, const QString& copia, const Verdict& verdetto,
+                               platform::DatabaseLock& solo)
+{
+    const std::optional<qint64> dellaCopia = versioneUtente(copia).versione;
+    const std::optional<qint64> dellaBase = versioneUtente(base).versione;
+    const QString fatta = quando(copia);
+    const QString accanto = MotivoBaseDatiNonValida(verdetto, base) + kCrLf2
+        + QStringLiteral("Accanto ad essa c'è la copia di sicurezza %1, fatta %2 all'inizio di un aggiornamento della "
+                         "base dati che non si è concluso: contiene la base dati com'era in quel momento, e non ciò che "
+                         "è stato registrato dopo.")
+              .arg(copia, fatta);
+    const QString numeroCopia = dellaCopia ? QString::number(*dellaCopia) : QStringLiteral("?");
+    if (dellaBase && dellaCopia && *dellaCopia < *dellaBase) {
+        // Nothing is done here: the others may open the database while the user reads.
+        solo.release();
+        MsgBox(accanto + QLatin1Char(' ')
+                   + QStringLiteral("La copia è più vecchia della base dati: è all'aggiornamento n. %1, la base dati "
+                                    "all'aggiornamento n. %2. Rimetterla al posto della base dati farebbe perdere gli "
+                                    "aggiornamenti successivi al n. %1 e tutto ciò che è stato registrato dopo %3: per "
+                                    "questo la copia non viene rimessa al suo posto, ed entrambi i file restano dove "
+                                    "sono.")
+                         .arg(numeroCopia, QString::number(*dellaBase), fatta)
+                   + kCrLf2
+                   + QStringLiteral("Per recuperare la base dati, ripristinare un archivio di salvataggio dalla "
+                                    "finestra \"Salvataggio/Recupero Dati\" del programma, scheda \"Recupero Dati\", "
+                                    "oppure rivolgersi all'assistenza tecnica consegnando entrambi i file."),
+               Msg::Critical, kTitolo);
+        return;
+    }
+    QString confronto;
+    if (dellaBase && dellaCopia && *dellaCopia == *dellaBase) {
+        confronto = QStringLiteral("La copia è allo stesso aggiornamento della base dati (n. %1).").arg(numeroCopia);
+    } else if (dellaBase) {
+        confronto = QStringLiteral("La copia è all'aggiornamento n. %1, mentre la base dati danneggiata dice di essere "
+                                   "all'aggiornamento n. %2: non si sa quale delle due sia più recente.")
+                        .arg(numeroCopia, QString::number(*dellaBase));
+    } else {
+        confronto = QStringLiteral("La copia è all'aggiornamento n. %1; quello della base dati danneggiata non si può "
+                                   "leggere: non si sa se la copia sia più vecchia della base dati.")
+                        .arg(numeroCopia);
+    }
+    const QString domanda = accanto + QLatin1Char(' ') + confronto + kCrLf2
+        + QStringLiteral("Rimettere la copia al posto della base dati? La base dati danneggiata non viene eliminata: "
+                         "resta nella stessa cartella, in un file con la data e l'ora di oggi nel nome. Rispondendo No "
+                         "entrambi i file restano come sono.");
+    if (MsgBox(domanda, Msg::YesNo | Msg::Question | Msg::DefaultButton2, kTitolo) != Msg::Yes)
+        return;
+    // The put-back takes the database alone again, for its own length.
+    solo.release();
+    QString conservata;
+    if (!Ripristina_DB_Backup(base, nullptr, &conservata))
+        return;
+    const QString resta = QFileInfo::exists(copia) ? eliminaCopia(copia) : QString();
+    MsgBox(QStringLiteral("La copia di sicurezza è stata rimessa al posto della base dati danneggiata: la base dati è "
+                          "com'era %1.")
+                   .arg(fatta)
+               + kCrLf2 + QStringLiteral("La base dati danneggiata è stata conservata nel file:\r\n") + conservata
+               + (resta.isEmpty() ? QString() : kCrLf2 + resta),
+           resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
+}
+
+// The temporary files that a copy writes beside the database before it puts it in place: the
+// safety copy of an update or a copy at exit (".snapshot-"), a database put back or restored
+// (".ripristino-"), a database kept before (".conserva-"); six letters or digits follow.
+const QRegularExpression kTemporaneoDiUnaCopia(QStringLiteral("^\\.(snapshot|ripristino|conserva)-[A-Za-z0-9]{6}$"));
+// A copy at work writes its file all along, and waits for the database at most the copy's wait
+// (30 s) before it writes: a file left as it is for longer is one a killed copy left.
+constexpr qint64 kFermoSecondi = 10 * 60;
 
 } // namespace
 
+void EliminaCopieInterrotte()
+{
+    const QString base = PercorsoBaseDatiImpostata();
+    if (base.isEmpty() || !QFileInfo(base).isFile())
+        return;
+    const QFileInfo database(base);
+    const QFileInfoList presenti =
+        QDir(database.absolutePath())
+            .entryInfoList({QStringLiteral(".snapshot-*"), QStringLiteral(".ripristino-*"), QStringLiteral(".conserva-*")},
+                           QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QFileInfoList lasciati;
+    for (const QFileInfo& f : presenti) {
+        if (!f.isSymLink() && kTemporaneoDiUnaCopia.match(f.fileName()).hasMatch())
+            lasciati << f;
+    }
+    if (lasciati.isEmpty())
+        return;
+    // A restore and a put-back hold the database alone for as long as their files lie there, and
+    // an update the whole time but for its safety copy: held alone here, only a copy of that kind,
+    // or one at exit, can be at work, and each writes its file all along.
+    const platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
+    if (!solo.held())
+        return;
+    const QDateTime adesso = QDateTime::currentDateTime();
+    QStringList restano;
+    for (const QFileInfo& f : std::as_const(lasciati)) {
+        if (f.lastModified().secsTo(adesso) < kFermoSecondi)
+            continue;
+        QFile file(f.absoluteFilePath());
+        if (file.remove())
+            continue;
+        restano << QStringLiteral("%1, dell'utente %2: questa postazione non può eliminarlo (%3).")
+                       .arg(f.absoluteFilePath(), proprietario(f), platform::fileErrorText(file))
+                + chiPuoEliminare(f, QStringLiteral("eliminarlo"));
+    }
+    if (restano.isEmpty())
+        return;
+    MsgBox(QStringLiteral("Accanto alla base dati %1 ").arg(base)
+               + (restano.size() == 1 ? QStringLiteral("è rimasto il file temporaneo di una copia della base dati che "
+                                                       "non si è conclusa (il programma che la faceva è stato "
+                                                       "interrotto):")
+                                      : QStringLiteral("sono rimasti i file temporanei di copie della base dati che "
+                                                       "non si sono concluse (il programma che le faceva è stato "
+                                                       "interrotto):"))
+               + kCrLf2 + restano.join(kCrLf2) + kCrLf2
+               + QStringLiteral("Il file non contiene dati che la base dati non abbia già: si può eliminare senza "
+                                "perdere nulla. Sarà segnalato di nuovo a ogni avvio finché non sarà eliminato."),
+           Msg::Exclamation);
+}
+
 void ControllaAggiornamentoInterrotto()
 {
-    const QString base = PercorsoDatabase();
+    const QString base = PercorsoBaseDatiImpostata();
     const QString copia = base + QStringLiteral("_BAK");
-    if (base.isEmpty() || !QFileInfo(copia).isFile())
+    if (base.isEmpty() || !QFileInfo(base).isFile() || !QFileInfo(copia).isFile())
         return;
 
     // Only with the database held alone can a copy be told from one that an update running on
     // another workstation is using right now.
-    if (!ApriDBEsclusivo(false)) {
-        RiapriDB();
+    platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
+    if (solo.outcome() == platform::DatabaseLock::Outcome::InUse) {
         copiaResta(copia, base, {Verdict::Fault::InUse, {}});
         return;
     }
-    // Held alone, the database has had the journal of the interrupted run rolled back already.
-    const auto riapri = [] {
-        DE().chiudiTutti();
-        DE().CorsiDB.close();
-        RiapriDB();
-    };
+    if (!solo.held()) {
+        MsgBox(copiaPresente(copia) + solo.errorText() + kRestano, Msg::Exclamation, kTitolo);
+        return;
+    }
     // No window of the program stands yet: a wait for another program that holds the file is told
     // in a window of its own.
     const Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, base);
     if (verdetto.ok()) {
-        // The update lands whole or not at all: the database is whole either way, and the copy's
-        // counter, below the database's once the update landed, tells which.
-        const VersioneFile diCopia = versioneUtente(copia);
-        if (!diCopia.versione) {
-            riapri();
-            MsgBox(copiaPresente(copia) + QStringLiteral("La base dati è integra, ma ")
-                       + (diCopia.guasto == Verdict::Fault::Unreadable
-                              ? QStringLiteral("questa postazione non può leggere la copia (") + diCopia.motivo
-                                    + QStringLiteral("): non si sa se l'aggiornamento sia stato applicato. La copia "
-                                                     "resta dov'è e sarà esaminata alla partenza di una postazione "
-                                                     "che può leggerla.")
-                              : QStringLiteral("la copia non è una base dati: non si sa se l'aggiornamento sia stato "
-                                               "applicato. La copia resta dov'è. Contattare l'assistenza tecnica.")),
-                   Msg::Exclamation, kTitolo);
-            return;
-        }
-        const bool applicato = versioneUtente() > *diCopia.versione;
-        const QString resta = eliminaCopia(copia);
-        riapri();
-        MsgBox((applicato ? QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto dopo essere stato "
-                                           "applicato per intero: la base dati è aggiornata.")
-                          : QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto e non è stato "
-                                           "applicato: la base dati è com'era prima dell'aggiornamento, che si può "
-                                           "ripetere."))
-                   + QStringLiteral("\r\n\r\n")
-                   + (resta.isEmpty() ? QStringLiteral("La copia di sicurezza ") + copia
-                                            + QStringLiteral(" non serve più ed è stata eliminata.")
-                                      : resta),
-               resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
+        copiaDiUnaBaseIntegra(base, copia);
         return;
     }
-    // Only a damaged database, or a file that is no database at all, is replaced by the copy: one
-    // that cannot be read or written here, or is held by another program now, may well be whole,
-    // with the update that landed and everything stored since.
+    // Only a damaged database, or a file that is no database at all, may take the copy: one that
+    // cannot be read or written here, or is held by another program now, may well be whole, with
+    // the update that landed and everything stored since.
     if (verdetto.fault != Verdict::Fault::Damaged && verdetto.fault != Verdict::Fault::NotADatabase) {
-        // Told first: another program's write may end while the user reads.
         copiaResta(copia, base, verdetto);
-        riapri();
         return;
     }
     const Verdict diCopia = VerificaBaseDatiInAttesa(nullptr, copia);
     if (diCopia.ok()) {
-        if (Ripristina_DB_Backup(gDatabase)) {
-            MsgBox(QStringLiteral("La base dati risultava danneggiata dopo un aggiornamento interrotto: è stata "
-                                  "ripristinata dalla copia di sicurezza, com'era prima dell'aggiornamento."),
-                   Msg::Information, kTitolo);
-        }
-        if (!DE().CorsiDB.isOpen())
-            RiapriDB();
+        copiaDiUnaBaseDanneggiata(base, copia, verdetto, solo);
         return;
     }
     // A copy that this workstation cannot read or write may be whole: it waits for one that can.
@@ -397,6 +583,5 @@ void ControllaAggiornamentoInterrotto()
                                       "dove sono. Contattare l'assistenza tecnica.\r\n\r\nIl programma verrà "
                                       "terminato."),
            Msg::Critical, kTitolo);
-    DE().CorsiDB.close();
     platform::endProgram();
 }

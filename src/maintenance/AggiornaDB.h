@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -14,9 +15,12 @@ extern QString gFileLogAggiorna;
 // The database update of a SERVER installation: the reference-table job, then, when oper.tx1 is in
 // the program folder, the registry files applied under a safety copy of the database file
 // (AggiornaBaseDati). The database stays exclusive for the whole run. The registry files end up in
-// CAR after a success, in BAD after an update that failed (its own files set aside, undone), and
-// stay in the program folder for the next try when the update did not start (its safety copy
-// refused, waited for past the wait or given up). didascaliaMain is the main window's caption,
+// CAR after a success, in BAD after an update that failed or did not start (its exclusive open or
+// its safety copy refused, waited for past the wait or given up), where no later download applies
+// them unasked. The exclusive open waits for another program's write in words over genitore, with
+// an Annulla that stops the update with nothing changed (ApriDBEsclusivoInAttesa); one refused
+// because another workstation is connected ends the program, the downloaded files deleted, as its
+// box says. didascaliaMain is the main window's caption,
 // which names the installation kind; the reference-table loads report to avanzamento, if any. True
 // only when the registry update succeeded. genitore is the window the command runs from
 // (AggiornaBaseDati).
@@ -29,7 +33,14 @@ enum class EsitoAggiornamento { Applicato, NonIniziato, NonApplicato };
 
 // Checks the registry files, makes the safety copy, runs the registry loaders in update mode, the
 // operator data into the applications and the refresh of their sites; keeps the result only when
-// every step succeeded, and puts the copy back otherwise. A safety copy that waits for another
-// workstation tells the wait over genitore (Crea_DB_Backup); its Annulla, as a wait that ran out,
-// stops the update before it starts, with nothing changed.
+// every step succeeded, and puts the copy back otherwise (only where the engine cannot roll the
+// update back: the database it replaces is kept beside it under a dated name, which the box names).
+// A safety copy, and the exclusive open after it, that wait for another workstation tell the wait
+// over genitore (Crea_DB_Backup, ApriDBEsclusivoInAttesa); its Annulla, as a wait that ran out,
+// stops the update before it starts, with nothing changed (the copy goes).
 EsitoAggiornamento AggiornaBaseDati(QWidget* genitore = nullptr);
+
+// The registry files that lie in the program folder but did not come with the download in hand
+// (scaricati: the names it wrote) go to BAD: an update killed before it ended left them, and no
+// later download applies them unasked.
+void AccantonaRegistroNonScaricato(const QStringList& scaricati);

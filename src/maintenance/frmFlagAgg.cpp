@@ -7,6 +7,7 @@
 #include "core/DataEnvironment.h"
 #include "core/FileTesto.h"
 #include "core/Globali.h"
+#include "core/Passi.h"
 #include "core/RigheCancelletti.h"
 #include "maintenance/AggiornaDB.h"
 #include "maintenance/FrmScaricoAziende.h"
@@ -61,12 +62,35 @@ void fine(FinestraAggiornamento& finestra)
     platform::Busy::clear();
 }
 
+// The connection in the configured mode again, once the update's own is closed. Another program's
+// write, which the update may have given up waiting for, is waited for in words over the main
+// window; where it still holds the file the program's Retry box comes (its Annulla ends the
+// program, which can do nothing without its database).
+void riapri(FinestraAggiornamento& finestra)
+{
+    conTrappola([&finestra] { ApriConnessioneInAttesa(ModoConfigurato(), &finestra.finestraAggiornamento()); });
+}
+
 // The operator road: the list of every registered operator, the download, the update run, and
 // the connection opened again in the configured mode whatever happened.
 void aggiornamentoOperatori(FinestraAggiornamento& finestra)
 {
-    if (!ApriDBEsclusivo(true))
+    // Another program's write is waited for in words, and Annulla gives the update up, nothing
+    // changed; another workstation connected ends the program, as the box of the refusal says.
+    QString motivo;
+    switch (ApriDBEsclusivoInAttesa(&finestra.finestraAggiornamento(), &motivo)) {
+    case EsitoEsclusivo::Aperta:
+        break;
+    case EsitoEsclusivo::Rifiutata:
         platform::endProgram();
+    case EsitoEsclusivo::InUso:
+        fine(finestra);
+        MsgBox(motivo + QStringLiteral("\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati "
+                                       "non è stata modificata."),
+               Msg::Critical, QStringLiteral("Aggiornamento Base Dati"));
+        riapri(finestra);
+        return;
+    }
     mostraAttesa(finestra);
     {
         frmInstOper inst(&finestra.finestraAggiornamento());
@@ -93,7 +117,8 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
     fine(finestra);
     DE().chiudiTutti();
     DE().CorsiDB.close();
-    RiapriDB();
+    // Another program may still hold the database that the update gave up waiting for.
+    riapri(finestra);
 }
 
 // The body built by the company window, as the (name, value) pairs that the request sends.
@@ -169,6 +194,8 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
     }
     const QStringList scaricati = file.creati;
     file.conferma();
+    // The update that follows applies the registry files of this download alone.
+    AccantonaRegistroNonScaricato(scaricati);
     if (const platform::WriteResult scritto = platform::writeFileWhole(
             platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"), "Aggiornamento Aziende\r\n");
         !scritto)
@@ -184,7 +211,7 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
     // The run left the database exclusive: other workstations may use it again.
     DE().chiudiTutti();
     DE().CorsiDB.close();
-    RiapriDB();
+    riapri(finestra);
 
     // The outcome: a reference file that was loaded has gone to the archive; one still in the
     // program folder was not loaded (its load said why).

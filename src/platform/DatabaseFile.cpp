@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -634,6 +635,123 @@ void copyAsIs(const QString& source, const QString& target)
     if (!QFile::copy(source, replacement.path()))
         throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile copiare il file del database '%1'.").arg(source));
     replacement.commit();
+}
+
+namespace {
+
+// Why this user could not open file: the system's reason, and whose file it is where it is another
+// user's that this one may not read.
+QString openRefusal(const QString& file, const QFile& in)
+{
+    QString why = fileErrorText(in);
+    const QFileInfo info(file);
+    if (systemErrorIn(in.errorString()) == EACCES && info.exists() && info.ownerId() != ::geteuid())
+        why += QStringLiteral(": il file è dell'utente %1, e solo lui o l'amministratore del sistema può renderlo "
+                              "leggibile")
+                   .arg(userName(info.ownerId()));
+    return why;
+}
+
+// Appends the bytes of source, as they lie, to out; progress goes from from to from + share.
+void appendFile(const QString& source, ReplacementFile& out, const Progress& progress, double from, double share)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile leggere %1 (%2).").arg(source, openRefusal(source, in)));
+    const qint64 size = in.size();
+    QByteArray buffer(BytesPerStep, Qt::Uninitialized);
+    for (qint64 done = 0;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0)
+            throw Errore(Errore::ErroreIO, QStringLiteral("Impossibile leggere %1 (%2).").arg(source, fileErrorText(in)));
+        if (n == 0)
+            break;
+        if (!out.write(buffer.constData(), n))
+            throw Errore(Errore::PermessoNegato, out.errorString());
+        done += n;
+        if (progress && size > 0)
+            progress(from + share * qMin(1.0, double(done) / double(size)));
+    }
+}
+
+// What lies beside a database file and belongs to it: its rollback journal, its write-ahead log and
+// the log's index.
+const char* const kBelonging[] = {"-journal", "-wal", "-shm"};
+
+} // namespace
+
+void replaceKeeping(const QString& database, const QString& replacement, const QString& kept, const Progress& progress)
+{
+    for (const QString& file : {database, replacement}) {
+        if (!QFileInfo(file).isFile())
+            throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(file));
+    }
+    // Both are made, with the database's group, before anything is copied: a user who cannot give
+    // it is refused with nothing done.
+    ReplacementFile keeping(kept, QStringLiteral(".conserva-"));
+    ReplacementFile putBack(database, QStringLiteral(".ripristino-"));
+    for (ReplacementFile* file : {&keeping, &putBack}) {
+        if (!file->isValid() || !file->takeAccessOf(database))
+            throw Errore(Errore::PermessoNegato, file->errorString());
+    }
+    appendFile(database, keeping, progress, 0.0, 0.5);
+    appendFile(replacement, putBack, progress, 0.5, 0.5);
+    const ReplacementFile::Failure placed = keeping.commitNew();
+    if (placed == ReplacementFile::Failure::Taken)
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Il file '%1' esiste già.").arg(kept));
+    if (placed != ReplacementFile::Failure::None)
+        throw Errore(Errore::PermessoNegato, keeping.errorString());
+
+    // From here a failure takes back what was done: the files beside the database return to it,
+    // and the kept copy, which nothing has replaced, goes.
+    QStringList moved;
+    const auto undo = [&] {
+        for (const QString& suffix : std::as_const(moved))
+            std::rename(QFile::encodeName(kept + suffix).constData(), QFile::encodeName(database + suffix).constData());
+        QFile::remove(kept);
+    };
+    for (const char* belonging : kBelonging) {
+        const QString suffix = QLatin1String(belonging);
+        if (!QFileInfo::exists(database + suffix))
+            continue;
+        int error = QFileInfo::exists(kept + suffix) ? EEXIST : 0;
+        if (!error
+            && std::rename(QFile::encodeName(database + suffix).constData(), QFile::encodeName(kept + suffix).constData())
+                != 0)
+            error = errno;
+        if (error) {
+            undo();
+            throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile spostare '%1' accanto a '%2': %3.")
+                                                     .arg(database + suffix, kept, systemErrorText(error)));
+        }
+        moved << suffix;
+    }
+    if (putBack.commit() != ReplacementFile::Failure::None) {
+        const QString why = putBack.errorString();
+        undo();
+        throw Errore(Errore::PermessoNegato, why);
+    }
+}
+
+std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot)
+{
+    if (whyNot)
+        whyNot->clear();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (whyNot)
+            *whyNot = fileErrorText(f);
+        return std::nullopt;
+    }
+    // The counter is the 4 bytes from 60, big-endian, of the 100 of the header.
+    const QByteArray header = f.read(64);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 64 || !header.startsWith(magic))
+        return std::nullopt;
+    quint32 value = 0;
+    for (int i = 60; i < 64; ++i)
+        value = (value << 8) | static_cast<quint8>(header.at(i));
+    return static_cast<qint32>(value);
 }
 
 namespace {

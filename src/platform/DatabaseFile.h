@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -50,6 +51,29 @@ void snapshot(Database& db, const QString& target, const Progress& progress = {}
 // readable by its owner only: for a file no connection may be writing (held exclusively) that may
 // be no readable database at all, a damaged one kept for what can be saved from it. Throws Errore.
 void copyAsIs(const QString& source, const QString& target);
+
+// Puts a copy of the file replacement in the place of database, keeping database first: its
+// bytes as they lie (a damaged database keeps what a recovery can still read of it) go to kept, a
+// name beside it where no file stands, and the journal, write-ahead log and index that lie beside
+// database go with them under kept's name (they belong to it: a journal played into the copy at
+// its first opening would mix two databases). Then replacement's bytes, written beside database,
+// are renamed over it in one step: at every moment either file stands there. The kept file and the
+// copy take database's access (its permission bits and group, DatabaseAccess in
+// FilePermissions.h) whatever the umask, so that whoever could open database still can, and open
+// its kept file; a user who cannot give them its group is refused before anything is copied. For
+// a database that nothing may be using meanwhile: the caller holds the workstations' lock alone
+// (DatabaseLock), so that no connection of this process is open on it either. replacement stays
+// where it is. Throws Errore (PermessoNegato saying why, naming the file and its owner where this
+// user may not read it); database and the files beside it are then as they were, and nothing is
+// left at kept.
+void replaceKeeping(const QString& database, const QString& replacement, const QString& kept,
+                    const Progress& progress = {});
+
+// The update counter (PRAGMA user_version) that the header of a database file holds, read from its
+// bytes as they lie, without the engine: a damaged file whose header is whole still tells it. None
+// for a file that cannot be read (why in whyNot, the system's reason), or that does not begin with
+// an SQLite header (a file cut before the counter, another kind of file: whyNot then empty).
+std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot = nullptr);
 
 // The database file held by a connection of this process alone, as a writer holds it (BEGIN
 // EXCLUSIVE), for work that replaces the file: while the object holds it no other connection,

@@ -142,10 +142,10 @@ void domandaStampata()
 
 const Finestra finestre[] = {
     // The database update and the exit need the file itself: another workstation that holds it is
-    // told, and the program ends as without the hold (the update's exclusive open refused, the
-    // rotating copy not taken).
+    // told, the update given up with nothing changed, and the program ends as without the hold
+    // (the rotating copy not taken).
     {"Main", [] { return Aperta(&Main::istanza(), [](QWidget*) { Main::rilascia(); }); },
-     {{"pulsante cmdAggInst", "Qualche client potrebbe ancora essere connesso"},
+     {{"pulsante cmdAggInst", "L'aggiornamento della base dati non è stato eseguito: la base dati non è stata modificata."},
       {"pulsante cmdEsci", "Errore nella copia di riserva"},
       {"chiusura", "Errore nella copia di riserva"}}},
     {"MDI_Main", [] { return Aperta(&MDI_Main::istanza(), [](QWidget*) { MDI_Main::rilascia(); }); }},

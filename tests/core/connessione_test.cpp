@@ -14,8 +14,11 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <sys/stat.h>
@@ -307,6 +310,81 @@ TEST_F(ConnessioneTest, BackupRoundTrip)
     EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
 }
 
+// Catches a put-back that renames the copy over the database and so loses it (a damaged database
+// still holds what a recovery can read, and everything stored after the copy was made), keeps it
+// where the others who open the database cannot, or leaves its journal beside the copy, whose first
+// opening would play it into the copy. The database is kept beside it under a dated name, byte for
+// byte with its permission bits, its journal with it; the copy takes its place with the same bits;
+// the connection, closed before, stays closed; nothing half written stays in the folder.
+TEST_F(ConnessioneTest, RestoreKeepsTheDatabaseItReplaces)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    const QString db = folder.databasePath();
+    ASSERT_TRUE(Crea_DB_Backup(db));
+    const QByteArray copia = folder.readFile(QStringLiteral("QUORVA.mdb_BAK"));
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES ('C3', 30)"));
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    ASSERT_TRUE(QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const QByteArray sostituita = folder.readFile(QStringLiteral("QUORVA.mdb"));
+    folder.writeFile(QStringLiteral("QUORVA.mdb-journal"), "il giornale di una scrittura interrotta");
+    const QDateTime prima = QDateTime::currentDateTime().addSecs(-1);
+
+    ScriptedMessages boxes;   // no box
+    QString conservata;
+    ASSERT_TRUE(Ripristina_DB_Backup(db, nullptr, &conservata));
+    EXPECT_FALSE(DE().CorsiDB.isOpen());
+    const QRegularExpression nome(QStringLiteral("^QUORVA_prima_del_ripristino_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)\\.mdb$"));
+    const QRegularExpressionMatch trovato = nome.match(QFileInfo(conservata).fileName());
+    ASSERT_TRUE(trovato.hasMatch()) << conservata.toStdString();
+    EXPECT_EQ(QFileInfo(conservata).absolutePath(), folder.path());
+    const QDateTime quando = QDateTime::fromString(trovato.captured(1), QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    EXPECT_TRUE(quando >= prima && quando <= QDateTime::currentDateTime()) << trovato.captured(1).toStdString();
+    EXPECT_EQ(readBytes(conservata), sostituita);
+    EXPECT_EQ(readBytes(conservata + QStringLiteral("-journal")), "il giornale di una scrittura interrotta");
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb")), copia);
+    for (const QString& file : {conservata, db}) {
+        EXPECT_EQ(QFile::permissions(file) & (kAltri | QFileDevice::ReadOwner | QFileDevice::WriteOwner),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup)
+            << file.toStdString();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("QUORVA*"), QStringLiteral(".*-*")}, QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("QUORVA.INI"), QStringLiteral("QUORVA.mdb"), QStringLiteral("QUORVA.mdb.lck"),
+                           QFileInfo(conservata).fileName(), QFileInfo(conservata).fileName() + QStringLiteral("-journal")}));
+    RiapriDB();
+    EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
+}
+
+// Catches a put-back while another workstation has the database open: it went on writing into a
+// file that was no longer the database. The put-back is refused in words, the database and the
+// copy as they were, nothing kept, and the connection open again.
+TEST_F(ConnessioneTest, RestoreRefusedWhileAnotherWorkstationHasTheDatabaseOpen)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    const QString db = folder.databasePath();
+    ASSERT_TRUE(Crea_DB_Backup(db));
+    const QByteArray base = folder.readFile(QStringLiteral("QUORVA.mdb"));
+    Database altro;
+    altro.open(db, Database::Mode::Shared);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Ripristina_DB_Backup - -2147467259 - Il database '") + db
+                     + QStringLiteral("' è in uso da un'altra postazione: non si può aprire in modo esclusivo."),
+                 Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+    QString conservata;
+    EXPECT_FALSE(Ripristina_DB_Backup(db, nullptr, &conservata));
+    EXPECT_TRUE(conservata.isEmpty());
+    EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb")), base);
+    EXPECT_TRUE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*_prima_del_ripristino_*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+}
+
 // A colleague's workstation on the office's database (DB), started as the program starts: one
 // step of an update's safety copy (STEP): "copia" makes it, "rimetti" puts it back over the
 // database (EXPECT_BOX: refused with that box, the database left), and each writes a row of its
@@ -396,7 +474,8 @@ TEST(ConnessioneCondivisa, SafetyCopyPutBackStaysOpenToTheOffice)
 
 // Catches a safety copy that an earlier version left its maker's alone put back by another user:
 // the database became rw------- of that user, the rest of the office shut out. The box says whose
-// copy it is and who may change it, and the database and the copy stay as they were.
+// copy it is and who may make it readable, and the database and the copy stay as they were, with
+// nothing kept or half written beside them.
 TEST(ConnessioneCondivisa, AnotherUsersPrivateCopyIsNotPutBack)
 {
     QString why;
@@ -417,9 +496,9 @@ TEST(ConnessioneCondivisa, AnotherUsersPrivateCopyIsNotPutBack)
     QFile::remove(db + QStringLiteral(".lck"));
     const QByteArray prima = readBytes(db);
 
-    const QString box = QStringLiteral("Ripristina_DB_Backup - 70 - Impossibile dare a %1 i permessi della base dati %2: il "
-                                       "file è dell'utente %3, e solo lui o l'amministratore del sistema può cambiarlo.")
-                            .arg(bak, db)
+    const QString box = QStringLiteral("Ripristina_DB_Backup - 70 - Impossibile leggere %1 (permesso negato: il file è "
+                                       "dell'utente %2, e solo lui o l'amministratore del sistema può renderlo leggibile).")
+                            .arg(bak)
                             .arg(privato.uid);
     EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), QStringLiteral("ConnessioneTest.DISABLED_SafetyCopyStepAsColleague"),
                              {{QStringLiteral("DB"), db}, {QStringLiteral("STEP"), QStringLiteral("rimetti")},
@@ -429,6 +508,8 @@ TEST(ConnessioneCondivisa, AnotherUsersPrivateCopyIsNotPutBack)
     EXPECT_EQ(fileAccess(db).mode, 0664);
     EXPECT_EQ(fileAccess(bak).mode, 0600);
     EXPECT_EQ(fileAccess(bak).owner, privato.uid);
+    EXPECT_EQ(QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("QUORVA.mdb"), QStringLiteral("QUORVA.mdb.lck"), QStringLiteral("QUORVA.mdb_BAK")}));
 }
 
 // A colleague's start on the office's database (DB), which ends on a box: the one expected

@@ -4,6 +4,7 @@
 #include "Ambiente.h"
 
 #include "core/AttesaBaseDati.h"
+#include "core/Connessione.h"
 #include "core/Impostazioni.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QWidget>
@@ -243,11 +245,14 @@ TEST_F(AggiornaDBTest, SafetyCopyWaitForAHeldDatabaseIsToldAndCanBeGivenUp)
     }
 }
 
-// Catches the downloaded registry files moved to BAD by an update that did not start, so that the
-// user must download them again although nothing changed: Annulla at the safety copy's wait, a
-// wait that ran out and a copy that could not be made leave them in the program folder as they
-// were, for the next try, with the registry and the applications as before and no archive folder.
-TEST_F(AggiornaDBTest, UpdateThatDidNotStartKeepsTheDownloadedFiles)
+// Catches an update that waited for another program's write with the busy pointer alone for 5 s,
+// under a panel whose Annulla did nothing, and then ended the program; and the downloaded registry
+// files of an update that did not start left in the program folder, where a later download (the
+// companies') applied them unasked. The exclusive open waits in words, and its Annulla, as the
+// safety copy's, a wait that ran out and a copy that could not be made, stops the update before it
+// starts: the program goes on, the registry and the applications are as before, no copy and no
+// CAR, and the files are in BAD as they were downloaded, none left in the program folder.
+TEST_F(AggiornaDBTest, UpdateThatDidNotStartSetsItsDownloadsAside)
 {
     const QString database = amb.folder.databasePath();
     const QString copia = database + "_BAK";
@@ -256,19 +261,26 @@ TEST_F(AggiornaDBTest, UpdateThatDidNotStartKeepsTheDownloadedFiles)
         scaricati[nome] = amb.folder.readFile(nome);
     ASSERT_EQ(scaricati.size(), 4u);
 
-    enum class Ostacolo { Annulla, AttesaFinita, CopiaImpossibile };
-    for (const Ostacolo ostacolo : {Ostacolo::Annulla, Ostacolo::AttesaFinita, Ostacolo::CopiaImpossibile}) {
+    enum class Ostacolo { AnnullaAllApertura, AnnullaAllaCopia, AttesaFinita, CopiaImpossibile };
+    for (const Ostacolo ostacolo :
+         {Ostacolo::AnnullaAllApertura, Ostacolo::AnnullaAllaCopia, Ostacolo::AttesaFinita, Ostacolo::CopiaImpossibile}) {
         SCOPED_TRACE(static_cast<int>(ostacolo));
+        for (const auto& [nome, byte] : scaricati)
+            amb.folder.writeFile(nome, byte);
+        QDir(amb.folder.file("BAD")).removeRecursively();
         QWidget principale;
         principale.show();
-        // Another workstation takes the database as the copy opens it (after the update's exclusive
-        // open), and lets it go as the user reads why the update stopped.
+        // Another program takes the database before the update's exclusive open, or as the copy
+        // opens it (after that open), and lets it go as the user reads why the update stopped.
         std::optional<HeldUntilWaitWindow> finestra;
         std::optional<ShortCheckWait> attesaBreve;
         std::optional<HeldDatabase> tenuta;
         std::optional<AtBackgroundOpen> allaCopia;
         std::function<void()> lascia = [] {};
-        if (ostacolo == Ostacolo::Annulla) {
+        if (ostacolo == Ostacolo::AnnullaAllApertura) {
+            finestra.emplace(database, HeldUntilWaitWindow::Ending::GiveUp);
+            lascia = [&] { finestra->release(); };
+        } else if (ostacolo == Ostacolo::AnnullaAllaCopia) {
             allaCopia.emplace(database, [&] { finestra.emplace(database, HeldUntilWaitWindow::Ending::GiveUp); });
             lascia = [&] { finestra->release(); };
         } else if (ostacolo == Ostacolo::AttesaFinita) {
@@ -281,11 +293,20 @@ TEST_F(AggiornaDBTest, UpdateThatDidNotStartKeepsTheDownloadedFiles)
         }
         {
             ScriptedMessages boxes;
-            boxes.expect("Crea_DB_Backup - ", Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"),
-                         Msg::Critical)
-                .whenShown(lascia);
-            boxes.expect("Copia di sicurezza della base dati non riuscita.", Msg::Ok,
-                         QStringLiteral("Aggiornamento Base Dati"), Msg::Critical);
+            if (ostacolo == Ostacolo::AnnullaAllApertura) {
+                boxes.expect("Errore -2147467259\r\nIl database è in uso da un'altra postazione: riprovare tra qualche "
+                             "istante.\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati non è "
+                             "stata modificata. I file scaricati sono stati spostati nella cartella BAD del programma: "
+                             "per aggiornare la base dati occorre scaricarli di nuovo.",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical)
+                    .whenShown(lascia);
+            } else {
+                boxes.expect("Crea_DB_Backup - ", Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"),
+                             Msg::Critical)
+                    .whenShown(lascia);
+                boxes.expect("Copia di sicurezza della base dati non riuscita.", Msg::Ok,
+                             QStringLiteral("Aggiornamento Base Dati"), Msg::Critical);
+            }
             EXPECT_FALSE(AggiornaDB(kServer, nullptr, &principale));
         }
         if (finestra) {
@@ -295,11 +316,17 @@ TEST_F(AggiornaDBTest, UpdateThatDidNotStartKeepsTheDownloadedFiles)
         if (allaCopia) {
             EXPECT_TRUE(allaCopia->ran());
         }
-        for (const auto& [nome, byte] : scaricati)
-            EXPECT_TRUE(amb.folder.readFile(nome) == byte) << nome.toStdString() << " was not kept as downloaded";
-        EXPECT_FALSE(QDir(amb.folder.path()).exists("BAD"));
+        EXPECT_TRUE(file().filter(".tx1").isEmpty()) << "a later download would apply them";
+        for (const auto& [nome, byte] : scaricati) {
+            const QString archiviato = "BAD/" + QFileInfo(nome).completeBaseName() + ".car";
+            EXPECT_TRUE(amb.folder.readFile(archiviato) == byte) << archiviato.toStdString() << " is not the download";
+        }
         EXPECT_FALSE(QDir(amb.folder.path()).exists("CAR"));
-        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        if (ostacolo != Ostacolo::CopiaImpossibile) {
+            EXPECT_FALSE(QFileInfo::exists(copia));
+        }
+        if (!DE().CorsiDB.isOpen())
+            DE().CorsiDB.open(database, platform::Database::Mode::Shared);
         EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
         EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0);
         QDir(copia).removeRecursively();
@@ -317,15 +344,18 @@ TEST_F(AggiornaDBTest, SuccessfulRunRaisesTheUpdateCounter)
     EXPECT_EQ(DE().CorsiDB.scalar("PRAGMA user_version").toLongLong(), prima + 1);
 }
 
-// The start that finds the safety copy of an interrupted update. Catches a copy ignored or deleted
-// while another workstation holds the database, a damaged database left in place when the copy is
-// whole, and a start that goes on with both damaged.
+// The start that finds the safety copy of an interrupted update, before it opens the connection
+// (the database that an interrupted update left damaged may not even open). Catches a copy ignored
+// or deleted while another workstation holds the database, a damaged database replaced unasked or
+// lost, and a start that goes on with both damaged.
 class CopiaDiUnAggiornamentoInterrotto : public AggiornaDBTest {
 protected:
     void SetUp() override
     {
         gTipoInstallazione = QStringLiteral("Multiutenza");
         ASSERT_TRUE(QFile::copy(gDatabase, gDatabase + "_BAK"));
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
     }
     // Overwrites bytes in the middle of a database file, as a failing disk would.
     static void danneggia(const QString& file)
@@ -335,47 +365,90 @@ protected:
         f.seek(f.size() / 2);
         f.write(QByteArray(8192, '\x5a'));
     }
+    // The files of the program folder that the put-back keeps: the database it replaced.
+    QStringList conservate() const
+    {
+        return QDir(amb.folder.path()).entryList({"QUORVA_prima_del_ripristino_*"}, QDir::Files);
+    }
 };
 
 TEST_F(CopiaDiUnAggiornamentoInterrotto, AltraPostazioneLaLasciaDovE)
 {
     platform::Database altro;
     altro.open(gDatabase, platform::Database::Mode::Shared);
+    const QByteArray prima = amb.folder.readFile("QUORVA.mdb");
     ScriptedMessages boxes;
     boxes.expect("Altre postazioni stanno usando la base dati: la copia resta dov'è", Msg::Ok,
                  QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
     ControllaAggiornamentoInterrotto();
     EXPECT_TRUE(QFileInfo::exists(gDatabase + "_BAK"));
-    EXPECT_TRUE(DE().CorsiDB.isOpen());
-    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == prima);
 }
 
-TEST_F(CopiaDiUnAggiornamentoInterrotto, BaseDanneggiataRipristinataDallaCopia)
+// Catches a damaged database replaced by the copy of an interrupted update without a word (the
+// start renamed the copy over it, and nothing kept the damaged file, whose other pages a recovery
+// could still read, nor what was stored after the copy was made). With the copy at the database's
+// own update counter the user is asked, told what the copy holds and from when; Sì puts it back
+// and the box names the file that keeps the damaged database, byte for byte; No leaves both files
+// as they were, with nothing kept.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, BaseDanneggiataEUnaCopiaAlloStessoAggiornamento)
 {
-    DE().chiudiTutti();
-    DE().CorsiDB.close();
-    danneggia(gDatabase);
-    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
-    ScriptedMessages boxes;
-    boxes.expect("è stata ripristinata dalla copia di sicurezza", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"));
-    ControllaAggiornamentoInterrotto();
-    EXPECT_FALSE(QFileInfo::exists(gDatabase + "_BAK"));
-    EXPECT_EQ(DE().CorsiDB.scalar("PRAGMA integrity_check").toString(), "ok");
-    EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    const QByteArray integra = amb.folder.readFile("QUORVA.mdb");
+    danneggia(database);
+    const QByteArray danneggiata = amb.folder.readFile("QUORVA.mdb");
+    const QDateTime fatta = QFileInfo(copia).lastModified();
+    for (const int risposta : {int(Msg::No), int(Msg::Yes)}) {
+        SCOPED_TRACE(risposta == Msg::Yes ? "Sì" : "No");
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Il file " + database + " è una base dati danneggiata o incompleta.\r\n\r\nAccanto ad essa c'è la "
+                             "copia di sicurezza " + copia + ", fatta il " + fatta.toString("dd/MM/yyyy") + " alle "
+                             + fatta.toString("HH:mm")
+                             + " all'inizio di un aggiornamento della base dati che non si è concluso: contiene la base "
+                               "dati com'era in quel momento, e non ciò che è stato registrato dopo. La copia è allo "
+                               "stesso aggiornamento della base dati (n. 0).\r\n\r\nRimettere la copia al posto della "
+                               "base dati?",
+                         risposta, QStringLiteral("Aggiornamento Base Dati"),
+                         Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+            if (risposta == Msg::Yes) {
+                boxes.expect("La copia di sicurezza è stata rimessa al posto della base dati danneggiata: la base dati è "
+                             "com'era il "
+                                 + fatta.toString("dd/MM/yyyy") + " alle " + fatta.toString("HH:mm")
+                                 + ".\r\n\r\nLa base dati danneggiata è stata conservata nel file:\r\n" + amb.folder.path()
+                                 + "/QUORVA_prima_del_ripristino_",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+            }
+            ControllaAggiornamentoInterrotto();
+            EXPECT_EQ(boxes.shown().size(), risposta == Msg::Yes ? 2 : 1);
+        }
+        if (risposta == Msg::No) {
+            EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == danneggiata) << "the database was replaced";
+            EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == integra) << "the copy was changed";
+            EXPECT_TRUE(conservate().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(conservate().size(), 1);
+        EXPECT_TRUE(amb.folder.readFile(conservate().first()) == danneggiata) << "the damaged database was not kept";
+        EXPECT_FALSE(QFileInfo::exists(copia));
+        EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == integra);
+        RiapriDB();
+        EXPECT_EQ(DE().CorsiDB.scalar("PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+    }
 }
 
 TEST_F(CopiaDiUnAggiornamentoInterrotto, EntrambeDanneggiateFinisce)
 {
-    DE().chiudiTutti();
-    DE().CorsiDB.close();
     danneggia(gDatabase);
     danneggia(gDatabase + "_BAK");
-    DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
     ScriptedMessages boxes;
     boxes.expect("non è utilizzabile. Entrambi i file restano dove sono.", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"),
                  Msg::Critical);
     EXPECT_THROW(ControllaAggiornamentoInterrotto(), platform::ProgramEnded);
     EXPECT_TRUE(QFileInfo::exists(gDatabase + "_BAK"));
+    EXPECT_TRUE(conservate().isEmpty());
 }
 
 // Catches the copy of an interrupted update put in place of a database that another program is in
@@ -406,8 +479,6 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, InUsoDaUnAltroProgrammaLaCopiaResta)
     }
     EXPECT_TRUE(QFileInfo::exists(database + "_BAK"));
     EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == prima) << "the database was replaced";
-    EXPECT_TRUE(DE().CorsiDB.isOpen());
-    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
 }
 
 // Catches the start's look at the database beside the copy of an interrupted update waiting with
@@ -424,7 +495,7 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, AttesaDelControlloDettaEAnnullabile)
         const bool rinuncia = caso.givenUp();
         ASSERT_TRUE(QFileInfo::exists(database + "_BAK"));
         std::optional<HeldUntilWaitWindow> altro;
-        // Between the exclusive open and the check of the database.
+        // Between the workstations' lock, held alone, and the check of the database.
         const AtBackgroundOpen allaVerifica(database, [&] { altro.emplace(database, caso.ending); });
         {
             ScriptedMessages boxes;
@@ -445,9 +516,10 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, AttesaDelControlloDettaEAnnullabile)
         ASSERT_TRUE(altro->held()) << altro->output().constData();
         altro->expectTold();
         EXPECT_EQ(QFileInfo::exists(database + "_BAK"), rinuncia);
-        ASSERT_TRUE(DE().CorsiDB.isOpen());
-        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+        RiapriDB();
         EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
         if (!rinuncia)
             break;
     }
@@ -481,12 +553,9 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, CioCheNonSiPuoGiudicareRestaComE)
     const QByteArray baseIniziale = amb.folder.readFile("QUORVA.mdb");
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
-        DE().chiudiTutti();
-        DE().CorsiDB.close();
         caso.prepara();
         const QByteArray base = amb.folder.readFile("QUORVA.mdb");
         const QByteArray diCopia = amb.folder.readFile("QUORVA.mdb_BAK");
-        DE().CorsiDB.open(database, platform::Database::Mode::Shared);
         {
             ScriptedMessages boxes;
             boxes.expect("È presente la copia di sicurezza " + copia
@@ -498,12 +567,8 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, CioCheNonSiPuoGiudicareRestaComE)
         }
         EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == base) << "the database was replaced";
         EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == diCopia) << "the copy was not kept";
-        ASSERT_TRUE(DE().CorsiDB.isOpen());
-        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
-        DE().chiudiTutti();
-        DE().CorsiDB.close();
+        EXPECT_TRUE(conservate().isEmpty());
         amb.folder.writeFile("QUORVA.mdb", baseIniziale);
         amb.folder.writeFile("QUORVA.mdb_BAK", copiaIniziale);
-        DE().CorsiDB.open(database, platform::Database::Mode::Shared);
     }
 }

@@ -13,6 +13,7 @@
 #include "support/OtherUser.h"
 #include "support/TempProgramFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <utility>
 
@@ -78,12 +80,20 @@ QByteArray bytes(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A box that a user's start must show: its icon, the pieces its text contains, and the answer.
+struct Atteso {
+    int icon;
+    QStringList pieces;
+    int answer = Msg::Ok;
+};
+
 // The office's database with one application, and the safety copy of an update that was killed
 // before it ended: the update, when it landed, renamed the application and raised the counter.
-// Both files are the first user's, with the modes given.
+// Then what came after, when given (rows stored, a disk's failure). Both files are the first
+// user's, with the modes given.
 struct SharedDatabase {
     explicit SharedDatabase(bool applied, mode_t databaseMode = 0664, mode_t copyMode = 0664,
-                            mode_t folderMode = 02775)
+                            mode_t folderMode = 02775, const std::function<void(const QString&)>& after = {})
         : folder(kOfficeGroup, folderMode), database(folder.file(QStringLiteral("QUORVA.mdb"))),
           copy(database + QStringLiteral("_BAK"))
     {
@@ -100,6 +110,8 @@ struct SharedDatabase {
             run(database, QStringLiteral("UPDATE Domande SET DenominazioneOp = 'Dopo'"));
             run(database, QStringLiteral("PRAGMA user_version = 8"));
         }
+        if (after)
+            after(database);
         for (const auto& [file, mode] : {std::pair{database, databaseMode}, std::pair{copy, copyMode}}) {
             const QByteArray name = QFile::encodeName(file);
             if (::chown(name.constData(), kFirstUser.uid, kOfficeGroup) != 0 || ::chmod(name.constData(), mode) != 0)
@@ -112,13 +124,23 @@ struct SharedDatabase {
     }
 
     // Runs the start's check of the copy as user, which must show one box with the icon given that
-    // contains every piece.
-    void start(const OtherUser& user, int icon, const QStringList& pieces) const
+    // contains every piece, and none that contains absent.
+    void start(const OtherUser& user, int icon, const QStringList& pieces,
+               const QString& absent = QStringLiteral("danneggiata")) const
     {
+        start(user, {{icon, pieces}}, absent);
+    }
+    // The same with the boxes given, in their order, each answered as it says.
+    void start(const OtherUser& user, const QList<Atteso>& boxes, const QString& absent = {}) const
+    {
+        QStringList righe;
+        for (const Atteso& box : boxes)
+            righe << QString::number(box.icon) + QLatin1Char('\t') + QString::number(box.answer) + QLatin1Char('\t')
+                    + box.pieces.join(QLatin1Char('\t'));
         EXPECT_EQ(runAsOtherUser(user, QStringLiteral("PartenzaDiUnCollega.DISABLED_ControllaLaCopia"),
                                  {{QStringLiteral("SHARED_DATABASE"), database},
-                                  {QStringLiteral("BOX_ICON"), QString::number(icon)},
-                                  {QStringLiteral("BOX_PIECES"), pieces.join(QLatin1Char('\n'))}}),
+                                  {QStringLiteral("BOXES"), righe.join(QLatin1Char('\n'))},
+                                  {QStringLiteral("BOX_ABSENT"), absent}}),
                   0);
     }
 
@@ -154,9 +176,10 @@ struct SharedDatabase {
 } // namespace
 
 // Not a test of its own: the start of a user's workstation, in a helper process that is that user.
-// Its own program folder, whose configuration names the shared database; the connection opened as
-// the start opens it; then the check of the copy, whose one box must carry the icon BOX_ICON and
-// contain every line of BOX_PIECES. The start goes on with the connection open.
+// Its own program folder, whose configuration names the shared database; the check of the copy,
+// before the connection is open, whose boxes must be those of BOXES (one line each: the icon, the
+// answer, the pieces its text contains, separated by tabs), none containing BOX_ABSENT. The start
+// goes on: the connection then opens in the configured mode.
 TEST(PartenzaDiUnCollega, DISABLED_ControllaLaCopia)
 {
     const QString base = qEnvironmentVariable("SHARED_DATABASE");
@@ -168,7 +191,6 @@ TEST(PartenzaDiUnCollega, DISABLED_ControllaLaCopia)
     gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
     gDatabase = base;
     gTipoInstallazione = QStringLiteral("Multiutenza");
-    ApriConnessione(ModoConfigurato());
 
     struct Box {
         QString text;
@@ -176,10 +198,18 @@ TEST(PartenzaDiUnCollega, DISABLED_ControllaLaCopia)
         QString title;
     };
     QList<Box> boxes;
-    platform::MessageBox::setHandler([&boxes](const QString& text, int flags, const QString& title) {
+    QList<Atteso> attesi;
+    for (const QString& riga : qEnvironmentVariable("BOXES").split(QLatin1Char('\n'))) {
+        QStringList campi = riga.split(QLatin1Char('\t'));
+        ASSERT_GE(campi.size(), 2);
+        const int icona = campi.takeFirst().toInt();
+        const int risposta = campi.takeFirst().toInt();
+        attesi.append({icona, campi, risposta});
+    }
+    platform::MessageBox::setHandler([&boxes, &attesi](const QString& text, int flags, const QString& title) {
         std::cout << "BOX [" << title.toStdString() << "] " << text.toStdString() << std::endl;
         boxes.append({text, flags, title});
-        return platform::closedAnswer(flags);
+        return boxes.size() <= attesi.size() ? attesi[boxes.size() - 1].answer : platform::closedAnswer(flags);
     });
     bool finito = false;
     try {
@@ -189,13 +219,20 @@ TEST(PartenzaDiUnCollega, DISABLED_ControllaLaCopia)
     }
     platform::MessageBox::setHandler({});
     EXPECT_FALSE(finito) << "the start ended";
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].title, kTitolo);
-    EXPECT_EQ(boxes[0].flags, qEnvironmentVariableIntValue("BOX_ICON"));
-    for (const QString& piece : qEnvironmentVariable("BOX_PIECES").split(QLatin1Char('\n')))
-        EXPECT_TRUE(boxes[0].text.contains(piece)) << "missing: " << piece.toStdString();
-    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("danneggiata")));
-    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    ASSERT_EQ(boxes.size(), attesi.size());
+    const QString assente = qEnvironmentVariable("BOX_ABSENT");
+    for (int i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(boxes[i].title, kTitolo);
+        EXPECT_EQ(boxes[i].flags, attesi[i].icon);
+        for (const QString& piece : attesi[i].pieces)
+            EXPECT_TRUE(boxes[i].text.contains(piece)) << "missing: " << piece.toStdString();
+        if (!assente.isEmpty()) {
+            EXPECT_FALSE(boxes[i].text.contains(assente));
+        }
+    }
+    EXPECT_FALSE(DE().CorsiDB.isOpen()) << "the check runs before the connection is opened";
+    ApriConnessione(ModoConfigurato());
     DE().chiudiTutti();
     DE().CorsiDB.close();
     RilasciaFileINI();
@@ -286,4 +323,94 @@ TEST(AggiornamentoInterrottoCondiviso, UnaCopiaCheQuestoUtenteNonPuoEliminareRes
                       + QStringLiteral(", o l'amministratore del sistema.")});
     office.expectUntouched();
     EXPECT_EQ(rows(office.database), "Prima / versione 7");
+}
+
+namespace {
+
+// Overwrites a page in the middle of a database file, as a failing disk would.
+void overwriteAPage(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(f.size() / 2 / 4096 * 4096) || f.write(QByteArray(4096, '\x5a')) != 4096)
+        ADD_FAILURE() << "cannot damage " << file.toStdString();
+}
+
+// The files of a folder whose names begin with prefix.
+QStringList filesStarting(const QString& folder, const QString& prefix)
+{
+    return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// Catches the start that put the copy of an interrupted update over a damaged database without
+// comparing their update counters: a database at counter 8, holding 3,000 applications stored
+// after the copy was made at counter 7, came back at 7 with the rows gone, and nothing kept the
+// damaged file. A colleague's start tells that the database is damaged, that the copy is older and
+// what putting it back would lose, and points to a backup archive; nothing is asked, and both
+// files stay byte for byte with their owner, group and mode.
+TEST(AggiornamentoInterrottoCondiviso, UnaCopiaPiuVecchiaDellaBaseDanneggiataNonVieneRimessa)
+{
+    SKIP_WITHOUT_OTHER_USERS();
+    const SharedDatabase office(true, 0664, 0664, 02775, [](const QString& database) {
+        run(database, QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, PROV, DenominazioneOp, "
+                                     "DomandaStampata) WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n "
+                                     "WHERE i < 3001) SELECT i, 'A', 12, 'TO', 'Dopo la copia', 0 FROM n"));
+        overwriteAPage(database);
+    });
+    EXPECT_EQ(rows(office.copy), "Prima / versione 7");
+    office.start(kColleague,
+                 {{Msg::Critical,
+                   {QStringLiteral("Il file ") + office.database + QStringLiteral(" è una base dati danneggiata o incompleta."),
+                    QStringLiteral("Accanto ad essa c'è la copia di sicurezza ") + office.copy,
+                    QStringLiteral("La copia è più vecchia della base dati: è all'aggiornamento n. 7, la base dati "
+                                   "all'aggiornamento n. 8. Rimetterla al posto della base dati farebbe perdere gli "
+                                   "aggiornamenti successivi al n. 7 e tutto ciò che è stato registrato dopo il "),
+                    QStringLiteral("per questo la copia non viene rimessa al suo posto, ed entrambi i file restano dove "
+                                   "sono."),
+                    QStringLiteral("ripristinare un archivio di salvataggio dalla finestra \"Salvataggio/Recupero Dati\"")}}});
+    office.expectUntouched();
+    EXPECT_TRUE(filesStarting(office.folder.path(), QStringLiteral("QUORVA_prima_del_ripristino_")).isEmpty());
+}
+
+// Catches a damaged database lost when the copy of an interrupted update is put back (renamed
+// over it), or kept where the rest of the office cannot open it. A colleague who keeps their files
+// to themselves (umask 077) starts on a database cut to half with a whole copy at its counter, is
+// asked, and answers Sì: the box names the file that keeps the damaged database, which holds its
+// bytes; that file and the database put back take the database's permission bits and group, the
+// copy goes, and nothing half written stays beside them.
+TEST(AggiornamentoInterrottoCondiviso, LaBaseDanneggiataRestaAccantoConIlSuoAccesso)
+{
+    SKIP_WITHOUT_OTHER_USERS();
+    const SharedDatabase office(false, 0664, 0664, 02775, [](const QString& database) {
+        QFile f(database);
+        if (!f.resize(f.size() / 2))
+            ADD_FAILURE() << "cannot cut the database";
+    });
+    const OtherUser privato = OtherUser::privateColleague();
+    office.start(privato,
+                 {{Msg::YesNo | Msg::Question | Msg::DefaultButton2,
+                   {QStringLiteral("Il file ") + office.database + QStringLiteral(" è una base dati danneggiata o incompleta."),
+                    QStringLiteral("La copia è allo stesso aggiornamento della base dati (n. 7)."),
+                    QStringLiteral("Rimettere la copia al posto della base dati?")},
+                   Msg::Yes},
+                  {Msg::Information,
+                   {QStringLiteral("La copia di sicurezza è stata rimessa al posto della base dati danneggiata"),
+                    QStringLiteral("La base dati danneggiata è stata conservata nel file:"),
+                    office.folder.path() + QStringLiteral("/QUORVA_prima_del_ripristino_")}}});
+    const QStringList kept = filesStarting(office.folder.path(), QStringLiteral("QUORVA_prima_del_ripristino_"));
+    ASSERT_EQ(kept.size(), 1);
+    const QString conservata = office.folder.file(kept.first());
+    EXPECT_TRUE(bytes(conservata) == office.databaseBytes) << "the damaged database was not kept as it was";
+    EXPECT_TRUE(bytes(office.database) == office.copyBytes);
+    EXPECT_FALSE(QFileInfo::exists(office.copy));
+    for (const QString& file : {conservata, office.database}) {
+        const FileAccess access = fileAccess(file);
+        EXPECT_EQ(access.mode, 0664) << file.toStdString();
+        EXPECT_EQ(access.group, kOfficeGroup) << file.toStdString();
+        EXPECT_EQ(access.owner, privato.uid) << file.toStdString();
+    }
+    EXPECT_EQ(rows(office.database), "Prima / versione 7");
+    for (const char* temporaneo : {".conserva-", ".ripristino-"})
+        EXPECT_TRUE(filesStarting(office.folder.path(), QLatin1String(temporaneo)).isEmpty()) << temporaneo;
 }

@@ -208,11 +208,14 @@ TEST(AggiornamentoUcciso, IlRegistroRestaVecchioONuovoELaPartenzaSuccessivaLoDic
         const bool copia = QFileInfo::exists(base + "_BAK");
         copieLasciate += copia ? 1 : 0;
 
-        // The next start: the connection in the configured mode, then the check of the copy.
+        // What the update left, then the next start: the check of the copy, then the connection in
+        // the configured mode.
         gDatabase = QStringLiteral("QUORVA.mdb");
         gTipoInstallazione = QStringLiteral("Multiutenza");
         RiapriDB();
         const Stato s = statoNuovo();
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
         aMeta += (s.nuovo() || s.vecchio()) ? 0 : 1;
         EXPECT_TRUE(s.nuovo() || s.vecchio()) << "operators " << s.operatori << ", components " << s.componenti
                                               << ", sites " << s.sedi << ", applications " << s.domande;
@@ -226,7 +229,7 @@ TEST(AggiornamentoUcciso, IlRegistroRestaVecchioONuovoELaPartenzaSuccessivaLoDic
             ControllaAggiornamentoInterrotto();
         }
         EXPECT_FALSE(QFileInfo::exists(base + "_BAK"));
-        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        RiapriDB();
         const Stato dopo = statoNuovo();
         EXPECT_EQ(dopo.nuovo(), s.nuovo());
         DE().chiudiTutti();

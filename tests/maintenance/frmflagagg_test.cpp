@@ -8,6 +8,7 @@
 #include "maintenance/frmConferma.h"
 #include "maintenance/frmInstOper.h"
 #include "support/FixedReplyServer.h"
+#include "support/HeldUntilWaitWindow.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
@@ -16,6 +17,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMap>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -59,6 +64,21 @@ void confermaAvvio(ScriptedMessages& boxes)
                  QStringLiteral("Aggiornamento Base Dati"));
 }
 
+// The company list filled with the companies given (group and code) and confirmed.
+void elencoAziende(ModalScript& modals, const QList<std::pair<QString, QString>>& aziende)
+{
+    modals.expect("FrmScaricoAziende", [aziende](QDialog& d) {
+        auto& f = static_cast<FrmScaricoAziende&>(d);
+        for (const auto& [gruppo, codice] : aziende) {
+            f.TxtGrup->setText(gruppo);
+            f.TxtOper->setText(codice);
+            f.CmdIns_Click();
+        }
+        f.CmdOk_Click();
+        return d.result();
+    });
+}
+
 // The kind chooser answered with the company download.
 void sceltaAziende(ModalScript& modals)
 {
@@ -85,19 +105,7 @@ TEST_F(ComandoAggiornamentoTest, CompanyDownloadEndToEnd)
                  QStringLiteral("Scarico Aziende"), Msg::Information);
     ModalScript modals;
     sceltaAziende(modals);
-    modals.expect("FrmScaricoAziende", [](QDialog& d) {
-        auto& f = static_cast<FrmScaricoAziende&>(d);
-        for (const char* c : {"12", "20"}) {
-            f.TxtGrup->setText("A");
-            f.TxtOper->setText(c);
-            f.CmdIns_Click();
-        }
-        f.TxtGrup->setText("C");
-        f.TxtOper->setText("4242");   // not in the registry
-        f.CmdIns_Click();
-        f.CmdOk_Click();
-        return d.result();
-    });
+    elencoAziende(modals, {{"A", "12"}, {"A", "20"}, {"C", "4242"}});   // C 4242 is not in the registry
     modals.expect("TextViewer", [](QDialog& d) {
         d.accept();
         return 1;
@@ -116,6 +124,79 @@ TEST_F(ComandoAggiornamentoTest, CompanyDownloadEndToEnd)
     EXPECT_TRUE(DE().CorsiDB.isOpen());
     EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
     EXPECT_FALSE(main.pnlAttesa->isVisible());
+}
+
+// Catches a companies download that applied registry files it did not bring: those that an update
+// left in the program folder when it did not start, or was killed, were loaded into the registry
+// with only "Scarico aziende completato..." to tell. The download loads its companies, and the
+// registry files it did not bring go to BAD as they were, the registry untouched.
+TEST_F(ComandoAggiornamentoTest, CompanyDownloadSetsAsideRegistryFilesItDidNotBring)
+{
+    const QDir registro(QStringLiteral(QUORVA_SOURCE_DIR "/resources/data/registro"));
+    QMap<QString, QByteArray> lasciati;
+    for (const char* nome : {"oper.tx1", "compo.tx1", "sediocc.tx1", "sediutil.tx1"}) {
+        ASSERT_TRUE(QFile::copy(registro.filePath(nome), amb.folder.file(nome)));
+        lasciati[QFileInfo(nome).completeBaseName()] = amb.folder.readFile(nome);
+    }
+    Main& main = Main::istanza();
+    ScriptedMessages boxes;
+    confermaAvvio(boxes);
+    boxes.expect("E' stato creato un file di log con nome: ", Msg::Ok, QStringLiteral("SCARICO AZIENDE"));
+    boxes.expect("Scarico aziende completato: 1 aziende scaricate e caricate nella base dati.", Msg::Ok,
+                 QStringLiteral("Scarico Aziende"), Msg::Information);
+    ModalScript modals;
+    sceltaAziende(modals);
+    elencoAziende(modals, {{"A", "12"}, {"C", "4242"}});
+    modals.expect("TextViewer", [](QDialog& d) {
+        d.accept();
+        return 1;
+    });
+    cmdAggInst(main);
+
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT GrupOpe, Operatore FROM Operatori ORDER BY Operatore"),
+              (QStringList{"A|12"}));
+    EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0) << "the registry files left behind were applied";
+    EXPECT_FALSE(QDir(amb.folder.file("CAR")).exists());
+    for (auto it = lasciati.cbegin(); it != lasciati.cend(); ++it) {
+        EXPECT_FALSE(QFile::exists(amb.folder.file(it.key() + ".tx1"))) << it.key().toStdString();
+        EXPECT_EQ(amb.folder.readFile("BAD/" + it.key() + ".car"), it.value()) << it.key().toStdString();
+    }
+}
+
+// Catches "Aggiorna base dati" under another program's write: it waited 5 s under the busy pointer,
+// with a panel whose "Annulla..." did nothing, and then ended the program. The wait is told in
+// words over the main window, and its Annulla gives the update up: one box says that the database
+// is in use and that nothing was changed, and the program goes on, the database as it was and
+// shared again, the panel hidden and the normal pointer back.
+TEST_F(ComandoAggiornamentoTest, OperatorUpdateUnderAHeldDatabaseWaitsInWordsAndAnnullaGivesUp)
+{
+    Main& main = Main::istanza();
+    const QString database = amb.folder.databasePath();
+    HeldUntilWaitWindow altra(database, HeldUntilWaitWindow::Ending::GiveUp);
+    ASSERT_TRUE(altra.held()) << altra.output().constData();
+    const QByteArray prima = amb.folder.readFile("QUORVA.mdb");
+    {
+        ScriptedMessages boxes;
+        confermaAvvio(boxes);
+        // The other program's write ends as the user reads the box.
+        boxes.expect("Errore -2147467259\r\nIl database è in uso da un'altra postazione: riprovare tra qualche istante."
+                     "\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati non è stata modificata.",
+                     Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical)
+            .whenShown([&altra] { altra.release(); });
+        ModalScript modals;
+        modals.expect("frmFlagAgg", [](QDialog& d) {
+            static_cast<frmFlagAgg&>(d).cmdOK_Click();
+            return d.result();
+        });
+        cmdAggInst(main);
+        EXPECT_EQ(boxes.shown().size(), 3);
+    }
+    altra.expectTold();
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == prima);
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+    EXPECT_FALSE(main.pnlAttesa->isVisible());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A companies reply that is cut short after a whole record before its last "EOF" (only the server
