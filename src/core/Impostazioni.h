@@ -131,6 +131,9 @@ inline constexpr VoceUtente OptCambia{"OptCambia", "1", "\"1\": the hovered menu
 inline constexpr VoceUtente Proxy{"Proxy", "", "proxy host; empty: the system settings apply"};
 inline constexpr VoceUtente Porta{"Porta", "", "proxy port; empty with the system settings"};
 inline constexpr VoceUtente LastUpdate{"LastUpdate", "__/__/____", "date of the last update, shown in the options dialog"};
+inline constexpr VoceUtente SerieRecupero{"SerieRecupero", "",
+    "the database that the last restore put in place, as it lay then, and the copy kept before the first restore of "
+    "its series (frmBackup)"};
 
 // The one-byte key of CHIAVE; false when the setting is missing or not a number 0..255.
 bool chiaveCredenziale(quint8& chiave);

@@ -15,6 +15,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
+#include "platform/FilePermissions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemError.h"
@@ -24,10 +25,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -341,23 +338,18 @@ QString proprietario(const QFileInfo& info)
     return info.owner().isEmpty() ? QStringLiteral("con numero %1").arg(info.ownerId()) : info.owner();
 }
 
-// Who may remove the file that this user could not remove: the folder's writers; in a folder with
-// the sticky bit, only the file's owner among them. eliminarlo is the verb with the file's pronoun
-// ("eliminarla" for a copy). Empty when neither explains it.
+// Why this user could not remove the file, and who may (platform::removalOf: the folder's writers;
+// in a folder with the sticky bit the file's owner, the folder's owner and the administrator).
+// eliminarlo is the verb with the file's pronoun ("eliminarla" for a copy). Empty when this user
+// may remove it (it failed for another reason).
 QString chiPuoEliminare(const QFileInfo& info, const QString& eliminarlo)
 {
-    const QByteArray cartella = QFile::encodeName(info.absolutePath());
-    struct stat dati;
-    if (::faccessat(AT_FDCWD, cartella.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
-        return QStringLiteral(" Può %1 un utente che può scrivere nella cartella %2, o l'amministratore del sistema.")
-            .arg(eliminarlo, info.absolutePath());
-    }
-    if (::stat(cartella.constData(), &dati) == 0 && (dati.st_mode & S_ISVTX) != 0) {
-        return QStringLiteral(" Nella sua cartella solo chi ha creato un file può eliminarlo: può %1 l'utente %2, o "
-                              "l'amministratore del sistema.")
-            .arg(eliminarlo, proprietario(info));
-    }
-    return {};
+    const platform::FileRights rimozione = platform::removalOf(info.absoluteFilePath());
+    if (rimozione.allowed)
+        return {};
+    QString perche = rimozione.why;
+    perche.front() = perche.front().toUpper();
+    return QLatin1Char(' ') + perche + QStringLiteral("; può %1 ").arg(eliminarlo) + rimozione.who + QLatin1Char('.');
 }
 
 // Removes the copy that is no longer needed. Empty once it is gone; otherwise what the user reads

@@ -13,12 +13,14 @@
 #include "maintenance/ArchivioBaseDati.h"
 #include "platform/Background.h"
 #include "platform/Busy.h"
+#include "platform/Clock.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
 #include "platform/DatabaseWait.h"
 #include "platform/EndProgram.h"
 #include "platform/FileDialog.h"
+#include "platform/FilePermissions.h"
 #include "platform/Errore.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
@@ -42,11 +44,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using platform::MsgBox;
@@ -101,6 +105,37 @@ QString testoErrore(const Errore& e)
 QString frase(const QString& testo)
 {
     return testo.endsWith(QLatin1Char('.')) ? testo : testo + QLatin1Char('.');
+}
+
+// The file at path as it lies: its device and file number, size and times of change. The same text
+// later: the very same file, nothing written into it or changed in it meanwhile. Empty where
+// nothing lies there.
+QString comeGiace(const QString& percorso)
+{
+    struct stat f {};
+    if (::lstat(QFile::encodeName(percorso).constData(), &f) != 0)
+        return {};
+    return QStringLiteral("%1:%2:%3:%4.%5:%6.%7")
+        .arg(f.st_dev)
+        .arg(f.st_ino)
+        .arg(f.st_size)
+        .arg(f.st_mtim.tv_sec)
+        .arg(f.st_mtim.tv_nsec)
+        .arg(f.st_ctim.tv_sec)
+        .arg(f.st_ctim.tv_nsec);
+}
+
+// The copy kept before the first restore of the series that a restore of database continues
+// (frmBackup.h): the one that the last restore remembered, where database is the file that it put
+// in place, as it lay then, and that copy is still there. Empty where a new series begins.
+QString primaCopiaDellaSerie(const QString& database)
+{
+    const QString serie = Impostazioni::SerieRecupero.leggi();
+    const qsizetype separatore = serie.indexOf(QLatin1Char('|'));
+    if (separatore <= 0 || serie.left(separatore) != comeGiace(database))
+        return {};
+    const QString copia = serie.mid(separatore + 1);
+    return QFileInfo(copia).isFile() ? copia : QString();
 }
 
 QPushButton* bottone(const QString& nome, const QString& testo, QWidget* genitore)
@@ -211,33 +246,47 @@ QString frmBackup::CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime
     return platform::ProgramFolder::freeName(platform::ProgramFolder::path(), base, estensione);
 }
 
-void frmBackup::TieniUltimeCopie(const QString& nomeDatabase)
+void frmBackup::TieniUltimeCopie(const QString& nomeDatabase, const QString& appenaFatta,
+                                 const QString& primaDellaSerie)
 {
     const QFileInfo nome(nomeDatabase);
     const QString base = nome.completeBaseName() + QStringLiteral("_prima_del_recupero_");
     const QString estensione = nome.suffix().isEmpty() ? QString() : QLatin1Char('.') + nome.suffix();
     // The names that CopiaDiSicurezza gives, and none other: the user's own files stay.
     const QRegularExpression forma(QLatin1Char('^') + QRegularExpression::escape(base)
-                                   + QStringLiteral("(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(?:_(\\d+))?")
+                                   + QStringLiteral("\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(?:_\\d+)?")
                                    + QRegularExpression::escape(estensione) + QLatin1Char('$'));
+    const auto stessa = [](const QFileInfo& f, const QString& percorso) {
+        return !percorso.isEmpty() && f.absoluteFilePath() == QFileInfo(percorso).absoluteFilePath();
+    };
     struct Copia {
-        QString quando;
-        int numero;
+        std::pair<qint64, qint64> fatta;   // when the copy was written: seconds and nanoseconds
         QString file;
     };
-    std::vector<Copia> copie;
+    int tenute = 0;
+    std::vector<Copia> altre;
     const QFileInfoList trovate = QDir(platform::ProgramFolder::path())
                                       .entryInfoList({base + QLatin1Char('*')}, QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo& f : trovate) {
-        const QRegularExpressionMatch m = forma.match(f.fileName());
-        if (m.hasMatch() && f.ownerId() == ::geteuid())
-            copie.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), f.absoluteFilePath()});
+        if (!forma.match(f.fileName()).hasMatch() || f.ownerId() != ::geteuid())
+            continue;
+        struct stat dati {};
+        if (::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &dati) != 0)
+            continue;
+        if (stessa(f, appenaFatta) || stessa(f, primaDellaSerie))
+            ++tenute;
+        else
+            altre.push_back({{qint64(dati.st_mtim.tv_sec), qint64(dati.st_mtim.tv_nsec)}, f.absoluteFilePath()});
     }
-    std::sort(copie.begin(), copie.end(), [](const Copia& a, const Copia& b) {
-        return std::tie(a.quando, a.numero) > std::tie(b.quando, b.numero);
+    std::sort(altre.begin(), altre.end(), [](const Copia& a, const Copia& b) {
+        return std::tie(a.fatta, a.file) > std::tie(b.fatta, b.file);
     });
-    for (size_t i = CopieConservate; i < copie.size(); ++i)
-        QFile::remove(copie[i].file);
+    for (const Copia& c : altre) {
+        if (tenute < CopieConservate)
+            ++tenute;
+        else
+            QFile::remove(c.file);
+    }
 }
 
 QString frmBackup::NomeArchivio(const QString& nomeFile)
@@ -472,6 +521,18 @@ void frmBackup::cmdConfermaZip_Click()
             return;
         }
 
+        // The rename that puts the new file in place takes the database out of its folder: where this
+        // user may not (a folder it may not write, or one with the sticky bit and the database
+        // another user's), nothing is done, and the box says who may.
+        if (QFileInfo::exists(database)) {
+            const platform::FileRights sostituzione = platform::removalOf(database);
+            if (!sostituzione.allowed) {
+                rifiuta(QStringLiteral("Impossibile sostituire la base dati %1: %2. Può sostituirla %3.")
+                            .arg(database, sostituzione.why, sostituzione.who));
+                return;
+            }
+        }
+
         // Extracted beside the database and proved whole before it takes its place, where it is
         // open to whoever could open the database it replaces (the other users' workstations). A
         // user who cannot give it the database's group is refused before anything is copied.
@@ -491,45 +552,57 @@ void frmBackup::cmdConfermaZip_Click()
         // of ours from its copy to its replacement, so that no other program (another version, a
         // shell, a backup tool) is in the middle of a write meanwhile: one that holds it keeps it,
         // and nothing is touched. Holding it rolls back a journal that a writer left when it died.
+        // Where no copy can be kept, nothing is replaced.
         QString copiaSicurezza;
+        QString primaDellaSerie;
         std::optional<platform::DatabaseFile::Hold> tenuta;
         if (QFileInfo::exists(database)) {
-            copiaSicurezza = CopiaDiSicurezza(nomeDatabase, QDateTime::currentDateTime());
-            std::optional<Errore> nonTenuta;
-            AttendiBaseDati(this, [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
-                try {
-                    tenuta.emplace(database, &attesa);
-                } catch (const Errore& e) {
-                    nonTenuta = e;
-                    return;
-                }
-                tenuta->copy(copiaSicurezza, avanza);
-            });
-            if (nonTenuta && platform::heldElsewhere(*nonTenuta)) {
-                avvisa(inUso);
-                return;
-            }
-            if (nonTenuta) {
-                // A journal that could not be rolled back, or a log whose frames could not be
-                // folded into the file, would be played into the restored file at its first
-                // opening.
-                if (QFileInfo(database + QStringLiteral("-journal")).size() > 0
-                    || QFileInfo(database + QStringLiteral("-wal")).size() > kIntestazioneWal) {
-                    rifiuta(nonTenuta->descrizione());
-                    return;
-                }
-                // No engine can open it, so nobody writes it: a file too damaged to be read is what
-                // a restore usually replaces, and its bytes are kept as they are.
-                platform::runInBackground([&](const platform::ReportProgress&) {
-                    platform::DatabaseFile::copyAsIs(database, copiaSicurezza);
+            primaDellaSerie = primaCopiaDellaSerie(database);
+            copiaSicurezza = CopiaDiSicurezza(nomeDatabase, platform::Clock::now());
+            try {
+                std::optional<Errore> nonTenuta;
+                AttendiBaseDati(this, [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
+                    try {
+                        tenuta.emplace(database, &attesa);
+                    } catch (const Errore& e) {
+                        nonTenuta = e;
+                        return;
+                    }
+                    tenuta->copy(copiaSicurezza, avanza);
                 });
-            }
-            if (optAll->isChecked()) {
-                const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
-                QDir().mkpath(cartellaCopia);
-                const QString copia = unisci(cartellaCopia, nomeDatabase);
-                platform::runInBackground(
-                    [&](const platform::ReportProgress&) { platform::DatabaseFile::copyAsIs(copiaSicurezza, copia); });
+                if (nonTenuta && platform::heldElsewhere(*nonTenuta)) {
+                    avvisa(inUso);
+                    return;
+                }
+                if (nonTenuta) {
+                    // A journal that could not be rolled back, or a log whose frames could not be
+                    // folded into the file, would be played into the restored file at its first
+                    // opening.
+                    if (QFileInfo(database + QStringLiteral("-journal")).size() > 0
+                        || QFileInfo(database + QStringLiteral("-wal")).size() > kIntestazioneWal) {
+                        rifiuta(nonTenuta->descrizione());
+                        return;
+                    }
+                    // No engine can open it, so nobody writes it: a file too damaged to be read is
+                    // what a restore usually replaces, and its bytes are kept as they are.
+                    platform::runInBackground([&](const platform::ReportProgress&) {
+                        platform::DatabaseFile::copyAsIs(database, copiaSicurezza);
+                    });
+                }
+                if (optAll->isChecked()) {
+                    const QString cartellaCopia = platform::ProgramFolder::file(QStringLiteral("BackupDB"));
+                    QDir().mkpath(cartellaCopia);
+                    const QString copia = unisci(cartellaCopia, nomeDatabase);
+                    platform::runInBackground([&](const platform::ReportProgress&) {
+                        platform::DatabaseFile::copyAsIs(copiaSicurezza, copia);
+                    });
+                }
+            } catch (const Errore& e) {
+                tenuta.reset();
+                rifiuta(QStringLiteral("Impossibile conservare una copia della base dati da sostituire, che resta "
+                                       "com'era.\r\n")
+                        + e.descrizione());
+                return;
             }
         }
         // One rename puts the extracted file in place (never deleting the database first): the
@@ -538,11 +611,16 @@ void frmBackup::cmdConfermaZip_Click()
             rifiuta(frase(nuovo.errorString()));
             return;
         }
+        // The series goes on from the file just put in place, as it lies now.
+        if (!copiaSicurezza.isEmpty()) {
+            Impostazioni::SerieRecupero.scrivi(comeGiace(database) + QLatin1Char('|')
+                                              + (primaDellaSerie.isEmpty() ? copiaSicurezza : primaDellaSerie));
+        }
         tenuta.reset();
         esclusiva.release();
         m_ripristinata = true;
         if (!copiaSicurezza.isEmpty())
-            TieniUltimeCopie(nomeDatabase);
+            TieniUltimeCopie(nomeDatabase, copiaSicurezza, primaDellaSerie);
         inLavoro(false);
         platform::Busy::clear();
         QString testo = QStringLiteral("Recupero eseguito con successo");

@@ -3,8 +3,14 @@
 // "Salvataggio/Recupero Dati": saves the database file into a zip archive and puts it back from
 // one. Shown without modality; it disables the main window and keeps the connection CorsiDB closed
 // for as long as it is open, and reopens it with its former settings when it closes. A restore
-// keeps the database it replaces in the program folder (CopiaDiSicurezza, the newest few kept), and after one the
-// current application is chosen again, as at start-up, once the connection is open again.
+// keeps the database it replaces in the program folder (CopiaDiSicurezza, TieniUltimeCopie), and
+// after one the current application is chosen again, as at start-up, once the connection is open
+// again. A restore that is refused leaves the window open and the database as it was.
+//
+// Restores in a series: one restore after another, each over the very database file that the one
+// before put in place, nothing stored in it meanwhile (at this workstation or another). The copy
+// kept before the first of a series is the database as the user left it before trying archives,
+// and stays however long the series (Impostazioni::SerieRecupero remembers it).
 
 #include "platform/Database.h"
 
@@ -63,12 +69,17 @@ public:
     // Where a restore keeps the database it replaces: in the program folder, named after the
     // database file with the date and time (and a number when that name is taken).
     static QString CopiaDiSicurezza(const QString& nomeDatabase, const QDateTime& quando);
-    // How many of those copies stay in the program folder: the newest, as the exit's backups.
+    // How many of those copies stay in the program folder, as the exit's backups.
     static constexpr int CopieConservate = 3;
-    // Removes the copies of the database nomeDatabase that earlier restores kept, beyond the
-    // newest CopieConservate by the date and time (and number) of their names. Only this user's
-    // own copies count: one of another user sharing the program folder is theirs to keep.
-    static void TieniUltimeCopie(const QString& nomeDatabase);
+    // Removes the copies of the database nomeDatabase that earlier restores kept, beyond
+    // CopieConservate: appenaFatta (the copy the restore has just made) stays whatever its name
+    // says, and so does primaDellaSerie (the database as it was before the first restore of a
+    // series, when given); the others stay newest first by when they were made (their files'
+    // modification time, never the date in their names, which a clock set wrong or the hour that
+    // the end of summer time repeats may put out of order). Only this user's own copies count:
+    // one of another user sharing the program folder is theirs to keep.
+    static void TieniUltimeCopie(const QString& nomeDatabase, const QString& appenaFatta,
+                                 const QString& primaDellaSerie = {});
 
     // No control box: Escape and the window manager's close do what the exit buttons do, and
     // nothing while a save or a restore runs.

@@ -763,6 +763,41 @@ int accessError(const QString& path, int mode)
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0 ? 0 : errno;
 }
 
+// A file beside the database that another user's program left (its journal, its -wal or -shm) and
+// that stands in this user's way: one this user may not open to write, or a journal that this user
+// may not remove (every write ends by removing it: in a folder with the sticky bit only its owner,
+// the folder's owner and the administrator may). The database is whole and nothing else is to be
+// chosen for it: the file is Unreadable, in words that name the file, its owner, why this user may
+// not and who may. None where the file is this user's own, is gone, or stands in nobody's way.
+std::optional<Verdict> leftByAnotherUser(const QString& path, bool isJournal)
+{
+    struct stat beside {};
+    if (::lstat(QFile::encodeName(path).constData(), &beside) != 0 || beside.st_uid == ::geteuid())
+        return std::nullopt;
+    const FileRights opening = openingOf(path, true);
+    const FileRights removal = isJournal ? removalOf(path) : FileRights{};
+    if (opening.allowed && removal.allowed)
+        return std::nullopt;
+    const QString what = isJournal ? QStringLiteral("il file '%1' di una scrittura interrotta, dell'utente %2,").arg(path, userName(beside.st_uid))
+                                   : QStringLiteral("il file '%1', dell'utente %2,").arg(path, userName(beside.st_uid));
+    QString detail = !opening.allowed
+        ? QStringLiteral("accanto alla base dati c'è %1 che questa postazione non può aprire: %2. ").arg(what, opening.why)
+        : QStringLiteral("accanto alla base dati c'è %1 che questa postazione non può eliminare: %2. ").arg(what, removal.why);
+    if (!isJournal)
+        return Verdict{Verdict::Fault::Unreadable, detail + QStringLiteral("Può aprirlo ") + opening.who};
+    detail += QStringLiteral("Finché resta, nessuna scrittura nella base dati può concludersi. ");
+    // An empty journal holds nothing to roll back: whoever may remove it may. One that holds the
+    // pages of the interrupted write goes through the program, which rolls the write back first:
+    // removed by hand it would leave the database half written.
+    if (beside.st_size == 0)
+        return Verdict{Verdict::Fault::Unreadable, detail + QStringLiteral("Il file è vuoto: può eliminarlo ") + removal.who};
+    const QString who = !opening.allowed ? opening.who : removal.who;
+    return Verdict{Verdict::Fault::Unreadable,
+                   detail + QStringLiteral("Può eliminarlo, avviando il programma, ") + who
+                       + QStringLiteral(": il programma riporta prima la base dati com'era prima della scrittura "
+                                        "interrotta. Il file non va eliminato a mano")};
+}
+
 // The file as the engine finds it through a handle of its own that takes no lock: the SQLite
 // library keeps the descriptors of a file that the process's connections hold locks on, so that
 // closing this handle drops none of them (a descriptor of ours would).
@@ -854,8 +889,13 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements, 
     } catch (const Errore& e) {
         if (heldElsewhere(e))
             return {Fault::InUse, e.descrizione()};
-        if (journalNotRolledBack(e, file))
+        if (journalNotRolledBack(e, file)) {
+            // Another user's journal that this user may not open or remove is told as such: what
+            // stands in the way is that file, not the database.
+            if (std::optional<Verdict> left = leftByAnotherUser(file + QStringLiteral("-journal"), true))
+                return *left;
             return {Fault::NotRolledBack, e.descrizione()};
+        }
         // Every reader of a database in write-ahead mode needs a -wal and a -shm beside it. Where
         // they are missing and the folder may not be written, the engine cannot make them: it
         // says so for a folder this user may not write, and only that it cannot open them on a
@@ -917,16 +957,20 @@ Verdict checkWritable(const QString& file)
         if (!QFileInfo::exists(written))
             continue;
         const int error = accessError(written, R_OK | W_OK);
-        if (!error)
-            continue;
         // The journal of a write under way is its writer's: made by another workstation's user,
         // this one may not write it, and it goes once that write ends.
         if (written == journal && engine.writing()) {
+            if (!error)
+                continue;
             return {Fault::InUse,
                     QStringLiteral("un'altra postazione sta scrivendo nel database (il file '%1' è suo)").arg(journal)};
         }
-        // Gone meanwhile with the write it belonged to.
-        if (written == journal && !QFileInfo::exists(journal))
+        // Left by another user's program, which died in the middle of a write: where this user may
+        // not open it, or (a journal) remove it, nothing can be stored until its owner, or who may,
+        // starts the program. Gone meanwhile with the write it belonged to, it is no matter.
+        if (std::optional<Verdict> left = leftByAnotherUser(written, written == journal))
+            return *left;
+        if (!error || (written == journal && !QFileInfo::exists(journal)))
             continue;
         return notWritable(written, error);
     }

@@ -126,9 +126,9 @@ QString DatabaseLock::closedByAnotherUser(const QString& lockPath)
     const QString owner = userName(lock.st_uid);
     return QStringLiteral("il file di blocco '%1' è dell'utente %2 e gli altri utenti non possono aprirlo: lo rende "
                           "accessibile il programma al prossimo avvio da parte di %2; altrimenti l'amministratore del "
-                          "sistema può dargli i permessi della base dati o eliminarlo quando nessuna postazione usa la "
-                          "base dati")
-        .arg(lockPath, owner);
+                          "sistema può dargli i permessi della base dati, e quando nessuna postazione usa la base dati "
+                          "può eliminarlo %3")
+        .arg(lockPath, owner, removalOf(lockPath).who);
 }
 
 DatabaseLock::~DatabaseLock()

@@ -3,6 +3,8 @@
 #include "platform/SystemError.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <grp.h>
 #include <pwd.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <vector>
 
 namespace platform {
@@ -33,6 +36,13 @@ bool inGroup(gid_t gid)
             return true;
     }
     return false;
+}
+
+// Whether the group of a file with these permission bits lets its members do what other users may
+// not, or keeps from them what other users may: then which group it has decides who may open it.
+bool groupCounts(mode_t mode)
+{
+    return ((mode >> 3) & 07) != (mode & 07);
 }
 
 // What could not be given, and why, naming what stands in the way.
@@ -78,10 +88,15 @@ QString give(const QString& path, const DatabaseAccess& access, const Giving& g,
     if (!S_ISREG(file.st_mode))
         return refusal(g, file, true, EINVAL);
     if (file.st_gid != access.group) {
-        if (::chown(name.constData(), uid_t(-1), access.group) != 0)
-            return refusal(g, file, true, errno);
+        if (::chown(name.constData(), uid_t(-1), access.group) != 0) {
+            // Where the database's bits give its group no more and no less than every user
+            // (rw-rw-rw-), the group opens it to nobody: a file of another group is open to the
+            // same users, and a user outside the database's group makes it as before.
+            if (errno != EPERM || groupCounts(access.mode))
+                return refusal(g, file, true, errno);
+        }
         // The change of group may have cleared mode bits.
-        if (::lstat(name.constData(), &file) != 0)
+        else if (::lstat(name.constData(), &file) != 0)
             return refusal(g, file, false, errno);
     }
     if (bits && (file.st_mode & 07777) != (access.mode & kPermissionBits)) {
@@ -114,6 +129,106 @@ QString giveAccess(const QString& path, const DatabaseAccess& access, const QStr
 QString giveGroup(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named)
 {
     return give(path, access, {named, database, access.group}, false);
+}
+
+namespace {
+
+constexpr const char* kAdministrator = "l'amministratore del sistema";
+
+// "a, b, o c": the users named, the administrator last.
+QString orTheAdministrator(QStringList users)
+{
+    users.removeDuplicates();
+    users << QLatin1String(kAdministrator);
+    if (users.size() == 1)
+        return users.first();
+    return users.mid(0, users.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(", o ") + users.last();
+}
+
+// A user of the system without a name (no account of this machine) by its number.
+QString theUser(uid_t uid)
+{
+    const QString name = userName(uid);
+    return name == QString::number(uid) ? QStringLiteral("l'utente con numero ") + name
+                                        : QStringLiteral("l'utente ") + name;
+}
+
+// Who the permission bits let do what wanted asks of a file or folder (S_IROTH, S_IWOTH, S_IXOTH,
+// any together, as the bits of other users): its owner, the members of its group, every user.
+QStringList whoTheBitsLet(const struct stat& file, mode_t wanted)
+{
+    const mode_t bits = file.st_mode;
+    QStringList users;
+    if ((bits & wanted) == wanted)
+        return {QStringLiteral("qualunque utente")};
+    // Root owns it: the administrator, named anyway.
+    if (((bits >> 6) & wanted) == wanted && file.st_uid != 0)
+        users << theUser(file.st_uid);
+    if (((bits >> 3) & wanted) == wanted)
+        users << QStringLiteral("un utente del gruppo ") + groupName(file.st_gid);
+    return users;
+}
+
+// The permission bits as ls shows them: rw-rw-r--.
+QString bitsText(mode_t mode)
+{
+    const char* letters = "rwxrwxrwx";
+    QString text;
+    for (int i = 0; i < 9; ++i)
+        text += (mode & (0400 >> i)) ? QLatin1Char(letters[i]) : QLatin1Char('-');
+    return text;
+}
+
+} // namespace
+
+FileRights removalOf(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+    struct stat dir {};
+    if (::stat(folderName.constData(), &dir) != 0)
+        return {false, QStringLiteral("la cartella '%1' non si può leggere (%2)").arg(folder, systemErrorText(errno)),
+                QLatin1String(kAdministrator)};
+    struct stat file {};
+    const bool there = ::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &file) == 0;
+    const bool sticky = (dir.st_mode & S_ISVTX) != 0 && there;
+    QStringList users;
+    if (sticky) {
+        if (file.st_uid != 0)
+            users << theUser(file.st_uid);
+        if (dir.st_uid != 0 && dir.st_uid != file.st_uid)
+            users << theUser(dir.st_uid) + QStringLiteral(" (proprietario della cartella)");
+    } else {
+        users = whoTheBitsLet(dir, S_IWOTH | S_IXOTH);
+    }
+    FileRights rights{true, {}, orTheAdministrator(users)};
+    const uid_t me = ::geteuid();
+    if (::faccessat(AT_FDCWD, folderName.constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        rights.allowed = false;
+        rights.why = QStringLiteral("la cartella '%1' non si può scrivere (%2)").arg(folder, systemErrorText(errno));
+    } else if (sticky && me != 0 && me != file.st_uid && me != dir.st_uid) {
+        rights.allowed = false;
+        rights.why = QStringLiteral("la cartella '%1' ha il permesso speciale sticky: vi può eliminare un file solo il suo "
+                                    "proprietario, il proprietario della cartella o l'amministratore del sistema")
+                         .arg(folder);
+    }
+    return rights;
+}
+
+FileRights openingOf(const QString& path, bool writing)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    struct stat file {};
+    if (::stat(name.constData(), &file) != 0)
+        return {false, systemErrorText(errno), QLatin1String(kAdministrator)};
+    const mode_t wanted = writing ? (S_IROTH | S_IWOTH) : S_IROTH;
+    const bool allowed = ::faccessat(AT_FDCWD, name.constData(), writing ? R_OK | W_OK : R_OK, AT_EACCESS) == 0;
+    return {allowed,
+            allowed ? QString()
+                    : QStringLiteral("il file è dell'utente %1 e del gruppo %2, con i permessi %3")
+                          .arg(userName(file.st_uid), groupName(file.st_gid), bitsText(file.st_mode)),
+            orTheAdministrator(whoTheBitsLet(file, wanted))};
 }
 
 QString userName(uid_t uid)

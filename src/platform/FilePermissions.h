@@ -33,8 +33,9 @@ struct DatabaseAccess {
 // done; otherwise why not, in Italian, for the user's message, naming the file as the user knows
 // it (named: the name it is to take, or the database itself for a file that replaces it) and the
 // database: a user outside the database's group cannot give a file that group, and the text says
-// so and who can; a file of another user cannot be changed by this one, and the text names its
-// owner.
+// so and who can (only where the group counts: where the database's bits give its group what they
+// give every user, rw-rw-rw-, the file keeps its maker's group, which opens it to the same users);
+// a file of another user cannot be changed by this one, and the text names its owner.
 // giveGroup gives the group alone, leaving the permission bits: a file still being written stays
 // its owner's until it is put in place, and whether it can take the group is known before.
 QString giveAccess(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named);
@@ -43,5 +44,30 @@ QString giveGroup(const QString& path, const DatabaseAccess& access, const QStri
 // The name of a user or of a group of the system, for messages; the number where it has none.
 QString userName(uid_t uid);
 QString groupName(gid_t gid);
+
+// Whether this user may remove or open a file that other users' workstations share (the journal
+// beside a shared database, its lock file, a copy of it), and who may, as the system rules: the
+// one text of every box that tells such a file standing in the way. Texts in Italian, no capital,
+// no final stop.
+struct FileRights {
+    bool allowed = true;
+    // Why this user may not: "la cartella '/srv/quorva' ha il permesso speciale sticky: vi può
+    // eliminare un file solo il suo proprietario, il proprietario della cartella o l'amministratore
+    // del sistema"; empty where allowed.
+    QString why;
+    // Who may, allowed or not, each named in the singular for "può ...": "l'utente anna, l'utente
+    // paolo (proprietario della cartella), o l'amministratore del sistema", "un utente del gruppo
+    // ufficio, o l'amministratore del sistema".
+    QString who;
+};
+
+// Removing the file at path (or renaming another over it): its folder must let this user write
+// and search it, and a folder with the sticky bit lets only the file's owner, the folder's owner
+// and the administrator remove a file from it. Who may: in a folder with the sticky bit those
+// three; otherwise whoever the folder's permission bits let write it, and the administrator.
+FileRights removalOf(const QString& path);
+// Opening the file at path for reading, and writing too when writing: who may, as its owner, its
+// group and its permission bits say, and the administrator.
+FileRights openingOf(const QString& path, bool writing);
 
 } // namespace platform

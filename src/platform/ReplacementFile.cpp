@@ -1,6 +1,7 @@
 #include "platform/ReplacementFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Descriptor.h"
 #include "platform/FilePermissions.h"
 
 #include <QFile>
@@ -10,12 +11,56 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 namespace platform {
+
+namespace {
+
+// What the tests make link(2) and renameat2(RENAME_NOREPLACE) fail with; 0: the system's answer.
+std::atomic<int> failedLink{0};
+std::atomic<int> failedRename{0};
+
+int linkFile(const char* from, const char* to)
+{
+    if (const int error = failedLink.load()) {
+        errno = error;
+        return -1;
+    }
+    return ::link(from, to);
+}
+
+int renameNoReplace(const char* from, const char* to)
+{
+    if (const int error = failedRename.load()) {
+        errno = error;
+        return -1;
+    }
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+// Whether link(2) or a rename without replacing failed because the file system cannot do it at all
+// (no hard links, no such rename: some network and FAT mounts, an older kernel), not because of
+// the names. EOPNOTSUPP is ENOTSUP on Linux.
+bool notSupportedHere(int error)
+{
+    switch (error) {
+    case EPERM:
+    case EOPNOTSUPP:
+    case ENOSYS:
+    case EINVAL:
+    case EXDEV:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 // The target is the name itself, never what a link under it names: the rename replaces the link,
 // so that no link planted in the folder can send a write to a file elsewhere.
@@ -165,20 +210,95 @@ ReplacementFile::Failure ReplacementFile::finish(bool replace, bool waitForDisk)
         return Failure::None;
     }
     // A second name that fails where one stands, then the first one goes; a file system without
-    // hard links renames without replacing instead.
-    int placed = ::link(from.constData(), to.constData());
-    if (placed != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS))
-        placed = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
-    else if (placed == 0)
+    // hard links renames without replacing instead, and one that can do neither (some network and
+    // FAT mounts) has the file made in its place exclusively.
+    int error = 0;
+    if (linkFile(from.constData(), to.constData()) == 0) {
         ::unlink(from.constData());
-    if (placed != 0) {
+    } else if (error = errno; notSupportedHere(error)) {
+        if (renameNoReplace(from.constData(), to.constData()) == 0)
+            error = 0;
+        else if (error = errno; notSupportedHere(error))
+            return makeInPlace(waitForDisk);
+    }
+    if (error != 0) {
+        if (error == EEXIST)
+            return Failure::Taken;
+        fail(QStringLiteral("Impossibile creare ") + m_target, error);
+        return Failure::Rename;
+    }
+    m_committed = true;
+    return Failure::None;
+}
+
+ReplacementFile::Failure ReplacementFile::makeInPlace(bool waitForDisk)
+{
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(m_target);
+    // The access the file was given (above), which it passes on.
+    struct stat made {};
+    if (::lstat(from.constData(), &made) != 0) {
+        fail(QStringLiteral("Impossibile creare ") + m_target, errno);
+        return Failure::Rename;
+    }
+    Descriptor placed(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!placed.isOpen()) {
         if (errno == EEXIST)
             return Failure::Taken;
         fail(QStringLiteral("Impossibile creare ") + m_target, errno);
         return Failure::Rename;
     }
+    // The group first: a change of group may clear mode bits. Then the bytes, copied from the file
+    // (none in a lock file).
+    const auto copied = [&]() -> int {
+        struct stat now {};
+        if (::fstat(placed.get(), &now) != 0)
+            return errno;
+        if (now.st_gid != made.st_gid && ::fchown(placed.get(), uid_t(-1), made.st_gid) != 0)
+            return errno;
+        if (::fchmod(placed.get(), made.st_mode & 07777) != 0)
+            return errno;
+        Descriptor source(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+        if (!source.isOpen())
+            return errno;
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(source.get(), buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                break;
+            for (ssize_t at = 0; at < n;) {
+                const ssize_t w = ::write(placed.get(), buffer + at, static_cast<size_t>(n - at));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return w < 0 ? errno : ENOSPC;
+                at += w;
+            }
+        }
+        if (m_written && waitForDisk && ::fdatasync(placed.get()) != 0)
+            return errno;
+        return 0;
+    }();
+    if (copied != 0) {
+        // Made here a moment ago and not whole: it goes.
+        ::unlink(to.constData());
+        fail(QStringLiteral("Impossibile creare ") + m_target, copied);
+        return Failure::Rename;
+    }
+    placed.reset();
+    ::unlink(from.constData());
     m_committed = true;
     return Failure::None;
+}
+
+void ReplacementFile::failPlacementForTests(int linkError, int renameError)
+{
+    failedLink.store(linkError);
+    failedRename.store(renameError);
 }
 
 WriteResult writeFileWhole(const QString& target, const QByteArray& bytes, bool waitForDisk)

@@ -72,13 +72,23 @@ public:
     // file, which other processes may hold): put in place only where no file stands under the
     // target's name. Where one stands (made meanwhile by another workstation) it stays as it is,
     // this file goes with the object, and the result is Failure::Taken.
+    // It is put in place by a second name (a hard link), or where the file system has none by a
+    // rename that replaces nothing; where it has neither (some network and FAT mounts), the file is
+    // made in place exclusively and given the access and the bytes of this one: there it stands
+    // empty for a moment before it has them.
     Failure commitNew();
+
+    // Tests: makes link(2) and renameat2(RENAME_NOREPLACE) of commitNew fail with these error
+    // numbers (0: as the system answers), as on a file system that has neither.
+    static void failPlacementForTests(int linkError, int renameError);
 
 private:
     void fail(const QString& what, int error);
     // Gives the file its access; false after a failure, whose text it sets.
     bool giveAccess();
     Failure finish(bool replace, bool waitForDisk);
+    // commitNew where neither a link nor a rename can place the file.
+    Failure makeInPlace(bool waitForDisk);
 
     QString m_target;
     QString m_folder;

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/DatabaseFile.h"
 #include "support/FileBytes.h"
+#include "support/HeldDatabase.h"
 #include "support/OtherUser.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
@@ -549,6 +550,89 @@ TEST(ConnessioneCondivisa, AnotherUsersPrivateLockFileIsToldNotReset)
     EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), QStringLiteral("ConnessioneTest.DISABLED_StartAsColleague"),
                              {{QStringLiteral("DB"), db}, {QStringLiteral("EXPECT_BOX"), box}}),
               0);
+}
+
+// A colleague's start on the office's database (DB) that opens it: no box, the connection open.
+TEST_F(ConnessioneTest, DISABLED_StartAsColleagueOpens)
+{
+    scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("QSQLITE"), qEnvironmentVariable("DB"));
+    ScriptedMessages boxes;
+    EXPECT_FALSE(finisce());
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+}
+
+namespace {
+
+struct GiornaleCaso {
+    const char* caso;
+    mode_t cartella;                // the office's folder
+    gid_t gruppoDelGiornale;        // as the dead writer's program made the journal there
+    QStringList parole;             // what the box says of it (<db>, <f>: the database, its folder)
+};
+
+} // namespace
+
+// Catches a journal that another user's program left when it died (killed in the middle of a
+// write) shutting a colleague out without a word that is true: in a folder with the sticky bit the
+// colleague may write the journal but not remove it, and the start said that the database "deve
+// essere aperto prima da una postazione che può scriverlo"; where the journal took its maker's own
+// group, the same. The start tells the file, its owner, why this user may not remove or open it
+// and who may, and ends, the installation as it was; the owner's start rolls the write back and
+// removes the journal, and from then on the colleague's start opens the database.
+TEST(ConnessioneCondivisa, AnotherUsersJournalIsToldAtTheStartWithItsOwner)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    const OtherUser autore = OtherUser::colleague();
+    const OtherUser collega = OtherUser::colleague(4304);
+    const GiornaleCaso casi[] = {
+        {"a folder with the sticky bit", 03775, kOfficeGroup,
+         {QStringLiteral("Impossibile leggere il file <db> (accanto alla base dati c'è il file '<db>-journal' di una "
+                         "scrittura interrotta, dell'utente 4301, che questa postazione non può eliminare: la cartella "
+                         "'<f>' ha il permesso speciale sticky: vi può eliminare un file solo il suo proprietario, il "
+                         "proprietario della cartella o l'amministratore del sistema. Finché resta, nessuna scrittura "
+                         "nella base dati può concludersi. Può eliminarlo, avviando il programma, l'utente con numero "
+                         "4301, o l'amministratore del sistema: il programma riporta prima la base dati com'era prima "
+                         "della scrittura interrotta. Il file non va eliminato a mano).")}},
+        {"the journal of its maker's own group", 0775, 4301,
+         {QStringLiteral("Impossibile leggere il file <db> (accanto alla base dati c'è il file '<db>-journal' di una "
+                         "scrittura interrotta, dell'utente 4301, che questa postazione non può aprire: il file è "
+                         "dell'utente 4301 e del gruppo 4301, con i permessi rw-rw-r--. "),
+          QStringLiteral("Può eliminarlo, avviando il programma, l'utente con numero 4301, un utente del gruppo 4301, o "
+                         "l'amministratore del sistema")}},
+    };
+    for (const GiornaleCaso& c : casi) {
+        SCOPED_TRACE(c.caso);
+        SharedFolder ufficio(kOfficeGroup, c.cartella);
+        ASSERT_TRUE(ufficio.isValid());
+        const QString db = ufficio.file(QStringLiteral("QUORVA.mdb"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVA_EMPTY_DB), db));
+        ASSERT_EQ(::chown(QFile::encodeName(db).constData(), uid_t(-1), kOfficeGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0664), 0);
+        const QByteArray prima = readBytes(db);
+        ASSERT_TRUE(leaveMidUpdate(db));
+        const QString giornale = db + QStringLiteral("-journal");
+        ASSERT_GT(QFileInfo(giornale).size(), 0);
+        // As the dead writer's program left it: its owner's, of the group the folder gave, with the
+        // database's bits (the engine gives them).
+        ASSERT_EQ(::chown(QFile::encodeName(giornale).constData(), autore.uid, c.gruppoDelGiornale), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(giornale).constData(), 0664), 0);
+        QFile::remove(db + QStringLiteral(".lck"));
+
+        for (const QString& parole : c.parole) {
+            const QString box = QString(parole).replace(QStringLiteral("<db>"), db).replace(QStringLiteral("<f>"), ufficio.path());
+            EXPECT_EQ(runAsOtherUser(collega, QStringLiteral("ConnessioneTest.DISABLED_StartAsColleague"),
+                                     {{QStringLiteral("DB"), db}, {QStringLiteral("EXPECT_BOX"), box}}),
+                      0);
+        }
+        EXPECT_TRUE(QFileInfo::exists(giornale));
+        // The owner's start rolls the interrupted write back; then the colleague's opens.
+        EXPECT_EQ(runAsOtherUser(autore, QStringLiteral("ConnessioneTest.DISABLED_StartAsColleagueOpens"), {{QStringLiteral("DB"), db}}), 0);
+        EXPECT_FALSE(QFileInfo::exists(giornale));
+        EXPECT_TRUE(readBytes(db) == prima) << "the interrupted write is still in the file";
+        EXPECT_EQ(runAsOtherUser(collega, QStringLiteral("ConnessioneTest.DISABLED_StartAsColleagueOpens"), {{QStringLiteral("DB"), db}}), 0);
+    }
 }
 
 // Catches a safety copy torn by another workstation's writes (the file's bytes copied with the

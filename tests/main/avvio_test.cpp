@@ -18,6 +18,7 @@
 #include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
 #include "support/ModalScript.h"
+#include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
@@ -463,8 +464,14 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
     };
     // The start's wait for a held database runs out at once: nobody presses its Annulla here.
     const ShortCheckWait breve;
+    // Another user's journal is made only by root: without it that case is skipped, with the
+    // reason, once the others have run.
+    QString senzaAltriUtenti;
+    const bool altriUtenti = canActAsOtherUsers(&senzaAltriUtenti);
     for (const CasoBaseDati& caso : casi) {
         SCOPED_TRACE(caso.nome);
+        if (caso.tipo == TipoBaseDati::InScrittura && !altriUtenti)
+            continue;
         TempProgramFolder folder;
         const QString database = caso.tipo == Tipo::Testo
                                      ? folder.writeFile(QStringLiteral("testo.mdb"), "non sono una base dati\r\n")
@@ -572,6 +579,8 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
         QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
         TearDown();
     }
+    if (!altriUtenti)
+        GTEST_SKIP() << "the case of another workstation's write: " << senzaAltriUtenti.toStdString();
 }
 
 // Catches a start on a database that this workstation cannot write or lock where it lies (a

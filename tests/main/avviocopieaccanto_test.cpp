@@ -360,8 +360,10 @@ TEST(CopieAccantoCondivise, IlFileDiUnaCopiaUccisaDiUnAltroUtenteEDetto)
                                                     "è conclusa (il programma che la faceva è stato interrotto):\n")
                                    + lasciato + QStringLiteral(", dell'utente ") + nome
                                    + QStringLiteral(": questa postazione non può eliminarlo (\n")
-                                   + QStringLiteral("Nella sua cartella solo chi ha creato un file può eliminarlo: può "
-                                                    "eliminarlo l'utente ")
+                                   + QStringLiteral("La cartella '") + ufficio.path()
+                                   + QStringLiteral("' ha il permesso speciale sticky: vi può eliminare un file solo il suo "
+                                                    "proprietario, il proprietario della cartella o l'amministratore del "
+                                                    "sistema; può eliminarlo l'utente ")
                                    + nome + QStringLiteral(", o l'amministratore del sistema.\n")
                                    + QStringLiteral("si può eliminare senza perdere nulla")}}),
               0);

@@ -11,6 +11,7 @@
 #include "support/BackgroundOpen.h"
 #include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
+#include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
 
@@ -477,6 +478,9 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, ConLaCopiaTenutaAltroveIlMotivoSegueIDu
 // user is told so; the database is as it was.
 TEST_F(CopiaDiUnAggiornamentoInterrotto, InUsoDaUnAltroProgrammaLaCopiaResta)
 {
+    QString perche;
+    if (!canActAsOtherUsers(&perche))
+        GTEST_SKIP() << perche.toStdString();
     const QString database = amb.folder.databasePath();
     HeldDatabase altro(database, HeldDatabase::Mode::Storing);
     ASSERT_TRUE(altro.held()) << altro.output().constData();

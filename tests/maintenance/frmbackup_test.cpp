@@ -13,6 +13,7 @@
 #include "platform/EndProgram.h"
 #include "core/AttesaBaseDati.h"
 #include "platform/Busy.h"
+#include "platform/Clock.h"
 #include "support/DatabaseWaitWindow.h"
 #include "support/FileBytes.h"
 #include "support/FileLimits.h"
@@ -104,6 +105,13 @@ protected:
     AmbienteCaricamento amb;
     QWidget main;
 };
+
+// Sets when the file was last written (a copy made then).
+bool fattaAlle(const QString& percorso, const QDateTime& quando)
+{
+    QFile f(percorso);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(quando, QFileDevice::FileModificationTime);
+}
 
 const QString kInUso = QStringLiteral("Impossibile eseguire il recupero: la base dati è in uso da un'altra postazione."
                                       "\r\n\r\nChiudere il programma sulle altre postazioni e ritentare l'operazione.");
@@ -351,16 +359,22 @@ TEST_F(FrmBackupTest, RestoredDatabaseKeepsThePermissionsAndGroupItReplaces)
     const QByteArray percorso = QFile::encodeName(gDatabase);
     struct stat proprio;
     ASSERT_EQ(::stat(percorso.constData(), &proprio), 0);
+    // Another group than this user's own: without one, that case is skipped with the reason.
+    gid_t altroGruppo = gid_t(-1);
+    QString senzaAltroGruppo;
+    const bool conAltroGruppo = anotherGroupToGive(altroGruppo, &senzaAltroGruppo);
     const struct {
         const char* caso;
         mode_t modo;
         gid_t gruppo;
     } casi[] = {
-        {"shared with another group", 0664, 65534},
+        {"shared with another group", 0664, altroGruppo},
         {"the owner's alone", 0600, proprio.st_gid},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
+        if (c.gruppo == gid_t(-1))
+            continue;
         for (const QString& copia : copieConservate())
             QFile::remove(file(copia));
         ASSERT_EQ(::chown(percorso.constData(), uid_t(-1), c.gruppo), 0);
@@ -385,12 +399,14 @@ TEST_F(FrmBackupTest, RestoredDatabaseKeepsThePermissionsAndGroupItReplaces)
         EXPECT_EQ(fileMode(file("BackupDB/QUORVA.mdb")), 0600);
         EXPECT_TRUE(VerificaBaseDati(gDatabase).ok());
     }
+    if (!conAltroGruppo)
+        GTEST_SKIP() << "the case of another group: " << senzaAltroGruppo.toStdString();
 }
 
 // Catches copies kept before each restore piling up in the program folder (11 after one
 // afternoon), and a rotation that removes what it should not. After each restore this user's
-// newest copies stay, by the date and time of their names (a second copy within one second after
-// the first); the copy a restore names is always among them. A restore refused removes none; a
+// newest copies stay, by when they were made; the copy a restore names is always among them, and
+// so is the copy from before the first of restores in a row. A restore refused removes none; a
 // file that only looks like a copy, a copy of another database and another user's copy stay.
 TEST_F(FrmBackupTest, RestoresKeepOnlyTheNewestCopies)
 {
@@ -400,8 +416,10 @@ TEST_F(FrmBackupTest, RestoresKeepOnlyTheNewestCopies)
         QStringLiteral("QUORVA_prima_del_recupero_2020-01-02_10-00-00.mdb"),
         QStringLiteral("QUORVA_prima_del_recupero_2020-01-02_10-00-00_2.mdb"),
     };
-    for (const QString& nome : vecchie)
-        amb.folder.writeFile(nome, "copia vecchia");
+    // Made in this order, a minute apart, an hour ago.
+    const QDateTime unOraFa = QDateTime::currentDateTime().addSecs(-3600);
+    for (int i = 0; i < vecchie.size(); ++i)
+        ASSERT_TRUE(fattaAlle(amb.folder.writeFile(vecchie[i], "copia vecchia"), unOraFa.addSecs(60 * i)));
     const QStringList estranei = {
         QStringLiteral("QUORVA_prima_del_recupero_appunti.mdb"),
         QStringLiteral("QUORVA_prima_del_recupero_2019-01-01_10-00-00.txt"),
@@ -409,8 +427,15 @@ TEST_F(FrmBackupTest, RestoresKeepOnlyTheNewestCopies)
     };
     for (const QString& nome : estranei)
         amb.folder.writeFile(nome, "altro");
+    // Another user's copy, where one can be played.
+    QString senzaAltroUtente;
+    const bool altroUtente = canActAsOtherUsers(&senzaAltroUtente);
     const QString diUnAltro = amb.folder.writeFile(QStringLiteral("QUORVA_prima_del_recupero_2019-06-01_10-00-00.mdb"), "sua");
-    ASSERT_TRUE(giveToAnotherUser(diUnAltro));
+    if (altroUtente) {
+        ASSERT_TRUE(giveToAnotherUser(diUnAltro));
+    } else {
+        ASSERT_TRUE(QFile::remove(diUnAltro));
+    }
 
     frmBackup f(&main);
     ASSERT_TRUE(f.Form_Load());
@@ -446,15 +471,177 @@ TEST_F(FrmBackupTest, RestoresKeepOnlyTheNewestCopies)
     const QString prima = restaura();
     ASSERT_FALSE(prima.isEmpty());
     EXPECT_EQ(proprie(), (QSet<QString>{vecchie[1], vecchie[2], prima}));
+    // Restores in a row: the copy from before the first stays with the newest.
     const QString seconda = restaura();
-    const QString terza = restaura();
     ASSERT_FALSE(seconda.isEmpty());
+    EXPECT_EQ(proprie(), (QSet<QString>{vecchie[2], prima, seconda}));
+    const QString terza = restaura();
     ASSERT_FALSE(terza.isEmpty());
     EXPECT_EQ(proprie(), (QSet<QString>{prima, seconda, terza}));
     for (const QString& nome : estranei)
         EXPECT_EQ(amb.folder.readFile(nome), "altro") << nome.toStdString();
-    EXPECT_EQ(readBytes(diUnAltro), "sua");
     f.cmdEsci_Click();
+    if (!altroUtente)
+        GTEST_SKIP() << "another user's copy: " << senzaAltroUtente.toStdString();
+    EXPECT_EQ(readBytes(diUnAltro), "sua");
+}
+
+namespace {
+
+struct OrologioCaso {
+    const char* caso;
+    QDateTime adesso;           // the clock of the restore (invalid: the system's)
+    QStringList nomi;           // copies that earlier restores kept, made in this order
+};
+
+} // namespace
+
+// Catches the rotation that removed the copy a restore had just made while its success box named
+// it: it kept the newest copies by the date in their names, and a clock that was ahead when the
+// earlier copies were made, or the hour that the end of summer time repeats, put the new copy's
+// name before theirs. The copy just made stays whatever its name says, and of the others the one
+// made first goes, by the time the files were written (here the reverse of their names' order).
+TEST_F(FrmBackupTest, ACopyNamedBeforeTheOthersByTheClockIsKept)
+{
+    salvaInQuorvaZip();
+    const OrologioCaso casi[] = {
+        {"the clock was ahead", {},
+         {QStringLiteral("QUORVA_prima_del_recupero_2031-03-03_10-00-00.mdb"),
+          QStringLiteral("QUORVA_prima_del_recupero_2031-03-02_10-00-00.mdb"),
+          QStringLiteral("QUORVA_prima_del_recupero_2031-03-01_10-00-00.mdb")}},
+        {"the hour summer time repeats", QDateTime(QDate(2024, 10, 27), QTime(2, 10, 0)),
+         {QStringLiteral("QUORVA_prima_del_recupero_2024-10-27_02-50-00.mdb"),
+          QStringLiteral("QUORVA_prima_del_recupero_2024-10-27_02-40-00.mdb"),
+          QStringLiteral("QUORVA_prima_del_recupero_2024-10-27_02-30-00.mdb")}},
+    };
+    for (const OrologioCaso& c : casi) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& copia : copieConservate())
+            QFile::remove(file(copia));
+        const QDateTime unOraFa = QDateTime::currentDateTime().addSecs(-3600);
+        for (int i = 0; i < c.nomi.size(); ++i)
+            ASSERT_TRUE(fattaAlle(amb.folder.writeFile(c.nomi[i], "copia vecchia"), unOraFa.addSecs(60 * i)));
+        platform::Clock::setNowForTests(c.adesso);
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+        f.cmdEsci_Click();
+        platform::Clock::setNowForTests({});
+        ASSERT_EQ(boxes.shown().size(), 1);
+        const QString nominata = boxes.shown().first().text.section(QStringLiteral("\r\n"), -1);
+        EXPECT_TRUE(QFileInfo(nominata).isFile()) << nominata.toStdString();
+        if (c.adesso.isValid()) {
+            EXPECT_EQ(QFileInfo(nominata).fileName(),
+                      QStringLiteral("QUORVA_prima_del_recupero_%1.mdb").arg(c.adesso.toString("yyyy-MM-dd_HH-mm-ss")));
+        }
+        const QStringList tenute = copieConservate();
+        EXPECT_EQ(QSet<QString>(tenute.begin(), tenute.end()),
+                  (QSet<QString>{QFileInfo(nominata).fileName(), c.nomi[1], c.nomi[2]}));
+    }
+}
+
+// Catches four restores in a row (the user trying archive after archive) that lost the one copy
+// of the database as it was before the first, with the work stored since the archives were
+// written. Restores one after another, each over the file that the one before put in place, are
+// one series: the copy from before its first stays, however long the series, beside the newest.
+// Once something is stored into the restored database, the next restore begins another series.
+TEST_F(FrmBackupTest, RestoresInARowKeepTheDatabaseAsItWasBeforeTheFirst)
+{
+    salvaInQuorvaZip();
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"Z", "dopo l'archivio"});
+    const auto conLaRiga = [&](const QString& copia) {
+        bool con = false;
+        {
+            platform::Database db;
+            db.open(file(copia), platform::Database::Mode::Shared);
+            con = db.scalar("SELECT COUNT(*) FROM Asse WHERE CodAsse = 'Z'").toInt() == 1;
+        }
+        // The lock file of the test's own look at the copy.
+        QFile::remove(platform::DatabaseLock::lockFilePath(file(copia)));
+        return con;
+    };
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    const auto restaura = [&]() -> QString {
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+        return boxes.shown().size() == 1 ? QFileInfo(boxes.shown().first().text.section(QStringLiteral("\r\n"), -1)).fileName()
+                                         : QString();
+    };
+    QStringList fatte;
+    for (int i = 0; i < 4; ++i) {
+        fatte << restaura();
+        ASSERT_FALSE(fatte.last().isEmpty());
+    }
+    const QStringList tenute = copieConservate();
+    EXPECT_EQ(QSet<QString>(tenute.begin(), tenute.end()), (QSet<QString>{fatte[0], fatte[2], fatte[3]}));
+    EXPECT_TRUE(conLaRiga(fatte[0]));
+    EXPECT_FALSE(conLaRiga(fatte[3]));
+    f.cmdEsci_Click();
+
+    // Something stored: the next restore begins a series of its own, whose first copy holds it.
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"Y", "dopo i recuperi"});
+    frmBackup g(&main);
+    ASSERT_TRUE(g.Form_Load());
+    QStringList nuove;
+    for (int i = 0; i < 3; ++i) {
+        g.txtFileZip->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        g.cmdConfermaZip_Click();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        nuove << QFileInfo(boxes.shown().first().text.section(QStringLiteral("\r\n"), -1)).fileName();
+    }
+    g.cmdEsci_Click();
+    const QStringList dopo = copieConservate();
+    EXPECT_EQ(QSet<QString>(dopo.begin(), dopo.end()), (QSet<QString>{nuove[0], nuove[1], nuove[2]}));
+    platform::Database db;
+    db.open(file(nuove[0]), platform::Database::Mode::Shared);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Asse WHERE CodAsse = 'Y'").toInt(), 1);
+}
+
+// Catches a restore whose copy of the database could not be kept (a full disk) told as an
+// "Errore" that closed the backup window. It is refused as every refusal is: "Recupero fallito"
+// with the reason, the database as it was, and the window stays open, the connection closed, for
+// a restore once there is room.
+TEST_F(FrmBackupTest, ARestoreThatCannotKeepItsCopyIsRefusedAndTheWindowStays)
+{
+    salvaInQuorvaZip();
+    const qint64 archiviata = QFileInfo(gDatabase).size();
+    // The database grows past the archive's: room for the extracted file, none for the copy.
+    for (int i = 0; i < 400; ++i)
+        amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {QStringLiteral("R%1").arg(i), QString(200, 'x')});
+    const QByteArray prima = readBytes(gDatabase);
+    ASSERT_GT(prima.size(), archiviata + 4096);
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    f.txtFileZip->setText(file("QUORVA.zip"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Recupero fallito\r\n\r\nImpossibile conservare una copia della base dati da sostituire, che resta "
+                     "com'era.\r\n",
+                     Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        const FileSizeLimit limite(archiviata + 4096);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_EQ(readBytes(gDatabase), prima);
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+    EXPECT_FALSE(DE().CorsiDB.isOpen());
+    EXPECT_FALSE(main.isEnabled());
+    EXPECT_TRUE(hiddenFiles(amb.folder.path()).isEmpty()) << hiddenFiles(amb.folder.path()).join(' ').toStdString();
+    // With room again, the same window restores.
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+    }
+    f.cmdEsci_Click();
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
 }
 
 // Another user's workstation restores the office's database (DB) from the archive ZIP through
@@ -608,12 +795,81 @@ TEST(FrmBackupCondiviso, RestoreByAColleagueKeepsTheDatabaseOpenToTheOffice)
     EXPECT_EQ(righeAsse(ddu.database), (QStringList{"I|salvato", "II|collega"}));
 }
 
+// Catches a user outside the database's group refused a database whose bits open it to every user
+// (rw-rw-rw-, in a folder that everybody may write), at the open and at the restore, with words
+// that were not true there ("senza quel gruppo gli altri utenti della base dati non potrebbero più
+// aprire il file"). That user's workstation opens it and writes into it, and restores it: the
+// restored database is rw-rw-rw- still, of that user's group, and a colleague of the office writes
+// into it after.
+TEST(FrmBackupCondiviso, ADatabaseOpenToEveryUserIsOpenedAndRestoredByAnOutsider)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    SharedFolder ufficio(kOfficeGroup, 0777);
+    ASSERT_TRUE(ufficio.isValid());
+    const DatabaseDellUfficio ddu(ufficio);
+    ASSERT_EQ(::chmod(QFile::encodeName(ddu.database).constData(), 0666), 0);
+    const OtherUser estraneo = OtherUser::outsider();
+    EXPECT_EQ(runAsOtherUser(estraneo, "FrmBackupAsAnotherUser.DISABLED_Write", {{"DB", ddu.database}}), 0);
+    EXPECT_EQ(righeAsse(ddu.database), (QStringList{"I|corrente", "II|collega"}));
+    EXPECT_EQ(fileAccess(ddu.database + ".lck").mode, 0666);
+    EXPECT_EQ(runAsOtherUser(estraneo, "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
+                             {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", "Recupero eseguito con successo"}}),
+              0);
+    const FileAccess ripristinata = fileAccess(ddu.database);
+    EXPECT_EQ(ripristinata.owner, estraneo.uid);
+    EXPECT_EQ(ripristinata.mode, 0666);
+    EXPECT_EQ(ripristinata.group, estraneo.gid);
+    EXPECT_EQ(righeAsse(ddu.database), QStringList{"I|salvato"});
+    EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), "FrmBackupAsAnotherUser.DISABLED_Write", {{"DB", ddu.database}}), 0);
+    EXPECT_EQ(righeAsse(ddu.database), (QStringList{"I|salvato", "II|collega"}));
+}
+
+// Catches a restore over another user's database in a folder with the sticky bit, where this user
+// may not take the database out of the folder: the restore extracted the archive, copied the
+// database twice, and was refused only at the rename, "Impossibile sostituire ...: operazione non
+// permessa", without a word of why or who may. It is refused before anything is copied, in words
+// that say why and who may restore; the database and the folder stay as they were.
+TEST(FrmBackupCondiviso, ARestoreThatMayNotReplaceTheDatabaseInAStickyFolderIsRefusedFirst)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    SharedFolder ufficio(kOfficeGroup, 03775);
+    ASSERT_TRUE(ufficio.isValid());
+    const DatabaseDellUfficio ddu(ufficio);
+    const OtherUser proprietario = OtherUser::privateColleague();
+    ASSERT_EQ(::chown(QFile::encodeName(ddu.database).constData(), proprietario.uid, kOfficeGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(ddu.database).constData(), 0664), 0);
+    const QStringList prima = QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray database = readBytes(ddu.database);
+    const QString box = QStringLiteral("Recupero fallito\r\n\r\nImpossibile sostituire la base dati %1: la cartella '%2' ha il "
+                                       "permesso speciale sticky: vi può eliminare un file solo il suo proprietario, il "
+                                       "proprietario della cartella o l'amministratore del sistema. Può sostituirla l'utente "
+                                       "con numero %3, o l'amministratore del sistema.")
+                            .arg(ddu.database, ufficio.path())
+                            .arg(proprietario.uid);
+    EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
+                             {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", box}}),
+              0);
+    EXPECT_EQ(readBytes(ddu.database), database);
+    EXPECT_EQ(fileAccess(ddu.database).owner, proprietario.uid);
+    QStringList dopo = QDir(ufficio.path()).entryList(QDir::Files | QDir::Hidden);
+    // The colleague's workstation made its lock file, to hold the database alone.
+    dopo.removeAll(QStringLiteral("QUORVA.mdb.lck"));
+    EXPECT_EQ(dopo, prima);
+}
+
 // Catches a restore over the write-ahead log of another user's program that was killed, which the
 // hold cannot open (the log is that user's): the restore went on, left the -wal and the -shm beside
 // the restored file, and the dead writer's frames were read over the archive's data. It is
 // refused, as a journal that cannot be rolled back is, and nothing is touched.
 TEST_F(FrmBackupTest, RestoreRefusedOverAnotherUsersWriteAheadLog)
 {
+    QString perche;
+    if (!canActAsOtherUsers(&perche))
+        GTEST_SKIP() << perche.toStdString();
     salvaInQuorvaZip();
     frmBackup f(&main);
     ASSERT_TRUE(f.Form_Load());

@@ -337,10 +337,12 @@ TEST(SharedDatabaseLockFile, AnEarlierVersionsPrivateLockFile)
     const QString parole =
         QStringLiteral("Impossibile aprire la base dati '%1': il file di blocco '%2' è dell'utente %3 e gli altri utenti "
                        "non possono aprirlo: lo rende accessibile il programma al prossimo avvio da parte di %3; "
-                       "altrimenti l'amministratore del sistema può dargli i permessi della base dati o eliminarlo "
-                       "quando nessuna postazione usa la base dati.")
+                       "altrimenti l'amministratore del sistema può dargli i permessi della base dati, e quando nessuna "
+                       "postazione usa la base dati può eliminarlo un utente del gruppo %4, o l'amministratore del "
+                       "sistema.")
             .arg(path, lock)
-            .arg(privato.uid);
+            .arg(privato.uid)
+            .arg(kOfficeGroup);
     EXPECT_EQ(runAsOtherUser(collega, helper, {{QStringLiteral("DB"), path}, {QStringLiteral("EXPECT_REFUSED"), parole}}), 0);
     EXPECT_EQ(fileAccess(lock).mode, 0600);
 

@@ -6,10 +6,12 @@
 #include "platform/DatabaseLock.h"
 #include "platform/DatabaseWait.h"
 #include "platform/Errore.h"
+#include "platform/FilePermissions.h"
 #include "support/FileBytes.h"
 #include "support/HeldDatabase.h"
 #include "support/JournalShape.h"
 #include "support/KilledWalWriter.h"
+#include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
 #include "support/WriteProtected.h"
@@ -647,6 +649,11 @@ TEST(DatabaseFileCheck, ADatabaseThatCannotBeWrittenHereIsNotWritable)
         EXPECT_EQ(QStringList(after.keys()), QStringList(before.keys()));
         for (auto f = before.cbegin(); f != before.cend(); ++f)
             EXPECT_TRUE(after.value(f.key()) == f.value()) << f.key().toStdString() << " changed";
+        // The reader's -wal and -shm have the bits of the file it could only read (the engine gives
+        // them): for all to be writable again they are made so too, as by their owner. (Root
+        // writes them anyway.)
+        for (const QString& name : c.leftBeside)
+            QFile::setPermissions(dir.filePath(name), QFile::permissions(dir.filePath(name)) | QFile::WriteOwner);
         const DatabaseFile::Verdict v = DatabaseFile::check(file, kSchema);
         EXPECT_TRUE(v.ok()) << v.detail.toStdString();
     }
@@ -694,17 +701,23 @@ struct BesideCase {
 // made a start say "not writable" where the database was only in use. The check asks only for
 // what the mode in use opens (the -wal and the -shm in write-ahead mode, or where a -wal lies
 // beside the file; the journal with a rollback journal), and a journal that goes with a write
-// under way is that write's: in use, to be tried again.
+// under way is that write's: in use, to be tried again. What another user left there that this
+// one may not open is that user's file: the database is whole, nothing else to be chosen
+// (Unreadable, not NotWritable, which offered to forget the database), and the words name the
+// file, its owner, why this user may not open it and who may.
 TEST(DatabaseFileCheck, OnlyWhatTheJournalModeOpensIsAskedFor)
 {
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
     const BesideCase cases[] = {
         {"rollback journal, a stray -shm", JournalShape::Rollback, Beside::StrayShm, Fault::None, ""},
-        {"write-ahead, its -shm", JournalShape::WriteAheadWithLog, Beside::WriteAheadShm, Fault::NotWritable,
+        {"write-ahead, its -shm", JournalShape::WriteAheadWithLog, Beside::WriteAheadShm, Fault::Unreadable,
          "QUORVA.mdb-shm"},
-        {"rollback journal, a -wal beside it", JournalShape::Rollback, Beside::WalOfAnotherMode, Fault::NotWritable,
+        {"rollback journal, a -wal beside it", JournalShape::Rollback, Beside::WalOfAnotherMode, Fault::Unreadable,
          "QUORVA.mdb-wal"},
         {"rollback journal, a journal that no write holds", JournalShape::Rollback, Beside::StaleJournal,
-         Fault::NotWritable, "QUORVA.mdb-journal"},
+         Fault::Unreadable, "QUORVA.mdb-journal"},
         {"rollback journal, the journal of another workstation's write", JournalShape::Rollback,
          Beside::JournalOfAWriteUnderWay, Fault::InUse, ""},
     };
@@ -751,8 +764,21 @@ TEST(DatabaseFileCheck, OnlyWhatTheJournalModeOpensIsAskedFor)
             const DatabaseFile::Verdict v = checkNow();
             EXPECT_EQ(v.fault, c.fault) << v.detail.toStdString();
             if (*c.named) {
-                EXPECT_EQ(v.detail, QStringLiteral("il file '%1' non si può scrivere (permesso negato)")
-                                        .arg(dir.filePath(QLatin1String(c.named))));
+                const QString named = dir.filePath(QLatin1String(c.named));
+                const bool journal = c.beside == Beside::StaleJournal;
+                const QString owner = platform::userName(kAnotherUser);
+                const QString whose = journal ? QStringLiteral("di una scrittura interrotta, dell'utente %1,").arg(owner)
+                                              : QStringLiteral(", dell'utente %1,").arg(owner);
+                const QString cannot = QStringLiteral(" che questa postazione non può aprire: il file è dell'utente %1 e del "
+                                                      "gruppo %2, con i permessi rw-r--r--. ")
+                                           .arg(owner, platform::groupName(kAnotherUser));
+                // The journal is empty: whoever may write the folder (root's own, rwx------) may remove it.
+                const QString who = journal
+                    ? QStringLiteral("Finché resta, nessuna scrittura nella base dati può concludersi. Il file è vuoto: "
+                                     "può eliminarlo l'amministratore del sistema")
+                    : QStringLiteral("Può aprirlo l'utente %1, o l'amministratore del sistema").arg(owner);
+                EXPECT_EQ(v.detail, QStringLiteral("accanto alla base dati c'è il file '%1'").arg(named)
+                                        + (journal ? QStringLiteral(" ") : QString()) + whose + cannot + who);
             }
         }
         // Once the other workstation's write ends, its journal goes and the database is whole.

@@ -4,6 +4,7 @@
 
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
+#include "platform/DatabaseLock.h"
 #include "platform/Docx.h"
 #include "platform/Errore.h"
 #include "platform/IniFile.h"
@@ -135,7 +136,12 @@ TEST(ReplacementFile, OwnerOnlyAndWhole)
 TEST(ReplacementFile, AccessOfTheDatabase)
 {
     ScopedUmask umask(077);
-    constexpr gid_t kAltroGruppo = 65534;
+    // Another group than the file's maker's, for the database: without one, the cases that need it
+    // are skipped, with the reason, once the others have run.
+    constexpr gid_t kNessuno = gid_t(-1);
+    gid_t altroGruppo = kNessuno;
+    QString senzaAltroGruppo;
+    anotherGroupToGive(altroGruppo, &senzaAltroGruppo);
     enum class Prima { Niente, File, Collegamento };
     const struct {
         const char* caso;
@@ -147,19 +153,24 @@ TEST(ReplacementFile, AccessOfTheDatabase)
         mode_t modoDopo;
         bool gruppoPreso;
     } casi[] = {
-        {"in its place, shared with its group", "QUORVA.mdb", true, Prima::File, 0664, kAltroGruppo, 0664, true},
+        {"in its place, shared with its group", "QUORVA.mdb", true, Prima::File, 0664, altroGruppo, 0664, true},
         {"in its place, read by others", "QUORVA.mdb", true, Prima::File, 0644, 0, 0644, true},
         {"in its place, the owner's alone", "QUORVA.mdb", true, Prima::File, 0600, 0, 0600, true},
-        {"in its place, owner only", "QUORVA.mdb", false, Prima::File, 0664, kAltroGruppo, 0600, false},
+        {"in its place, owner only", "QUORVA.mdb", false, Prima::File, 0664, altroGruppo, 0600, false},
         {"in its place, nothing there", "QUORVA.mdb", true, Prima::Niente, 0, 0, 0600, false},
-        {"in its place, a link there", "QUORVA.mdb", true, Prima::Collegamento, 0664, kAltroGruppo, 0600, false},
-        {"beside it, shared with its group", "QUORVA.mdb_BAK", true, Prima::File, 0664, kAltroGruppo, 0664, true},
-        {"beside it, read by its group", "QUORVA.mdb_BAK", true, Prima::File, 0640, kAltroGruppo, 0640, true},
-        {"beside it, owner only", "QUORVA.mdb_BAK", false, Prima::File, 0664, kAltroGruppo, 0600, false},
+        {"in its place, a link there", "QUORVA.mdb", true, Prima::Collegamento, 0664, altroGruppo, 0600, false},
+        {"beside it, shared with its group", "QUORVA.mdb_BAK", true, Prima::File, 0664, altroGruppo, 0664, true},
+        {"beside it, read by its group", "QUORVA.mdb_BAK", true, Prima::File, 0640, altroGruppo, 0640, true},
+        {"beside it, owner only", "QUORVA.mdb_BAK", false, Prima::File, 0664, altroGruppo, 0600, false},
         {"beside it, no database", "QUORVA.mdb_BAK", true, Prima::Niente, 0, 0, 0600, false},
     };
+    bool saltati = false;
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
+        if (c.gruppo == kNessuno) {
+            saltati = true;
+            continue;
+        }
         QTemporaryDir dir;
         const QString database = dir.filePath(QStringLiteral("QUORVA.mdb"));
         const QString target = dir.filePath(QString::fromLatin1(c.bersaglio));
@@ -201,28 +212,35 @@ TEST(ReplacementFile, AccessOfTheDatabase)
             EXPECT_EQ(fileMode(database), int(c.modo));
         }
     }
+    if (saltati)
+        GTEST_SKIP() << "the cases of a database of another group: " << senzaAltroGruppo.toStdString();
 }
 
 // The colleague's side of the test below: a user outside the database's group writes a file
-// that is to take the database's access, in its place or beside it.
+// that is to take the database's access, in its place or beside it: refused in the words of
+// EXPECT_TEXT, or (none given) put in place.
 TEST(ReplacementFileAsAnotherUser, DISABLED_RefusedTheDatabasesGroup)
 {
     const QString database = qEnvironmentVariable("DB");
     const QString target = qEnvironmentVariable("TARGET");
+    const QString refused = qEnvironmentVariable("EXPECT_TEXT");
     ReplacementFile f(target, QStringLiteral(".prova-"));
     ASSERT_TRUE(f.isValid()) << f.errorString().toStdString();
-    EXPECT_FALSE(f.takeAccessOf(database));
-    EXPECT_EQ(f.errorString(), qEnvironmentVariable("EXPECT_TEXT"));
+    EXPECT_EQ(f.takeAccessOf(database), refused.isEmpty());
+    EXPECT_EQ(f.errorString(), refused);
     ASSERT_TRUE(f.write("dopo"));
-    EXPECT_EQ(f.commit(), ReplacementFile::Failure::Permissions);
-    EXPECT_EQ(f.errorString(), qEnvironmentVariable("EXPECT_TEXT"));
+    EXPECT_EQ(f.commit(), refused.isEmpty() ? ReplacementFile::Failure::None : ReplacementFile::Failure::Permissions);
+    EXPECT_EQ(f.errorString(), refused);
 }
 
 // Catches a file given another group than the database's where this user cannot give it that
 // group (someone outside the office's group): in the database's place it shut the office out,
 // and the refusal said no more than "Impossibile sostituire il file". It is refused in words that
 // say why and who may do it, as soon as the file is made and again at the commit, and the file
-// in place (the database, or the copy beside it) stays as it was, nothing left beside it.
+// in place (the database, or the copy beside it) stays as it was, nothing left beside it. Where
+// the database's bits open it to every user (rw-rw-rw-) its group opens it to nobody: the file
+// is put in place with those bits and its maker's group (refused, it shut an outsider out of a
+// database open to all).
 TEST(ReplacementFile, RefusedWhereTheDatabasesGroupCannotBeGiven)
 {
     QString why;
@@ -266,6 +284,116 @@ TEST(ReplacementFile, RefusedWhereTheDatabasesGroupCannotBeGiven)
         EXPECT_EQ(readBytes(copia), QByteArray("la copia"));
         EXPECT_EQ(fileAccess(database).group, kOfficeGroup);
         EXPECT_EQ(hiddenFiles(office.path()), QStringList());
+    }
+
+    // Open to every user: beside it, then in its place, put in place.
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0666), 0);
+    for (const auto& c : {casi[1], casi[0]}) {
+        SCOPED_TRACE(QStringLiteral("%1, the database rw-rw-rw-").arg(QLatin1String(c.caso)).toStdString());
+        EXPECT_EQ(runAsOtherUser(outsider, QStringLiteral("ReplacementFileAsAnotherUser.DISABLED_RefusedTheDatabasesGroup"),
+                                 {{QStringLiteral("DB"), database}, {QStringLiteral("TARGET"), c.target}}),
+                  0);
+        const FileAccess dopo = fileAccess(c.target);
+        EXPECT_EQ(readBytes(c.target), QByteArray("dopo"));
+        EXPECT_EQ(dopo.owner, outsider.uid);
+        EXPECT_EQ(dopo.mode, 0666);
+        EXPECT_EQ(dopo.group, outsider.gid);
+        EXPECT_EQ(hiddenFiles(office.path()), QStringList());
+    }
+}
+
+namespace {
+
+// link(2) and renameat2(RENAME_NOREPLACE) fail as the test says while the object lives.
+class PlacementFails {
+public:
+    PlacementFails(int linkError, int renameError) { ReplacementFile::failPlacementForTests(linkError, renameError); }
+    ~PlacementFails() { ReplacementFile::failPlacementForTests(0, 0); }
+    PlacementFails(const PlacementFails&) = delete;
+    PlacementFails& operator=(const PlacementFails&) = delete;
+};
+
+} // namespace
+
+// Catches a lock file that could not be made where the file system has no hard links and no rename
+// that replaces nothing (some network and FAT mounts): every start ended on "Impossibile creare
+// .../QUORVA.mdb.lck: errore di sistema 22.". Where link and rename answer that they cannot be
+// done here, the file is made in place, exclusively: it has the database's bits and group (under
+// a umask that keeps everything private) and the bytes written, one that stands meanwhile is
+// never replaced, nothing is left beside it, and a workstation's lock is taken through it. A
+// failure that means anything else is still told.
+TEST(ReplacementFile, ANewFileIsMadeInPlaceWhereNeitherLinkNorRenameWork)
+{
+    ScopedUmask umask(077);
+    gid_t gruppo = ::getegid();
+    anotherGroupToGive(gruppo);
+    const struct {
+        const char* caso;
+        int link;
+        int rename;
+        ReplacementFile::Failure esito;
+    } casi[] = {
+        {"a hard link", 0, 0, ReplacementFile::Failure::None},
+        {"no hard links: a rename", EPERM, 0, ReplacementFile::Failure::None},
+        {"neither (FAT)", EPERM, EINVAL, ReplacementFile::Failure::None},
+        {"neither (a network mount)", EOPNOTSUPP, ENOSYS, ReplacementFile::Failure::None},
+        {"neither (another mount)", EXDEV, EXDEV, ReplacementFile::Failure::None},
+        {"a link refused", EACCES, 0, ReplacementFile::Failure::Rename},
+        {"no hard links, a rename refused", EPERM, EACCES, ReplacementFile::Failure::Rename},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir dir;
+        const QString database = writeBytes(dir.filePath(QStringLiteral("QUORVA.mdb")), "la base dati");
+        ASSERT_EQ(::chown(QFile::encodeName(database).constData(), uid_t(-1), gruppo), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0664), 0);
+        const QString nuovo = dir.filePath(QStringLiteral("QUORVA.mdb.lck"));
+        const PlacementFails fallisce(c.link, c.rename);
+        {
+            ReplacementFile f(nuovo, QStringLiteral(".prova-"));
+            ASSERT_TRUE(f.isValid());
+            ASSERT_TRUE(f.takeAccessOf(database)) << f.errorString().toStdString();
+            ASSERT_TRUE(f.write("scritto"));
+            EXPECT_EQ(f.commitNew(), c.esito) << f.errorString().toStdString();
+            if (c.esito != ReplacementFile::Failure::None) {
+                EXPECT_EQ(f.errorString(),
+                          QStringLiteral("Impossibile creare %1: permesso negato").arg(nuovo));
+            }
+        }
+        EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
+        if (c.esito != ReplacementFile::Failure::None) {
+            EXPECT_FALSE(QFileInfo::exists(nuovo));
+            continue;
+        }
+        EXPECT_EQ(readBytes(nuovo), QByteArray("scritto"));
+        EXPECT_EQ(fileAccess(nuovo).mode, 0664);
+        EXPECT_EQ(fileAccess(nuovo).group, gruppo);
+
+        // One that stands is never replaced.
+        {
+            ReplacementFile f(nuovo, QStringLiteral(".prova-"));
+            ASSERT_TRUE(f.write("altro"));
+            EXPECT_EQ(f.commitNew(), ReplacementFile::Failure::Taken);
+        }
+        EXPECT_EQ(readBytes(nuovo), QByteArray("scritto"));
+        EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
+
+        // A workstation makes its lock file and takes its lock, and a database opens, on such a file system.
+        ASSERT_TRUE(QFile::remove(nuovo));
+        const QString db = dir.filePath(QStringLiteral("vera.mdb"));
+        {
+            platform::Database crea;
+            crea.open(writeBytes(db, {}), platform::Database::Mode::Shared);
+            crea.exec(QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY)"));
+        }
+        ASSERT_TRUE(QFile::remove(platform::DatabaseLock::lockFilePath(db)));
+        ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0664), 0);
+        const platform::DatabaseLock lock(db, platform::DatabaseLock::Mode::Shared);
+        EXPECT_TRUE(lock.held()) << lock.errorText().toStdString();
+        EXPECT_EQ(fileAccess(platform::DatabaseLock::lockFilePath(db)).mode, 0664);
+        platform::Database aperta;
+        EXPECT_NO_THROW(aperta.open(db, platform::Database::Mode::Shared));
+        EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
     }
 }
 

@@ -98,6 +98,25 @@ bool canActAsOtherUsers(QString* whyNot)
     return false;
 }
 
+bool anotherGroupToGive(gid_t& group, QString* whyNot)
+{
+    if (::geteuid() == 0) {
+        group = 65534;
+        return true;
+    }
+    gid_t groups[64];
+    const int n = ::getgroups(64, groups);
+    for (int i = 0; i < n; ++i) {
+        if (groups[i] != ::getegid()) {
+            group = groups[i];
+            return true;
+        }
+    }
+    if (whyNot)
+        *whyNot = QStringLiteral("this user is in no group but its own, and only root may give a file another");
+    return false;
+}
+
 SharedFolder::SharedFolder(gid_t group, mode_t mode)
     : m_outer(QDir::tempPath() + QStringLiteral("/shared-XXXXXX"))
 {

@@ -40,6 +40,11 @@ inline constexpr gid_t kOfficeGroup = 4300;
 // True when this process may act as other users (it runs as root); otherwise why not, for the skip.
 bool canActAsOtherUsers(QString* whyNot = nullptr);
 
+// A group other than this process's own that it may give its own files (chown to it): the overflow
+// group for root, one of its supplementary groups for another user. False, with why not for the
+// skip, for a user in no other group.
+bool anotherGroupToGive(gid_t& group, QString* whyNot = nullptr);
+
 // A folder the office shares, as an administrator sets it up: owned by root and the group,
 // rwxrwsr-x (the set-group-id bit gives every file made in it the folder's group), in a folder
 // that every user may pass through. Removed with the object.

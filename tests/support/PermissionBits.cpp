@@ -40,8 +40,6 @@ PermissionBitsCount::~PermissionBitsCount()
 
 bool giveToAnotherUser(const QString& path)
 {
-    // The overflow user: no user of the machine owns its files.
-    constexpr uid_t AnotherUser = 65534;
     const QByteArray name = QFile::encodeName(path);
-    return ::chown(name.constData(), AnotherUser, AnotherUser) == 0 && ::chmod(name.constData(), 0644) == 0;
+    return ::chown(name.constData(), kAnotherUser, kAnotherUser) == 0 && ::chmod(name.constData(), 0644) == 0;
 }

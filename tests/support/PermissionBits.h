@@ -20,6 +20,10 @@ private:
     bool m_dropped = false;
 };
 
+// The user (and group) to whom giveToAnotherUser gives a file: the overflow user, whose files no
+// user of the machine owns.
+inline constexpr unsigned kAnotherUser = 65534;
+
 // Gives the file to another user, as another workstation's user makes it (rw-r--r--): this user
 // may read it but not write it where the permission bits count. False when it could not be given.
 bool giveToAnotherUser(const QString& path);

@@ -1,5 +1,6 @@
 #include "platform/DatabaseLock.h"
 #include "support/FileBytes.h"
+#include "support/OtherUser.h"
 #include "support/ProgramRun.h"
 #include "support/SampleRegistry.h"
 #include "support/TempProgramFolder.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -330,3 +332,116 @@ TEST(RunScriptTest, FolderCheckNotGivenOneFolderShowsTheUsage)
 }
 
 } // namespace
+
+namespace {
+
+// A build folder as the checkout's owner leaves it, that other users may read but not write: a
+// program that marks the program folder it was started on, and a stand-in that says it listens.
+// Nothing else of a build is read by scripts/run but the empty database and the print templates.
+bool fingiCostruzione(const QString& cartella, bool conProgramma)
+{
+    if (!QDir().mkpath(cartella + QStringLiteral("/templates")))
+        return false;
+    writeBytes(cartella + QStringLiteral("/QUORVA.mdb"), "base dati vuota");
+    writeBytes(cartella + QStringLiteral("/templates/_LENTIX-prova.dat"), "modello");
+    if (conProgramma) {
+        writeBytes(cartella + QStringLiteral("/QUORVA"), "#!/bin/sh\nid -u > \"$QUORVA_HOME/avviato\"\n");
+        writeBytes(cartella + QStringLiteral("/servizi"), "#!/bin/sh\necho \"servizi listening on 127.0.0.1\"\nexec sleep 60\n");
+        for (const char* f : {"/QUORVA", "/servizi"}) {
+            if (::chmod(QFile::encodeName(cartella + QLatin1String(f)).constData(), 0755) != 0)
+                return false;
+        }
+    }
+    return ::chmod(QFile::encodeName(cartella).constData(), 0755) == 0
+        && ::chmod(QFile::encodeName(cartella + QStringLiteral("/templates")).constData(), 0755) == 0;
+}
+
+// The names of the files under folder, at any depth.
+QStringList contenuto(const QString& cartella)
+{
+    QStringList nomi;
+    for (const QFileInfo& f : QDir(cartella).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        nomi << f.fileName();
+        if (f.isDir())
+            for (const QString& n : contenuto(f.filePath()))
+                nomi << f.fileName() + QLatin1Char('/') + n;
+    }
+    return nomi;
+}
+
+} // namespace
+
+// Another user's side of the test below: scripts/run with the variables given, its exit code and
+// what it said checked, and the program folder as it leaves it.
+TEST(RunScriptAsAnotherUser, DISABLED_Run)
+{
+    const QString casa = qEnvironmentVariable("HOME") + QStringLiteral("/quorva");
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("BUILD_DIR"), qEnvironmentVariable("BUILD"));
+    env.insert(QStringLiteral("QUORVA_PORT"), qEnvironmentVariable("PORT"));
+    env.insert(QStringLiteral("QUORVA_HOME"), qEnvironmentVariable("FOLDER", casa));
+    const Esito esito = esegui(env);
+    ASSERT_TRUE(esito.finito);
+    EXPECT_EQ(esito.codice, qEnvironmentVariableIntValue("EXPECT_CODE")) << esito.errori.toStdString();
+    EXPECT_TRUE(esito.errori.contains(qEnvironmentVariable("EXPECT_SAID"))) << esito.errori.toStdString();
+    if (esito.codice == 0) {
+        EXPECT_EQ(readBytes(casa + QStringLiteral("/avviato")).trimmed(), QByteArray::number(::getuid()));
+        EXPECT_TRUE(QFileInfo(casa + QStringLiteral("/QUORVA.INI")).isFile());
+    } else {
+        EXPECT_FALSE(QFileInfo::exists(casa));
+    }
+}
+
+// Catches scripts/run that a second user of the machine could not use on a checkout of another
+// user's: it installed and built into the checkout's build folder, which that user may not write,
+// and ended on cmake's refusal before the program. Where this user may not write the build folder
+// it runs the build there as it is, on a program folder of this user's own, and writes nothing
+// into the build; with no build there, and on a program folder this user may not write, it stops
+// at once and says what to do.
+TEST(RunScriptTest, AnotherUserRunsTheBuildThatIsThere)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir radice;
+    ASSERT_EQ(::chmod(QFile::encodeName(radice.path()).constData(), 0755), 0);
+    const QString costruzione = radice.filePath(QStringLiteral("build"));
+    const QString vuota = radice.filePath(QStringLiteral("vuota"));
+    const QString altrui = radice.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(fingiCostruzione(costruzione, true));
+    ASSERT_TRUE(fingiCostruzione(vuota, false));
+    ASSERT_TRUE(QDir().mkpath(altrui));
+    ASSERT_EQ(::chmod(QFile::encodeName(altrui).constData(), 0755), 0);
+    const QStringList prima = contenuto(radice.path());
+    QTcpServer libera;
+    ASSERT_TRUE(libera.listen(QHostAddress::LocalHost, 0));
+    const QString porta = QString::number(libera.serverPort());
+    libera.close();
+    const struct {
+        const char* caso;
+        QString build;
+        QString cartella;   // "": a folder of that user's own
+        int codice;
+        QString detto;
+    } casi[] = {
+        {"the build that is there", costruzione, QString(), 0,
+         QStringLiteral("this user may not write %1: running the build that is there").arg(costruzione)},
+        {"no build there", vuota, QString(), 1,
+         QStringLiteral("this user may not build into %1, and no build of the program is there").arg(vuota)},
+        {"another user's program folder", costruzione, altrui, 1,
+         QStringLiteral("this user may not write the program folder %1: set QUORVA_HOME").arg(altrui)},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        QList<std::pair<QString, QString>> variabili = {{QStringLiteral("BUILD"), c.build},
+                                                        {QStringLiteral("PORT"), porta},
+                                                        {QStringLiteral("EXPECT_CODE"), QString::number(c.codice)},
+                                                        {QStringLiteral("EXPECT_SAID"), c.detto}};
+        if (!c.cartella.isEmpty())
+            variabili.append({QStringLiteral("FOLDER"), c.cartella});
+        EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), QStringLiteral("RunScriptAsAnotherUser.DISABLED_Run"), variabili, 60000),
+                  0);
+        EXPECT_EQ(contenuto(radice.path()), prima);
+    }
+}
+
