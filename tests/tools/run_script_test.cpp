@@ -380,8 +380,27 @@ TEST(RunScriptAsAnotherUser, DISABLED_Run)
     env.insert(QStringLiteral("BUILD_DIR"), qEnvironmentVariable("BUILD"));
     env.insert(QStringLiteral("QUORVA_PORT"), qEnvironmentVariable("PORT"));
     env.insert(QStringLiteral("QUORVA_HOME"), qEnvironmentVariable("FOLDER", casa));
+    // A fresh start over a folder of this user's that holds a database.
+    const bool daCapo = qEnvironmentVariableIsSet("FRESH");
+    const QByteArray dati = "la base dati dell'utente";
+    if (daCapo) {
+        env.insert(QStringLiteral("QUORVA_FRESH"), QStringLiteral("1"));
+        ASSERT_TRUE(QDir().mkpath(casa));
+        writeBytes(casa + QStringLiteral("/QUORVA.mdb"), dati);
+    }
     const Esito esito = esegui(env);
     ASSERT_TRUE(esito.finito);
+    if (daCapo) {
+        const QStringList tenute =
+            QDir(qEnvironmentVariable("HOME")).entryList({QStringLiteral("quorva.prima-*")}, QDir::Dirs);
+        ASSERT_EQ(tenute.size(), 1) << esito.errori.toStdString();
+        const QString tenuta = qEnvironmentVariable("HOME") + QLatin1Char('/') + tenute.first();
+        EXPECT_EQ(readBytes(tenuta + QStringLiteral("/QUORVA.mdb")), dati);
+        EXPECT_TRUE(esito.errori.contains(QStringLiteral("the earlier program folder is kept as ") + tenuta))
+            << esito.errori.toStdString();
+        EXPECT_NE(readBytes(casa + QStringLiteral("/QUORVA.mdb")), dati);
+        QDir(tenuta).removeRecursively();
+    }
     EXPECT_EQ(esito.codice, qEnvironmentVariableIntValue("EXPECT_CODE")) << esito.errori.toStdString();
     EXPECT_TRUE(esito.errori.contains(qEnvironmentVariable("EXPECT_SAID"))) << esito.errori.toStdString();
     if (esito.codice == 0) {
@@ -423,6 +442,7 @@ TEST(RunScriptTest, AnotherUserRunsTheBuildThatIsThere)
         QString cartella;   // "": a folder of that user's own
         int codice;
         QString detto;
+        bool daCapo = false;   // QUORVA_FRESH=1 over a folder that holds a database
     } casi[] = {
         {"the build that is there", costruzione, QString(), 0,
          QStringLiteral("this user may not write %1: running the build that is there").arg(costruzione)},
@@ -430,6 +450,10 @@ TEST(RunScriptTest, AnotherUserRunsTheBuildThatIsThere)
          QStringLiteral("this user may not build into %1, and no build of the program is there").arg(vuota)},
         {"another user's program folder", costruzione, altrui, 1,
          QStringLiteral("this user may not write the program folder %1: set QUORVA_HOME").arg(altrui)},
+        // Catches QUORVA_FRESH removing the program folder, its database with it: the folder is
+        // kept beside, under a dated name, and the run says where.
+        {"a fresh start over a folder with a database", costruzione, QString(), 0,
+         QStringLiteral("running the build that is there"), true},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
@@ -439,6 +463,8 @@ TEST(RunScriptTest, AnotherUserRunsTheBuildThatIsThere)
                                                         {QStringLiteral("EXPECT_SAID"), c.detto}};
         if (!c.cartella.isEmpty())
             variabili.append({QStringLiteral("FOLDER"), c.cartella});
+        if (c.daCapo)
+            variabili.append({QStringLiteral("FRESH"), QStringLiteral("1")});
         EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), QStringLiteral("RunScriptAsAnotherUser.DISABLED_Run"), variabili, 60000),
                   0);
         EXPECT_EQ(contenuto(radice.path()), prima);
