@@ -473,6 +473,51 @@ void copiaDiUnaBaseDanneggiata(const QString& base, const QString& copia, const 
            resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
 }
 
+// No database where the configuration names it, and the copy of an interrupted update beside its
+// name: the copy is all that is left of the database (a database removed by hand, or by an earlier
+// version that deleted it before it renamed the copy). It is put in the database's place only
+// after a question that says what it holds and from when; a copy that cannot be used stays, and the
+// start then tells the missing database as it always has.
+void copiaDiUnaBaseMancante(const QString& base, const QString& copia)
+{
+    const Verdict diCopia = VerificaBaseDatiInAttesa(nullptr, copia);
+    const QString manca = QStringLiteral("Il file della base dati %1 non c'è.").arg(base) + kCrLf2;
+    if (!diCopia.ok()) {
+        QString motivo = MotivoBaseDatiNonValida(diCopia, copia);
+        motivo.replace(0, 1, motivo.left(1).toLower());
+        MsgBox(manca + QStringLiteral("Accanto al suo nome c'è la copia di sicurezza %1 di un aggiornamento interrotto, "
+                                      "che questa postazione non può usare: ")
+                           .arg(copia)
+                   + motivo + QStringLiteral(" La copia resta dov'è."),
+               Msg::Exclamation, kTitolo);
+        return;
+    }
+    const std::optional<qint64> numero = versioneUtente(copia).versione;
+    const QString fatta = quando(copia);
+    const QString domanda = manca
+        + QStringLiteral("Accanto al suo nome c'è la copia di sicurezza %1, fatta %2 all'inizio di un aggiornamento "
+                         "della base dati che non si è concluso, all'aggiornamento n. %3: contiene la base dati "
+                         "com'era in quel momento, e non ciò che è stato registrato dopo.")
+              .arg(copia, fatta, numero ? QString::number(*numero) : QStringLiteral("?"))
+        + kCrLf2
+        + QStringLiteral("Rimettere la copia al posto della base dati? Rispondendo No la copia resta dov'è.");
+    if (MsgBox(domanda, Msg::YesNo | Msg::Question | Msg::DefaultButton2, kTitolo) != Msg::Yes)
+        return;
+    try {
+        platform::DatabaseFile::putInPlace(base, copia);
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("La copia di sicurezza non è stata rimessa al posto della base dati: ") + e.descrizione()
+                   + QStringLiteral(" La copia resta dov'è."),
+               Msg::Critical, kTitolo);
+        return;
+    }
+    const QString resta = eliminaCopia(copia);
+    MsgBox(QStringLiteral("La copia di sicurezza è stata rimessa al posto della base dati: la base dati è com'era %1.")
+                   .arg(fatta)
+               + (resta.isEmpty() ? QString() : kCrLf2 + resta),
+           resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
+}
+
 // The temporary files that a copy writes beside the database before it puts it in place: the
 // safety copy of an update or a copy at exit (".snapshot-"), a database put back or restored
 // (".ripristino-"), a database kept before (".conserva-"); six letters or digits follow.
@@ -537,7 +582,13 @@ void ControllaAggiornamentoInterrotto()
 {
     const QString base = PercorsoBaseDatiImpostata();
     const QString copia = base + QStringLiteral("_BAK");
-    if (base.isEmpty() || !QFileInfo(base).isFile() || !QFileInfo(copia).isFile())
+    if (base.isEmpty() || !QFileInfo(copia).isFile())
+        return;
+    if (!QFileInfo::exists(base)) {
+        copiaDiUnaBaseMancante(base, copia);
+        return;
+    }
+    if (!QFileInfo(base).isFile())
         return;
 
     // Only with the database held alone can a copy be told from one that an update running on

@@ -733,6 +733,21 @@ void replaceKeeping(const QString& database, const QString& replacement, const Q
     }
 }
 
+void putInPlace(const QString& database, const QString& replacement, const Progress& progress)
+{
+    if (!QFileInfo(replacement).isFile())
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(replacement));
+    ReplacementFile putBack(database, QStringLiteral(".ripristino-"));
+    if (!putBack.isValid() || !putBack.takeAccessOf(replacement))
+        throw Errore(Errore::PermessoNegato, putBack.errorString());
+    appendFile(replacement, putBack, progress, 0.0, 1.0);
+    const ReplacementFile::Failure placed = putBack.commitNew();
+    if (placed == ReplacementFile::Failure::Taken)
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Il file '%1' esiste già.").arg(database));
+    if (placed != ReplacementFile::Failure::None)
+        throw Errore(Errore::PermessoNegato, putBack.errorString());
+}
+
 std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot)
 {
     if (whyNot)

@@ -69,6 +69,13 @@ void copyAsIs(const QString& source, const QString& target);
 void replaceKeeping(const QString& database, const QString& replacement, const QString& kept,
                     const Progress& progress = {});
 
+// Puts a copy of replacement at database, where no file stands: written beside and placed without
+// replacing anything (ReplacementFile::commitNew), with replacement's access (its permission bits
+// and group, as a safety copy carries the database's), a user who cannot give that group refused
+// before anything is copied. replacement stays where it is. Throws Errore (PermessoNegato saying
+// why); a file that appeared at database meanwhile stays as it is, and nothing is left there.
+void putInPlace(const QString& database, const QString& replacement, const Progress& progress = {});
+
 // The update counter (PRAGMA user_version) that the header of a database file holds, read from its
 // bytes as they lie, without the engine: a damaged file whose header is whole still tells it. None
 // for a file that cannot be read (why in whyNot, the system's reason), or that does not begin with

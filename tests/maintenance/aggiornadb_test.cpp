@@ -439,6 +439,69 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, BaseDanneggiataEUnaCopiaAlloStessoAggio
     }
 }
 
+// Catches the copy of an interrupted update left with no database beside it (removed by hand, or
+// by an earlier version that deleted the database before it renamed the copy): the start went on to
+// "database not found" and the offer to reset the installation, never naming the one copy of the
+// data. The user is asked, told what the copy holds and from when; No leaves the copy where it is,
+// Sì puts it in the database's place with the copy's access, and the copy's name goes.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, NessunaBaseDatiAccantoAllaCopia)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    const QByteArray integra = amb.folder.readFile("QUORVA.mdb_BAK");
+    ASSERT_TRUE(QFile::remove(database));
+    ASSERT_TRUE(QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                 | QFileDevice::WriteGroup | QFileDevice::ReadOther));
+    const QFileDevice::Permissions permessiCopia = QFileInfo(copia).permissions();
+    const QDateTime fatta = QFileInfo(copia).lastModified();
+    const QString giorno = "il " + fatta.toString("dd/MM/yyyy") + " alle " + fatta.toString("HH:mm");
+    for (const int risposta : {int(Msg::No), int(Msg::Yes)}) {
+        SCOPED_TRACE(risposta == Msg::Yes ? "Sì" : "No");
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Il file della base dati " + database + " non c'è.\r\n\r\nAccanto al suo nome c'è la copia di "
+                             "sicurezza " + copia + ", fatta " + giorno
+                             + " all'inizio di un aggiornamento della base dati che non si è concluso, all'aggiornamento "
+                               "n. 0: contiene la base dati com'era in quel momento, e non ciò che è stato registrato "
+                               "dopo.\r\n\r\nRimettere la copia al posto della base dati? Rispondendo No la copia resta "
+                               "dov'è.",
+                         risposta, QStringLiteral("Aggiornamento Base Dati"),
+                         Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+            if (risposta == Msg::Yes) {
+                boxes.expect("La copia di sicurezza è stata rimessa al posto della base dati: la base dati è com'era "
+                                 + giorno + ".",
+                             Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+            }
+            ControllaAggiornamentoInterrotto();
+            EXPECT_EQ(boxes.shown().size(), risposta == Msg::Yes ? 2 : 1);
+        }
+        if (risposta == Msg::No) {
+            EXPECT_FALSE(QFileInfo::exists(database));
+            EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == integra) << "the copy was changed";
+            continue;
+        }
+        EXPECT_FALSE(QFileInfo::exists(copia));
+        EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == integra);
+        EXPECT_EQ(QFileInfo(database).permissions(), permessiCopia) << "the database lost the copy's access";
+    }
+}
+
+// A copy that is no database, with no database beside it, stays where it is, and the start goes
+// on to tell the missing database as it always has.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, NessunaBaseDatiEUnaCopiaInutilizzabile)
+{
+    const QString database = amb.folder.databasePath();
+    ASSERT_TRUE(QFile::remove(database));
+    amb.folder.writeFile("QUORVA.mdb_BAK", "non è una base dati");
+    ScriptedMessages boxes;
+    boxes.expect("Il file della base dati " + database + " non c'è.\r\n\r\nAccanto al suo nome c'è la copia di "
+                     "sicurezza " + database + "_BAK di un aggiornamento interrotto, che questa postazione non può usare:",
+                 Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+    ControllaAggiornamentoInterrotto();
+    EXPECT_FALSE(QFileInfo::exists(database));
+    EXPECT_EQ(amb.folder.readFile("QUORVA.mdb_BAK"), QByteArray("non è una base dati"));
+}
+
 TEST_F(CopiaDiUnAggiornamentoInterrotto, EntrambeDanneggiateFinisce)
 {
     danneggia(gDatabase);
