@@ -1,9 +1,48 @@
 #include "main/PannelliAttesa.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QList>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+// Watches the modal windows that come and go, for the panels to step aside while one stands.
+class FinestreInPrimoPiano : public QObject {
+public:
+    static void aggiungi(PannelloConDidascalia* pannello)
+    {
+        static QPointer<FinestreInPrimoPiano> unico;
+        if (!unico && QCoreApplication::instance()) {
+            unico = new FinestreInPrimoPiano(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(unico);
+        }
+        if (unico)
+            unico->m_pannelli.append(pannello);
+    }
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* e) override
+    {
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || !oggetto->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(oggetto);
+        if (!w->isWindow() || w->windowModality() == Qt::NonModal)
+            return false;
+        // A window is shown before it counts as modal, and hidden after it no longer does.
+        const QWidget* inArrivo = e->type() == QEvent::Show ? w : nullptr;
+        m_pannelli.removeAll(nullptr);
+        for (const QPointer<PannelloConDidascalia>& p : std::as_const(m_pannelli))
+            p->applica(inArrivo);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    QList<QPointer<PannelloConDidascalia>> m_pannelli;
+};
 
 PannelloConDidascalia::PannelloConDidascalia(QWidget* parent, const QString& nome, const QString& didascalia)
     : QFrame(parent)
@@ -22,6 +61,20 @@ PannelloConDidascalia::PannelloConDidascalia(QWidget* parent, const QString& nom
     Caption->setAlignment(Qt::AlignCenter);
     Caption->setWordWrap(true);
     layout->addWidget(Caption);
+    FinestreInPrimoPiano::aggiungi(this);
+}
+
+void PannelloConDidascalia::setVisible(bool visible)
+{
+    m_richiesto = visible;
+    applica();
+}
+
+void PannelloConDidascalia::applica(const QWidget* inArrivo)
+{
+    const QWidget* davanti = inArrivo ? inArrivo : QApplication::activeModalWidget();
+    const bool coperto = davanti && davanti->window() != window();
+    QFrame::setVisible(m_richiesto && !coperto);
 }
 
 QVBoxLayout* PannelloConDidascalia::disposizione() const

@@ -14,11 +14,19 @@ class QPushButton;
 class QVBoxLayout;
 
 // What both panels are: a raised grey frame with a caption on top, to which long work reports.
+// A panel says that work is under way and the user is to wait: while a modal window stands in
+// front (a box, a question, a window the work opened, a wait for the database) the work waits on
+// the user or on another program, and the panel steps aside, coming back when the window goes if
+// the work has not hidden it meanwhile. show() and hide() say whether the work wants it.
 class PannelloConDidascalia : public QFrame, public platform::Progress {
     Q_OBJECT
 public:
     void impostaCaption(const QString& testo);
     QString caption() const;
+
+    void setVisible(bool visible) override;
+    // Whether the work shows the panel, whatever stands in front of it now.
+    bool richiesto() const { return m_richiesto; }
 
     QLabel* Caption = nullptr;
 
@@ -31,6 +39,13 @@ protected:
     // nome: the panel's object name; its caption is named nome + "Caption".
     PannelloConDidascalia(QWidget* parent, const QString& nome, const QString& didascalia);
     QVBoxLayout* disposizione() const;
+
+private:
+    friend class FinestreInPrimoPiano;
+    // Shown where the work wants it and no modal window (other than inArrivo, about to show)
+    // stands in front.
+    void applica(const QWidget* inArrivo = nullptr);
+    bool m_richiesto = false;
 };
 
 // panel_Attesa: "Controllo dati in corso. Attendere..." with the progress bar PB1 inside it. The

@@ -1206,6 +1206,37 @@ TEST_F(MainTest, ReassignmentUnderAHeldDatabaseWaitsInWords)
     }
 }
 
+// Catches the main window's wait panels left saying "in corso. Attendere..." behind a box that
+// stands in front of them (the update's "Aggiornamento Base Dati effettuato.", a box of the
+// completeness check, a wait for the database): while a modal window stands the work waits on the
+// user, and the panel steps aside; it comes back when the window goes if the work still wants it,
+// and stays hidden if the work hid it meanwhile.
+TEST_F(MainTest, WaitPanelsStepAsideWhileAModalWindowStands)
+{
+    Main& main = Main::istanza();
+    for (PannelloConDidascalia* pannello : {static_cast<PannelloConDidascalia*>(main.pnlAttesa),
+                                           static_cast<PannelloConDidascalia*>(main.panel_Attesa)}) {
+        SCOPED_TRACE(pannello->objectName().toStdString());
+        pannello->show();
+        ASSERT_TRUE(pannello->isVisibleTo(&main));
+        for (const bool nascostoDalLavoro : {false, true}) {
+            QDialog davanti(&main);
+            davanti.setModal(true);
+            bool visibileDurante = true;
+            QTimer::singleShot(0, &davanti, [&] {
+                visibileDurante = pannello->isVisibleTo(&main);
+                if (nascostoDalLavoro)
+                    pannello->hide();
+                davanti.accept();
+            });
+            davanti.exec();
+            EXPECT_FALSE(visibileDurante);
+            EXPECT_EQ(pannello->isVisibleTo(&main), !nascostoDalLavoro);
+            EXPECT_EQ(pannello->richiesto(), !nascostoDalLavoro);
+        }
+    }
+}
+
 // The rotating copies: a program folder with a database and no marker.
 class CopiaTest : public MainTest {
 protected:
