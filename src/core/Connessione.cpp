@@ -6,6 +6,7 @@
 #include "core/Impostazioni.h"
 #include "core/Inizializza.h"
 #include "platform/Background.h"
+#include "platform/Clock.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
@@ -257,7 +258,7 @@ bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore, QString* c
             throw Errore(Errore::Fallimento, solo.errorText());
         // The database that the copy replaces is kept beside it first, with its access: damaged, it
         // still holds what a recovery can read, and everything stored after the copy was made.
-        const QString conservato = NomeBaseDatiConservata(db, QDateTime::currentDateTime());
+        const QString conservato = NomeBaseDatiConservata(db, platform::Clock::now());
         platform::runInBackground([&](const platform::ReportProgress&) {
             platform::DatabaseFile::replaceKeeping(db, bak, conservato);
         });

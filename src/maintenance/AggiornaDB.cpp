@@ -120,19 +120,6 @@ bool archiviaRegistro(bool riuscito, const QStringList& tranne = {})
     return spostati;
 }
 
-// The exclusive open of the update gave up waiting for another program's write (the user's Annulla,
-// or the end of the wait): nothing was changed, and the downloaded files, where there are any, go
-// to BAD (AggiornaDB) so that no later download applies them unasked.
-void esclusivaInUso(const QString& motivo, bool scaricati)
-{
-    MsgBox(motivo + QStringLiteral("\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati non è "
-                                   "stata modificata.")
-               + (scaricati ? QStringLiteral(" I file scaricati sono stati spostati nella cartella BAD del programma: per "
-                                             "aggiornare la base dati occorre scaricarli di nuovo.")
-                            : QString()),
-           Msg::Critical, kTitolo);
-}
-
 } // namespace
 
 EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
@@ -163,7 +150,7 @@ EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
         cancellaSePresente(copia);
         if (esclusiva == EsitoEsclusivo::Rifiutata)
             esclusivaRifiutata();
-        esclusivaInUso(motivo, true);
+        AvvisaAggiornamentoNonEseguito(motivo, true);
         return EsitoAggiornamento::NonIniziato;
     }
 
@@ -267,7 +254,7 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
     case EsitoEsclusivo::Rifiutata:
         esclusivaRifiutata();
     case EsitoEsclusivo::InUso:
-        esclusivaInUso(motivo, archiviaRegistro(false));
+        AvvisaAggiornamentoNonEseguito(motivo, archiviaRegistro(false));
         return false;
     }
     gFileLogAggiorna = fileProgramma(QStringLiteral("AggiornaDB.LOG"));
@@ -287,6 +274,16 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
 void AccantonaRegistroNonScaricato(const QStringList& scaricati)
 {
     archiviaRegistro(false, scaricati);
+}
+
+void AvvisaAggiornamentoNonEseguito(const QString& motivo, bool scaricati)
+{
+    MsgBox(motivo + QStringLiteral("\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati non è "
+                                   "stata modificata.")
+               + (scaricati ? QStringLiteral(" I file scaricati sono stati spostati nella cartella BAD del programma: per "
+                                             "aggiornare la base dati occorre scaricarli di nuovo.")
+                            : QString()),
+           Msg::Critical, kTitolo);
 }
 
 namespace {

@@ -44,3 +44,8 @@ EsitoAggiornamento AggiornaBaseDati(QWidget* genitore = nullptr);
 // (scaricati: the names it wrote) go to BAD: an update killed before it ended left them, and no
 // later download applies them unasked.
 void AccantonaRegistroNonScaricato(const QStringList& scaricati);
+
+// The box of an update that did not start because another program's write held the database past
+// the wait, or the user gave the wait up: motivo (the held file's box text), then that nothing was
+// changed; with scaricati, that the downloaded files went to BAD and must be downloaded again.
+void AvvisaAggiornamentoNonEseguito(const QString& motivo, bool scaricati);

@@ -85,9 +85,7 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
         platform::endProgram();
     case EsitoEsclusivo::InUso:
         fine(finestra);
-        MsgBox(motivo + QStringLiteral("\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati "
-                                       "non è stata modificata."),
-               Msg::Critical, QStringLiteral("Aggiornamento Base Dati"));
+        AvvisaAggiornamentoNonEseguito(motivo, false);
         riapri(finestra);
         return;
     }

@@ -674,6 +674,16 @@ void appendFile(const QString& source, ReplacementFile& out, const Progress& pro
     }
 }
 
+// Puts file at name, where no file stands (ReplacementFile::commitNew). Throws Errore.
+void placeNew(ReplacementFile& file, const QString& name)
+{
+    const ReplacementFile::Failure placed = file.commitNew();
+    if (placed == ReplacementFile::Failure::Taken)
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Il file '%1' esiste già.").arg(name));
+    if (placed != ReplacementFile::Failure::None)
+        throw Errore(Errore::PermessoNegato, file.errorString());
+}
+
 // What lies beside a database file and belongs to it: its rollback journal, its write-ahead log and
 // the log's index.
 const char* const kBelonging[] = {"-journal", "-wal", "-shm"};
@@ -696,11 +706,7 @@ void replaceKeeping(const QString& database, const QString& replacement, const Q
     }
     appendFile(database, keeping, progress, 0.0, 0.5);
     appendFile(replacement, putBack, progress, 0.5, 0.5);
-    const ReplacementFile::Failure placed = keeping.commitNew();
-    if (placed == ReplacementFile::Failure::Taken)
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Il file '%1' esiste già.").arg(kept));
-    if (placed != ReplacementFile::Failure::None)
-        throw Errore(Errore::PermessoNegato, keeping.errorString());
+    placeNew(keeping, kept);
 
     // From here a failure takes back what was done: the files beside the database return to it,
     // and the kept copy, which nothing has replaced, goes.
@@ -741,11 +747,7 @@ void putInPlace(const QString& database, const QString& replacement, const Progr
     if (!putBack.isValid() || !putBack.takeAccessOf(replacement))
         throw Errore(Errore::PermessoNegato, putBack.errorString());
     appendFile(replacement, putBack, progress, 0.0, 1.0);
-    const ReplacementFile::Failure placed = putBack.commitNew();
-    if (placed == ReplacementFile::Failure::Taken)
-        throw Errore(Errore::PermessoNegato, QStringLiteral("Il file '%1' esiste già.").arg(database));
-    if (placed != ReplacementFile::Failure::None)
-        throw Errore(Errore::PermessoNegato, putBack.errorString());
+    placeNew(putBack, database);
 }
 
 std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot)

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Descriptor.h"
+#include "platform/FileCopy.h"
 #include "platform/FilePermissions.h"
 
 #include <QFile>
@@ -259,26 +260,11 @@ ReplacementFile::Failure ReplacementFile::makeInPlace(bool waitForDisk)
         if (::fchmod(placed.get(), made.st_mode & 07777) != 0)
             return errno;
         Descriptor source(::open(from.constData(), O_RDONLY | O_CLOEXEC));
-        if (!source.isOpen())
+        struct stat written {};
+        if (!source.isOpen() || ::fstat(source.get(), &written) != 0)
             return errno;
-        char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t n = ::read(source.get(), buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return errno;
-            if (n == 0)
-                break;
-            for (ssize_t at = 0; at < n;) {
-                const ssize_t w = ::write(placed.get(), buffer + at, static_cast<size_t>(n - at));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0)
-                    return w < 0 ? errno : ENOSPC;
-                at += w;
-            }
-        }
+        if (const int error = FileCopy::copy(source.get(), placed.get(), written.st_size))
+            return error;
         if (m_written && waitForDisk && ::fdatasync(placed.get()) != 0)
             return errno;
         return 0;
