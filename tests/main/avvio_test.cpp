@@ -13,6 +13,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageBox.h"
 
+#include "main/ChiusuraAvvio.h"
 #include "support/BackgroundOpen.h"
 #include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
@@ -94,20 +95,7 @@ void PrintTo(const Caso& caso, std::ostream* os)
 
 class AvvioTest : public ::testing::TestWithParam<Caso> {
 protected:
-    void TearDown() override
-    {
-        Main::rilascia();
-        MDI_Main::rilascia();
-        Avvio::rilascia();
-        SplashScreen::chiudi();
-        DE().chiudiTutti();
-        DE().CorsiDB.close();
-        RilasciaFileINI();
-        AzzeraGlobali();
-        // A start that ended after the main window's load leaves its busy pointer: the next start
-        // in this process begins with none, as a new program does.
-        platform::Busy::clear();
-    }
+    void TearDown() override { chiudiAvvio(); }
 };
 
 QString leggi(TempProgramFolder& f, const char* sezione, const char* chiave)

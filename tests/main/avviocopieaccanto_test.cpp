@@ -16,6 +16,8 @@
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 
+#include "main/ChiusuraAvvio.h"
+
 #include "support/HelperProcess.h"
 #include "support/OtherUser.h"
 #include "support/SampleRegistry.h"
@@ -83,20 +85,6 @@ bool avvioTermina()
         return true;
     }
     return false;
-}
-
-// What a start left: its windows, its connection, its configuration and globals.
-void chiudiAvvio()
-{
-    Main::rilascia();
-    MDI_Main::rilascia();
-    Avvio::rilascia();
-    SplashScreen::chiudi();
-    DE().chiudiTutti();
-    DE().CorsiDB.close();
-    RilasciaFileINI();
-    AzzeraGlobali();
-    platform::Busy::clear();
 }
 
 class AvvioCopieAccanto : public ::testing::Test {

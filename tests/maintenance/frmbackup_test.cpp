@@ -707,6 +707,18 @@ struct DatabaseDellUfficio {
         ::chmod(QFile::encodeName(archivio).constData(), 0644);
         QFile::remove(database + ".lck");
     }
+    // The restore of the archive through the backup window of user's workstation, which shows the
+    // box expected (FrmBackupTest.DISABLED_RestoreAsAnotherUser); the child's exit status.
+    int ripristinaCome(const OtherUser& user, const QString& box) const
+    {
+        return runAsOtherUser(user, "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
+                              {{"DB", database}, {"ZIP", archivio}, {"EXPECT_BOX", box}});
+    }
+    // A row written by user's workstation (FrmBackupAsAnotherUser.DISABLED_Write).
+    int scriviCome(const OtherUser& user) const
+    {
+        return runAsOtherUser(user, "FrmBackupAsAnotherUser.DISABLED_Write", {{"DB", database}});
+    }
     QString database;
     QString archivio;
 };
@@ -757,8 +769,7 @@ TEST(FrmBackupCondiviso, RestoreByAUserOutsideTheGroupIsRefusedInWords)
             ? QStringLiteral("Impossibile sostituire la base dati %1 mantenendone il gruppo %2")
             : QStringLiteral("Impossibile dare a %1.lck il gruppo %2 della base dati %1");
         const QString box = QStringLiteral("Recupero fallito\r\n\r\n") + cosa.arg(ddu.database).arg(kOfficeGroup) + perche;
-        EXPECT_EQ(runAsOtherUser(estraneo, "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
-                                 {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", box}}),
+        EXPECT_EQ(ddu.ripristinaCome(estraneo, box),
                   0);
         EXPECT_EQ(readBytes(ddu.database), database);
         EXPECT_EQ(fileAccess(ddu.database).mode, 0664);
@@ -780,8 +791,7 @@ TEST(FrmBackupCondiviso, RestoreByAColleagueKeepsTheDatabaseOpenToTheOffice)
     SharedFolder ufficio;
     ASSERT_TRUE(ufficio.isValid());
     const DatabaseDellUfficio ddu(ufficio);
-    EXPECT_EQ(runAsOtherUser(OtherUser::privateColleague(), "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
-                             {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", "Recupero eseguito con successo"}}),
+    EXPECT_EQ(ddu.ripristinaCome(OtherUser::privateColleague(), "Recupero eseguito con successo"),
               0);
     for (const QString& f : {ddu.database, ddu.database + ".lck"}) {
         SCOPED_TRACE(f.toStdString());
@@ -791,7 +801,7 @@ TEST(FrmBackupCondiviso, RestoreByAColleagueKeepsTheDatabaseOpenToTheOffice)
         EXPECT_EQ(a.mode, 0664);
         EXPECT_EQ(a.group, kOfficeGroup);
     }
-    EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), "FrmBackupAsAnotherUser.DISABLED_Write", {{"DB", ddu.database}}), 0);
+    EXPECT_EQ(ddu.scriviCome(OtherUser::colleague()), 0);
     EXPECT_EQ(righeAsse(ddu.database), (QStringList{"I|salvato", "II|collega"}));
 }
 
@@ -811,18 +821,17 @@ TEST(FrmBackupCondiviso, ADatabaseOpenToEveryUserIsOpenedAndRestoredByAnOutsider
     const DatabaseDellUfficio ddu(ufficio);
     ASSERT_EQ(::chmod(QFile::encodeName(ddu.database).constData(), 0666), 0);
     const OtherUser estraneo = OtherUser::outsider();
-    EXPECT_EQ(runAsOtherUser(estraneo, "FrmBackupAsAnotherUser.DISABLED_Write", {{"DB", ddu.database}}), 0);
+    EXPECT_EQ(ddu.scriviCome(estraneo), 0);
     EXPECT_EQ(righeAsse(ddu.database), (QStringList{"I|corrente", "II|collega"}));
     EXPECT_EQ(fileAccess(ddu.database + ".lck").mode, 0666);
-    EXPECT_EQ(runAsOtherUser(estraneo, "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
-                             {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", "Recupero eseguito con successo"}}),
+    EXPECT_EQ(ddu.ripristinaCome(estraneo, "Recupero eseguito con successo"),
               0);
     const FileAccess ripristinata = fileAccess(ddu.database);
     EXPECT_EQ(ripristinata.owner, estraneo.uid);
     EXPECT_EQ(ripristinata.mode, 0666);
     EXPECT_EQ(ripristinata.group, estraneo.gid);
     EXPECT_EQ(righeAsse(ddu.database), QStringList{"I|salvato"});
-    EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), "FrmBackupAsAnotherUser.DISABLED_Write", {{"DB", ddu.database}}), 0);
+    EXPECT_EQ(ddu.scriviCome(OtherUser::colleague()), 0);
     EXPECT_EQ(righeAsse(ddu.database), (QStringList{"I|salvato", "II|collega"}));
 }
 
@@ -850,8 +859,7 @@ TEST(FrmBackupCondiviso, ARestoreThatMayNotReplaceTheDatabaseInAStickyFolderIsRe
                                        "con numero %3, o l'amministratore del sistema.")
                             .arg(ddu.database, ufficio.path())
                             .arg(proprietario.uid);
-    EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), "FrmBackupTest.DISABLED_RestoreAsAnotherUser",
-                             {{"DB", ddu.database}, {"ZIP", ddu.archivio}, {"EXPECT_BOX", box}}),
+    EXPECT_EQ(ddu.ripristinaCome(OtherUser::colleague(), box),
               0);
     EXPECT_EQ(readBytes(ddu.database), database);
     EXPECT_EQ(fileAccess(ddu.database).owner, proprietario.uid);
