@@ -684,6 +684,9 @@ void placeNew(ReplacementFile& file, const QString& name)
         throw Errore(Errore::PermessoNegato, file.errorString());
 }
 
+// Whether a connection of another program is in the middle of a write on the file (EngineView).
+bool writtenElsewhere(const QString& path);
+
 // What lies beside a database file and belongs to it: its rollback journal, its write-ahead log and
 // the log's index.
 const char* const kBelonging[] = {"-journal", "-wal", "-shm"};
@@ -696,6 +699,12 @@ void replaceKeeping(const QString& database, const QString& replacement, const Q
         if (!QFileInfo(file).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(file));
     }
+    // The workstations' lock keeps this program's workstations out, not another program (a tool
+    // of the engine's, an older version) that writes the file now: its write would go on into the
+    // file that the rename takes away, and be lost. A damaged file that the engine can lock is
+    // written too.
+    if (writtenElsewhere(database))
+        throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
     // Both are made, with the database's group, before anything is copied: a user who cannot give
     // it is refused with nothing done.
     ReplacementFile keeping(kept, QStringLiteral(".conserva-"));
@@ -854,6 +863,11 @@ private:
     Handle m_handle;
     sqlite3_file* m_file = nullptr;
 };
+
+bool writtenElsewhere(const QString& path)
+{
+    return EngineView(path).writing();
+}
 
 // The verdict on what the file holds, before the question whether it can be written here.
 Verdict judgeContents(const QString& file, const QStringList& schemaStatements, WaitWatch* watch)

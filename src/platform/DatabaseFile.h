@@ -62,8 +62,9 @@ void copyAsIs(const QString& source, const QString& target);
 // FilePermissions.h) whatever the umask, so that whoever could open database still can, and open
 // its kept file; a user who cannot give them its group is refused before anything is copied. For
 // a database that nothing may be using meanwhile: the caller holds the workstations' lock alone
-// (DatabaseLock), so that no connection of this process is open on it either. replacement stays
-// where it is. Throws Errore (PermessoNegato saying why, naming the file and its owner where this
+// (DatabaseLock), so that no connection of this process is open on it either; a connection of
+// another program in the middle of a write on it (which that lock does not keep out) refuses it
+// with the Errore of a held file (heldElsewhere). replacement stays where it is. Throws Errore (PermessoNegato saying why, naming the file and its owner where this
 // user may not read it); database and the files beside it are then as they were, and nothing is
 // left at kept.
 void replaceKeeping(const QString& database, const QString& replacement, const QString& kept,

@@ -439,6 +439,47 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, BaseDanneggiataEUnaCopiaAlloStessoAggio
     }
 }
 
+// Catches the put-back going on under another program that writes the damaged database (a tool of
+// the engine's, which the workstations' lock does not keep out): the rename took the file from
+// under its write, which went on into a file no longer the database, and was lost. Sì answered, the
+// other program holds the file as the question stands: the put-back is refused in words, both files
+// stay as they were, nothing is kept beside them, and the next start asks again.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, SiMentreUnAltroProgrammaScriveLaBaseDati)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    const QByteArray integra = amb.folder.readFile("QUORVA.mdb");
+    danneggia(database);
+    const QByteArray danneggiata = amb.folder.readFile("QUORVA.mdb");
+    std::optional<HeldDatabase> altro;
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Il file " + database + " è una base dati danneggiata o incompleta.", Msg::Yes,
+                     QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2)
+            .whenShown([&] { altro.emplace(database); });
+        boxes.expect("Ripristina_DB_Backup - -2147467259 - Il database è in uso da un'altra postazione: riprovare tra "
+                     "qualche istante.",
+                     Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical);
+        ControllaAggiornamentoInterrotto();
+        EXPECT_EQ(boxes.shown().size(), 2);
+    }
+    ASSERT_TRUE(altro && altro->held()) << (altro ? altro->output().constData() : "");
+    altro->release();
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == danneggiata) << "the database was replaced";
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == integra) << "the copy was changed";
+    EXPECT_TRUE(conservate().isEmpty());
+    // Once the other program has let go, the next start asks again, and its Sì puts the copy back.
+    ScriptedMessages boxes;
+    boxes.expect("Il file " + database + " è una base dati danneggiata o incompleta.", Msg::Yes,
+                 QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+    boxes.expect("La copia di sicurezza è stata rimessa al posto della base dati danneggiata", Msg::Ok,
+                 QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+    ControllaAggiornamentoInterrotto();
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == integra);
+    ASSERT_EQ(conservate().size(), 1);
+    EXPECT_TRUE(amb.folder.readFile(conservate().first()) == danneggiata);
+}
+
 // Catches the copy of an interrupted update left with no database beside it (removed by hand, or
 // by an earlier version that deleted the database before it renamed the copy): the start went on to
 // "database not found" and the offer to reset the installation, never naming the one copy of the
