@@ -459,8 +459,13 @@ void copiaDiUnaBaseDanneggiata(const QString& base, const QString& copia, const 
     // The put-back takes the database alone again, for its own length.
     solo.release();
     QString conservata;
-    if (!Ripristina_DB_Backup(base, nullptr, &conservata))
+    if (!Ripristina_DB_Backup(base, nullptr, &conservata)) {
+        // Its box said why; what becomes of the two files is said here.
+        MsgBox(QStringLiteral("La copia di sicurezza non è stata rimessa al posto della base dati: entrambi i file "
+                              "restano come sono, e la domanda sarà ripetuta al prossimo avvio del programma."),
+               Msg::Exclamation, kTitolo);
         return;
+    }
     const QString resta = QFileInfo::exists(copia) ? eliminaCopia(copia) : QString();
     MsgBox(QStringLiteral("La copia di sicurezza è stata rimessa al posto della base dati danneggiata: la base dati è "
                           "com'era %1.")

@@ -460,8 +460,11 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, SiMentreUnAltroProgrammaScriveLaBaseDat
         boxes.expect("Ripristina_DB_Backup - -2147467259 - Il database è in uso da un'altra postazione: riprovare tra "
                      "qualche istante.",
                      Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical);
+        boxes.expect("La copia di sicurezza non è stata rimessa al posto della base dati: entrambi i file restano come "
+                     "sono, e la domanda sarà ripetuta al prossimo avvio del programma.",
+                     Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
         ControllaAggiornamentoInterrotto();
-        EXPECT_EQ(boxes.shown().size(), 2);
+        EXPECT_EQ(boxes.shown().size(), 3);
     }
     ASSERT_TRUE(altro && altro->held()) << (altro ? altro->output().constData() : "");
     altro->release();
