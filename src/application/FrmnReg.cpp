@@ -36,6 +36,8 @@ namespace Msg = platform::Msg;
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
+// Every box that tells why no number was stored takes the title of the server's failure to give one.
+const QString kTitoloNumero = QStringLiteral("QUORVA");
 
 // Once the wait is told, how long the window answers between two tries to store the number; each
 // try takes the file only if it is free, so that the window never stops answering for long.
@@ -336,7 +338,7 @@ FrmnReg::Registrazione FrmnReg::registra(qint32 numero, bool tenuto)
             MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database è in uso da "
                                   "un'altra postazione.")
                        + CrLf + esitoNumero(numero, tenuto),
-                   Msg::Exclamation);
+                   Msg::Exclamation, kTitoloNumero);
             chiudi(false);
             return Registrazione::Rinuncia;
         }
@@ -393,7 +395,7 @@ void FrmnReg::erroreNumero()
                + QStringLiteral(" in fase di acquisizione del numero di registrazione per la nuova proposta (servizio:")
                + gPercorsoServizio
                + QStringLiteral("). Contattare il servizio di assistenza ZET riportando questo messaggio"),
-           Msg::Critical, QStringLiteral("QUORVA"));
+           Msg::Critical, kTitoloNumero);
     chiudi(false);
 }
 
@@ -404,7 +406,7 @@ void FrmnReg::erroreRegistrazione(qint32 numero, bool tenuto, const Errore& e)
     MsgBox(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database ha rifiutato la "
                           "scrittura.")
                + CrLf + e.descrizione() + CrLf + esitoNumero(numero, tenuto),
-           Msg::Critical);
+           Msg::Critical, kTitoloNumero);
     chiudi(false);
 }
 

@@ -376,7 +376,7 @@ TEST_F(FrmnRegTest, ANumberTheDatabaseRefusesIsToldAsThisSidesFailure)
             : QStringLiteral("Il numero %1 concesso dal server non è stato conservato: il file di configurazione non lo "
                              "ha accettato.")
                   .arg(caso.numero);
-        boxes.expect(rifiuto + QString::fromUtf8(caso.motivo), Msg::Ok, platform::MessageBox::programTitle(),
+        boxes.expect(rifiuto + QString::fromUtf8(caso.motivo), Msg::Ok, QStringLiteral("QUORVA"),
                      Msg::Critical);
         f.CmdnReg_Click();
         limite.reset();
@@ -463,7 +463,7 @@ TEST_F(FrmnRegTest, AHeldDatabaseIsWaitedForInTheWindow)
                                         "un'altra postazione.\r\nIl numero 5001 concesso dal server resta riservato "
                                         "all'operatore A 12 e sarà registrato al prossimo inserimento di una nuova "
                                         "domanda per questo operatore su questa postazione."),
-                         Msg::Ok, platform::MessageBox::programTitle())
+                         Msg::Ok, QStringLiteral("QUORVA"))
                 .whenShown([&presa] { presa.release(); });
         WhenNumberWaitShown attesa(f, [&](FrmnReg& w) {
             if (caso.rinuncia)

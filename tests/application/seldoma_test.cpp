@@ -590,7 +590,7 @@ TEST_F(SeldomaTest, ANumberGivenUpForAHeldFileIsKeptForItsOperatorAndStoredOnce)
         boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database è in uso da "
                                     "un'altra postazione.\r\nIl numero 5001 concesso dal server resta riservato "
                                     "all'operatore A 12"),
-                     Msg::Ok)
+                     Msg::Ok, QStringLiteral("QUORVA"))
             .whenShown([&presa] { presa.release(); });
         s.cmdInserisci_Click();
         EXPECT_TRUE(presa.taken() && presa.error().isEmpty()) << qPrintable(presa.error());
@@ -657,7 +657,7 @@ TEST_F(SeldomaTest, ANumberTheDatabaseRefusesIsToldOnceAsThisSidesFailure)
     Seldoma s(nullptr);
     boxes.expect(QStringLiteral("Impossibile registrare il numero della nuova proposta: il database ha rifiutato la "
                                 "scrittura.\r\nIl database è di sola lettura"),
-                 Msg::Ok);
+                 Msg::Ok, QStringLiteral("QUORVA"));
     DE().CorsiDB.exec(QStringLiteral("PRAGMA query_only = 1"));
     s.cmdInserisci_Click();
     DE().CorsiDB.exec(QStringLiteral("PRAGMA query_only = 0"));

@@ -272,8 +272,9 @@ TEST_F(AvvioCopieAccanto, IlFileDiUnaCopiaUccisaVaAllAvvioSuccessivo)
         const QString lasciato = copiaUccisa(database);
         ASSERT_FALSE(lasciato.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("_BAK")));
-        if (caso != Caso::AppenaScritto)
+        if (caso != Caso::AppenaScritto) {
             ASSERT_NO_FATAL_FAILURE(invecchia(lasciato, 11));
+        }
         std::optional<platform::Database> altra;
         if (caso == Caso::AltraPostazioneCollegata) {
             altra.emplace();
