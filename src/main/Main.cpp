@@ -498,6 +498,10 @@ void Main::cicloSceltaDomanda()
         if (!(domande <= 1 && gNumDoma != 0)) {
             puntatoreNormale();
             panel_Attesa->hide();
+            // With several applications the chooser opens at every start, over the bars: they show
+            // the application that the start (or the chooser's last round) made current, not
+            // the empty captions of the window's load, which read as if none were.
+            aggiornaBarre();
             eseguiVoce(QStringLiteral("cmdSelDoma"));
         }
         puntatoreNormale();

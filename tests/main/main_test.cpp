@@ -343,19 +343,26 @@ void PrintTo(const CasoScelta& c, std::ostream* os) { *os << c.nome; }
 class SceltaTest : public MainTest, public ::testing::WithParamInterface<CasoScelta> {};
 
 // Catches a first activation that skips the chooser with several applications, opens it needlessly
-// for the only current one, or leaves the loop while no application is current.
+// for the only current one, or leaves the loop while no application is current; and bars that
+// stand empty behind the chooser while the start has made an application current (with several
+// applications the chooser opens at every start).
 TEST_P(SceltaTest, FirstActivationOpensChooserUntilCurrent)
 {
     const CasoScelta caso = GetParam();
     for (int i = 1; i <= caso.domande; ++i)
         aggiungiDomanda(i);
-    gNumDoma = caso.corrente;
+    if (caso.corrente != 0)
+        domandaCorrente(caso.corrente);
+    else
+        gNumDoma = 0;
     Servizi::istanza().Seldoma = finestraFinta(QStringLiteral("Seldoma"));
     Main& main = Main::istanza();
     {
         ModalScript modals;
         for (qint32 scelta : caso.scelte)
-            modals.expect(QStringLiteral("Seldoma"), [this, scelta, &caso](QDialog&) {
+            modals.expect(QStringLiteral("Seldoma"), [this, scelta, &caso, &main](QDialog&) {
+                EXPECT_EQ(main.LblNumDoma->text(), QString::number(gNumDoma));
+                EXPECT_EQ(main.lblGrOpe->text(), gGrupOpe);
                 // A new application is stored before it becomes current.
                 if (scelta > caso.domande)
                     aggiungiDomanda(scelta);
