@@ -147,6 +147,36 @@ QString testoCampo(const QWidget* campo, QString* selezione)
     return {};
 }
 
+// The box's text once an input method's event with commit in place of its own commit string is
+// applied, worked out on a copy of the box that takes the event as the box itself would: its
+// selection goes, the replacement range around the caret goes, the commit goes in.
+QString testoDopoMetodo(const QWidget* campo, const QInputMethodEvent& ev, const QString& commit)
+{
+    QInputMethodEvent prova(ev.preeditString(), ev.attributes());
+    prova.setCommitString(commit, ev.replacementStart(), ev.replacementLength());
+    if (const auto* l = qobject_cast<const QLineEdit*>(campo)) {
+        QLineEdit copia(l->text());
+        if (l->hasSelectedText())
+            copia.setSelection(l->selectionStart(), l->selectionLength());
+        else
+            copia.setCursorPosition(l->cursorPosition());
+        QCoreApplication::sendEvent(&copia, &prova);
+        return copia.text();
+    }
+    const auto* p = qobject_cast<const QPlainTextEdit*>(campo);
+    const auto* t = qobject_cast<const QTextEdit*>(campo);
+    if (!p && !t)
+        return {};
+    QPlainTextEdit copia(p ? p->toPlainText() : t->toPlainText());
+    const QTextCursor originale = p ? p->textCursor() : t->textCursor();
+    QTextCursor cursore = copia.textCursor();
+    cursore.setPosition(originale.anchor());
+    cursore.setPosition(originale.position(), QTextCursor::KeepAnchor);
+    copia.setTextCursor(cursore);
+    QCoreApplication::sendEvent(&copia, &prova);
+    return copia.toPlainText();
+}
+
 // The Paste entry of a field's standard menu: named so in text fields; in a line edit known only
 // by the shortcut its text shows.
 QAction* azioneIncolla(const QMenu& menu)
@@ -298,9 +328,9 @@ QString FiltroCampo::testoDopo(const QString& aggiunti) const
     return testo.left(testo.size() - selezione.size()) + aggiunti;
 }
 
-bool FiltroCampo::entroLimite(const QString& aggiunti) const
+bool FiltroCampo::entroLimite(const QString& aggiunti, const QInputMethodEvent* metodo) const
 {
-    const QString dopo = testoDopo(aggiunti);
+    const QString dopo = metodo ? testoDopoMetodo(m_campo, *metodo, aggiunti) : testoDopo(aggiunti);
     // A box limited with setMaxLength counts its characters.
     const auto* riga = qobject_cast<const QLineEdit*>(m_campo);
     if (riga && riga->maxLength() < SenzaLimite && dopo.size() > riga->maxLength()) {
@@ -337,7 +367,7 @@ void FiltroCampo::trasmissibile()
         t->setTabChangesFocus(true);
 }
 
-std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
+std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato, const QInputMethodEvent* metodo) const
 {
     const QString testo = m_trasmissibile ? senzaControlli(arrivato, unaRiga(m_campo)) : arrivato;
     if (testo.isEmpty() && !arrivato.isEmpty())
@@ -364,7 +394,7 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
             return std::nullopt;
         }
     }
-    if (!entroLimite(risultato))
+    if (!entroLimite(risultato, metodo))
         return std::nullopt;
     return risultato;
 }
@@ -497,17 +527,26 @@ bool FiltroCampo::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::InputMethod: {
+        // A preedit is shown, not yet the box's text; a range without a commit deletes, as
+        // Backspace does.
         auto* ev = static_cast<QInputMethodEvent*>(event);
-        if (ev->commitString().isEmpty())
+        if (ev->commitString().isEmpty() || solaLettura(m_campo))
             return false;
-        const std::optional<QString> filtrato = filtraTesto(ev->commitString());
-        if (filtrato && *filtrato == ev->commitString())
-            return false;
+        const std::optional<QString> filtrato = filtraTesto(ev->commitString(), ev);
+        if (filtrato) {
+            ParolaCampo::togli(m_campo);
+            if (*filtrato == ev->commitString())
+                return false;
+        }
+        // The rules' commit over the same range; a refused one replaces nothing, and the input
+        // method's preedit goes on as it shows it.
         QInputMethodEvent sostituto(ev->preeditString(), ev->attributes());
-        sostituto.setCommitString(filtrato.value_or(QString()), ev->replacementStart(), ev->replacementLength());
+        if (filtrato)
+            sostituto.setCommitString(*filtrato, ev->replacementStart(), ev->replacementLength());
         m_inoltro = true;
         QCoreApplication::sendEvent(watched, &sostituto);
         m_inoltro = false;
+        ev->setAccepted(sostituto.isAccepted());
         return true;
     }
     default:

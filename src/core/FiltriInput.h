@@ -30,6 +30,7 @@
 #include <optional>
 
 class QEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -90,8 +91,9 @@ public:
     void trasmissibile();
 
     // The text to insert in place of testo, after every rule; nullopt when a rule refuses it (the
-    // refusal has then been told beside the box, as for a typed key).
-    std::optional<QString> filtraTesto(const QString& testo) const;
+    // refusal has then been told beside the box, as for a typed key). The typing limit counts the
+    // box's text as an input method's event (metodo) leaves it, when the text is its commit.
+    std::optional<QString> filtraTesto(const QString& testo, const QInputMethodEvent* metodo = nullptr) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,8 +109,9 @@ private:
     qsizetype contati(const QString& testo) const;
     // The field's text once aggiunti takes the place of its selection, or goes in at the caret.
     QString testoDopo(const QString& aggiunti) const;
-    // Whether aggiunti keeps within the typing limit; when not, the refusal is told.
-    bool entroLimite(const QString& aggiunti) const;
+    // Whether aggiunti keeps within the typing limit, put in at the caret or as the commit of
+    // metodo; when not, the refusal is told.
+    bool entroLimite(const QString& aggiunti, const QInputMethodEvent* metodo = nullptr) const;
 
     QWidget* m_campo;
     bool m_maiuscolo = false;
