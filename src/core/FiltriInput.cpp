@@ -73,6 +73,31 @@ QString senzaCodice(char32_t c)
                                               "della domanda.");
 }
 
+// What the transmission rule refuses in a text that reached the box without its filter (set by
+// the program, stored by an earlier version): the word for it, naming the field when its name is
+// known; "" when the box's rule takes the whole text. A text field keeps its line breaks.
+QString parolaTestoImpostato(const QString& testo, bool soloUnaRiga, const QString& nome)
+{
+    char32_t trovato = 0;
+    for (const QChar c : testo) {
+        const char16_t u = c.unicode();
+        if (CarattereDiControllo(u) && (soloUnaRiga || (u != u'\r' && u != u'\n'))) {
+            trovato = u;
+            break;
+        }
+    }
+    if (!trovato)
+        trovato = PrimoSenzaCodice(testo);
+    if (!trovato)
+        return {};
+    const QString campo = nome.isEmpty() ? QStringLiteral("Questa casella") : QStringLiteral("Il campo ") + nome;
+    const QString carattere = QChar::isPrint(trovato)
+                                  ? QStringLiteral("il carattere \"") + QString::fromUcs4(&trovato, 1) + QLatin1Char('"')
+                                  : QStringLiteral("un carattere invisibile");
+    return campo + QStringLiteral(" contiene ") + carattere
+           + QStringLiteral(", che non è ammesso nei dati della domanda: correggerlo.");
+}
+
 // Where a figure's whole part ends: at its decimal comma, or at a keypad's point before one or
 // two final digits; the text's end otherwise.
 qsizetype fineParteIntera(const QString& testo)
@@ -358,13 +383,35 @@ bool FiltroCampo::entroLimite(const QString& aggiunti, const QInputMethodEvent* 
     return false;
 }
 
-void FiltroCampo::trasmissibile()
+void FiltroCampo::trasmissibile(const QString& nome)
 {
+    if (!nome.isEmpty())
+        m_nome = nome;
+    if (m_trasmissibile)
+        return;
     m_trasmissibile = true;
-    if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo))
+    // Whatever changes the text is watched: what the filter let in passes, so a refused character
+    // found there came another way.
+    if (auto* l = qobject_cast<QLineEdit*>(m_campo)) {
+        connect(l, &QLineEdit::textChanged, this, [this] { diTestoImpostato(); });
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo)) {
         p->setTabChangesFocus(true);
-    else if (auto* t = qobject_cast<QTextEdit*>(m_campo))
+        connect(p, &QPlainTextEdit::textChanged, this, [this] { diTestoImpostato(); });
+    } else if (auto* t = qobject_cast<QTextEdit*>(m_campo)) {
         t->setTabChangesFocus(true);
+        connect(t, &QTextEdit::textChanged, this, [this] { diTestoImpostato(); });
+    }
+}
+
+void FiltroCampo::diTestoImpostato() const
+{
+    // A box the user cannot change has nothing to correct; one not shown is told when it is entered.
+    if (!m_trasmissibile || solaLettura(m_campo) || !m_campo->isVisible())
+        return;
+    QString selezione;
+    const QString parola = parolaTestoImpostato(testoCampo(m_campo, &selezione), unaRiga(m_campo), m_nome);
+    if (!parola.isEmpty())
+        ParolaCampo::unica().di(m_campo, parola);
 }
 
 std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato, const QInputMethodEvent* metodo) const
@@ -474,6 +521,10 @@ bool FiltroCampo::eventFilter(QObject* watched, QEvent* event)
         if (watched != m_campo)
             return false;
         return tasto(static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+        if (watched == m_campo)
+            diTestoImpostato();
+        return false;
     case QEvent::ContextMenu: {
         // The field's own menu, whose Paste goes through the rules.
         std::unique_ptr<QMenu> menu;
@@ -584,7 +635,7 @@ void LimitaDigitazione(QWidget* campo, int massimo)
     FiltroCampo::di(campo).limite(massimo);
 }
 
-void MettiTestoTrasmissibile(QWidget* campo)
+void MettiTestoTrasmissibile(QWidget* campo, const QString& nome)
 {
-    FiltroCampo::di(campo).trasmissibile();
+    FiltroCampo::di(campo).trasmissibile(nome);
 }

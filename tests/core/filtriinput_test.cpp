@@ -453,6 +453,92 @@ TEST(FiltroTrasmissibile, TypedKeys)
     EXPECT_EQ(testo->toPlainText(), QStringLiteral("uno\ndue"));
 }
 
+struct CasoImpostato {
+    const char* caso;
+    bool testoLungo;     // a QPlainTextEdit instead of a QLineEdit
+    const char* nome;    // the field's name given with the rule
+    QString impostato;   // set by the program
+    const char* parola;  // told beside the box; "" when the text passes
+};
+void PrintTo(const CasoImpostato& c, std::ostream* os) { *os << c.caso; }
+
+class TestoImpostatoTest : public ::testing::TestWithParam<CasoImpostato> {};
+
+void impostaTesto(QWidget* campo, const QString& testo)
+{
+    if (auto* l = qobject_cast<QLineEdit*>(campo))
+        l->setText(testo);
+    else
+        static_cast<QPlainTextEdit*>(campo)->setPlainText(testo);
+}
+
+// Catches a text set by the program (an address stored by an earlier version, data loaded into a
+// window) that holds what the transmission file cannot carry and passes in silence into the box,
+// so that the user sees no reason to correct it: it is told naming the field, when the window has
+// it in front and each time the box is entered, never cut or changed, and it goes once corrected.
+// A read-only box tells nothing: its user has nothing to correct there.
+TEST_P(TestoImpostatoTest, WhatTheRuleRefusesIsToldNamingTheField)
+{
+    const CasoImpostato& c = GetParam();
+    QWidget finestra;
+    auto* layout = new QVBoxLayout(&finestra);
+    QWidget* campo = c.testoLungo ? static_cast<QWidget*>(new QPlainTextEdit) : new QLineEdit;
+    auto* altro = new QLineEdit;
+    layout->addWidget(altro);
+    layout->addWidget(campo);
+    MettiTestoTrasmissibile(campo, QString::fromUtf8(c.nome));
+    ScriptedMessages nessunBox;
+    // Set while the window is built: told once the box is entered.
+    impostaTesto(campo, c.impostato);
+    mostra(&finestra);
+    altro->setFocus();
+    parolaMostrata();
+    campo->setFocus();
+    EXPECT_EQ(parolaMostrata(), QString::fromUtf8(c.parola));
+    EXPECT_EQ(testoDi(campo), c.impostato);
+    // Set again while the window shows it, the focus elsewhere.
+    altro->setFocus();
+    parolaMostrata();
+    impostaTesto(campo, QString());
+    impostaTesto(campo, c.impostato);
+    EXPECT_EQ(parolaMostrata(), QString::fromUtf8(c.parola));
+    // Corrected by the user: nothing more to tell.
+    campo->setFocus();
+    parolaMostrata();
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, QStringLiteral("ok"));
+    EXPECT_EQ(parolaMostrata(), QString());
+    EXPECT_EQ(testoDi(campo), QStringLiteral("ok"));
+    // A box that only shows.
+    if (auto* l = qobject_cast<QLineEdit*>(campo))
+        l->setReadOnly(true);
+    else
+        static_cast<QPlainTextEdit*>(campo)->setReadOnly(true);
+    impostaTesto(campo, c.impostato);
+    altro->setFocus();
+    campo->setFocus();
+    EXPECT_EQ(parolaMostrata(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TestoImpostatoTest,
+    ::testing::Values(
+        CasoImpostato{"NamedField", false, "Mittente", QStringLiteral("operator\u03A9e@esempio.it"),
+                      "Il campo Mittente contiene il carattere \"\u03A9\", che non è ammesso nei dati della domanda: "
+                      "correggerlo."},
+        CasoImpostato{"UnnamedField", false, "", QString::fromUcs4(U"sede \U0001F600"),
+                      "Questa casella contiene il carattere \"\U0001F600\", che non è ammesso nei dati della domanda: "
+                      "correggerlo."},
+        CasoImpostato{"LineBreakInALine", false, "Indirizzo", QStringLiteral("via po 2\nint. 3"),
+                      "Il campo Indirizzo contiene un carattere invisibile, che non è ammesso nei dati della domanda: "
+                      "correggerlo."},
+        CasoImpostato{"TabInATextField", true, "Attività svolta", QStringLiteral("uno\tdue"),
+                      "Il campo Attività svolta contiene un carattere invisibile, che non è ammesso nei dati della "
+                      "domanda: correggerlo."},
+        CasoImpostato{"TextFieldKeepsItsLines", true, "Attività svolta", QStringLiteral("uno\ndue"), ""},
+        CasoImpostato{"CodePageTextPasses", false, "Mittente", QStringLiteral("citt\u00E0\u20AC@esempio.it"), ""}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
 // Catches a typing limit that cuts text set by the program, a limit that typing gets past, or
 // one that drops keys in silence.
 TEST(LimitaDigitazione, LimitsTypingOnly)
