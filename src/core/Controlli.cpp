@@ -5,6 +5,7 @@
 #include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
 #include "core/SchemaBaseDati.h"
+#include "core/TestoTrasmissibile.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
 #include "platform/DatabaseError.h"
@@ -162,7 +163,13 @@ QString primaRegolaFallita(const QString& t, bool conVuoto)
 void ControllaEmail(QLineEdit* casella)
 {
     gEmailValida = false;
-    const QString messaggio = primaRegolaFallita(casella->text(), true);
+    QString messaggio = primaRegolaFallita(casella->text(), true);
+    // After the address's own rules, what the transmission file and the server's bodies carry: an
+    // address they cannot carry would reach them with '?' in its place.
+    if (messaggio.isEmpty()) {
+        if (const DifettoTesto difetto = DifettoTrasmissione(casella->text()))
+            messaggio = QStringLiteral("L'indirizzo e-mail ") + difetto.descrizione();
+    }
     if (!messaggio.isEmpty()) {
         platform::MsgBox(messaggio, platform::Msg::Information, QStringLiteral("Indirizzo e-mail"));
         FuocoDopoRifiuto(casella);

@@ -27,7 +27,8 @@ QString TestoCasella(const QWidget* casella);
 // regard to case; nullptr when the table has none.
 QWidget* CasellaDi(std::initializer_list<std::pair<const char*, QWidget*>> caselle, const QString& colonna);
 
-// Runs the e-mail rules on the box's text; the first failing rule is shown (information icon,
+// Runs the e-mail rules on the box's text, and then the transmission file's (no character without
+// a Windows-1252 code, no control character); the first failing rule is shown (information icon,
 // "Indirizzo e-mail") and the box gets the focus back. gEmailValida is true only when all pass.
 void ControllaEmail(QLineEdit* casella);
 // The message of the first failing rule (the empty-text rule excluded), "" when the address passes.

@@ -73,6 +73,31 @@ QString senzaCodice(char32_t c)
                                               "della domanda.");
 }
 
+// What the transmission rule refuses in a text that reached the box without its filter (set by
+// the program, stored by an earlier version): the word for it, naming the field when its name is
+// known; "" when the box's rule takes the whole text. A text field keeps its line breaks.
+QString parolaTestoImpostato(const QString& testo, bool soloUnaRiga, const QString& nome)
+{
+    char32_t trovato = 0;
+    for (const QChar c : testo) {
+        const char16_t u = c.unicode();
+        if (CarattereDiControllo(u) && (soloUnaRiga || (u != u'\r' && u != u'\n'))) {
+            trovato = u;
+            break;
+        }
+    }
+    if (!trovato)
+        trovato = PrimoSenzaCodice(testo);
+    if (!trovato)
+        return {};
+    const QString campo = nome.isEmpty() ? QStringLiteral("Questa casella") : QStringLiteral("Il campo ") + nome;
+    const QString carattere = QChar::isPrint(trovato)
+                                  ? QStringLiteral("il carattere \"") + QString::fromUcs4(&trovato, 1) + QLatin1Char('"')
+                                  : QStringLiteral("un carattere invisibile");
+    return campo + QStringLiteral(" contiene ") + carattere
+           + QStringLiteral(", che non è ammesso nei dati della domanda: correggerlo.");
+}
+
 // Where a figure's whole part ends: at its decimal comma, or at a keypad's point before one or
 // two final digits; the text's end otherwise.
 qsizetype fineParteIntera(const QString& testo)
@@ -145,6 +170,36 @@ QString testoCampo(const QWidget* campo, QString* selezione)
     }
     selezione->clear();
     return {};
+}
+
+// The box's text once an input method's event with commit in place of its own commit string is
+// applied, worked out on a copy of the box that takes the event as the box itself would: its
+// selection goes, the replacement range around the caret goes, the commit goes in.
+QString testoDopoMetodo(const QWidget* campo, const QInputMethodEvent& ev, const QString& commit)
+{
+    QInputMethodEvent prova(ev.preeditString(), ev.attributes());
+    prova.setCommitString(commit, ev.replacementStart(), ev.replacementLength());
+    if (const auto* l = qobject_cast<const QLineEdit*>(campo)) {
+        QLineEdit copia(l->text());
+        if (l->hasSelectedText())
+            copia.setSelection(l->selectionStart(), l->selectionLength());
+        else
+            copia.setCursorPosition(l->cursorPosition());
+        QCoreApplication::sendEvent(&copia, &prova);
+        return copia.text();
+    }
+    const auto* p = qobject_cast<const QPlainTextEdit*>(campo);
+    const auto* t = qobject_cast<const QTextEdit*>(campo);
+    if (!p && !t)
+        return {};
+    QPlainTextEdit copia(p ? p->toPlainText() : t->toPlainText());
+    const QTextCursor originale = p ? p->textCursor() : t->textCursor();
+    QTextCursor cursore = copia.textCursor();
+    cursore.setPosition(originale.anchor());
+    cursore.setPosition(originale.position(), QTextCursor::KeepAnchor);
+    copia.setTextCursor(cursore);
+    QCoreApplication::sendEvent(&copia, &prova);
+    return copia.toPlainText();
 }
 
 // The Paste entry of a field's standard menu: named so in text fields; in a line edit known only
@@ -298,9 +353,9 @@ QString FiltroCampo::testoDopo(const QString& aggiunti) const
     return testo.left(testo.size() - selezione.size()) + aggiunti;
 }
 
-bool FiltroCampo::entroLimite(const QString& aggiunti) const
+bool FiltroCampo::entroLimite(const QString& aggiunti, const QInputMethodEvent* metodo) const
 {
-    const QString dopo = testoDopo(aggiunti);
+    const QString dopo = metodo ? testoDopoMetodo(m_campo, *metodo, aggiunti) : testoDopo(aggiunti);
     // A box limited with setMaxLength counts its characters.
     const auto* riga = qobject_cast<const QLineEdit*>(m_campo);
     if (riga && riga->maxLength() < SenzaLimite && dopo.size() > riga->maxLength()) {
@@ -328,16 +383,38 @@ bool FiltroCampo::entroLimite(const QString& aggiunti) const
     return false;
 }
 
-void FiltroCampo::trasmissibile()
+void FiltroCampo::trasmissibile(const QString& nome)
 {
+    if (!nome.isEmpty())
+        m_nome = nome;
+    if (m_trasmissibile)
+        return;
     m_trasmissibile = true;
-    if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo))
+    // Whatever changes the text is watched: what the filter let in passes, so a refused character
+    // found there came another way.
+    if (auto* l = qobject_cast<QLineEdit*>(m_campo)) {
+        connect(l, &QLineEdit::textChanged, this, [this] { diTestoImpostato(); });
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(m_campo)) {
         p->setTabChangesFocus(true);
-    else if (auto* t = qobject_cast<QTextEdit*>(m_campo))
+        connect(p, &QPlainTextEdit::textChanged, this, [this] { diTestoImpostato(); });
+    } else if (auto* t = qobject_cast<QTextEdit*>(m_campo)) {
         t->setTabChangesFocus(true);
+        connect(t, &QTextEdit::textChanged, this, [this] { diTestoImpostato(); });
+    }
 }
 
-std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
+void FiltroCampo::diTestoImpostato() const
+{
+    // A box the user cannot change has nothing to correct; one not shown is told when it is entered.
+    if (!m_trasmissibile || solaLettura(m_campo) || !m_campo->isVisible())
+        return;
+    QString selezione;
+    const QString parola = parolaTestoImpostato(testoCampo(m_campo, &selezione), unaRiga(m_campo), m_nome);
+    if (!parola.isEmpty())
+        ParolaCampo::unica().di(m_campo, parola);
+}
+
+std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato, const QInputMethodEvent* metodo) const
 {
     const QString testo = m_trasmissibile ? senzaControlli(arrivato, unaRiga(m_campo)) : arrivato;
     if (testo.isEmpty() && !arrivato.isEmpty())
@@ -364,7 +441,7 @@ std::optional<QString> FiltroCampo::filtraTesto(const QString& arrivato) const
             return std::nullopt;
         }
     }
-    if (!entroLimite(risultato))
+    if (!entroLimite(risultato, metodo))
         return std::nullopt;
     return risultato;
 }
@@ -444,6 +521,10 @@ bool FiltroCampo::eventFilter(QObject* watched, QEvent* event)
         if (watched != m_campo)
             return false;
         return tasto(static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+        if (watched == m_campo)
+            diTestoImpostato();
+        return false;
     case QEvent::ContextMenu: {
         // The field's own menu, whose Paste goes through the rules.
         std::unique_ptr<QMenu> menu;
@@ -497,17 +578,26 @@ bool FiltroCampo::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::InputMethod: {
+        // A preedit is shown, not yet the box's text; a range without a commit deletes, as
+        // Backspace does.
         auto* ev = static_cast<QInputMethodEvent*>(event);
-        if (ev->commitString().isEmpty())
+        if (ev->commitString().isEmpty() || solaLettura(m_campo))
             return false;
-        const std::optional<QString> filtrato = filtraTesto(ev->commitString());
-        if (filtrato && *filtrato == ev->commitString())
-            return false;
+        const std::optional<QString> filtrato = filtraTesto(ev->commitString(), ev);
+        if (filtrato) {
+            ParolaCampo::togli(m_campo);
+            if (*filtrato == ev->commitString())
+                return false;
+        }
+        // The rules' commit over the same range; a refused one replaces nothing, and the input
+        // method's preedit goes on as it shows it.
         QInputMethodEvent sostituto(ev->preeditString(), ev->attributes());
-        sostituto.setCommitString(filtrato.value_or(QString()), ev->replacementStart(), ev->replacementLength());
+        if (filtrato)
+            sostituto.setCommitString(*filtrato, ev->replacementStart(), ev->replacementLength());
         m_inoltro = true;
         QCoreApplication::sendEvent(watched, &sostituto);
         m_inoltro = false;
+        ev->setAccepted(sostituto.isAccepted());
         return true;
     }
     default:
@@ -545,7 +635,7 @@ void LimitaDigitazione(QWidget* campo, int massimo)
     FiltroCampo::di(campo).limite(massimo);
 }
 
-void MettiTestoTrasmissibile(QWidget* campo)
+void MettiTestoTrasmissibile(QWidget* campo, const QString& nome)
 {
-    FiltroCampo::di(campo).trasmissibile();
+    FiltroCampo::di(campo).trasmissibile(nome);
 }

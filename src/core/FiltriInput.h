@@ -5,7 +5,8 @@
 // Backspace and on Enter; text that arrives otherwise (pasted by keys, by
 // the context menu or by the middle button, dropped, committed by an input method) passes the
 // same rules and is refused or changed the way a typed key is. Text that the program sets
-// (setText, setPlainText) is never filtered nor cut.
+// (setText, setPlainText) is never filtered nor cut; what the transmission rule would refuse in
+// it is told (MettiTestoTrasmissibile).
 //
 // A refused key or text is told beside its box (AvvisoCampo): a beep and a word under the box,
 // which takes no focus, so that the keys typed after it go on into the box, from where the caret
@@ -30,6 +31,7 @@
 #include <optional>
 
 class QEvent;
+class QInputMethodEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -66,8 +68,12 @@ void LimitaDigitazione(QWidget* campo, int massimo);
 // arrives whole is taken up to its first one, as the platform's one-line boxes did), no box takes
 // a control character (a tab becomes a blank, Tab moves the focus out of a text field, the others
 // are dropped), and a character without a Windows-1252 code is refused with "Il carattere ... non
-// è ammesso nei dati della domanda.".
-void MettiTestoTrasmissibile(QWidget* campo);
+// è ammesso nei dati della domanda.". A text that reaches the box otherwise (set by the program
+// from a setting or from data an earlier version stored) is left as it is, and what the rule
+// refuses in it is told beside the box, naming the field (nome) when given: "Il campo Mittente
+// contiene il carattere ..., che non è ammesso nei dati della domanda: correggerlo.", whenever the
+// text changes while the box is shown and whenever the box is entered, as long as it holds it.
+void MettiTestoTrasmissibile(QWidget* campo, const QString& nome = {});
 
 // A refusal told beside the box: a beep, and the word beside the box (ParolaCampo), shown as soon
 // as the event that was refused is over, where it covers none of the window's figures and
@@ -87,11 +93,13 @@ public:
     void soloNumeri(bool soloInteri) { m_numerico = soloInteri ? Numerico::Interi : Numerico::Decimali; }
     void cifra() { m_numerico = Numerico::Cifra; }
     void limite(int massimo) { m_limite = massimo; }
-    void trasmissibile();
+    // nome: how the words name the field ("Mittente"); empty where the box's place says it.
+    void trasmissibile(const QString& nome = {});
 
     // The text to insert in place of testo, after every rule; nullopt when a rule refuses it (the
-    // refusal has then been told beside the box, as for a typed key).
-    std::optional<QString> filtraTesto(const QString& testo) const;
+    // refusal has then been told beside the box, as for a typed key). The typing limit counts the
+    // box's text as an input method's event (metodo) leaves it, when the text is its commit.
+    std::optional<QString> filtraTesto(const QString& testo, const QInputMethodEvent* metodo = nullptr) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,17 +111,21 @@ private:
     bool tasto(QKeyEvent* ev);
     void incolla(const QString& testo);
     bool lasciaCampo();
+    // Tells what the transmission rule refuses in the text as it stands, if anything.
+    void diTestoImpostato() const;
     // What the typing limit counts of a text: its characters, or a figure's whole digits.
     qsizetype contati(const QString& testo) const;
     // The field's text once aggiunti takes the place of its selection, or goes in at the caret.
     QString testoDopo(const QString& aggiunti) const;
-    // Whether aggiunti keeps within the typing limit; when not, the refusal is told.
-    bool entroLimite(const QString& aggiunti) const;
+    // Whether aggiunti keeps within the typing limit, put in at the caret or as the commit of
+    // metodo; when not, the refusal is told.
+    bool entroLimite(const QString& aggiunti, const QInputMethodEvent* metodo = nullptr) const;
 
     QWidget* m_campo;
     bool m_maiuscolo = false;
     Numerico m_numerico = Numerico::No;
     std::optional<int> m_limite;
     bool m_trasmissibile = false;
+    QString m_nome;
     bool m_inoltro = false;
 };

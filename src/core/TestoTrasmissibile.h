@@ -7,8 +7,9 @@
 // blanks), nor any other control character; and a character without a Windows-1252 code reaches
 // the file as '?'.
 //
-// The writer refuses what would break a record; the completeness check before any print refuses
-// the '?' too, so that what is printed is what is sent; the data boxes refuse it where it is typed.
+// The writer and the completeness check before any print refuse both, so that what is printed is
+// what is sent; the data boxes refuse a control character and a character without a code where
+// they are typed, and tell them where the program set them.
 
 #include <QString>
 #include <QStringView>

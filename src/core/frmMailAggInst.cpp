@@ -47,8 +47,8 @@ frmMailAggInst::frmMailAggInst(QWidget* parent)
     grassetto.setBold(true);
     txtEMail->setFont(grassetto);
     txtEMail->installEventFilter(this);
-    // The address goes into the transmission file.
-    MettiTestoTrasmissibile(txtEMail);
+    // The address goes into the transmission file and to the server.
+    MettiTestoTrasmissibile(txtEMail, QStringLiteral("Indirizzo e-mail"));
 
     imgConferma = new QToolButton(this);
     imgConferma->setObjectName(QStringLiteral("imgConferma"));

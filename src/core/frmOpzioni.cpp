@@ -3,6 +3,7 @@
 
 #include "core/Controlli.h"
 #include "core/DataEnvironment.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
 #include "core/TestiProgramma.h"
@@ -70,6 +71,8 @@ frmOpzioni::frmOpzioni(QWidget* parent)
     auto* rete = new QGroupBox(QStringLiteral("Rete"), this);
     txtEMail = new QLineEdit(rete);
     txtEMail->setObjectName(QStringLiteral("txtEMail"));
+    // The address goes into the transmission file and to the server.
+    MettiTestoTrasmissibile(txtEMail, QStringLiteral("E-mail"));
     optServZET = new QRadioButton(server.assistenza + QStringLiteral(" (consigliato)"), rete);
     optServZET->setObjectName(QStringLiteral("optServZET"));
     optServZETINT = new QRadioButton(server.interno, rete);

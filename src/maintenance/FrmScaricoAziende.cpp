@@ -149,6 +149,10 @@ FrmScaricoAziende::FrmScaricoAziende(QWidget* parent)
 
     MettiMaiuscolo(TxtGrup);
     MettiMaiuscolo(TxtGr1);
+    // The single company's code takes any character and goes as it is into the request to the
+    // server, written in Windows-1252 as every body; the group and the range's bounds are checked
+    // as a letter and as digits before they go.
+    MettiTestoTrasmissibile(TxtOper, QStringLiteral("Operatore"));
     TxtOper->installEventFilter(this);
     Txta1->installEventFilter(this);
     TxtGr1->installEventFilter(this);

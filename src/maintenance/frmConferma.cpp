@@ -1,6 +1,7 @@
 #include "maintenance/frmConferma.h"
 
 #include "core/Controlli.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Impostazioni.h"
@@ -61,6 +62,8 @@ frmConferma::frmConferma(QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     txtEMail = new QLineEdit(this);
     txtEMail->setObjectName(QStringLiteral("txtEMail"));
+    // The address goes into the transmission file and to the server.
+    MettiTestoTrasmissibile(txtEMail, QStringLiteral("Indirizzo di E-mail"));
 
     cmdConferma = new QPushButton(QStringLiteral("CONFERMA"), this);
     cmdConferma->setObjectName(QStringLiteral("cmdConferma"));

@@ -76,7 +76,7 @@ frmInet::frmInet(QWidget* parent)
     txFrom->setMinimumWidth(320);
     txFrom->installEventFilter(this);
     // The address goes into the transmission file.
-    MettiTestoTrasmissibile(txFrom);
+    MettiTestoTrasmissibile(txFrom, QStringLiteral("Mittente"));
     lblMittente->setBuddy(txFrom);
 
     Cmd_Send = Immagini::pulsante(this, QStringLiteral("Cmd_Send"), QStringLiteral("Invia"), QStringLiteral("imgSend"));

@@ -126,12 +126,12 @@ struct Origine {
     QString record;
 };
 
-// What the writer refuses: a value that would break its record; what the completeness check
-// refuses besides: a character that would reach the file as '?'.
+// What the writer and the completeness check refuse: a value that would break its record, and
+// one with a character that would reach the file as '?' (the authority would read another text
+// than the one typed and printed).
 void controlla(const QString& valore, const Origine& origine, const QString& campo, bool testoLungo = false)
 {
-    const DifettoTesto difetto = DifettoTrasmissione(valore, testoLungo);
-    if (difetto && (stato().verifica || difetto.rompeRecord()))
+    if (const DifettoTesto difetto = DifettoTrasmissione(valore, testoLungo))
         throw ValoreNonTrasmissibile{origine.scheda, origine.record, campo, difetto, {}};
 }
 

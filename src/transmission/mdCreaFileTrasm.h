@@ -23,11 +23,13 @@
 // nothing stale can be taken for it), gNomeFileTrasm is empty and the reason has been shown in a
 // box titled "Creazione file di trasmissione - " and the routine's name.
 //
-// A value that would break its record (see core/TestoTrasmissibile) stops the writer with a box
-// that names the window, the record and the field ("ANOMALIA: Nella Scheda Sede Interessata, per
-// la sede A 57 - 2, il campo INDIRIZZO contiene ... Impossibile continuare"); a character without
-// a Windows-1252 code is written as '?'. The completeness check before any print asks
-// VerificaContenutoFile, which refuses both.
+// A value that the file cannot carry as it stands (see core/TestoTrasmissibile: it would break its
+// record, or a character without a Windows-1252 code would reach the file as '?') stops the
+// writer with a box that names the window, the record and the field ("ANOMALIA: Nella Scheda Sede
+// Interessata, per la sede A 57 - 2, il campo INDIRIZZO contiene ... Impossibile continuare"; the
+// sender's address as "Il campo INDIRIZZO E-MAIL DEL MITTENTE contiene ..."), and nothing is
+// written. The completeness check before any print asks VerificaContenutoFile, which refuses the
+// same values.
 
 #include "core/TestoTrasmissibile.h"
 

@@ -93,7 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
         CasoEmail{"r9_starts_with_at", QStringLiteral("@b.it"), R9, R9},
         CasoEmail{"r9_starts_with_dot", QStringLiteral(".a@b.it"), R9, R9},
         CasoEmail{"r10_second_at", QStringLiteral("a@b.it@c"), R10, R10},
-        CasoEmail{"case_sensitive_eof_free", QStringLiteral("A@B.IT"), {}, {}}),
+        CasoEmail{"case_sensitive_eof_free", QStringLiteral("A@B.IT"), {}, {}},
+        // What the transmission file and the server's bodies cannot carry, after the address's
+        // own rules: the file would hold "operator?e@...". The completeness check names such a
+        // value through the file's own rule.
+        CasoEmail{"no_code_in_the_file", QStringLiteral("operator\u03A9e@esempio.it"),
+                  QStringLiteral("L'indirizzo e-mail contiene il carattere \"\u03A9\", che il file di trasmissione non "
+                                 "può contenere."),
+                  {}},
+        CasoEmail{"no_code_beyond_the_bmp", QString::fromUcs4(U"a\U0001F600@esempio.it"),
+                  QString::fromUcs4(U"L'indirizzo e-mail contiene il carattere \"\U0001F600\", che il file di "
+                                    U"trasmissione non può contenere."),
+                  {}},
+        CasoEmail{"control_character", QStringLiteral("a\tb@esempio.it"),
+                  QStringLiteral("L'indirizzo e-mail contiene un carattere non stampabile (codice 9), che il file di "
+                                 "trasmissione non può contenere."),
+                  {}},
+        CasoEmail{"an_address_rule_first", QStringLiteral("\u03A9@esempio"), R7, R7},
+        CasoEmail{"code_page_letters_pass", QStringLiteral("citt\u00E0@esempio.it"), {}, {}}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 struct CasoData {

@@ -499,6 +499,48 @@ TEST_F(DialoghiTest, OptionsChecksStopTheSave)
     EXPECT_EQ(utente("OptAumenta"), QStringLiteral("<assente>"));
 }
 
+// Catches an address box of the options that takes what the transmission file cannot carry: "Ω"
+// typed went in with no word and was stored, to fill the prompt of the saved copy and the
+// upload's sender, and reach records Z and A as "operator?e@...". Typed, it is refused with the
+// word of every transmission box; stored by an earlier version, it is told naming the field, and
+// Salva refuses it in words until the user puts another address in its place.
+TEST_F(DialoghiTest, OptionsAddressTakesOnlyWhatTheFileCarries)
+{
+    const QString parolaDigitata = QStringLiteral("Il carattere \"\u03A9\" non è ammesso nei dati della domanda.");
+    {
+        frmOpzioni w(nullptr);
+        w.show();
+        w.activateWindow();
+        QApplication::processEvents();
+        KeyboardUser user;
+        user.click(w.txtEMail).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("operator\u03A9e@esempio.it"));
+        user.click(w.cmdSalva);
+        user.go();
+        EXPECT_EQ(user.words(), QStringList{parolaDigitata});
+        EXPECT_TRUE(user.boxes().isEmpty());
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(utente("E-Mail"), QStringLiteral("operatore@esempio.it"));
+    }
+    const QString memorizzato = QStringLiteral("operator\u03A9e@esempio.it");
+    scriviUtente("E-Mail", memorizzato);
+    frmOpzioni w(nullptr);
+    w.show();
+    w.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(w.txtEMail->text(), memorizzato);
+    KeyboardUser user;
+    user.click(w.txtEMail).click(w.cmdSalva).retypeAfterBox(w.txtEMail, QStringLiteral("anna@esempio.it"));
+    user.click(w.cmdSalva);
+    user.go();
+    EXPECT_EQ(user.boxTexts(), QStringList{QStringLiteral("L'indirizzo e-mail contiene il carattere \"\u03A9\", che il "
+                                                          "file di trasmissione non può contenere.")});
+    EXPECT_TRUE(user.words().contains(QStringLiteral("Il campo E-mail contiene il carattere \"\u03A9\", che non è "
+                                                     "ammesso nei dati della domanda: correggerlo.")))
+        << user.words().join(u'|').toStdString();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(utente("E-Mail"), QStringLiteral("anna@esempio.it"));
+}
+
 // Catches the options' refusal of an empty mail server that leaves the focus on Salva: the server
 // typed after the box went to the button. Typed as a user types, with the boxes shown for real.
 TEST_F(DialoghiTest, OptionsTheMailServerRefusedTakesTheKeysTypedAfterIt)

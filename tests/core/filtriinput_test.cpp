@@ -453,6 +453,92 @@ TEST(FiltroTrasmissibile, TypedKeys)
     EXPECT_EQ(testo->toPlainText(), QStringLiteral("uno\ndue"));
 }
 
+struct CasoImpostato {
+    const char* caso;
+    bool testoLungo;     // a QPlainTextEdit instead of a QLineEdit
+    const char* nome;    // the field's name given with the rule
+    QString impostato;   // set by the program
+    const char* parola;  // told beside the box; "" when the text passes
+};
+void PrintTo(const CasoImpostato& c, std::ostream* os) { *os << c.caso; }
+
+class TestoImpostatoTest : public ::testing::TestWithParam<CasoImpostato> {};
+
+void impostaTesto(QWidget* campo, const QString& testo)
+{
+    if (auto* l = qobject_cast<QLineEdit*>(campo))
+        l->setText(testo);
+    else
+        static_cast<QPlainTextEdit*>(campo)->setPlainText(testo);
+}
+
+// Catches a text set by the program (an address stored by an earlier version, data loaded into a
+// window) that holds what the transmission file cannot carry and passes in silence into the box,
+// so that the user sees no reason to correct it: it is told naming the field, when the window has
+// it in front and each time the box is entered, never cut or changed, and it goes once corrected.
+// A read-only box tells nothing: its user has nothing to correct there.
+TEST_P(TestoImpostatoTest, WhatTheRuleRefusesIsToldNamingTheField)
+{
+    const CasoImpostato& c = GetParam();
+    QWidget finestra;
+    auto* layout = new QVBoxLayout(&finestra);
+    QWidget* campo = c.testoLungo ? static_cast<QWidget*>(new QPlainTextEdit) : new QLineEdit;
+    auto* altro = new QLineEdit;
+    layout->addWidget(altro);
+    layout->addWidget(campo);
+    MettiTestoTrasmissibile(campo, QString::fromUtf8(c.nome));
+    ScriptedMessages nessunBox;
+    // Set while the window is built: told once the box is entered.
+    impostaTesto(campo, c.impostato);
+    mostra(&finestra);
+    altro->setFocus();
+    parolaMostrata();
+    campo->setFocus();
+    EXPECT_EQ(parolaMostrata(), QString::fromUtf8(c.parola));
+    EXPECT_EQ(testoDi(campo), c.impostato);
+    // Set again while the window shows it, the focus elsewhere.
+    altro->setFocus();
+    parolaMostrata();
+    impostaTesto(campo, QString());
+    impostaTesto(campo, c.impostato);
+    EXPECT_EQ(parolaMostrata(), QString::fromUtf8(c.parola));
+    // Corrected by the user: nothing more to tell.
+    campo->setFocus();
+    parolaMostrata();
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(campo, QStringLiteral("ok"));
+    EXPECT_EQ(parolaMostrata(), QString());
+    EXPECT_EQ(testoDi(campo), QStringLiteral("ok"));
+    // A box that only shows.
+    if (auto* l = qobject_cast<QLineEdit*>(campo))
+        l->setReadOnly(true);
+    else
+        static_cast<QPlainTextEdit*>(campo)->setReadOnly(true);
+    impostaTesto(campo, c.impostato);
+    altro->setFocus();
+    campo->setFocus();
+    EXPECT_EQ(parolaMostrata(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TestoImpostatoTest,
+    ::testing::Values(
+        CasoImpostato{"NamedField", false, "Mittente", QStringLiteral("operator\u03A9e@esempio.it"),
+                      "Il campo Mittente contiene il carattere \"\u03A9\", che non è ammesso nei dati della domanda: "
+                      "correggerlo."},
+        CasoImpostato{"UnnamedField", false, "", QString::fromUcs4(U"sede \U0001F600"),
+                      "Questa casella contiene il carattere \"\U0001F600\", che non è ammesso nei dati della domanda: "
+                      "correggerlo."},
+        CasoImpostato{"LineBreakInALine", false, "Indirizzo", QStringLiteral("via po 2\nint. 3"),
+                      "Il campo Indirizzo contiene un carattere invisibile, che non è ammesso nei dati della domanda: "
+                      "correggerlo."},
+        CasoImpostato{"TabInATextField", true, "Attività svolta", QStringLiteral("uno\tdue"),
+                      "Il campo Attività svolta contiene un carattere invisibile, che non è ammesso nei dati della "
+                      "domanda: correggerlo."},
+        CasoImpostato{"TextFieldKeepsItsLines", true, "Attività svolta", QStringLiteral("uno\ndue"), ""},
+        CasoImpostato{"CodePageTextPasses", false, "Mittente", QStringLiteral("citt\u00E0\u20AC@esempio.it"), ""}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
 // Catches a typing limit that cuts text set by the program, a limit that typing gets past, or
 // one that drops keys in silence.
 TEST(LimitaDigitazione, LimitsTypingOnly)
@@ -753,6 +839,81 @@ INSTANTIATE_TEST_SUITE_P(
         CasoModificatori{"AltBeyondMaxLength", massimo3, false, "abcd", Alt, "abc", {Massimo3}},
         CasoModificatori{"CtrlAltLetterWithoutCode", trasmissibile, false, "a\u0142b", CtrlAlt, "ab", {LetteraElle}},
         CasoModificatori{"CtrlAltIntoATextField", maiuscoloTrasmissibile, true, "\u0142a", CtrlAlt, "A", {LetteraElle}}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+struct CasoMetodo {
+    const char* caso;
+    std::function<void(QWidget*)> regole;
+    bool testoLungo;        // a QPlainTextEdit instead of a QLineEdit
+    QString prima;          // the box's text, set by the program, the caret at its end
+    QString preedit;        // what the input method shows while it composes
+    QString commit;
+    int da;                 // the replacement range, from the caret
+    int lunghezza;
+    QString atteso;
+    const char* parola = nullptr;   // told beside the box when the commit is refused
+};
+void PrintTo(const CasoMetodo& c, std::ostream* os) { *os << c.caso; }
+
+class MetodoInputTest : public ::testing::TestWithParam<CasoMetodo> {};
+
+// Catches an input method's commit that a rule refuses but whose replacement range is applied all
+// the same ("12" with a commit "x" over its last character left "1"), an accepted one whose range
+// is lost or counted against the typing limit as if nothing were replaced, a commit that gets past
+// a rule that typed keys meet, and a preedit taken for text. Each event goes to the focused box of
+// a window shown, as the window system hands it over.
+TEST_P(MetodoInputTest, CommitsMeetTheRulesOfTypedKeys)
+{
+    const CasoMetodo& c = GetParam();
+    QWidget finestra;
+    auto* layout = new QVBoxLayout(&finestra);
+    QWidget* campo = c.testoLungo ? static_cast<QWidget*>(new QPlainTextEdit(c.prima)) : new QLineEdit(c.prima);
+    layout->addWidget(campo);
+    layout->addWidget(new QPushButton(QStringLiteral("Salva")));
+    c.regole(campo);
+    mostra(&finestra);
+    campo->setFocus();
+    portaInFondo(campo);
+    ASSERT_EQ(QApplication::focusWidget(), campo);
+    ScriptedMessages nessunBox;
+    QInputMethodEvent evento(c.preedit, {});
+    evento.setCommitString(c.commit, c.da, c.lunghezza);
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &evento);
+    EXPECT_EQ(testoDi(campo), c.atteso);
+    EXPECT_EQ(parolaMostrata(), c.parola ? QString::fromUtf8(c.parola) : QString());
+}
+
+const auto interoMassimo3 = [](QWidget* w) {
+    LimitaDigitazione(w, 3);
+    MettiSoloNumeri(w, true);
+};
+const auto testoMassimo5 = [](QWidget* w) {
+    LimitaDigitazione(w, 5);
+    MettiTestoTrasmissibile(w);
+};
+const char* const LetteraOmega = "Il carattere \"\u03A9\" non è ammesso nei dati della domanda.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, MetodoInputTest,
+    ::testing::Values(
+        // Refused: the box keeps its text, the characters the range covered included.
+        CasoMetodo{"RefusedCommitReplacesNothing", numerico, false, "12", "", "x", -1, 1, "12", NonNumerico},
+        CasoMetodo{"RefusedCommitWithANewPreedit", trasmissibile, false, "abc", "d", "\u03A9", -2, 2, "abc",
+                   LetteraOmega},
+        CasoMetodo{"RefusedCommitInATextField", trasmissibile, true, "uno due", "", "\u2192", -3, 3, "uno due",
+                   "Il carattere \"\u2192\" non è ammesso nei dati della domanda."},
+        CasoMetodo{"RefusedBeyondTheLimit", interoMassimo3, false, "123", "", "45", 0, 0, "123", Massimo3},
+        CasoMetodo{"RefusedBeyondMaxLength", massimo3, false, "ab", "", "cd", 0, 0, "ab", Massimo3},
+        // Accepted: the rules' text in place of the range, as the box applies a commit.
+        CasoMetodo{"AcceptedCommitReplacesItsRange", numerico, false, "12", "", "3", -1, 1, "13"},
+        CasoMetodo{"AcceptedInCapitals", provincia, false, "TO", "", "\u00E0", -1, 1, "T\u00C0"},
+        CasoMetodo{"PointBecomesCommaInItsRange", decimale, false, "2x", "", ".5", -1, 1, "2,5"},
+        CasoMetodo{"WithinTheLimitThroughItsRange", interoMassimo3, false, "123", "", "4", -1, 1, "124"},
+        CasoMetodo{"WithinTheLimitOfATextField", testoMassimo5, true, "abcde", "", "\u00E8", -1, 1, "abcd\u00E8"},
+        CasoMetodo{"RangeBeforeTheCaretOnly", trasmissibile, false, "perche", "", "\u00E9", -1, 1, "perch\u00E9"},
+        // A preedit is no text of the box until it is committed.
+        CasoMetodo{"PreeditIsNoText", numerico, false, "12", "x", "", 0, 0, "12"},
+        CasoMetodo{"PreeditWithoutCodeIsNoText", trasmissibile, false, "a", "\u03A9", "", 0, 0, "a"}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 // Catches a filter that takes a shortcut for text: Ctrl+A selects the figure, as in any box, with

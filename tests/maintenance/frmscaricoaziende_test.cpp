@@ -261,6 +261,29 @@ TEST(FrmScaricoAziende, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
     }
 }
 
+// Catches a company code typed with a character that the request's Windows-1252 body cannot
+// carry: it went into the list and reached the server as "?". Refused with the word of every
+// transmission box; the keys typed after it go on.
+TEST(FrmScaricoAziende, TheCodeTakesOnlyWhatTheRequestCarries)
+{
+    FrmScaricoAziende f(nullptr);
+    f.setWindowModality(Qt::NonModal);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(f.TxtGrup).type(QStringLiteral("a")).click(f.TxtOper).type(QStringLiteral("1\u03A92"));
+    user.click(f.CmdIns);
+    user.go();
+    EXPECT_EQ(user.words(), QStringList{QStringLiteral("Il carattere \"\u03A9\" non è ammesso nei dati della domanda.")});
+    EXPECT_TRUE(user.boxes().isEmpty());
+    EXPECT_EQ(linee(f), QStringList{riga("A", 12)});
+    gParametriScarico.clear();
+    ASSERT_TRUE(f.CreaParametriScarico());
+    EXPECT_EQ(gParametriScarico, QStringLiteral("g=A&c=12"));
+    f.hide();
+}
+
 // The same for the list of the operators to install.
 TEST(FrmInstOper, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
 {

@@ -12,10 +12,12 @@
 #include "platform/MessageBox.h"
 
 #include "support/FixedReplyServer.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -333,6 +335,51 @@ TEST_F(Conferma, InvioConfermaEscAnnulla)
     EXPECT_FALSE(c.isVisible());
     EXPECT_EQ(c.result(), QDialog::Rejected);
     EXPECT_EQ(c.Lista->count(), 0);
+}
+
+// The address goes to the transmission file and to the server: "Ω" typed is refused with the
+// word of every transmission box, as a paste would be; one stored by an earlier version is told
+// naming the field, and CONFERMA refuses it in words. Before, both were taken and stored.
+TEST_F(Conferma, LIndirizzoPortaSoloCioCheIlFilePuoContenere)
+{
+    {
+        frmConferma c(nullptr);
+        c.show();
+        c.activateWindow();
+        QApplication::processEvents();
+        KeyboardUser user;
+        user.click(c.txtEMail).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("operator\u03A9e@esempio.it"));
+        user.click(c.cmdConferma);
+        user.go();
+        EXPECT_EQ(user.words(), QStringList{QStringLiteral("Il carattere \"\u03A9\" non è ammesso nei dati della domanda.")});
+        EXPECT_TRUE(user.boxes().isEmpty());
+        EXPECT_EQ(c.result(), QDialog::Accepted);
+        EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("operatore@esempio.it"));
+    }
+    const QString memorizzato = QStringLiteral("operator\u03A9e@esempio.it");
+    Impostazioni::EMail.scrivi(memorizzato);
+    frmConferma c(nullptr);
+    c.show();
+    c.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(c.txtEMail->text(), memorizzato);
+    EXPECT_EQ(takeWordShown(), QStringLiteral("Il campo Indirizzo di E-mail contiene il carattere \"\u03A9\", che non è "
+                                              "ammesso nei dati della domanda: correggerlo."));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("L'indirizzo e-mail contiene il carattere \"\u03A9\", che il file di trasmissione "
+                                    "non può contenere."),
+                     Msg::Ok, QStringLiteral("Indirizzo e-mail"), Msg::Information);
+        c.cmdConferma->click();
+    }
+    EXPECT_NE(c.result(), QDialog::Accepted);
+    EXPECT_EQ(Impostazioni::EMail.leggi(), memorizzato);
+    ASSERT_TRUE(c.txtEMail->hasFocus());
+    QTest::keyClick(c.txtEMail, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(c.txtEMail, QStringLiteral("utente@esempio.it"));
+    c.cmdConferma->click();
+    EXPECT_EQ(c.result(), QDialog::Accepted);
+    EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("utente@esempio.it"));
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -248,7 +248,7 @@ TEST(SezioniStampaTest, EveryPlaceholderGetsItsValue)
          {QStringLiteral("n12"), QStringLiteral("15")}, {QStringLiteral("n13"), QStringLiteral("300")},
          {QStringLiteral("n14"), QStringLiteral(" 300")}, {QStringLiteral("n15"), QString()}, {QStringLiteral("n16"), QString()}},
         {{QStringLiteral("n1"), QStringLiteral("1001")}, {QStringLiteral("n2"), QStringLiteral(" 1")}, {QStringLiteral("n3"), QStringLiteral("0001")},
-         {QStringLiteral("n4"), QStringLiteral("C ,  C2 ,  03")}, {QStringLiteral("n5"), QStringLiteral("Corso di lingua tedesca – livello B1 → B2")},
+         {QStringLiteral("n4"), QStringLiteral("C ,  C2 ,  03")}, {QStringLiteral("n5"), QStringLiteral("Corso di lingua tedesca – livello B1 › B2")},
          {QStringLiteral("n6"), QStringLiteral("6 - Adulti occupati")}, {QStringLiteral("n7"), QStringLiteral("3 - Laurea")},
          {QStringLiteral("n8"), QStringLiteral("20 - Lingue")}, {QStringLiteral("n9"), QStringLiteral("1 - Lingue straniere")},
          {QStringLiteral("n10"), QStringLiteral("3 - Misto")}, {QStringLiteral("n11"), QStringLiteral("AT - ")},

@@ -8,7 +8,7 @@
 // - Courses: 1/0001 delegates (two delegation texts with line breaks, two partners, three selected
 //   sub-items and one not selected); 1/0002 does not delegate and has Null hours, codes and a
 //   negative amount; 1001/0001 names its responsible component, has one partner, an empty Delega
-//   and a title with a character outside Windows-1252.
+//   and a title with two characters that Windows-1252 holds outside Latin-1 ("–" and "›").
 // - ATS: the lead A 57 without component, A 9 without component, B 301 with component 12.
 // - Nulls: AttEcono, ContIndirAge, the foreign state and town, Fax, CompoResp, CodDest, OreStage,
 //   a partner's activity. Accented letters and "€" in names, bank and activity texts.
@@ -142,7 +142,7 @@ private:
                7.25, 15, 300, 0.1, 15, 300, -3.0, 999.99, 0.01, 100.0, 0.0, 0.0, 90, 0, 10, 0, 0, QStringLiteral("N"),
                QStringLiteral("N"), QString(), QString()});
         corso({QStringLiteral("22222222222222222222222222222222"), QStringLiteral("A"), 57, 1001, QStringLiteral("0001"),
-               812, 1, QStringLiteral("Corso di lingua tedesca – livello B1 → B2"), QStringLiteral("C"),
+               812, 1, QStringLiteral("Corso di lingua tedesca – livello B1 › B2"), QStringLiteral("C"),
                QStringLiteral("C2"), QStringLiteral("03"), 6, 3, 20, 1, 3, QStringLiteral("AT"), 10, 120, 100, 20, 0,
                8.0, 10, 120, 80.0, 10, 120, 150.75, 900.0, 0.0, 0.0, 0.0, 0.0, 100, 0, 0, 0, 0, QStringLiteral("S"),
                QString(""), QString(), QString()});

@@ -88,39 +88,51 @@ protected:
                 nomi << nome;
         return nomi;
     }
-    // The arrow of one course title has no Windows-1252 code: the sample as it would pass the check.
-    static void senzaFreccia()
+    // The title of course 1001/0001 with "→", which has no Windows-1252 code, or as the sample has it.
+    static void titolo(const QString& titolo)
     {
         DomandaCampione::esegui(QStringLiteral("UPDATE CorsiProp SET DesQualif = ? WHERE NumDoma = 812 AND "
                                                "SedeInteressata = 1001"),
-                                {QStringLiteral("Corso di lingua tedesca \u2013 livello B1 - B2")});
+                                {titolo});
     }
+    static void conFreccia() { titolo(QStringLiteral("Corso di lingua tedesca \u2013 livello B1 \u2192 B2")); }
+    static void comeCampione() { titolo(QStringLiteral("Corso di lingua tedesca \u2013 livello B1 \u203A B2")); }
 
     DomandaCampione amb;
 };
 
-// Catches a character without a Windows-1252 code that the check lets into a print (the file
-// would carry '?' where the printed form shows it), a message that does not name the course and
-// the field, and the writer refusing what it can write as '?'.
-TEST_F(ContenutoFileTest, TheCheckRefusesACharacterThatTheWriterWritesAsAQuestionMark)
+// Catches a character without a Windows-1252 code that the check lets into a print, or that the
+// writer writes as '?' (the authority would read another title than the one typed and printed),
+// and messages that do not name the course and the field. Put right, the title is written as
+// typed.
+TEST_F(ContenutoFileTest, TheCheckAndTheWriterRefuseACharacterWithoutACode)
 {
+    conFreccia();
+    const QString valore = QStringLiteral("Nella Scheda Corso, per il corso 0001 della sede A 57 - 1001, il campo "
+                                          "DENOMINAZIONE DEL CORSO contiene il carattere \"\u2192\", che il file di "
+                                          "trasmissione non può contenere.");
     {
         PannelloAttesa attesa(nullptr);
         ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("Nella Scheda Corso, per il corso 0001 della sede A 57 - 1001, il campo DENOMINAZIONE "
-                                    "DEL CORSO contiene il carattere \"\u2192\", che il file di trasmissione non può "
-                                    "contenere.")
-                         + Fine,
-                     Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
+        boxes.expect(valore + Fine, Msg::Ok, QStringLiteral("Stampa non disponibile"), Msg::Critical);
         EXPECT_FALSE(ControllaDatiDomanda(attesa));
         EXPECT_EQ(boxes.shown().size(), 1);
     }
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("ANOMALIA: ") + valore + QStringLiteral(" Impossibile continuare"), Msg::Ok,
+                     TitoloScrittore + QStringLiteral("ScriviRec_E"), Msg::Critical);
+        EXPECT_FALSE(CreaFile(812));
+        EXPECT_EQ(boxes.shown().size(), 1);
+        EXPECT_TRUE(gNomeFileTrasm.isEmpty());
+        EXPECT_TRUE(fileTrasmissione().isEmpty()) << "nothing is written";
+    }
+    comeCampione();
     {
         ScriptedMessages nessuno;
         ASSERT_TRUE(CreaFile(812));
         EXPECT_EQ(prendiFile(), DomandaCampione::FileAtteso());
     }
-    senzaFreccia();
     DomandaCampione::figureCoerenti();
     PannelloAttesa attesa(nullptr);
     ScriptedMessages nessuno;
@@ -129,18 +141,29 @@ TEST_F(ContenutoFileTest, TheCheckRefusesACharacterThatTheWriterWritesAsAQuestio
 }
 
 // Catches the check reporting the sender's address, which it does not know yet, and the writer
-// letting a line break in it split records Z and A.
+// letting a line break in it split records Z and A, or writing a character of it that has no
+// Windows-1252 code as '?' ("operator?e@..."): each is refused naming the field, and nothing is
+// written.
 TEST_F(ContenutoFileTest, TheSendersAddressIsTheWritersAlone)
 {
-    senzaFreccia();
-    gEmailMittente = QStringLiteral("mario.rossi@formazione.example\r\n");
-    EXPECT_FALSE(VerificaContenutoFile(812).has_value());
-    ScriptedMessages boxes;
-    boxes.expect(QStringLiteral("ANOMALIA: Il campo INDIRIZZO E-MAIL DEL MITTENTE contiene un ritorno a capo, che nel "
-                                "file di trasmissione spezzerebbe la riga dei dati. Impossibile continuare"),
-                 Msg::Ok, TitoloScrittore + QStringLiteral("ScriviRec_Z"), Msg::Critical);
-    EXPECT_FALSE(CreaFile(812));
-    EXPECT_TRUE(fileTrasmissione().isEmpty());
+    const std::pair<QString, QString> casi[] = {
+        {QStringLiteral("mario.rossi@formazione.example\r\n"),
+         QStringLiteral("un ritorno a capo, che nel file di trasmissione spezzerebbe la riga dei dati.")},
+        {QStringLiteral("operator\u03A9e@formazione.example"),
+         QStringLiteral("il carattere \"\u03A9\", che il file di trasmissione non può contenere.")},
+    };
+    for (const auto& [indirizzo, difetto] : casi) {
+        SCOPED_TRACE(indirizzo.toStdString());
+        gEmailMittente = indirizzo;
+        EXPECT_FALSE(VerificaContenutoFile(812).has_value());
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("ANOMALIA: Il campo INDIRIZZO E-MAIL DEL MITTENTE contiene ") + difetto
+                         + QStringLiteral(" Impossibile continuare"),
+                     Msg::Ok, TitoloScrittore + QStringLiteral("ScriviRec_Z"), Msg::Critical);
+        EXPECT_FALSE(CreaFile(812));
+        EXPECT_TRUE(gNomeFileTrasm.isEmpty());
+        EXPECT_TRUE(fileTrasmissione().isEmpty());
+    }
 }
 
 // Another workstation copies course 1/0001, with its partners and expense sub-items, as course
@@ -218,6 +241,7 @@ TEST_F(ContenutoFileTest, EveryFileIsOneStateWhileAnotherWorkstationCopiesACours
 // passes read the operator of one and the course of the other.
 TEST_F(ContenutoFileTest, TheCheckReadsOneStateWhileAnotherWorkstationStores)
 {
+    conFreccia();
     DomandaCampione::figureCoerenti();
     const QString titolo = QStringLiteral("UPDATE CorsiProp SET DesQualif = %1 WHERE NumDoma = 812 AND SedeInteressata = 1001");
     const QString nome = QStringLiteral("UPDATE Domande SET DenominazioneOp = %1 WHERE NumDoma = 812");
@@ -299,7 +323,6 @@ const Numero Numeri[] = {
 // its field and its window, and a limit drawn short of what the writer converts.
 TEST_F(ContenutoFileTest, TheCheckRefusesTheNumbersTheWriterCannotConvert)
 {
-    senzaFreccia();
     DomandaCampione::figureCoerenti();
     for (const Numero& n : Numeri) {
         SCOPED_TRACE(n.nome);
@@ -340,14 +363,12 @@ struct Colonna {
     const char* scrittore;     // the writer that refuses the value
     bool lungo = false;        // one of the three long texts
     const char* primaRegola = nullptr;   // an earlier rule of the check that refuses such a value first
-    const char* scrittoCome = "A?B";     // how the file carries "A\u0141B"
 };
 
 struct Ostile {
     const char* nome;
     QString valore;
     const char* nelMessaggio;
-    bool rompeRecord;
     const char* scrittoNelTestoLungo;   // how a long text carries it, when it does
 };
 
@@ -375,11 +396,11 @@ const Colonna Colonne[] = {
     {"Domande", "LegProvNasc", Operatore, "Scheda Operatore", "", "PROVINCIA DI NASCITA DEL LEGALE RAPPRESENTANTE",
      "ScriviRec_A"},
     {"Domande", "LegGGNasc", Operatore, "Scheda Operatore", "", DataNascita, "ScriviRec_A", false,
-     "deve essere inserita una data valida come DATA DI NASCITA", "A?B-3-1960"},
+     "deve essere inserita una data valida come DATA DI NASCITA"},
     {"Domande", "LegMMNasc", Operatore, "Scheda Operatore", "", DataNascita, "ScriviRec_A", false,
-     "deve essere inserita una data valida come DATA DI NASCITA", "5-A?B-1960"},
+     "deve essere inserita una data valida come DATA DI NASCITA"},
     {"Domande", "LegAAAANasc", Operatore, "Scheda Operatore", "", DataNascita, "ScriviRec_A", false,
-     "deve essere inserita una data valida come DATA DI NASCITA", "5-3-A?B"},
+     "deve essere inserita una data valida come DATA DI NASCITA"},
     {"Domande", "ContDesBanca", Operatore, "Scheda Operatore", "", "BANCA", "ScriviRec_A"},
     {"Domande", "ContIBAN", Operatore, "Scheda Operatore", "", "CODICE IBAN", "ScriviRec_A"},
     {"Domande", "ContAge", Operatore, "Scheda Operatore", "", "AGENZIA", "ScriviRec_A"},
@@ -450,22 +471,21 @@ const Colonna Colonne[] = {
 };
 
 const Ostile Ostili[] = {
-    {"separator", QStringLiteral("A#,#B"), "la sequenza \"#,#\"", true, nullptr},
-    {"CR LF", QStringLiteral("A\r\nB"), "un ritorno a capo", true, "A B"},
-    {"lone CR", QStringLiteral("A\rB"), "un ritorno a capo", true, "A\rB"},
-    {"lone LF", QStringLiteral("A\nB"), "un ritorno a capo", true, "A B"},
-    {"NUL", QString::fromUtf16(u"A\0B", 3), "(codice 0)", true, nullptr},
-    {"TAB", QStringLiteral("A\tB"), "(codice 9)", true, nullptr},
-    {"letter without a code", QStringLiteral("A\u0141B"), "il carattere \"\u0141\"", false, nullptr},
+    {"separator", QStringLiteral("A#,#B"), "la sequenza \"#,#\"", nullptr},
+    {"CR LF", QStringLiteral("A\r\nB"), "un ritorno a capo", "A B"},
+    {"lone CR", QStringLiteral("A\rB"), "un ritorno a capo", "A\rB"},
+    {"lone LF", QStringLiteral("A\nB"), "un ritorno a capo", "A B"},
+    {"NUL", QString::fromUtf16(u"A\0B", 3), "(codice 0)", nullptr},
+    {"TAB", QStringLiteral("A\tB"), "(codice 9)", nullptr},
+    {"letter without a code", QStringLiteral("A\u0141B"), "il carattere \"\u0141\"", nullptr},
 };
 
 // Each case catches a value that the check lets into a print though the file cannot carry it as
-// typed, a message that does not name the window, the record and the field, a writer that writes
-// a broken record (or anything at all) instead of stopping, or one that refuses what it carries
-// as '?'. Every file written is read back record by record.
+// typed, a message that does not name the window, the record and the field, or a writer that
+// writes a broken record, or '?' in place of a character (or anything at all), instead of
+// stopping. Every file written is read back record by record.
 TEST_F(ContenutoFileTest, EveryTextColumnWithEveryValueTheFileCannotCarry)
 {
-    senzaFreccia();
     DomandaCampione::figureCoerenti();
     ASSERT_TRUE(CreaFile(812));
     const int recordCampione = rileggi(prendiFile());
@@ -513,7 +533,7 @@ TEST_F(ContenutoFileTest, EveryTextColumnWithEveryValueTheFileCannotCarry)
 
             // The writer.
             ScriptedMessages boxes;
-            const bool rifiutato = ostile.rompeRecord && !portatoNelTestoLungo;
+            const bool rifiutato = !portatoNelTestoLungo;
             if (rifiutato)
                 boxes.expect(QStringLiteral("ANOMALIA: ") + dove, Msg::Ok,
                              TitoloScrittore + QLatin1String(colonna.scrittore), Msg::Critical);
@@ -531,8 +551,7 @@ TEST_F(ContenutoFileTest, EveryTextColumnWithEveryValueTheFileCannotCarry)
             }
             const QByteArray file = prendiFile();
             EXPECT_EQ(rileggi(file), recordCampione);
-            const QString scritto = QString::fromUtf8(portatoNelTestoLungo ? ostile.scrittoNelTestoLungo
-                                                                           : colonna.scrittoCome);
+            const QString scritto = QString::fromUtf8(ostile.scrittoNelTestoLungo);
             EXPECT_TRUE(file.contains(QByteArray("#") + platform::Cp1252::encode(scritto) + "#"));
         }
     }

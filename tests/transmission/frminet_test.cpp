@@ -130,6 +130,40 @@ TEST_F(FrmInetTest, ARefusedCharacterLeavesTheAddressBeingTyped)
     f.hide();
 }
 
+// Catches an address stored by an earlier version with a character that the file cannot carry
+// ("operator\u03A9e@..."), which filled the sender box in silence and went out as "operator?e@..."
+// in records Z and A: the box tells it naming the field, Invia refuses it in words and sends
+// nothing, and the address the user types in its place is the one sent and stored.
+TEST_F(FrmInetTest, AStoredAddressTheFileCannotCarryIsToldAndRefused)
+{
+    const QString memorizzato = QStringLiteral("operator\u03A9e@formazione.example");
+    Impostazioni::EMail.scrivi(memorizzato);
+    frmInet f(nullptr);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(f.txFrom->text(), memorizzato);
+    const QString parola = QStringLiteral("Il campo Mittente contiene il carattere \"\u03A9\", che non è ammesso nei "
+                                          "dati della domanda: correggerlo.");
+    EXPECT_EQ(takeWordShown(), parola);
+
+    KeyboardUser user;
+    user.click(f.Cmd_Send).retypeAfterBox(f.txFrom, QStringLiteral("operatore@formazione.example")).click(f.Cmd_Send);
+    user.go();
+    EXPECT_EQ(user.boxTexts(),
+              (QStringList{QStringLiteral("L'indirizzo e-mail contiene il carattere \"\u03A9\", che il file di "
+                                          "trasmissione non può contenere."),
+                           QStringLiteral("Trasmissione alla Regione completata con successo")}));
+    EXPECT_TRUE(user.words().contains(parola));
+    EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("operatore@formazione.example"));
+    const auto ricevuti = server.standIn().uploads();
+    ASSERT_EQ(ricevuti.size(), 1);
+    QByteArray atteso = DomandaCampione::FileAtteso();
+    atteso.replace("mario.rossi@formazione.example", "operatore@formazione.example");
+    atteso.replace("\r\n", "\n");
+    EXPECT_EQ(ricevuti.first().lines, atteso);
+}
+
 struct CasoEmail {
     const char* indirizzo;
     const char* messaggio;

@@ -23,18 +23,22 @@
 #include "printing/ConvertitoreFinto.h"
 #include "support/EmailPrompt.h"
 #include "support/FileLimits.h"
+#include "support/KeyboardUser.h"
 #include "support/ModalScript.h"
 #include "support/RecordingPrinter.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandInServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +256,48 @@ TEST_F(TrasmisTest, SaveWithoutCheckCopiesTheFile)
     EXPECT_EQ(fileMode(amb.folder.file(NomeFile)), 0600);
     EXPECT_TRUE(server.standIn().received().isEmpty());
     EXPECT_EQ(Impostazioni::EMail.leggi(), Indirizzo);
+}
+
+// Catches an address stored by an earlier version with a character that the transmission file
+// cannot carry: the prompt of the saved copy came filled with it, its confirmation took it, and
+// records Z and A carried "operator?e@...". The prompt tells it naming the field and refuses it in
+// words; the address typed in its place is the one the file carries, with no '?' anywhere.
+TEST_F(TrasmisTest, AStoredAddressTheFileCannotCarryNeverReachesTheCopy)
+{
+    const QString memorizzato = QStringLiteral("operator\u03A9e@formazione.example");
+    Impostazioni::EMail.scrivi(memorizzato);
+    segnaStampata(true);
+    Trasmis t(nullptr);
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("E' possibile controllare"), Msg::No);
+    boxes.expect(QStringLiteral("L'indirizzo e-mail contiene il carattere \"\u03A9\", che il file di trasmissione non "
+                                "può contenere."),
+                 Msg::Ok, QStringLiteral("Indirizzo e-mail"), Msg::Information);
+    boxes.expect(QStringLiteral("è stato salvato nella cartella"), Msg::Ok);
+    ModalScript modals;
+    modals.expect(QStringLiteral("frmMailAggInst"), [&](QDialog& d) {
+        auto& prompt = static_cast<frmMailAggInst&>(d);
+        QApplication::processEvents();
+        EXPECT_EQ(prompt.txtEMail->text(), memorizzato);
+        EXPECT_EQ(takeWordShown(), QStringLiteral("Il campo Indirizzo e-mail contiene il carattere \"\u03A9\", che non "
+                                                  "è ammesso nei dati della domanda: correggerlo."));
+        prompt.imgConferma->click();
+        EXPECT_TRUE(prompt.isVisible()) << "the confirmation took the address";
+        EXPECT_EQ(Impostazioni::EMail.leggi(), memorizzato);
+        prompt.txtEMail->setFocus();
+        QTest::keyClick(prompt.txtEMail, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(prompt.txtEMail, QStringLiteral("operatore@formazione.example"));
+        prompt.imgConferma->click();
+        return d.result();
+    });
+    t.cmdSalva->click();
+
+    QByteArray atteso = DomandaCampione::FileAtteso();
+    atteso.replace("mario.rossi@formazione.example", "operatore@formazione.example");
+    EXPECT_EQ(amb.folder.readFile(copia()), atteso);
+    EXPECT_EQ(amb.folder.readFile(NomeFile), atteso);
+    EXPECT_FALSE(atteso.contains('?'));
+    EXPECT_EQ(Impostazioni::EMail.leggi(), QStringLiteral("operatore@formazione.example"));
 }
 
 // Catches an existing copy replaced without consent, or kept when the user agrees.
