@@ -10,6 +10,8 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/clsFileINI.h"
+#include "maintenance/ArchivioBaseDati.h"
+#include "maintenance/frmBackup.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
@@ -19,6 +21,7 @@
 #include "main/ChiusuraAvvio.h"
 
 #include "support/HelperProcess.h"
+#include "support/ModalScript.h"
 #include "support/OtherUser.h"
 #include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
@@ -28,14 +31,23 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +80,17 @@ void preparaDatabase(const QString& file)
     platform::Database db;
     db.open(file, platform::Database::Mode::Exclusive);
     db.exec(QStringLiteral("PRAGMA user_version = 7"));
+}
+
+// Lays out a workstation's program folder whose configuration names dati/QUORVA.mdb, the database
+// of preparaDatabase, with its help file; database is its path.
+void cartellaDiPostazione(TempProgramFolder& folder, QString& database)
+{
+    database = folder.file(QStringLiteral("dati/QUORVA.mdb"));
+    QDir().mkpath(folder.file(QStringLiteral("dati")));
+    ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
+    folder.writeIni(iniAvvio(database));
+    folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
 }
 
 // The files of a folder whose names begin with prefix, hidden ones too.
@@ -124,7 +147,9 @@ const Danno danni[] = {{"cut to half", tagliaAMeta}, {"a bad first page", primaP
 // counter, is offered first, saying what it holds and from when. Sì puts it back, keeping the
 // damaged file beside it under a dated name that the box gives, and the start goes on to the main
 // window on the application it had; No leaves both files as they were, nothing kept, and only then
-// the start tells the database that it cannot use, with its reset.
+// the start tells the database that it cannot use. Also catches that box then asking to correct a
+// setting that is right, with its reset as the default answer: it offers a backup archive in the
+// damaged file's place, by default, besides the reset and leaving everything as it is (Annulla).
 TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataAllInizioEUnaCopiaIntera)
 {
     for (const Danno& danno : danni) {
@@ -132,11 +157,8 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataAllInizioEUnaCopiaIntera)
             SCOPED_TRACE(danno.nome);
             SCOPED_TRACE(risposta == Msg::Yes ? "Sì" : "No");
             TempProgramFolder folder(std::nullopt, false);
-            const QString database = folder.file(QStringLiteral("dati/QUORVA.mdb"));
-            QDir().mkpath(folder.file(QStringLiteral("dati")));
-            ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
-            folder.writeIni(iniAvvio(database));
-            folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+            QString database;
+            ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
             const QString copia = database + QStringLiteral("_BAK");
             ASSERT_TRUE(QFile::copy(database, copia));
             const QByteArray intera = bytes(copia);
@@ -171,10 +193,20 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataAllInizioEUnaCopiaIntera)
                     boxes.expect(QStringLiteral("Il file ") + database
                                      + QStringLiteral(" è una base dati danneggiata o incompleta.\r\nNon è possibile "
                                                       "utilizzare il programma."),
-                                 Msg::No, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
+                                 Msg::Cancel, QStringLiteral("Imposta base dati"), Msg::YesNoCancel | Msg::Critical);
                 }
                 termina = avvioTermina();
-                EXPECT_EQ(boxes.shown().size(), 2);
+                ASSERT_EQ(boxes.shown().size(), 2);
+                if (risposta == Msg::No) {
+                    EXPECT_TRUE(boxes.shown()[1].text.endsWith(
+                        QStringLiteral("\r\n\r\nPremere 'Sì' per scegliere un archivio di salvataggio da ripristinare "
+                                       "al posto del file, che sarà conservato nella cartella del programma: il programma "
+                                       "proseguirà con la base dati ripristinata.\r\nPremere 'No' per reimpostare "
+                                       "l'installazione: al prossimo avvio sarà chiesto di scegliere un'altra base dati "
+                                       "del programma, e il file resta com'è.\r\nPremere 'Annulla' per lasciare tutto "
+                                       "com'è.\r\nCon 'No' o 'Annulla' il programma verrà terminato.")))
+                        << boxes.shown()[1].text.toStdString();
+                }
             }
             const QStringList conservate =
                 fileCheIniziano(folder.file(QStringLiteral("dati")), QStringLiteral("QUORVA_prima_del_ripristino_"));
@@ -272,8 +304,9 @@ TEST_F(AvvioCopieAccanto, IlFileDiUnaCopiaUccisaVaAllAvvioSuccessivo)
         const QString lasciato = copiaUccisa(database);
         ASSERT_FALSE(lasciato.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("_BAK")));
-        if (caso != Caso::AppenaScritto)
+        if (caso != Caso::AppenaScritto) {
             ASSERT_NO_FATAL_FAILURE(invecchia(lasciato, 11));
+        }
         std::optional<platform::Database> altra;
         if (caso == Caso::AltraPostazioneCollegata) {
             altra.emplace();
@@ -360,4 +393,137 @@ TEST(CopieAccantoCondivise, IlFileDiUnaCopiaUccisaDiUnAltroUtenteEDetto)
                              {{QStringLiteral("SHARED_DATABASE"), database}, {QStringLiteral("BOX_PIECES"), QString()}}),
               0);
     EXPECT_FALSE(QFileInfo::exists(lasciato));
+}
+
+namespace {
+
+// Sets the update counter of a database file as the program's updates raise it, outside the
+// program (no lock file beside it).
+void impostaContatore(const QString& file, int contatore)
+{
+    const QString nome = QStringLiteral("contatore-") + file;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(file);
+        QSqlQuery q(db);
+        if (!db.open() || !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(contatore)))
+            ADD_FAILURE() << "cannot set the counter of " << file.toStdString();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// The safety copy of an update beside the database (a copy of it) at the counter given.
+void copiaAlContatore(const QString& database, int contatore)
+{
+    ASSERT_TRUE(QFile::copy(database, database + QStringLiteral("_BAK")));
+    impostaContatore(database + QStringLiteral("_BAK"), contatore);
+}
+
+struct CasoRecupero {
+    const char* nome;
+    // Beside the database (at counter 7, its archive written): what this start finds.
+    std::function<void(const QString& database)> prepara;
+    // The boxes before the one that offers the archive: a part of each, its answer.
+    std::vector<std::pair<const char*, int>> prima;
+    bool ripristinato;   // the archive is restored (else the window is left, and then Annulla)
+};
+
+const CasoRecupero casiRecupero[] = {
+    {"a bad first page, an older copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 6);
+         primaPaginaSovrascritta(d);
+     },
+     {{"La copia è più vecchia della base dati", Msg::Ok}},
+     true},
+    {"a bad first page, No to the put-back",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d);
+     },
+     {{"Rimettere la copia al posto della base dati?", Msg::No}},
+     true},
+    {"cut to half, no copy", tagliaAMeta, {}, true},
+    {"a bad first page, the window left without a restore", primaPaginaSovrascritta, {}, false},
+};
+
+} // namespace
+
+// Catches a way out that the start told and that could not be taken: with a damaged database (a
+// bad first page, cut short) beside an older copy, or after No to putting a copy back, the box
+// said to restore an archive in the window "Salvataggio/Recupero Dati", then the box of a database
+// that cannot be used ended the program at every start, before that window could be reached, and
+// called the setting wrong. That box offers the restore: Sì opens the window on its "Recupero
+// Dati" tab, the user chooses the archive and restores it, the damaged file is kept in the
+// program folder, and the start goes on with the restored database to the main window on the
+// application it had. A window left without a restore brings the box again, whose Annulla ends
+// the program with every file and the configuration as they were.
+TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataSiRecuperaDaUnArchivioAllAvvio)
+{
+    for (const CasoRecupero& caso : casiRecupero) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder folder(std::nullopt, false);
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+        const QString archivio = folder.file(QStringLiteral("archivi/QUORVA.zip"));
+        QDir().mkpath(folder.file(QStringLiteral("archivi")));
+        ScriviArchivioBaseDati(database, archivio, [](double) {});
+        const QByteArray salvata = bytes(database);
+        ASSERT_NO_FATAL_FAILURE(caso.prepara(database));
+        const QByteArray danneggiata = bytes(database);
+        const QByteArray copia = bytes(database + QStringLiteral("_BAK"));
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        bool termina = false;
+        {
+            ScriptedMessages boxes;
+            ModalScript modals;
+            for (const auto& [testo, risposta] : caso.prima)
+                boxes.expect(QString::fromUtf8(testo), risposta, QStringLiteral("Aggiornamento Base Dati"));
+            const QString offerta = QStringLiteral("Il file ") + database;
+            boxes.expect(offerta, Msg::Yes, QStringLiteral("Imposta base dati"), Msg::YesNoCancel | Msg::Critical);
+            modals.expect(QStringLiteral("frmBackup"), [&](QDialog& d) {
+                auto& finestra = static_cast<frmBackup&>(d);
+                EXPECT_EQ(finestra.SSTab1->currentIndex(), 1) << "not on the restore's tab";
+                if (!caso.ripristinato) {
+                    QTest::mouseClick(finestra.cmdEsci_1, Qt::LeftButton);
+                    return d.result();
+                }
+                QTest::mouseClick(finestra.cmdSfogliaZip, Qt::LeftButton);
+                EXPECT_EQ(finestra.txtFileZip->text(), archivio);
+                QTest::mouseClick(finestra.cmdConfermaZip, Qt::LeftButton);
+                QTest::mouseClick(finestra.cmdEsci_1, Qt::LeftButton);
+                return d.result();
+            });
+            if (caso.ripristinato) {
+                modals.expect(QStringLiteral("cmnSfoglia"), ModalScript::chooseFile(archivio));
+                boxes.expect(QStringLiteral("Recupero eseguito con successo\r\n\r\nLa base dati sostituita è stata "
+                                            "conservata nel file:\r\n")
+                                 + folder.file(QStringLiteral("QUORVA_prima_del_recupero_")),
+                             Msg::Ok, platform::MessageBox::programTitle(), Msg::Information);
+            } else {
+                boxes.expect(offerta, Msg::Cancel, QStringLiteral("Imposta base dati"), Msg::YesNoCancel | Msg::Critical);
+            }
+            termina = avvioTermina();
+            EXPECT_EQ(boxes.pending(), 0);
+        }
+        const QStringList conservate = fileCheIniziano(folder.path(), QStringLiteral("QUORVA_prima_del_recupero_"));
+        EXPECT_EQ(bytes(database + QStringLiteral("_BAK")), copia) << "the copy beside the database was changed";
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        if (!caso.ripristinato) {
+            EXPECT_TRUE(termina);
+            EXPECT_TRUE(bytes(database) == danneggiata) << "the database was replaced";
+            EXPECT_TRUE(conservate.isEmpty());
+            TearDown();
+            continue;
+        }
+        EXPECT_FALSE(termina) << "the start ended after the restore";
+        EXPECT_TRUE(bytes(database) == salvata) << "the archive's database is not in place";
+        ASSERT_EQ(conservate.size(), 1);
+        EXPECT_TRUE(bytes(folder.file(conservate.first())) == danneggiata) << "the damaged file was not kept";
+        ASSERT_NE(MDI_Main::esistente(), nullptr);
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.path(), database);
+        EXPECT_EQ(gNumDoma, 10);
+        TearDown();
+    }
 }
