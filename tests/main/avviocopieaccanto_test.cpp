@@ -11,6 +11,7 @@
 #include "core/Globali.h"
 #include "core/clsFileINI.h"
 #include "maintenance/ArchivioBaseDati.h"
+#include "maintenance/Installazione.h"
 #include "maintenance/frmBackup.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
@@ -23,6 +24,7 @@
 #include "support/HelperProcess.h"
 #include "support/ModalScript.h"
 #include "support/OtherUser.h"
+#include "support/PermissionBits.h"
 #include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
@@ -436,6 +438,14 @@ const CasoRecupero casiRecupero[] = {
      },
      {{"La copia è più vecchia della base dati", Msg::Ok}},
      true},
+    {"cut to half, a damaged copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d + QStringLiteral("_BAK"));
+         tagliaAMeta(d);
+     },
+     {{"che non è utilizzabile", Msg::Ok}},
+     true},
     {"a bad first page, No to the put-back",
      [](const QString& d) {
          copiaAlContatore(d, 7);
@@ -453,11 +463,12 @@ const CasoRecupero casiRecupero[] = {
 // bad first page, cut short) beside an older copy, or after No to putting a copy back, the box
 // said to restore an archive in the window "Salvataggio/Recupero Dati", then the box of a database
 // that cannot be used ended the program at every start, before that window could be reached, and
-// called the setting wrong. That box offers the restore: Sì opens the window on its "Recupero
-// Dati" tab, the user chooses the archive and restores it, the damaged file is kept in the
-// program folder, and the start goes on with the restored database to the main window on the
-// application it had. A window left without a restore brings the box again, whose Annulla ends
-// the program with every file and the configuration as they were.
+// called the setting wrong; with a damaged copy beside it every start ended offering nothing. That
+// box offers the restore: Sì opens the window on its "Recupero Dati" tab, the user chooses the
+// archive and restores it, the damaged file is kept in the program folder, and the start goes on
+// with the restored database to the main window on the application it had. A window left without
+// a restore brings the box again, whose Annulla ends the program with every file and the
+// configuration as they were.
 TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataSiRecuperaDaUnArchivioAllAvvio)
 {
     for (const CasoRecupero& caso : casiRecupero) {
@@ -524,6 +535,227 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataSiRecuperaDaUnArchivioAllAvvio)
         EXPECT_TRUE(DE().CorsiDB.isOpen());
         EXPECT_EQ(DE().CorsiDB.path(), database);
         EXPECT_EQ(gNumDoma, 10);
+        TearDown();
+    }
+}
+
+namespace {
+
+// A colleague's start, in a second process, while this start's box stands: what it showed and how
+// it ended (its own checks fail it when the database was refused to it as in use).
+QByteArray avvioDiUnCollega(const QString& database)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    startHelperProcess(p, QStringLiteral("AvvioDiUnCollega.DISABLED_ParteMentreUnBoxEAperto"),
+                       {{QStringLiteral("SHARED_DATABASE"), database}});
+    if (!p.waitForFinished(90000))
+        p.kill();
+    const QByteArray output = p.readAll();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(p.exitCode(), 0) << output.constData();
+    return output;
+}
+
+} // namespace
+
+// Not a test of its own: a colleague's start, in a helper process, on the database
+// SHARED_DATABASE that another start is dealing with, from a program folder of its own. Every box
+// is answered as closing it answers (nothing changed) and printed; none may refuse the database as
+// in use. Prints how the start ended.
+TEST(AvvioDiUnCollega, DISABLED_ParteMentreUnBoxEAperto)
+{
+    TempProgramFolder folder(iniAvvio(qEnvironmentVariable("SHARED_DATABASE")), false);
+    folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+    QStringList boxes;
+    platform::MessageBox::setHandler([&boxes](const QString& text, int flags, const QString& title) {
+        std::cout << "BOX [" << title.toStdString() << "] " << text.toStdString() << std::endl;
+        boxes.append(text);
+        return platform::closedAnswer(flags);
+    });
+    const bool termina = avvioTermina();
+    platform::MessageBox::setHandler({});
+    for (const QString& box : std::as_const(boxes))
+        EXPECT_FALSE(box.contains(QStringLiteral("in uso da un'altra postazione"))) << "refused: " << box.toStdString();
+    std::cout << (termina ? "AVVIO TERMINATO" : "AVVIO RIUSCITO") << std::endl;
+    chiudiAvvio();
+}
+
+namespace {
+
+struct CasoCollega {
+    const char* nome;
+    // Beside the database of a workstation (dati/QUORVA.mdb, at counter 7): what this start finds.
+    std::function<void(const QString& database)> prepara;
+    const char* box;            // a part of the box of this start during which the colleague starts
+    bool siAllaDomanda;         // this start answers Sì to the put-back
+    bool collegaAvviato;        // the colleague's start reaches its main window (else it ends on a box)
+};
+
+void primaPaginaEContatore(const QString& database, int contatore)
+{
+    impostaContatore(database, contatore);
+    primaPaginaSovrascritta(database);
+}
+
+// A file a copy killed half-way left beside the database (a whole copy of it) ten minutes ago and
+// more, in a folder that this start may not write: it cannot remove it, and tells it.
+void fileLasciatoNonEliminabile(const QString& database)
+{
+    const QString lasciato = QFileInfo(database).absolutePath() + QStringLiteral("/.snapshot-a1b2c3");
+    ASSERT_TRUE(QFile::copy(database, lasciato));
+    invecchia(lasciato, 11);
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(database).absolutePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+}
+
+const CasoCollega casiCollega[] = {
+    {"the update had not landed", [](const QString& d) { copiaAlContatore(d, 7); }, "non è stato applicato", false,
+     true},
+    {"the update had landed", [](const QString& d) { copiaAlContatore(d, 6); }, "applicato per intero", false, true},
+    {"a copy that is no database",
+     [](const QString& d) {
+         QFile f(d + QStringLiteral("_BAK"));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write(QByteArray(4096, 'x'));
+     },
+     "la copia non è una base dati", false, true},
+    {"another program's database beside the copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         QFile::remove(d);
+         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("altro-programma"));
+         {
+             db.setDatabaseName(d);
+             QSqlQuery q(db);
+             ASSERT_TRUE(db.open() && q.exec(QStringLiteral("CREATE TABLE Clienti (Codice TEXT)")));
+             db.close();
+         }
+         db = QSqlDatabase();
+         QSqlDatabase::removeDatabase(QStringLiteral("altro-programma"));
+     },
+     "non è una base dati del programma", false, false},
+    {"a damaged database, an older copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaEContatore(d, 8);
+     },
+     "La copia è più vecchia della base dati", false, false},
+    {"the put-back question",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d);
+     },
+     "Rimettere la copia al posto della base dati?", true, false},
+    {"the put-back done",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d);
+     },
+     "è stata rimessa al posto", true, true},
+    {"a damaged database, a damaged copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d + QStringLiteral("_BAK"));
+         primaPaginaSovrascritta(d);
+     },
+     "che non è utilizzabile", false, false},
+    {"a file of a killed copy that this start cannot remove", fileLasciatoNonEliminabile,
+     "è rimasto il file temporaneo", false, true},
+};
+
+} // namespace
+
+// Catches the start that holds the database alone (the workstations' lock) while a box only tells
+// what it found and did, and while its put-back question stands: a colleague starting meanwhile was
+// refused ("...in uso da un'altra postazione, che lo ha aperto in modo esclusivo... Il programma
+// verrà terminato."). The start holds it only while it judges and acts: the colleague's start,
+// in a second process, meets no such refusal while any of these boxes stands, and judges the files
+// itself. A Sì given after the colleague's start judged meanwhile still puts the copy back.
+TEST_F(AvvioCopieAccanto, UnCollegaParteMentreUnBoxDellAvvioEAperto)
+{
+    for (const CasoCollega& caso : casiCollega) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder folder(std::nullopt, false);
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+        ASSERT_NO_FATAL_FAILURE(caso.prepara(database));
+        const QByteArray copia = bytes(database + QStringLiteral("_BAK"));
+        std::optional<QByteArray> collega;
+        QStringList mostrati;
+        platform::MessageBox::setHandler([&](const QString& text, int flags, const QString&) {
+            mostrati << text;
+            if (!collega && text.contains(QString::fromUtf8(caso.box)))
+                collega = avvioDiUnCollega(database);
+            if (caso.siAllaDomanda && text.contains(QStringLiteral("Rimettere la copia al posto della base dati?")))
+                return int(Msg::Yes);
+            return platform::closedAnswer(flags);
+        });
+        {
+            // Root may write any folder: here the permission bits count, as for the user.
+            const PermissionBitsCount comeUtente;
+            avvioTermina();
+        }
+        platform::MessageBox::setHandler({});
+        QFile::setPermissions(folder.file(QStringLiteral("dati")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                       | QFileDevice::ExeOwner);
+        ASSERT_TRUE(collega.has_value()) << "no box contained: " << caso.box << "\n"
+                                         << mostrati.join(QStringLiteral("\n")).toStdString();
+        EXPECT_FALSE(collega->contains("in uso da un'altra postazione")) << collega->constData();
+        EXPECT_TRUE(collega->contains(caso.collegaAvviato ? "AVVIO RIUSCITO" : "AVVIO TERMINATO")) << collega->constData();
+        if (caso.siAllaDomanda) {
+            EXPECT_TRUE(bytes(database) == copia) << "the copy was not put back";
+        }
+        TearDown();
+    }
+}
+
+// Catches the box of the files that killed copies left, which this user may not remove, saying of
+// several "Il file non contiene dati ... si può eliminare ... Sarà segnalato" as of one: its last
+// sentences speak of as many files as it lists.
+TEST_F(AvvioCopieAccanto, IFileLasciatiSonoDettiAlSingolareOAlPlurale)
+{
+    struct Caso {
+        QStringList nomi;
+        const char* chiusura;
+    };
+    const Caso casi[] = {
+        {{QStringLiteral(".snapshot-a1b2c3")},
+         "\r\n\r\nIl file non contiene dati che la base dati non abbia già: si può eliminare senza perdere nulla. Sarà "
+         "segnalato di nuovo a ogni avvio finché non sarà eliminato."},
+        {{QStringLiteral(".snapshot-a1b2c3"), QStringLiteral(".ripristino-d4e5f6")},
+         "\r\n\r\nI file non contengono dati che la base dati non abbia già: si possono eliminare senza perdere nulla. "
+         "Saranno segnalati di nuovo a ogni avvio finché non saranno eliminati."},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nomi.size());
+        TempProgramFolder folder(std::nullopt, false);
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+        const QString cartella = folder.file(QStringLiteral("dati"));
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+        for (const QString& nome : caso.nomi) {
+            ASSERT_TRUE(QFile::copy(database, cartella + QLatin1Char('/') + nome));
+            ASSERT_NO_FATAL_FAILURE(invecchia(cartella + QLatin1Char('/') + nome, 11));
+        }
+        ASSERT_TRUE(QFile::setPermissions(cartella, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("Accanto alla base dati ") + database, Msg::Ok,
+                         platform::MessageBox::programTitle(), Msg::Exclamation);
+            {
+                // Root may write any folder: here the permission bits count, as for the user.
+                const PermissionBitsCount comeUtente;
+                EliminaCopieInterrotte();
+            }
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_TRUE(boxes.shown().first().text.endsWith(QString::fromUtf8(caso.chiusura)))
+                << boxes.shown().first().text.toStdString();
+            for (const QString& nome : caso.nomi)
+                EXPECT_TRUE(boxes.shown().first().text.contains(cartella + QLatin1Char('/') + nome));
+        }
+        ASSERT_TRUE(QFile::setPermissions(cartella, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         TearDown();
     }
 }
