@@ -398,7 +398,9 @@ QString quando(const QString& copia)
 }
 
 // A whole database beside the copy: the update lands whole or not at all, so the database needs
-// nothing of the copy, and the counters tell the user which it was. The copy goes under the hold in
+// nothing of a copy at or below its own counter, and the counters tell the user which it was. A
+// copy above it was made from a database that has since been replaced by an older one (an archive
+// restored): it holds updates that the database lacks, and stays. The copy goes under the hold in
 // which it was judged; the box comes once the database is let go.
 void copiaDiUnaBaseIntegra(const QString& base, const QString& copia, platform::DatabaseLock& solo)
 {
@@ -419,6 +421,24 @@ void copiaDiUnaBaseIntegra(const QString& base, const QString& copia, platform::
     // The check has rolled back what a writer that died left: the header holds the last commit's
     // counter (the program keeps its database in rollback-journal mode).
     const std::optional<qint64> dellaBase = versioneUtente(base).versione;
+    if (dellaBase && *dellaBase < *diCopia.versione) {
+        solo.release();
+        MsgBox(copiaPresente(copia)
+                   + QStringLiteral("La copia è stata fatta %1, all'aggiornamento n. %2; la base dati, integra, è "
+                                    "all'aggiornamento n. %3: è più vecchia della copia, quindi dopo la copia è stata "
+                                    "sostituita, per esempio ripristinando un archivio di salvataggio. La copia contiene "
+                                    "gli aggiornamenti fino al n. %2 e ciò che era registrato quando è stata fatta, ma "
+                                    "non ciò che è stato registrato nella base dati dopo la sostituzione: per questo "
+                                    "non viene eliminata e resta dov'è.")
+                         .arg(quando(copia), QString::number(*diCopia.versione), QString::number(*dellaBase))
+                   + kCrLf2
+                   + QStringLiteral("Se la base dati è stata sostituita di proposito, la copia non serve più e si può "
+                                    "eliminare a mano; altrimenti, per non perderne il contenuto, rivolgersi "
+                                    "all'assistenza tecnica consegnando entrambi i file. Finché resta accanto alla "
+                                    "base dati, la copia sarà segnalata a ogni avvio."),
+               Msg::Exclamation, kTitolo);
+        return;
+    }
     const bool applicato = dellaBase && *dellaBase > *diCopia.versione;
     const QString resta = eliminaCopia(copia);
     solo.release();

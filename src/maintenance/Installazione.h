@@ -23,7 +23,10 @@ void EliminaCopieInterrotte();
 // update lands whole or not at all, so a whole database needs nothing of the copy: the user is
 // told whether the update had landed, as the copy's update counter against the database's tells at
 // every workstation, and the copy goes (or stays, told with who may remove it, where this user may
-// not). A copy whose counter this user cannot read stays, told so. A damaged database, or a file
+// not). A copy above the database's counter was made from a database that an older one has
+// replaced since (an archive restored): it holds updates the database lacks, and stays, the box
+// saying what it holds and what to do. A copy whose counter this user cannot read stays, told so.
+// A damaged database, or a file
 // that is no database, is never replaced unasked: beside a whole copy whose counter is below its
 // own (read from its header) it stays, both files stay, and the box says what putting the copy
 // back would lose and how a backup archive is restored; beside a copy at its own counter, or one

@@ -614,6 +614,8 @@ const CasoCollega casiCollega[] = {
     {"the update had not landed", [](const QString& d) { copiaAlContatore(d, 7); }, "non è stato applicato", false,
      true},
     {"the update had landed", [](const QString& d) { copiaAlContatore(d, 6); }, "applicato per intero", false, true},
+    {"a copy newer than the database", [](const QString& d) { copiaAlContatore(d, 9); }, "è più vecchia della copia",
+     false, true},
     {"a copy that is no database",
      [](const QString& d) {
          QFile f(d + QStringLiteral("_BAK"));
@@ -707,6 +709,50 @@ TEST_F(AvvioCopieAccanto, UnCollegaParteMentreUnBoxDellAvvioEAperto)
         if (caso.siAllaDomanda) {
             EXPECT_TRUE(bytes(database) == copia) << "the copy was not put back";
         }
+        TearDown();
+    }
+}
+
+// Catches the safety copy of an interrupted update deleted beside a whole database at a lower
+// update counter (the database at 7 replaced, after the copy was made at 9, by an archive at 7, as
+// the start's own advice says), and the user told that the database was as before the update: the
+// copy held two updates and everything stored until then that the database lacks. The copy stays
+// byte for byte, the box says what it holds, from when, and what to do, the start goes on with the
+// database, and the next start tells it again.
+TEST_F(AvvioCopieAccanto, UnaCopiaPiuRecenteDellaBaseDatiResta)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    QString database;
+    ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+    const QString copia = database + QStringLiteral("_BAK");
+    ASSERT_NO_FATAL_FAILURE(copiaAlContatore(database, 9));
+    const QByteArray laCopia = bytes(copia);
+    const QDateTime fatta = QFileInfo(copia).lastModified();
+    const QString box =
+        QStringLiteral("È presente la copia di sicurezza ") + copia
+        + QStringLiteral(" di un aggiornamento della base dati che non si è concluso. La copia è stata fatta il ")
+        + fatta.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" alle ") + fatta.toString(QStringLiteral("HH:mm"))
+        + QStringLiteral(", all'aggiornamento n. 9; la base dati, integra, è all'aggiornamento n. 7: è più vecchia della "
+                         "copia, quindi dopo la copia è stata sostituita, per esempio ripristinando un archivio di "
+                         "salvataggio. La copia contiene gli aggiornamenti fino al n. 9 e ciò che era registrato quando è "
+                         "stata fatta, ma non ciò che è stato registrato nella base dati dopo la sostituzione: per questo "
+                         "non viene eliminata e resta dov'è.\r\n\r\nSe la base dati è stata sostituita di proposito, la "
+                         "copia non serve più e si può eliminare a mano; altrimenti, per non perderne il contenuto, "
+                         "rivolgersi all'assistenza tecnica consegnando entrambi i file. Finché resta accanto alla base "
+                         "dati, la copia sarà segnalata a ogni avvio.");
+    for (int avvio = 1; avvio <= 2; ++avvio) {
+        SCOPED_TRACE(avvio);
+        {
+            ScriptedMessages boxes;
+            boxes.expect(box, Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+            EXPECT_FALSE(avvioTermina());
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown().first().text, box);
+        }
+        EXPECT_TRUE(bytes(copia) == laCopia) << "the copy was removed or changed";
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 7);
+        EXPECT_EQ(gNumDoma, 10);
         TearDown();
     }
 }
