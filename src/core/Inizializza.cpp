@@ -197,6 +197,13 @@ bool passi(QWidget* genitore, const RecuperoArchivio& recupera)
     if (gDatabase.trimmed().isEmpty() || !QFileInfo(PercorsoDatabase()).isFile())
         baseDatiMancante();
 
+    // The name meets the folder without regard to case, as it did on the original file system.
+    // The help of F1 and of MostraAiuto is in force before the open: the restore that a database
+    // which cannot be used offers has its help too.
+    const QString aiuto = Impostazioni::FILEHELP.leggi();
+    gFileHelp = aiuto.isEmpty() ? gPercorsoApp : platform::ProgramFolder::file(aiuto);
+    platform::Help::setIndexFile(gFileHelp);
+
     // A re-run (after the safety copy) finds the connection closed; a stray open one is closed so
     // that the configured mode always applies.
     if (DE().CorsiDB.isOpen())
@@ -219,14 +226,10 @@ bool passi(QWidget* genitore, const RecuperoArchivio& recupera)
         return false;
     }
 
-    // The name meets the folder without regard to case, as it did on the original file system.
-    const QString aiuto = Impostazioni::FILEHELP.leggi();
-    gFileHelp = aiuto.isEmpty() ? gPercorsoApp : platform::ProgramFolder::file(aiuto);
+    // The start-up hands gFileHelp to the main window.
     if (!QFileInfo(gFileHelp).isFile())
         platform::MsgBox(QStringLiteral("File di Aiuto non presente"), platform::Msg::Exclamation,
                          QStringLiteral("Imposta Aiuto"));
-    // The help file of F1 and of MostraAiuto; the start-up hands gFileHelp to the main window.
-    platform::Help::setIndexFile(gFileHelp);
 
     gServerBase = baseServer(Impostazioni::NREG.leggi());
     return true;

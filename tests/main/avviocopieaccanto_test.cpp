@@ -14,6 +14,7 @@
 #include "maintenance/Installazione.h"
 #include "maintenance/frmBackup.h"
 #include "platform/Busy.h"
+#include "platform/Help.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -40,6 +42,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -480,6 +483,9 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataSiRecuperaDaUnArchivioAllAvvio)
         QDir().mkpath(folder.file(QStringLiteral("archivi")));
         ScriviArchivioBaseDati(database, archivio, [](double) {});
         const QByteArray salvata = bytes(database);
+        // The help index that the configuration names, with the restore's page.
+        folder.writeFile(QStringLiteral("aiuto.html"), QByteArray::number(frmBackup::ContestoAiuto) + "=recupero.html\r\n");
+        folder.writeFile(QStringLiteral("recupero.html"), "<html><body>Come si recupera un archivio</body></html>");
         ASSERT_NO_FATAL_FAILURE(caso.prepara(database));
         const QByteArray danneggiata = bytes(database);
         const QByteArray copia = bytes(database + QStringLiteral("_BAK"));
@@ -495,6 +501,14 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataSiRecuperaDaUnArchivioAllAvvio)
             modals.expect(QStringLiteral("frmBackup"), [&](QDialog& d) {
                 auto& finestra = static_cast<frmBackup&>(d);
                 EXPECT_EQ(finestra.SSTab1->currentIndex(), 1) << "not on the restore's tab";
+                // Its help is there, though the database never opened.
+                QWidget* fuoco = QApplication::focusWidget();
+                QTest::keyClick(fuoco && fuoco->window() == &d ? fuoco : &d, Qt::Key_F1);
+                QCoreApplication::processEvents();
+                const QTextBrowser* aiuto = platform::Help::browser();
+                EXPECT_TRUE(aiuto && aiuto->toPlainText().contains(QStringLiteral("Come si recupera un archivio")))
+                    << "no help for the restore";
+                platform::Help::closeWindow();
                 if (!caso.ripristinato) {
                     QTest::mouseClick(finestra.cmdEsci_1, Qt::LeftButton);
                     return d.result();
