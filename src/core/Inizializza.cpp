@@ -58,13 +58,19 @@ QString impostazioneBaseDati()
            + gFileINI().percorso() + QLatin1Char('.');
 }
 
+// How every box of a database that cannot be used begins: why, and the setting that names it.
+QString nonUtilizzabile(const QString& motivo)
+{
+    return motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
+        + impostazioneBaseDati() + kCrLf + kCrLf;
+}
+
 // The file cannot serve as the program's database as it is (no database of the program, or one
 // this workstation may not write): why, and the choice of choosing it again; 'No' changes nothing,
 // and daFare is what the user must then do before the next start.
 [[noreturn]] void baseDatiDaScegliere(const QString& motivo, const QString& daFare)
 {
-    const QString testo = motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
-        + impostazioneBaseDati() + kCrLf + kCrLf
+    const QString testo = nonUtilizzabile(motivo)
         + QStringLiteral("Premere 'Sì' per reimpostare l'installazione: al prossimo avvio sarà chiesto di scegliere di "
                          "nuovo la base dati del programma; eventuali dati salvati non verranno persi. Premere 'No' per "
                          "lasciare l'impostazione com'è; in tal caso, prima di avviare di nuovo il programma, occorre ")
@@ -75,38 +81,91 @@ QString impostazioneBaseDati()
     platform::endProgram(0);
 }
 
+// A file that is no whole database: damaged, or no database at all (nonUnaBaseDati), which may
+// also be another file that the setting names by mistake. The setting may well be right: what
+// mends the file is a backup archive restored in its place, which the start offers (recupera), as
+// well as choosing another database at the next start, which clears the installation. Returns only
+// when the user went to the restore, once its window has closed: the caller judges again what now
+// lies there. The program ends on any other answer.
+void baseDatiDaRecuperare(const QString& motivo, bool nonUnaBaseDati, const RecuperoArchivio& recupera)
+{
+    namespace Msg = platform::Msg;
+    const QString azzera =
+        QStringLiteral("reimpostare l'installazione: al prossimo avvio sarà chiesto di scegliere %1 base dati del "
+                       "programma, e il file resta com'è")
+            .arg(nonUnaBaseDati ? QStringLiteral("la") : QStringLiteral("un'altra"));
+    if (!recupera) {
+        // Not at the start: the next start offers the restore.
+        const QString testo = nonUtilizzabile(motivo) + QStringLiteral("Premere 'Sì' per ") + azzera
+            + QStringLiteral(". Premere 'No' per lasciare tutto com'è: al prossimo avvio il programma proporrà di "
+                             "ripristinare un archivio di salvataggio al posto del file.")
+            + kCrLf + QStringLiteral("Il programma verrà terminato.");
+        if (platform::MsgBox(testo, Msg::YesNo | Msg::Critical | Msg::DefaultButton2, QStringLiteral("Imposta base dati"))
+            == Msg::Yes)
+            AzzeraImpostazioni();
+        platform::endProgram(0);
+    }
+    const QString ripristina =
+        QStringLiteral("scegliere un archivio di salvataggio da ripristinare al posto del file, che sarà conservato "
+                       "nella cartella del programma: il programma proseguirà con la base dati ripristinata.");
+    const QString testo = nonUtilizzabile(motivo)
+        + (nonUnaBaseDati ? QStringLiteral("Se il file era la base dati del programma, premere 'Sì' per ") + ripristina
+                                + kCrLf + QStringLiteral("Se l'impostazione indica il file sbagliato, premere 'No' per ")
+                          : QStringLiteral("Premere 'Sì' per ") + ripristina + kCrLf + QStringLiteral("Premere 'No' per "))
+        + azzera + QLatin1Char('.') + kCrLf + QStringLiteral("Premere 'Annulla' per lasciare tutto com'è.") + kCrLf
+        + QStringLiteral("Con 'No' o 'Annulla' il programma verrà terminato.");
+    // A damaged database is what a restore mends; a file that is no database may be the wrong one.
+    const int risposta = platform::MsgBox(testo,
+                                          Msg::YesNoCancel | Msg::Critical
+                                              | (nonUnaBaseDati ? Msg::DefaultButton3 : 0),
+                                          QStringLiteral("Imposta base dati"));
+    if (risposta == Msg::Yes) {
+        recupera();
+        return;
+    }
+    if (risposta == Msg::No)
+        AzzeraImpostazioni();
+    platform::endProgram(0);
+}
+
 // The file cannot be used now, and may well be whole: another workstation holds it, or it may
 // not be read. Why, and the setting that names it; the installation stays.
 [[noreturn]] void baseDatiNonLeggibile(const QString& motivo)
 {
-    platform::MsgBox(motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
-                         + impostazioneBaseDati() + kCrLf + kCrLf + QStringLiteral("Il programma verrà terminato."),
+    platform::MsgBox(nonUtilizzabile(motivo) + QStringLiteral("Il programma verrà terminato."),
                      platform::Msg::Critical, QStringLiteral("Imposta base dati"));
     platform::endProgram(0);
 }
 
 // What the check found wrong with the database that [BaseDati] Database names: a file that is no
 // whole database of the program, or one that this workstation may not write where it lies, is
-// offered to be chosen again.
-[[noreturn]] void baseDatiNonValida(const platform::DatabaseFile::Verdict& verdetto)
+// offered to be chosen again, and a damaged one, or one that is no database at all, to be
+// restored from a backup archive (baseDatiDaRecuperare, which alone returns: after the restore).
+void baseDatiNonValida(const platform::DatabaseFile::Verdict& verdetto, const RecuperoArchivio& recupera)
 {
+    using Fault = platform::DatabaseFile::Verdict::Fault;
     const QString motivo = MotivoBaseDatiNonValida(verdetto, PercorsoDatabase());
     if (verdetto.unread())
         baseDatiNonLeggibile(motivo);
-    if (verdetto.fault == platform::DatabaseFile::Verdict::Fault::NotWritable)
+    if (verdetto.fault == Fault::NotWritable)
         baseDatiDaScegliere(motivo, QStringLiteral("rendere scrivibili il file della base dati e la sua cartella"));
+    if (verdetto.fault == Fault::Damaged || verdetto.fault == Fault::NotADatabase) {
+        baseDatiDaRecuperare(motivo, verdetto.fault == Fault::NotADatabase, recupera);
+        return;
+    }
     baseDatiDaScegliere(motivo, QStringLiteral("correggere l'impostazione nel file di configurazione"));
 }
 
 // The database that [BaseDati] Database names is there but cannot be opened. The box names the
 // file and the setting, and says what to do: a file that is no database of the program (another
 // file, a damaged one) or one that this workstation may not write where it lies (a read-only
-// folder, file or medium) is chosen again at the next start on 'Sì', as a missing one is; a database
-// that cannot be opened now (another workstation holds it, permissions, an update left in the
-// middle that only a workstation which may write it can roll back) is told with the reason, and
-// the installation stays. The check that tells which waits over genitore for a file another
-// workstation holds.
-void baseDatiNonApribile(const Errore& errore, QWidget* genitore)
+// folder, file or medium) is chosen again at the next start on 'Sì', as a missing one is, and a
+// damaged one may be restored from a backup archive (baseDatiNonValida, which returns after that
+// restore); a database that cannot be opened now (another workstation holds it, permissions, an
+// update left in the middle that only a workstation which may write it can roll back) is told with
+// the reason, and the installation stays. The check that tells which waits over genitore for a
+// file another workstation holds.
+void baseDatiNonApribile(const Errore& errore, QWidget* genitore, const RecuperoArchivio& recupera)
 {
     const QString file = PercorsoDatabase();
     using Verdict = platform::DatabaseFile::Verdict;
@@ -122,10 +181,12 @@ void baseDatiNonApribile(const Errore& errore, QWidget* genitore)
                          platform::Msg::Critical, QStringLiteral("Imposta base dati"));
         platform::endProgram(0);
     }
-    baseDatiNonValida(verdetto);
+    baseDatiNonValida(verdetto, recupera);
 }
 
-void passi(QWidget* genitore)
+// One run of the steps; false when the database could not be used and the user went to restore a
+// backup archive in its place: the steps run again on what now lies there.
+bool passi(QWidget* genitore, const RecuperoArchivio& recupera)
 {
     gPercorsoApp = platform::ProgramFolder::path() + QLatin1Char('/');
 
@@ -136,6 +197,13 @@ void passi(QWidget* genitore)
     if (gDatabase.trimmed().isEmpty() || !QFileInfo(PercorsoDatabase()).isFile())
         baseDatiMancante();
 
+    // The name meets the folder without regard to case, as it did on the original file system.
+    // The help of F1 and of MostraAiuto is in force before the open: the restore that a database
+    // which cannot be used offers has its help too.
+    const QString aiuto = Impostazioni::FILEHELP.leggi();
+    gFileHelp = aiuto.isEmpty() ? gPercorsoApp : platform::ProgramFolder::file(aiuto);
+    platform::Help::setIndexFile(gFileHelp);
+
     // A re-run (after the safety copy) finds the connection closed; a stray open one is closed so
     // that the configured mode always applies.
     if (DE().CorsiDB.isOpen())
@@ -145,7 +213,8 @@ void passi(QWidget* genitore)
     } catch (const Errore& e) {
         if (e.numero() == ProviderNonTrovato)
             throw;
-        baseDatiNonApribile(e, genitore);
+        baseDatiNonApribile(e, genitore, recupera);
+        return false;
     }
     // A database that opens may still refuse every store and lock: its folder or file was made
     // read-only after this workstation last used it, whose lock file is there already.
@@ -153,27 +222,26 @@ void passi(QWidget* genitore)
     if (!scrivibile.ok()) {
         DE().chiudiTutti();
         DE().CorsiDB.close();
-        baseDatiNonValida(scrivibile);
+        baseDatiNonValida(scrivibile, recupera);
+        return false;
     }
 
-    // The name meets the folder without regard to case, as it did on the original file system.
-    const QString aiuto = Impostazioni::FILEHELP.leggi();
-    gFileHelp = aiuto.isEmpty() ? gPercorsoApp : platform::ProgramFolder::file(aiuto);
+    // The start-up hands gFileHelp to the main window.
     if (!QFileInfo(gFileHelp).isFile())
         platform::MsgBox(QStringLiteral("File di Aiuto non presente"), platform::Msg::Exclamation,
                          QStringLiteral("Imposta Aiuto"));
-    // The help file of F1 and of MostraAiuto; the start-up hands gFileHelp to the main window.
-    platform::Help::setIndexFile(gFileHelp);
 
     gServerBase = baseServer(Impostazioni::NREG.leggi());
+    return true;
 }
 
 } // namespace
 
-void Inizializza(QWidget* genitore)
+void Inizializza(QWidget* genitore, const RecuperoArchivio& recupera)
 {
     try {
-        passi(genitore);
+        while (!passi(genitore, recupera)) {
+        }
     } catch (const Errore& e) {
         platform::MsgBox(e.testoBox(),
                          platform::Msg::Critical, QStringLiteral("Errore di inizializzazione"));
@@ -181,20 +249,24 @@ void Inizializza(QWidget* genitore)
     }
 }
 
-void ControllaBaseDatiDelProgramma()
+void ControllaBaseDatiDelProgramma(const RecuperoArchivio& recupera)
 {
-    // A file that opens as a database but is another program's (or lost tables) would end the
-    // start later on a box that names neither the file nor the setting. The quick look at the open
-    // database's tables comes first: the whole proof reads every page of the file.
-    if (TabelleMancanti(DE().CorsiDB).isEmpty())
-        return;
-    // No window of the program stands yet: the wait's window stands alone.
-    const platform::DatabaseFile::Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, PercorsoDatabase());
-    if (verdetto.ok())
-        return;
-    DE().chiudiTutti();
-    DE().CorsiDB.close();
-    baseDatiNonValida(verdetto);
+    for (;;) {
+        // A file that opens as a database but is another program's (or lost tables) would end the
+        // start later on a box that names neither the file nor the setting. The quick look at the
+        // open database's tables comes first: the whole proof reads every page of the file.
+        if (TabelleMancanti(DE().CorsiDB).isEmpty())
+            return;
+        // No window of the program stands yet: the wait's window stands alone.
+        const platform::DatabaseFile::Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, PercorsoDatabase());
+        if (verdetto.ok())
+            return;
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        baseDatiNonValida(verdetto, recupera);
+        // The restore's window has closed: the connection opens on what now lies there.
+        Inizializza(nullptr, recupera);
+    }
 }
 
 QString Decripta(QString testo, quint8 chiave)

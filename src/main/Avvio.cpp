@@ -10,6 +10,8 @@
 #include "core/RigheCancelletti.h"
 #include "main/SplashScreen.h"
 #include "maintenance/Installazione.h"
+#include "maintenance/frmBackup.h"
+#include "platform/Modal.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShowPainted.h"
 
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -43,6 +46,18 @@ QLabel* etichetta(QWidget* genitore, const QString& nome, const QString& testo, 
         l->setPalette(p);
     }
     return l;
+}
+
+// The restore of a backup archive in place of a database that the start cannot use: the backup
+// window on its "Recupero Dati" tab, modal (no window of the program stands yet, and the start
+// waits for it). The start judges the database again once the window has closed.
+void recuperaArchivio()
+{
+    frmBackup finestra(nullptr);
+    if (!finestra.Form_Load())
+        return;
+    finestra.SSTab1->setCurrentIndex(1);
+    platform::Modal::exec(finestra);
 }
 
 } // namespace
@@ -169,13 +184,13 @@ void Avvio::Form_Load()
 
     // 7. Configuration, connection, help file. The first use of the main window's help dialog
     //    loads the main window, whose load may end the program (an invalid version).
-    Inizializza();
+    Inizializza(nullptr, recuperaArchivio);
     Main::istanza().impostaFileAiuto(gFileHelp);
 
     // 8. What else a run killed half-way left behind (the staging folder of a server reply), then
     //    the installation jobs of a first run (they show this window as their progress).
     EliminaAppoggiRisposteInterrotte();
-    ControllaBaseDatiDelProgramma();
+    ControllaBaseDatiDelProgramma(recuperaArchivio);
     InstallaBaseDati(*this);
     InstallaAggiornaTabelle(*this);
 

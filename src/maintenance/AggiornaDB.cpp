@@ -12,6 +12,9 @@
 #include "maintenance/CaricaAnagrafe.h"
 #include "maintenance/CaricaTabelle.h"
 #include "maintenance/Installazione.h"
+#include "platform/Background.h"
+#include "platform/Clock.h"
+#include "platform/DatabaseError.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
@@ -299,6 +302,30 @@ QString copiaPresente(const QString& copia)
 const QString kRestano = QStringLiteral(" La base dati e la copia restano come sono: la copia sarà esaminata alla "
                                         "partenza di una postazione che può leggere e scrivere la base dati.");
 
+// A put-back answered Sì that did not happen: why goes between the two.
+const QString kNonRimessa = QStringLiteral("La copia di sicurezza non è stata rimessa al posto della base dati: ");
+const QString kDomandaRipetuta = QStringLiteral(" Entrambi i file restano come sono, e la domanda sarà ripetuta al "
+                                                "prossimo avvio del programma.");
+// Another program holds the file that the workstations' lock keeps no one else from (an engine's
+// tool, an earlier version).
+const QString kAltroProgramma = QStringLiteral("un altro programma sta usando la base dati.");
+
+// Where a damaged database cannot be mended from the copy. The start offers the restore itself
+// where it cannot open the database; one that opens reaches the backup window from the menu.
+const QString kRecupero =
+    QStringLiteral("Per recuperare la base dati occorre ripristinare un archivio di salvataggio: se il programma non "
+                   "riesce ad aprire la base dati, propone subito di sceglierlo; altrimenti lo si sceglie nella "
+                   "finestra \"Salvataggio/Recupero Dati\", scheda \"Recupero Dati\". In alternativa, rivolgersi "
+                   "all'assistenza tecnica consegnando entrambi i file.");
+
+// A reason that goes on after a colon, as part of the sentence.
+QString dopoIDuePunti(QString motivo)
+{
+    if (!motivo.isEmpty())
+        motivo.front() = motivo.front().toLower();
+    return motivo;
+}
+
 // The database beside the copy could not be judged here, or is no database of the program: the
 // copy takes no place of it, and the user reads why. The copy stays for a start that can judge it.
 void copiaResta(const QString& copia, const QString& base, const Verdict& verdetto)
@@ -362,12 +389,24 @@ QString eliminaCopia(const QString& copia)
         + chiPuoEliminare(QFileInfo(copia), QStringLiteral("eliminarla"));
 }
 
+// When the copy was made, as the user reads it: its file's last write.
+QString quando(const QString& copia)
+{
+    const QDateTime fatta = QFileInfo(copia).lastModified();
+    return QStringLiteral("il %1 alle %2").arg(fatta.toString(QStringLiteral("dd/MM/yyyy")),
+                                                fatta.toString(QStringLiteral("HH:mm")));
+}
+
 // A whole database beside the copy: the update lands whole or not at all, so the database needs
-// nothing of the copy, and the counters tell the user which it was.
-void copiaDiUnaBaseIntegra(const QString& base, const QString& copia)
+// nothing of a copy at or below its own counter, and the counters tell the user which it was. A
+// copy above it was made from a database that has since been replaced by an older one (an archive
+// restored): it holds updates that the database lacks, and stays. The copy goes under the hold in
+// which it was judged; the box comes once the database is let go.
+void copiaDiUnaBaseIntegra(const QString& base, const QString& copia, platform::DatabaseLock& solo)
 {
     const VersioneFile diCopia = versioneUtente(copia);
     if (!diCopia.versione) {
+        solo.release();
         MsgBox(copiaPresente(copia) + QStringLiteral("La base dati è integra, ma ")
                    + (diCopia.guasto == Verdict::Fault::Unreadable
                           ? QStringLiteral("questa postazione non può leggere la copia (") + diCopia.motivo
@@ -382,8 +421,27 @@ void copiaDiUnaBaseIntegra(const QString& base, const QString& copia)
     // The check has rolled back what a writer that died left: the header holds the last commit's
     // counter (the program keeps its database in rollback-journal mode).
     const std::optional<qint64> dellaBase = versioneUtente(base).versione;
+    if (dellaBase && *dellaBase < *diCopia.versione) {
+        solo.release();
+        MsgBox(copiaPresente(copia)
+                   + QStringLiteral("La copia è stata fatta %1, all'aggiornamento n. %2; la base dati, integra, è "
+                                    "all'aggiornamento n. %3: è più vecchia della copia, quindi dopo la copia è stata "
+                                    "sostituita, per esempio ripristinando un archivio di salvataggio. La copia contiene "
+                                    "gli aggiornamenti fino al n. %2 e ciò che era registrato quando è stata fatta, ma "
+                                    "non ciò che è stato registrato nella base dati dopo la sostituzione: per questo "
+                                    "non viene eliminata e resta dov'è.")
+                         .arg(quando(copia), QString::number(*diCopia.versione), QString::number(*dellaBase))
+                   + kCrLf2
+                   + QStringLiteral("Se la base dati è stata sostituita di proposito, la copia non serve più e si può "
+                                    "eliminare a mano; altrimenti, per non perderne il contenuto, rivolgersi "
+                                    "all'assistenza tecnica consegnando entrambi i file. Finché resta accanto alla "
+                                    "base dati, la copia sarà segnalata a ogni avvio."),
+               Msg::Exclamation, kTitolo);
+        return;
+    }
     const bool applicato = dellaBase && *dellaBase > *diCopia.versione;
     const QString resta = eliminaCopia(copia);
+    solo.release();
     MsgBox((applicato ? QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto dopo essere stato "
                                        "applicato per intero: la base dati è aggiornata.")
                       : QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto e non è stato "
@@ -396,83 +454,128 @@ void copiaDiUnaBaseIntegra(const QString& base, const QString& copia)
            resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
 }
 
-// When the copy was made, as the user reads it: its file's last write.
-QString quando(const QString& copia)
+// How the boxes name the file that the copy would replace: a damaged database, or a file whose
+// header is gone, which they do not call a database.
+struct FileDaSostituire {
+    QString accanto;         // beside it, as a sentence begins
+    QString soggetto;        // as the subject inside a sentence
+    QString di;              // after "quello"
+    QString nonEliminato;    // that the put-back keeps it
+    QString alPosto;         // what the copy was put in the place of
+    QString conservato;      // the line before the name that keeps it
+};
+
+FileDaSostituire fileDaSostituire(const Verdict& verdetto)
 {
-    const QDateTime fatta = QFileInfo(copia).lastModified();
-    return QStringLiteral("il %1 alle %2").arg(fatta.toString(QStringLiteral("dd/MM/yyyy")),
-                                                fatta.toString(QStringLiteral("HH:mm")));
+    if (verdetto.fault == Verdict::Fault::NotADatabase)
+        return {QStringLiteral("Accanto ad esso"), QStringLiteral("il file"), QStringLiteral("del file"),
+                QStringLiteral("Il file non viene eliminato"), QStringLiteral("al posto del file che non era una base dati"),
+                QStringLiteral("Quel file è stato conservato con il nome:")};
+    return {QStringLiteral("Accanto ad essa"), QStringLiteral("la base dati danneggiata"),
+            QStringLiteral("della base dati danneggiata"), QStringLiteral("La base dati danneggiata non viene eliminata"),
+            QStringLiteral("al posto della base dati danneggiata"),
+            QStringLiteral("La base dati danneggiata è stata conservata nel file:")};
 }
 
-// A damaged database beside a whole copy. The copy holds the database as it was when the update
-// began, nothing stored after: it never takes the database's place unasked, and never when its
-// counter is below the database's (the update had landed, and more may have since). The user
-// decides on a copy at the database's own counter, or one whose counter cannot be compared, knowing
-// what it holds and from when. Put back, the damaged database is kept beside it (Ripristina_DB_Backup).
-void copiaDiUnaBaseDanneggiata(const QString& base, const QString& copia, const Verdict& verdetto,
-                               platform::DatabaseLock& solo)
+// What the start says of a damaged database (or a file that is no database) beside a whole copy:
+// the question whether to put the copy back, or, where it may not, why not.
+struct GiudizioDellaCopia {
+    bool domanda = false;
+    QString testo;
+};
+
+// The copy holds the database as it was when the update began, nothing stored after: it never
+// takes the database's place unasked, and never when its counter is below the database's (the
+// update had landed, and more may have since). The user decides on a copy at the database's own
+// counter, or one whose counter cannot be compared, knowing what it holds and from when.
+GiudizioDellaCopia copiaDiUnaBaseDanneggiata(const QString& base, const QString& copia, const Verdict& verdetto)
 {
+    const FileDaSostituire nome = fileDaSostituire(verdetto);
     const std::optional<qint64> dellaCopia = versioneUtente(copia).versione;
     const std::optional<qint64> dellaBase = versioneUtente(base).versione;
     const QString fatta = quando(copia);
-    const QString accanto = MotivoBaseDatiNonValida(verdetto, base) + kCrLf2
-        + QStringLiteral("Accanto ad essa c'è la copia di sicurezza %1, fatta %2 all'inizio di un aggiornamento della "
-                         "base dati che non si è concluso: contiene la base dati com'era in quel momento, e non ciò che "
-                         "è stato registrato dopo.")
+    const QString accanto = MotivoBaseDatiNonValida(verdetto, base) + kCrLf2 + nome.accanto
+        + QStringLiteral(" c'è la copia di sicurezza %1, fatta %2 all'inizio di un aggiornamento della base dati che non "
+                         "si è concluso: contiene la base dati com'era in quel momento, e non ciò che è stato registrato "
+                         "dopo.")
               .arg(copia, fatta);
     const QString numeroCopia = dellaCopia ? QString::number(*dellaCopia) : QStringLiteral("?");
     if (dellaBase && dellaCopia && *dellaCopia < *dellaBase) {
-        // Nothing is done here: the others may open the database while the user reads.
-        solo.release();
-        MsgBox(accanto + QLatin1Char(' ')
-                   + QStringLiteral("La copia è più vecchia della base dati: è all'aggiornamento n. %1, la base dati "
-                                    "all'aggiornamento n. %2. Rimetterla al posto della base dati farebbe perdere gli "
-                                    "aggiornamenti successivi al n. %1 e tutto ciò che è stato registrato dopo %3: per "
-                                    "questo la copia non viene rimessa al suo posto, ed entrambi i file restano dove "
-                                    "sono.")
-                         .arg(numeroCopia, QString::number(*dellaBase), fatta)
-                   + kCrLf2
-                   + QStringLiteral("Per recuperare la base dati, ripristinare un archivio di salvataggio dalla "
-                                    "finestra \"Salvataggio/Recupero Dati\" del programma, scheda \"Recupero Dati\", "
-                                    "oppure rivolgersi all'assistenza tecnica consegnando entrambi i file."),
-               Msg::Critical, kTitolo);
-        return;
+        return {false,
+                accanto + QLatin1Char(' ')
+                    + QStringLiteral("La copia è più vecchia della base dati: è all'aggiornamento n. %1, la base dati "
+                                     "all'aggiornamento n. %2. Rimetterla al posto della base dati farebbe perdere gli "
+                                     "aggiornamenti successivi al n. %1 e tutto ciò che è stato registrato dopo %3: per "
+                                     "questo la copia non viene rimessa al suo posto, ed entrambi i file restano dove "
+                                     "sono.")
+                          .arg(numeroCopia, QString::number(*dellaBase), fatta)
+                    + kCrLf2 + kRecupero};
     }
     QString confronto;
     if (dellaBase && dellaCopia && *dellaCopia == *dellaBase) {
         confronto = QStringLiteral("La copia è allo stesso aggiornamento della base dati (n. %1).").arg(numeroCopia);
     } else if (dellaBase) {
-        confronto = QStringLiteral("La copia è all'aggiornamento n. %1, mentre la base dati danneggiata dice di essere "
-                                   "all'aggiornamento n. %2: non si sa quale delle due sia più recente.")
-                        .arg(numeroCopia, QString::number(*dellaBase));
+        confronto = QStringLiteral("La copia è all'aggiornamento n. %1, mentre %3 dice di essere all'aggiornamento "
+                                   "n. %2: non si sa quale delle due sia più recente.")
+                        .arg(numeroCopia, QString::number(*dellaBase), nome.soggetto);
     } else {
-        confronto = QStringLiteral("La copia è all'aggiornamento n. %1; quello della base dati danneggiata non si può "
-                                   "leggere: non si sa se la copia sia più vecchia della base dati.")
-                        .arg(numeroCopia);
+        confronto = QStringLiteral("La copia è all'aggiornamento n. %1; quello %2 non si può leggere: non si sa se la "
+                                   "copia sia più vecchia della base dati.")
+                        .arg(numeroCopia, nome.di);
     }
-    const QString domanda = accanto + QLatin1Char(' ') + confronto + kCrLf2
-        + QStringLiteral("Rimettere la copia al posto della base dati? La base dati danneggiata non viene eliminata: "
-                         "resta nella stessa cartella, in un file con la data e l'ora di oggi nel nome. Rispondendo No "
-                         "entrambi i file restano come sono.");
-    if (MsgBox(domanda, Msg::YesNo | Msg::Question | Msg::DefaultButton2, kTitolo) != Msg::Yes)
-        return;
-    // The put-back takes the database alone again, for its own length.
-    solo.release();
-    QString conservata;
-    if (!Ripristina_DB_Backup(base, nullptr, &conservata)) {
-        // Its box said why; what becomes of the two files is said here.
-        MsgBox(QStringLiteral("La copia di sicurezza non è stata rimessa al posto della base dati: entrambi i file "
-                              "restano come sono, e la domanda sarà ripetuta al prossimo avvio del programma."),
+    return {true, accanto + QLatin1Char(' ') + confronto + kCrLf2
+                      + QStringLiteral("Rimettere la copia al posto della base dati? ") + nome.nonEliminato
+                      + QStringLiteral(": resta nella stessa cartella, in un file con la data e l'ora di oggi nel nome. "
+                                       "Rispondendo No entrambi i file restano come sono.")};
+}
+
+// The put-back the user answered Sì to, under the hold in which the judgement that asked it was
+// made again: the file it replaces is kept beside it first, with its journal
+// (DatabaseFile::replaceKeeping). What became of it is told once the database is let go.
+void rimettiCopia(const QString& base, const QString& copia, const Verdict& verdetto, platform::DatabaseLock& solo)
+{
+    const FileDaSostituire nome = fileDaSostituire(verdetto);
+    const QString fatta = quando(copia);
+    const QString conservata = NomeBaseDatiConservata(base, platform::Clock::now());
+    try {
+        platform::runInBackground([&](const platform::ReportProgress&) {
+            platform::DatabaseFile::replaceKeeping(base, copia, conservata);
+        });
+    } catch (const Errore& e) {
+        solo.release();
+        MsgBox(kNonRimessa + (platform::heldElsewhere(e) ? kAltroProgramma : dopoIDuePunti(e.descrizione()))
+                   + kDomandaRipetuta,
                Msg::Exclamation, kTitolo);
         return;
     }
-    const QString resta = QFileInfo::exists(copia) ? eliminaCopia(copia) : QString();
-    MsgBox(QStringLiteral("La copia di sicurezza è stata rimessa al posto della base dati danneggiata: la base dati è "
-                          "com'era %1.")
-                   .arg(fatta)
-               + kCrLf2 + QStringLiteral("La base dati danneggiata è stata conservata nel file:\r\n") + conservata
+    const QString resta = eliminaCopia(copia);
+    solo.release();
+    MsgBox(QStringLiteral("La copia di sicurezza è stata rimessa %1: la base dati è com'era %2.").arg(nome.alPosto, fatta)
+               + kCrLf2 + nome.conservato + QStringLiteral("\r\n") + conservata
                + (resta.isEmpty() ? QString() : kCrLf2 + resta),
            resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
+}
+
+// A damaged database (or a file that is no database) beside a copy that cannot take its place.
+// A copy that this workstation cannot read or write may be whole: it waits for one that can, and
+// the program ends. One that is no whole database is told, and the start goes on to the database,
+// which offers a backup archive where it cannot be opened.
+void copiaInutilizzabile(const QString& base, const QString& copia, const Verdict& verdetto, const Verdict& diCopia)
+{
+    const QString motivoCopia = dopoIDuePunti(MotivoBaseDatiNonValida(diCopia, copia));
+    if (diCopia.unread() || diCopia.fault == Verdict::Fault::NotWritable) {
+        MsgBox(MotivoBaseDatiNonValida(verdetto, base) + QStringLiteral(" Questa postazione non può usare la copia di sicurezza ")
+                   + copia + QStringLiteral(" di un aggiornamento interrotto: ") + motivoCopia
+                   + QStringLiteral(" Entrambi i file restano dove sono: la copia sarà esaminata alla partenza di una "
+                                    "postazione che può leggerla e scriverla.\r\n\r\nIl programma verrà terminato."),
+               Msg::Critical, kTitolo);
+        platform::endProgram();
+    }
+    MsgBox(MotivoBaseDatiNonValida(verdetto, base) + kCrLf2 + fileDaSostituire(verdetto).accanto
+               + QStringLiteral(" c'è la copia di sicurezza %1 di un aggiornamento interrotto, che non è utilizzabile: ")
+                     .arg(copia)
+               + motivoCopia + QStringLiteral(" Entrambi i file restano dove sono.") + kCrLf2 + kRecupero,
+           Msg::Critical, kTitolo);
 }
 
 // No database where the configuration names it, and the copy of an interrupted update beside its
@@ -485,12 +588,10 @@ void copiaDiUnaBaseMancante(const QString& base, const QString& copia)
     const Verdict diCopia = VerificaBaseDatiInAttesa(nullptr, copia);
     const QString manca = QStringLiteral("Il file della base dati %1 non c'è.").arg(base) + kCrLf2;
     if (!diCopia.ok()) {
-        QString motivo = MotivoBaseDatiNonValida(diCopia, copia);
-        motivo.replace(0, 1, motivo.left(1).toLower());
         MsgBox(manca + QStringLiteral("Accanto al suo nome c'è la copia di sicurezza %1 di un aggiornamento interrotto, "
                                       "che questa postazione non può usare: ")
                            .arg(copia)
-                   + motivo + QStringLiteral(" La copia resta dov'è."),
+                   + dopoIDuePunti(MotivoBaseDatiNonValida(diCopia, copia)) + QStringLiteral(" La copia resta dov'è."),
                Msg::Exclamation, kTitolo);
         return;
     }
@@ -550,7 +651,7 @@ void EliminaCopieInterrotte()
     // A restore and a put-back hold the database alone for as long as their files lie there, and
     // an update the whole time but for its safety copy: held alone here, only a copy of that kind,
     // or one at exit, can be at work, and each writes its file all along.
-    const platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
+    platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
     if (!solo.held())
         return;
     const QDateTime adesso = QDateTime::currentDateTime();
@@ -565,18 +666,22 @@ void EliminaCopieInterrotte()
                        .arg(f.absoluteFilePath(), proprietario(f), platform::fileErrorText(file))
                 + chiPuoEliminare(f, QStringLiteral("eliminarlo"));
     }
+    // What stays is told with the database let go: the others start meanwhile.
+    solo.release();
     if (restano.isEmpty())
         return;
+    const bool uno = restano.size() == 1;
     MsgBox(QStringLiteral("Accanto alla base dati %1 ").arg(base)
-               + (restano.size() == 1 ? QStringLiteral("è rimasto il file temporaneo di una copia della base dati che "
-                                                       "non si è conclusa (il programma che la faceva è stato "
-                                                       "interrotto):")
-                                      : QStringLiteral("sono rimasti i file temporanei di copie della base dati che "
-                                                       "non si sono concluse (il programma che le faceva è stato "
-                                                       "interrotto):"))
+               + (uno ? QStringLiteral("è rimasto il file temporaneo di una copia della base dati che non si è conclusa "
+                                       "(il programma che la faceva è stato interrotto):")
+                      : QStringLiteral("sono rimasti i file temporanei di copie della base dati che non si sono "
+                                       "concluse (il programma che le faceva è stato interrotto):"))
                + kCrLf2 + restano.join(kCrLf2) + kCrLf2
-               + QStringLiteral("Il file non contiene dati che la base dati non abbia già: si può eliminare senza "
-                                "perdere nulla. Sarà segnalato di nuovo a ogni avvio finché non sarà eliminato."),
+               + (uno ? QStringLiteral("Il file non contiene dati che la base dati non abbia già: si può eliminare senza "
+                                       "perdere nulla. Sarà segnalato di nuovo a ogni avvio finché non sarà eliminato.")
+                      : QStringLiteral("I file non contengono dati che la base dati non abbia già: si possono eliminare "
+                                       "senza perdere nulla. Saranno segnalati di nuovo a ogni avvio finché non saranno "
+                                       "eliminati.")),
            Msg::Exclamation);
 }
 
@@ -584,60 +689,95 @@ void ControllaAggiornamentoInterrotto()
 {
     const QString base = PercorsoBaseDatiImpostata();
     const QString copia = base + QStringLiteral("_BAK");
-    if (base.isEmpty() || !QFileInfo(copia).isFile())
+    if (base.isEmpty())
         return;
-    if (!QFileInfo::exists(base)) {
-        copiaDiUnaBaseMancante(base, copia);
-        return;
+    // The database is held alone while the start judges and acts, never while the user reads a box:
+    // the other workstations start meanwhile. A put-back answered Sì is judged again under a fresh
+    // hold, and made in that hold only where the judgement asks the very question answered.
+    QString accettata;
+    const auto cambiate = [&accettata] {
+        MsgBox(kNonRimessa
+                   + QStringLiteral("mentre la domanda era aperta, la base dati o la copia sono cambiate, e la risposta "
+                                    "non vale per ciò che c'è ora."),
+               Msg::Exclamation, kTitolo);
+        accettata.clear();
+    };
+    for (;;) {
+        if (!QFileInfo(copia).isFile() || !QFileInfo(base).isFile()) {
+            if (!accettata.isEmpty())
+                cambiate();
+            if (QFileInfo(copia).isFile() && !QFileInfo::exists(base))
+                copiaDiUnaBaseMancante(base, copia);
+            return;
+        }
+        // Only with the database held alone can a copy be told from one that an update running on
+        // another workstation is using right now.
+        platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
+        if (!solo.held()) {
+            const bool inUso = solo.outcome() == platform::DatabaseLock::Outcome::InUse;
+            if (!accettata.isEmpty())
+                MsgBox(kNonRimessa
+                           + (inUso ? QStringLiteral("la base dati è in uso da un'altra postazione.")
+                                    : dopoIDuePunti(solo.errorText()))
+                           + kDomandaRipetuta,
+                       Msg::Exclamation, kTitolo);
+            else if (inUso)
+                copiaResta(copia, base, {Verdict::Fault::InUse, {}});
+            else
+                MsgBox(copiaPresente(copia) + solo.errorText() + kRestano, Msg::Exclamation, kTitolo);
+            return;
+        }
+        // No window of the program stands yet: a wait for another program that holds the file is
+        // told in a window of its own.
+        const Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, base);
+        // Only a damaged database, or a file that is no database at all, may take the copy: one that
+        // cannot be read or written here, or is held by another program now, may well be whole,
+        // with the update that landed and everything stored since.
+        if (verdetto.fault != Verdict::Fault::Damaged && verdetto.fault != Verdict::Fault::NotADatabase) {
+            if (!accettata.isEmpty()) {
+                solo.release();
+                if (verdetto.fault == Verdict::Fault::InUse) {
+                    MsgBox(kNonRimessa + kAltroProgramma + kDomandaRipetuta, Msg::Exclamation, kTitolo);
+                    return;
+                }
+                cambiate();
+                continue;
+            }
+            if (verdetto.ok()) {
+                copiaDiUnaBaseIntegra(base, copia, solo);
+                return;
+            }
+            solo.release();
+            copiaResta(copia, base, verdetto);
+            return;
+        }
+        const Verdict diCopia = VerificaBaseDatiInAttesa(nullptr, copia);
+        if (!diCopia.ok()) {
+            solo.release();
+            if (!accettata.isEmpty()) {
+                cambiate();
+                continue;
+            }
+            copiaInutilizzabile(base, copia, verdetto, diCopia);
+            return;
+        }
+        const GiudizioDellaCopia giudizio = copiaDiUnaBaseDanneggiata(base, copia, verdetto);
+        if (!accettata.isEmpty()) {
+            if (giudizio.domanda && giudizio.testo == accettata) {
+                rimettiCopia(base, copia, verdetto, solo);
+                return;
+            }
+            solo.release();
+            cambiate();
+            continue;
+        }
+        solo.release();
+        if (!giudizio.domanda) {
+            MsgBox(giudizio.testo, Msg::Critical, kTitolo);
+            return;
+        }
+        if (MsgBox(giudizio.testo, Msg::YesNo | Msg::Question | Msg::DefaultButton2, kTitolo) != Msg::Yes)
+            return;
+        accettata = giudizio.testo;
     }
-    if (!QFileInfo(base).isFile())
-        return;
-
-    // Only with the database held alone can a copy be told from one that an update running on
-    // another workstation is using right now.
-    platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
-    if (solo.outcome() == platform::DatabaseLock::Outcome::InUse) {
-        copiaResta(copia, base, {Verdict::Fault::InUse, {}});
-        return;
-    }
-    if (!solo.held()) {
-        MsgBox(copiaPresente(copia) + solo.errorText() + kRestano, Msg::Exclamation, kTitolo);
-        return;
-    }
-    // No window of the program stands yet: a wait for another program that holds the file is told
-    // in a window of its own.
-    const Verdict verdetto = VerificaBaseDatiInAttesa(nullptr, base);
-    if (verdetto.ok()) {
-        copiaDiUnaBaseIntegra(base, copia);
-        return;
-    }
-    // Only a damaged database, or a file that is no database at all, may take the copy: one that
-    // cannot be read or written here, or is held by another program now, may well be whole, with
-    // the update that landed and everything stored since.
-    if (verdetto.fault != Verdict::Fault::Damaged && verdetto.fault != Verdict::Fault::NotADatabase) {
-        copiaResta(copia, base, verdetto);
-        return;
-    }
-    const Verdict diCopia = VerificaBaseDatiInAttesa(nullptr, copia);
-    if (diCopia.ok()) {
-        copiaDiUnaBaseDanneggiata(base, copia, verdetto, solo);
-        return;
-    }
-    // A copy that this workstation cannot read or write may be whole: it waits for one that can.
-    const bool copiaDaEsaminare = diCopia.unread() || diCopia.fault == Verdict::Fault::NotWritable;
-    // Its reason goes on after a colon.
-    QString motivoCopia = MotivoBaseDatiNonValida(diCopia, copia);
-    motivoCopia.replace(0, 1, motivoCopia.left(1).toLower());
-    MsgBox(copiaDaEsaminare
-               ? MotivoBaseDatiNonValida(verdetto, base)
-                     + QStringLiteral(" Questa postazione non può usare la copia di sicurezza ") + copia
-                     + QStringLiteral(" di un aggiornamento interrotto: ") + motivoCopia
-                     + QStringLiteral(" Entrambi i file restano dove sono: la copia sarà esaminata alla partenza di una "
-                                      "postazione che può leggerla e scriverla.\r\n\r\nIl programma verrà terminato.")
-               : QStringLiteral("La base dati risulta danneggiata e la copia di sicurezza ") + copia
-                     + QStringLiteral(" di un aggiornamento interrotto non è utilizzabile. Entrambi i file restano "
-                                      "dove sono. Contattare l'assistenza tecnica.\r\n\r\nIl programma verrà "
-                                      "terminato."),
-           Msg::Critical, kTitolo);
-    platform::endProgram();
 }

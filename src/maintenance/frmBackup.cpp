@@ -313,7 +313,9 @@ bool frmBackup::Form_Load()
             cmdEsci_1->setIcon(Immagini::icona(QStringLiteral("imgAnnulla")));
 
             platform::Database& db = DE().CorsiDB;
-            m_percorsoConnessione = db.path();
+            // Only a connection that was open is given back: at the start, where the database
+            // could not be used, none is.
+            m_percorsoConnessione = db.isOpen() ? db.path() : QString();
             m_driverConnessione = db.driver();
             m_modoConnessione = db.mode();
             if (db.isOpen()) {

@@ -196,6 +196,51 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoBaseMancante{"blanks_only_no", QStringLiteral("   "), platform::Msg::No}),
     [](const auto& info) { return std::string(info.param.caso); });
 
+// Catches the box of a damaged database met when the connection opens again outside the start (the
+// backup routines run Inizializza after they copy the database) saying to correct a setting that is
+// right, with its reset as the default answer. It says what the next start offers (a backup archive
+// in the file's place), and leaving everything as it is comes first; its Sì still clears the
+// installation.
+TEST_F(ConnessioneTest, DamagedDatabaseOutsideTheStartLeavesTheRestoreToTheNextStart)
+{
+    for (const int risposta : {int(platform::Msg::No), int(platform::Msg::Yes)}) {
+        SCOPED_TRACE(risposta);
+        // Its first page (the catalogue of its tables) overwritten after the header.
+        const QString database = folder.databasePath();
+        {
+            QFile f(database);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.seek(100));
+            ASSERT_EQ(f.write(QByteArray(4096 - 100, '\x5a')), 4096 - 100);
+        }
+        scriviIni(QStringLiteral("Multiutenza"), QStringLiteral("QSQLITE"), database);
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("Il file ") + database
+                             + QStringLiteral(" è una base dati danneggiata o incompleta.\r\nNon è possibile utilizzare "
+                                              "il programma.\r\n\r\nIl file è indicato dall'impostazione Database "
+                                              "della sezione [BaseDati] del file di configurazione ")
+                             + folder.iniPath()
+                             + QStringLiteral(".\r\n\r\nPremere 'Sì' per reimpostare l'installazione: al prossimo "
+                                              "avvio sarà chiesto di scegliere un'altra base dati del programma, e il "
+                                              "file resta com'è. Premere 'No' per lasciare tutto com'è: al prossimo "
+                                              "avvio il programma proporrà di ripristinare un archivio di salvataggio "
+                                              "al posto del file.\r\nIl programma verrà terminato."),
+                         risposta, QStringLiteral("Imposta base dati"),
+                         platform::Msg::YesNo | Critical | platform::Msg::DefaultButton2);
+            EXPECT_TRUE(finisce());
+            EXPECT_EQ(boxes.shown().size(), 1);
+        }
+        EXPECT_FALSE(DE().CorsiDB.isOpen());
+        if (risposta == platform::Msg::Yes) {
+            EXPECT_TRUE(Impostazioni::Database.leggi().isEmpty());
+        } else {
+            EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        }
+    }
+}
+
 struct CasoErroreIniziale {
     const char* caso;
     QString provider;

@@ -29,7 +29,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,21 +61,6 @@ QString iniAvvio(const QString& tipo, const QString& versione, const QString& da
 void preparaDatabase(const QString& file, const QList<qint32>& domande)
 {
     writeSampleRegistry(file, domande);
-}
-
-// The file-open dialog as the user leaves it after choosing percorso.
-ModalScript::Action scegliFile(const QString& percorso)
-{
-    return [percorso](QDialog& d) {
-        auto& dialogo = static_cast<QFileDialog&>(d);
-        // A dialog shown again keeps what its name box holds while that has the focus, as typed by
-        // the user: a second choice is made as the user makes it, with the box left.
-        if (QWidget* fuoco = d.focusWidget())
-            fuoco->clearFocus();
-        dialogo.selectFile(percorso);
-        d.accept();   // QFileDialog's own accept: checks that the file exists
-        return d.result();
-    };
 }
 
 struct Caso {
@@ -168,7 +152,7 @@ Caso primoAvvioRifiutato(const char* nome, std::function<rlim_t(const TempProgra
                          Msg::Ok, QStringLiteral("File di configurazione"), Msg::Exclamation | Msg::OkOnly);
                 m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m, discoPieno, limite](QDialog& d) {
                     QCoreApplication::processEvents();
-                    m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
+                    m.expect(QStringLiteral("cmdlg_Percorso"), ModalScript::chooseFile(f.databasePath()));
                     d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
                     d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
                     m.expect(QStringLiteral("Frm_Impostazioni"), [&f, discoPieno](QDialog& again) {
@@ -206,7 +190,7 @@ const Caso casi[] = {
              // The splash window must not stand in front of the first-run dialog.
              EXPECT_EQ(SplashScreen::aperta(), nullptr);
              QCoreApplication::processEvents();   // activation: the version is set, nothing asked
-             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
+             m.expect(QStringLiteral("cmdlg_Percorso"), ModalScript::chooseFile(f.databasePath()));
              d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
              // Nothing is written before the dialog has closed with a valid choice.
              EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
@@ -245,13 +229,13 @@ const Caso casi[] = {
                   Msg::Ok, QStringLiteral("Controllo dati"), Msg::Critical);
          m.expect(QStringLiteral("Frm_Impostazioni"), [&f, &m](QDialog& d) {
              QCoreApplication::processEvents();
-             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.file(QStringLiteral("testo.mdb"))));
+             m.expect(QStringLiteral("cmdlg_Percorso"), ModalScript::chooseFile(f.file(QStringLiteral("testo.mdb"))));
              d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
              EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("txtDatabase"))->text().isEmpty());
              EXPECT_NE(d.result(), QDialog::Accepted);
              EXPECT_EQ(leggi(f, "Installazione", "Tipo"), QString());
              EXPECT_EQ(leggi(f, "BaseDati", "Database"), QString());
-             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.databasePath()));
+             m.expect(QStringLiteral("cmdlg_Percorso"), ModalScript::chooseFile(f.databasePath()));
              d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
              d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
              return d.result();
@@ -275,7 +259,7 @@ const Caso casi[] = {
              });
              QCoreApplication::processEvents();   // activation: the version is asked first
              EXPECT_EQ(m.pending(), 0);
-             m.expect(QStringLiteral("cmdlg_Percorso"), scegliFile(f.file(QStringLiteral("rete/QUORVA.mdb"))));
+             m.expect(QStringLiteral("cmdlg_Percorso"), ModalScript::chooseFile(f.file(QStringLiteral("rete/QUORVA.mdb"))));
              d.findChild<QPushButton*>(QStringLiteral("cmdSfoglia"))->click();
              d.findChild<QRadioButton*>(QStringLiteral("opt_InRete"))->click();
              d.findChild<QPushButton*>(QStringLiteral("Cmd_Ok"))->click();
@@ -424,7 +408,9 @@ struct CasoBaseDati {
 // file non è un database del programma o è danneggiato..."), which names neither the file nor the
 // setting: every start ended so until QUORVA.INI was edited by hand. The box names the file and
 // [BaseDati] Database of QUORVA.INI and says what to do: a file that is no database of the program
-// is chosen again at the next start on 'Sì' (on 'No' the file stays as it is); a database of the
+// is chosen again at the next start on 'Sì' (on 'No' the file stays as it is), a file that is no
+// database at all on 'No' (its 'Sì' offers a backup archive in its place, and 'Annulla' leaves it
+// as it is); a database of the
 // program that another workstation holds leaves the installation alone. Another program's database
 // opens, but the start ended later on a box about a missing table that named nothing: it is told
 // at once, as a file that is no database of the program. A database that another workstation's
@@ -440,8 +426,8 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
 {
     using Tipo = TipoBaseDati;
     const CasoBaseDati casi[] = {
-        {"a text file, Si", Tipo::Testo, Msg::Yes, true},
-        {"a text file, No", Tipo::Testo, Msg::No, false},
+        {"a text file, No", Tipo::Testo, Msg::No, true},
+        {"a text file, Annulla", Tipo::Testo, Msg::Cancel, false},
         {"another program's database, Si", Tipo::AltroProgramma, Msg::Yes, true},
         {"another program's database, No", Tipo::AltroProgramma, Msg::No, false},
         {"held by another workstation", Tipo::Tenuta, Msg::Ok, false},
@@ -499,7 +485,8 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
             switch (caso.tipo) {
             case Tipo::Testo:
                 boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati.") + nonUtilizzabile,
-                             caso.risposta, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
+                             caso.risposta, QStringLiteral("Imposta base dati"),
+                             Msg::YesNoCancel | Msg::Critical | Msg::DefaultButton3);
                 break;
             case Tipo::AltroProgramma:
                 boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati del programma (mancano: "),
@@ -547,9 +534,23 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
             }
             ASSERT_EQ(boxes.shown().size(), 1);
             EXPECT_TRUE(boxes.shown().first().text.contains(impostazione));
-            EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Il programma verrà terminato.")));
+            // A file that is no database may be the database itself, with its header gone: its
+            // box offers a backup archive as well as another database.
+            if (caso.tipo == Tipo::Testo) {
+                EXPECT_TRUE(boxes.shown().first().text.endsWith(
+                    QStringLiteral("Se il file era la base dati del programma, premere 'Sì' per scegliere un archivio di "
+                                   "salvataggio da ripristinare al posto del file, che sarà conservato nella cartella "
+                                   "del programma: il programma proseguirà con la base dati ripristinata.\r\nSe "
+                                   "l'impostazione indica il file sbagliato, premere 'No' per reimpostare "
+                                   "l'installazione: al prossimo avvio sarà chiesto di scegliere la base dati del "
+                                   "programma, e il file resta com'è.\r\nPremere 'Annulla' per lasciare tutto com'è."
+                                   "\r\nCon 'No' o 'Annulla' il programma verrà terminato.")))
+                    << boxes.shown().first().text.toStdString();
+            } else {
+                EXPECT_TRUE(boxes.shown().first().text.endsWith(QStringLiteral("Il programma verrà terminato.")));
+            }
             // What each answer does: 'No' changes nothing, and the user corrects the setting.
-            if (caso.tipo == Tipo::Testo || caso.tipo == Tipo::AltroProgramma) {
+            if (caso.tipo == Tipo::AltroProgramma) {
                 EXPECT_TRUE(boxes.shown().first().text.endsWith(
                     QStringLiteral("Premere 'No' per lasciare l'impostazione com'è; in tal caso, prima di avviare di "
                                    "nuovo il programma, occorre correggere l'impostazione nel file di configurazione."

@@ -10,7 +10,11 @@
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/clsFileINI.h"
+#include "maintenance/ArchivioBaseDati.h"
+#include "maintenance/Installazione.h"
+#include "maintenance/frmBackup.h"
 #include "platform/Busy.h"
+#include "platform/Help.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
 #include "platform/EndProgram.h"
@@ -19,7 +23,9 @@
 #include "main/ChiusuraAvvio.h"
 
 #include "support/HelperProcess.h"
+#include "support/ModalScript.h"
 #include "support/OtherUser.h"
+#include "support/PermissionBits.h"
 #include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
@@ -28,14 +34,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <iostream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +85,17 @@ void preparaDatabase(const QString& file)
     platform::Database db;
     db.open(file, platform::Database::Mode::Exclusive);
     db.exec(QStringLiteral("PRAGMA user_version = 7"));
+}
+
+// Lays out a workstation's program folder whose configuration names dati/QUORVA.mdb, the database
+// of preparaDatabase, with its help file; database is its path.
+void cartellaDiPostazione(TempProgramFolder& folder, QString& database)
+{
+    database = folder.file(QStringLiteral("dati/QUORVA.mdb"));
+    QDir().mkpath(folder.file(QStringLiteral("dati")));
+    ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
+    folder.writeIni(iniAvvio(database));
+    folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
 }
 
 // The files of a folder whose names begin with prefix, hidden ones too.
@@ -124,7 +152,9 @@ const Danno danni[] = {{"cut to half", tagliaAMeta}, {"a bad first page", primaP
 // counter, is offered first, saying what it holds and from when. Sì puts it back, keeping the
 // damaged file beside it under a dated name that the box gives, and the start goes on to the main
 // window on the application it had; No leaves both files as they were, nothing kept, and only then
-// the start tells the database that it cannot use, with its reset.
+// the start tells the database that it cannot use. Also catches that box then asking to correct a
+// setting that is right, with its reset as the default answer: it offers a backup archive in the
+// damaged file's place, by default, besides the reset and leaving everything as it is (Annulla).
 TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataAllInizioEUnaCopiaIntera)
 {
     for (const Danno& danno : danni) {
@@ -132,11 +162,8 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataAllInizioEUnaCopiaIntera)
             SCOPED_TRACE(danno.nome);
             SCOPED_TRACE(risposta == Msg::Yes ? "Sì" : "No");
             TempProgramFolder folder(std::nullopt, false);
-            const QString database = folder.file(QStringLiteral("dati/QUORVA.mdb"));
-            QDir().mkpath(folder.file(QStringLiteral("dati")));
-            ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
-            folder.writeIni(iniAvvio(database));
-            folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+            QString database;
+            ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
             const QString copia = database + QStringLiteral("_BAK");
             ASSERT_TRUE(QFile::copy(database, copia));
             const QByteArray intera = bytes(copia);
@@ -171,10 +198,20 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataAllInizioEUnaCopiaIntera)
                     boxes.expect(QStringLiteral("Il file ") + database
                                      + QStringLiteral(" è una base dati danneggiata o incompleta.\r\nNon è possibile "
                                                       "utilizzare il programma."),
-                                 Msg::No, QStringLiteral("Imposta base dati"), Msg::YesNo | Msg::Critical);
+                                 Msg::Cancel, QStringLiteral("Imposta base dati"), Msg::YesNoCancel | Msg::Critical);
                 }
                 termina = avvioTermina();
-                EXPECT_EQ(boxes.shown().size(), 2);
+                ASSERT_EQ(boxes.shown().size(), 2);
+                if (risposta == Msg::No) {
+                    EXPECT_TRUE(boxes.shown()[1].text.endsWith(
+                        QStringLiteral("\r\n\r\nPremere 'Sì' per scegliere un archivio di salvataggio da ripristinare "
+                                       "al posto del file, che sarà conservato nella cartella del programma: il programma "
+                                       "proseguirà con la base dati ripristinata.\r\nPremere 'No' per reimpostare "
+                                       "l'installazione: al prossimo avvio sarà chiesto di scegliere un'altra base dati "
+                                       "del programma, e il file resta com'è.\r\nPremere 'Annulla' per lasciare tutto "
+                                       "com'è.\r\nCon 'No' o 'Annulla' il programma verrà terminato.")))
+                        << boxes.shown()[1].text.toStdString();
+                }
             }
             const QStringList conservate =
                 fileCheIniziano(folder.file(QStringLiteral("dati")), QStringLiteral("QUORVA_prima_del_ripristino_"));
@@ -361,4 +398,424 @@ TEST(CopieAccantoCondivise, IlFileDiUnaCopiaUccisaDiUnAltroUtenteEDetto)
                              {{QStringLiteral("SHARED_DATABASE"), database}, {QStringLiteral("BOX_PIECES"), QString()}}),
               0);
     EXPECT_FALSE(QFileInfo::exists(lasciato));
+}
+
+namespace {
+
+// Sets the update counter of a database file as the program's updates raise it, outside the
+// program (no lock file beside it).
+void impostaContatore(const QString& file, int contatore)
+{
+    const QString nome = QStringLiteral("contatore-") + file;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(file);
+        QSqlQuery q(db);
+        if (!db.open() || !q.exec(QStringLiteral("PRAGMA user_version = %1").arg(contatore)))
+            ADD_FAILURE() << "cannot set the counter of " << file.toStdString();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+// The safety copy of an update beside the database (a copy of it) at the counter given.
+void copiaAlContatore(const QString& database, int contatore)
+{
+    ASSERT_TRUE(QFile::copy(database, database + QStringLiteral("_BAK")));
+    impostaContatore(database + QStringLiteral("_BAK"), contatore);
+}
+
+struct CasoRecupero {
+    const char* nome;
+    // Beside the database (at counter 7, its archive written): what this start finds.
+    std::function<void(const QString& database)> prepara;
+    // The boxes before the one that offers the archive: a part of each, its answer.
+    std::vector<std::pair<const char*, int>> prima;
+    bool ripristinato;   // the archive is restored (else the window is left, and then Annulla)
+};
+
+const CasoRecupero casiRecupero[] = {
+    {"a bad first page, an older copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 6);
+         primaPaginaSovrascritta(d);
+     },
+     {{"La copia è più vecchia della base dati", Msg::Ok}},
+     true},
+    {"cut to half, a damaged copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d + QStringLiteral("_BAK"));
+         tagliaAMeta(d);
+     },
+     {{"che non è utilizzabile", Msg::Ok}},
+     true},
+    {"a bad first page, No to the put-back",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d);
+     },
+     {{"Rimettere la copia al posto della base dati?", Msg::No}},
+     true},
+    {"cut to half, no copy", tagliaAMeta, {}, true},
+    {"a bad first page, the window left without a restore", primaPaginaSovrascritta, {}, false},
+};
+
+} // namespace
+
+// Catches a way out that the start told and that could not be taken: with a damaged database (a
+// bad first page, cut short) beside an older copy, or after No to putting a copy back, the box
+// said to restore an archive in the window "Salvataggio/Recupero Dati", then the box of a database
+// that cannot be used ended the program at every start, before that window could be reached, and
+// called the setting wrong; with a damaged copy beside it every start ended offering nothing. That
+// box offers the restore: Sì opens the window on its "Recupero Dati" tab, the user chooses the
+// archive and restores it, the damaged file is kept in the program folder, and the start goes on
+// with the restored database to the main window on the application it had. A window left without
+// a restore brings the box again, whose Annulla ends the program with every file and the
+// configuration as they were.
+TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataSiRecuperaDaUnArchivioAllAvvio)
+{
+    for (const CasoRecupero& caso : casiRecupero) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder folder(std::nullopt, false);
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+        const QString archivio = folder.file(QStringLiteral("archivi/QUORVA.zip"));
+        QDir().mkpath(folder.file(QStringLiteral("archivi")));
+        ScriviArchivioBaseDati(database, archivio, [](double) {});
+        const QByteArray salvata = bytes(database);
+        // The help index that the configuration names, with the restore's page.
+        folder.writeFile(QStringLiteral("aiuto.html"), QByteArray::number(frmBackup::ContestoAiuto) + "=recupero.html\r\n");
+        folder.writeFile(QStringLiteral("recupero.html"), "<html><body>Come si recupera un archivio</body></html>");
+        ASSERT_NO_FATAL_FAILURE(caso.prepara(database));
+        const QByteArray danneggiata = bytes(database);
+        const QByteArray copia = bytes(database + QStringLiteral("_BAK"));
+        const QByteArray ini = folder.readFile(QStringLiteral("QUORVA.INI"));
+        bool termina = false;
+        {
+            ScriptedMessages boxes;
+            ModalScript modals;
+            for (const auto& [testo, risposta] : caso.prima)
+                boxes.expect(QString::fromUtf8(testo), risposta, QStringLiteral("Aggiornamento Base Dati"));
+            const QString offerta = QStringLiteral("Il file ") + database;
+            boxes.expect(offerta, Msg::Yes, QStringLiteral("Imposta base dati"), Msg::YesNoCancel | Msg::Critical);
+            modals.expect(QStringLiteral("frmBackup"), [&](QDialog& d) {
+                auto& finestra = static_cast<frmBackup&>(d);
+                EXPECT_EQ(finestra.SSTab1->currentIndex(), 1) << "not on the restore's tab";
+                // Its help is there, though the database never opened.
+                QWidget* fuoco = QApplication::focusWidget();
+                QTest::keyClick(fuoco && fuoco->window() == &d ? fuoco : &d, Qt::Key_F1);
+                QCoreApplication::processEvents();
+                const QTextBrowser* aiuto = platform::Help::browser();
+                EXPECT_TRUE(aiuto && aiuto->toPlainText().contains(QStringLiteral("Come si recupera un archivio")))
+                    << "no help for the restore";
+                platform::Help::closeWindow();
+                if (!caso.ripristinato) {
+                    QTest::mouseClick(finestra.cmdEsci_1, Qt::LeftButton);
+                    return d.result();
+                }
+                QTest::mouseClick(finestra.cmdSfogliaZip, Qt::LeftButton);
+                EXPECT_EQ(finestra.txtFileZip->text(), archivio);
+                QTest::mouseClick(finestra.cmdConfermaZip, Qt::LeftButton);
+                QTest::mouseClick(finestra.cmdEsci_1, Qt::LeftButton);
+                return d.result();
+            });
+            if (caso.ripristinato) {
+                modals.expect(QStringLiteral("cmnSfoglia"), ModalScript::chooseFile(archivio));
+                boxes.expect(QStringLiteral("Recupero eseguito con successo\r\n\r\nLa base dati sostituita è stata "
+                                            "conservata nel file:\r\n")
+                                 + folder.file(QStringLiteral("QUORVA_prima_del_recupero_")),
+                             Msg::Ok, platform::MessageBox::programTitle(), Msg::Information);
+            } else {
+                boxes.expect(offerta, Msg::Cancel, QStringLiteral("Imposta base dati"), Msg::YesNoCancel | Msg::Critical);
+            }
+            termina = avvioTermina();
+            EXPECT_EQ(boxes.pending(), 0);
+        }
+        const QStringList conservate = fileCheIniziano(folder.path(), QStringLiteral("QUORVA_prima_del_recupero_"));
+        EXPECT_EQ(bytes(database + QStringLiteral("_BAK")), copia) << "the copy beside the database was changed";
+        EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini);
+        if (!caso.ripristinato) {
+            EXPECT_TRUE(termina);
+            EXPECT_TRUE(bytes(database) == danneggiata) << "the database was replaced";
+            EXPECT_TRUE(conservate.isEmpty());
+            TearDown();
+            continue;
+        }
+        EXPECT_FALSE(termina) << "the start ended after the restore";
+        EXPECT_TRUE(bytes(database) == salvata) << "the archive's database is not in place";
+        ASSERT_EQ(conservate.size(), 1);
+        EXPECT_TRUE(bytes(folder.file(conservate.first())) == danneggiata) << "the damaged file was not kept";
+        ASSERT_NE(MDI_Main::esistente(), nullptr);
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.path(), database);
+        EXPECT_EQ(gNumDoma, 10);
+        TearDown();
+    }
+}
+
+namespace {
+
+// A colleague's start, in a second process, while this start's box stands: what it showed and how
+// it ended (its own checks fail it when the database was refused to it as in use).
+QByteArray avvioDiUnCollega(const QString& database)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    startHelperProcess(p, QStringLiteral("AvvioDiUnCollega.DISABLED_ParteMentreUnBoxEAperto"),
+                       {{QStringLiteral("SHARED_DATABASE"), database}});
+    if (!p.waitForFinished(90000))
+        p.kill();
+    const QByteArray output = p.readAll();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(p.exitCode(), 0) << output.constData();
+    return output;
+}
+
+} // namespace
+
+// Not a test of its own: a colleague's start, in a helper process, on the database
+// SHARED_DATABASE that another start is dealing with, from a program folder of its own. Every box
+// is answered as closing it answers (nothing changed) and printed; none may refuse the database as
+// in use. Prints how the start ended.
+TEST(AvvioDiUnCollega, DISABLED_ParteMentreUnBoxEAperto)
+{
+    TempProgramFolder folder(iniAvvio(qEnvironmentVariable("SHARED_DATABASE")), false);
+    folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+    QStringList boxes;
+    platform::MessageBox::setHandler([&boxes](const QString& text, int flags, const QString& title) {
+        std::cout << "BOX [" << title.toStdString() << "] " << text.toStdString() << std::endl;
+        boxes.append(text);
+        return platform::closedAnswer(flags);
+    });
+    const bool termina = avvioTermina();
+    platform::MessageBox::setHandler({});
+    for (const QString& box : std::as_const(boxes))
+        EXPECT_FALSE(box.contains(QStringLiteral("in uso da un'altra postazione"))) << "refused: " << box.toStdString();
+    std::cout << (termina ? "AVVIO TERMINATO" : "AVVIO RIUSCITO") << std::endl;
+    chiudiAvvio();
+}
+
+namespace {
+
+struct CasoCollega {
+    const char* nome;
+    // Beside the database of a workstation (dati/QUORVA.mdb, at counter 7): what this start finds.
+    std::function<void(const QString& database)> prepara;
+    const char* box;            // a part of the box of this start during which the colleague starts
+    bool siAllaDomanda;         // this start answers Sì to the put-back
+    bool collegaAvviato;        // the colleague's start reaches its main window (else it ends on a box)
+};
+
+void primaPaginaEContatore(const QString& database, int contatore)
+{
+    impostaContatore(database, contatore);
+    primaPaginaSovrascritta(database);
+}
+
+// A file a copy killed half-way left beside the database (a whole copy of it) ten minutes ago and
+// more, in a folder that this start may not write: it cannot remove it, and tells it.
+void fileLasciatoNonEliminabile(const QString& database)
+{
+    const QString lasciato = QFileInfo(database).absolutePath() + QStringLiteral("/.snapshot-a1b2c3");
+    ASSERT_TRUE(QFile::copy(database, lasciato));
+    invecchia(lasciato, 11);
+    ASSERT_TRUE(QFile::setPermissions(QFileInfo(database).absolutePath(),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+}
+
+const CasoCollega casiCollega[] = {
+    {"the update had not landed", [](const QString& d) { copiaAlContatore(d, 7); }, "non è stato applicato", false,
+     true},
+    {"the update had landed", [](const QString& d) { copiaAlContatore(d, 6); }, "applicato per intero", false, true},
+    {"a copy newer than the database", [](const QString& d) { copiaAlContatore(d, 9); }, "è più vecchia della copia",
+     false, true},
+    {"a copy that is no database",
+     [](const QString& d) {
+         QFile f(d + QStringLiteral("_BAK"));
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write(QByteArray(4096, 'x'));
+     },
+     "la copia non è una base dati", false, true},
+    {"another program's database beside the copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         QFile::remove(d);
+         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("altro-programma"));
+         {
+             db.setDatabaseName(d);
+             QSqlQuery q(db);
+             ASSERT_TRUE(db.open() && q.exec(QStringLiteral("CREATE TABLE Clienti (Codice TEXT)")));
+             db.close();
+         }
+         db = QSqlDatabase();
+         QSqlDatabase::removeDatabase(QStringLiteral("altro-programma"));
+     },
+     "non è una base dati del programma", false, false},
+    {"a damaged database, an older copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaEContatore(d, 8);
+     },
+     "La copia è più vecchia della base dati", false, false},
+    {"the put-back question",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d);
+     },
+     "Rimettere la copia al posto della base dati?", true, false},
+    {"the put-back done",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d);
+     },
+     "è stata rimessa al posto", true, true},
+    {"a damaged database, a damaged copy",
+     [](const QString& d) {
+         copiaAlContatore(d, 7);
+         primaPaginaSovrascritta(d + QStringLiteral("_BAK"));
+         primaPaginaSovrascritta(d);
+     },
+     "che non è utilizzabile", false, false},
+    {"a file of a killed copy that this start cannot remove", fileLasciatoNonEliminabile,
+     "è rimasto il file temporaneo", false, true},
+};
+
+} // namespace
+
+// Catches the start that holds the database alone (the workstations' lock) while a box only tells
+// what it found and did, and while its put-back question stands: a colleague starting meanwhile was
+// refused ("...in uso da un'altra postazione, che lo ha aperto in modo esclusivo... Il programma
+// verrà terminato."). The start holds it only while it judges and acts: the colleague's start,
+// in a second process, meets no such refusal while any of these boxes stands, and judges the files
+// itself. A Sì given after the colleague's start judged meanwhile still puts the copy back.
+TEST_F(AvvioCopieAccanto, UnCollegaParteMentreUnBoxDellAvvioEAperto)
+{
+    for (const CasoCollega& caso : casiCollega) {
+        SCOPED_TRACE(caso.nome);
+        TempProgramFolder folder(std::nullopt, false);
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+        ASSERT_NO_FATAL_FAILURE(caso.prepara(database));
+        const QByteArray copia = bytes(database + QStringLiteral("_BAK"));
+        std::optional<QByteArray> collega;
+        QStringList mostrati;
+        platform::MessageBox::setHandler([&](const QString& text, int flags, const QString&) {
+            mostrati << text;
+            if (!collega && text.contains(QString::fromUtf8(caso.box)))
+                collega = avvioDiUnCollega(database);
+            if (caso.siAllaDomanda && text.contains(QStringLiteral("Rimettere la copia al posto della base dati?")))
+                return int(Msg::Yes);
+            return platform::closedAnswer(flags);
+        });
+        {
+            // Root may write any folder: here the permission bits count, as for the user.
+            const PermissionBitsCount comeUtente;
+            avvioTermina();
+        }
+        platform::MessageBox::setHandler({});
+        QFile::setPermissions(folder.file(QStringLiteral("dati")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                       | QFileDevice::ExeOwner);
+        ASSERT_TRUE(collega.has_value()) << "no box contained: " << caso.box << "\n"
+                                         << mostrati.join(QStringLiteral("\n")).toStdString();
+        EXPECT_FALSE(collega->contains("in uso da un'altra postazione")) << collega->constData();
+        EXPECT_TRUE(collega->contains(caso.collegaAvviato ? "AVVIO RIUSCITO" : "AVVIO TERMINATO")) << collega->constData();
+        if (caso.siAllaDomanda) {
+            EXPECT_TRUE(bytes(database) == copia) << "the copy was not put back";
+        }
+        TearDown();
+    }
+}
+
+// Catches the safety copy of an interrupted update deleted beside a whole database at a lower
+// update counter (the database at 7 replaced, after the copy was made at 9, by an archive at 7, as
+// the start's own advice says), and the user told that the database was as before the update: the
+// copy held two updates and everything stored until then that the database lacks. The copy stays
+// byte for byte, the box says what it holds, from when, and what to do, the start goes on with the
+// database, and the next start tells it again.
+TEST_F(AvvioCopieAccanto, UnaCopiaPiuRecenteDellaBaseDatiResta)
+{
+    TempProgramFolder folder(std::nullopt, false);
+    QString database;
+    ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+    const QString copia = database + QStringLiteral("_BAK");
+    ASSERT_NO_FATAL_FAILURE(copiaAlContatore(database, 9));
+    const QByteArray laCopia = bytes(copia);
+    const QDateTime fatta = QFileInfo(copia).lastModified();
+    const QString box =
+        QStringLiteral("È presente la copia di sicurezza ") + copia
+        + QStringLiteral(" di un aggiornamento della base dati che non si è concluso. La copia è stata fatta il ")
+        + fatta.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" alle ") + fatta.toString(QStringLiteral("HH:mm"))
+        + QStringLiteral(", all'aggiornamento n. 9; la base dati, integra, è all'aggiornamento n. 7: è più vecchia della "
+                         "copia, quindi dopo la copia è stata sostituita, per esempio ripristinando un archivio di "
+                         "salvataggio. La copia contiene gli aggiornamenti fino al n. 9 e ciò che era registrato quando è "
+                         "stata fatta, ma non ciò che è stato registrato nella base dati dopo la sostituzione: per questo "
+                         "non viene eliminata e resta dov'è.\r\n\r\nSe la base dati è stata sostituita di proposito, la "
+                         "copia non serve più e si può eliminare a mano; altrimenti, per non perderne il contenuto, "
+                         "rivolgersi all'assistenza tecnica consegnando entrambi i file. Finché resta accanto alla base "
+                         "dati, la copia sarà segnalata a ogni avvio.");
+    for (int avvio = 1; avvio <= 2; ++avvio) {
+        SCOPED_TRACE(avvio);
+        {
+            ScriptedMessages boxes;
+            boxes.expect(box, Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+            EXPECT_FALSE(avvioTermina());
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_EQ(boxes.shown().first().text, box);
+        }
+        EXPECT_TRUE(bytes(copia) == laCopia) << "the copy was removed or changed";
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 7);
+        EXPECT_EQ(gNumDoma, 10);
+        TearDown();
+    }
+}
+
+// Catches the box of the files that killed copies left, which this user may not remove, saying of
+// several "Il file non contiene dati ... si può eliminare ... Sarà segnalato" as of one: its last
+// sentences speak of as many files as it lists.
+TEST_F(AvvioCopieAccanto, IFileLasciatiSonoDettiAlSingolareOAlPlurale)
+{
+    struct Caso {
+        QStringList nomi;
+        const char* chiusura;
+    };
+    const Caso casi[] = {
+        {{QStringLiteral(".snapshot-a1b2c3")},
+         "\r\n\r\nIl file non contiene dati che la base dati non abbia già: si può eliminare senza perdere nulla. Sarà "
+         "segnalato di nuovo a ogni avvio finché non sarà eliminato."},
+        {{QStringLiteral(".snapshot-a1b2c3"), QStringLiteral(".ripristino-d4e5f6")},
+         "\r\n\r\nI file non contengono dati che la base dati non abbia già: si possono eliminare senza perdere nulla. "
+         "Saranno segnalati di nuovo a ogni avvio finché non saranno eliminati."},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nomi.size());
+        TempProgramFolder folder(std::nullopt, false);
+        QString database;
+        ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+        const QString cartella = folder.file(QStringLiteral("dati"));
+        gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+        for (const QString& nome : caso.nomi) {
+            ASSERT_TRUE(QFile::copy(database, cartella + QLatin1Char('/') + nome));
+            ASSERT_NO_FATAL_FAILURE(invecchia(cartella + QLatin1Char('/') + nome, 11));
+        }
+        ASSERT_TRUE(QFile::setPermissions(cartella, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("Accanto alla base dati ") + database, Msg::Ok,
+                         platform::MessageBox::programTitle(), Msg::Exclamation);
+            {
+                // Root may write any folder: here the permission bits count, as for the user.
+                const PermissionBitsCount comeUtente;
+                EliminaCopieInterrotte();
+            }
+            ASSERT_EQ(boxes.shown().size(), 1);
+            EXPECT_TRUE(boxes.shown().first().text.endsWith(QString::fromUtf8(caso.chiusura)))
+                << boxes.shown().first().text.toStdString();
+            for (const QString& nome : caso.nomi)
+                EXPECT_TRUE(boxes.shown().first().text.contains(cartella + QLatin1Char('/') + nome));
+        }
+        ASSERT_TRUE(QFile::setPermissions(cartella, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        TearDown();
+    }
 }

@@ -6,6 +6,7 @@
 #include "core/AttesaBaseDati.h"
 #include "core/Connessione.h"
 #include "core/Impostazioni.h"
+#include "platform/DatabaseLock.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
 #include "support/BackgroundOpen.h"
@@ -439,11 +440,47 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, BaseDanneggiataEUnaCopiaAlloStessoAggio
     }
 }
 
+// Catches the boxes that named a file whose header is gone ("Il file ... non è una base dati.") a
+// database: "Accanto ad essa", "quello della base dati danneggiata", "La base dati danneggiata non
+// viene eliminata", "è stata conservata". They name it the file it is, in the question and in the
+// box after Sì, which names where it was kept.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, UnFileCheNonEUnaBaseDatiNonEChiamatoBaseDati)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    QFile f(database);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_EQ(f.write(QByteArray(100, '\0')), 100);
+    f.close();
+    const QDateTime fatta = QFileInfo(copia).lastModified();
+    const QString quando = "il " + fatta.toString("dd/MM/yyyy") + " alle " + fatta.toString("HH:mm");
+    ScriptedMessages boxes;
+    boxes.expect("Il file " + database + " non è una base dati.\r\n\r\nAccanto ad esso c'è la copia di sicurezza "
+                     + copia + ", fatta " + quando
+                     + " all'inizio di un aggiornamento della base dati che non si è concluso: contiene la base dati "
+                       "com'era in quel momento, e non ciò che è stato registrato dopo. La copia è all'aggiornamento "
+                       "n. 0; quello del file non si può leggere: non si sa se la copia sia più vecchia della base "
+                       "dati.\r\n\r\nRimettere la copia al posto della base dati? Il file non viene eliminato: resta "
+                       "nella stessa cartella, in un file con la data e l'ora di oggi nel nome. Rispondendo No entrambi "
+                       "i file restano come sono.",
+                 Msg::Yes, QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+    boxes.expect("La copia di sicurezza è stata rimessa al posto del file che non era una base dati: la base dati è "
+                 "com'era " + quando + ".\r\n\r\nQuel file è stato conservato con il nome:\r\n" + amb.folder.path()
+                     + "/QUORVA_prima_del_ripristino_",
+                 Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+    ControllaAggiornamentoInterrotto();
+    EXPECT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(conservate().size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(copia));
+}
+
 // Catches the put-back going on under another program that writes the damaged database (a tool of
 // the engine's, which the workstations' lock does not keep out): the rename took the file from
 // under its write, which went on into a file no longer the database, and was lost. Sì answered, the
-// other program holds the file as the question stands: the put-back is refused in words, both files
-// stay as they were, nothing is kept beside them, and the next start asks again.
+// other program holds the file as the question stands, or has begun a write that others still
+// read past: the put-back is refused in the start's own words (no routine's name and error number
+// in the box), both files stay as they were, nothing is kept beside them, and the next start asks
+// again.
 TEST_F(CopiaDiUnAggiornamentoInterrotto, SiMentreUnAltroProgrammaScriveLaBaseDati)
 {
     const QString database = amb.folder.databasePath();
@@ -451,26 +488,29 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, SiMentreUnAltroProgrammaScriveLaBaseDat
     const QByteArray integra = amb.folder.readFile("QUORVA.mdb");
     danneggia(database);
     const QByteArray danneggiata = amb.folder.readFile("QUORVA.mdb");
-    std::optional<HeldDatabase> altro;
-    {
-        ScriptedMessages boxes;
-        boxes.expect("Il file " + database + " è una base dati danneggiata o incompleta.", Msg::Yes,
-                     QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2)
-            .whenShown([&] { altro.emplace(database); });
-        boxes.expect("Ripristina_DB_Backup - -2147467259 - Il database è in uso da un'altra postazione: riprovare tra "
-                     "qualche istante.",
-                     Msg::Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical);
-        boxes.expect("La copia di sicurezza non è stata rimessa al posto della base dati: entrambi i file restano come "
-                     "sono, e la domanda sarà ripetuta al prossimo avvio del programma.",
-                     Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
-        ControllaAggiornamentoInterrotto();
-        EXPECT_EQ(boxes.shown().size(), 3);
+    // The judgement made again after Sì finds a held file at once.
+    const ShortCheckWait breve(200);
+    for (const HeldDatabase::Mode modo : {HeldDatabase::Mode::Locked, HeldDatabase::Mode::Storing}) {
+        SCOPED_TRACE(modo == HeldDatabase::Mode::Locked ? "held alone" : "a write under way");
+        std::optional<HeldDatabase> altro;
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Il file " + database + " è una base dati danneggiata o incompleta.", Msg::Yes,
+                         QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2)
+                .whenShown([&] { altro.emplace(database, modo); });
+            boxes.expect("La copia di sicurezza non è stata rimessa al posto della base dati: un altro programma sta "
+                         "usando la base dati. Entrambi i file restano come sono, e la domanda sarà ripetuta al prossimo "
+                         "avvio del programma.",
+                         Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Exclamation);
+            ControllaAggiornamentoInterrotto();
+            EXPECT_EQ(boxes.shown().size(), 2);
+        }
+        ASSERT_TRUE(altro && altro->held()) << (altro ? altro->output().constData() : "");
+        altro->release();
+        EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == danneggiata) << "the database was replaced";
+        EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == integra) << "the copy was changed";
+        EXPECT_TRUE(conservate().isEmpty());
     }
-    ASSERT_TRUE(altro && altro->held()) << (altro ? altro->output().constData() : "");
-    altro->release();
-    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == danneggiata) << "the database was replaced";
-    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == integra) << "the copy was changed";
-    EXPECT_TRUE(conservate().isEmpty());
     // Once the other program has let go, the next start asks again, and its Sì puts the copy back.
     ScriptedMessages boxes;
     boxes.expect("Il file " + database + " è una base dati danneggiata o incompleta.", Msg::Yes,
@@ -481,6 +521,65 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, SiMentreUnAltroProgrammaScriveLaBaseDat
     EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == integra);
     ASSERT_EQ(conservate().size(), 1);
     EXPECT_TRUE(amb.folder.readFile(conservate().first()) == danneggiata);
+}
+
+// Catches the start that held the database alone while its put-back question stood (a colleague
+// starting meanwhile was refused), and a put-back made on an answer that no longer fits the files:
+// the start lets the database go while the user reads, and after Sì judges it again under a fresh
+// hold. What changed meanwhile (the copy gone, the database put back whole by another workstation,
+// a colleague connected) is told, and nothing is replaced on the old answer; what the files now are
+// is judged as at any start.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, SiDopoCheLaBaseDatiELaCopiaSonoCambiate)
+{
+    const QString database = amb.folder.databasePath();
+    const QString copia = database + "_BAK";
+    const QByteArray integra = amb.folder.readFile("QUORVA.mdb");
+    const QString nonRimessa = "La copia di sicurezza non è stata rimessa al posto della base dati: ";
+    const QString cambiate = nonRimessa + "mentre la domanda era aperta, la base dati o la copia sono cambiate, e la "
+                                          "risposta non vale per ciò che c'è ora.";
+    struct Caso {
+        const char* nome;
+        std::function<void()> intanto;     // what happens while the question stands
+        QStringList dopo;                  // the boxes after Sì: a part of each
+        QByteArray base;                   // the database afterwards ("" : still the damaged one)
+        bool copiaResta;
+    };
+    std::optional<platform::DatabaseLock> collega;
+    const Caso casi[] = {
+        {"the copy removed", [&] { ASSERT_TRUE(QFile::remove(copia)); }, {cambiate}, {}, false},
+        {"the database put back whole", [&] { amb.folder.writeFile("QUORVA.mdb", integra); },
+         {cambiate, "L'ultimo aggiornamento della base dati è stato interrotto e non è stato applicato"}, integra, false},
+        {"a colleague connected",
+         [&] { collega.emplace(database, platform::DatabaseLock::Mode::Shared); },
+         {nonRimessa + "la base dati è in uso da un'altra postazione. Entrambi i file restano come sono, e la domanda "
+                       "sarà ripetuta al prossimo avvio del programma."},
+         {}, true},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        amb.folder.writeFile("QUORVA.mdb", integra);
+        amb.folder.writeFile("QUORVA.mdb_BAK", integra);
+        danneggia(database);
+        const QByteArray danneggiata = amb.folder.readFile("QUORVA.mdb");
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Il file " + database + " è una base dati danneggiata o incompleta.", Msg::Yes,
+                         QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2)
+                .whenShown(caso.intanto);
+            for (const QString& dopo : caso.dopo)
+                boxes.expect(dopo, Msg::Ok, QStringLiteral("Aggiornamento Base Dati"));
+            ControllaAggiornamentoInterrotto();
+            EXPECT_EQ(boxes.shown().size(), 1 + caso.dopo.size());
+        }
+        if (collega) {
+            EXPECT_TRUE(collega->held()) << "the colleague was kept out while the question stood";
+            collega.reset();
+        }
+        EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == (caso.base.isEmpty() ? danneggiata : caso.base))
+            << "the database was replaced";
+        EXPECT_EQ(QFileInfo::exists(copia), caso.copiaResta);
+        EXPECT_TRUE(conservate().isEmpty());
+    }
 }
 
 // Catches the copy of an interrupted update left with no database beside it (removed by hand, or
@@ -546,15 +645,28 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, NessunaBaseDatiEUnaCopiaInutilizzabile)
     EXPECT_EQ(amb.folder.readFile("QUORVA.mdb_BAK"), QByteArray("non è una base dati"));
 }
 
-TEST_F(CopiaDiUnAggiornamentoInterrotto, EntrambeDanneggiateFinisce)
+// Catches a start that ended, at every start, on a damaged database beside a copy that is damaged
+// too, offering nothing: the box says what both are and where a backup archive is restored, both
+// files stay, and the start goes on to the database, which offers that restore where it cannot be
+// opened.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, EntrambeDanneggiateRestanoELAvvioProsegue)
 {
     danneggia(gDatabase);
     danneggia(gDatabase + "_BAK");
+    const QByteArray base = amb.folder.readFile("QUORVA.mdb");
+    const QByteArray copia = amb.folder.readFile("QUORVA.mdb_BAK");
     ScriptedMessages boxes;
-    boxes.expect("non è utilizzabile. Entrambi i file restano dove sono.", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"),
-                 Msg::Critical);
-    EXPECT_THROW(ControllaAggiornamentoInterrotto(), platform::ProgramEnded);
-    EXPECT_TRUE(QFileInfo::exists(gDatabase + "_BAK"));
+    boxes.expect("Il file " + gDatabase + " è una base dati danneggiata o incompleta.\r\n\r\nAccanto ad essa c'è la copia "
+                     "di sicurezza " + gDatabase + "_BAK di un aggiornamento interrotto, che non è utilizzabile: il file "
+                     + gDatabase + "_BAK è una base dati danneggiata o incompleta. Entrambi i file restano dove sono.\r\n"
+                     "\r\nPer recuperare la base dati occorre ripristinare un archivio di salvataggio: se il programma "
+                     "non riesce ad aprire la base dati, propone subito di sceglierlo; altrimenti lo si sceglie nella "
+                     "finestra \"Salvataggio/Recupero Dati\", scheda \"Recupero Dati\".",
+                 Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical);
+    EXPECT_NO_THROW(ControllaAggiornamentoInterrotto());
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb") == base);
+    EXPECT_TRUE(amb.folder.readFile("QUORVA.mdb_BAK") == copia);
     EXPECT_TRUE(conservate().isEmpty());
 }
 

@@ -368,7 +368,9 @@ TEST(AggiornamentoInterrottoCondiviso, UnaCopiaPiuVecchiaDellaBaseDanneggiataNon
                                    "aggiornamenti successivi al n. 7 e tutto ciò che è stato registrato dopo il "),
                     QStringLiteral("per questo la copia non viene rimessa al suo posto, ed entrambi i file restano dove "
                                    "sono."),
-                    QStringLiteral("ripristinare un archivio di salvataggio dalla finestra \"Salvataggio/Recupero Dati\"")}}});
+                    QStringLiteral("Per recuperare la base dati occorre ripristinare un archivio di salvataggio: se il "
+                                   "programma non riesce ad aprire la base dati, propone subito di sceglierlo; altrimenti "
+                                   "lo si sceglie nella finestra \"Salvataggio/Recupero Dati\"")}}});
     office.expectUntouched();
     EXPECT_TRUE(filesStarting(office.folder.path(), QStringLiteral("QUORVA_prima_del_ripristino_")).isEmpty());
 }

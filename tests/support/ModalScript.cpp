@@ -1,6 +1,7 @@
 #include "ModalScript.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,20 @@ ModalScript::Action ModalScript::keepViewerText(QString& text, QString* title)
         else
             text = box->toPlainText();
         return int(QDialog::Accepted);
+    };
+}
+
+ModalScript::Action ModalScript::chooseFile(const QString& path)
+{
+    return [path](QDialog& d) {
+        auto& dialog = static_cast<QFileDialog&>(d);
+        // A dialog shown again keeps what its name box holds while that has the focus, as typed by
+        // the user: a second choice is made as the user makes it, with the box left.
+        if (QWidget* focus = d.focusWidget())
+            focus->clearFocus();
+        dialog.selectFile(path);
+        d.accept();   // QFileDialog's own accept: checks that the file exists
+        return d.result();
     };
 }
 

@@ -43,6 +43,9 @@ public:
 
     // An action that rejects the dialog at once (closing it as the user would with Escape).
     static int reject(QDialog& dialog);
+    // An action for a file-open dialog: chooses path as the user does (the name box left, the file
+    // selected, the dialog's own accept, which checks that the file exists).
+    static Action chooseFile(const QString& path);
     // An action for the program's text viewer (platform::TextViewer): keeps the text it shows and
     // its title, and closes it.
     static Action keepViewerText(QString& text, QString* title = nullptr);
