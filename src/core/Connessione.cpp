@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -71,30 +70,6 @@ void riapri(const std::optional<Aperta>& a)
         // closed connection reports it again.
     }
 }
-
-// The window of a copy or restore of the database file takes no click from the user while the
-// copy runs off the windows' thread and the connection is opened again (the event loop runs
-// meanwhile): every command of its would meet the connection closed.
-class FinestraFerma {
-public:
-    explicit FinestraFerma(QWidget* genitore) : m_finestra(genitore ? genitore->window() : nullptr)
-    {
-        if (m_finestra && m_finestra->isEnabled())
-            m_finestra->setEnabled(false);
-        else
-            m_finestra = nullptr;
-    }
-    ~FinestraFerma()
-    {
-        if (m_finestra)
-            m_finestra->setEnabled(true);
-    }
-    FinestraFerma(const FinestraFerma&) = delete;
-    FinestraFerma& operator=(const FinestraFerma&) = delete;
-
-private:
-    QPointer<QWidget> m_finestra;
-};
 
 QString testoErrore(const QString& prefisso, const Errore& e)
 {

@@ -28,6 +28,7 @@
 #include "support/OffscreenScreen.h"
 #include "support/OtherWorkstation.h"
 #include "support/ProgramWithDatabase.h"
+#include "support/QueuedClick.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
@@ -1204,6 +1205,40 @@ TEST_F(MainTest, ReassignmentUnderAHeldDatabaseWaitsInWords)
         EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+}
+
+// Catches a caption of the menu that took a click while the main window took none (the backup
+// window keeps it disabled while it stands, and so does a wait): its button was disabled, but the
+// caption's click ran the entry, a box or a window of it in front of the backup window.
+TEST_F(MainTest, CaptionsTakeNoClickWhileTheWindowIsDisabled)
+{
+    int aperte = 0;
+    const auto conta = [&aperte](QWidget*) { ++aperte; };
+    Servizi& s = Servizi::istanza();
+    s.Seldoma = s.Operator = s.Componen = s.SelComp = s.Corsi = s.frmRiepDomanda = s.SelBozza = s.Invia = s.Riass =
+        s.frmOpzioni = s.frmBackup = s.Browser = conta;
+    s.cmdAggInst = [&aperte] { ++aperte; };
+    s.MostraAiuto = [&aperte](int) { ++aperte; };
+    aggiungiDomanda(3);
+    domandaCorrente(3);
+    Main& main = Main::istanza();
+    main.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(main.primaAttivazione());
+    main.setEnabled(false);
+    {
+        ScriptedMessages boxes;   // no box
+        for (const VoceMenu& v : MainAzioni::voci()) {
+            // Leaving would end the program, as its entry does.
+            if (v.pulsante == QLatin1String("cmdEsci"))
+                continue;
+            SCOPED_TRACE(v.etichetta.toStdString());
+            postClick(main.menu()->etichetta(v.etichetta));
+            QCoreApplication::processEvents();
+        }
+    }
+    main.setEnabled(true);
+    EXPECT_EQ(aperte, 0);
 }
 
 // Catches the main window's wait panels left saying "in corso. Attendere..." behind a box that
