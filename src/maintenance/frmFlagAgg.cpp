@@ -62,13 +62,12 @@ void fine(FinestraAggiornamento& finestra)
     platform::Busy::clear();
 }
 
-// The connection in the configured mode again, once the update's own is closed. Another program's
-// write, which the update may have given up waiting for, is waited for in words over the main
-// window; where it still holds the file the program's Retry box comes (its Annulla ends the
-// program, which can do nothing without its database).
+// The connection in the configured mode again once the update is over, so that other
+// workstations may use the database: it changes its mode in place, with nothing to wait for, also
+// where another program still holds the file that the update gave up waiting for.
 void riapri(FinestraAggiornamento& finestra)
 {
-    conTrappola([&finestra] { ApriConnessioneInAttesa(ModoConfigurato(), &finestra.finestraAggiornamento()); });
+    conTrappola([&finestra] { RiapriDB(&finestra.finestraAggiornamento()); });
 }
 
 // The operator road: the list of every registered operator, the download, the update run, and
@@ -76,7 +75,8 @@ void riapri(FinestraAggiornamento& finestra)
 void aggiornamentoOperatori(FinestraAggiornamento& finestra)
 {
     // Another program's write is waited for in words, and Annulla gives the update up, nothing
-    // changed; another workstation connected ends the program, as the box of the refusal says.
+    // changed and the connection as it was; another workstation connected ends the program, as
+    // the box of the refusal says.
     QString motivo;
     switch (ApriDBEsclusivoInAttesa(&finestra.finestraAggiornamento(), &motivo)) {
     case EsitoEsclusivo::Aperta:
@@ -86,7 +86,6 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
     case EsitoEsclusivo::InUso:
         fine(finestra);
         AvvisaAggiornamentoNonEseguito(motivo, false);
-        riapri(finestra);
         return;
     }
     mostraAttesa(finestra);
@@ -114,8 +113,6 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
         MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
     fine(finestra);
     DE().chiudiTutti();
-    DE().CorsiDB.close();
-    // Another program may still hold the database that the update gave up waiting for.
     riapri(finestra);
 }
 
@@ -208,7 +205,6 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
     fine(finestra);
     // The run left the database exclusive: other workstations may use it again.
     DE().chiudiTutti();
-    DE().CorsiDB.close();
     riapri(finestra);
 
     // The outcome: a reference file that was loaded has gone to the archive; one still in the

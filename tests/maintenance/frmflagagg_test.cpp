@@ -7,7 +7,10 @@
 #include "maintenance/FrmScaricoAziende.h"
 #include "maintenance/frmConferma.h"
 #include "maintenance/frmInstOper.h"
+#include "support/BackgroundOpen.h"
+#include "support/DatabaseWaitWindow.h"
 #include "support/FixedReplyServer.h"
+#include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
@@ -25,6 +28,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace Msg = platform::Msg;
 
@@ -197,6 +202,70 @@ TEST_F(ComandoAggiornamentoTest, OperatorUpdateUnderAHeldDatabaseWaitsInWordsAnd
     EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
     EXPECT_FALSE(main.pnlAttesa->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+
+// The operator road chosen and A/12 downloaded, its e-mail confirmed.
+void aggiornamentoDiA12(ModalScript& modals)
+{
+    modals.expect("frmFlagAgg", [](QDialog& d) {
+        static_cast<frmFlagAgg&>(d).cmdOK_Click();
+        return d.result();
+    });
+    modals.expect("frmInstOper", [](QDialog& d) {
+        auto& f = static_cast<frmInstOper&>(d);
+        f.TxtGrup->setText("A");
+        f.TxtOper->setText("12");
+        f.CmdIns_Click();
+        f.cmdConferma_Click();
+        return d.result();
+    });
+    modals.expect("frmConferma", [](QDialog& d) {
+        auto& c = static_cast<frmConferma&>(d);
+        c.txtEMail->setText("utente@esempio.it");
+        c.cmdConferma_Click();
+        return d.result();
+    });
+}
+
+} // namespace
+
+// Catches an update whose safety copy's wait was given up while another program went on holding
+// the database: the copy had closed the connection, which the end of the update opened again with
+// another wait for the same program, whose Annulla led to a Retry box whose Annulla ended the
+// program without a word. The connection stays open through the copy: after the copy's boxes the
+// update ends with no other wait, and the program goes on with its connection, shared.
+TEST_F(ComandoAggiornamentoTest, SafetyCopyGivenUpIsNotAskedAgain)
+{
+    Main& main = Main::istanza();
+    const QString database = amb.folder.databasePath();
+    std::optional<HeldDatabase> altra;
+    GiveUpEveryDatabaseWait rinunce;
+    // Another program takes the database as the safety copy opens it, and holds it until the
+    // update is over.
+    AtBackgroundOpen allaCopia(database, [&altra, &database] { altra.emplace(database); });
+    {
+        ScriptedMessages boxes;
+        confermaAvvio(boxes);
+        boxes.expect("Crea_DB_Backup - -2147467259 - Il database è in uso da un'altra postazione", Msg::Ok,
+                     QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical);
+        boxes.expect("Copia di sicurezza della base dati non riuscita.", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"),
+                     Msg::Critical);
+        ModalScript modals;
+        aggiornamentoDiA12(modals);
+        EXPECT_NO_THROW(cmdAggInst(main));
+    }
+    EXPECT_TRUE(allaCopia.ran());
+    ASSERT_TRUE(altra.has_value());
+    EXPECT_TRUE(altra->held()) << altra->output().constData();
+    EXPECT_EQ(rinunce.count(), 1) << "the wait given up was asked again";
+    altra.reset();
+    EXPECT_FALSE(main.pnlAttesa->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(database + "_BAK"));
+    ASSERT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+    EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0);
 }
 
 // A companies reply that is cut short after a whole record before its last "EOF" (only the server

@@ -33,6 +33,22 @@ WhenDatabaseWaitShown::WhenDatabaseWaitShown(std::function<void(frmAttesaBaseDat
     m_look.start();
 }
 
+GiveUpEveryDatabaseWait::GiveUpEveryDatabaseWait()
+{
+    m_look.setInterval(10);
+    QObject::connect(&m_look, &QTimer::timeout, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = qobject_cast<frmAttesaBaseDati*>(w);
+            // A window once given up hides; the next wait shows a window of its own.
+            if (!window || !window->isVisible())
+                continue;
+            ++m_count;
+            window->cmdAnnulla->click();
+        }
+    });
+    m_look.start();
+}
+
 bool WhenDatabaseWaitShown::stillShown() const
 {
     return m_window && m_window->isVisible();
