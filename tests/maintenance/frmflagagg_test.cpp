@@ -3,6 +3,7 @@
 #include "Ambiente.h"
 
 #include "main/Main.h"
+#include "core/AttesaBaseDati.h"
 #include "main/PannelliAttesa.h"
 #include "maintenance/FrmScaricoAziende.h"
 #include "maintenance/frmConferma.h"
@@ -29,6 +30,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+#include <functional>
 #include <optional>
 
 namespace Msg = platform::Msg;
@@ -229,7 +231,92 @@ void aggiornamentoDiA12(ModalScript& modals)
     });
 }
 
+const QString kNonEseguito = QStringLiteral(
+    "\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati non è stata modificata. I file "
+    "scaricati sono stati spostati nella cartella BAD del programma: per aggiornare la base dati occorre scaricarli di "
+    "nuovo.");
+
 } // namespace
+
+// Catches an update under another program's write transaction (its BEGIN IMMEDIATE): the exclusive
+// open passed, and the update's own write lock failed 5 s later in the box "Errore imprevisto",
+// outside any wait in words, leaving the downloaded files in the program folder (a later download
+// applied them), the safety copy beside the database, and the panel "Aggiornamento base dati in
+// corso" standing again after the box. The write lock is taken inside the wait in words: its
+// Annulla, or the wait's end, is an update that did not start, told in one box (the copy gone, the
+// downloads in BAD, the registry as it was, no panel during the box nor after it, the connection
+// shared); let go while the window stands, the update runs.
+TEST_F(ComandoAggiornamentoTest, OperatorUpdateUnderAnotherProgramsWriteWaitsInWords)
+{
+    amb.esegui("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, DenominazioneOp, DomandaStampata) VALUES "
+               "(1, 'A', 12, 'Vecchio nome', 0)");
+    Main& main = Main::istanza();
+    const QString database = amb.folder.databasePath();
+    enum class Fine { Annulla, Scaduta, Liberata };
+    for (const Fine fine : {Fine::Annulla, Fine::Scaduta, Fine::Liberata}) {
+        SCOPED_TRACE(fine == Fine::Annulla ? "Annulla" : fine == Fine::Scaduta ? "wait ran out" : "let go");
+        QDir(amb.folder.file("BAD")).removeRecursively();
+        std::optional<HeldUntilWaitWindow> finestra;
+        std::optional<ShortCheckWait> breve;
+        std::optional<HeldDatabase> tenuta;
+        std::function<void()> lascia;
+        if (fine == Fine::Scaduta) {
+            breve.emplace();
+            tenuta.emplace(database, HeldDatabase::Mode::Storing);
+            ASSERT_TRUE(tenuta->held()) << tenuta->output().constData();
+            lascia = [&tenuta] { tenuta->release(); };
+        } else {
+            finestra.emplace(database,
+                             fine == Fine::Annulla ? HeldUntilWaitWindow::Ending::GiveUp
+                                                   : HeldUntilWaitWindow::Ending::Release,
+                             std::function<void(frmAttesaBaseDati&)>{}, HeldDatabase::Mode::Storing);
+            ASSERT_TRUE(finestra->held()) << finestra->output().constData();
+            lascia = [&finestra] { finestra->release(); };
+        }
+        {
+            ScriptedMessages boxes;
+            confermaAvvio(boxes);
+            if (fine == Fine::Liberata) {
+                boxes.expect("Aggiornamento Base Dati effettuato.", Msg::Ok, QStringLiteral("Aggiorna Base Dati"),
+                             Msg::Information);
+            } else {
+                boxes.expect(kNonEseguito, Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical)
+                    .whenShown([&main, &lascia] {
+                        EXPECT_FALSE(main.pnlAttesa->isVisible()) << "the panel stood with the box";
+                        lascia();
+                    });
+            }
+            ModalScript modals;
+            aggiornamentoDiA12(modals);
+            cmdAggInst(main);
+            ASSERT_EQ(boxes.shown().size(), 3);
+            if (fine != Fine::Liberata) {
+                EXPECT_TRUE(boxes.shown().last().text.startsWith(
+                    "Errore -2147467259\r\nIl database è in uso da un'altra postazione: riprovare tra qualche istante."
+                    "\r\n\r\n"))
+                    << boxes.shown().last().text.toStdString();
+            }
+        }
+        if (finestra)
+            finestra->expectTold();
+        EXPECT_FALSE(main.pnlAttesa->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(database + "_BAK"));
+        EXPECT_TRUE(QDir(amb.folder.path()).entryList({"*.tx1"}, QDir::Files).isEmpty())
+            << "a later download would apply them";
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+        if (fine == Fine::Liberata) {
+            EXPECT_EQ(AmbienteCaricamento::righe("SELECT DenominazioneOp FROM Domande"),
+                      QStringList{"ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE"});
+            continue;
+        }
+        EXPECT_EQ(QDir(amb.folder.file("BAD")).entryList(QDir::Files, QDir::Name),
+                  (QStringList{"compo.car", "oper.car", "sediocc.car", "sediutil.car"}));
+        EXPECT_FALSE(QDir(amb.folder.file("CAR")).exists());
+        EXPECT_EQ(AmbienteCaricamento::righe("SELECT DenominazioneOp FROM Domande"), QStringList{"Vecchio nome"});
+    }
+}
 
 // Catches an update whose safety copy's wait was given up while another program went on holding
 // the database: the copy had closed the connection, which the end of the update opened again with
