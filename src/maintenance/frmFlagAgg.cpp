@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -108,10 +109,12 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
     platform::Busy::set();
     QApplication::processEvents();
     QWidget& principale = finestra.finestraAggiornamento();
-    if (gTipoAggiornamento != QLatin1String("annulla")
-        && AggiornaDB(principale.windowTitle(), &finestra.progressoAggiornamento(), &principale))
-        MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
+    const bool aggiornata = gTipoAggiornamento != QLatin1String("annulla")
+        && AggiornaDB(principale.windowTitle(), &finestra.progressoAggiornamento(), &principale);
+    // The update is over: its box stands over no panel that says it is under way.
     fine(finestra);
+    if (aggiornata)
+        MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
     DE().chiudiTutti();
     riapri(finestra);
 }
@@ -309,6 +312,10 @@ void frmFlagAgg::cmdAnnulla_Click()
 void cmdAggInst(FinestraAggiornamento& finestra)
 {
     try {
+        // The panel says that the update is under way: once the update is over, whatever way it
+        // ends (a failure that reaches the box below included), it no longer stands, nor comes
+        // back when a box goes.
+        const auto finito = qScopeGuard([&finestra] { finestra.nascondiAttesaAggiornamento(); });
         if (gNumDoma == 0) {
             MsgBox(QStringLiteral("Selezionare prima la DOMANDA da compilare (Selezione Domanda)"), Msg::Exclamation,
                    QStringLiteral("Funzione non disponibile"));
@@ -335,7 +342,6 @@ void cmdAggInst(FinestraAggiornamento& finestra)
             if (!scaricoAziende(finestra))
                 return;
         }
-        finestra.nascondiAttesaAggiornamento();
     } catch (const Errore& e) {
         MsgBox(e.testoBox(), Msg::Critical,
                QStringLiteral("Errore imprevisto"));

@@ -355,6 +355,29 @@ TEST_F(ComandoAggiornamentoTest, SafetyCopyGivenUpIsNotAskedAgain)
     EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0);
 }
 
+// Catches the update's panel "Aggiornamento base dati in corso" coming back for good when the box
+// of a failure that ended the update ("Errore imprevisto") went, as if the update went on: here
+// the reply of a companies download cannot be saved in the program folder.
+TEST_F(ComandoAggiornamentoTest, NoPanelComesBackAfterAFailureEndsTheUpdate)
+{
+    ASSERT_TRUE(QDir().mkpath(amb.folder.file("$tmpFiles.tx1/dentro")));
+    Main& main = Main::istanza();
+    {
+        ScriptedMessages boxes;
+        confermaAvvio(boxes);
+        boxes.expect("", Msg::Ok, QStringLiteral("Errore imprevisto"), Msg::Critical).whenShown([&main] {
+            EXPECT_FALSE(main.pnlAttesa->richiesto()) << "the box stood over a panel that said the update went on";
+        });
+        ModalScript modals;
+        sceltaAziende(modals);
+        elencoAziende(modals, {{"A", "12"}});
+        cmdAggInst(main);
+    }
+    ChiudiFinestraAziende();
+    EXPECT_FALSE(main.pnlAttesa->isVisible());
+    EXPECT_FALSE(main.pnlAttesa->richiesto());
+}
+
 // A companies reply that is cut short after a whole record before its last "EOF" (only the server
 // may end a file), or that names a file outside the expected list, is refused whole: no table
 // changes, and a companies file already waiting in the program folder stays as it was. A reply
