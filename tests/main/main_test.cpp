@@ -98,6 +98,22 @@ protected:
                           {numero});
     }
 
+    // A workstation of a shared database whose current application 3 has a course of A/12, an
+    // operator with two sites: what the reassignment needs to go as far as its exclusive open.
+    void riassegnazioneInRete()
+    {
+        folder.writeIni(QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
+                                       "[BaseDati]\nDatabase=QUORVA.mdb\nNumDoma=3\n"));
+        gTipoInstallazione = QStringLiteral("Multiutenza");
+        MainAzioni::ripristinaServizi();
+        aggiungiDomanda(3);
+        domandaCorrente(3);
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
+                                         "VALUES (3, 'A', 12, 1, '0001')"));
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) "
+                                         "VALUES ('A', 12, 1, 'SL'), ('A', 12, 2, 'SO')"));
+    }
+
     void domandaCorrente(qint32 numero)
     {
         gNumDoma = numero;
@@ -1164,21 +1180,12 @@ TEST_F(MainTest, ReassignmentRefusals)
 TEST_F(MainTest, ReassignmentUnderAHeldDatabaseWaitsInWords)
 {
     // A workstation of a shared database, whose connection the reassignment reopens.
-    folder.writeIni(QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
-                                   "[BaseDati]\nDatabase=QUORVA.mdb\nNumDoma=3\n"));
-    gTipoInstallazione = QStringLiteral("Multiutenza");
-    MainAzioni::ripristinaServizi();
+    riassegnazioneInRete();
     int aperte = 0;
     Servizi::istanza().Riass = [&aperte](QWidget*) {
         EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
         ++aperte;
     };
-    aggiungiDomanda(3);
-    domandaCorrente(3);
-    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
-                                     "VALUES (3, 'A', 12, 1, '0001')"));
-    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) "
-                                     "VALUES ('A', 12, 1, 'SL'), ('A', 12, 2, 'SO')"));
     Main& main = Main::istanza();
     // The main window's load sets the busy pointer, which its first activation clears.
     platform::Busy::clear();
@@ -1239,17 +1246,8 @@ void comandiInCoda(Main& main)
 // no second wait, no end.
 TEST_F(MainTest, AnEntrysWaitTakesNoCommandAndAnnullaKeepsTheConnection)
 {
-    folder.writeIni(QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
-                                   "[BaseDati]\nDatabase=QUORVA.mdb\nNumDoma=3\n"));
-    gTipoInstallazione = QStringLiteral("Multiutenza");
-    MainAzioni::ripristinaServizi();
+    riassegnazioneInRete();
     Servizi::istanza().Riass = [](QWidget*) { ADD_FAILURE() << "the reassignment went on after its wait"; };
-    aggiungiDomanda(3);
-    domandaCorrente(3);
-    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
-                                     "VALUES (3, 'A', 12, 1, '0001')"));
-    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) "
-                                     "VALUES ('A', 12, 1, 'SL'), ('A', 12, 2, 'SO')"));
     Main& main = Main::istanza();
     main.show();
     // Its first activation (the application chooser's loop, the bars) is over before the user

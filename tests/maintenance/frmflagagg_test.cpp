@@ -512,24 +512,7 @@ TEST_F(ComandoAggiornamentoTest, OperatorUpdateEndToEnd)
     confermaAvvio(boxes);
     boxes.expect("Aggiornamento Base Dati effettuato.", Msg::Ok, QStringLiteral("Aggiorna Base Dati"), Msg::Information);
     ModalScript modals;
-    modals.expect("frmFlagAgg", [](QDialog& d) {
-        static_cast<frmFlagAgg&>(d).cmdOK_Click();
-        return d.result();
-    });
-    modals.expect("frmInstOper", [](QDialog& d) {
-        auto& f = static_cast<frmInstOper&>(d);
-        f.TxtGrup->setText("A");
-        f.TxtOper->setText("12");
-        f.CmdIns_Click();
-        f.cmdConferma_Click();
-        return d.result();
-    });
-    modals.expect("frmConferma", [](QDialog& d) {
-        auto& c = static_cast<frmConferma&>(d);
-        c.txtEMail->setText("utente@esempio.it");
-        c.cmdConferma_Click();
-        return d.result();
-    });
+    aggiornamentoDiA12(modals);
     cmdAggInst(main);
     EXPECT_EQ(AmbienteCaricamento::righe("SELECT DenominazioneOp FROM Domande"),
               QStringList{"ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE"});
