@@ -44,10 +44,34 @@ frmAttesaBaseDati::frmAttesaBaseDati(QWidget* parent) : platform::ExitOnlyDialog
     setExitButton(cmdAnnulla);
 }
 
+FinestraFerma::FinestraFerma(QWidget* genitore) : m_finestra(genitore ? genitore->window() : nullptr)
+{
+    if (!m_finestra || !m_finestra->isEnabled()) {
+        m_finestra = nullptr;
+        return;
+    }
+    m_fuoco = m_finestra->focusWidget();
+    m_finestra->setEnabled(false);
+}
+
+FinestraFerma::~FinestraFerma()
+{
+    if (!m_finestra)
+        return;
+    m_finestra->setEnabled(true);
+    // Disabling took the focus away; the user's next keys go where they went before.
+    if (m_fuoco && m_fuoco->window() == m_finestra && m_fuoco->isEnabled() && m_fuoco->isVisible())
+        m_fuoco->setFocus(Qt::OtherFocusReason);
+}
+
 void AttendiBaseDati(QWidget* genitore,
                      const std::function<void(const platform::ReportProgress&, platform::WaitWatch&)>& lavoro,
                      const std::function<void(double)>& progresso)
 {
+    // Until the window below shows (a second), nothing else keeps the user's clicks and keys from
+    // genitore's window, whose commands would meet the database in the middle of changing hands;
+    // made before the window below, whose showing it must not disable.
+    const FinestraFerma ferma(genitore);
     platform::WaitWatch attesa;
     frmAttesaBaseDati finestra(genitore);
     // The caller may have disabled genitore for the work's length, which disables its windows.

@@ -7,6 +7,9 @@
 #include "platform/Background.h"
 #include "platform/ExitOnlyDialog.h"
 
+#include <QPointer>
+#include <QWidget>
+
 #include <functional>
 
 class QLabel;
@@ -18,6 +21,23 @@ class WaitWatch;
 
 // How long a wait for the held database lasts before the window below tells it (ms).
 constexpr int kAttesaPrimaDelleParole = 1000;
+
+// While it lives, the window of genitore takes no command from the user (menus, buttons, keys):
+// it is disabled, unless it was already, and enabled again at the end, the focus back where it
+// was. For work that runs the event loop (a wait, a copy off the windows' thread) while what the
+// window's commands use is not there for them: the connection closed, or held alone for another
+// command.
+class FinestraFerma {
+public:
+    explicit FinestraFerma(QWidget* genitore);
+    ~FinestraFerma();
+    FinestraFerma(const FinestraFerma&) = delete;
+    FinestraFerma& operator=(const FinestraFerma&) = delete;
+
+private:
+    QPointer<QWidget> m_finestra;
+    QPointer<QWidget> m_fuoco;
+};
 
 // The window that stands while the work waits: what it waits for, and cmdAnnulla, which gives
 // the wait up (Escape presses it; the window manager offers no close).
@@ -31,7 +51,8 @@ public:
 };
 
 // Runs lavoro off the windows' thread as platform::runInBackground does, its progress reported on
-// the caller's thread. lavoro gets the watch to hand to its wait for the database
+// the caller's thread; from its first moment to its end the window of genitore takes no command
+// (FinestraFerma), whether the window below has shown yet or not. lavoro gets the watch to hand to its wait for the database
 // (platform::DatabaseFile::snapshot, Hold, check), which hands it over (WaitWatch::handOver) as
 // soon as it holds the database, before anything is read or changed; a work that waits otherwise
 // calls attesa.handOver() itself at that point. Once the wait has lasted kAttesaPrimaDelleParole,

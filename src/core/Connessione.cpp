@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -71,30 +70,6 @@ void riapri(const std::optional<Aperta>& a)
         // closed connection reports it again.
     }
 }
-
-// The window of a copy or restore of the database file takes no click from the user while the
-// copy runs off the windows' thread and the connection is opened again (the event loop runs
-// meanwhile): every command of its would meet the connection closed.
-class FinestraFerma {
-public:
-    explicit FinestraFerma(QWidget* genitore) : m_finestra(genitore ? genitore->window() : nullptr)
-    {
-        if (m_finestra && m_finestra->isEnabled())
-            m_finestra->setEnabled(false);
-        else
-            m_finestra = nullptr;
-    }
-    ~FinestraFerma()
-    {
-        if (m_finestra)
-            m_finestra->setEnabled(true);
-    }
-    FinestraFerma(const FinestraFerma&) = delete;
-    FinestraFerma& operator=(const FinestraFerma&) = delete;
-
-private:
-    QPointer<QWidget> m_finestra;
-};
 
 QString testoErrore(const QString& prefisso, const Errore& e)
 {
@@ -181,62 +156,146 @@ bool ApriDBEsclusivo(bool mostraMsg)
     }
 }
 
-EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo)
+namespace {
+
+// Waits, off the windows' thread and told in words over genitore, until no other program holds
+// the database file for what uso needs: reading it, or writing it. Annulla there, or the end of
+// the wait, throws the Errore of a held file.
+void attendiFileLibero(QWidget* genitore, UsoEsclusivo uso)
 {
+    const QString file = PercorsoDatabase();
+    AttendiBaseDati(genitore, [&file, uso](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+        if (uso == UsoEsclusivo::Scrittura)
+            platform::Database::waitUntilWritable(file, platform::DatabaseFile::waitMs(), &attesa);
+        else
+            platform::Database::waitUntilReadable(file, platform::DatabaseFile::waitMs(), &attesa);
+    });
+}
+
+// What uso needs of the file, taken on the open connection: at once where no other program holds
+// the file, else once the wait in words over genitore has seen it free (another program taking it
+// again in that instant is waited for up to the connection's own time). With Scrittura the write
+// transaction is begun; with Lettura nothing is kept.
+void prendiFile(QWidget* genitore, UsoEsclusivo uso)
+{
+    platform::Database& db = DE().CorsiDB;
+    const auto prendi = [&db, uso] {
+        if (uso == UsoEsclusivo::Scrittura)
+            db.begin();
+        else
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    };
     try {
-        DE().CorsiDB.close();
-        ApriConnessioneInAttesa(platform::Database::Mode::Exclusive, genitore);
-        return EsitoEsclusivo::Aperta;
+        const platform::WaitAtMost subito(db, 0);
+        prendi();
+        return;
     } catch (const Errore& e) {
-        if (DE().CorsiDB.isOpen())
-            DE().CorsiDB.close();
-        if (platform::heldElsewhere(e)) {
-            if (motivo)
-                *motivo = e.testoBox();
-            return EsitoEsclusivo::InUso;
-        }
+        if (!platform::heldElsewhere(e))
+            throw;
+    }
+    attendiFileLibero(genitore, uso);
+    if (uso == UsoEsclusivo::Scrittura)
+        prendi();
+}
+
+} // namespace
+
+EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo, UsoEsclusivo uso)
+{
+    platform::Database& db = DE().CorsiDB;
+    // The connection is the program's only way to its data: while it changes hands, no command
+    // of genitore's window may use it, the wait's first second included.
+    const FinestraFerma ferma(genitore);
+    const auto inUso = [motivo](const Errore& e) {
+        if (motivo)
+            *motivo = e.testoBox();
+        return EsitoEsclusivo::InUso;
+    };
+    // An open connection takes the database alone in place, and goes back to its mode where the
+    // command is given up: nothing is opened again, so nothing is waited for again.
+    const bool aperta = db.isOpen();
+    const platform::Database::Mode modoPrima = db.mode();
+    try {
+        if (aperta)
+            db.setMode(platform::Database::Mode::Exclusive);
+        else
+            ApriConnessioneInAttesa(platform::Database::Mode::Exclusive, genitore);
+    } catch (const Errore& e) {
+        if (platform::heldElsewhere(e))
+            return inUso(e);
+        // Another workstation is connected: the program ends, as the box says.
         esclusivaRifiutata(e);
         return EsitoEsclusivo::Rifiutata;
     }
+    try {
+        // A closed connection has just been opened, which reads the file.
+        if (aperta || uso == UsoEsclusivo::Scrittura)
+            prendiFile(genitore, uso);
+        return EsitoEsclusivo::Aperta;
+    } catch (const Errore& e) {
+        try {
+            if (aperta)
+                db.setMode(modoPrima);
+            else
+                db.close();
+        } catch (const Errore&) {
+            // The former lock was lost in the instant between (another workstation took the file
+            // alone): the connection is closed, and its next use tells it.
+        }
+        if (!platform::heldElsewhere(e))
+            throw;
+        return inUso(e);
+    }
 }
 
-void RiapriDB()
+void RiapriDB(QWidget* genitore)
 {
-    ApriConnessione(ModoConfigurato());
+    if (DE().CorsiDB.isOpen())
+        DE().CorsiDB.setMode(ModoConfigurato());
+    else
+        ApriConnessioneInAttesa(ModoConfigurato(), genitore);
 }
 
 bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
 {
-    const FinestraFerma ferma(genitore);
-    std::optional<Aperta> chiusa;
+    platform::Database& connessione = DE().CorsiDB;
     try {
-        chiusa = chiudi();
         const QString db = assoluto(percorso);
         const QString bak = db + QStringLiteral("_BAK");
         if (!QFileInfo(db).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + db);
-        // A consistent copy: with the connection closed, another workstation may write meanwhile.
-        // One that holds the file is waited for in words, and Annulla there leaves everything as
-        // it was: an older copy too, which the new one replaces only once whole. The copy is open
-        // to whoever may open the database: another workstation's user reads its version, and
-        // puts it back.
+        // The connection stays open: the copy reads the file through one of its own, and another
+        // workstation may write meanwhile. One that holds the file is waited for in words, and
+        // Annulla there leaves everything as it was: the connection as it was, and an older copy
+        // too, which the new one replaces only once whole. The copy is open to whoever may open the
+        // database: another workstation's user reads its version, and puts it back.
+        const bool suQuesta = connessione.isOpen()
+            && QFileInfo(connessione.path()).canonicalFilePath() == QFileInfo(db).canonicalFilePath();
         {
             // The copy is made under the workstations' lock, as the update around it holds the
             // database: no workstation takes the database alone meanwhile, as a start does to judge
-            // or remove what a killed copy left beside it (EliminaCopieInterrotte).
-            const platform::DatabaseLock copiando(db, platform::DatabaseLock::Mode::Shared);
-            if (!copiando.held())
-                throw Errore(Errore::Fallimento, copiando.errorText());
+            // or remove what a killed copy left beside it (EliminaCopieInterrotte). The connection
+            // to this database holds it already.
+            std::optional<platform::DatabaseLock> copiando;
+            if (!suQuesta) {
+                copiando.emplace(db, platform::DatabaseLock::Mode::Shared);
+                if (!copiando->held())
+                    throw Errore(Errore::Fallimento, copiando->errorText());
+            }
             AttendiBaseDati(genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
                 platform::DatabaseFile::snapshot(db, bak, {}, &attesa, platform::DatabaseFile::CopyAccess::AsSource);
             });
         }
-        Inizializza(genitore);
+        // Afterwards the connection is in the configured mode, whatever it was: the one to this
+        // database changes its mode in place, with nothing to wait for again; another one is
+        // opened again by the start's initialisation.
+        if (suQuesta)
+            connessione.setMode(ModoConfigurato());
+        else
+            Inizializza(genitore);
         return true;
     } catch (const Errore& e) {
         platform::MsgBox(testoErrore(QStringLiteral("Crea_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);
-        if (!DE().CorsiDB.isOpen())
-            riapri(chiusa);
         return false;
     }
 }

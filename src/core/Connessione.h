@@ -48,29 +48,44 @@ bool ApriDBEsclusivo(bool mostraMsg);
 
 // How the exclusive open of a command that the user may give up ended.
 enum class EsitoEsclusivo {
-    Aperta,      // CorsiDB open exclusively, its commands rebound
+    Aperta,      // CorsiDB held alone, its commands bound to it
     InUso,       // another program held the file past the wait, or the user gave the wait up: the
-                 // connection is closed and nothing else changed; the caller tells it
-    Rifiutata,   // refused otherwise (another workstation is connected): the connection is closed
-                 // and ApriDBEsclusivo's message, which announces the program's end, was shown
+                 // connection is as it was (open in its mode, or closed) and nothing else changed;
+                 // the caller tells it, and goes on with the connection it had
+    Rifiutata,   // refused otherwise (another workstation is connected): ApriDBEsclusivo's message,
+                 // which announces the program's end, was shown
 };
-// ApriDBEsclusivo(true) for a command that waits for the database in words (the database update):
-// a file that another program holds is waited for as ApriConnessioneInAttesa waits, over genitore,
-// with an Annulla that gives the command up. For InUso, motivo (when given) receives the box text
-// of the held file: the error's number, then that the database is in use at another workstation.
-EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo = nullptr);
-// Opens the closed connection again in the configured mode; errors reach the caller.
-void RiapriDB();
+// What a command that holds the database alone needs of the file besides: to read it (another
+// program's write that keeps readers out is waited for), or to write it, its write transaction
+// begun inside the wait (Database::begin), so that no other program's write can come between.
+enum class UsoEsclusivo { Lettura, Scrittura };
+// ApriDBEsclusivo(true) for a command that waits for the database in words (the reassignment, the
+// database update). An open connection takes the workstations' lock alone in place, without
+// waiting (refused: Rifiutata), and keeps its engine connection; then another program that holds
+// the file for what uso needs is waited for off the windows' thread, told over genitore
+// (AttendiBaseDati), with an Annulla that gives the command up (InUso: the connection back in its
+// mode, nothing to open or wait for again). A closed connection is opened as ApriConnessioneInAttesa
+// opens it. From the first moment to the end genitore's window takes no command (FinestraFerma).
+// With Scrittura, Aperta comes with the write transaction open, for the caller to commit or roll
+// back. For InUso, motivo (when given) receives the box text of the held file: the error's number,
+// then that the database is in use at another workstation.
+EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo = nullptr,
+                                       UsoEsclusivo uso = UsoEsclusivo::Lettura);
+// The connection in the configured mode again, after a command that held the database alone: an
+// open one changes its mode in place (nothing is read, so nothing waits for another program); a
+// closed one is opened as ApriConnessioneInAttesa opens it, over genitore. Errors reach the caller.
+void RiapriDB(QWidget* genitore = nullptr);
 
 // Copies the database file percorso to percorso + "_BAK" (an old copy is replaced once the new one
 // is whole), with the database's permission bits and group (a user who cannot give it that group
-// is refused, saying why, nothing copied), under the workstations' lock (shared: refused while
-// another workstation holds the database alone), then runs Inizializza, which reopens the
-// connection in the configured mode. False
-// after a shown error, the connection open again as it was. The copy runs off the windows' thread:
-// a file that another workstation holds is waited for in words over genitore (AttendiBaseDati),
-// whose Annulla ends the copy as a wait that ran out, with nothing copied; genitore's window takes
-// no input until the connection is open again.
+// is refused, saying why, nothing copied), under the workstations' lock (the connection's own to
+// that database, which stays open, or a shared one taken here: refused while another workstation
+// holds the database alone). Afterwards the connection is in the configured mode: the one to that
+// database changes its mode in place, with nothing to wait for; otherwise Inizializza opens it
+// again. False after a shown error, the connection as it was. The copy runs off the windows'
+// thread: a file that another workstation holds is waited for in words over genitore
+// (AttendiBaseDati, whose window takes no input meanwhile), whose Annulla ends the copy as a wait
+// that ran out, with nothing copied.
 bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
 // Puts percorso + "_BAK" in place of percorso while no other workstation has the database open
 // (the workstations' lock held alone), keeping the database it replaces first: its bytes as they

@@ -28,10 +28,10 @@ struct Servizi {
     Finestra Browser;          // assistance request, not blocking
     std::function<void()> cmdAggInst;                 // the database update (guards itself)
     std::function<bool()> ControllaDatiDomanda;       // completeness check of the current application
-    // Opens CorsiDB alone, waiting in words over genitore for a file another program holds.
+    // Takes CorsiDB alone, waiting in words over genitore for a file another program holds; given
+    // up, the connection stays as it was.
     std::function<EsitoEsclusivo(QWidget* genitore, QString* motivo)> ApriDBEsclusivoInAttesa;
-    std::function<void()> RiapriDB;                   // closes CorsiDB and opens it in the configured mode,
-                                                      // waiting in words for a held file
+    std::function<void()> RiapriDB;                   // CorsiDB in the configured mode again
     std::function<void(int contesto)> MostraAiuto;
 
     // The program's one set of slots.

@@ -407,7 +407,8 @@ bool Main::event(QEvent* e)
     }
     // The backup window keeps the main window disabled while it is open, and a restore there may
     // change the current application: the bars show the context as it stands when it comes back.
-    if (e->type() == QEvent::EnabledChange && isEnabled() && !mPrimaAttivazione && !m_uscita)
+    // An entry's own wait disables it too; the entry shows the context once it is over.
+    if (e->type() == QEvent::EnabledChange && isEnabled() && !mPrimaAttivazione && !m_uscita && !m_inVoce)
         mostraContesto();
     if (e->type() == QEvent::WindowActivate && !m_inAttivazione && !m_uscita && isVisible())
         QTimer::singleShot(0, this, [this] {
@@ -562,6 +563,11 @@ QString Main::testoStato(int pannello) const
 
 void Main::eseguiVoce(const QString& pulsante)
 {
+    // One entry at a time: an entry's work runs the event loop (to paint its panel, for a download,
+    // a wait), and a click or key that the user queued meanwhile would start another entry inside
+    // it, on a connection that the first one may hold alone, or may be changing.
+    if (m_inVoce)
+        return;
     {
         const QScopedValueRollback voce(m_inVoce, true);
         MainAzioni::esegui(*this, pulsante);
@@ -621,6 +627,10 @@ bool Main::eventFilter(QObject* watched, QEvent* e)
         if (w != lblCalendario)
             passaggioMouse(w->objectName());
     } else if (e->type() == QEvent::MouseButtonRelease) {
+        // A disabled window (a wait stands over it) still hands its widgets' mouse events to their
+        // filters: a caption takes a click only as its button does.
+        if (!w->isEnabled())
+            return QWidget::eventFilter(watched, e);
         if (w == lblCalendario) {
             lblCalendario_Click();
             return true;

@@ -62,12 +62,10 @@ Servizi cablaggio()
     s.frmBackup = MostraBackup;
     s.Browser = MostraBrowser;
     s.cmdAggInst = [] { ::cmdAggInst(Main::istanza()); };
-    s.ApriDBEsclusivoInAttesa = ::ApriDBEsclusivoInAttesa;
-    s.RiapriDB = [] {
-        DE().chiudiTutti();
-        DE().CorsiDB.close();
-        ApriConnessioneInAttesa(ModoConfigurato(), &Main::istanza());
+    s.ApriDBEsclusivoInAttesa = [](QWidget* genitore, QString* motivo) {
+        return ::ApriDBEsclusivoInAttesa(genitore, motivo);
     };
+    s.RiapriDB = [] { ::RiapriDB(&Main::istanza()); };
     s.MostraAiuto = [](int contesto) { ::MostraAiuto(static_cast<qint16>(contesto)); };
     return s;
 }
@@ -210,8 +208,9 @@ void voceSpostaCorsi(Main& main)
                Msg::YesNo + Msg::Information, titolo)
         != Msg::Yes)
         return;
-    // Another program's write is waited for in words, and its Annulla gives the reassignment up;
-    // another workstation connected still ends the program, as the message says.
+    // Another program's write is waited for in words, and its Annulla gives the reassignment up,
+    // the connection as it was; another workstation connected still ends the program, as the
+    // message says.
     QString motivo;
     switch (Servizi::istanza().ApriDBEsclusivoInAttesa(&main, &motivo)) {
     case EsitoEsclusivo::Aperta:
@@ -221,7 +220,6 @@ void voceSpostaCorsi(Main& main)
     case EsitoEsclusivo::InUso:
         MsgBox(motivo + QStringLiteral("\r\n\r\nLa riassegnazione dei corsi non è stata eseguita."), Msg::Critical,
                titolo);
-        conTrappola(Servizi::istanza().RiapriDB);
         return;
     }
     Servizi::istanza().Riass(&main);

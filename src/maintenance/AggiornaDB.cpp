@@ -144,20 +144,21 @@ EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
         return EsitoAggiornamento::NonIniziato;
     }
     const QString copia = PercorsoDatabase() + QStringLiteral("_BAK");
-    // Making the copy reopened the connection in the configured mode: the registry is written
-    // while no other workstation may use the database, as at the start of the run. A write of
-    // another program is waited for in words, and its Annulla stops the update before it starts.
+    // Making the copy left the connection in the configured mode: the registry is written while
+    // no other workstation may use the database, as at the start of the run, and in one write
+    // transaction that no other program's write may come into. Both are taken inside one wait in
+    // words, whose Annulla (or whose end) stops the update before it starts.
     QString motivo;
-    const EsitoEsclusivo esclusiva = ApriDBEsclusivoInAttesa(genitore, &motivo);
+    const EsitoEsclusivo esclusiva = ApriDBEsclusivoInAttesa(genitore, &motivo, UsoEsclusivo::Scrittura);
     if (esclusiva != EsitoEsclusivo::Aperta) {
         cancellaSePresente(copia);
         if (esclusiva == EsitoEsclusivo::Rifiutata)
             esclusivaRifiutata();
-        AvvisaAggiornamentoNonEseguito(motivo, true);
+        AvvisaAggiornamentoNonEseguito(motivo, archiviaRegistro(false));
         return EsitoAggiornamento::NonIniziato;
     }
 
-    // Every step writes inside one transaction: the update lands whole or not at all, also when
+    // Every step writes inside that transaction: the update lands whole or not at all, also when
     // the program is killed half-way (the engine's journal then rolls it back at the next open).
     // Should anything escape the steps' own traps, the database goes back as it was and the copy,
     // no longer needed, goes too.
@@ -178,7 +179,6 @@ EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
             }
         }
     } annullamento{db, copia};
-    db.begin();
     const QString oper = fileProgramma(QStringLiteral("oper.tx1"));
     const bool riuscito =
         AggCorsiOper(oper, QStringLiteral("CorsiOper"), gFileLogAggiorna) &&

@@ -35,9 +35,11 @@ enum class EsitoAggiornamento { Applicato, NonIniziato, NonApplicato };
 // operator data into the applications and the refresh of their sites; keeps the result only when
 // every step succeeded, and puts the copy back otherwise (only where the engine cannot roll the
 // update back: the database it replaces is kept beside it under a dated name, which the box names).
-// A safety copy, and the exclusive open after it, that wait for another workstation tell the wait
-// over genitore (Crea_DB_Backup, ApriDBEsclusivoInAttesa); its Annulla, as a wait that ran out,
-// stops the update before it starts, with nothing changed (the copy goes).
+// A safety copy, and the exclusive open with the write transaction after it, that wait for another
+// workstation tell the wait over genitore (Crea_DB_Backup, ApriDBEsclusivoInAttesa with
+// Scrittura); its Annulla, as a wait that ran out, stops the update before it starts, with nothing
+// changed: the copy goes, and after a refused exclusive open or write transaction the registry
+// files go to BAD, told in one box (AvvisaAggiornamentoNonEseguito).
 EsitoAggiornamento AggiornaBaseDati(QWidget* genitore = nullptr);
 
 // The registry files that lie in the program folder but did not come with the download in hand

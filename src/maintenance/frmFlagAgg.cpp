@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,13 +63,12 @@ void fine(FinestraAggiornamento& finestra)
     platform::Busy::clear();
 }
 
-// The connection in the configured mode again, once the update's own is closed. Another program's
-// write, which the update may have given up waiting for, is waited for in words over the main
-// window; where it still holds the file the program's Retry box comes (its Annulla ends the
-// program, which can do nothing without its database).
+// The connection in the configured mode again once the update is over, so that other
+// workstations may use the database: it changes its mode in place, with nothing to wait for, also
+// where another program still holds the file that the update gave up waiting for.
 void riapri(FinestraAggiornamento& finestra)
 {
-    conTrappola([&finestra] { ApriConnessioneInAttesa(ModoConfigurato(), &finestra.finestraAggiornamento()); });
+    conTrappola([&finestra] { RiapriDB(&finestra.finestraAggiornamento()); });
 }
 
 // The operator road: the list of every registered operator, the download, the update run, and
@@ -76,7 +76,8 @@ void riapri(FinestraAggiornamento& finestra)
 void aggiornamentoOperatori(FinestraAggiornamento& finestra)
 {
     // Another program's write is waited for in words, and Annulla gives the update up, nothing
-    // changed; another workstation connected ends the program, as the box of the refusal says.
+    // changed and the connection as it was; another workstation connected ends the program, as
+    // the box of the refusal says.
     QString motivo;
     switch (ApriDBEsclusivoInAttesa(&finestra.finestraAggiornamento(), &motivo)) {
     case EsitoEsclusivo::Aperta:
@@ -86,7 +87,6 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
     case EsitoEsclusivo::InUso:
         fine(finestra);
         AvvisaAggiornamentoNonEseguito(motivo, false);
-        riapri(finestra);
         return;
     }
     mostraAttesa(finestra);
@@ -109,13 +109,13 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
     platform::Busy::set();
     QApplication::processEvents();
     QWidget& principale = finestra.finestraAggiornamento();
-    if (gTipoAggiornamento != QLatin1String("annulla")
-        && AggiornaDB(principale.windowTitle(), &finestra.progressoAggiornamento(), &principale))
-        MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
+    const bool aggiornata = gTipoAggiornamento != QLatin1String("annulla")
+        && AggiornaDB(principale.windowTitle(), &finestra.progressoAggiornamento(), &principale);
+    // The update is over: its box stands over no panel that says it is under way.
     fine(finestra);
+    if (aggiornata)
+        MsgBox(QStringLiteral("Aggiornamento Base Dati effettuato."), Msg::Information, QStringLiteral("Aggiorna Base Dati"));
     DE().chiudiTutti();
-    DE().CorsiDB.close();
-    // Another program may still hold the database that the update gave up waiting for.
     riapri(finestra);
 }
 
@@ -208,7 +208,6 @@ bool scaricoAziende(FinestraAggiornamento& finestra)
     fine(finestra);
     // The run left the database exclusive: other workstations may use it again.
     DE().chiudiTutti();
-    DE().CorsiDB.close();
     riapri(finestra);
 
     // The outcome: a reference file that was loaded has gone to the archive; one still in the
@@ -313,6 +312,10 @@ void frmFlagAgg::cmdAnnulla_Click()
 void cmdAggInst(FinestraAggiornamento& finestra)
 {
     try {
+        // The panel says that the update is under way: once the update is over, whatever way it
+        // ends (a failure that reaches the box below included), it no longer stands, nor comes
+        // back when a box goes.
+        const auto finito = qScopeGuard([&finestra] { finestra.nascondiAttesaAggiornamento(); });
         if (gNumDoma == 0) {
             MsgBox(QStringLiteral("Selezionare prima la DOMANDA da compilare (Selezione Domanda)"), Msg::Exclamation,
                    QStringLiteral("Funzione non disponibile"));
@@ -339,7 +342,6 @@ void cmdAggInst(FinestraAggiornamento& finestra)
             if (!scaricoAziende(finestra))
                 return;
         }
-        finestra.nascondiAttesaAggiornamento();
     } catch (const Errore& e) {
         MsgBox(e.testoBox(), Msg::Critical,
                QStringLiteral("Errore imprevisto"));

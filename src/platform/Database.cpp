@@ -186,20 +186,29 @@ void Database::open(const QString& path, Mode mode, const QString& driver)
     d->depth = 0;
 }
 
-void Database::waitUntilReadable(const QString& path, int timeoutMs, WaitWatch* watch)
+namespace {
+
+// Waits on a connection of its own until the engine gives it what begin asks for, hands the wait
+// over, and lets the file go.
+void waitUntilFree(const QString& path, int timeoutMs, WaitWatch* watch, bool write)
 {
     // Made before the handle, so that it outlives it.
     DatabaseWait wait(timeoutMs);
     wait.setWatch(watch);
     sqlite3* h = nullptr;
-    // Only reading: a journal left by a writer that died is the open's to roll back.
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    // Only reading, unless the write lock is asked for: a journal left by a writer that died is
+    // the open's to roll back.
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &h,
+                                       write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY, nullptr);
     const auto close = qScopeGuard([h] { sqlite3_close_v2(h); });
     if (opened != SQLITE_OK)
         return;
     wait.install(h);
-    // The read transaction's first read takes the lock that the open's statements need.
-    if (sqlite3_exec(h, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    // The read transaction's first read takes the lock that the open's statements need; an
+    // immediate one takes the write lock besides, as the caller's own write will.
+    const char* begin = write ? "BEGIN IMMEDIATE; SELECT count(*) FROM sqlite_master"
+                              : "BEGIN; SELECT count(*) FROM sqlite_master";
+    if (sqlite3_exec(h, begin, nullptr, nullptr, nullptr) == SQLITE_OK) {
         const bool handedOver = !watch || watch->handOver();
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
         if (!handedOver)
@@ -212,6 +221,18 @@ void Database::waitUntilReadable(const QString& path, int timeoutMs, WaitWatch* 
         throw failure;
 }
 
+} // namespace
+
+void Database::waitUntilReadable(const QString& path, int timeoutMs, WaitWatch* watch)
+{
+    waitUntilFree(path, timeoutMs, watch, false);
+}
+
+void Database::waitUntilWritable(const QString& path, int timeoutMs, WaitWatch* watch)
+{
+    waitUntilFree(path, timeoutMs, watch, true);
+}
+
 void Database::close()
 {
     if (d->db.isValid() && d->db.isOpen() && d->depth > 0)
@@ -221,6 +242,29 @@ void Database::close()
     d->describedVersion = -1;
     d->dropConnection();
     d->releaseLock();
+}
+
+void Database::setMode(Mode mode)
+{
+    if (!isOpen())
+        throw closedConnection();
+    if (mode == d->mode)
+        return;
+    // One open file may hold the lock in one mode only: the other mode's lock is taken once this
+    // one is let go.
+    const Mode before = d->mode;
+    d->releaseLock();
+    try {
+        d->takeLock(d->path, mode);
+    } catch (const Errore&) {
+        try {
+            d->takeLock(d->path, before);
+        } catch (const Errore&) {
+            close();
+        }
+        throw;
+    }
+    d->mode = mode;
 }
 
 bool Database::isOpen() const

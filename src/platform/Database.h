@@ -45,9 +45,20 @@ public:
     // (heldElsewhere()); any other failure (a missing file, no database, a writer's journal to
     // roll back) is left to the open, which tells it.
     static void waitUntilReadable(const QString& path, int timeoutMs, WaitWatch* watch = nullptr);
+    // The same for a caller that is to write: waits, as a write transaction's start waits, until no
+    // other connection is in the middle of a write (holds the file's write lock). Nothing is written
+    // or kept; a file this process may only read is left to the caller's write, which tells it.
+    static void waitUntilWritable(const QString& path, int timeoutMs, WaitWatch* watch = nullptr);
     void close();
     bool isOpen() const;
     Mode mode() const;
+    // Takes the workstation lock of the open connection again in the given mode, without waiting,
+    // and keeps the engine's connection as it is: no statement runs, so nothing waits for another
+    // connection's write, and transactions and statements stay as they were. A refused lock throws
+    // Errore as open() does, the connection left in its former mode; should that mode's lock be
+    // lost meanwhile (another connection took the file alone in that instant), the connection is
+    // closed too.
+    void setMode(Mode mode);
     QString path() const;
     QString driver() const;
 

@@ -10,6 +10,7 @@
 #include "main/MainAzioni.h"
 #include "main/MainMenu.h"
 #include "main/PannelliAttesa.h"
+#include "maintenance/frmFlagAgg.h"
 #include "core/SchemaBaseDati.h"
 #include "core/clsFileINI.h"
 #include "platform/Busy.h"
@@ -21,6 +22,7 @@
 #include "platform/Modal.h"
 
 #include "core/AttesaBaseDati.h"
+#include "support/BackgroundOpen.h"
 #include "support/DatabaseWaitWindow.h"
 #include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
@@ -28,6 +30,7 @@
 #include "support/OffscreenScreen.h"
 #include "support/OtherWorkstation.h"
 #include "support/ProgramWithDatabase.h"
+#include "support/QueuedClick.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
@@ -40,7 +43,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -91,6 +96,22 @@ protected:
     {
         DE().CorsiDB.exec(QStringLiteral("INSERT INTO Domande (NumDoma, GrupOpe, Operatore) VALUES (?, 'A', 12)"),
                           {numero});
+    }
+
+    // A workstation of a shared database whose current application 3 has a course of A/12, an
+    // operator with two sites: what the reassignment needs to go as far as its exclusive open.
+    void riassegnazioneInRete()
+    {
+        folder.writeIni(QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
+                                       "[BaseDati]\nDatabase=QUORVA.mdb\nNumDoma=3\n"));
+        gTipoInstallazione = QStringLiteral("Multiutenza");
+        MainAzioni::ripristinaServizi();
+        aggiungiDomanda(3);
+        domandaCorrente(3);
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
+                                         "VALUES (3, 'A', 12, 1, '0001')"));
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) "
+                                         "VALUES ('A', 12, 1, 'SL'), ('A', 12, 2, 'SO')"));
     }
 
     void domandaCorrente(qint32 numero)
@@ -1132,7 +1153,8 @@ TEST_F(MainTest, ReassignmentRefusals)
     EXPECT_EQ(riaperture, 1);
 
     // A file that another program held past the wait (or whose wait the user gave up) gives the
-    // reassignment up in one box, the connection shared again; the program goes on.
+    // reassignment up in one box, the connection as it was, with nothing to open again; the
+    // program goes on.
     Servizi::istanza().ApriDBEsclusivoInAttesa = [](QWidget*, QString* motivo) {
         *motivo = QStringLiteral("Il database è in uso da un'altra postazione.");
         return EsitoEsclusivo::InUso;
@@ -1146,7 +1168,7 @@ TEST_F(MainTest, ReassignmentRefusals)
         main.eseguiVoce(QStringLiteral("cmdSpostaCorsi"));
     }
     EXPECT_EQ(aperte, 1);
-    EXPECT_EQ(riaperture, 2);
+    EXPECT_EQ(riaperture, 1);
 
     // An exclusive reopen refused otherwise (another workstation connected) ends the program
     // before the window opens.
@@ -1155,7 +1177,7 @@ TEST_F(MainTest, ReassignmentRefusals)
     boxes.expect(QStringLiteral("nessuna installazione CLIENT sia connessa"), Msg::Yes, titolo);
     EXPECT_THROW(main.eseguiVoce(QStringLiteral("cmdSpostaCorsi")), platform::ProgramEnded);
     EXPECT_EQ(aperte, 1);
-    EXPECT_EQ(riaperture, 2);
+    EXPECT_EQ(riaperture, 1);
 }
 
 // Catches the reassignment under another program's write: it waited 5 s under the busy pointer
@@ -1165,21 +1187,12 @@ TEST_F(MainTest, ReassignmentRefusals)
 TEST_F(MainTest, ReassignmentUnderAHeldDatabaseWaitsInWords)
 {
     // A workstation of a shared database, whose connection the reassignment reopens.
-    folder.writeIni(QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
-                                   "[BaseDati]\nDatabase=QUORVA.mdb\nNumDoma=3\n"));
-    gTipoInstallazione = QStringLiteral("Multiutenza");
-    MainAzioni::ripristinaServizi();
+    riassegnazioneInRete();
     int aperte = 0;
     Servizi::istanza().Riass = [&aperte](QWidget*) {
         EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Exclusive);
         ++aperte;
     };
-    aggiungiDomanda(3);
-    domandaCorrente(3);
-    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiProp (NumDoma, GrupOpe, Operatore, SedeInteressata, Corso) "
-                                     "VALUES (3, 'A', 12, 1, '0001')"));
-    DE().CorsiDB.exec(QStringLiteral("INSERT INTO CorsiCompo (GrupOpe, Operatore, Componente, TipoCompo) "
-                                     "VALUES ('A', 12, 1, 'SL'), ('A', 12, 2, 'SO')"));
     Main& main = Main::istanza();
     // The main window's load sets the busy pointer, which its first activation clears.
     platform::Busy::clear();
@@ -1211,6 +1224,133 @@ TEST_F(MainTest, ReassignmentUnderAHeldDatabaseWaitsInWords)
         EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
+}
+
+namespace {
+
+// What a user does to the main window while an entry runs: a click on the "Riassegnazione Corsi"
+// button and on its caption, and Space on the "Aggiorna base dati" button (which presses it from
+// the keyboard), each waiting in the event queue for the next loop that delivers input.
+void comandiInCoda(Main& main)
+{
+    postClick(main.menu()->cmdSpostaCorsi);
+    postClick(main.menu()->lblMenu_5);
+    QPushButton* aggiorna = main.menu()->cmdAggInst;
+    QCoreApplication::postEvent(aggiorna, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+    QCoreApplication::postEvent(aggiorna, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")));
+}
+
+} // namespace
+
+// Catches a click on the menu, or a key, during the first second of an entry's wait for the
+// database that another program holds (before the wait's window shows) starting another entry on
+// the connection that the first one had closed ("Errore 3709 ... La connessione è chiusa", whose
+// Annulla ended the program from inside the click), and a click queued while the update paints its
+// panel running another entry inside the update. And the wait given up followed by a reopening
+// that waited again, its Annulla leading to a Retry box whose Annulla ended the program without a
+// word. The window takes no command while an entry runs, its wait's first second included; Annulla
+// gives the entry up in one box, and the program goes on with its connection as it was, shared:
+// no second wait, no end.
+TEST_F(MainTest, AnEntrysWaitTakesNoCommandAndAnnullaKeepsTheConnection)
+{
+    riassegnazioneInRete();
+    Servizi::istanza().Riass = [](QWidget*) { ADD_FAILURE() << "the reassignment went on after its wait"; };
+    Main& main = Main::istanza();
+    main.show();
+    // Its first activation (the application chooser's loop, the bars) is over before the user
+    // gives a command.
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(main.primaAttivazione());
+    const QString inUso = QStringLiteral("Errore -2147467259\r\nIl database è in uso da un'altra postazione: riprovare "
+                                         "tra qualche istante.\r\n\r\n");
+    struct Caso {
+        const char* nome;
+        QString voce;
+        QString domanda;        // the entry's last question, after which the other program holds the file
+        QString esito;          // the one box of the entry given up
+        QString titolo;
+    };
+    const Caso casi[] = {
+        {"reassignment", QStringLiteral("cmdSpostaCorsi"), QStringLiteral("nessuna installazione CLIENT sia connessa"),
+         inUso + QStringLiteral("La riassegnazione dei corsi non è stata eseguita."), QStringLiteral("Riassegnazione Corsi")},
+        {"operator update", QStringLiteral("cmdAggInst"), QStringLiteral("nessuna installazione CLIENT sia connessa"),
+         inUso + QStringLiteral("L'aggiornamento della base dati non è stato eseguito: la base dati non è stata modificata."),
+         QStringLiteral("Aggiornamento Base Dati")},
+    };
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        const QString voce = caso.voce;
+        std::optional<HeldDatabase> altra;
+        GiveUpEveryDatabaseWait rinunce;
+        // The wait's first moment: it has begun to wait for the file, its window not shown yet.
+        AtBackgroundOpen primoMomento(gDatabase, [&main] { comandiInCoda(main); });
+        {
+            ScriptedMessages boxes;
+            ModalScript modals;
+            if (voce == QLatin1String("cmdAggInst"))
+                boxes.expect(QStringLiteral("Attivazione collegamento con Internet."), Msg::Ok);
+            boxes.expect(caso.domanda, Msg::Yes).whenShown([&altra] {
+                altra.emplace(gDatabase);
+                ASSERT_TRUE(altra->held()) << altra->output().constData();
+            });
+            if (voce == QLatin1String("cmdAggInst")) {
+                modals.expect(QStringLiteral("frmFlagAgg"), [&main](QDialog& d) {
+                    // Queued as the user clicks while the update's panel comes up.
+                    comandiInCoda(main);
+                    static_cast<frmFlagAgg&>(d).cmdOK_Click();
+                    return d.result();
+                });
+            }
+            boxes.expect(caso.esito, Msg::Ok, caso.titolo, Msg::Critical);
+            EXPECT_NO_THROW(main.eseguiVoce(voce));
+            // Whatever was still queued reaches the window now.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(boxes.pending(), 0);
+        }
+        EXPECT_TRUE(primoMomento.ran());
+        EXPECT_EQ(rinunce.count(), 1) << "the wait given up was asked again";
+        ASSERT_TRUE(altra.has_value());
+        altra.reset();
+        EXPECT_TRUE(main.isEnabled());
+        EXPECT_FALSE(main.pnlAttesa->isVisible());
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+        EXPECT_EQ(DE().CorsiDB.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiProp")).toInt(), 1);
+    }
+}
+
+// Catches a caption of the menu that took a click while the main window took none (the backup
+// window keeps it disabled while it stands, and so does a wait): its button was disabled, but the
+// caption's click ran the entry, a box or a window of it in front of the backup window.
+TEST_F(MainTest, CaptionsTakeNoClickWhileTheWindowIsDisabled)
+{
+    int aperte = 0;
+    const auto conta = [&aperte](QWidget*) { ++aperte; };
+    Servizi& s = Servizi::istanza();
+    s.Seldoma = s.Operator = s.Componen = s.SelComp = s.Corsi = s.frmRiepDomanda = s.SelBozza = s.Invia = s.Riass =
+        s.frmOpzioni = s.frmBackup = s.Browser = conta;
+    s.cmdAggInst = [&aperte] { ++aperte; };
+    s.MostraAiuto = [&aperte](int) { ++aperte; };
+    aggiungiDomanda(3);
+    domandaCorrente(3);
+    Main& main = Main::istanza();
+    main.show();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(main.primaAttivazione());
+    main.setEnabled(false);
+    {
+        ScriptedMessages boxes;   // no box
+        for (const VoceMenu& v : MainAzioni::voci()) {
+            // Leaving would end the program, as its entry does.
+            if (v.pulsante == QLatin1String("cmdEsci"))
+                continue;
+            SCOPED_TRACE(v.etichetta.toStdString());
+            postClick(main.menu()->etichetta(v.etichetta));
+            QCoreApplication::processEvents();
+        }
+    }
+    main.setEnabled(true);
+    EXPECT_EQ(aperte, 0);
 }
 
 // Catches the main window's wait panels left saying "in corso. Attendere..." behind a box that

@@ -3,11 +3,15 @@
 #include "Ambiente.h"
 
 #include "main/Main.h"
+#include "core/AttesaBaseDati.h"
 #include "main/PannelliAttesa.h"
 #include "maintenance/FrmScaricoAziende.h"
 #include "maintenance/frmConferma.h"
 #include "maintenance/frmInstOper.h"
+#include "support/BackgroundOpen.h"
+#include "support/DatabaseWaitWindow.h"
 #include "support/FixedReplyServer.h"
+#include "support/HeldDatabase.h"
 #include "support/HeldUntilWaitWindow.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
@@ -25,6 +29,9 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <functional>
+#include <optional>
 
 namespace Msg = platform::Msg;
 
@@ -199,6 +206,178 @@ TEST_F(ComandoAggiornamentoTest, OperatorUpdateUnderAHeldDatabaseWaitsInWordsAnd
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+namespace {
+
+// The operator road chosen and A/12 downloaded, its e-mail confirmed.
+void aggiornamentoDiA12(ModalScript& modals)
+{
+    modals.expect("frmFlagAgg", [](QDialog& d) {
+        static_cast<frmFlagAgg&>(d).cmdOK_Click();
+        return d.result();
+    });
+    modals.expect("frmInstOper", [](QDialog& d) {
+        auto& f = static_cast<frmInstOper&>(d);
+        f.TxtGrup->setText("A");
+        f.TxtOper->setText("12");
+        f.CmdIns_Click();
+        f.cmdConferma_Click();
+        return d.result();
+    });
+    modals.expect("frmConferma", [](QDialog& d) {
+        auto& c = static_cast<frmConferma&>(d);
+        c.txtEMail->setText("utente@esempio.it");
+        c.cmdConferma_Click();
+        return d.result();
+    });
+}
+
+const QString kNonEseguito = QStringLiteral(
+    "\r\n\r\nL'aggiornamento della base dati non è stato eseguito: la base dati non è stata modificata. I file "
+    "scaricati sono stati spostati nella cartella BAD del programma: per aggiornare la base dati occorre scaricarli di "
+    "nuovo.");
+
+} // namespace
+
+// Catches an update under another program's write transaction (its BEGIN IMMEDIATE): the exclusive
+// open passed, and the update's own write lock failed 5 s later in the box "Errore imprevisto",
+// outside any wait in words, leaving the downloaded files in the program folder (a later download
+// applied them), the safety copy beside the database, and the panel "Aggiornamento base dati in
+// corso" standing again after the box. The write lock is taken inside the wait in words: its
+// Annulla, or the wait's end, is an update that did not start, told in one box (the copy gone, the
+// downloads in BAD, the registry as it was, no panel during the box nor after it, the connection
+// shared); let go while the window stands, the update runs.
+TEST_F(ComandoAggiornamentoTest, OperatorUpdateUnderAnotherProgramsWriteWaitsInWords)
+{
+    amb.esegui("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, DenominazioneOp, DomandaStampata) VALUES "
+               "(1, 'A', 12, 'Vecchio nome', 0)");
+    Main& main = Main::istanza();
+    const QString database = amb.folder.databasePath();
+    enum class Fine { Annulla, Scaduta, Liberata };
+    for (const Fine fine : {Fine::Annulla, Fine::Scaduta, Fine::Liberata}) {
+        SCOPED_TRACE(fine == Fine::Annulla ? "Annulla" : fine == Fine::Scaduta ? "wait ran out" : "let go");
+        QDir(amb.folder.file("BAD")).removeRecursively();
+        std::optional<HeldUntilWaitWindow> finestra;
+        std::optional<ShortCheckWait> breve;
+        std::optional<HeldDatabase> tenuta;
+        std::function<void()> lascia;
+        if (fine == Fine::Scaduta) {
+            breve.emplace();
+            tenuta.emplace(database, HeldDatabase::Mode::Storing);
+            ASSERT_TRUE(tenuta->held()) << tenuta->output().constData();
+            lascia = [&tenuta] { tenuta->release(); };
+        } else {
+            finestra.emplace(database,
+                             fine == Fine::Annulla ? HeldUntilWaitWindow::Ending::GiveUp
+                                                   : HeldUntilWaitWindow::Ending::Release,
+                             std::function<void(frmAttesaBaseDati&)>{}, HeldDatabase::Mode::Storing);
+            ASSERT_TRUE(finestra->held()) << finestra->output().constData();
+            lascia = [&finestra] { finestra->release(); };
+        }
+        {
+            ScriptedMessages boxes;
+            confermaAvvio(boxes);
+            if (fine == Fine::Liberata) {
+                boxes.expect("Aggiornamento Base Dati effettuato.", Msg::Ok, QStringLiteral("Aggiorna Base Dati"),
+                             Msg::Information);
+            } else {
+                boxes.expect(kNonEseguito, Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Critical)
+                    .whenShown([&main, &lascia] {
+                        EXPECT_FALSE(main.pnlAttesa->isVisible()) << "the panel stood with the box";
+                        lascia();
+                    });
+            }
+            ModalScript modals;
+            aggiornamentoDiA12(modals);
+            cmdAggInst(main);
+            ASSERT_EQ(boxes.shown().size(), 3);
+            if (fine != Fine::Liberata) {
+                EXPECT_TRUE(boxes.shown().last().text.startsWith(
+                    "Errore -2147467259\r\nIl database è in uso da un'altra postazione: riprovare tra qualche istante."
+                    "\r\n\r\n"))
+                    << boxes.shown().last().text.toStdString();
+            }
+        }
+        if (finestra)
+            finestra->expectTold();
+        EXPECT_FALSE(main.pnlAttesa->isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(QFileInfo::exists(database + "_BAK"));
+        EXPECT_TRUE(QDir(amb.folder.path()).entryList({"*.tx1"}, QDir::Files).isEmpty())
+            << "a later download would apply them";
+        ASSERT_TRUE(DE().CorsiDB.isOpen());
+        EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+        if (fine == Fine::Liberata) {
+            EXPECT_EQ(AmbienteCaricamento::righe("SELECT DenominazioneOp FROM Domande"),
+                      QStringList{"ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE"});
+            continue;
+        }
+        EXPECT_EQ(QDir(amb.folder.file("BAD")).entryList(QDir::Files, QDir::Name),
+                  (QStringList{"compo.car", "oper.car", "sediocc.car", "sediutil.car"}));
+        EXPECT_FALSE(QDir(amb.folder.file("CAR")).exists());
+        EXPECT_EQ(AmbienteCaricamento::righe("SELECT DenominazioneOp FROM Domande"), QStringList{"Vecchio nome"});
+    }
+}
+
+// Catches an update whose safety copy's wait was given up while another program went on holding
+// the database: the copy had closed the connection, which the end of the update opened again with
+// another wait for the same program, whose Annulla led to a Retry box whose Annulla ended the
+// program without a word. The connection stays open through the copy: after the copy's boxes the
+// update ends with no other wait, and the program goes on with its connection, shared.
+TEST_F(ComandoAggiornamentoTest, SafetyCopyGivenUpIsNotAskedAgain)
+{
+    Main& main = Main::istanza();
+    const QString database = amb.folder.databasePath();
+    std::optional<HeldDatabase> altra;
+    GiveUpEveryDatabaseWait rinunce;
+    // Another program takes the database as the safety copy opens it, and holds it until the
+    // update is over.
+    AtBackgroundOpen allaCopia(database, [&altra, &database] { altra.emplace(database); });
+    {
+        ScriptedMessages boxes;
+        confermaAvvio(boxes);
+        boxes.expect("Crea_DB_Backup - -2147467259 - Il database è in uso da un'altra postazione", Msg::Ok,
+                     QStringLiteral("Installazione/Aggiornamento Base Dati"), Msg::Critical);
+        boxes.expect("Copia di sicurezza della base dati non riuscita.", Msg::Ok, QStringLiteral("Aggiornamento Base Dati"),
+                     Msg::Critical);
+        ModalScript modals;
+        aggiornamentoDiA12(modals);
+        EXPECT_NO_THROW(cmdAggInst(main));
+    }
+    EXPECT_TRUE(allaCopia.ran());
+    ASSERT_TRUE(altra.has_value());
+    EXPECT_TRUE(altra->held()) << altra->output().constData();
+    EXPECT_EQ(rinunce.count(), 1) << "the wait given up was asked again";
+    altra.reset();
+    EXPECT_FALSE(main.pnlAttesa->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(database + "_BAK"));
+    ASSERT_TRUE(DE().CorsiDB.isOpen());
+    EXPECT_EQ(DE().CorsiDB.mode(), platform::Database::Mode::Shared);
+    EXPECT_EQ(AmbienteCaricamento::conta("CorsiOper"), 0);
+}
+
+// Catches the update's panel "Aggiornamento base dati in corso" coming back for good when the box
+// of a failure that ended the update ("Errore imprevisto") went, as if the update went on: here
+// the reply of a companies download cannot be saved in the program folder.
+TEST_F(ComandoAggiornamentoTest, NoPanelComesBackAfterAFailureEndsTheUpdate)
+{
+    ASSERT_TRUE(QDir().mkpath(amb.folder.file("$tmpFiles.tx1/dentro")));
+    Main& main = Main::istanza();
+    {
+        ScriptedMessages boxes;
+        confermaAvvio(boxes);
+        boxes.expect("", Msg::Ok, QStringLiteral("Errore imprevisto"), Msg::Critical).whenShown([&main] {
+            EXPECT_FALSE(main.pnlAttesa->richiesto()) << "the box stood over a panel that said the update went on";
+        });
+        ModalScript modals;
+        sceltaAziende(modals);
+        elencoAziende(modals, {{"A", "12"}});
+        cmdAggInst(main);
+    }
+    ChiudiFinestraAziende();
+    EXPECT_FALSE(main.pnlAttesa->isVisible());
+    EXPECT_FALSE(main.pnlAttesa->richiesto());
+}
+
 // A companies reply that is cut short after a whole record before its last "EOF" (only the server
 // may end a file), or that names a file outside the expected list, is refused whole: no table
 // changes, and a companies file already waiting in the program folder stays as it was. A reply
@@ -333,24 +512,7 @@ TEST_F(ComandoAggiornamentoTest, OperatorUpdateEndToEnd)
     confermaAvvio(boxes);
     boxes.expect("Aggiornamento Base Dati effettuato.", Msg::Ok, QStringLiteral("Aggiorna Base Dati"), Msg::Information);
     ModalScript modals;
-    modals.expect("frmFlagAgg", [](QDialog& d) {
-        static_cast<frmFlagAgg&>(d).cmdOK_Click();
-        return d.result();
-    });
-    modals.expect("frmInstOper", [](QDialog& d) {
-        auto& f = static_cast<frmInstOper&>(d);
-        f.TxtGrup->setText("A");
-        f.TxtOper->setText("12");
-        f.CmdIns_Click();
-        f.cmdConferma_Click();
-        return d.result();
-    });
-    modals.expect("frmConferma", [](QDialog& d) {
-        auto& c = static_cast<frmConferma&>(d);
-        c.txtEMail->setText("utente@esempio.it");
-        c.cmdConferma_Click();
-        return d.result();
-    });
+    aggiornamentoDiA12(modals);
     cmdAggInst(main);
     EXPECT_EQ(AmbienteCaricamento::righe("SELECT DenominazioneOp FROM Domande"),
               QStringList{"ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE"});

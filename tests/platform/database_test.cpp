@@ -370,6 +370,58 @@ TEST(Database, CloseReleasesLockAndReopens)
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?"), {1}).toString(), QStringLiteral("Uno"));
 }
 
+// Catches a change of mode that reopens the connection (its reads then wait for another program's
+// write, and a refusal leaves the program without its connection) or that leaves it in the mode
+// it could not take: the lock changes in place, the engine's connection and its transaction kept;
+// refused while another connection's lock excludes the new mode, the connection stays open in its
+// former mode, and that one's lock is held as before.
+TEST(Database, SetModeChangesTheLockInPlace)
+{
+    const struct {
+        const char* name;
+        Database::Mode from;
+        Database::Mode to;
+        std::optional<Database::Mode> other;   // another connection open meanwhile
+        bool refused;
+    } cases[] = {
+        {"alone, shared to exclusive", Database::Mode::Shared, Database::Mode::Exclusive, std::nullopt, false},
+        {"exclusive back to shared", Database::Mode::Exclusive, Database::Mode::Shared, std::nullopt, false},
+        {"shared to exclusive while another is connected", Database::Mode::Shared, Database::Mode::Exclusive,
+         Database::Mode::Shared, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = makeDatabase(dir);
+        Database db;
+        db.open(path, c.from);
+        Database other;
+        if (c.other)
+            other.open(path, *c.other);
+        db.begin();
+        db.exec(QStringLiteral("INSERT INTO Genitori VALUES (2, 'Due')"));
+        if (c.refused) {
+            EXPECT_EQ(errorNumberOf([&] { db.setMode(c.to); }), Errore::Fallimento);
+            EXPECT_EQ(db.mode(), c.from);
+        } else {
+            EXPECT_NO_THROW(db.setMode(c.to));
+            EXPECT_EQ(db.mode(), c.to);
+        }
+        ASSERT_TRUE(db.isOpen());
+        ASSERT_TRUE(db.inTransaction());
+        db.commit();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Genitori")).toInt(), 2);
+        // The lock held now is the mode's: another connection is let in, or kept out, as it says.
+        other.close();
+        Database after;
+        const bool alone = db.mode() == Database::Mode::Exclusive;
+        if (alone)
+            EXPECT_EQ(errorNumberOf([&] { after.open(path, Database::Mode::Shared); }), Errore::Fallimento);
+        else
+            EXPECT_NO_THROW(after.open(path, Database::Mode::Shared));
+    }
+}
+
 // SQLite would quietly create an empty database in place of a missing file; the open must fail
 // instead and leave nothing behind.
 TEST(Database, MissingFileIsNotCreated)

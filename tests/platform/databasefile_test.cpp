@@ -323,6 +323,8 @@ TEST(DatabaseFileHold, GivingUpTheWaitEndsIt)
         {"snapshot", [&](platform::WaitWatch& watch) { DatabaseFile::snapshot(path, dir.filePath("copy.mdb"), {}, &watch); }},
         {"wait before an open",
          [&](platform::WaitWatch& watch) { Database::waitUntilReadable(path, DatabaseFile::waitMs(), &watch); }},
+        {"wait before a write",
+         [&](platform::WaitWatch& watch) { Database::waitUntilWritable(path, DatabaseFile::waitMs(), &watch); }},
     };
     for (const auto& work : works) {
         SCOPED_TRACE(work.name);
@@ -357,6 +359,25 @@ bool refusedAsInUse(const std::function<void()>& work)
     }
 }
 
+// Catches a wait before a write that passes while another program is in the middle of a write
+// that readers pass (BEGIN IMMEDIATE): the write that follows then failed 5 s later, outside any
+// wait in words. A wait before an open passes it, as the open's reads do; a wait before a write
+// waits for it, runs out while it lasts, and passes once it ends, leaving nothing held.
+TEST(DatabaseWaitBeforeAWrite, WaitsForAnotherProgramsWriteThatReadersPass)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath("held.mdb"), kSchema, 10);
+    const ShortCheckWait brief;
+    {
+        HeldDatabase other(path, HeldDatabase::Mode::Storing);
+        ASSERT_TRUE(other.held()) << other.output().constData();
+        EXPECT_NO_THROW(Database::waitUntilReadable(path, DatabaseFile::waitMs()));
+        EXPECT_TRUE(refusedAsInUse([&] { Database::waitUntilWritable(path, DatabaseFile::waitMs()); }));
+    }
+    EXPECT_NO_THROW(Database::waitUntilWritable(path, DatabaseFile::waitMs()));
+    EXPECT_FALSE(lockedByThisProcess(path));
+}
+
 // Catches a wait given up after the file was taken, which the work then ignored (a restore went
 // on after Annulla), and one handed over only once the work is done (the check told the wait, and
 // took Annulla, all the while it read a file the other workstation had let go): each work hands
@@ -386,6 +407,10 @@ TEST(DatabaseFileHold, TheWatchIsHandedOverOnceTheFileIsHeld)
         {"wait before an open",
          [&](platform::WaitWatch& watch) {
              return refusedAsInUse([&] { Database::waitUntilReadable(path, DatabaseFile::waitMs(), &watch); });
+         }},
+        {"wait before a write",
+         [&](platform::WaitWatch& watch) {
+             return refusedAsInUse([&] { Database::waitUntilWritable(path, DatabaseFile::waitMs(), &watch); });
          }},
     };
     for (const auto& work : works) {

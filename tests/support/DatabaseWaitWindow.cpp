@@ -12,22 +12,47 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The window that tells a wait for the held database, where one stands.
+frmAttesaBaseDati* shownWaitWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<frmAttesaBaseDati*>(w);
+        if (window && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 WhenDatabaseWaitShown::WhenDatabaseWaitShown(std::function<void(frmAttesaBaseDati&)> action)
     : m_action(std::move(action))
 {
     m_look.setInterval(10);
     QObject::connect(&m_look, &QTimer::timeout, [this] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* window = qobject_cast<frmAttesaBaseDati*>(w);
-            if (!window || !window->isVisible())
-                continue;
-            m_look.stop();
-            m_shown = true;
-            m_window = window;
-            m_text = window->lblAttesa->text();
-            m_busy = platform::Busy::isSet();
-            m_action(*window);
+        frmAttesaBaseDati* window = shownWaitWindow();
+        if (!window)
             return;
+        m_look.stop();
+        m_shown = true;
+        m_window = window;
+        m_text = window->lblAttesa->text();
+        m_busy = platform::Busy::isSet();
+        m_action(*window);
+    });
+    m_look.start();
+}
+
+GiveUpEveryDatabaseWait::GiveUpEveryDatabaseWait()
+{
+    m_look.setInterval(10);
+    QObject::connect(&m_look, &QTimer::timeout, [this] {
+        // A window once given up hides; the next wait shows a window of its own.
+        if (frmAttesaBaseDati* window = shownWaitWindow()) {
+            ++m_count;
+            window->cmdAnnulla->click();
         }
     });
     m_look.start();

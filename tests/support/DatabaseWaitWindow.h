@@ -36,6 +36,22 @@ private:
     QString m_text;
 };
 
+// Gives up every wait for the held database that is told while it lives: Annulla is pressed as
+// soon as its window shows, each time one shows. For a test where a wait given up must not be
+// followed by another: count() tells how many were told.
+class GiveUpEveryDatabaseWait {
+public:
+    GiveUpEveryDatabaseWait();
+    GiveUpEveryDatabaseWait(const GiveUpEveryDatabaseWait&) = delete;
+    GiveUpEveryDatabaseWait& operator=(const GiveUpEveryDatabaseWait&) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    QTimer m_look;
+    int m_count = 0;
+};
+
 // Annulla pressed just after the other holder lets the database at path go, while the window still
 // stands: release() lets it go; then, running nothing of the event loop, this waits until a
 // connection of this process has taken the file (the work's wait is over) or wentOn() tells that

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 HeldUntilWaitWindow::HeldUntilWaitWindow(const QString& path, Ending ending,
-                                         std::function<void(frmAttesaBaseDati&)> look)
-    : m_held(path), m_window([this, ending, look = std::move(look)](frmAttesaBaseDati& w) {
+                                         std::function<void(frmAttesaBaseDati&)> look, HeldDatabase::Mode mode)
+    : m_held(path, mode), m_window([this, ending, look = std::move(look)](frmAttesaBaseDati& w) {
           if (look)
               look(w);
           if (ending != Ending::GiveUp)

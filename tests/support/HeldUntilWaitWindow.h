@@ -34,7 +34,10 @@ public:
     static constexpr Case cases[] = {{"Annulla", Ending::GiveUp},
                                      {"Annulla as the other lets go", Ending::GiveUpAsReleased},
                                      {"released", Ending::Release}};
-    HeldUntilWaitWindow(const QString& path, Ending ending, std::function<void(frmAttesaBaseDati&)> look = {});
+    // mode: how the other program holds the file (HeldDatabase::Mode): alone, or in the middle of
+    // a write that others may read past.
+    HeldUntilWaitWindow(const QString& path, Ending ending, std::function<void(frmAttesaBaseDati&)> look = {},
+                        HeldDatabase::Mode mode = HeldDatabase::Mode::Locked);
     HeldUntilWaitWindow(const HeldUntilWaitWindow&) = delete;
     HeldUntilWaitWindow& operator=(const HeldUntilWaitWindow&) = delete;
 
