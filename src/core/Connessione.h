@@ -73,7 +73,8 @@ void RiapriDB();
 // no input until the connection is open again.
 bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
 // Puts percorso + "_BAK" in place of percorso while no other workstation has the database open
-// (the workstations' lock held alone), keeping the database it replaces first: its bytes as they
+// (the workstations' lock held alone) and no other program holds it (the engine's locks, held from
+// the copy to the rename), keeping the database it replaces first: its bytes as they
 // lie (a damaged one keeps what a recovery can still read), with the journal that belongs to it,
 // go beside it under a dated name, NomeBaseDatiConservata, returned in conservata. Both that file
 // and the copy put in place take the database's permission bits and group, whatever the umask

@@ -60,13 +60,16 @@ void copyAsIs(const QString& source, const QString& target);
 // are renamed over it in one step: at every moment either file stands there. The kept file and the
 // copy take database's access (its permission bits and group, DatabaseAccess in
 // FilePermissions.h) whatever the umask, so that whoever could open database still can, and open
-// its kept file; a user who cannot give them its group is refused before anything is copied. For
-// a database that nothing may be using meanwhile: the caller holds the workstations' lock alone
-// (DatabaseLock), so that no connection of this process is open on it either; a connection of
-// another program in the middle of a write on it (which that lock does not keep out) refuses it
-// with the Errore of a held file (heldElsewhere). replacement stays where it is. Throws Errore (PermessoNegato saying why, naming the file and its owner where this
-// user may not read it); database and the files beside it are then as they were, and nothing is
-// left at kept.
+// its kept file; a user who cannot give them its group is refused before anything is copied.
+// For a database that nothing may be using meanwhile: the caller holds the workstations' lock alone (DatabaseLock), so that no
+// connection of this process is open on it either; another program's connections, which that lock
+// does not keep out, are kept out by the engine's own locks, held from before the first byte is
+// copied until the rename (Hold): a connection of any program that holds the file (a reader, a
+// writer, a connection in write-ahead mode) refuses it with the Errore of a held file
+// (heldElsewhere), at once, and one that would begin meanwhile is refused until the copy stands.
+// replacement stays where it is. Throws Errore (PermessoNegato saying why, naming the file and its
+// owner where this user may not read it or open it to write); database and the files beside it
+// are then as they were, and nothing is left at kept.
 void replaceKeeping(const QString& database, const QString& replacement, const QString& kept,
                     const Progress& progress = {});
 
@@ -83,35 +86,47 @@ void putInPlace(const QString& database, const QString& replacement, const Progr
 // an SQLite header (a file cut before the counter, another kind of file: whyNot then empty).
 std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot = nullptr);
 
-// The database file held by a connection of this process alone, as a writer holds it (BEGIN
-// EXCLUSIVE), for work that replaces the file: while the object holds it no other connection,
-// of any program, reads or writes it, so its copy is whole and nobody's write is under way when
-// it is renamed over. Taking it rolls back a hot journal that a writer left when it died, as
-// every open does (never deleting it). A database in write-ahead mode has its log folded into
-// the file and is turned to a rollback journal first (which needs every other connection to it
-// gone), so that nothing beside the file holds a part of it. The hold can move between threads,
-// used by one at a time.
+// The database file held for work that replaces it: every lock that the engine takes on the file
+// (the bytes that SQLite locks past its first gigabyte) held for writing, by a descriptor of this
+// object's own, so that while it lives no connection of any program, this one's included, reads or
+// writes the file, in either journal mode: its copy is whole, and nobody's write is under way or can
+// begin when it is renamed over (one that tries meanwhile is refused as busy, and a connection that
+// opened the file before the rename is refused its next write by the engine, the file moved). The
+// locks are the open file description's (F_OFD_SETLK), not the process's: no close of another
+// descriptor of the file in this process drops them (a close drops every POSIX lock the process
+// holds on a file, the engine's own among them), so the hold survives a copy of the file that opens
+// and closes it. The hold can move between threads, used by one at a time.
 class Hold {
 public:
-    // Waits for other connections as snapshot waits (waitMs(), the watch, which hears only of this
+    // Holds the file once it lies whole in its own bytes: a hot journal that a writer left when it
+    // died is rolled back first, as every open rolls it back (never deleting it), and a database in
+    // write-ahead mode has its log folded into the file and is turned to a rollback journal (which
+    // needs every other connection to it gone), so that nothing beside the file holds a part of it.
+    // Waits for other connections as snapshot waits (waitMs(); the watch, which hears only of this
     // wait, is handed over once the file is held, and is no longer used once the constructor
     // returns). Throws Errore as snapshot does: heldElsewhere() when another connection held the
     // file past the wait or the wait was given up before its hand-over, Fallimento with the
     // engine's code for a file that is no database.
     explicit Hold(const QString& path, WaitWatch* watch = nullptr);
+    // Holds the file as it lies, without the engine: a file too damaged for the engine to open
+    // (its first page unreadable) is held all the same, its journal or log left as they are. Tried
+    // once: heldElsewhere() while another connection holds it; PermessoNegato (why) where this
+    // user may not open it to write.
+    struct AsItLies {};
+    Hold(const QString& path, AsItLies);
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
 
-    // Writes a copy of the held file to target, beside it and renamed over it when whole,
+    // Writes a copy of the held file's bytes to target, beside it and renamed over it when whole,
     // readable by its owner only. Throws Errore; target is then as it was.
     void copy(const QString& target, const Progress& progress = {});
     // Lets the file go (nothing was written through the hold).
     void release();
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> m_connection;
+    class Lock;
+    std::unique_ptr<Lock> m_lock;
 };
 
 struct Verdict {

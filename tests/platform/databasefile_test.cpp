@@ -8,6 +8,7 @@
 #include "platform/Errore.h"
 #include "platform/FilePermissions.h"
 #include "support/FileBytes.h"
+#include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/JournalShape.h"
 #include "support/KilledWalWriter.h"
@@ -999,4 +1000,132 @@ TEST(DatabaseFileCheck, AnotherProgramsFileStaysByteForByte)
         for (auto file = before.cbegin(); file != before.cend(); ++file)
             EXPECT_TRUE(after.value(file.key()) == file.value()) << file.key().toStdString() << " changed";
     }
+}
+
+namespace {
+
+// The names stored in Domande, in the order of their numbers.
+QStringList storedNames(const QString& path)
+{
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    QStringList names;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Denominazione FROM Domande ORDER BY NumDoma"));
+    while (q.next())
+        names << q.value(0).toString();
+    q.finish();
+    db.close();
+    return names;
+}
+
+QString insertInto(int number, const QString& name)
+{
+    return QStringLiteral("INSERT INTO Domande VALUES (%1, '%2')").arg(number).arg(name);
+}
+
+} // namespace
+
+// Catches a put-back that asked once whether another program was writing and then copied for as
+// long as the file took: a write begun while the copy ran was committed into the file that the
+// rename then took away, and its row was in neither file afterwards. Another program's write begun
+// during the copy is refused (nothing of it stored anywhere), and begun once the put-back returns it
+// lands in the database that stands; the kept file is the database as it was, whole.
+TEST(DatabaseFileReplaceKeeping, AWriteBegunDuringTheCopyIsRefusedUntilTheCopyStands)
+{
+    QTemporaryDir dir;
+    const QString database = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")));
+    const QString copy = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb_BAK")), kSchema, 10);
+    const QString kept = dir.filePath(QStringLiteral("conservata.mdb"));
+    const QByteArray before = readBytes(database);
+    std::optional<WriteTry> duringTheCopy;
+    DatabaseFile::replaceKeeping(database, copy, kept, [&](double) {
+        if (!duringTheCopy)
+            duringTheCopy = writeOnceElsewhere(database, insertInto(1, QStringLiteral("durante la copia")));
+    });
+    ASSERT_TRUE(duringTheCopy);
+    EXPECT_EQ(duringTheCopy->outcome, WriteTry::Outcome::Busy) << duringTheCopy->output.constData();
+    const WriteTry after = writeOnceElsewhere(database, insertInto(2, QStringLiteral("dopo")));
+    EXPECT_EQ(after.outcome, WriteTry::Outcome::Committed) << after.output.constData();
+    EXPECT_EQ(storedNames(database), QStringList{QStringLiteral("dopo")});
+    EXPECT_TRUE(readBytes(kept) == before) << "the kept file is not the database as it was";
+    EXPECT_TRUE(DatabaseFile::check(kept, kSchema).ok());
+    EXPECT_FALSE(lockedByThisProcess(database));
+}
+
+// Catches a put-back that saw only a writer with a rollback journal (the lock it takes before its
+// journal): a reader in the middle of a read, and a connection in write-ahead mode, writing or only
+// reading, take no such lock, and the rename took the file from under them (the write-ahead
+// writer's commit went into a file no longer the database). Another program holding the file in
+// any of these ways refuses the put-back as a file in use, at once: the database, the copy and the
+// files beside them stay as they were, and nothing is kept.
+TEST(DatabaseFileReplaceKeeping, RefusedWhileAnotherProgramHoldsTheFile)
+{
+    const struct {
+        const char* name;
+        HeldDatabase::Mode mode;
+    } holders[] = {
+        {"a reader in a read transaction", HeldDatabase::Mode::Reading},
+        {"a writer with a rollback journal", HeldDatabase::Mode::Storing},
+        {"a writer in write-ahead mode", HeldDatabase::Mode::WriteAheadStoring},
+        {"a reader in write-ahead mode", HeldDatabase::Mode::WriteAheadReading},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        QTemporaryDir dir;
+        const QString database = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")), kSchema, 10);
+        makeDatabase(dir.filePath(QStringLiteral("copia.mdb")), kSchema, 20);
+        HeldDatabase other(database, holder.mode);
+        ASSERT_TRUE(other.held()) << other.output().constData();
+        const QMap<QString, QByteArray> before = folderContents(dir);
+        try {
+            DatabaseFile::replaceKeeping(database, dir.filePath(QStringLiteral("copia.mdb")),
+                                         dir.filePath(QStringLiteral("conservata.mdb")));
+            ADD_FAILURE() << "put back while another program holds the database";
+        } catch (const Errore& e) {
+            EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
+        }
+        const QMap<QString, QByteArray> after = folderContents(dir);
+        EXPECT_EQ(QStringList(after.keys()), QStringList(before.keys()));
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            EXPECT_TRUE(after.value(file.key()) == file.value()) << file.key().toStdString() << " changed";
+        other.release();
+        EXPECT_EQ(rowsIn(database), 10);
+    }
+}
+
+// Catches a hold made of the engine's own locks: POSIX locks, which the close of any other
+// descriptor of the file in this process drops (a copy of the file opens and closes it), after
+// which another program wrote into the file about to be replaced. The file held, settled first or
+// as it lies, refuses another program's write also after this process opened and closed it, and
+// takes it once let go.
+TEST(DatabaseFileHold, SurvivesTheCloseOfAnotherDescriptorOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath(QStringLiteral("held.mdb")), kSchema, 10);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<DatabaseFile::Hold>()> hold;
+    } holds[] = {
+        {"settled", [&] { return std::make_unique<DatabaseFile::Hold>(path); }},
+        {"as it lies", [&] { return std::make_unique<DatabaseFile::Hold>(path, DatabaseFile::Hold::AsItLies{}); }},
+    };
+    int number = 0;
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.name);
+        std::unique_ptr<DatabaseFile::Hold> held = h.hold();
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_EQ(file.read(16), QByteArray("SQLite format 3\0", 16));
+        }
+        held->copy(dir.filePath(QStringLiteral("copia.mdb")));
+        const WriteTry whileHeld = writeOnceElsewhere(path, insertInto(++number, QStringLiteral("mentre è trattenuto")));
+        EXPECT_EQ(whileHeld.outcome, WriteTry::Outcome::Busy) << whileHeld.output.constData();
+        EXPECT_TRUE(lockedByThisProcess(path));
+        held->release();
+        EXPECT_FALSE(lockedByThisProcess(path));
+        const WriteTry letGo = writeOnceElsewhere(path, insertInto(++number, QStringLiteral("dopo")));
+        EXPECT_EQ(letGo.outcome, WriteTry::Outcome::Committed) << letGo.output.constData();
+    }
+    EXPECT_EQ(storedNames(path), (QStringList{QStringLiteral("dopo"), QStringLiteral("dopo")}));
 }
