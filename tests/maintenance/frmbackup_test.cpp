@@ -1328,3 +1328,46 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
         amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
     }
 }
+
+// Catches a restore over a database too damaged for the engine to open (its first page overwritten)
+// that copied and replaced it with no lock at all, while another program still held it in a read
+// it had begun before the damage: the file went from under that program. The restore is refused as
+// in use, with the database as it lies and nothing kept; once the other program lets go, the
+// restore holds the damaged file as it lies, keeps its bytes and puts the archive in its place.
+TEST_F(FrmBackupTest, RestoreOverADamagedDatabaseRefusedWhileAnotherProgramHoldsIt)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+    salvaInQuorvaZip();
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    std::optional<HeldDatabase> altro(std::in_place, gDatabase, HeldDatabase::Mode::Reading);
+    ASSERT_TRUE(altro->held()) << altro->output().constData();
+    {
+        QFile database(gDatabase);
+        ASSERT_TRUE(database.open(QIODevice::ReadWrite));
+        ASSERT_EQ(database.write(QByteArray(100, 'Z')), 100);
+    }
+    const QByteArray guasta = readBytes(gDatabase);
+    f.txtFileZip->setText(file("QUORVA.zip"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(kInUso, Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_TRUE(readBytes(gDatabase) == guasta) << "the database was replaced";
+    EXPECT_TRUE(copieConservate().isEmpty());
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+
+    altro.reset();
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+    }
+    const QStringList copie = copieConservate();
+    ASSERT_EQ(copie.size(), 1);
+    EXPECT_TRUE(readBytes(file(copie.first())) == guasta);
+    f.cmdEsci_Click();
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
+}
