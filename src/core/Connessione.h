@@ -79,7 +79,9 @@ bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
 // go beside it under a dated name, NomeBaseDatiConservata, returned in conservata. Both that file
 // and the copy put in place take the database's permission bits and group, whatever the umask
 // (where this user cannot give them, nothing is done and the box says why), and the copy takes the
-// database's place in one rename, never deleting it first (DatabaseFile::replaceKeeping). The
+// database's place in one rename, never deleting it first (DatabaseFile::replaceKeeping). Where
+// percorso is a symbolic link, the file it names is replaced and the kept file lies beside that
+// file; the link stays. The
 // safety copy then goes; where this user may not remove it, it stays beside the database. The
 // connection, when this routine closed it, is opened again by Inizializza (its waits told over
 // genitore, whose window takes no input meanwhile). False after a shown error; the database and

@@ -478,8 +478,8 @@ void frmBackup::cmdConfermaZip_Click()
     }
     try {
         const QString archivio = txtFileZip->text();
-        const QString database = databaseConfigurato();
-        const QString nomeDatabase = QFileInfo(database).fileName();
+        // The archive holds the database under the name the settings give it.
+        const QString nomeDatabase = QFileInfo(databaseConfigurato()).fileName();
 
         platform::Busy::set();
         inLavoro(true, false);
@@ -491,6 +491,17 @@ void frmBackup::cmdConfermaZip_Click()
         const auto rifiuta = [&avvisa](const QString& perche) {
             avvisa(QStringLiteral("Recupero fallito") + QStringLiteral("\r\n\r\n") + perche);
         };
+
+        // A database named through a symbolic link is the file the link names, which the other
+        // workstations open: that file is replaced, with its access, and the link stays. A link
+        // that names no file is refused before anything is done.
+        QString database;
+        try {
+            database = platform::DatabaseFile::fileNamed(databaseConfigurato());
+        } catch (const Errore& e) {
+            rifiuta(e.descrizione());
+            return;
+        }
 
         // The file is replaced only while no other workstation has it open: one that had would
         // go on writing into a file that is no longer the database.

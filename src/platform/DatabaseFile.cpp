@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -538,7 +539,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     wait.setWatch(watch);
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     wait.install(h.get());
-    copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? info.absoluteFilePath() : QString());
+    copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? info.canonicalFilePath() : QString());
 }
 
 // SQLite's locks on a database file (os_unix.c): a reader takes a read lock on the pending byte,
@@ -804,8 +805,9 @@ const char* const kBelonging[] = {"-journal", "-wal", "-shm"};
 
 } // namespace
 
-void replaceKeeping(const QString& database, const QString& replacement, const QString& kept, const Progress& progress)
+void replaceKeeping(const QString& named, const QString& replacement, const QString& kept, const Progress& progress)
 {
+    const QString database = fileNamed(named);
     for (const QString& file : {database, replacement}) {
         if (!QFileInfo(file).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(file));
@@ -859,8 +861,9 @@ void replaceKeeping(const QString& database, const QString& replacement, const Q
     }
 }
 
-void putInPlace(const QString& database, const QString& replacement, const Progress& progress)
+void putInPlace(const QString& named, const QString& replacement, const Progress& progress)
 {
+    const QString database = fileNamed(named);
     if (!QFileInfo(replacement).isFile())
         throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(replacement));
     ReplacementFile putBack(database, QStringLiteral(".ripristino-"));
@@ -868,6 +871,35 @@ void putInPlace(const QString& database, const QString& replacement, const Progr
         throw Errore(Errore::PermessoNegato, putBack.errorString());
     appendFile(replacement, putBack, progress, 0.0, 1.0);
     placeNew(putBack, database);
+}
+
+QString fileNamed(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(absolute);
+    if (char* real = ::realpath(name.constData(), nullptr)) {
+        const QString named = QFile::decodeName(real);
+        std::free(real);
+        return named;
+    }
+    const int error = errno;
+    struct stat link {};
+    const bool isLink = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (error == ENOENT && !isLink)
+        return absolute;
+    if (error == ELOOP) {
+        throw Errore(Errore::FileNonTrovato,
+                     QStringLiteral("Il percorso '%1' passa per collegamenti simbolici che rimandano l'uno all'altro senza "
+                                    "fine: non indica nessun file.")
+                         .arg(absolute));
+    }
+    if (error == ENOENT) {
+        throw Errore(Errore::FileNonTrovato,
+                     QStringLiteral("Il file '%1' è un collegamento simbolico a '%2', dove non c'è nessun file.")
+                         .arg(absolute, QFile::symLinkTarget(absolute)));
+    }
+    throw Errore(Errore::PermessoNegato,
+                 QStringLiteral("Impossibile raggiungere il file indicato da '%1': %2.").arg(absolute, systemErrorText(error)));
 }
 
 std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot)
@@ -975,6 +1007,15 @@ private:
     sqlite3_file* m_file = nullptr;
 };
 
+// The file the engine opens for a database named file: where a symbolic link names one, that file,
+// whose folder the engine writes and beside which its journal and log lie. A name that names none
+// is judged as it is (it cannot be read).
+QString judgedFile(const QString& file)
+{
+    const QString named = QFileInfo(file).canonicalFilePath();
+    return named.isEmpty() ? file : named;
+}
+
 // The verdict on what the file holds, before the question whether it can be written here.
 Verdict judgeContents(const QString& file, const QStringList& schemaStatements, WaitWatch* watch)
 {
@@ -1054,16 +1095,17 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements, 
 
 } // namespace
 
-Verdict check(const QString& file, const QStringList& schemaStatements, WaitWatch* watch)
+Verdict check(const QString& named, const QStringList& schemaStatements, WaitWatch* watch)
 {
+    const QString file = judgedFile(named);
     const Verdict contents = judgeContents(file, schemaStatements, watch);
     return contents.ok() ? checkWritable(file) : contents;
 }
 
-Verdict checkWritable(const QString& file)
+Verdict checkWritable(const QString& named)
 {
     using Fault = Verdict::Fault;
-    const QFileInfo info(file);
+    const QFileInfo info(judgedFile(named));
     const QString folder = info.absolutePath();
     if (const int error = accessError(folder, W_OK | X_OK)) {
         return {Fault::NotWritable,

@@ -34,8 +34,9 @@ using Progress = std::function<void(double)>;
 // hears of the wait and may end it early (WaitWatch, DatabaseWait.h), and the copy hands it over
 // once its read transaction holds the file, before target is touched: a wait given up until then
 // fails as a wait that ran out.
-// With CopyAccess::AsSource the copy is open to whoever may open source instead (its permission
-// bits and group, DatabaseAccess in FilePermissions.h): a copy beside a shared database that
+// With CopyAccess::AsSource the copy is open to whoever may open source instead (the permission
+// bits and group of the file it names, a symbolic link followed, DatabaseAccess in
+// FilePermissions.h): a copy beside a shared database that
 // another workstation's user reads or puts back in its place. A user who cannot give it the
 // source's group is refused (PermessoNegato, saying why) before anything is copied.
 enum class CopyAccess { OwnerOnly, AsSource };
@@ -61,24 +62,39 @@ void copyAsIs(const QString& source, const QString& target);
 // copy take database's access (its permission bits and group, DatabaseAccess in
 // FilePermissions.h) whatever the umask, so that whoever could open database still can, and open
 // its kept file; a user who cannot give them its group is refused before anything is copied.
-// For a database that nothing may be using meanwhile: the caller holds the workstations' lock alone (DatabaseLock), so that no
+// A database named through a symbolic link is the file the link names (fileNamed): that file is
+// replaced, the link stays, and kept is to be named beside that file. For a database that nothing
+// may be using meanwhile: the caller holds the workstations' lock alone (DatabaseLock), so that no
 // connection of this process is open on it either; another program's connections, which that lock
 // does not keep out, are kept out by the engine's own locks, held from before the first byte is
 // copied until the rename (Hold): a connection of any program that holds the file (a reader, a
 // writer, a connection in write-ahead mode) refuses it with the Errore of a held file
 // (heldElsewhere), at once, and one that would begin meanwhile is refused until the copy stands.
 // replacement stays where it is. Throws Errore (PermessoNegato saying why, naming the file and its
-// owner where this user may not read it or open it to write); database and the files beside it
-// are then as they were, and nothing is left at kept.
+// owner where this user may not read it or open it to write; FileNonTrovato for a link to nothing
+// or a loop of links); database and the files beside it are then as they were, and nothing is
+// left at kept.
 void replaceKeeping(const QString& database, const QString& replacement, const QString& kept,
                     const Progress& progress = {});
 
 // Puts a copy of replacement at database, where no file stands: written beside and placed without
 // replacing anything (ReplacementFile::commitNew), with replacement's access (its permission bits
 // and group, as a safety copy carries the database's), a user who cannot give that group refused
-// before anything is copied. replacement stays where it is. Throws Errore (PermessoNegato saying
-// why); a file that appeared at database meanwhile stays as it is, and nothing is left there.
+// before anything is copied. A symbolic link to nothing at database is refused (fileNamed): the
+// file it names may lie on a medium that is not there now. replacement stays where it is. Throws
+// Errore (PermessoNegato saying why, FileNonTrovato for a link to nothing); a file that appeared at
+// database meanwhile stays as it is, and nothing is left there.
 void putInPlace(const QString& database, const QString& replacement, const Progress& progress = {});
+
+// The file that path names, as an absolute path: every symbolic link followed, in the path's
+// folders as at its end, a relative link from the folder it lies in. That is the file the engine
+// opens for a database named so, and the one that whatever replaces the database or lies beside it
+// acts on, so that workstations naming the link and workstations naming the file share one
+// database. A path where nothing stands, and that is no link, is given back as it is (absolute).
+// Throws Errore, in words that name the link: FileNonTrovato for a link to nothing or a loop of
+// links, PermessoNegato for a folder on the way that this user may not pass (with the system's
+// reason).
+QString fileNamed(const QString& path);
 
 // The update counter (PRAGMA user_version) that the header of a database file holds, read from its
 // bytes as they lie, without the engine: a damaged file whose header is whole still tells it. None
@@ -158,6 +174,8 @@ struct Verdict {
 
 // Whether file is a whole SQLite database that holds every table of the schema, each with every
 // column the schema gives it (names without regard to case; more tables or columns are fine).
+// A file named through a symbolic link is judged where the engine opens it: the file the link
+// names, its folder and the files beside it (as checkWritable does).
 // schemaStatements are the statements that build the schema (CREATE TABLE, CREATE VIEW ...); they
 // run on an empty database in memory. The file is read inside one read transaction, under the
 // engine's locks: what is judged is the database as the last commit left it, a write-ahead log's

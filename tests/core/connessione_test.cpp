@@ -385,6 +385,91 @@ TEST_F(ConnessioneTest, RestoreRefusedWhileAnotherWorkstationHasTheDatabaseOpen)
     EXPECT_TRUE(DE().CorsiDB.isOpen());
 }
 
+// Catches a put-back through a symbolic link (the settings name a link to the shared file) that
+// replaced the link by a file of its own, owner-only, kept the replaced database beside the link,
+// owner-only too, and left the shared file as it was: workstations naming the link and those
+// naming the file then wrote two databases. The safety copy, made through the link, has the shared
+// file's access; put back, it replaces the file the link names (absolute or relative), with that
+// file's access; the replaced database is kept beside that file, with the same access; the link
+// stays as it was. A link that names no file (the shared folder not there) is refused in words,
+// and nothing is touched.
+TEST_F(ConnessioneTest, RestoreThroughASymbolicLinkKeepsOneDatabase)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    const QString db = folder.databasePath();
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    const QString cartella = folder.path() + QStringLiteral("/condivisa");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString condivisa = cartella + QStringLiteral("/QUORVA.mdb");
+    ASSERT_TRUE(QFile::rename(db, condivisa));
+    ASSERT_TRUE(QFile::setPermissions(condivisa, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const QFileDevice::Permissions dellaCondivisa = QFile::permissions(condivisa);
+    const auto collegamento = [&db] {
+        char testo[4096] = {};
+        const ssize_t lungo = ::readlink(QFile::encodeName(db).constData(), testo, sizeof testo);
+        return QByteArray(testo, int(qMax<ssize_t>(lungo, 0)));
+    };
+    const struct {
+        const char* caso;
+        QByteArray bersaglio;
+    } collegamenti[] = {
+        {"absolute", QFile::encodeName(condivisa)},
+        {"relative", "condivisa/QUORVA.mdb"},
+    };
+    for (const auto& c : collegamenti) {
+        SCOPED_TRACE(c.caso);
+        QFile::remove(db);
+        ASSERT_EQ(::symlink(c.bersaglio.constData(), QFile::encodeName(db).constData()), 0);
+        ScriptedMessages boxes;   // no box
+        ASSERT_TRUE(Crea_DB_Backup(db));
+        EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")), dellaCondivisa);
+        const QByteArray copia = readBytes(db + QStringLiteral("_BAK"));
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, 30)"), {QString::fromLatin1(c.caso)});
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        const QByteArray sostituita = readBytes(condivisa);
+
+        QString conservata;
+        ASSERT_TRUE(Ripristina_DB_Backup(db, nullptr, &conservata));
+        EXPECT_EQ(collegamento(), c.bersaglio);
+        EXPECT_EQ(readBytes(condivisa), copia);
+        EXPECT_EQ(QFile::permissions(condivisa), dellaCondivisa);
+        EXPECT_EQ(QFileInfo(conservata).absolutePath(), cartella);
+        EXPECT_EQ(readBytes(conservata), sostituita);
+        EXPECT_EQ(QFile::permissions(conservata), dellaCondivisa);
+        EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+        EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*_prima_del_ripristino_*")}, QDir::Files).isEmpty());
+        RiapriDB();
+        EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        QFile::remove(conservata);
+    }
+
+    // The shared folder not there: the link names no file.
+    ASSERT_TRUE(QFile::copy(condivisa, db + QStringLiteral("_BAK")));
+    const QString altrove = folder.path() + QStringLiteral("/altrove");
+    ASSERT_TRUE(QFile::rename(cartella, altrove));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Ripristina_DB_Backup - 53 - Il file '%1' è un collegamento simbolico a '%2', dove non "
+                                    "c'è nessun file.")
+                         .arg(db, condivisa),
+                     Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+        EXPECT_FALSE(Ripristina_DB_Backup(db));
+    }
+    EXPECT_TRUE(QFileInfo(db).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+    EXPECT_FALSE(QFileInfo::exists(cartella));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("prima_del_ripristino")),
+              QStringList());
+    ASSERT_TRUE(QFile::rename(altrove, cartella));
+}
+
 // A colleague's workstation on the office's database (DB), started as the program starts: one
 // step of an update's safety copy (STEP): "copia" makes it, "rimetti" puts it back over the
 // database (EXPECT_BOX: refused with that box, the database left), and each writes a row of its

@@ -1371,3 +1371,88 @@ TEST_F(FrmBackupTest, RestoreOverADamagedDatabaseRefusedWhileAnotherProgramHolds
     f.cmdEsci_Click();
     EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
 }
+
+// Catches a restore through a symbolic link (the settings name a link to the shared file) that
+// replaced the link by a file of its own and left the shared file as it was: the workstations
+// naming the link and those naming the file then used two databases. The file the link names,
+// absolute or relative, takes the archive's database with its own access, the link stays as it
+// was, and the copy of the replaced database is kept as for any restore. A link that names no file
+// (the shared folder not there) is refused in words that say so, and nothing is touched.
+TEST_F(FrmBackupTest, RestoreThroughASymbolicLinkReplacesTheFileItNames)
+{
+    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+    salvaInQuorvaZip();
+    amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    const QString cartella = amb.folder.file("condivisa");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString condivisa = cartella + "/QUORVA.mdb";
+    ASSERT_TRUE(QFile::rename(gDatabase, condivisa));
+    ASSERT_TRUE(QFile::setPermissions(condivisa, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const struct {
+        const char* caso;
+        QByteArray bersaglio;
+    } collegamenti[] = {
+        {"absolute", QFile::encodeName(condivisa)},
+        {"relative", "condivisa/QUORVA.mdb"},
+    };
+    for (const auto& c : collegamenti) {
+        SCOPED_TRACE(c.caso);
+        for (const QString& copia : copieConservate())
+            QFile::remove(file(copia));
+        QFile::remove(gDatabase);
+        ASSERT_EQ(::symlink(c.bersaglio.constData(), QFile::encodeName(gDatabase).constData()), 0);
+        {
+            platform::Database d;
+            d.open(condivisa, platform::Database::Mode::Shared);
+            d.exec("UPDATE Asse SET DesAsse = ?", {"corrente"});
+        }
+        DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        {
+            ScriptedMessages boxes;
+            boxes.expect("Recupero eseguito con successo", Msg::Ok);
+            f.cmdConfermaZip_Click();
+        }
+        f.cmdEsci_Click();
+        EXPECT_TRUE(QFileInfo(gDatabase).isSymLink());
+        char collegamento[4096] = {};
+        const ssize_t lungo = ::readlink(QFile::encodeName(gDatabase).constData(), collegamento, sizeof collegamento);
+        EXPECT_EQ(QByteArray(collegamento, int(qMax<ssize_t>(lungo, 0))), c.bersaglio);
+        EXPECT_EQ(fileMode(condivisa), 0660);
+        EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
+        const QStringList copie = copieConservate();
+        ASSERT_EQ(copie.size(), 1);
+        {
+            platform::Database copia;
+            copia.open(file(copie.first()), platform::Database::Mode::Shared);
+            EXPECT_EQ(copia.scalar("SELECT DesAsse FROM Asse").toString(), "corrente");
+        }
+        EXPECT_TRUE(QDir(cartella).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")).isEmpty());
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+    }
+
+    // The shared folder not there: the link names no file.
+    const QString altrove = amb.folder.file("altrove");
+    ASSERT_TRUE(QFile::rename(cartella, altrove));
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    f.txtFileZip->setText(file("QUORVA.zip"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Recupero fallito\r\n\r\nIl file '%1' è un collegamento simbolico a '%2', dove non c'è "
+                                    "nessun file.")
+                         .arg(gDatabase, cartella + "/QUORVA.mdb"),
+                     Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_TRUE(QFileInfo(gDatabase).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(cartella));
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_TRUE(QFile::rename(altrove, cartella));
+    f.cmdEsci_Click();
+}
