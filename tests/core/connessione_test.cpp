@@ -12,6 +12,8 @@
 #include "support/OtherUser.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
+#include "support/StoredRows.h"
+#include "support/SymbolicLinks.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDateTime>
@@ -408,34 +410,22 @@ TEST_F(ConnessioneTest, RestoreThroughASymbolicLinkKeepsOneDatabase)
     ASSERT_TRUE(QFile::rename(db, condivisa));
     ASSERT_TRUE(QFile::setPermissions(condivisa, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
     const QFileDevice::Permissions dellaCondivisa = QFile::permissions(condivisa);
-    const auto collegamento = [&db] {
-        char testo[4096] = {};
-        const ssize_t lungo = ::readlink(QFile::encodeName(db).constData(), testo, sizeof testo);
-        return QByteArray(testo, int(qMax<ssize_t>(lungo, 0)));
-    };
-    const struct {
-        const char* caso;
-        QByteArray bersaglio;
-    } collegamenti[] = {
-        {"absolute", QFile::encodeName(condivisa)},
-        {"relative", "condivisa/QUORVA.mdb"},
-    };
-    for (const auto& c : collegamenti) {
-        SCOPED_TRACE(c.caso);
+    for (const LinkTarget& c : absoluteAndRelative(condivisa, "condivisa/QUORVA.mdb")) {
+        SCOPED_TRACE(c.name);
         QFile::remove(db);
-        ASSERT_EQ(::symlink(c.bersaglio.constData(), QFile::encodeName(db).constData()), 0);
+        ASSERT_TRUE(makeLink(c.target, db));
         ScriptedMessages boxes;   // no box
         ASSERT_TRUE(Crea_DB_Backup(db));
         EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")), dellaCondivisa);
         const QByteArray copia = readBytes(db + QStringLiteral("_BAK"));
-        DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, 30)"), {QString::fromLatin1(c.caso)});
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, 30)"), {QString::fromLatin1(c.name)});
         DE().chiudiTutti();
         DE().CorsiDB.close();
         const QByteArray sostituita = readBytes(condivisa);
 
         QString conservata;
         ASSERT_TRUE(Ripristina_DB_Backup(db, nullptr, &conservata));
-        EXPECT_EQ(collegamento(), c.bersaglio);
+        EXPECT_EQ(linkText(db), c.target);
         EXPECT_EQ(readBytes(condivisa), copia);
         EXPECT_EQ(QFile::permissions(condivisa), dellaCondivisa);
         EXPECT_EQ(QFileInfo(conservata).absolutePath(), cartella);
@@ -511,13 +501,7 @@ QString databaseDellUfficio(const SharedFolder& ufficio)
 
 QStringList codici(const QString& db)
 {
-    Database d;
-    d.open(db, Database::Mode::Shared);
-    QStringList out;
-    QSqlQuery q = d.exec(QStringLiteral("SELECT Codice FROM ProvaCorsi ORDER BY rowid"));
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return firstColumn(db, QStringLiteral("SELECT Codice FROM ProvaCorsi ORDER BY rowid"));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
+#include "support/SymbolicLinks.h"
 #include "support/ZipFixtures.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,27 @@ protected:
         boxes.expect("Backup eseguito con successo.", Msg::Ok);
         f.cmdConfermaBak_Click();
         f.cmdEsci_Click();
+    }
+    // Restores QUORVA.zip of the program folder through a window of its own, which says it did.
+    void ripristinaQuorvaZip()
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+        f.cmdEsci_Click();
+    }
+
+    // Saves into QUORVA.zip a database whose one axis reads "salvato", which a restore of that
+    // archive brings back, and then, where dopo is given, changes it to dopo.
+    void salvaAsse(const char* dopo = nullptr)
+    {
+        amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+        salvaInQuorvaZip();
+        if (dopo)
+            amb.esegui("UPDATE Asse SET DesAsse = ?", {dopo});
     }
 
     // The copies a restore keeps of the database it replaces.
@@ -319,9 +341,7 @@ TEST_F(FrmBackupTest, RestoreKeepsTheReplacedDatabaseAndChoosesTheApplicationAga
 // a copy was asked for.
 TEST_F(FrmBackupTest, SaveThenRestoreRoundTrip)
 {
-    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    salvaInQuorvaZip();
-    amb.esegui("UPDATE Asse SET DesAsse = ?", {"cambiato"});
+    salvaAsse("cambiato");
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"II", "nuovo"});
     {
         frmBackup f(&main);
@@ -1182,9 +1202,7 @@ TEST_F(FrmBackupTest, RestoreRefusedWhileAnotherProgramWrites)
 // kept in the copy of the replaced database, and the restored file stands alone.
 TEST_F(FrmBackupTest, RestoreOverWhatAKilledWriterLeft)
 {
-    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    salvaInQuorvaZip();
-    amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    salvaAsse("corrente");
     const struct {
         const char* caso;
         std::function<int(const QString&)> lascia;   // the rows of Clienti the copy must hold, -1 none
@@ -1241,8 +1259,7 @@ TEST_F(FrmBackupTest, RestoreOverWhatAKilledWriterLeft)
 // other program letting the database go meanwhile lets the work end as usual.
 TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
-    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    salvaInQuorvaZip();
+    salvaAsse();
     const QByteArray archivio = readBytes(file("QUORVA.zip"));
     amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
     enum class Fine { Annulla, AnnullaDopoIlRilascio, Rilascio };
@@ -1336,8 +1353,7 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 // restore holds the damaged file as it lies, keeps its bytes and puts the archive in its place.
 TEST_F(FrmBackupTest, RestoreOverADamagedDatabaseRefusedWhileAnotherProgramHoldsIt)
 {
-    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    salvaInQuorvaZip();
+    salvaAsse();
     frmBackup f(&main);
     ASSERT_TRUE(f.Form_Load());
     std::optional<HeldDatabase> altro(std::in_place, gDatabase, HeldDatabase::Mode::Reading);
@@ -1380,9 +1396,7 @@ TEST_F(FrmBackupTest, RestoreOverADamagedDatabaseRefusedWhileAnotherProgramHolds
 // (the shared folder not there) is refused in words that say so, and nothing is touched.
 TEST_F(FrmBackupTest, RestoreThroughASymbolicLinkReplacesTheFileItNames)
 {
-    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    salvaInQuorvaZip();
-    amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    salvaAsse("corrente");
     DE().chiudiTutti();
     DE().CorsiDB.close();
     const QString cartella = amb.folder.file("condivisa");
@@ -1390,38 +1404,20 @@ TEST_F(FrmBackupTest, RestoreThroughASymbolicLinkReplacesTheFileItNames)
     const QString condivisa = cartella + "/QUORVA.mdb";
     ASSERT_TRUE(QFile::rename(gDatabase, condivisa));
     ASSERT_TRUE(QFile::setPermissions(condivisa, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
-    const struct {
-        const char* caso;
-        QByteArray bersaglio;
-    } collegamenti[] = {
-        {"absolute", QFile::encodeName(condivisa)},
-        {"relative", "condivisa/QUORVA.mdb"},
-    };
-    for (const auto& c : collegamenti) {
-        SCOPED_TRACE(c.caso);
+    for (const LinkTarget& c : absoluteAndRelative(condivisa, "condivisa/QUORVA.mdb")) {
+        SCOPED_TRACE(c.name);
         for (const QString& copia : copieConservate())
             QFile::remove(file(copia));
         QFile::remove(gDatabase);
-        ASSERT_EQ(::symlink(c.bersaglio.constData(), QFile::encodeName(gDatabase).constData()), 0);
+        ASSERT_TRUE(makeLink(c.target, gDatabase));
         {
             platform::Database d;
             d.open(condivisa, platform::Database::Mode::Shared);
             d.exec("UPDATE Asse SET DesAsse = ?", {"corrente"});
         }
         DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
-        frmBackup f(&main);
-        ASSERT_TRUE(f.Form_Load());
-        f.txtFileZip->setText(file("QUORVA.zip"));
-        {
-            ScriptedMessages boxes;
-            boxes.expect("Recupero eseguito con successo", Msg::Ok);
-            f.cmdConfermaZip_Click();
-        }
-        f.cmdEsci_Click();
-        EXPECT_TRUE(QFileInfo(gDatabase).isSymLink());
-        char collegamento[4096] = {};
-        const ssize_t lungo = ::readlink(QFile::encodeName(gDatabase).constData(), collegamento, sizeof collegamento);
-        EXPECT_EQ(QByteArray(collegamento, int(qMax<ssize_t>(lungo, 0))), c.bersaglio);
+        ripristinaQuorvaZip();
+        EXPECT_EQ(linkText(gDatabase), c.target);
         EXPECT_EQ(fileMode(condivisa), 0660);
         EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
         const QStringList copie = copieConservate();

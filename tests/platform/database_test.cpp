@@ -8,6 +8,8 @@
 #include "support/ItalianText.h"
 #include "support/OtherUser.h"
 #include "support/PermissionBits.h"
+#include "support/StoredRows.h"
+#include "support/SymbolicLinks.h"
 #include "support/WriteProtected.h"
 
 #include <QDir>
@@ -256,13 +258,7 @@ QString officeDatabase(const SharedFolder& office)
 
 QStringList names(const QString& path)
 {
-    Database db;
-    db.open(path, Database::Mode::Shared);
-    QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Nome FROM Genitori ORDER BY Codice"));
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return firstColumn(path, QStringLiteral("SELECT Nome FROM Genitori ORDER BY Codice"));
 }
 
 } // namespace
@@ -298,19 +294,16 @@ TEST(SharedDatabaseAsColleague, DISABLED_OpenAndWrite)
 // with that file's access, and each refuses the other's exclusive open.
 TEST(DatabaseLockFile, ALinkAndTheFileItNamesShareOneLock)
 {
-    const struct {
-        const char* name;
-        QByteArray target;
-    } links[] = {{"absolute", {}}, {"relative", "condivisa/data.db"}};
-    for (const auto& l : links) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("condivisa")));
+    const QString file = makeDatabase(dir, QStringLiteral("condivisa/data.db"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const QString link = dir.filePath(QStringLiteral("data.db"));
+    for (const LinkTarget& l : absoluteAndRelative(file, "condivisa/data.db")) {
         SCOPED_TRACE(l.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("condivisa")));
-        const QString file = makeDatabase(dir, QStringLiteral("condivisa/data.db"));
-        ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
-        const QString link = dir.filePath(QStringLiteral("data.db"));
-        const QByteArray target = l.target.isEmpty() ? QFile::encodeName(file) : l.target;
-        ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(link).constData()), 0);
+        QFile::remove(link);
+        QFile::remove(file + QStringLiteral(".lck"));
+        ASSERT_TRUE(makeLink(l.target, link));
         EXPECT_EQ(platform::DatabaseLock::lockFilePath(link), file + QStringLiteral(".lck"));
         {
             Holder throughTheLink(link, QStringLiteral("shared"));

@@ -15,6 +15,8 @@
 #include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
+#include "support/StoredRows.h"
+#include "support/SymbolicLinks.h"
 #include "support/WriteProtected.h"
 
 #include <gtest/gtest.h>
@@ -927,7 +929,7 @@ TEST(DatabaseFileCheck, ThroughASymbolicLinkTheFileItNamesIsJudged)
         QByteArray before;
         const QString file = databaseLeftMidUpdate(dir.filePath("condivisa/QUORVA.mdb"), &before);
         const QString named = dir.filePath(QStringLiteral("QUORVA.mdb"));
-        ASSERT_EQ(::symlink("condivisa/QUORVA.mdb", QFile::encodeName(named).constData()), 0);
+        ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", named));
         const QString protect = dir.filePath(c.protect);
         const QFileDevice::Permissions was = QFile::permissions(protect);
         const bool folder = QFileInfo(protect).isDir();
@@ -1042,15 +1044,7 @@ namespace {
 // The names stored in Domande, in the order of their numbers.
 QStringList storedNames(const QString& path)
 {
-    Database db;
-    db.open(path, Database::Mode::Shared);
-    QStringList names;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Denominazione FROM Domande ORDER BY NumDoma"));
-    while (q.next())
-        names << q.value(0).toString();
-    q.finish();
-    db.close();
-    return names;
+    return firstColumn(path, QStringLiteral("SELECT Denominazione FROM Domande ORDER BY NumDoma"));
 }
 
 QString insertInto(int number, const QString& name)
@@ -1138,7 +1132,7 @@ TEST(DatabaseFileReplaceKeeping, ThroughASymbolicLinkTheFileItNamesIsReplaced)
 {
     // Each makes its links in the workstation's folder and gives the name the settings give.
     const auto link = [](const QString& target, const QString& name) {
-        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()) == 0 ? name : QString();
+        return makeLink(QFile::encodeName(target), name) ? name : QString();
     };
     const struct {
         const char* name;
@@ -1298,7 +1292,7 @@ TEST(DatabaseFileSnapshot, ThroughASymbolicLinkTheCopyTakesTheAccessOfTheFileItN
     const QString shared = makeDatabase(dir.filePath(QStringLiteral("condivisa/QUORVA.mdb")), kSchema, 10);
     ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
     const QString named = dir.filePath(QStringLiteral("QUORVA.mdb"));
-    ASSERT_EQ(::symlink("condivisa/QUORVA.mdb", QFile::encodeName(named).constData()), 0);
+    ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", named));
     DatabaseFile::snapshot(named, named + QStringLiteral("_BAK"), {}, nullptr, DatabaseFile::CopyAccess::AsSource);
     EXPECT_EQ(fileMode(named + QStringLiteral("_BAK")), 0660);
     EXPECT_EQ(rowsIn(named + QStringLiteral("_BAK")), 10);
