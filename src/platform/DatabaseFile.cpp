@@ -11,6 +11,7 @@
 #include "platform/ReplacementFile.h"
 #include "platform/SystemError.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -542,17 +543,17 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? info.canonicalFilePath() : QString());
 }
 
-// SQLite's locks on a database file (os_unix.c): a reader takes a read lock on the pending byte,
-// then on the shared range, and lets the pending byte go; a writer takes the reserved byte, then the
-// pending byte, then the whole shared range for writing. The three lie side by side past the first
-// gigabyte of the file, where the engine reads and writes no page.
-constexpr off_t PendingByte = 0x40000000;
-constexpr off_t EngineLockSize = 1 + 1 + 510;
-
 // Every lock that the engine takes on a database file, held for writing through a descriptor of our
 // own (Hold). Open file description locks: they conflict with the engine's POSIX locks whoever holds
 // them, this process's connections too, and only the close of this descriptor lets them go.
 class Hold::Lock {
+    // SQLite's locks on a database file (os_unix.c): a reader takes a read lock on the pending
+    // byte, then on the shared range, and lets the pending byte go; a writer takes the reserved
+    // byte, then the pending byte, then the whole shared range for writing. The three lie side by
+    // side past the first gigabyte of the file, where the engine reads and writes no page.
+    static constexpr off_t PendingByte = 0x40000000;
+    static constexpr off_t EngineLockSize = 1 + 1 + 510;
+
 public:
     // Tried once; throws Errore: the held-file one while any connection holds any of the locks,
     // FileNonTrovato for a missing file, PermessoNegato where this user may not open it to write.
@@ -676,6 +677,8 @@ Hold::Hold(const QString& path, WaitWatch* watch)
     const QString file = info.absoluteFilePath();
     DatabaseWait wait(waitMs());
     wait.setWatch(watch);
+    // Each settling may wait anew for a connection that holds the file: the whole is bounded too.
+    const QDeadlineTimer whole(qint64(waitMs()) * 2);
     // The engine settles the file under its own locks, which it must let go before ours can be
     // taken; what another program did in between is seen under ours, and settled again.
     for (int tries = 0;; ++tries) {
@@ -690,7 +693,7 @@ Hold::Hold(const QString& path, WaitWatch* watch)
             if (!heldElsewhere(e))
                 throw;
         }
-        if (!wait.again(tries))
+        if (whole.hasExpired() || !wait.again(tries))
             throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
     }
     handOver(watch);
