@@ -310,16 +310,20 @@ bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore, QString* c
         const QString bak = db + QStringLiteral("_BAK");
         if (!QFileInfo(bak).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + bak);
+        // A database named through a symbolic link is the file the link names, which the other
+        // workstations open: that file is replaced and the link stays (a link to nothing is
+        // refused in words).
+        const QString base = platform::DatabaseFile::fileNamed(db);
         // No other workstation opens the database while it is replaced: one that had it open would
         // go on writing into a file that is no longer the database.
-        platform::DatabaseLock solo(db, platform::DatabaseLock::Mode::Exclusive);
+        platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
         if (!solo.held())
             throw Errore(Errore::Fallimento, solo.errorText());
         // The database that the copy replaces is kept beside it first, with its access: damaged, it
         // still holds what a recovery can read, and everything stored after the copy was made.
-        const QString conservato = NomeBaseDatiConservata(db, platform::Clock::now());
+        const QString conservato = NomeBaseDatiConservata(base, platform::Clock::now());
         platform::runInBackground([&](const platform::ReportProgress&) {
-            platform::DatabaseFile::replaceKeeping(db, bak, conservato);
+            platform::DatabaseFile::replaceKeeping(base, bak, conservato);
         });
         solo.release();
         // The copy stands in the database's place now. Where this user may not remove it (a folder

@@ -88,12 +88,15 @@ void RiapriDB(QWidget* genitore = nullptr);
 // that ran out, with nothing copied.
 bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
 // Puts percorso + "_BAK" in place of percorso while no other workstation has the database open
-// (the workstations' lock held alone), keeping the database it replaces first: its bytes as they
+// (the workstations' lock held alone) and no other program holds it (the engine's locks, held from
+// the copy to the rename), keeping the database it replaces first: its bytes as they
 // lie (a damaged one keeps what a recovery can still read), with the journal that belongs to it,
 // go beside it under a dated name, NomeBaseDatiConservata, returned in conservata. Both that file
 // and the copy put in place take the database's permission bits and group, whatever the umask
 // (where this user cannot give them, nothing is done and the box says why), and the copy takes the
-// database's place in one rename, never deleting it first (DatabaseFile::replaceKeeping). The
+// database's place in one rename, never deleting it first (DatabaseFile::replaceKeeping). Where
+// percorso is a symbolic link, the file it names is replaced and the kept file lies beside that
+// file; the link stays. The
 // safety copy then goes; where this user may not remove it, it stays beside the database. The
 // connection, when this routine closed it, is opened again by Inizializza (its waits told over
 // genitore, whose window takes no input meanwhile). False after a shown error; the database and

@@ -480,8 +480,8 @@ void frmBackup::cmdConfermaZip_Click()
     }
     try {
         const QString archivio = txtFileZip->text();
-        const QString database = databaseConfigurato();
-        const QString nomeDatabase = QFileInfo(database).fileName();
+        // The archive holds the database under the name the settings give it.
+        const QString nomeDatabase = QFileInfo(databaseConfigurato()).fileName();
 
         platform::Busy::set();
         inLavoro(true, false);
@@ -493,6 +493,17 @@ void frmBackup::cmdConfermaZip_Click()
         const auto rifiuta = [&avvisa](const QString& perche) {
             avvisa(QStringLiteral("Recupero fallito") + QStringLiteral("\r\n\r\n") + perche);
         };
+
+        // A database named through a symbolic link is the file the link names, which the other
+        // workstations open: that file is replaced, with its access, and the link stays. A link
+        // that names no file is refused before anything is done.
+        QString database;
+        try {
+            database = platform::DatabaseFile::fileNamed(databaseConfigurato());
+        } catch (const Errore& e) {
+            rifiuta(e.descrizione());
+            return;
+        }
 
         // The file is replaced only while no other workstation has it open: one that had would
         // go on writing into a file that is no longer the database.
@@ -550,11 +561,11 @@ void frmBackup::cmdConfermaZip_Click()
         }
 
         // Whatever the options, the database being replaced is kept: an application created since
-        // the archive was written would otherwise be lost at one click. It is held by a connection
-        // of ours from its copy to its replacement, so that no other program (another version, a
-        // shell, a backup tool) is in the middle of a write meanwhile: one that holds it keeps it,
-        // and nothing is touched. Holding it rolls back a journal that a writer left when it died.
-        // Where no copy can be kept, nothing is replaced.
+        // the archive was written would otherwise be lost at one click. It is held under the
+        // engine's locks from its copy to its replacement, so that no other program (another
+        // version, a shell, a backup tool) reads or writes it meanwhile: one that holds it keeps
+        // it, and nothing is touched. Holding it rolls back a journal that a writer left when it
+        // died. Where no copy can be kept, nothing is replaced.
         QString copiaSicurezza;
         QString primaDellaSerie;
         std::optional<platform::DatabaseFile::Hold> tenuta;
@@ -577,6 +588,18 @@ void frmBackup::cmdConfermaZip_Click()
                     return;
                 }
                 if (nonTenuta) {
+                    // A file too damaged for the engine to open is what a restore usually replaces:
+                    // it is held as it lies, so that no program reads or writes it until it is
+                    // replaced (one that held it before it was damaged keeps it), and its bytes are
+                    // kept as they are.
+                    try {
+                        tenuta.emplace(database, platform::DatabaseFile::Hold::AsItLies{});
+                    } catch (const Errore& e) {
+                        if (!platform::heldElsewhere(e))
+                            throw;
+                        avvisa(inUso);
+                        return;
+                    }
                     // A journal that could not be rolled back, or a log whose frames could not be
                     // folded into the file, would be played into the restored file at its first
                     // opening.
@@ -585,10 +608,8 @@ void frmBackup::cmdConfermaZip_Click()
                         rifiuta(nonTenuta->descrizione());
                         return;
                     }
-                    // No engine can open it, so nobody writes it: a file too damaged to be read is
-                    // what a restore usually replaces, and its bytes are kept as they are.
-                    platform::runInBackground([&](const platform::ReportProgress&) {
-                        platform::DatabaseFile::copyAsIs(database, copiaSicurezza);
+                    platform::runInBackground([&](const platform::ReportProgress& avanza) {
+                        tenuta->copy(copiaSicurezza, avanza);
                     });
                 }
                 if (optAll->isChecked()) {

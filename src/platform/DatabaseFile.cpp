@@ -11,6 +11,7 @@
 #include "platform/ReplacementFile.h"
 #include "platform/SystemError.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -538,79 +540,195 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     wait.setWatch(watch);
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     wait.install(h.get());
-    copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? info.absoluteFilePath() : QString());
+    copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? info.canonicalFilePath() : QString());
 }
 
-struct Hold::Connection {
-    // Made before the handle, so that it outlives it.
-    DatabaseWait wait{waitMs()};
-    Handle handle;
+// Every lock that the engine takes on a database file, held for writing through a descriptor of our
+// own (Hold). Open file description locks: they conflict with the engine's POSIX locks whoever holds
+// them, this process's connections too, and only the close of this descriptor lets them go.
+class Hold::Lock {
+    // SQLite's locks on a database file (os_unix.c): a reader takes a read lock on the pending
+    // byte, then on the shared range, and lets the pending byte go; a writer takes the reserved
+    // byte, then the pending byte, then the whole shared range for writing. The three lie side by
+    // side past the first gigabyte of the file, where the engine reads and writes no page.
+    static constexpr off_t PendingByte = 0x40000000;
+    static constexpr off_t EngineLockSize = 1 + 1 + 510;
+
+public:
+    // Tried once; throws Errore: the held-file one while any connection holds any of the locks,
+    // FileNonTrovato for a missing file, PermessoNegato where this user may not open it to write.
+    explicit Lock(const QString& path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC))
+    {
+        if (!m_fd.isOpen()) {
+            const int error = errno;
+            if (error == ENOENT)
+                throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
+            // Locks that keep readers out are write locks, taken only on a file open to write.
+            QString why = systemErrorText(error);
+            if (error == EACCES) {
+                const FileRights opening = openingOf(path, true);
+                if (!opening.allowed)
+                    why = opening.why + QStringLiteral("; può aprirlo in scrittura ") + opening.who;
+            }
+            throw Errore(Errore::PermessoNegato,
+                         QStringLiteral("Impossibile bloccare il file del database '%1' per sostituirlo: questo utente non "
+                                        "può aprirlo in scrittura (%2).")
+                             .arg(path, why));
+        }
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = PendingByte;
+        lock.l_len = EngineLockSize;
+        int rc;
+        while ((rc = ::fcntl(m_fd.get(), F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            const int error = errno;
+            if (error == EAGAIN || error == EACCES)
+                throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile bloccare il file del database '%1': %2.")
+                                                 .arg(path, systemErrorText(error)));
+        }
+    }
+    int descriptor() const { return m_fd.get(); }
+
+private:
+    Descriptor m_fd;
 };
 
-Hold::Hold(const QString& path, WaitWatch* watch) : m_connection(std::make_unique<Connection>())
+namespace {
+
+// Leaves the file as a database that lies whole in its own bytes, through a connection that waits
+// for the others (wait) and is closed again: a hot journal rolled back by the exclusive lock that
+// every write takes, a database in write-ahead mode turned to a rollback journal, its log folded
+// into the file and gone with its index. Throws Errore as the engine refuses.
+void settle(const QString& path, DatabaseWait& wait)
+{
+    Handle handle = openFile(path, SQLITE_OPEN_READWRITE);
+    sqlite3* h = handle.get();
+    wait.install(h);
+    // Reading the header (inside BEGIN) is what tells the journal mode.
+    run(h, "BEGIN EXCLUSIVE");
+    const bool writeAhead = journalMode(h) == QLatin1String("wal");
+    run(h, "COMMIT");
+    if (!writeAhead)
+        return;
+    // Leaving the mode folds the log into the file, as the last connection's close does, and
+    // removes it and its index; the engine allows it only to the one connection left, and refuses
+    // at once, without its busy handler, while others stay.
+    for (int tries = 0;; ++tries) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(h, "PRAGMA journal_mode=DELETE", -1, &stmt, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(stmt);
+        const QString mode = rc == SQLITE_ROW
+            ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower()
+            : QString();
+        sqlite3_finalize(stmt);
+        if (mode == QLatin1String("delete"))
+            return;
+        // The engine answers with the mode it keeps when others stay.
+        const bool held = rc == SQLITE_ROW || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+        if (!held)
+            throw engineError(Errore::Fallimento, h);
+        if (!wait.again(tries))
+            throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+    }
+}
+
+// Whether the file still lies whole in its own bytes as settle left it, asked under the engine's
+// locks, where no connection is in the middle of anything: in rollback-journal mode, no write-ahead
+// log beside it (the engine reads one wherever it lies) and no journal of a write that died (the
+// engine takes one whose first byte is 0 for none). Another program may have written between the
+// two (a write that died, a change of mode).
+bool stillSettled(int fd, const QString& path)
+{
+    char header[20];
+    const ssize_t n = ::pread(fd, header, sizeof header, 0);
+    if (n == ssize_t(sizeof header) && (header[18] == 2 || header[19] == 2))
+        return false;
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return false;
+    QFile journal(path + QStringLiteral("-journal"));
+    char first = 0;
+    return !journal.open(QIODevice::ReadOnly) || journal.read(&first, 1) != 1 || first == 0;
+}
+
+struct CopyReport {
+    const Progress* progress;
+    qint64 size;
+};
+
+void reportCopied(qint64 copied, void* context)
+{
+    const auto* report = static_cast<const CopyReport*>(context);
+    if (*report->progress && report->size > 0)
+        (*report->progress)(double(copied) / double(report->size));
+}
+
+} // namespace
+
+Hold::Hold(const QString& path, WaitWatch* watch)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
         throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
-    m_connection->wait.setWatch(watch);
-    // The watch tells only the wait for the hold: the caller's watch may be gone by the time the
-    // hold is let go.
-    const auto watchOnlyTheTaking = qScopeGuard([this] { m_connection->wait.setWatch(nullptr); });
-    m_connection->handle = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
-    sqlite3* h = m_connection->handle.get();
-    m_connection->wait.install(h);
-    // Reading the header (inside BEGIN) is what tells the journal mode.
-    run(h, "BEGIN EXCLUSIVE");
-    if (journalMode(h) == QLatin1String("wal")) {
-        // In write-ahead mode the lock keeps writers out but not readers, and the -wal and -shm
-        // beside the file would be read into whatever file takes its place. Leaving the mode
-        // folds the log into the file, as the last connection's close does, and removes both;
-        // the engine allows it only to the one connection left, and refuses at once, without
-        // its busy handler, while others stay.
-        run(h, "COMMIT");
-        for (int tries = 0;; ++tries) {
-            sqlite3_stmt* stmt = nullptr;
-            int rc = sqlite3_prepare_v2(h, "PRAGMA journal_mode=DELETE", -1, &stmt, nullptr);
-            if (rc == SQLITE_OK)
-                rc = sqlite3_step(stmt);
-            const QString mode = rc == SQLITE_ROW
-                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower()
-                : QString();
-            sqlite3_finalize(stmt);
-            if (mode == QLatin1String("delete"))
+    const QString file = info.absoluteFilePath();
+    DatabaseWait wait(waitMs());
+    wait.setWatch(watch);
+    // Each settling may wait anew for a connection that holds the file: the whole is bounded too.
+    const QDeadlineTimer whole(qint64(waitMs()) * 2);
+    // The engine settles the file under its own locks, which it must let go before ours can be
+    // taken; what another program did in between is seen under ours, and settled again.
+    for (int tries = 0;; ++tries) {
+        settle(file, wait);
+        try {
+            auto lock = std::make_unique<Lock>(file);
+            if (stillSettled(lock->descriptor(), file)) {
+                m_lock = std::move(lock);
                 break;
-            // The engine answers with the mode it keeps when others stay.
-            const bool held = rc == SQLITE_ROW || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-            if (!held)
-                throw engineError(Errore::Fallimento, h);
-            if (!m_connection->wait.again(tries))
-                throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+            }
+        } catch (const Errore& e) {
+            if (!heldElsewhere(e))
+                throw;
         }
-        run(h, "BEGIN EXCLUSIVE");
+        if (whole.hasExpired() || !wait.again(tries))
+            throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
     }
     handOver(watch);
 }
 
-Hold::~Hold()
-{
-    release();
-}
+Hold::Hold(const QString& path, AsItLies) : m_lock(std::make_unique<Lock>(QFileInfo(path).absoluteFilePath())) {}
+
+Hold::~Hold() = default;
 
 void Hold::copy(const QString& target, const Progress& progress)
 {
-    if (!m_connection)
+    if (!m_lock)
         throw Errore(Errore::Fallimento, QStringLiteral("Il database non è più trattenuto."));
     Replacement replacement(target);
-    copyBytes(m_connection->handle.get(), replacement.path(), progress);
+    // Read through the hold's own descriptor: nothing is opened on the held file, and what is
+    // closed is the copy's.
+    const Descriptor out(::open(QFile::encodeName(replacement.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    struct stat held {};
+    if (!out.isOpen() || ::fstat(m_lock->descriptor(), &held) != 0)
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare il database in '%1': %2.")
+                                             .arg(target, systemErrorText(errno)));
+    const CopyReport report{&progress, qint64(held.st_size)};
+    if (const int error = FileCopy::copy(m_lock->descriptor(), out.get(), held.st_size, FileCopy::Method::CopyFileRange,
+                                         reportCopied, const_cast<CopyReport*>(&report))) {
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare il database in '%1': %2.")
+                                             .arg(target, systemErrorText(error)));
+    }
+    if (held.st_size == 0 && progress)
+        progress(1.0);
     replacement.commit();
 }
 
 void Hold::release()
 {
-    if (!m_connection)
-        return;
-    sqlite3_exec(m_connection->handle.get(), "COMMIT", nullptr, nullptr, nullptr);
-    m_connection.reset();
+    m_lock.reset();
 }
 
 void snapshot(Database& db, const QString& target, const Progress& progress)
@@ -684,27 +802,25 @@ void placeNew(ReplacementFile& file, const QString& name)
         throw Errore(Errore::PermessoNegato, file.errorString());
 }
 
-// Whether a connection of another program is in the middle of a write on the file (EngineView).
-bool writtenElsewhere(const QString& path);
-
 // What lies beside a database file and belongs to it: its rollback journal, its write-ahead log and
 // the log's index.
 const char* const kBelonging[] = {"-journal", "-wal", "-shm"};
 
 } // namespace
 
-void replaceKeeping(const QString& database, const QString& replacement, const QString& kept, const Progress& progress)
+void replaceKeeping(const QString& named, const QString& replacement, const QString& kept, const Progress& progress)
 {
+    const QString database = fileNamed(named);
     for (const QString& file : {database, replacement}) {
         if (!QFileInfo(file).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(file));
     }
     // The workstations' lock keeps this program's workstations out, not another program (a tool
-    // of the engine's, an older version) that writes the file now: its write would go on into the
-    // file that the rename takes away, and be lost. A damaged file that the engine can lock is
-    // written too.
-    if (writtenElsewhere(database))
-        throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
+    // of the engine's, an older version) that reads or writes the file: a write under way, or one
+    // begun while the file is copied, would go on into the file that the rename takes away, and be
+    // lost. The engine's locks keep every connection out from here to the rename, whatever the
+    // file holds: a damaged file too.
+    const Hold held(database, Hold::AsItLies{});
     // Both are made, with the database's group, before anything is copied: a user who cannot give
     // it is refused with nothing done.
     ReplacementFile keeping(kept, QStringLiteral(".conserva-"));
@@ -748,8 +864,9 @@ void replaceKeeping(const QString& database, const QString& replacement, const Q
     }
 }
 
-void putInPlace(const QString& database, const QString& replacement, const Progress& progress)
+void putInPlace(const QString& named, const QString& replacement, const Progress& progress)
 {
+    const QString database = fileNamed(named);
     if (!QFileInfo(replacement).isFile())
         throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file '%1'.").arg(replacement));
     ReplacementFile putBack(database, QStringLiteral(".ripristino-"));
@@ -757,6 +874,35 @@ void putInPlace(const QString& database, const QString& replacement, const Progr
         throw Errore(Errore::PermessoNegato, putBack.errorString());
     appendFile(replacement, putBack, progress, 0.0, 1.0);
     placeNew(putBack, database);
+}
+
+QString fileNamed(const QString& path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(absolute);
+    if (char* real = ::realpath(name.constData(), nullptr)) {
+        const QString named = QFile::decodeName(real);
+        std::free(real);
+        return named;
+    }
+    const int error = errno;
+    struct stat link {};
+    const bool isLink = ::lstat(name.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (error == ENOENT && !isLink)
+        return absolute;
+    if (error == ELOOP) {
+        throw Errore(Errore::FileNonTrovato,
+                     QStringLiteral("Il percorso '%1' passa per collegamenti simbolici che rimandano l'uno all'altro senza "
+                                    "fine: non indica nessun file.")
+                         .arg(absolute));
+    }
+    if (error == ENOENT) {
+        throw Errore(Errore::FileNonTrovato,
+                     QStringLiteral("Il file '%1' è un collegamento simbolico a '%2', dove non c'è nessun file.")
+                         .arg(absolute, QFile::symLinkTarget(absolute)));
+    }
+    throw Errore(Errore::PermessoNegato,
+                 QStringLiteral("Impossibile raggiungere il file indicato da '%1': %2.").arg(absolute, systemErrorText(error)));
 }
 
 std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot)
@@ -864,9 +1010,13 @@ private:
     sqlite3_file* m_file = nullptr;
 };
 
-bool writtenElsewhere(const QString& path)
+// The file the engine opens for a database named file: where a symbolic link names one, that file,
+// whose folder the engine writes and beside which its journal and log lie. A name that names none
+// is judged as it is (it cannot be read).
+QString judgedFile(const QString& file)
 {
-    return EngineView(path).writing();
+    const QString named = QFileInfo(file).canonicalFilePath();
+    return named.isEmpty() ? file : named;
 }
 
 // The verdict on what the file holds, before the question whether it can be written here.
@@ -948,16 +1098,17 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements, 
 
 } // namespace
 
-Verdict check(const QString& file, const QStringList& schemaStatements, WaitWatch* watch)
+Verdict check(const QString& named, const QStringList& schemaStatements, WaitWatch* watch)
 {
+    const QString file = judgedFile(named);
     const Verdict contents = judgeContents(file, schemaStatements, watch);
     return contents.ok() ? checkWritable(file) : contents;
 }
 
-Verdict checkWritable(const QString& file)
+Verdict checkWritable(const QString& named)
 {
     using Fault = Verdict::Fault;
-    const QFileInfo info(file);
+    const QFileInfo info(judgedFile(named));
     const QString folder = info.absolutePath();
     if (const int error = accessError(folder, W_OK | X_OK)) {
         return {Fault::NotWritable,

@@ -34,8 +34,9 @@ using Progress = std::function<void(double)>;
 // hears of the wait and may end it early (WaitWatch, DatabaseWait.h), and the copy hands it over
 // once its read transaction holds the file, before target is touched: a wait given up until then
 // fails as a wait that ran out.
-// With CopyAccess::AsSource the copy is open to whoever may open source instead (its permission
-// bits and group, DatabaseAccess in FilePermissions.h): a copy beside a shared database that
+// With CopyAccess::AsSource the copy is open to whoever may open source instead (the permission
+// bits and group of the file it names, a symbolic link followed, DatabaseAccess in
+// FilePermissions.h): a copy beside a shared database that
 // another workstation's user reads or puts back in its place. A user who cannot give it the
 // source's group is refused (PermessoNegato, saying why) before anything is copied.
 enum class CopyAccess { OwnerOnly, AsSource };
@@ -60,12 +61,18 @@ void copyAsIs(const QString& source, const QString& target);
 // are renamed over it in one step: at every moment either file stands there. The kept file and the
 // copy take database's access (its permission bits and group, DatabaseAccess in
 // FilePermissions.h) whatever the umask, so that whoever could open database still can, and open
-// its kept file; a user who cannot give them its group is refused before anything is copied. For
-// a database that nothing may be using meanwhile: the caller holds the workstations' lock alone
-// (DatabaseLock), so that no connection of this process is open on it either; a connection of
-// another program in the middle of a write on it (which that lock does not keep out) refuses it
-// with the Errore of a held file (heldElsewhere). replacement stays where it is. Throws Errore (PermessoNegato saying why, naming the file and its owner where this
-// user may not read it); database and the files beside it are then as they were, and nothing is
+// its kept file; a user who cannot give them its group is refused before anything is copied.
+// A database named through a symbolic link is the file the link names (fileNamed): that file is
+// replaced, the link stays, and kept is to be named beside that file. For a database that nothing
+// may be using meanwhile: the caller holds the workstations' lock alone (DatabaseLock), so that no
+// connection of this process is open on it either; another program's connections, which that lock
+// does not keep out, are kept out by the engine's own locks, held from before the first byte is
+// copied until the rename (Hold): a connection of any program that holds the file (a reader, a
+// writer, a connection in write-ahead mode) refuses it with the Errore of a held file
+// (heldElsewhere), at once, and one that would begin meanwhile is refused until the copy stands.
+// replacement stays where it is. Throws Errore (PermessoNegato saying why, naming the file and its
+// owner where this user may not read it or open it to write; FileNonTrovato for a link to nothing
+// or a loop of links); database and the files beside it are then as they were, and nothing is
 // left at kept.
 void replaceKeeping(const QString& database, const QString& replacement, const QString& kept,
                     const Progress& progress = {});
@@ -73,9 +80,21 @@ void replaceKeeping(const QString& database, const QString& replacement, const Q
 // Puts a copy of replacement at database, where no file stands: written beside and placed without
 // replacing anything (ReplacementFile::commitNew), with replacement's access (its permission bits
 // and group, as a safety copy carries the database's), a user who cannot give that group refused
-// before anything is copied. replacement stays where it is. Throws Errore (PermessoNegato saying
-// why); a file that appeared at database meanwhile stays as it is, and nothing is left there.
+// before anything is copied. A symbolic link to nothing at database is refused (fileNamed): the
+// file it names may lie on a medium that is not there now. replacement stays where it is. Throws
+// Errore (PermessoNegato saying why, FileNonTrovato for a link to nothing); a file that appeared at
+// database meanwhile stays as it is, and nothing is left there.
 void putInPlace(const QString& database, const QString& replacement, const Progress& progress = {});
+
+// The file that path names, as an absolute path: every symbolic link followed, in the path's
+// folders as at its end, a relative link from the folder it lies in. That is the file the engine
+// opens for a database named so, and the one that whatever replaces the database or lies beside it
+// acts on, so that workstations naming the link and workstations naming the file share one
+// database. A path where nothing stands, and that is no link, is given back as it is (absolute).
+// Throws Errore, in words that name the link: FileNonTrovato for a link to nothing or a loop of
+// links, PermessoNegato for a folder on the way that this user may not pass (with the system's
+// reason).
+QString fileNamed(const QString& path);
 
 // The update counter (PRAGMA user_version) that the header of a database file holds, read from its
 // bytes as they lie, without the engine: a damaged file whose header is whole still tells it. None
@@ -83,35 +102,47 @@ void putInPlace(const QString& database, const QString& replacement, const Progr
 // an SQLite header (a file cut before the counter, another kind of file: whyNot then empty).
 std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot = nullptr);
 
-// The database file held by a connection of this process alone, as a writer holds it (BEGIN
-// EXCLUSIVE), for work that replaces the file: while the object holds it no other connection,
-// of any program, reads or writes it, so its copy is whole and nobody's write is under way when
-// it is renamed over. Taking it rolls back a hot journal that a writer left when it died, as
-// every open does (never deleting it). A database in write-ahead mode has its log folded into
-// the file and is turned to a rollback journal first (which needs every other connection to it
-// gone), so that nothing beside the file holds a part of it. The hold can move between threads,
-// used by one at a time.
+// The database file held for work that replaces it: every lock that the engine takes on the file
+// (the bytes that SQLite locks past its first gigabyte) held for writing, by a descriptor of this
+// object's own, so that while it lives no connection of any program, this one's included, reads or
+// writes the file, in either journal mode: its copy is whole, and nobody's write is under way or can
+// begin when it is renamed over (one that tries meanwhile is refused as busy, and a connection that
+// opened the file before the rename is refused its next write by the engine, the file moved). The
+// locks are the open file description's (F_OFD_SETLK), not the process's: no close of another
+// descriptor of the file in this process drops them (a close drops every POSIX lock the process
+// holds on a file, the engine's own among them), so the hold survives a copy of the file that opens
+// and closes it. The hold can move between threads, used by one at a time.
 class Hold {
 public:
-    // Waits for other connections as snapshot waits (waitMs(), the watch, which hears only of this
+    // Holds the file once it lies whole in its own bytes: a hot journal that a writer left when it
+    // died is rolled back first, as every open rolls it back (never deleting it), and a database in
+    // write-ahead mode has its log folded into the file and is turned to a rollback journal (which
+    // needs every other connection to it gone), so that nothing beside the file holds a part of it.
+    // Waits for other connections as snapshot waits (waitMs(); the watch, which hears only of this
     // wait, is handed over once the file is held, and is no longer used once the constructor
     // returns). Throws Errore as snapshot does: heldElsewhere() when another connection held the
     // file past the wait or the wait was given up before its hand-over, Fallimento with the
     // engine's code for a file that is no database.
     explicit Hold(const QString& path, WaitWatch* watch = nullptr);
+    // Holds the file as it lies, without the engine: a file too damaged for the engine to open
+    // (its first page unreadable) is held all the same, its journal or log left as they are. Tried
+    // once: heldElsewhere() while another connection holds it; PermessoNegato (why) where this
+    // user may not open it to write.
+    struct AsItLies {};
+    Hold(const QString& path, AsItLies);
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
 
-    // Writes a copy of the held file to target, beside it and renamed over it when whole,
+    // Writes a copy of the held file's bytes to target, beside it and renamed over it when whole,
     // readable by its owner only. Throws Errore; target is then as it was.
     void copy(const QString& target, const Progress& progress = {});
     // Lets the file go (nothing was written through the hold).
     void release();
 
 private:
-    struct Connection;
-    std::unique_ptr<Connection> m_connection;
+    class Lock;
+    std::unique_ptr<Lock> m_lock;
 };
 
 struct Verdict {
@@ -143,6 +174,8 @@ struct Verdict {
 
 // Whether file is a whole SQLite database that holds every table of the schema, each with every
 // column the schema gives it (names without regard to case; more tables or columns are fine).
+// A file named through a symbolic link is judged where the engine opens it: the file the link
+// names, its folder and the files beside it (as checkWritable does).
 // schemaStatements are the statements that build the schema (CREATE TABLE, CREATE VIEW ...); they
 // run on an empty database in memory. The file is read inside one read transaction, under the
 // engine's locks: what is judged is the database as the last commit left it, a write-ahead log's

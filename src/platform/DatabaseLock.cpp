@@ -31,11 +31,21 @@ int lockNow(int fd, int how)
     return 0;
 }
 
+// The file that a database's name names, every symbolic link followed; the name itself where it
+// names none.
+QString namedFile(const QString& databasePath)
+{
+    const QString named = QFileInfo(databasePath).canonicalFilePath();
+    return named.isEmpty() ? databasePath : named;
+}
+
 } // namespace
 
 DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 {
     const QString lockPath = lockFilePath(databasePath);
+    // Its access is the database file's, which a link to it has not.
+    const QString database = namedFile(databasePath);
     const QByteArray lockName = QFile::encodeName(lockPath);
     Descriptor fd;
     int openError = 0;
@@ -53,7 +63,7 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
             notMade = made.systemError();
             break;
         }
-        if (!made.takeAccessOf(databasePath)) {
+        if (!made.takeAccessOf(database)) {
             m_error = made.errorString();
             return;
         }
@@ -72,8 +82,8 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
         // Its owner gives the database's access to a lock file that an earlier version left
         // under the umask. Where that fails the lock still serves this user, and the others are
         // told whose file stands in their way.
-        if (const std::optional<DatabaseAccess> access = DatabaseAccess::of(databasePath))
-            giveAccess(lockPath, *access, databasePath, lockPath);
+        if (const std::optional<DatabaseAccess> access = DatabaseAccess::of(database))
+            giveAccess(lockPath, *access, database, lockPath);
     }
     // A read-only folder, or a lock file that this user may only read, may still be locked.
     if (!fd.isOpen() && openError != ENOENT)
@@ -113,7 +123,9 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 
 QString DatabaseLock::lockFilePath(const QString& databasePath)
 {
-    return databasePath + QStringLiteral(".lck");
+    // Beside the file a symbolic link names: the workstations naming the link and those naming the
+    // file take one lock.
+    return namedFile(databasePath) + QStringLiteral(".lck");
 }
 
 QString DatabaseLock::closedByAnotherUser(const QString& lockPath)

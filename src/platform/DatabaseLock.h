@@ -38,7 +38,8 @@ public:
     QString errorText() const { return m_error; }
     void release();
 
-    // The lock file of the database file: beside it, in its folder.
+    // The lock file of the database file: beside it, in its folder (beside the file that a symbolic
+    // link names, with that file's access).
     static QString lockFilePath(const QString& databasePath);
     // Why this user may not open the lock file lockPath where another user made it closed to others:
     // whose it is and what to do, in Italian, for the user's message (no capital, no final stop).

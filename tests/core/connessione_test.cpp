@@ -12,6 +12,8 @@
 #include "support/OtherUser.h"
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
+#include "support/StoredRows.h"
+#include "support/SymbolicLinks.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDateTime>
@@ -430,6 +432,79 @@ TEST_F(ConnessioneTest, RestoreRefusedWhileAnotherWorkstationHasTheDatabaseOpen)
     EXPECT_TRUE(DE().CorsiDB.isOpen());
 }
 
+// Catches a put-back through a symbolic link (the settings name a link to the shared file) that
+// replaced the link by a file of its own, owner-only, kept the replaced database beside the link,
+// owner-only too, and left the shared file as it was: workstations naming the link and those
+// naming the file then wrote two databases. The safety copy, made through the link, has the shared
+// file's access; put back, it replaces the file the link names (absolute or relative), with that
+// file's access; the replaced database is kept beside that file, with the same access; the link
+// stays as it was. A link that names no file (the shared folder not there) is refused in words,
+// and nothing is touched.
+TEST_F(ConnessioneTest, RestoreThroughASymbolicLinkKeepsOneDatabase)
+{
+    {
+        ScriptedMessages boxes;
+        ASSERT_FALSE(finisce());
+    }
+    const QString db = folder.databasePath();
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    const QString cartella = folder.path() + QStringLiteral("/condivisa");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString condivisa = cartella + QStringLiteral("/QUORVA.mdb");
+    ASSERT_TRUE(QFile::rename(db, condivisa));
+    ASSERT_TRUE(QFile::setPermissions(condivisa, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const QFileDevice::Permissions dellaCondivisa = QFile::permissions(condivisa);
+    for (const LinkTarget& c : absoluteAndRelative(condivisa, "condivisa/QUORVA.mdb")) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db);
+        ASSERT_TRUE(makeLink(c.target, db));
+        ScriptedMessages boxes;   // no box
+        ASSERT_TRUE(Crea_DB_Backup(db));
+        EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")), dellaCondivisa);
+        const QByteArray copia = readBytes(db + QStringLiteral("_BAK"));
+        DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, 30)"), {QString::fromLatin1(c.name)});
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        const QByteArray sostituita = readBytes(condivisa);
+
+        QString conservata;
+        ASSERT_TRUE(Ripristina_DB_Backup(db, nullptr, &conservata));
+        EXPECT_EQ(linkText(db), c.target);
+        EXPECT_EQ(readBytes(condivisa), copia);
+        EXPECT_EQ(QFile::permissions(condivisa), dellaCondivisa);
+        EXPECT_EQ(QFileInfo(conservata).absolutePath(), cartella);
+        EXPECT_EQ(readBytes(conservata), sostituita);
+        EXPECT_EQ(QFile::permissions(conservata), dellaCondivisa);
+        EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+        EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*_prima_del_ripristino_*")}, QDir::Files).isEmpty());
+        RiapriDB();
+        EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+        QFile::remove(conservata);
+    }
+
+    // The shared folder not there: the link names no file.
+    ASSERT_TRUE(QFile::copy(condivisa, db + QStringLiteral("_BAK")));
+    const QString altrove = folder.path() + QStringLiteral("/altrove");
+    ASSERT_TRUE(QFile::rename(cartella, altrove));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Ripristina_DB_Backup - 53 - Il file '%1' è un collegamento simbolico a '%2', dove non "
+                                    "c'è nessun file.")
+                         .arg(db, condivisa),
+                     Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+        EXPECT_FALSE(Ripristina_DB_Backup(db));
+    }
+    EXPECT_TRUE(QFileInfo(db).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+    EXPECT_FALSE(QFileInfo::exists(cartella));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("prima_del_ripristino")),
+              QStringList());
+    ASSERT_TRUE(QFile::rename(altrove, cartella));
+}
+
 // A colleague's workstation on the office's database (DB), started as the program starts: one
 // step of an update's safety copy (STEP): "copia" makes it, "rimetti" puts it back over the
 // database (EXPECT_BOX: refused with that box, the database left), and each writes a row of its
@@ -471,13 +546,7 @@ QString databaseDellUfficio(const SharedFolder& ufficio)
 
 QStringList codici(const QString& db)
 {
-    Database d;
-    d.open(db, Database::Mode::Shared);
-    QStringList out;
-    QSqlQuery q = d.exec(QStringLiteral("SELECT Codice FROM ProvaCorsi ORDER BY rowid"));
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return firstColumn(db, QStringLiteral("SELECT Codice FROM ProvaCorsi ORDER BY rowid"));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "support/ReloadingWriter.h"
 #include "support/ScriptedMessages.h"
 #include "support/SecondConnection.h"
+#include "support/SymbolicLinks.h"
 #include "support/ZipFixtures.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,27 @@ protected:
         boxes.expect("Backup eseguito con successo.", Msg::Ok);
         f.cmdConfermaBak_Click();
         f.cmdEsci_Click();
+    }
+    // Restores QUORVA.zip of the program folder through a window of its own, which says it did.
+    void ripristinaQuorvaZip()
+    {
+        frmBackup f(&main);
+        ASSERT_TRUE(f.Form_Load());
+        f.txtFileZip->setText(file("QUORVA.zip"));
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+        f.cmdEsci_Click();
+    }
+
+    // Saves into QUORVA.zip a database whose one axis reads "salvato", which a restore of that
+    // archive brings back, and then, where dopo is given, changes it to dopo.
+    void salvaAsse(const char* dopo = nullptr)
+    {
+        amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
+        salvaInQuorvaZip();
+        if (dopo)
+            amb.esegui("UPDATE Asse SET DesAsse = ?", {dopo});
     }
 
     // The copies a restore keeps of the database it replaces.
@@ -319,9 +341,7 @@ TEST_F(FrmBackupTest, RestoreKeepsTheReplacedDatabaseAndChoosesTheApplicationAga
 // a copy was asked for.
 TEST_F(FrmBackupTest, SaveThenRestoreRoundTrip)
 {
-    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    salvaInQuorvaZip();
-    amb.esegui("UPDATE Asse SET DesAsse = ?", {"cambiato"});
+    salvaAsse("cambiato");
     amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"II", "nuovo"});
     {
         frmBackup f(&main);
@@ -1182,9 +1202,7 @@ TEST_F(FrmBackupTest, RestoreRefusedWhileAnotherProgramWrites)
 // kept in the copy of the replaced database, and the restored file stands alone.
 TEST_F(FrmBackupTest, RestoreOverWhatAKilledWriterLeft)
 {
-    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    salvaInQuorvaZip();
-    amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
+    salvaAsse("corrente");
     const struct {
         const char* caso;
         std::function<int(const QString&)> lascia;   // the rows of Clienti the copy must hold, -1 none
@@ -1241,8 +1259,7 @@ TEST_F(FrmBackupTest, RestoreOverWhatAKilledWriterLeft)
 // other program letting the database go meanwhile lets the work end as usual.
 TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
 {
-    amb.esegui("INSERT INTO Asse (CodAsse, DesAsse) VALUES (?, ?)", {"I", "salvato"});
-    salvaInQuorvaZip();
+    salvaAsse();
     const QByteArray archivio = readBytes(file("QUORVA.zip"));
     amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
     enum class Fine { Annulla, AnnullaDopoIlRilascio, Rilascio };
@@ -1327,4 +1344,111 @@ TEST_F(FrmBackupTest, WaitForAHeldDatabaseIsToldAndCanBeGivenUp)
                   QStringList{c.ripristino && !rinuncia ? "salvato" : "corrente"});
         amb.esegui("UPDATE Asse SET DesAsse = ?", {"corrente"});
     }
+}
+
+// Catches a restore over a database too damaged for the engine to open (its first page overwritten)
+// that copied and replaced it with no lock at all, while another program still held it in a read
+// it had begun before the damage: the file went from under that program. The restore is refused as
+// in use, with the database as it lies and nothing kept; once the other program lets go, the
+// restore holds the damaged file as it lies, keeps its bytes and puts the archive in its place.
+TEST_F(FrmBackupTest, RestoreOverADamagedDatabaseRefusedWhileAnotherProgramHoldsIt)
+{
+    salvaAsse();
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    std::optional<HeldDatabase> altro(std::in_place, gDatabase, HeldDatabase::Mode::Reading);
+    ASSERT_TRUE(altro->held()) << altro->output().constData();
+    {
+        QFile database(gDatabase);
+        ASSERT_TRUE(database.open(QIODevice::ReadWrite));
+        ASSERT_EQ(database.write(QByteArray(100, 'Z')), 100);
+    }
+    const QByteArray guasta = readBytes(gDatabase);
+    f.txtFileZip->setText(file("QUORVA.zip"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(kInUso, Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_TRUE(readBytes(gDatabase) == guasta) << "the database was replaced";
+    EXPECT_TRUE(copieConservate().isEmpty());
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(f.SSTab1->isEnabled());
+
+    altro.reset();
+    {
+        ScriptedMessages boxes;
+        boxes.expect("Recupero eseguito con successo", Msg::Ok);
+        f.cmdConfermaZip_Click();
+    }
+    const QStringList copie = copieConservate();
+    ASSERT_EQ(copie.size(), 1);
+    EXPECT_TRUE(readBytes(file(copie.first())) == guasta);
+    f.cmdEsci_Click();
+    EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
+}
+
+// Catches a restore through a symbolic link (the settings name a link to the shared file) that
+// replaced the link by a file of its own and left the shared file as it was: the workstations
+// naming the link and those naming the file then used two databases. The file the link names,
+// absolute or relative, takes the archive's database with its own access, the link stays as it
+// was, and the copy of the replaced database is kept as for any restore. A link that names no file
+// (the shared folder not there) is refused in words that say so, and nothing is touched.
+TEST_F(FrmBackupTest, RestoreThroughASymbolicLinkReplacesTheFileItNames)
+{
+    salvaAsse("corrente");
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    const QString cartella = amb.folder.file("condivisa");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const QString condivisa = cartella + "/QUORVA.mdb";
+    ASSERT_TRUE(QFile::rename(gDatabase, condivisa));
+    ASSERT_TRUE(QFile::setPermissions(condivisa, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    for (const LinkTarget& c : absoluteAndRelative(condivisa, "condivisa/QUORVA.mdb")) {
+        SCOPED_TRACE(c.name);
+        for (const QString& copia : copieConservate())
+            QFile::remove(file(copia));
+        QFile::remove(gDatabase);
+        ASSERT_TRUE(makeLink(c.target, gDatabase));
+        {
+            platform::Database d;
+            d.open(condivisa, platform::Database::Mode::Shared);
+            d.exec("UPDATE Asse SET DesAsse = ?", {"corrente"});
+        }
+        DE().CorsiDB.open(gDatabase, platform::Database::Mode::Shared);
+        ripristinaQuorvaZip();
+        EXPECT_EQ(linkText(gDatabase), c.target);
+        EXPECT_EQ(fileMode(condivisa), 0660);
+        EXPECT_EQ(AmbienteCaricamento::righe("SELECT DesAsse FROM Asse"), QStringList{"salvato"});
+        const QStringList copie = copieConservate();
+        ASSERT_EQ(copie.size(), 1);
+        {
+            platform::Database copia;
+            copia.open(file(copie.first()), platform::Database::Mode::Shared);
+            EXPECT_EQ(copia.scalar("SELECT DesAsse FROM Asse").toString(), "corrente");
+        }
+        EXPECT_TRUE(QDir(cartella).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression("^\\.")).isEmpty());
+        DE().chiudiTutti();
+        DE().CorsiDB.close();
+    }
+
+    // The shared folder not there: the link names no file.
+    const QString altrove = amb.folder.file("altrove");
+    ASSERT_TRUE(QFile::rename(cartella, altrove));
+    frmBackup f(&main);
+    ASSERT_TRUE(f.Form_Load());
+    f.txtFileZip->setText(file("QUORVA.zip"));
+    {
+        ScriptedMessages boxes;
+        boxes.expect(QStringLiteral("Recupero fallito\r\n\r\nIl file '%1' è un collegamento simbolico a '%2', dove non c'è "
+                                    "nessun file.")
+                         .arg(gDatabase, cartella + "/QUORVA.mdb"),
+                     Msg::Ok, platform::MessageBox::programTitle(), Msg::Critical);
+        f.cmdConfermaZip_Click();
+    }
+    EXPECT_TRUE(QFileInfo(gDatabase).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(cartella));
+    EXPECT_TRUE(QDir(amb.folder.path()).entryList({".ripristino*"}, QDir::Files | QDir::Hidden).isEmpty());
+    ASSERT_TRUE(QFile::rename(altrove, cartella));
+    f.cmdEsci_Click();
 }

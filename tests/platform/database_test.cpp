@@ -8,9 +8,13 @@
 #include "support/ItalianText.h"
 #include "support/OtherUser.h"
 #include "support/PermissionBits.h"
+#include "support/StoredRows.h"
+#include "support/SymbolicLinks.h"
 #include "support/WriteProtected.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -254,13 +258,7 @@ QString officeDatabase(const SharedFolder& office)
 
 QStringList names(const QString& path)
 {
-    Database db;
-    db.open(path, Database::Mode::Shared);
-    QStringList out;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Nome FROM Genitori ORDER BY Codice"));
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return firstColumn(path, QStringLiteral("SELECT Nome FROM Genitori ORDER BY Codice"));
 }
 
 } // namespace
@@ -287,6 +285,42 @@ TEST(SharedDatabaseAsColleague, DISABLED_OpenAndWrite)
     }
     ASSERT_NO_THROW(db.open(path, Database::Mode::Shared));
     EXPECT_NO_THROW(db.exec(QStringLiteral("INSERT INTO Genitori (Nome) VALUES (?)"), {qEnvironmentVariable("NAME")}));
+}
+
+// Catches workstations naming the database through a symbolic link (absolute or relative) and
+// workstations naming the file itself taking two lock files, the one beside the link its maker's
+// alone: an exclusive open at one went on while the other had the database open, and a put-back
+// replaced it under the other's connection. Both take the lock file beside the file the link names,
+// with that file's access, and each refuses the other's exclusive open.
+TEST(DatabaseLockFile, ALinkAndTheFileItNamesShareOneLock)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("condivisa")));
+    const QString file = makeDatabase(dir, QStringLiteral("condivisa/data.db"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const QString link = dir.filePath(QStringLiteral("data.db"));
+    for (const LinkTarget& l : absoluteAndRelative(file, "condivisa/data.db")) {
+        SCOPED_TRACE(l.name);
+        QFile::remove(link);
+        QFile::remove(file + QStringLiteral(".lck"));
+        ASSERT_TRUE(makeLink(l.target, link));
+        EXPECT_EQ(platform::DatabaseLock::lockFilePath(link), file + QStringLiteral(".lck"));
+        {
+            Holder throughTheLink(link, QStringLiteral("shared"));
+            ASSERT_TRUE(throughTheLink.holding()) << throughTheLink.output().constData();
+            Database db;
+            EXPECT_EQ(errorNumberOf([&] { db.open(file, Database::Mode::Exclusive); }), Errore::Fallimento);
+        }
+        {
+            Holder theFile(file, QStringLiteral("shared"));
+            ASSERT_TRUE(theFile.holding()) << theFile.output().constData();
+            Database db;
+            EXPECT_EQ(errorNumberOf([&] { db.open(link, Database::Mode::Exclusive); }), Errore::Fallimento);
+        }
+        EXPECT_EQ(QFile::permissions(file + QStringLiteral(".lck")), QFile::permissions(file));
+        EXPECT_FALSE(QFileInfo::exists(link + QStringLiteral(".lck")));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
 }
 
 // Catches a lock file that the first user to start makes their own (rw------- under umask 077):

@@ -8,12 +8,15 @@
 #include "platform/Errore.h"
 #include "platform/FilePermissions.h"
 #include "support/FileBytes.h"
+#include "support/FileLimits.h"
 #include "support/HeldDatabase.h"
 #include "support/JournalShape.h"
 #include "support/KilledWalWriter.h"
 #include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/ReloadingWriter.h"
+#include "support/StoredRows.h"
+#include "support/SymbolicLinks.h"
 #include "support/WriteProtected.h"
 
 #include <gtest/gtest.h>
@@ -933,6 +936,41 @@ TEST(DatabaseFileCheck, AJournalThatCannotBeRolledBackIsNotDamage)
     }
 }
 
+// Catches a database named through a symbolic link judged by the link's own folder: the journal
+// of a writer that died, beside the file the link names, was looked for beside the link, and a
+// journal that cannot be rolled back from here made the database "damaged" (the start then offers
+// to replace it). Through a link the verdict is the one the file itself gets, and the journal
+// stays for a workstation that may roll it back.
+TEST(DatabaseFileCheck, ThroughASymbolicLinkTheFileItNamesIsJudged)
+{
+    const NotRolledBackCase cases[] = {
+        {"the journal read-only", QStringLiteral("condivisa/QUORVA.mdb-journal")},
+        {"the folder read-only", QStringLiteral("condivisa")},
+    };
+    for (const NotRolledBackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("condivisa")));
+        QByteArray before;
+        const QString file = databaseLeftMidUpdate(dir.filePath("condivisa/QUORVA.mdb"), &before);
+        const QString named = dir.filePath(QStringLiteral("QUORVA.mdb"));
+        ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", named));
+        const QString protect = dir.filePath(c.protect);
+        const QFileDevice::Permissions was = QFile::permissions(protect);
+        const bool folder = QFileInfo(protect).isDir();
+        ASSERT_TRUE(QFile::setPermissions(protect, folder ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner));
+        {
+            const PermissionBitsCount asAUser;
+            const DatabaseFile::Verdict v = DatabaseFile::check(named, kSchema);
+            EXPECT_EQ(v.fault, Fault::NotRolledBack) << v.detail.toStdString();
+        }
+        EXPECT_GT(QFileInfo(file + QStringLiteral("-journal")).size(), 0);
+        ASSERT_TRUE(QFile::setPermissions(protect, was));
+        EXPECT_TRUE(DatabaseFile::check(named, kSchema).ok());
+        EXPECT_TRUE(readBytes(file) == before) << "the update is still in the file";
+    }
+}
+
 namespace {
 
 // Another program's database, as it lies in its folder, and the files of that folder.
@@ -1024,4 +1062,263 @@ TEST(DatabaseFileCheck, AnotherProgramsFileStaysByteForByte)
         for (auto file = before.cbegin(); file != before.cend(); ++file)
             EXPECT_TRUE(after.value(file.key()) == file.value()) << file.key().toStdString() << " changed";
     }
+}
+
+namespace {
+
+// The names stored in Domande, in the order of their numbers.
+QStringList storedNames(const QString& path)
+{
+    return firstColumn(path, QStringLiteral("SELECT Denominazione FROM Domande ORDER BY NumDoma"));
+}
+
+QString insertInto(int number, const QString& name)
+{
+    return QStringLiteral("INSERT INTO Domande VALUES (%1, '%2')").arg(number).arg(name);
+}
+
+} // namespace
+
+// Catches a put-back that asked once whether another program was writing and then copied for as
+// long as the file took: a write begun while the copy ran was committed into the file that the
+// rename then took away, and its row was in neither file afterwards. Another program's write begun
+// during the copy is refused (nothing of it stored anywhere), and begun once the put-back returns it
+// lands in the database that stands; the kept file is the database as it was, whole.
+TEST(DatabaseFileReplaceKeeping, AWriteBegunDuringTheCopyIsRefusedUntilTheCopyStands)
+{
+    QTemporaryDir dir;
+    const QString database = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")));
+    const QString copy = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb_BAK")), kSchema, 10);
+    const QString kept = dir.filePath(QStringLiteral("conservata.mdb"));
+    const QByteArray before = readBytes(database);
+    std::optional<WriteTry> duringTheCopy;
+    DatabaseFile::replaceKeeping(database, copy, kept, [&](double) {
+        if (!duringTheCopy)
+            duringTheCopy = writeOnceElsewhere(database, insertInto(1, QStringLiteral("durante la copia")));
+    });
+    ASSERT_TRUE(duringTheCopy);
+    EXPECT_EQ(duringTheCopy->outcome, WriteTry::Outcome::Busy) << duringTheCopy->output.constData();
+    const WriteTry after = writeOnceElsewhere(database, insertInto(2, QStringLiteral("dopo")));
+    EXPECT_EQ(after.outcome, WriteTry::Outcome::Committed) << after.output.constData();
+    EXPECT_EQ(storedNames(database), QStringList{QStringLiteral("dopo")});
+    EXPECT_TRUE(readBytes(kept) == before) << "the kept file is not the database as it was";
+    EXPECT_TRUE(DatabaseFile::check(kept, kSchema).ok());
+    EXPECT_FALSE(lockedByThisProcess(database));
+}
+
+// Catches a put-back that saw only a writer with a rollback journal (the lock it takes before its
+// journal): a reader in the middle of a read, and a connection in write-ahead mode, writing or only
+// reading, take no such lock, and the rename took the file from under them (the write-ahead
+// writer's commit went into a file no longer the database). Another program holding the file in
+// any of these ways refuses the put-back as a file in use, at once: the database, the copy and the
+// files beside them stay as they were, and nothing is kept.
+TEST(DatabaseFileReplaceKeeping, RefusedWhileAnotherProgramHoldsTheFile)
+{
+    const struct {
+        const char* name;
+        HeldDatabase::Mode mode;
+    } holders[] = {
+        {"a reader in a read transaction", HeldDatabase::Mode::Reading},
+        {"a writer with a rollback journal", HeldDatabase::Mode::Storing},
+        {"a writer in write-ahead mode", HeldDatabase::Mode::WriteAheadStoring},
+        {"a reader in write-ahead mode", HeldDatabase::Mode::WriteAheadReading},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        QTemporaryDir dir;
+        const QString database = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb")), kSchema, 10);
+        makeDatabase(dir.filePath(QStringLiteral("copia.mdb")), kSchema, 20);
+        HeldDatabase other(database, holder.mode);
+        ASSERT_TRUE(other.held()) << other.output().constData();
+        const QMap<QString, QByteArray> before = folderContents(dir);
+        try {
+            DatabaseFile::replaceKeeping(database, dir.filePath(QStringLiteral("copia.mdb")),
+                                         dir.filePath(QStringLiteral("conservata.mdb")));
+            ADD_FAILURE() << "put back while another program holds the database";
+        } catch (const Errore& e) {
+            EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
+        }
+        const QMap<QString, QByteArray> after = folderContents(dir);
+        EXPECT_EQ(QStringList(after.keys()), QStringList(before.keys()));
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            EXPECT_TRUE(after.value(file.key()) == file.value()) << file.key().toStdString() << " changed";
+        other.release();
+        EXPECT_EQ(rowsIn(database), 10);
+    }
+}
+
+// Catches a put-back through a symbolic link (the settings name a link to the shared file) that
+// replaced the link by a file of its own, owner-only, and kept the damaged file beside the link,
+// owner-only too, while the shared file stayed damaged where the link points: workstations naming
+// the link and workstations naming the file then wrote two databases. The file the link names is
+// replaced, with its access; the link stays as it was; the damaged file, its journal with it, is
+// kept beside the file with the same access, and nothing is made beside the link.
+TEST(DatabaseFileReplaceKeeping, ThroughASymbolicLinkTheFileItNamesIsReplaced)
+{
+    // Each makes its links in the workstation's folder and gives the name the settings give.
+    const auto link = [](const QString& target, const QString& name) {
+        return makeLink(QFile::encodeName(target), name) ? name : QString();
+    };
+    const struct {
+        const char* name;
+        std::function<QString(const QDir& workstation, const QString& shared)> named;
+    } links[] = {
+        {"absolute", [&](const QDir& w, const QString& shared) { return link(shared, w.filePath(QStringLiteral("QUORVA.mdb"))); }},
+        {"relative",
+         [&](const QDir& w, const QString&) { return link(QStringLiteral("../condivisa/QUORVA.mdb"), w.filePath(QStringLiteral("QUORVA.mdb"))); }},
+        {"to a relative link",
+         [&](const QDir& w, const QString&) {
+             return link(QStringLiteral("../condivisa/QUORVA.mdb"), w.filePath(QStringLiteral("tramite.mdb"))).isEmpty()
+                 ? QString()
+                 : link(QStringLiteral("tramite.mdb"), w.filePath(QStringLiteral("QUORVA.mdb")));
+         }},
+        {"in a folder that is a link",
+         [&](const QDir& w, const QString& shared) {
+             return link(QFileInfo(shared).absolutePath(), w.filePath(QStringLiteral("dati"))).isEmpty()
+                 ? QString()
+                 : w.filePath(QStringLiteral("dati/QUORVA.mdb"));
+         }},
+    };
+    for (const auto& l : links) {
+        SCOPED_TRACE(l.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("condivisa")) && QDir(dir.path()).mkpath(QStringLiteral("postazione")));
+        const QDir workstation(dir.filePath(QStringLiteral("postazione")));
+        const QString shared = dir.filePath(QStringLiteral("condivisa/QUORVA.mdb"));
+        const QByteArray damaged(4096, 'Z');
+        writeBytes(shared, damaged);
+        writeBytes(shared + QStringLiteral("-journal"), "il giornale di una scrittura interrotta");
+        ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+        const QString copy = makeDatabase(workstation.filePath(QStringLiteral("QUORVA.mdb_BAK")), kSchema, 10);
+        const QString named = l.named(workstation, shared);
+        ASSERT_FALSE(named.isEmpty());
+        const auto linksOf = [&] {
+            QMap<QString, QString> found;
+            for (const QFileInfo& f : workstation.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+                found.insert(f.fileName(), f.isSymLink() ? f.symLinkTarget() : QStringLiteral("(file)"));
+            return found;
+        };
+        const QMap<QString, QString> before = linksOf();
+
+        const QString kept = dir.filePath(QStringLiteral("condivisa/QUORVA_conservata.mdb"));
+        DatabaseFile::replaceKeeping(named, copy, kept);
+
+        EXPECT_EQ(linksOf(), before);
+        EXPECT_FALSE(QFileInfo(shared).isSymLink());
+        EXPECT_TRUE(readBytes(shared) == readBytes(copy)) << "the file the link names was not replaced";
+        EXPECT_EQ(fileMode(shared), 0660);
+        EXPECT_TRUE(readBytes(kept) == damaged);
+        EXPECT_EQ(fileMode(kept), 0660);
+        EXPECT_EQ(readBytes(kept + QStringLiteral("-journal")), "il giornale di una scrittura interrotta");
+        EXPECT_FALSE(QFileInfo::exists(shared + QStringLiteral("-journal")));
+        EXPECT_EQ(rowsIn(named), 10);
+    }
+}
+
+// Catches a put-back or a put-in-place through a symbolic link to nothing (a shared folder not
+// mounted) or a loop of links: the put-in-place said "Il file ... esiste già." of a file that is not
+// there, and either would have made the database on whatever lies under the link's target. Each is
+// refused in words that name the link, and nothing is made or changed.
+TEST(DatabaseFileReplaceKeeping, ALinkToNothingOrALoopIsRefusedInWords)
+{
+    QTemporaryDir dir;
+    const QString copy = makeDatabase(dir.filePath(QStringLiteral("QUORVA.mdb_BAK")), kSchema, 10);
+    const QString missing = dir.filePath(QStringLiteral("condivisa/QUORVA.mdb"));
+    const QString named = dir.filePath(QStringLiteral("QUORVA.mdb"));
+    const struct {
+        const char* name;
+        std::function<bool()> makeLinks;
+        QString words;
+    } links[] = {
+        {"to nothing", [&] { return QFile::link(missing, named); },
+         QStringLiteral("Il file '%1' è un collegamento simbolico a '%2', dove non c'è nessun file.").arg(named, missing)},
+        {"a loop",
+         [&] {
+             return QFile::link(dir.filePath(QStringLiteral("altro.mdb")), named)
+                 && QFile::link(named, dir.filePath(QStringLiteral("altro.mdb")));
+         },
+         QStringLiteral("Il percorso '%1' passa per collegamenti simbolici che rimandano l'uno all'altro senza fine: non "
+                        "indica nessun file.")
+             .arg(named)},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> work;
+    } works[] = {
+        {"put back", [&] { DatabaseFile::replaceKeeping(named, copy, dir.filePath(QStringLiteral("conservata.mdb"))); }},
+        {"put in place", [&] { DatabaseFile::putInPlace(named, copy); }},
+    };
+    for (const auto& l : links) {
+        for (const auto& w : works) {
+            SCOPED_TRACE(std::string(l.name) + ", " + w.name);
+            QFile::remove(named);
+            QFile::remove(dir.filePath(QStringLiteral("altro.mdb")));
+            ASSERT_TRUE(l.makeLinks());
+            const QMap<QString, QByteArray> before = folderContents(dir);
+            try {
+                w.work();
+                ADD_FAILURE() << "not refused";
+            } catch (const Errore& e) {
+                EXPECT_EQ(e.numero(), Errore::FileNonTrovato);
+                EXPECT_EQ(e.descrizione(), l.words);
+            }
+            EXPECT_TRUE(QFileInfo(named).isSymLink());
+            EXPECT_EQ(folderContents(dir), before);
+            EXPECT_FALSE(QFileInfo::exists(missing));
+            EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
+        }
+    }
+}
+
+// Catches a hold made of the engine's own locks: POSIX locks, which the close of any other
+// descriptor of the file in this process drops (a copy of the file opens and closes it), after
+// which another program wrote into the file about to be replaced. The file held, settled first or
+// as it lies, refuses another program's write also after this process opened and closed it, and
+// takes it once let go.
+TEST(DatabaseFileHold, SurvivesTheCloseOfAnotherDescriptorOfTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath(QStringLiteral("held.mdb")), kSchema, 10);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<DatabaseFile::Hold>()> hold;
+    } holds[] = {
+        {"settled", [&] { return std::make_unique<DatabaseFile::Hold>(path); }},
+        {"as it lies", [&] { return std::make_unique<DatabaseFile::Hold>(path, DatabaseFile::Hold::AsItLies{}); }},
+    };
+    int number = 0;
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.name);
+        std::unique_ptr<DatabaseFile::Hold> held = h.hold();
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            ASSERT_EQ(file.read(16), QByteArray("SQLite format 3\0", 16));
+        }
+        held->copy(dir.filePath(QStringLiteral("copia.mdb")));
+        const WriteTry whileHeld = writeOnceElsewhere(path, insertInto(++number, QStringLiteral("mentre è trattenuto")));
+        EXPECT_EQ(whileHeld.outcome, WriteTry::Outcome::Busy) << whileHeld.output.constData();
+        EXPECT_TRUE(lockedByThisProcess(path));
+        held->release();
+        EXPECT_FALSE(lockedByThisProcess(path));
+        const WriteTry letGo = writeOnceElsewhere(path, insertInto(++number, QStringLiteral("dopo")));
+        EXPECT_EQ(letGo.outcome, WriteTry::Outcome::Committed) << letGo.output.constData();
+    }
+    EXPECT_EQ(storedNames(path), (QStringList{QStringLiteral("dopo"), QStringLiteral("dopo")}));
+}
+
+// Catches the safety copy of a database named through a symbolic link made its maker's alone
+// (the link's access, which is none): another workstation's user could not put it back. It takes
+// the access of the file the link names.
+TEST(DatabaseFileSnapshot, ThroughASymbolicLinkTheCopyTakesTheAccessOfTheFileItNames)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("condivisa")));
+    const QString shared = makeDatabase(dir.filePath(QStringLiteral("condivisa/QUORVA.mdb")), kSchema, 10);
+    ASSERT_TRUE(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup));
+    const QString named = dir.filePath(QStringLiteral("QUORVA.mdb"));
+    ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", named));
+    DatabaseFile::snapshot(named, named + QStringLiteral("_BAK"), {}, nullptr, DatabaseFile::CopyAccess::AsSource);
+    EXPECT_EQ(fileMode(named + QStringLiteral("_BAK")), 0660);
+    EXPECT_EQ(rowsIn(named + QStringLiteral("_BAK")), 10);
 }

@@ -4,7 +4,9 @@
 #include "support/FileBytes.h"
 #include "support/HelperProcess.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -26,7 +28,13 @@ HeldDatabase::HeldDatabase(const QString& path, Mode mode, int releaseAfterMs)
     startHelperProcess(m_process, QStringLiteral("HeldDatabase.DISABLED_Hold"),
                        {{QStringLiteral("HELD_DATABASE_PATH"), path},
                         {QStringLiteral("HELD_DATABASE_WRITING"), mode == Mode::Writing ? QStringLiteral("1") : QString()},
-                        {QStringLiteral("HELD_DATABASE_STORING"), mode == Mode::Storing ? QStringLiteral("1") : QString()},
+                        {QStringLiteral("HELD_DATABASE_STORING"),
+                         mode == Mode::Storing || mode == Mode::WriteAheadStoring ? QStringLiteral("1") : QString()},
+                        {QStringLiteral("HELD_DATABASE_READING"),
+                         mode == Mode::Reading || mode == Mode::WriteAheadReading ? QStringLiteral("1") : QString()},
+                        {QStringLiteral("HELD_DATABASE_WAL"),
+                         mode == Mode::WriteAheadReading || mode == Mode::WriteAheadStoring ? QStringLiteral("1")
+                                                                                            : QString()},
                         {QStringLiteral("HELD_DATABASE_RELEASE_AFTER_MS"),
                          releaseAfterMs > 0 ? QString::number(releaseAfterMs) : QString()}});
     // Generous wait: a hang guard only, not a measure of speed.
@@ -97,7 +105,37 @@ bool lockedByThisProcess(const QString& path)
         if (fields.size() >= 6 && fields[1] == "POSIX" && fields[4] == pid && fields[5].endsWith(inode))
             return true;
     }
+    // Locks of an open file description belong to no process in that list; each descriptor of this
+    // process lists those of its own ("lock: 1: OFDLCK ADVISORY WRITE -1 fd:00:5678 1073741824 ...").
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fdinfo")).entryInfoList(QDir::Files)) {
+        // The listing's own descriptor is closed by now.
+        QFile info(fd.filePath());
+        if (!info.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : info.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 7 && fields[0] == "lock:" && fields[2] == "OFDLCK" && fields[6].endsWith(inode))
+                return true;
+        }
+    }
     return false;
+}
+
+WriteTry writeOnceElsewhere(const QString& path, const QString& statement)
+{
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    startHelperProcess(writer, QStringLiteral("HeldDatabase.DISABLED_WriteOnce"),
+                       {{QStringLiteral("WRITE_ONCE_PATH"), path}, {QStringLiteral("WRITE_ONCE_STATEMENT"), statement}});
+    // Generous wait: a hang guard only, not a measure of speed.
+    writer.waitForFinished(60000);
+    WriteTry tried;
+    tried.output = writer.readAll();
+    if (tried.output.contains("WRITE-COMMITTED"))
+        tried.outcome = WriteTry::Outcome::Committed;
+    else if (tried.output.contains("WRITE-BUSY"))
+        tried.outcome = WriteTry::Outcome::Busy;
+    return tried;
 }
 
 ShortCheckWait::ShortCheckWait(int milliseconds) : m_before(platform::DatabaseFile::waitMs())
@@ -125,8 +163,13 @@ TEST(HeldDatabase, DISABLED_Hold)
         }
         QSqlQuery q(db);
         const bool storing = !qEnvironmentVariableIsEmpty("HELD_DATABASE_STORING");
-        const QString begin = storing ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN EXCLUSIVE");
-        if (!q.exec(begin) || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const bool reading = !qEnvironmentVariableIsEmpty("HELD_DATABASE_READING");
+        const QString begin = storing ? QStringLiteral("BEGIN IMMEDIATE")
+                                      : reading ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN EXCLUSIVE");
+        const bool walOk = qEnvironmentVariableIsEmpty("HELD_DATABASE_WAL")
+            || (q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) && q.next()
+                && q.value(0).toString() == QLatin1String("wal"));
+        if (!walOk || !q.exec(begin) || !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
             std::cout << "DATABASE-NOT-HELD " << q.lastError().text().toStdString() << std::endl;
             FAIL() << q.lastError().text().toStdString();
         }
@@ -162,4 +205,27 @@ TEST(HeldDatabase, DISABLED_Hold)
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("held"));
+}
+
+// Not a test of its own: the process that writeOnceElsewhere starts. A plain connection, as another
+// program's would be, with no busy timeout: each lock is tried once.
+TEST(HeldDatabase, DISABLED_WriteOnce)
+{
+    const QByteArray path = QFile::encodeName(qEnvironmentVariable("WRITE_ONCE_PATH"));
+    const QByteArray statement = qEnvironmentVariable("WRITE_ONCE_STATEMENT").toUtf8();
+    ASSERT_FALSE(path.isEmpty());
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    for (const char* sql : {"BEGIN IMMEDIATE", statement.constData(), "COMMIT"}) {
+        if (rc != SQLITE_OK)
+            break;
+        rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        std::cout << "WRITE-COMMITTED" << std::endl;
+    else if ((rc & 0xff) == SQLITE_BUSY)
+        std::cout << "WRITE-BUSY" << std::endl;
+    else
+        std::cout << "WRITE-FAILED " << rc << " " << (h ? sqlite3_errmsg(h) : "") << std::endl;
+    sqlite3_close_v2(h);
 }

@@ -11,13 +11,16 @@
 // than its page cache: part of it is in the file already (the file has grown past the pages its
 // header counts), and it is rolled back at the end, or left as a writer that dies leaves it
 // (kill()). Storing, it is in the middle of a write that others read past (BEGIN IMMEDIATE and one
-// change in its cache), its journal beside the file.
+// change in its cache), its journal beside the file. Reading, it is in the middle of a read (a read
+// transaction): others may read, and a writer's commit waits for it. WriteAheadReading and
+// WriteAheadStoring put the database in write-ahead mode first and then read or store so: others
+// read and write meanwhile, and no lock on the file tells a writer from a reader.
 //
 //     HeldDatabase altra(folder.databasePath());
 //     ASSERT_TRUE(altra.held()) << altra.output().constData();
 class HeldDatabase {
 public:
-    enum class Mode { Locked, Writing, Storing };
+    enum class Mode { Locked, Writing, Storing, Reading, WriteAheadReading, WriteAheadStoring };
     // Returns once the file is held (or the helper failed to hold it). With releaseAfterMs, the
     // other workstation lets the file go by itself that long after it took it, as a write that
     // ends, unless release() came first.
@@ -46,12 +49,26 @@ private:
 // not get that far.
 bool leaveMidUpdate(const QString& path);
 
+// What a write that another program began at one moment met: the row stored (Committed), the file
+// held by another connection (Busy), or another refusal (Failed); output holds the helper's words.
+struct WriteTry {
+    enum class Outcome { Committed, Busy, Failed };
+    Outcome outcome = Outcome::Failed;
+    QByteArray output;
+};
+
+// Another program's write, begun now: a second process (this test program again, running
+// HeldDatabase.DISABLED_WriteOnce) opens the database at path and runs statement in one write
+// transaction (BEGIN IMMEDIATE ... COMMIT), trying each lock once, without waiting, and ends.
+WriteTry writeOnceElsewhere(const QString& path, const QString& statement);
+
 // Whether a connection that does not wait finds the database at path held by another connection
 // (a write under way, an exclusive hold): it could not read it now.
 bool heldByAnother(const QString& path);
 
-// Whether this process holds a POSIX lock on the file, as the kernel lists it: the locks SQLite
-// takes for a read or write transaction.
+// Whether this process holds a POSIX lock on the file, as the kernel lists it (the locks SQLite
+// takes for a read or write transaction), or a descriptor of it holds a lock of its open file
+// description (DatabaseFile::Hold).
 bool lockedByThisProcess(const QString& path);
 
 // The wait of the checks and copies of a database file (DatabaseFile) for a file that another
