@@ -1013,8 +1013,11 @@ Verdict checkWritable(const QString& file)
             const QString anotherUsers = DatabaseLock::closedByAnotherUser(lock);
             if (!anotherUsers.isEmpty())
                 return {Fault::Unreadable, anotherUsers};
-            return {Fault::NotWritable,
-                    QStringLiteral("il file di blocco '%1' non si può aprire (%2)").arg(lock, systemErrorText(error))};
+            // Given its access meanwhile: another user's start had just made it.
+            if (const int still = accessError(lock, R_OK)) {
+                return {Fault::NotWritable,
+                        QStringLiteral("il file di blocco '%1' non si può aprire (%2)").arg(lock, systemErrorText(still))};
+            }
         }
     }
     return {};
