@@ -66,6 +66,27 @@ void preparaDatabase(const QString& file)
     }
 }
 
+// A program folder whose start reaches the main window (that database, the configuration that
+// names it, the help page), the folder where a save writes its archive QUORVA.zip (one inside it,
+// or the program folder itself), and the system's temporary folder of the save.
+struct Banco {
+    TempProgramFolder folder{std::nullopt, false};
+    QTemporaryDir temporanea;
+    QString database = folder.databasePath();
+    QString cartellaArchivio;
+    QString archivio;
+
+    void prepara(const QString& sottocartella = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
+        folder.writeIni(iniAvvio(database));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        cartellaArchivio = sottocartella.isEmpty() ? folder.path() : folder.file(sottocartella);
+        QDir().mkpath(cartellaArchivio);
+        archivio = cartellaArchivio + QStringLiteral("/QUORVA.zip");
+    }
+};
+
 // What lies in a folder, hidden files and folders too.
 QStringList contenuto(const QString& cartella)
 {
@@ -81,17 +102,6 @@ QStringList cheIniziano(const QString& cartella, const QString& prefisso)
             trovati << nome;
     }
     return trovati;
-}
-
-// How the start ended: a program that ended on the way, or the frame shown.
-bool avvioTermina()
-{
-    try {
-        Avvio::avvia();
-    } catch (const platform::ProgramEnded&) {
-        return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -180,36 +190,29 @@ TEST_F(SalvataggioUccisoTest, IlProssimoAvvioEliminaCiòCheHaLasciato)
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
-        TempProgramFolder folder(std::nullopt, false);
-        QTemporaryDir temporanea;
-        const QString database = folder.databasePath();
-        ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
-        folder.writeIni(iniAvvio(database));
-        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
-        const QString cartellaArchivio =
-            *c.cartellaArchivio ? folder.file(QLatin1String(c.cartellaArchivio)) : folder.path();
-        QDir().mkpath(cartellaArchivio);
-        const QString archivio = cartellaArchivio + QStringLiteral("/QUORVA.zip");
-        writeBytes(archivio, "l'archivio di ieri");
-        const QStringList primaNellArchivio = contenuto(cartellaArchivio);
+        Banco banco;
+        ASSERT_NO_FATAL_FAILURE(banco.prepara(QLatin1String(c.cartellaArchivio)));
+        writeBytes(banco.archivio, "l'archivio di ieri");
+        const QStringList primaNellArchivio = contenuto(banco.cartellaArchivio);
 
-        std::unique_ptr<QProcess> salvataggio = salvataggioInCorso(folder.path(), database, archivio, temporanea.path());
+        std::unique_ptr<QProcess> salvataggio =
+            salvataggioInCorso(banco.folder.path(), banco.database, banco.archivio, banco.temporanea.path());
         ASSERT_TRUE(salvataggio);
         if (c.ancoraAlLavoro) {
-            const QStringList alLavoroNelProgramma = contenuto(folder.path());
-            const QStringList alLavoroNellArchivio = contenuto(cartellaArchivio);
+            const QStringList alLavoroNelProgramma = contenuto(banco.folder.path());
+            const QStringList alLavoroNellArchivio = contenuto(banco.cartellaArchivio);
             {
                 ScriptedMessages boxes;   // none
                 EXPECT_FALSE(avvioTermina());
             }
             TearDown();
-            EXPECT_EQ(contenuto(folder.path()), alLavoroNelProgramma);
-            EXPECT_EQ(contenuto(cartellaArchivio), alLavoroNellArchivio);
+            EXPECT_EQ(contenuto(banco.folder.path()), alLavoroNelProgramma);
+            EXPECT_EQ(contenuto(banco.cartellaArchivio), alLavoroNellArchivio);
         }
         uccidi(*salvataggio);
-        EXPECT_EQ(cheIniziano(folder.path(), QStringLiteral(".salvataggio-")).size(), 1);
-        EXPECT_EQ(cheIniziano(cartellaArchivio, QStringLiteral(".zip-")).size(), 2);
-        EXPECT_EQ(contenuto(temporanea.path()), QStringList()) << "the save wrote into the system's temporary folder";
+        EXPECT_EQ(cheIniziano(banco.folder.path(), QStringLiteral(".salvataggio-")).size(), 1);
+        EXPECT_EQ(cheIniziano(banco.cartellaArchivio, QStringLiteral(".zip-")).size(), 2);
+        EXPECT_EQ(contenuto(banco.temporanea.path()), QStringList()) << "the save wrote into the system's temporary folder";
 
         {
             ScriptedMessages boxes;   // none
@@ -217,10 +220,10 @@ TEST_F(SalvataggioUccisoTest, IlProssimoAvvioEliminaCiòCheHaLasciato)
         }
         EXPECT_TRUE(DE().CorsiDB.isOpen());
         TearDown();
-        EXPECT_EQ(cheIniziano(folder.path(), QStringLiteral(".salvataggio-")), QStringList());
-        EXPECT_EQ(cheIniziano(cartellaArchivio, QStringLiteral(".zip-")), QStringList());
-        EXPECT_EQ(contenuto(cartellaArchivio), primaNellArchivio);
-        EXPECT_EQ(readBytes(archivio), QByteArray("l'archivio di ieri"));
+        EXPECT_EQ(cheIniziano(banco.folder.path(), QStringLiteral(".salvataggio-")), QStringList());
+        EXPECT_EQ(cheIniziano(banco.cartellaArchivio, QStringLiteral(".zip-")), QStringList());
+        EXPECT_EQ(contenuto(banco.cartellaArchivio), primaNellArchivio);
+        EXPECT_EQ(readBytes(banco.archivio), QByteArray("l'archivio di ieri"));
     }
 }
 
@@ -242,33 +245,26 @@ TEST_F(SalvataggioUccisoTest, CiòCheNonPuòEliminareLoDice)
     } casi[] = {{"another user's save", true}, {"a folder made read-only", false}};
     for (const auto& c : casi) {
         SCOPED_TRACE(c.caso);
-        TempProgramFolder folder(std::nullopt, false);
-        QTemporaryDir temporanea;
-        const QString database = folder.databasePath();
-        ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
-        folder.writeIni(iniAvvio(database));
-        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
-        const QString cartellaArchivio = folder.file(QStringLiteral("chiavetta"));
-        QDir().mkpath(cartellaArchivio);
-        const QString archivio = cartellaArchivio + QStringLiteral("/QUORVA.zip");
+        Banco banco;
+        ASSERT_NO_FATAL_FAILURE(banco.prepara(QStringLiteral("chiavetta")));
         if (c.dellAltroUtente) {
             // One installation for two users: its folders open to both, the database too.
-            for (const QString& f : {folder.path(), cartellaArchivio, temporanea.path()})
+            for (const QString& f : {banco.folder.path(), banco.cartellaArchivio, banco.temporanea.path()})
                 ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0777), 0);
-            ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 0666), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(banco.database).constData(), 0666), 0);
         }
         std::unique_ptr<QProcess> salvataggio =
-            salvataggioInCorso(folder.path(), database, archivio, temporanea.path(),
+            salvataggioInCorso(banco.folder.path(), banco.database, banco.archivio, banco.temporanea.path(),
                                c.dellAltroUtente ? std::optional<OtherUser>(collega) : std::nullopt);
         ASSERT_TRUE(salvataggio);
         uccidi(*salvataggio);
-        const QStringList lavoro = cheIniziano(folder.path(), QStringLiteral(".salvataggio-"));
+        const QStringList lavoro = cheIniziano(banco.folder.path(), QStringLiteral(".salvataggio-"));
         ASSERT_EQ(lavoro.size(), 1);
-        const QString cartellaLavoro = folder.file(lavoro.first());
-        const QStringList parziali = cheIniziano(cartellaArchivio, QStringLiteral(".zip-"));
+        const QString cartellaLavoro = banco.folder.file(lavoro.first());
+        const QStringList parziali = cheIniziano(banco.cartellaArchivio, QStringLiteral(".zip-"));
         ASSERT_EQ(parziali.size(), 2);
         if (!c.dellAltroUtente) {
-            ASSERT_EQ(::chmod(QFile::encodeName(cartellaArchivio).constData(), 0555), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(banco.cartellaArchivio).constData(), 0555), 0);
         }
 
         {
@@ -290,7 +286,7 @@ TEST_F(SalvataggioUccisoTest, CiòCheNonPuòEliminareLoDice)
                     parole += QStringLiteral("%1/%2 (un archivio scritto a metà), dell'utente root: questa postazione "
                                              "non può eliminarlo (permesso negato). Può eliminarlo l'amministratore del "
                                              "sistema.\r\n\r\n")
-                                  .arg(cartellaArchivio, parziale);
+                                  .arg(banco.cartellaArchivio, parziale);
                 }
                 parole += QStringLiteral("Non contengono nulla che la base dati non abbia già: si possono eliminare senza "
                                          "perdere nulla. Saranno segnalati di nuovo a ogni avvio finché restano.");
@@ -302,12 +298,12 @@ TEST_F(SalvataggioUccisoTest, CiòCheNonPuòEliminareLoDice)
             EXPECT_EQ(boxes.shown().size(), 1);
         }
         TearDown();
-        EXPECT_EQ(cheIniziano(cartellaArchivio, QStringLiteral(".zip-")), parziali);
+        EXPECT_EQ(cheIniziano(banco.cartellaArchivio, QStringLiteral(".zip-")), parziali);
         // Of the work folder of one's own save, the note that names the archive stays with it;
         // another user's stays whole.
         if (!c.dellAltroUtente) {
             EXPECT_EQ(contenuto(cartellaLavoro), QStringList{QStringLiteral("archivio")});
-            ASSERT_EQ(::chmod(QFile::encodeName(cartellaArchivio).constData(), 0755), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(banco.cartellaArchivio).constData(), 0755), 0);
         } else {
             EXPECT_TRUE(contenuto(cartellaLavoro).contains(QStringLiteral("QUORVA.mdb")));
         }
@@ -318,9 +314,9 @@ TEST_F(SalvataggioUccisoTest, CiòCheNonPuòEliminareLoDice)
             EXPECT_FALSE(avvioTermina());
         }
         TearDown();
-        EXPECT_EQ(cheIniziano(folder.path(), QStringLiteral(".salvataggio-")), QStringList());
-        EXPECT_EQ(cheIniziano(cartellaArchivio, QStringLiteral(".zip-")), QStringList());
-        EXPECT_EQ(contenuto(temporanea.path()), QStringList());
+        EXPECT_EQ(cheIniziano(banco.folder.path(), QStringLiteral(".salvataggio-")), QStringList());
+        EXPECT_EQ(cheIniziano(banco.cartellaArchivio, QStringLiteral(".zip-")), QStringList());
+        EXPECT_EQ(contenuto(banco.temporanea.path()), QStringList());
     }
 }
 
@@ -330,11 +326,8 @@ TEST_F(SalvataggioUccisoTest, CiòCheNonPuòEliminareLoDice)
 // be a save at work, and stays; a file that only looks like one stays too.
 TEST_F(SalvataggioUccisoTest, IlParzialeDiUnaVersionePrecedenteVaDopoDieciMinuti)
 {
-    TempProgramFolder folder(std::nullopt, false);
-    const QString database = folder.databasePath();
-    ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
-    folder.writeIni(iniAvvio(database));
-    folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+    Banco banco;
+    ASSERT_NO_FATAL_FAILURE(banco.prepara());
     const struct {
         const char* nome;
         int minuti;   // since it was last written
@@ -348,7 +341,7 @@ TEST_F(SalvataggioUccisoTest, IlParzialeDiUnaVersionePrecedenteVaDopoDieciMinuti
         {"zip-AbCd12", 11, true},              // not hidden
     };
     for (const auto& f : file) {
-        QFile scritto(folder.writeFile(QLatin1String(f.nome), "parte di un archivio"));
+        QFile scritto(banco.folder.writeFile(QLatin1String(f.nome), "parte di un archivio"));
         ASSERT_TRUE(scritto.open(QIODevice::ReadWrite));
         ASSERT_TRUE(scritto.setFileTime(QDateTime::currentDateTime().addSecs(-60 * f.minuti),
                                         QFileDevice::FileModificationTime));
@@ -358,6 +351,6 @@ TEST_F(SalvataggioUccisoTest, IlParzialeDiUnaVersionePrecedenteVaDopoDieciMinuti
         EXPECT_FALSE(avvioTermina());
     }
     for (const auto& f : file) {
-        EXPECT_EQ(QFileInfo::exists(folder.file(QLatin1String(f.nome))), f.resta) << f.nome;
+        EXPECT_EQ(QFileInfo::exists(banco.folder.file(QLatin1String(f.nome))), f.resta) << f.nome;
     }
 }
