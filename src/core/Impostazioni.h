@@ -134,6 +134,9 @@ inline constexpr VoceUtente LastUpdate{"LastUpdate", "__/__/____", "date of the 
 inline constexpr VoceUtente SerieRecupero{"SerieRecupero", "",
     "the database that the last restore put in place, as it lay then, and the copy kept before the first restore of "
     "its series (frmBackup)"};
+inline constexpr VoceUtente CopieRecupero{"CopieRecupero", "",
+    "the copies of the database that this user's restores kept, in the order they were made, one path a line "
+    "(frmBackup)"};
 
 // The one-byte key of CHIAVE; false when the setting is missing or not a number 0..255.
 bool chiaveCredenziale(quint8& chiave);

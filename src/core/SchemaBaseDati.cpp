@@ -69,6 +69,9 @@ QString MotivoBaseDatiNonValida(const platform::DatabaseFile::Verdict& v, const 
     case Fault::None:
         return {};
     case Fault::Unreadable:
+        // The database reads: another user's file beside it stands in the way, which the detail names.
+        if (v.besideIt)
+            return QStringLiteral("Il file %1 non si può usare da questa postazione: %2.").arg(nominato, v.detail);
         return QStringLiteral("Impossibile leggere il file %1 (%2).").arg(nominato, v.detail);
     case Fault::InUse:
         return QStringLiteral("Il file %1 è in uso da un'altra postazione, che lo tiene bloccato: riprovare più tardi.")

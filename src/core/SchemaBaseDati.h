@@ -28,7 +28,8 @@ platform::DatabaseFile::Verdict VerificaBaseDati(const QString& file, platform::
 // when it is one. A file that another workstation holds is told as in use, never as damaged, and
 // so is one that a workstation left in the middle of an update (it died) and this one cannot roll
 // back. One that this workstation may not write or lock where it lies (a read-only folder, file or
-// medium) is told so, naming what cannot be written. The file is only read, but for that rollback,
+// medium) is told so, naming what cannot be written; one kept from it by another user's file beside
+// it (a journal, a lock file) is told by that file, never as a file that cannot be read. The file is only read, but for that rollback,
 // which every open makes; a large one takes a while (every page is read), one that is held as long
 // as the check's wait.
 QString MotivoBaseDatiNonValida(const QString& file, const QString& nominato);

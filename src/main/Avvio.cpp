@@ -190,6 +190,7 @@ void Avvio::Form_Load()
     // 8. What else a run killed half-way left behind (the staging folder of a server reply), then
     //    the installation jobs of a first run (they show this window as their progress).
     EliminaAppoggiRisposteInterrotte();
+    EliminaSalvataggiInterrotti();
     ControllaBaseDatiDelProgramma(recuperaArchivio);
     InstallaBaseDati(*this);
     InstallaAggiornaTabelle(*this);

@@ -1,14 +1,29 @@
 #include "maintenance/ArchivioBaseDati.h"
 
 #include "core/SchemaBaseDati.h"
+#include "maintenance/Installazione.h"
 #include "platform/Background.h"
 #include "platform/DatabaseFile.h"
 #include "platform/Errore.h"
+#include "platform/FilePermissions.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
+#include "platform/StagingFolder.h"
+#include "platform/SystemError.h"
 #include "platform/Zip.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -18,6 +33,66 @@ constexpr double kQuotaCopia = 0.1;
 QString megabyte(qint64 byte)
 {
     return QString::number((byte + 1024 * 1024 - 1) / (1024 * 1024));
+}
+
+// The work folder of a save, in the program folder: the copy of the database that it compresses,
+// and the note (kNota) that names the archive it writes. The save holds it while it runs
+// (StagingFolder): one that nobody holds is what a save killed half-way left.
+const QString kLavoro = QStringLiteral(".salvataggio-");
+const QString kNota = QStringLiteral("archivio");
+
+// The partial archive of the save whose work folder is lavoro lies beside its archive, named after
+// that folder: ".zip-" and the folder's six letters or digits, "-" and six more, and libzip's own
+// file while it writes, the same with "." and six more.
+QString prefissoParziale(const QString& lavoro)
+{
+    return QStringLiteral(".zip-") + QFileInfo(lavoro).fileName().mid(kLavoro.size()) + QLatin1Char('-');
+}
+
+// What an earlier version's killed save left beside its archive: ".zip-" and six letters or
+// digits, and libzip's file beside it. Nothing holds it: it is taken only once nobody has written
+// it for ten minutes, past any save at work (its libzip file is written all along).
+const QRegularExpression kParzialeSenzaCartella(QStringLiteral("^\\.zip-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
+constexpr qint64 kFermoSecondi = 10 * 60;
+
+// A file or folder that stays, as the box names it: its path and owner, why this user may not
+// remove it, and who may.
+QString resta(const QFileInfo& f, int errore, const QString& cosa)
+{
+    const QString proprietario =
+        f.owner().isEmpty() ? QStringLiteral("con numero %1").arg(f.ownerId()) : f.owner();
+    QString testo = QStringLiteral("%1 (%2), dell'utente %3: questa postazione non può eliminarl%4 (%5).")
+                        .arg(QDir::toNativeSeparators(f.absoluteFilePath()), cosa, proprietario,
+                             f.isDir() ? QStringLiteral("a") : QStringLiteral("o"), platform::systemErrorText(errore));
+    if (f.isDir() && f.ownerId() != ::geteuid()) {
+        testo += QStringLiteral(" La elimina il programma al prossimo avvio da parte dell'utente %1; altrimenti può "
+                                "eliminarla l'amministratore del sistema.")
+                     .arg(proprietario);
+    } else {
+        testo += QStringLiteral(" Può eliminarl%1 %2.")
+                     .arg(f.isDir() ? QStringLiteral("a") : QStringLiteral("o"), platform::removalOf(f.absoluteFilePath()).who);
+    }
+    return testo;
+}
+
+// Removes the files of folder whose names match forma (regular files, never a link), unwritten
+// for at least ferme seconds; what stays is added to restano. False when something stayed.
+bool eliminaParziali(const QString& cartella, const QRegularExpression& forma, qint64 ferme, QStringList& restano)
+{
+    bool tutti = true;
+    const QDateTime adesso = QDateTime::currentDateTime();
+    const QFileInfoList presenti =
+        QDir(cartella).entryInfoList({QStringLiteral(".zip-*")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& f : presenti) {
+        if (f.isSymLink() || !forma.match(f.fileName()).hasMatch() || f.lastModified().secsTo(adesso) < ferme)
+            continue;
+        if (::unlink(QFile::encodeName(f.absoluteFilePath()).constData()) == 0 || errno == ENOENT)
+            continue;
+        const int errore = errno;
+        restano << resta(f, errore, QStringLiteral("un archivio scritto a metà"));
+        tutti = false;
+    }
+    return tutti;
 }
 
 QString motivoEstrazione(const platform::Zip::Extraction& e)
@@ -47,18 +122,81 @@ QString motivoEstrazione(const platform::Zip::Extraction& e)
 void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
                             platform::WaitWatch* watch)
 {
-    // The copy goes to a folder of this user alone and leaves with it.
-    QTemporaryDir cartella;
-    if (!cartella.isValid())
-        throw Errore(Errore::Fallimento,
-                     QStringLiteral("Impossibile creare una cartella temporanea per la copia della base dati."));
-    const QString copia = cartella.filePath(QFileInfo(database).fileName());
+    // The copy goes to a work folder of the program folder, held while the save runs, with the
+    // name of the archive being written: what a save killed half-way leaves, there and beside the
+    // archive, is found by the next start (EliminaSalvataggiInterrotti).
+    platform::StagingFolder lavoro(platform::ProgramFolder::path(), kLavoro);
+    if (!lavoro.isValid()) {
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile creare nella cartella del programma %1 la cartella di "
+                                                        "lavoro per la copia della base dati: %2.")
+                                             .arg(platform::ProgramFolder::path(), lavoro.errorString()));
+    }
+    // Another user's start may look into it (and so see it held, or tell whose it is); its files
+    // stay this user's alone.
+    ::chmod(QFile::encodeName(lavoro.path()).constData(), 0755);
+    const platform::WriteResult nota =
+        platform::writeFileWhole(lavoro.filePath(kNota), QFileInfo(archivio).absoluteFilePath().toUtf8(), false);
+    if (!nota)
+        throw Errore(Errore::Fallimento, nota.error);
+    const QString copia = lavoro.filePath(QFileInfo(database).fileName());
     platform::DatabaseFile::snapshot(
         database, copia, [&](double parte) { avanza(parte * kQuotaCopia); }, watch);
     QString errore;
     if (!platform::Zip::writeArchive(archivio, {{QFileInfo(database).fileName(), copia}}, &errore,
-                                     [&](double parte) { avanza(kQuotaCopia + parte * (1.0 - kQuotaCopia)); }))
+                                     [&](double parte) { avanza(kQuotaCopia + parte * (1.0 - kQuotaCopia)); },
+                                     platform::Zip::DefaultLevel, prefissoParziale(lavoro.path())))
         throw Errore(Errore::Fallimento, QStringLiteral("Impossibile scrivere l'archivio %1: %2").arg(archivio, errore));
+}
+
+void EliminaSalvataggiInterrotti()
+{
+    QStringList restano;
+    // Where the saves of an earlier version were killed: the program folder, where a save proposes
+    // its archive, and the folders that the notes of killed saves name. No other is looked into at
+    // every start (a network folder that is down would hold the start).
+    QSet<QString> cartelleArchivi{platform::ProgramFolder::path()};
+    const auto pulisci = [&](const QString& lavoro) {
+        QFile nota(QDir(lavoro).filePath(kNota));
+        // A save killed before its note wrote no archive yet.
+        if (!nota.open(QIODevice::ReadOnly))
+            return true;
+        const QString archivio = QString::fromUtf8(nota.readAll());
+        nota.close();
+        if (!QDir::isAbsolutePath(archivio))
+            return true;
+        const QString cartella = QFileInfo(archivio).absolutePath();
+        cartelleArchivi << cartella;
+        const QRegularExpression forma(QLatin1Char('^') + QRegularExpression::escape(prefissoParziale(lavoro))
+                                       + QStringLiteral("[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
+        if (eliminaParziali(cartella, forma, 0, restano))
+            return true;
+        // The partial archive stays, told at every start: its note stays with it, the copy goes.
+        const QFileInfoList dentro = QDir(lavoro).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QFileInfo& f : dentro) {
+            if (f.fileName() != kNota)
+                QFile::remove(f.absoluteFilePath());
+        }
+        return false;
+    };
+    const QList<platform::StagingFolder::Left> lasciate =
+        platform::StagingFolder::removeAbandoned(platform::ProgramFolder::path(), kLavoro, pulisci);
+    for (const platform::StagingFolder::Left& l : lasciate)
+        restano << resta(QFileInfo(l.path), l.error, QStringLiteral("con una copia della base dati"));
+    for (const QString& cartella : std::as_const(cartelleArchivi))
+        eliminaParziali(cartella, kParzialeSenzaCartella, kFermoSecondi, restano);
+    if (restano.isEmpty())
+        return;
+    const QString aCapo = QStringLiteral("\r\n\r\n");
+    platform::MsgBox(QStringLiteral("Un salvataggio della base dati che non si è concluso (il programma che lo faceva è "
+                                    "stato interrotto) ha lasciato:")
+                         + aCapo + restano.join(aCapo) + aCapo
+                         + (restano.size() == 1
+                                ? QStringLiteral("Non contiene nulla che la base dati non abbia già: si può eliminare senza "
+                                                 "perdere nulla. Sarà segnalato di nuovo a ogni avvio finché resta.")
+                                : QStringLiteral("Non contengono nulla che la base dati non abbia già: si possono eliminare "
+                                                 "senza perdere nulla. Saranno segnalati di nuovo a ogni avvio finché "
+                                                 "restano.")),
+                     platform::Msg::Exclamation);
 }
 
 QString EstraiBaseDati(const QString& archivio, const QString& voce, const QString& destinazione)

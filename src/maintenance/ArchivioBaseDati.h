@@ -20,7 +20,9 @@ constexpr qint64 kDimensioneMassimaBaseDati = qint64(512) * 1024 * 1024;
 // wait for a held database reports to watch when given. Throws Errore with what failed
 // (FileNonTrovato when the database is missing; one that platform::heldElsewhere tells when
 // another workstation held the database for longer than the copy waits, or the wait was given
-// up); an archive that stood at archivio is then as it was.
+// up); an archive that stood at archivio is then as it was. The copy lies meanwhile in a work
+// folder of the program folder, which goes with it: what a save killed half-way leaves there and
+// beside the archive goes at the next start (EliminaSalvataggiInterrotti, Installazione.h).
 void ScriviArchivioBaseDati(const QString& database, const QString& archivio, const platform::ReportProgress& avanza,
                             platform::WaitWatch* watch = nullptr);
 

@@ -43,6 +43,18 @@ void EliminaCopieInterrotte();
 // (AttendiBaseDati).
 void ControllaAggiornamentoInterrotto();
 
+// What saves of the database into an archive ("Salvataggio/Recupero Dati") left when they were
+// killed half-way: the work folder in the program folder that holds the copy of the database
+// (".salvataggio-" and six letters or digits), once no save holds it, and the partial archive
+// beside the archive that its note names (ScriviArchivioBaseDati); and the partial archive that a
+// save of an earlier version left in the program folder (".zip-" and six letters or digits, and the
+// same with "." and six more), once nobody has written it for ten minutes. A partial archive in a
+// folder that is not there at that start is not looked for again. What this user may not remove
+// (another user's work folder, a partial archive in a folder this user may no longer write) is
+// told in one box, naming each with its owner, why and who may remove it, at every start while it
+// stays.
+void EliminaSalvataggiInterrotti();
+
 // First-run installation: when the operators table is empty, offers the operator download and
 // loads the registry files of the program folder; may end the program.
 void InstallaBaseDati(platform::Progress& avanzamento);

@@ -259,8 +259,18 @@ void frmBackup::TieniUltimeCopie(const QString& nomeDatabase, const QString& app
     const auto stessa = [](const QFileInfo& f, const QString& percorso) {
         return !percorso.isEmpty() && f.absoluteFilePath() == QFileInfo(percorso).absoluteFilePath();
     };
+    // The order in which this user's restores made their copies, the copy just made last: neither
+    // the names nor the files' times keep it, for both come from the clock, and a copy made while
+    // it was ahead would stay newest for as long as it was ahead.
+    QStringList fatte = Impostazioni::CopieRecupero.leggi().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString nuova = QFileInfo(appenaFatta).absoluteFilePath();
+    fatte.removeAll(nuova);
+    fatte.append(nuova);
     struct Copia {
-        std::pair<qint64, qint64> fatta;   // when the copy was written: seconds and nanoseconds
+        // When the copy was made: its place in that order (-1 for one that an earlier version
+        // made, before every other), then the time its file was written.
+        qsizetype posto;
+        std::pair<qint64, qint64> scritta;   // seconds and nanoseconds
         QString file;
     };
     int tenute = 0;
@@ -276,10 +286,12 @@ void frmBackup::TieniUltimeCopie(const QString& nomeDatabase, const QString& app
         if (stessa(f, appenaFatta) || stessa(f, primaDellaSerie))
             ++tenute;
         else
-            altre.push_back({{qint64(dati.st_mtim.tv_sec), qint64(dati.st_mtim.tv_nsec)}, f.absoluteFilePath()});
+            altre.push_back({fatte.indexOf(f.absoluteFilePath()),
+                             {qint64(dati.st_mtim.tv_sec), qint64(dati.st_mtim.tv_nsec)},
+                             f.absoluteFilePath()});
     }
     std::sort(altre.begin(), altre.end(), [](const Copia& a, const Copia& b) {
-        return std::tie(a.fatta, a.file) > std::tie(b.fatta, b.file);
+        return std::tie(a.posto, a.scritta, a.file) > std::tie(b.posto, b.scritta, b.file);
     });
     for (const Copia& c : altre) {
         if (tenute < CopieConservate)
@@ -287,6 +299,13 @@ void frmBackup::TieniUltimeCopie(const QString& nomeDatabase, const QString& app
         else
             QFile::remove(c.file);
     }
+    // The order keeps the copies that are still there, of this folder and of any other.
+    QStringList restano;
+    for (const QString& copia : std::as_const(fatte)) {
+        if (QFileInfo(copia).isFile())
+            restano << copia;
+    }
+    Impostazioni::CopieRecupero.scrivi(restano.join(QLatin1Char('\n')));
 }
 
 QString frmBackup::NomeArchivio(const QString& nomeFile)

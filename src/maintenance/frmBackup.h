@@ -74,10 +74,13 @@ public:
     // Removes the copies of the database nomeDatabase that earlier restores kept, beyond
     // CopieConservate: appenaFatta (the copy the restore has just made) stays whatever its name
     // says, and so does primaDellaSerie (the database as it was before the first restore of a
-    // series, when given); the others stay newest first by when they were made (their files'
-    // modification time, never the date in their names, which a clock set wrong or the hour that
-    // the end of summer time repeats may put out of order). Only this user's own copies count:
-    // one of another user sharing the program folder is theirs to keep.
+    // series, when given); the others stay newest first by the order in which they were made,
+    // which the rotation records (Impostazioni::CopieRecupero, appenaFatta last): never by the date
+    // in their names or their files' times, which come from the clock, and a clock that was ahead
+    // or the hour that the end of summer time repeats puts out of order. Copies that an earlier
+    // version made, which the order does not hold, come before every other, by when their files
+    // were written. Only this user's own copies count: one of another user sharing the program
+    // folder is theirs to keep.
     static void TieniUltimeCopie(const QString& nomeDatabase, const QString& appenaFatta,
                                  const QString& primaDellaSerie = {});
 

@@ -956,18 +956,19 @@ std::optional<Verdict> leftByAnotherUser(const QString& path, bool isJournal)
         ? QStringLiteral("accanto alla base dati c'è %1 che questa postazione non può aprire: %2. ").arg(what, opening.why)
         : QStringLiteral("accanto alla base dati c'è %1 che questa postazione non può eliminare: %2. ").arg(what, removal.why);
     if (!isJournal)
-        return Verdict{Verdict::Fault::Unreadable, detail + QStringLiteral("Può aprirlo ") + opening.who};
+        return Verdict{Verdict::Fault::Unreadable, detail + QStringLiteral("Può aprirlo ") + opening.who, true};
     detail += QStringLiteral("Finché resta, nessuna scrittura nella base dati può concludersi. ");
     // An empty journal holds nothing to roll back: whoever may remove it may. One that holds the
     // pages of the interrupted write goes through the program, which rolls the write back first:
     // removed by hand it would leave the database half written.
     if (beside.st_size == 0)
-        return Verdict{Verdict::Fault::Unreadable, detail + QStringLiteral("Il file è vuoto: può eliminarlo ") + removal.who};
+        return Verdict{Verdict::Fault::Unreadable, detail + QStringLiteral("Il file è vuoto: può eliminarlo ") + removal.who, true};
     const QString who = !opening.allowed ? opening.who : removal.who;
     return Verdict{Verdict::Fault::Unreadable,
                    detail + QStringLiteral("Può eliminarlo, avviando il programma, ") + who
                        + QStringLiteral(": il programma riporta prima la base dati com'era prima della scrittura "
-                                        "interrotta. Il file non va eliminato a mano")};
+                                        "interrotta. Il file non va eliminato a mano"),
+                   true};
 }
 
 // The file as the engine finds it through a handle of its own that takes no lock: the SQLite
@@ -1163,9 +1164,12 @@ Verdict checkWritable(const QString& named)
         if (const int error = accessError(lock, R_OK)) {
             const QString anotherUsers = DatabaseLock::closedByAnotherUser(lock);
             if (!anotherUsers.isEmpty())
-                return {Fault::Unreadable, anotherUsers};
-            return {Fault::NotWritable,
-                    QStringLiteral("il file di blocco '%1' non si può aprire (%2)").arg(lock, systemErrorText(error))};
+                return {Fault::Unreadable, anotherUsers, true};
+            // Given its access meanwhile: another user's start had just made it.
+            if (const int still = accessError(lock, R_OK)) {
+                return {Fault::NotWritable,
+                        QStringLiteral("il file di blocco '%1' non si può aprire (%2)").arg(lock, systemErrorText(still))};
+            }
         }
     }
     return {};

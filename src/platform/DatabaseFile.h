@@ -162,6 +162,10 @@ struct Verdict {
     // Italian, for messages: why the file cannot be read or is damaged; the missing names; what
     // cannot be written, named by its path, and why
     QString detail;
+    // Unreadable only: the database itself reads, and what keeps it from this workstation is a
+    // file beside it that another user's program left (its journal, -wal, -shm or lock file), which
+    // detail names.
+    bool besideIt = false;
     bool ok() const { return fault == Fault::None; }
     // The file could not be read now (held, not readable, or waiting for a rollback that only a
     // connection that may write it can make): it may well be a whole database, so it is no reason

@@ -21,6 +21,11 @@ namespace platform {
 
 namespace {
 
+// How long a lock file that another user's start makes in place may take to be given its access:
+// a few system calls, far longer under a heavy load.
+constexpr int kMadeInPlaceWaits = 25;
+constexpr std::chrono::milliseconds kMadeInPlaceWait{20};
+
 // flock without waiting; 0, or the error number.
 int lockNow(int fd, int how)
 {
@@ -86,10 +91,22 @@ DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
             giveAccess(lockPath, *access, database, lockPath);
     }
     // A read-only folder, or a lock file that this user may only read, may still be locked.
-    if (!fd.isOpen() && openError != ENOENT)
-        openLock(O_RDONLY);
+    const auto openAsAllowed = [&] {
+        if (!fd.isOpen() && openError != ENOENT)
+            openLock(O_RDONLY);
+    };
+    openAsAllowed();
+    QString anotherUsers;
+    if (!fd.isOpen() && openError == EACCES) {
+        // One that another user's start has just made in place stands closed until its access is
+        // given, a moment later (closedByAnotherUser waits for it): then it opens.
+        anotherUsers = closedByAnotherUser(lockPath);
+        if (anotherUsers.isEmpty()) {
+            openLock(O_RDWR);
+            openAsAllowed();
+        }
+    }
     if (!fd.isOpen()) {
-        const QString anotherUsers = openError == EACCES ? closedByAnotherUser(lockPath) : QString();
         if (!anotherUsers.isEmpty()) {
             m_error = QStringLiteral("Impossibile aprire la base dati '%1': %2.").arg(databasePath, anotherUsers);
             return;
@@ -132,9 +149,17 @@ QString DatabaseLock::closedByAnotherUser(const QString& lockPath)
 {
     const QByteArray name = QFile::encodeName(lockPath);
     struct stat lock;
-    if (::stat(name.constData(), &lock) != 0 || lock.st_uid == ::geteuid()
-        || ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0 || errno != EACCES)
-        return {};
+    // Made in place by another user's start (ReplacementFile::commitNew, where the file system has
+    // no hard links), under a umask that keeps others out, it stands closed until that start gives
+    // it the database's access: closed to the others it is only once a while has passed.
+    for (int attempt = 0;; ++attempt) {
+        if (::stat(name.constData(), &lock) != 0 || lock.st_uid == ::geteuid()
+            || ::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) == 0 || errno != EACCES)
+            return {};
+        if (attempt == kMadeInPlaceWaits)
+            break;
+        std::this_thread::sleep_for(kMadeInPlaceWait);
+    }
     const QString owner = userName(lock.st_uid);
     return QStringLiteral("il file di blocco '%1' è dell'utente %2 e gli altri utenti non possono aprirlo: lo rende "
                           "accessibile il programma al prossimo avvio da parte di %2; altrimenti l'amministratore del "

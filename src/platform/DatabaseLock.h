@@ -16,7 +16,8 @@ namespace platform {
 // permission bits and group (ReplacementFile::takeAccessOf), whatever the umask, and put in place
 // only where none stands (a lock file is never replaced: others may hold it). One that its owner
 // finds with another access (left by an earlier version under its owner's umask) takes the
-// database's; another user who may not open it is told whose it is and what to do.
+// database's; another user who may not open it is told whose it is and what to do, once it has
+// stayed closed longer than another user's start takes to give it its access.
 class DatabaseLock {
 public:
     enum class Mode { Shared, Exclusive };
@@ -43,7 +44,9 @@ public:
     static QString lockFilePath(const QString& databasePath);
     // Why this user may not open the lock file lockPath where another user made it closed to others:
     // whose it is and what to do, in Italian, for the user's message (no capital, no final stop).
-    // Empty where the lock file is missing, this user's own, or may be opened.
+    // Empty where the lock file is missing, this user's own, or may be opened, also once it opens
+    // within half a second: one that another user's start makes in place stands closed for the
+    // moment before its access is given (ReplacementFile::commitNew), and is waited for so long.
     static QString closedByAnotherUser(const QString& lockPath);
 
 private:

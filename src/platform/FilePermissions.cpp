@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <vector>
@@ -45,6 +46,62 @@ bool groupCounts(mode_t mode)
     return ((mode >> 3) & 07) != (mode & 07);
 }
 
+// What the tests make a change of mode or of group fail with; 0: the system's answer.
+std::atomic<int> failedModeChange{0};
+std::atomic<int> failedGroupChange{0};
+
+// The file given its access: by its name (a regular file, checked before anything is changed) or
+// through a descriptor open on it.
+struct Target {
+    QByteArray name;
+    int fd = -1;
+
+    int stat(struct stat& file) const { return fd >= 0 ? ::fstat(fd, &file) : ::lstat(name.constData(), &file); }
+    int changeGroup(gid_t group) const
+    {
+        if (const int error = failedGroupChange.load()) {
+            errno = error;
+            return -1;
+        }
+        return fd >= 0 ? ::fchown(fd, uid_t(-1), group) : ::chown(name.constData(), uid_t(-1), group);
+    }
+    int changeMode(mode_t mode) const
+    {
+        if (const int error = failedModeChange.load()) {
+            errno = error;
+            return -1;
+        }
+        return fd >= 0 ? ::fchmod(fd, mode) : ::chmod(name.constData(), mode);
+    }
+};
+
+// Whether a refused change of mode, or of group (to group), says that the file system keeps no
+// such thing (FAT, some FUSE and network mounts): what it answers for what it cannot do, or a
+// refusal of what the file's owner may do anywhere else (a group the owner is in).
+bool keptByNoFileSystem(int error, const struct stat& file, std::optional<gid_t> group)
+{
+    switch (error) {
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return true;
+    case EPERM:
+        return file.st_uid == ::geteuid() && (!group || inGroup(*group));
+    default:
+        return false;
+    }
+}
+
+// Whether the file's bits already let whoever the database's bits let read and write the database
+// do so (more is no matter): where the file has another group than the database, the members of
+// the database's group reach it through the bits of every user.
+bool bitsAlreadyAllow(const struct stat& file, const DatabaseAccess& access)
+{
+    mode_t needed = access.mode & 0666;
+    if (file.st_gid != access.group)
+        needed = (needed & 0606) | ((needed >> 3) & 06);
+    return (file.st_mode & needed) == needed;
+}
+
 // What could not be given, and why, naming what stands in the way.
 struct Giving {
     QString named;
@@ -76,32 +133,43 @@ QString refusal(const Giving& g, const struct stat& file, bool ofGroup, int erro
                              "base dati non potrebbero più aprire il file. Può farlo solo un utente del gruppo %2.")
                   .arg(userName(::geteuid()), groupName(g.group));
     }
+    if (error == EPERM) {
+        return what + QStringLiteral(": il file system della cartella non permette di cambiare ")
+            + (ofGroup ? QStringLiteral("il gruppo dei file.") : QStringLiteral("i permessi dei file."));
+    }
     return what + QStringLiteral(": ") + systemErrorText(error) + QLatin1Char('.');
 }
 
-QString give(const QString& path, const DatabaseAccess& access, const Giving& g, bool bits)
+QString give(const Target& target, const DatabaseAccess& access, const Giving& g, bool bits)
 {
-    const QByteArray name = QFile::encodeName(path);
     struct stat file {};
-    if (::lstat(name.constData(), &file) != 0)
+    if (target.stat(file) != 0)
         return refusal(g, file, true, errno);
     if (!S_ISREG(file.st_mode))
         return refusal(g, file, true, EINVAL);
     if (file.st_gid != access.group) {
-        if (::chown(name.constData(), uid_t(-1), access.group) != 0) {
+        if (target.changeGroup(access.group) != 0) {
+            const int error = errno;
             // Where the database's bits give its group no more and no less than every user
             // (rw-rw-rw-), the group opens it to nobody: a file of another group is open to the
-            // same users, and a user outside the database's group makes it as before.
-            if (errno != EPERM || groupCounts(access.mode))
-                return refusal(g, file, true, errno);
+            // same users, and a user outside the database's group makes it as before. A file
+            // system that keeps no group needs none where the bits already open the file to them.
+            const bool noMatter = error == EPERM && !groupCounts(access.mode);
+            if (!noMatter && !(keptByNoFileSystem(error, file, access.group) && bitsAlreadyAllow(file, access)))
+                return refusal(g, file, true, error);
         }
         // The change of group may have cleared mode bits.
-        else if (::lstat(name.constData(), &file) != 0)
+        else if (target.stat(file) != 0)
             return refusal(g, file, false, errno);
     }
     if (bits && (file.st_mode & 07777) != (access.mode & kPermissionBits)) {
-        if (::chmod(name.constData(), access.mode & kPermissionBits) != 0)
-            return refusal(g, file, false, errno);
+        if (target.changeMode(access.mode & kPermissionBits) != 0) {
+            const int error = errno;
+            // A file system that keeps no modes (FAT) gives every file the same: no error where
+            // they already let the database's users in.
+            if (!(keptByNoFileSystem(error, file, std::nullopt) && bitsAlreadyAllow(file, access)))
+                return refusal(g, file, false, error);
+        }
     }
     return {};
 }
@@ -123,12 +191,23 @@ std::optional<DatabaseAccess> DatabaseAccess::of(const QString& database)
 
 QString giveAccess(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named)
 {
-    return give(path, access, {named, database, access.group}, true);
+    return give({QFile::encodeName(path)}, access, {named, database, access.group}, true);
+}
+
+QString giveAccess(int fd, const DatabaseAccess& access, const QString& database, const QString& named)
+{
+    return give({{}, fd}, access, {named, database, access.group}, true);
 }
 
 QString giveGroup(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named)
 {
-    return give(path, access, {named, database, access.group}, false);
+    return give({QFile::encodeName(path)}, access, {named, database, access.group}, false);
+}
+
+void failPermissionChangesForTests(int modeError, int groupError)
+{
+    failedModeChange.store(modeError);
+    failedGroupChange.store(groupError);
 }
 
 namespace {

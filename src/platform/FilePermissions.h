@@ -36,10 +36,19 @@ struct DatabaseAccess {
 // so and who can (only where the group counts: where the database's bits give its group what they
 // give every user, rw-rw-rw-, the file keeps its maker's group, which opens it to the same users);
 // a file of another user cannot be changed by this one, and the text names its owner.
+// A file system that keeps no modes or groups (FAT, some FUSE and network mounts, whose change of
+// either answers ENOSYS, EOPNOTSUPP, or EPERM to the file's owner) gives every file the same: there
+// the file is taken as it is where its bits already let the database's users read and write it.
 // giveGroup gives the group alone, leaving the permission bits: a file still being written stays
 // its owner's until it is put in place, and whether it can take the group is known before.
 QString giveAccess(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named);
+// The same through a descriptor open on the file (one made a moment ago where others may act).
+QString giveAccess(int fd, const DatabaseAccess& access, const QString& database, const QString& named);
 QString giveGroup(const QString& path, const DatabaseAccess& access, const QString& database, const QString& named);
+
+// Tests: makes every change of mode and of group of the calls above fail with these error numbers
+// (0: as the system answers), as on a file system that keeps neither.
+void failPermissionChangesForTests(int modeError, int groupError);
 
 // The name of a user or of a group of the system, for messages; the number where it has none.
 QString userName(uid_t uid);

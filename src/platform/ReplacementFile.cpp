@@ -242,22 +242,42 @@ ReplacementFile::Failure ReplacementFile::makeInPlace(bool waitForDisk)
         fail(QStringLiteral("Impossibile creare ") + m_target, errno);
         return Failure::Rename;
     }
-    Descriptor placed(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    // A file that carries nothing but its access (the workstations' lock file) is made with it, as
+    // far as the umask lets: another workstation that opens it at once finds it open. One that
+    // carries bytes stays its owner's until it has its group.
+    const mode_t atFirst = m_written ? mode_t(S_IRUSR | S_IWUSR) : mode_t(made.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+    Descriptor placed(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, atFirst));
     if (!placed.isOpen()) {
         if (errno == EEXIST)
             return Failure::Taken;
         fail(QStringLiteral("Impossibile creare ") + m_target, errno);
         return Failure::Rename;
     }
-    // The group first: a change of group may clear mode bits. Then the bytes, copied from the file
-    // (none in a lock file).
+    // Made here a moment ago and not whole: it goes.
+    const auto discard = [&](Failure failure) {
+        placed.reset();
+        ::unlink(to.constData());
+        return failure;
+    };
+    // Its access, as the file was given it: the database's (through the one routine that gives it,
+    // which takes a file system that keeps no modes as it is where the bits already serve), or
+    // its owner's alone.
+    const std::optional<DatabaseAccess> access =
+        m_accessOf.isEmpty() ? std::nullopt : DatabaseAccess::of(m_accessOf);
+    if (access) {
+        const QString refused = platform::giveAccess(placed.get(), *access, m_accessOf, m_target);
+        if (!refused.isEmpty()) {
+            m_failed = true;
+            m_errno = EPERM;
+            m_error = refused;
+            return discard(Failure::Permissions);
+        }
+    }
+    // Then the bytes, copied from the file (none in a lock file).
     const auto copied = [&]() -> int {
         struct stat now {};
-        if (::fstat(placed.get(), &now) != 0)
-            return errno;
-        if (now.st_gid != made.st_gid && ::fchown(placed.get(), uid_t(-1), made.st_gid) != 0)
-            return errno;
-        if (::fchmod(placed.get(), made.st_mode & 07777) != 0)
+        if (!access && (::fstat(placed.get(), &now) != 0 || ((now.st_mode & 07777) != (made.st_mode & 07777)
+                                                             && ::fchmod(placed.get(), made.st_mode & 07777) != 0)))
             return errno;
         Descriptor source(::open(from.constData(), O_RDONLY | O_CLOEXEC));
         struct stat written {};
@@ -270,10 +290,8 @@ ReplacementFile::Failure ReplacementFile::makeInPlace(bool waitForDisk)
         return 0;
     }();
     if (copied != 0) {
-        // Made here a moment ago and not whole: it goes.
-        ::unlink(to.constData());
         fail(QStringLiteral("Impossibile creare ") + m_target, copied);
-        return Failure::Rename;
+        return discard(Failure::Rename);
     }
     placed.reset();
     ::unlink(from.constData());

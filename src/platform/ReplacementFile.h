@@ -75,7 +75,10 @@ public:
     // It is put in place by a second name (a hard link), or where the file system has none by a
     // rename that replaces nothing; where it has neither (some network and FAT mounts), the file is
     // made in place exclusively and given the access and the bytes of this one: there it stands
-    // empty for a moment before it has them.
+    // empty for a moment before it has them, and, under a umask that keeps them from it (or where
+    // it carries bytes), without the database's access. A file system that keeps no modes (whose
+    // change answers ENOSYS, EOPNOTSUPP, or EPERM to the owner) gives it the same as every file:
+    // no error where they already let the database's users in (giveAccess, FilePermissions.h).
     Failure commitNew();
 
     // Tests: makes link(2) and renameat2(RENAME_NOREPLACE) of commitNew fail with these error

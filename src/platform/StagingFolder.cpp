@@ -30,15 +30,17 @@ int openFolder(int at, const char* name)
 }
 
 // Empties the folder open on dir without following a link: a link is removed as a link, and a
-// folder inside is opened the same way and emptied in turn. False when something stays.
-bool removeContents(int dir)
+// folder inside is opened the same way and emptied in turn. 0, or the system's reason why
+// something stays (the first met).
+int removeContents(int dir)
 {
     const int listing = ::fcntl(dir, F_DUPFD_CLOEXEC, 0);
     DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
     if (!entries) {
+        const int error = errno;
         if (listing >= 0)
             ::close(listing);
-        return false;
+        return error;
     }
     QByteArrayList names;
     while (const dirent* e = ::readdir(entries)) {
@@ -47,22 +49,25 @@ bool removeContents(int dir)
     }
     ::closedir(entries);
 
-    bool emptied = true;
+    int stays = 0;
     for (const QByteArray& name : std::as_const(names)) {
         struct stat info;
-        bool removed = false;
-        if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISDIR(info.st_mode)) {
-                const Descriptor inner(openFolder(dir, name.constData()));
-                removed = inner.isOpen() && removeContents(inner.get())
-                    && ::unlinkat(dir, name.constData(), AT_REMOVEDIR) == 0;
-            } else {
-                removed = ::unlinkat(dir, name.constData(), 0) == 0;
-            }
+        int error = 0;
+        if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = errno;
+        } else if (S_ISDIR(info.st_mode)) {
+            const Descriptor inner(openFolder(dir, name.constData()));
+            if (!inner.isOpen())
+                error = errno;
+            else if (!(error = removeContents(inner.get())) && ::unlinkat(dir, name.constData(), AT_REMOVEDIR) != 0)
+                error = errno;
+        } else if (::unlinkat(dir, name.constData(), 0) != 0) {
+            error = errno;
         }
-        emptied = emptied && removed;
+        if (!stays)
+            stays = error;
     }
-    return emptied;
+    return stays;
 }
 
 } // namespace
@@ -102,12 +107,21 @@ StagingFolder::~StagingFolder()
 
 int StagingFolder::removeAbandoned(const QString& folder, const QString& prefix)
 {
+    int removed = 0;
+    removeAbandoned(folder, prefix, {}, [&removed](const QString&) { ++removed; });
+    return removed;
+}
+
+QList<StagingFolder::Left> StagingFolder::removeAbandoned(const QString& folder, const QString& prefix,
+                                                          const std::function<bool(const QString&)>& clean,
+                                                          const std::function<void(const QString&)>& removed)
+{
     const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{6}")));
     const Descriptor parent(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!parent.isOpen())
-        return 0;
-    int removed = 0;
+        return {};
+    QList<Left> left;
     const QStringList names =
         QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
@@ -116,13 +130,22 @@ int StagingFolder::removeAbandoned(const QString& folder, const QString& prefix)
         const QByteArray bare = QFile::encodeName(name);
         const Descriptor dir(openFolder(parent.get(), bare.constData()));
         if (!dir.isOpen())
-            continue;   // a link put there since the listing, or no longer a folder
+            continue;   // a link put there since the listing, no longer a folder, or closed to this user
         // A folder whose lock cannot be taken belongs to a run that is still going.
-        if (::flock(dir.get(), LOCK_EX | LOCK_NB) == 0 && removeContents(dir.get())
-            && ::unlinkat(parent.get(), bare.constData(), AT_REMOVEDIR) == 0)
-            ++removed;
+        if (::flock(dir.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        if (clean && !clean(path))
+            continue;
+        int error = removeContents(dir.get());
+        if (!error && ::unlinkat(parent.get(), bare.constData(), AT_REMOVEDIR) != 0)
+            error = errno;
+        if (error)
+            left.append({path, error});
+        else if (removed)
+            removed(path);
     }
-    return removed;
+    return left;
 }
 
 } // namespace platform

@@ -2,8 +2,11 @@
 
 #include "platform/Descriptor.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace platform {
 
@@ -30,6 +33,21 @@ public:
     // followed: a link of such a name stays, and a link inside a folder is removed as a link.
     // Returns how many folders were removed.
     static int removeAbandoned(const QString& folder, const QString& prefix);
+
+    // An abandoned folder that could not be removed whole, and the system's reason.
+    struct Left {
+        QString path;
+        int error = 0;
+    };
+    // The same, with a word on each folder: clean(path) is called before it goes, while this
+    // process holds it (no run nor another cleanup takes it meanwhile), to take away what its run
+    // left elsewhere, and says whether it goes (false: it stays as clean leaves it, for a later
+    // cleanup); removed(path) once it has gone. Returns the abandoned folders that could not be
+    // removed, each with why (a folder of another user's run, which this one may look into but not
+    // empty). A folder this user may not even open is not known to be abandoned, and is left unsaid.
+    static QList<Left> removeAbandoned(const QString& folder, const QString& prefix,
+                                       const std::function<bool(const QString& path)>& clean,
+                                       const std::function<void(const QString& path)>& removed = {});
 
 private:
     QTemporaryDir m_dir;

@@ -110,6 +110,68 @@ QString systemErrorText(int error)
     case ENXIO:
     case ENODEV:
         return QStringLiteral("dispositivo inesistente");
+    // What a file system without permissions, links or locks (FAT, some FUSE and network mounts)
+    // answers for what it cannot do, and what a network or removable medium answers when it is gone.
+    case ENOSYS:
+        return QStringLiteral("operazione non prevista dal sistema o dal file system");
+    case EOPNOTSUPP:
+        return QStringLiteral("operazione non supportata dal file system");
+    case EINVAL:
+        return QStringLiteral("operazione non valida per questo file o file system");
+    case EXDEV:
+        return QStringLiteral("i due percorsi sono su dischi diversi");
+    case EMLINK:
+        return QStringLiteral("troppi collegamenti al file");
+    case ENOLCK:
+        return QStringLiteral("il file system non permette di bloccare il file");
+    case EDEADLK:
+        return QStringLiteral("blocco del file non concesso per evitare un'attesa senza fine");
+    case ENOTEMPTY:
+        return QStringLiteral("la cartella non è vuota");
+    case EILSEQ:
+        return QStringLiteral("il nome contiene caratteri non ammessi dal file system");
+    case EOVERFLOW:
+        return QStringLiteral("file troppo grande per essere letto");
+    case EUCLEAN:
+    case EBADMSG:
+        return QStringLiteral("il file system è danneggiato e va controllato");
+    case ESTALE:
+        return QStringLiteral("il file non è più valido sul disco di rete: riaprire la cartella");
+    case ENOTCONN:
+        return QStringLiteral("il disco o la cartella di rete non è più collegato");
+    case ENOMEDIUM:
+        return QStringLiteral("nessun supporto nell'unità");
+    case EMEDIUMTYPE:
+        return QStringLiteral("tipo di supporto non riconosciuto");
+    case EREMOTEIO:
+        return QStringLiteral("errore di lettura o scrittura sul computer remoto");
+    case ETIMEDOUT:
+        return QStringLiteral("tempo scaduto");
+    case ENETDOWN:
+    case ENETUNREACH:
+        return QStringLiteral("rete non raggiungibile");
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+        return QStringLiteral("computer non raggiungibile in rete");
+    case ECONNREFUSED:
+        return QStringLiteral("connessione rifiutata");
+    case ECONNRESET:
+    case ECONNABORTED:
+        return QStringLiteral("connessione interrotta");
+    case EAGAIN:
+        return QStringLiteral("risorsa momentaneamente non disponibile");
+    case EINTR:
+        return QStringLiteral("operazione interrotta");
+    case ECANCELED:
+        return QStringLiteral("operazione annullata");
+    case EBADF:
+        return QStringLiteral("file non aperto correttamente");
+    case ESPIPE:
+        return QStringLiteral("posizionamento non consentito in questo file");
+    case EPIPE:
+        return QStringLiteral("comunicazione con il programma interrotta");
+    case E2BIG:
+        return QStringLiteral("elenco degli argomenti troppo lungo");
     default:
         return QStringLiteral("errore di sistema %1").arg(error);
     }

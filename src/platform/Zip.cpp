@@ -35,7 +35,7 @@ QString errorText(const ZipFailure& f)
 } // namespace
 
 bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QString* error, const Progress& progress,
-                  int level)
+                  int level, const QString& partialPrefix)
 {
     QList<ZipArchives::FileEntry> files;
     for (const Entry& entry : entries) {
@@ -46,7 +46,7 @@ bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QStri
         }
         files.append({entry.name, info.absoluteFilePath()});
     }
-    ReplacementFile temp(archivePath, QStringLiteral(".zip-"));
+    ReplacementFile temp(archivePath, partialPrefix);
     if (!temp.isValid()) {
         setError(error, temp.errorString());
         return false;

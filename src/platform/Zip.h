@@ -29,8 +29,12 @@ struct Entry {
 // archivePath and then renamed over it, so an archive that stood at archivePath is replaced only
 // by a complete new one and is kept when writing fails. The archive is readable by its owner
 // only: the program's archives hold its database.
+// The temporary file is named partialPrefix followed by six letters or digits, and while libzip
+// writes it, its bytes lie in a file of that name followed by "." and six letters or digits: what
+// a process killed half-way leaves, which a caller's own prefix lets it know again.
 bool writeArchive(const QString& archivePath, const QList<Entry>& entries, QString* error = nullptr,
-                  const Progress& progress = {}, int level = DefaultLevel);
+                  const Progress& progress = {}, int level = DefaultLevel,
+                  const QString& partialPrefix = QStringLiteral(".zip-"));
 // The same, each file stored under its bare file name (no folders).
 bool writeArchive(const QString& archivePath, const QStringList& files, QString* error = nullptr);
 

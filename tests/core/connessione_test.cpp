@@ -641,8 +641,9 @@ TEST_F(ConnessioneTest, DISABLED_StartAsColleague)
 
 // Catches a start refused for good by a lock file that an earlier version left its owner's alone,
 // with a box that asked for a database and folder that may be written and offered to reset the
-// installation (a whole database, the others' too, chosen away). The box says whose file it is
-// and what to do, and offers no reset.
+// installation (a whole database, the others' too, chosen away), and later with one that began
+// "Impossibile leggere il file <database>" though the database reads. The box says that the
+// database cannot be used here for that file, whose it is and what to do, and offers no reset.
 TEST(ConnessioneCondivisa, AnotherUsersPrivateLockFileIsToldNotReset)
 {
     QString why;
@@ -657,9 +658,10 @@ TEST(ConnessioneCondivisa, AnotherUsersPrivateLockFileIsToldNotReset)
     const QString lock = db + QStringLiteral(".lck");
     const OtherUser privato = OtherUser::privateColleague();
     ASSERT_TRUE(leaveAsUsersFile(lock, privato, 0600));
-    const QString box = QStringLiteral("il file di blocco '%1' è dell'utente %2 e gli altri utenti non possono aprirlo: lo "
-                                       "rende accessibile il programma al prossimo avvio da parte di %2;")
-                            .arg(lock)
+    const QString box = QStringLiteral("Il file %1 non si può usare da questa postazione: il file di blocco '%2' è "
+                                       "dell'utente %3 e gli altri utenti non possono aprirlo: lo rende accessibile il "
+                                       "programma al prossimo avvio da parte di %3;")
+                            .arg(db, lock)
                             .arg(privato.uid);
     EXPECT_EQ(runAsOtherUser(OtherUser::colleague(), QStringLiteral("ConnessioneTest.DISABLED_StartAsColleague"),
                              {{QStringLiteral("DB"), db}, {QStringLiteral("EXPECT_BOX"), box}}),
@@ -690,8 +692,10 @@ struct GiornaleCaso {
 // write) shutting a colleague out without a word that is true: in a folder with the sticky bit the
 // colleague may write the journal but not remove it, and the start said that the database "deve
 // essere aperto prima da una postazione che può scriverlo"; where the journal took its maker's own
-// group, the same. The start tells the file, its owner, why this user may not remove or open it
-// and who may, and ends, the installation as it was; the owner's start rolls the write back and
+// group, the same; later its box began "Impossibile leggere il file <database>", though the
+// database reads. The start tells that the database cannot be used here for that file, the file,
+// its owner, why this user may not remove or open it and who may, and ends, the installation as
+// it was; the owner's start rolls the write back and
 // removes the journal, and from then on the colleague's start opens the database.
 TEST(ConnessioneCondivisa, AnotherUsersJournalIsToldAtTheStartWithItsOwner)
 {
@@ -702,17 +706,17 @@ TEST(ConnessioneCondivisa, AnotherUsersJournalIsToldAtTheStartWithItsOwner)
     const OtherUser collega = OtherUser::colleague(4304);
     const GiornaleCaso casi[] = {
         {"a folder with the sticky bit", 03775, kOfficeGroup,
-         {QStringLiteral("Impossibile leggere il file <db> (accanto alla base dati c'è il file '<db>-journal' di una "
-                         "scrittura interrotta, dell'utente 4301, che questa postazione non può eliminare: la cartella "
-                         "'<f>' ha il permesso speciale sticky: vi può eliminare un file solo il suo proprietario, il "
-                         "proprietario della cartella o l'amministratore del sistema. Finché resta, nessuna scrittura "
-                         "nella base dati può concludersi. Può eliminarlo, avviando il programma, l'utente con numero "
-                         "4301, o l'amministratore del sistema: il programma riporta prima la base dati com'era prima "
-                         "della scrittura interrotta. Il file non va eliminato a mano).")}},
+         {QStringLiteral("Il file <db> non si può usare da questa postazione: accanto alla base dati c'è il file "
+                         "'<db>-journal' di una scrittura interrotta, dell'utente 4301, che questa postazione non può "
+                         "eliminare: la cartella '<f>' ha il permesso speciale sticky: vi può eliminare un file solo il "
+                         "suo proprietario, il proprietario della cartella o l'amministratore del sistema. Finché resta, "
+                         "nessuna scrittura nella base dati può concludersi. Può eliminarlo, avviando il programma, "
+                         "l'utente con numero 4301, o l'amministratore del sistema: il programma riporta prima la base "
+                         "dati com'era prima della scrittura interrotta. Il file non va eliminato a mano.")}},
         {"the journal of its maker's own group", 0775, 4301,
-         {QStringLiteral("Impossibile leggere il file <db> (accanto alla base dati c'è il file '<db>-journal' di una "
-                         "scrittura interrotta, dell'utente 4301, che questa postazione non può aprire: il file è "
-                         "dell'utente 4301 e del gruppo 4301, con i permessi rw-rw-r--. "),
+         {QStringLiteral("Il file <db> non si può usare da questa postazione: accanto alla base dati c'è il file "
+                         "'<db>-journal' di una scrittura interrotta, dell'utente 4301, che questa postazione non può "
+                         "aprire: il file è dell'utente 4301 e del gruppo 4301, con i permessi rw-rw-r--. "),
           QStringLiteral("Può eliminarlo, avviando il programma, l'utente con numero 4301, un utente del gruppo 4301, o "
                          "l'amministratore del sistema")}},
     };

@@ -1,7 +1,7 @@
 #pragma once
 
-// What a start (Avvio::avvia) leaves behind in the tests' process, released so that the next start
-// begins as a new program does.
+// A start (Avvio::avvia) in the tests' process: how it ended, and what it leaves behind, released
+// so that the next start begins as a new program does.
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -11,6 +11,7 @@
 #include "main/Main.h"
 #include "main/SplashScreen.h"
 #include "platform/Busy.h"
+#include "platform/EndProgram.h"
 
 // Its windows, its connection, its configuration and globals; a start that ended after the main
 // window's load leaves its busy pointer too.
@@ -25,4 +26,15 @@ inline void chiudiAvvio()
     RilasciaFileINI();
     AzzeraGlobali();
     platform::Busy::clear();
+}
+
+// Runs a start: true where the program ended on the way, false where the frame was shown.
+inline bool avvioTermina()
+{
+    try {
+        Avvio::avvia();
+    } catch (const platform::ProgramEnded&) {
+        return true;
+    }
+    return false;
 }

@@ -104,17 +104,6 @@ QStringList fileCheIniziano(const QString& folder, const QString& prefix)
     return QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
 }
 
-// How the start ended: a program that ended on the way, or the frame shown.
-bool avvioTermina()
-{
-    try {
-        Avvio::avvia();
-    } catch (const platform::ProgramEnded&) {
-        return true;
-    }
-    return false;
-}
-
 class AvvioCopieAccanto : public ::testing::Test {
 protected:
     void TearDown() override { chiudiAvvio(); }

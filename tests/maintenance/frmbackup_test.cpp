@@ -563,6 +563,41 @@ TEST_F(FrmBackupTest, ACopyNamedBeforeTheOthersByTheClockIsKept)
     }
 }
 
+// Catches the rotation that kept a copy made while the clock was a year ahead for that year, and
+// removed real newer copies in its place: it kept the newest by the time their files were
+// written, which came from the same clock as their names. The copies go in the order in which the
+// restores made them, whatever the clock put on them: the one made first goes. A copy that an
+// earlier version made (no restore of this one recorded it) is older than any restore's since.
+TEST_F(FrmBackupTest, ACopyMadeWhileTheClockWasAheadGoesInItsTurn)
+{
+    const QDateTime adesso = QDateTime::currentDateTime();
+    const QString precedente = QStringLiteral("QUORVA_prima_del_recupero_2020-01-01_10-00-00.mdb");
+    ASSERT_TRUE(fattaAlle(amb.folder.writeFile(precedente, "copia vecchia"), adesso.addSecs(-60)));
+    // A copy as a restore makes it: named and written by the clock of that moment.
+    const auto restauro = [&](const QDateTime& orologio) {
+        const QString copia = frmBackup::CopiaDiSicurezza(QStringLiteral("QUORVA.mdb"), orologio);
+        amb.folder.writeFile(QFileInfo(copia).fileName(), "copia");
+        EXPECT_TRUE(fattaAlle(copia, orologio));
+        frmBackup::TieniUltimeCopie(QStringLiteral("QUORVA.mdb"), copia);
+        return QFileInfo(copia).fileName();
+    };
+    const auto tenute = [&] {
+        const QStringList c = copieConservate();
+        return QSet<QString>(c.begin(), c.end());
+    };
+    // The clock a year ahead, then put right.
+    const QString avanti = restauro(adesso.addYears(1));
+    EXPECT_EQ(tenute(), (QSet<QString>{precedente, avanti}));
+    const QString prima = restauro(adesso.addSecs(-3 * 3600));
+    EXPECT_EQ(tenute(), (QSet<QString>{precedente, avanti, prima}));
+    const QString seconda = restauro(adesso.addSecs(-2 * 3600));
+    EXPECT_EQ(tenute(), (QSet<QString>{avanti, prima, seconda}));
+    const QString terza = restauro(adesso.addSecs(-3600));
+    EXPECT_EQ(tenute(), (QSet<QString>{prima, seconda, terza}));
+    const QString quarta = restauro(adesso);
+    EXPECT_EQ(tenute(), (QSet<QString>{seconda, terza, quarta}));
+}
+
 // Catches four restores in a row (the user trying archive after archive) that lost the one copy
 // of the database as it was before the first, with the work stored since the archives were
 // written. Restores one after another, each over the file that the one before put in place, are

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -385,6 +386,63 @@ TEST(SharedDatabaseLockFile, AnEarlierVersionsPrivateLockFile)
     EXPECT_EQ(fileAccess(lock).group, kOfficeGroup);
     EXPECT_EQ(runAsOtherUser(collega, helper, {{QStringLiteral("DB"), path}, {QStringLiteral("NAME"), QStringLiteral("collega")}}), 0);
     EXPECT_EQ(names(path), (QStringList{QStringLiteral("primo utente"), QStringLiteral("privato"), QStringLiteral("collega")}));
+}
+
+// A colleague's workstation that meets the office's lock file (DB) in the moment after another
+// user's start made it in place, before that start gave it the database's access: it tells
+// "CHIUSO" once it finds the file closed to it, then at once takes its lock or, with CHECK, checks
+// the database, as a start does; both must pass.
+TEST(SharedDatabaseAsColleague, DISABLED_MeetsTheLockFileBeingMade)
+{
+    const QString path = qEnvironmentVariable("DB");
+    ASSERT_NE(::access(QFile::encodeName(platform::DatabaseLock::lockFilePath(path)).constData(), R_OK), 0);
+    std::cout << "CHIUSO" << std::endl;
+    if (qEnvironmentVariableIsSet("CHECK")) {
+        const platform::DatabaseFile::Verdict v = platform::DatabaseFile::check(path, {});
+        EXPECT_TRUE(v.ok()) << v.detail.toStdString();
+        return;
+    }
+    const platform::DatabaseLock taken(path, platform::DatabaseLock::Mode::Shared);
+    EXPECT_TRUE(taken.held()) << taken.errorText().toStdString();
+}
+
+// Catches a colleague's start refused, in words that blamed the lock file's owner, in the moment
+// after another user's start had made the lock file in place (a file system without hard links)
+// under a private umask, before it gave the file the database's access. The colleague's lock,
+// and the check of the database, wait for that moment to pass and go on.
+TEST(SharedDatabaseLockFile, AColleagueMeetingItBeingMadeWaitsForItsAccess)
+{
+    QString why;
+    if (!canActAsOtherUsers(&why))
+        GTEST_SKIP() << why.toStdString();
+    for (const bool controllo : {false, true}) {
+        SCOPED_TRACE(controllo ? "the check" : "the lock");
+        SharedFolder office;
+        ASSERT_TRUE(office.isValid());
+        const QString path = officeDatabase(office);
+        const QString lock = platform::DatabaseLock::lockFilePath(path);
+        // As the other user's start made it, under umask 077, its access not yet given.
+        ASSERT_TRUE(leaveAsUsersFile(lock, OtherUser::privateColleague(), 0600));
+        QList<std::pair<QString, QString>> variabili{{QStringLiteral("DB"), path}};
+        if (controllo)
+            variabili.append({QStringLiteral("CHECK"), QStringLiteral("1")});
+        QProcess collega;
+        collega.setProcessChannelMode(QProcess::MergedChannels);
+        startAsOtherUser(collega, OtherUser::colleague(), QStringLiteral("SharedDatabaseAsColleague.DISABLED_MeetsTheLockFileBeingMade"),
+                         variabili);
+        QByteArray uscita;
+        while (!uscita.contains("CHIUSO") && collega.waitForReadyRead(60000))
+            uscita += collega.readAll();
+        ASSERT_TRUE(uscita.contains("CHIUSO")) << uscita.constData();
+        // The other start gives it the database's access a moment later (the check reaches the lock
+        // file after it has read the database).
+        QThread::msleep(150);
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0664), 0);
+        ASSERT_TRUE(collega.waitForFinished(60000));
+        uscita += collega.readAll();
+        EXPECT_EQ(collega.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(collega.exitCode(), 0) << uscita.constData();
+    }
 }
 
 // A refused open must not leave a half-open connection behind, and closing must release the lock

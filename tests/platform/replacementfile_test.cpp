@@ -7,6 +7,7 @@
 #include "platform/DatabaseLock.h"
 #include "platform/Docx.h"
 #include "platform/Errore.h"
+#include "platform/FilePermissions.h"
 #include "platform/IniFile.h"
 #include "platform/ReplacementFile.h"
 #include "platform/Zip.h"
@@ -393,6 +394,93 @@ TEST(ReplacementFile, ANewFileIsMadeInPlaceWhereNeitherLinkNorRenameWork)
         EXPECT_EQ(fileAccess(platform::DatabaseLock::lockFilePath(db)).mode, 0664);
         platform::Database aperta;
         EXPECT_NO_THROW(aperta.open(db, platform::Database::Mode::Shared));
+        EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
+    }
+}
+
+namespace {
+
+// Every change of mode and of group that gives a file the database's access fails with these error
+// numbers while the object lives, as on a file system that keeps neither.
+class ModesKeptByNoFileSystem {
+public:
+    ModesKeptByNoFileSystem(int modeError, int groupError) { platform::failPermissionChangesForTests(modeError, groupError); }
+    ~ModesKeptByNoFileSystem() { platform::failPermissionChangesForTests(0, 0); }
+    ModesKeptByNoFileSystem(const ModesKeptByNoFileSystem&) = delete;
+    ModesKeptByNoFileSystem& operator=(const ModesKeptByNoFileSystem&) = delete;
+};
+
+} // namespace
+
+// Catches the lock file that could not be made on a file system that keeps no modes and has no
+// hard links (FAT through FUSE, whose fchmod answers ENOSYS): every start ended on "Impossibile
+// creare .../QUORVA.mdb.lck: errore di sistema 38", though the file it had made already let the
+// database's users in, as every file there does. Where the bits the file system gives already
+// allow what the database's allow (its group, or the bits of every user where the group cannot be
+// given), the lock file is made and the lock taken; where they do not, the refusal says so in
+// Italian words, and nothing is left behind.
+TEST(ReplacementFile, ALockFileIsMadeWhereTheFileSystemKeepsNoModes)
+{
+    ScopedUmask umask(077);
+    gid_t altro = ::getegid();
+    QString senzaAltro;
+    const bool conAltro = anotherGroupToGive(altro, &senzaAltro) && altro != ::getegid();
+    const QString negatoDa = QStringLiteral("Impossibile dare a <lck> i permessi della base dati <db>: ");
+    const struct {
+        const char* caso;
+        int errore;
+        mode_t bits;          // the database's, and what the file system gives its files under this umask
+        bool altroGruppo;     // the database of a group other than this user's
+        QString parole;       // the refusal; empty: the lock is taken
+    } casi[] = {
+        {"FAT through FUSE, the files as the database", ENOSYS, 0600, false, {}},
+        {"a network mount, the files as the database", EOPNOTSUPP, 0600, false, {}},
+        {"FAT, the files as the database", EPERM, 0600, false, {}},
+        {"FAT through FUSE, the files closed to the database's group", ENOSYS, 0660, false,
+         negatoDa + QStringLiteral("operazione non prevista dal sistema o dal file system.")},
+        {"a network mount, the files closed to other users", EOPNOTSUPP, 0604, false,
+         negatoDa + QStringLiteral("operazione non supportata dal file system.")},
+        {"FAT, the files closed to the database's group", EPERM, 0660, false,
+         negatoDa + QStringLiteral("il file system della cartella non permette di cambiare i permessi dei file.")},
+        {"no group either, the files as the database", ENOSYS, 0600, true, {}},
+        {"no group either, the files closed to the database's group", ENOSYS, 0660, true,
+         QStringLiteral("Impossibile dare a <lck> il gruppo <g> della base dati <db>: operazione non prevista dal sistema o "
+                        "dal file system.")},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        if (c.altroGruppo && !conAltro) {
+            ADD_FAILURE() << "no other group to give: " << senzaAltro.toStdString();
+            continue;
+        }
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("vera.mdb"));
+        {
+            platform::Database crea;
+            crea.open(writeBytes(db, {}), platform::Database::Mode::Shared);
+            crea.exec(QStringLiteral("CREATE TABLE Domande (NumDoma INTEGER PRIMARY KEY)"));
+        }
+        const QString lck = platform::DatabaseLock::lockFilePath(db);
+        ASSERT_TRUE(QFile::remove(lck));
+        ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), c.bits), 0);
+        if (c.altroGruppo) {
+            ASSERT_EQ(::chown(QFile::encodeName(db).constData(), uid_t(-1), altro), 0);
+        }
+        {
+            const PlacementFails senzaCollegamenti(EPERM, EINVAL);
+            const ModesKeptByNoFileSystem senzaPermessi(c.errore, c.errore);
+            const platform::DatabaseLock lock(db, platform::DatabaseLock::Mode::Shared);
+            if (c.parole.isEmpty()) {
+                EXPECT_TRUE(lock.held()) << lock.errorText().toStdString();
+            } else {
+                EXPECT_FALSE(lock.held());
+                EXPECT_EQ(lock.errorText(), QString(c.parole)
+                                                .replace(QStringLiteral("<lck>"), lck)
+                                                .replace(QStringLiteral("<db>"), db)
+                                                .replace(QStringLiteral("<g>"), platform::groupName(altro)));
+            }
+        }
+        EXPECT_EQ(QFileInfo::exists(lck), c.parole.isEmpty());
         EXPECT_EQ(hiddenFiles(dir.path()), QStringList());
     }
 }

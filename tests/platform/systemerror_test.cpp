@@ -33,6 +33,25 @@ TEST(SystemError, EveryNumberOfTheSystemIsFoundInQtsTextAndToldInItalian)
     EXPECT_EQ(systemErrorIn(qt_error_string(ENOENT) + QStringLiteral(" in the archive")), 0);
 }
 
+// Catches what a file system without permissions, links or locks (FAT, FUSE, some network mounts)
+// or a network or removable medium that went away answers, told as a bare number: a start on a FAT
+// file system mounted through FUSE ended on "errore di sistema 38". Each has words of its own.
+TEST(SystemError, WhatFileSystemsAndMediaAnswerHasWordsOfItsOwn)
+{
+    const int errori[] = {ENOSYS,   EOPNOTSUPP, EINVAL,      EXDEV,        EMLINK,     ENOLCK,       EDEADLK,
+                          ENOTEMPTY, EILSEQ,    EOVERFLOW,   EUCLEAN,      EBADMSG,    ESTALE,       ENOTCONN,
+                          ENOMEDIUM, EMEDIUMTYPE, EREMOTEIO, ETIMEDOUT,    ENETDOWN,   ENETUNREACH,  EHOSTDOWN,
+                          EHOSTUNREACH, ECONNREFUSED, ECONNRESET, ECONNABORTED, EAGAIN, EINTR,     ECANCELED,
+                          EBADF,    ESPIPE,     EPIPE,       E2BIG};
+    for (const int error : errori) {
+        SCOPED_TRACE(qt_error_string(error).toStdString());
+        const QString text = systemErrorText(error);
+        EXPECT_FALSE(text.startsWith(QLatin1String("errore di sistema"))) << text.toStdString();
+        EXPECT_FALSE(hasEnglishWords(text)) << text.toStdString();
+    }
+    EXPECT_EQ(systemErrorText(ENOSYS), QStringLiteral("operazione non prevista dal sistema o dal file system"));
+}
+
 // Catches Qt's English text passed on, a system reason lost for the failure's kind, or a kind
 // without a text of its own.
 TEST(SystemError, FileAndProgramFailuresAreToldInItalian)

@@ -146,6 +146,16 @@ QString StandInServer::untrustedCaFile()
     return certificates().otherCaPem;
 }
 
+QString StandInServer::serverCertificateFile()
+{
+    return certificates().serverPem;
+}
+
+QString StandInServer::serverKeyFile()
+{
+    return certificates().serverKey;
+}
+
 QString StandInServer::uploadUrl() const
 {
     return urlBase() + QString::fromLatin1(servizi::UploadPath);

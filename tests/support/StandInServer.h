@@ -36,6 +36,9 @@ public:
     static QString caFile();
     // The authority that signs the untrusted certificate (PEM), for tests that do trust it.
     static QString untrustedCaFile();
+    // The trusted server certificate and its key (PEM), for a stand-in started as a program.
+    static QString serverCertificateFile();
+    static QString serverKeyFile();
 
     // The upload's address on this server.
     QString uploadUrl() const;

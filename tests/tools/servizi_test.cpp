@@ -6,13 +6,17 @@
 #include "support/StandInServer.h"
 #include "platform/Cp1252.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 
 using namespace servizi;
 
@@ -414,4 +418,49 @@ TEST_F(ServiziReplies, SupportFormFillsItsFieldsFromTheQuery)
     EXPECT_TRUE(page.contains(QStringLiteral("value=\"Caffè &quot;&gt;&lt;script&gt;x&lt;/script&gt;\"")));
     EXPECT_FALSE(page.contains(QStringLiteral("<script>x")));
     EXPECT_TRUE(page.contains(QStringLiteral("name=\"tel\" size=\"60\" value=\"\"")));
+}
+
+// Catches the stand-in leaving a "servizi-XXXXXX" folder in the system's temporary folder at every
+// run: it made one whatever its mode, and the signal that scripts/run and the tests end it with
+// left it there. Ended by each of those signals, it ends as a program does (status 0) and leaves
+// nothing in the temporary folder, in the mode that makes its untrusted certificate there too.
+TEST(ServiziProgram, EndedByASignalLeavesNoTemporaryFolder)
+{
+    const struct {
+        const char* caso;
+        const char* modo;
+        int segnale;
+    } casi[] = {
+        {"normal, SIGTERM", "normal", SIGTERM},
+        {"certificato, SIGTERM", "certificato", SIGTERM},
+        {"certificato, SIGINT", "certificato", SIGINT},
+        {"normal, SIGHUP", "normal", SIGHUP},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir temporanea;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temporanea.path());
+        env.insert(QStringLiteral("SERVIZI_USER"), StandInServer::user());
+        env.insert(QStringLiteral("SERVIZI_PASSWORD"), StandInServer::password());
+        env.insert(QStringLiteral("SERVIZI_UPLOAD_USER"), StandInServer::uploadUser());
+        env.insert(QStringLiteral("SERVIZI_UPLOAD_PASSWORD"), StandInServer::uploadPassword());
+        QProcess servizi;
+        servizi.setProcessEnvironment(env);
+        servizi.setProcessChannelMode(QProcess::MergedChannels);
+        servizi.start(QStringLiteral(QUORVA_BUILD_DIR "/servizi"),
+                      {QStringLiteral("--cert"), StandInServer::serverCertificateFile(), QStringLiteral("--key"),
+                       StandInServer::serverKeyFile(), QStringLiteral("--data"), Registry, QStringLiteral("--port"),
+                       QStringLiteral("0"), QStringLiteral("--mode"), QLatin1String(c.modo)});
+        QByteArray uscita;
+        while (!uscita.contains("servizi listening on ") && servizi.waitForReadyRead(60000))
+            uscita += servizi.readAll();
+        ASSERT_TRUE(uscita.contains("servizi listening on ")) << uscita.constData();
+        ::kill(static_cast<pid_t>(servizi.processId()), c.segnale);
+        ASSERT_TRUE(servizi.waitForFinished(60000));
+        EXPECT_EQ(servizi.exitStatus(), QProcess::NormalExit) << uscita.constData();
+        EXPECT_EQ(servizi.exitCode(), 0);
+        EXPECT_EQ(QDir(temporanea.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
 }

@@ -12,7 +12,8 @@
 //
 // The mode "certificato" answers normally but presents a self-signed certificate made at start
 // (with the openssl command) in place of --cert/--key: the client does not trust it, which is
-// the case of a server certificate from an unknown authority.
+// the case of a server certificate from an unknown authority. It lies in a temporary folder that
+// goes when the stand-in ends, also on SIGTERM, SIGINT or SIGHUP (an ordinary end, status 0).
 //
 // The credentials the services and the upload accept are read from the environment
 // (SERVIZI_USER and SERVIZI_PASSWORD; SERVIZI_UPLOAD_USER and SERVIZI_UPLOAD_PASSWORD), never
@@ -29,10 +30,42 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <optional>
+
 namespace {
+
+// scripts/run and the tests end the stand-in with a signal: its handler only writes to this pipe,
+// whose other end ends the event loop, so that main returns and what it made (the temporary folder
+// of the untrusted certificate) goes with it.
+int endPipe[2] = {-1, -1};
+
+void askToEnd(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(endPipe[1], &byte, 1);
+}
+
+void endOnSignals(QCoreApplication& app)
+{
+    if (::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(endPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action {};
+    action.sa_handler = askToEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+}
 
 // A self-signed certificate for 127.0.0.1 and localhost in folder; false when openssl fails.
 bool makeUntrustedCertificate(const QString& folder, QString* cert, QString* key)
@@ -56,6 +89,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("servizi"));
+    endOnSignals(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Stand-in for the operator-services server."));
@@ -118,11 +152,13 @@ int main(int argc, char** argv)
         err << "servizi: --cert, --key and --data are required\n";
         return 2;
     }
-    QTemporaryDir untrusted;
+    // Made only where it is used, and removed as main returns.
+    std::optional<QTemporaryDir> untrusted;
     const bool wrongCertificate = parser.value(mode).trimmed().toLower() == u"certificato";
     if (wrongCertificate) {
-        if (!untrusted.isValid()
-            || !makeUntrustedCertificate(untrusted.path(), &options.certificateFile, &options.keyFile)) {
+        untrusted.emplace();
+        if (!untrusted->isValid()
+            || !makeUntrustedCertificate(untrusted->path(), &options.certificateFile, &options.keyFile)) {
             err << "servizi: could not make the untrusted certificate with openssl\n";
             return 1;
         }
