@@ -187,8 +187,9 @@ void Avvio::Form_Load()
     Inizializza(nullptr, recuperaArchivio);
     Main::istanza().impostaFileAiuto(gFileHelp);
 
-    // 8. What else a run killed half-way left behind (the staging folder of a server reply), then
-    //    the installation jobs of a first run (they show this window as their progress).
+    // 8. What else a run killed half-way left behind (the staging folder of a server reply, the work
+    //    folder and partial archive of a save), then the installation jobs of a first run (they
+    //    show this window as their progress).
     EliminaAppoggiRisposteInterrotte();
     EliminaSalvataggiInterrotti();
     ControllaBaseDatiDelProgramma(recuperaArchivio);
