@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 
 using platform::MsgBox;
 namespace Msg = platform::Msg;
@@ -259,6 +260,29 @@ void FrmScaricoAziende::LstElenco_Click()
     TxtOper->setText(riga.mid(trattino + 2).left(5));
 }
 
+namespace {
+
+// A value of the body as one value: the single company's code takes any character, and an "&" or
+// "=" typed there must not add a field of its own to the request. A code of digits stays as it is.
+QString valore(const QString& testo)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(testo, " "));
+}
+
+} // namespace
+
+CampiRichiesta CampiScarico()
+{
+    CampiRichiesta campi;
+    for (const QString& coppia : gParametriScarico.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype uguale = coppia.indexOf(QLatin1Char('='));
+        const QString nome = uguale < 0 ? coppia : coppia.left(uguale);
+        const QString testo = uguale < 0 ? QString() : coppia.mid(uguale + 1);
+        campi.append({nome, QUrl::fromPercentEncoding(testo.toUtf8())});
+    }
+    return campi;
+}
+
 bool FrmScaricoAziende::CreaParametriScarico()
 {
     QStringList singole;
@@ -279,10 +303,11 @@ bool FrmScaricoAziende::CreaParametriScarico()
         const QString primo = LstElenco->item(inizio)->text();
         const QString ultimo = LstElenco->item(fine)->text();
         if (fine > inizio)
-            range << QStringLiteral("&grda=") + ultimo.left(1) + QStringLiteral("&da=") + CodiceDopoTrattino(primo) +
-                         QStringLiteral("&a=") + CodiceDopoTrattino(ultimo);
+            range << QStringLiteral("&grda=") + valore(ultimo.left(1)) + QStringLiteral("&da=")
+                         + valore(CodiceDopoTrattino(primo)) + QStringLiteral("&a=") + valore(CodiceDopoTrattino(ultimo));
         else
-            singole << QStringLiteral("&g=") + primo.left(1) + QStringLiteral("&c=") + CodiceDopoTrattino(primo);
+            singole << QStringLiteral("&g=") + valore(primo.left(1)) + QStringLiteral("&c=")
+                           + valore(CodiceDopoTrattino(primo));
         inizio = fine + 1;
     }
     if (range.size() > LimiteRange) {

@@ -4,6 +4,7 @@
 // group, listed one line per company. Conferma builds the request body into gParametriScarico and
 // hides the window (its list stays for ControllaScarico); Annulla closes it.
 
+#include "core/ChiamataServizio.h"
 #include "platform/ExitOnlyDialog.h"
 #include <QString>
 
@@ -13,8 +14,11 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 
-// The request body of the company download, read by the update command.
+// The request body of the company download, read by the update command: its values percent-encoded,
+// so that each stays one value whatever the user typed.
 extern QString gParametriScarico;
+// The fields of gParametriScarico, each value as it was typed, for the request.
+CampiRichiesta CampiScarico();
 
 class FrmScaricoAziende : public platform::ExitOnlyDialog {
     Q_OBJECT

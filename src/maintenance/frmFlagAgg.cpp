@@ -119,23 +119,12 @@ void aggiornamentoOperatori(FinestraAggiornamento& finestra)
     riapri(finestra);
 }
 
-// The body built by the company window, as the (name, value) pairs that the request sends.
-CampiRichiesta campiScarico()
-{
-    CampiRichiesta campi;
-    for (const QString& coppia : gParametriScarico.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
-        const int uguale = coppia.indexOf(QLatin1Char('='));
-        campi.append({coppia.left(uguale), uguale < 0 ? QString() : coppia.mid(uguale + 1)});
-    }
-    return campi;
-}
-
 // The company road. True when the command goes on at the head of its loop.
 bool scaricoAziende(FinestraAggiornamento& finestra)
 {
     ClientServizio& client = finestra.clientAggiornamento();
     client.mRisposta.clear();
-    ChiamataServizio(client, QStringLiteral("AZIENDE"), campiScarico());
+    ChiamataServizio(client, QStringLiteral("AZIENDE"), CampiScarico());
     if (client.mRispostaCompleta != true || client.mRisposta.contains(QLatin1String("Errore"))) {
         MsgBox(QStringLiteral("Lo scarico non è andata a buon fine."), Msg::Exclamation,
                QStringLiteral("Aggiornamento base dati"));

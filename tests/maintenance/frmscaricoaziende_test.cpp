@@ -284,6 +284,31 @@ TEST(FrmScaricoAziende, TheCodeTakesOnlyWhatTheRequestCarries)
     f.hide();
 }
 
+// The single company's code takes any character: catches an "&" or "=" typed there that added a
+// field of its own to the request (the body was joined as text and split again on "&").
+TEST(FrmScaricoAziende, ACodeGoesToTheRequestAsOneValue)
+{
+    FrmScaricoAziende f(nullptr);
+    f.setWindowModality(Qt::NonModal);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(f.TxtGrup).type(QStringLiteral("a")).click(f.TxtOper).type(QStringLiteral("1&c=2"));
+    user.click(f.CmdIns);
+    user.click(f.TxtGrup).type(QStringLiteral("c")).click(f.TxtOper).type(QStringLiteral("7"));
+    user.click(f.CmdIns);
+    user.go();
+    gParametriScarico.clear();
+    ASSERT_TRUE(f.CreaParametriScarico());
+    const CampiRichiesta attesi{{QStringLiteral("g"), QStringLiteral("A")},
+                                {QStringLiteral("c"), QStringLiteral("1&c=2")},
+                                {QStringLiteral("g"), QStringLiteral("C")},
+                                {QStringLiteral("c"), QStringLiteral("7")}};
+    EXPECT_EQ(CampiScarico(), attesi);
+    f.hide();
+}
+
 // The same for the list of the operators to install.
 TEST(FrmInstOper, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
 {
