@@ -250,8 +250,12 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
                Msg::Critical, QStringLiteral("Anomalia"));
         return false;
     }
+    // The reference tables' job writes first: the database is taken alone with its write lock in
+    // one wait in words, so that another program's write transaction is waited for there (and its
+    // Annulla is an update that did not start), not met by the job's first table after the
+    // connection's few seconds.
     QString motivo;
-    switch (ApriDBEsclusivoInAttesa(genitore, &motivo)) {
+    switch (ApriDBEsclusivoInAttesa(genitore, &motivo, UsoEsclusivo::Scrittura)) {
     case EsitoEsclusivo::Aperta:
         break;
     case EsitoEsclusivo::Rifiutata:
@@ -263,7 +267,28 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
     gFileLogAggiorna = fileProgramma(QStringLiteral("AggiornaDB.LOG"));
     cancellaSePresente(gFileLogAggiorna);
 
-    InstallaAggiornaTabelle(VarianteTabelle::Aggiornamento, avanzamento);
+    {
+        // Each table is a step of its own inside the write transaction taken above: one that fails
+        // is rolled back alone, and the job's end commits the others.
+        platform::Database& db = DE().CorsiDB;
+        struct Scrittura {
+            platform::Database& db;
+            bool conclusa = false;
+            ~Scrittura()
+            {
+                if (conclusa || !db.inTransaction())
+                    return;
+                try {
+                    db.rollback();
+                } catch (const Errore&) {
+                    // The connection's end rolls it back.
+                }
+            }
+        } scrittura{db};
+        InstallaAggiornaTabelle(VarianteTabelle::Aggiornamento, avanzamento);
+        db.commit();
+        scrittura.conclusa = true;
+    }
 
     if (!presente(QStringLiteral("oper.tx1")))
         return false;

@@ -314,6 +314,10 @@ bool CaricaTabellaDecodifica(const QString& percorso, const QString& tabella, qi
             platform::Msg::YesNo, kTitoloCaricamento);
         if (risposta == platform::Msg::Yes)
             return true;
+        // The tables loaded before this file stay loaded, each a step of its own, also where the
+        // job runs inside the update's write transaction.
+        while (DE().CorsiDB.inTransaction())
+            DE().CorsiDB.commit();
         DE().CorsiDB.close();
         platform::endProgram();
     }

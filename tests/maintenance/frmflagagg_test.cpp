@@ -245,7 +245,9 @@ const QString kNonEseguito = QStringLiteral(
 // corso" standing again after the box. The write lock is taken inside the wait in words: its
 // Annulla, or the wait's end, is an update that did not start, told in one box (the copy gone, the
 // downloads in BAD, the registry as it was, no panel during the box nor after it, the connection
-// shared); let go while the window stands, the update runs.
+// shared); let go while the window stands, the update runs. The reference tables' job that an
+// aggiorna.tab asks for writes first, and is under the same wait: it met the other program's write
+// after the connection's few seconds, with a box of its own, outside any wait in words.
 TEST_F(ComandoAggiornamentoTest, OperatorUpdateUnderAnotherProgramsWriteWaitsInWords)
 {
     amb.esegui("INSERT INTO Domande (NumDoma, GrupOpe, Operatore, DenominazioneOp, DomandaStampata) VALUES "
@@ -256,6 +258,10 @@ TEST_F(ComandoAggiornamentoTest, OperatorUpdateUnderAnotherProgramsWriteWaitsInW
     for (const Fine fine : {Fine::Annulla, Fine::Scaduta, Fine::Liberata}) {
         SCOPED_TRACE(fine == Fine::Annulla ? "Annulla" : fine == Fine::Scaduta ? "wait ran out" : "let go");
         QDir(amb.folder.file("BAD")).removeRecursively();
+        amb.esegui("DELETE FROM Orari");
+        amb.esegui("INSERT INTO Orari VALUES (1, 'vecchio')");
+        amb.folder.writeFile("Orari.txt", "#1#,#nuovo#\r\n");
+        amb.folder.writeFile("aggiorna.tab", "");
         std::optional<HeldUntilWaitWindow> finestra;
         std::optional<ShortCheckWait> breve;
         std::optional<HeldDatabase> tenuta;
@@ -309,8 +315,12 @@ TEST_F(ComandoAggiornamentoTest, OperatorUpdateUnderAnotherProgramsWriteWaitsInW
         if (fine == Fine::Liberata) {
             EXPECT_EQ(AmbienteCaricamento::righe("SELECT DenominazioneOp FROM Domande"),
                       QStringList{"ASSOCIAZIONE FORMAZIONE LAVORO PIEMONTE"});
+            EXPECT_EQ(AmbienteCaricamento::righe("SELECT * FROM Orari"), QStringList{"1|nuovo"});
+            EXPECT_FALSE(QFileInfo::exists(amb.folder.file("aggiorna.tab")));
             continue;
         }
+        EXPECT_EQ(AmbienteCaricamento::righe("SELECT * FROM Orari"), QStringList{"1|vecchio"});
+        EXPECT_TRUE(QFileInfo::exists(amb.folder.file("aggiorna.tab"))) << "the job did not run: its next run loads it";
         EXPECT_EQ(QDir(amb.folder.file("BAD")).entryList(QDir::Files, QDir::Name),
                   (QStringList{"compo.car", "oper.car", "sediocc.car", "sediutil.car"}));
         EXPECT_FALSE(QDir(amb.folder.file("CAR")).exists());
