@@ -27,6 +27,7 @@
 #include "main/Main.h"
 #include "main/MainAzioni.h"
 #include "main/SplashScreen.h"
+#include "core/ParolaCampo.h"
 #include "core/Testo.h"
 #include "core/clsFileINI.h"
 #include "core/frmMailAggInst.h"
@@ -48,6 +49,8 @@
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
 #include "support/KeyboardUser.h"
+#include "support/OffscreenScreen.h"
+#include "support/WordBeside.h"
 #include "support/ScreenSizes.h"
 #include "support/WorkedWidgets.h"
 #include "transmission/Browser.h"
@@ -59,6 +62,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,6 +72,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -350,7 +356,9 @@ QStringList testiTagliati(QWidget& finestra)
     return tagliati;
 }
 
-class EveryWindowTest : public AmbienteSezione1, public ::testing::WithParamInterface<Finestra> {
+// Every window of the program in the program folder of AmbienteSezione1, opened as a SERVER
+// installation, with the boxes its loading shows answered as closed.
+class AmbienteFinestre : public AmbienteSezione1 {
 protected:
     void SetUp() override
     {
@@ -380,6 +388,8 @@ protected:
     platform::MessageBox::Handler previousBoxes;
     platform::Modal::Hook previousModal;
 };
+
+class EveryWindowTest : public AmbienteFinestre, public ::testing::WithParamInterface<Finestra> {};
 
 // Catches texts cut off on the desktop (grid headers, name columns, titles, captions, buttons,
 // tabs, the calendar), and windows without a control box that still get a close box or a
@@ -847,6 +857,84 @@ TEST_P(EveryWindowTest, ModifiersChangeNoRule)
             mettiTesto(casella, prima);
         }
     });
+}
+
+// Runs passo on each tab of the window's tab widgets in turn, the window's own steps on a change
+// of tab left out; the window is left on the tabs it showed.
+void inOgniScheda(QWidget& w, const std::function<void()>& passo)
+{
+    passo();
+    for (QTabWidget* schede : w.findChildren<QTabWidget*>()) {
+        if (schede->window() != &w || !schede->isVisible())
+            continue;
+        const int mostrata = schede->currentIndex();
+        const QSignalBlocker senzaSegnali(schede);
+        for (int scheda = 0; scheda < schede->count(); ++scheda) {
+            if (scheda == mostrata)
+                continue;
+            schede->setCurrentIndex(scheda);
+            QCoreApplication::processEvents();
+            passo();
+        }
+        schede->setCurrentIndex(mostrata);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Catches the word of a refused key beside another box than its own (on the course card b)'s word
+// over the row of a), in the operators' list the fiscal code's word under the VAT number's box) or
+// over a control: in every window, on each of its tabs, the word of each box that tells one (a
+// figure's "Carattere non numerico", a text's character the file cannot carry) stands on the
+// screen, over none of the window's controls, and nearer its own box than any other control,
+// with the window in the middle of this process's screen.
+TEST_F(AmbienteFinestre, DISABLED_ParolaAccantoAllaSuaCasellaSulloSchermoDiQuestoProcesso)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QStringLiteral("%1x%2").arg(schermo.width()).arg(schermo.height()), qEnvironmentVariable("QUORVA_SCHERMO"));
+    QSet<QString> conParola;
+    for (const Finestra& finestra : finestre) {
+        SCOPED_TRACE(finestra.nome);
+        finestra.apri([&](QWidget& w) {
+            w.move(schermo.center() - QRect(QPoint(0, 0), w.frameGeometry().size()).center());
+            QCoreApplication::processEvents();
+            inOgniScheda(w, [&] {
+                for (QWidget* casella : caselle(w)) {
+                    SCOPED_TRACE(nomeDi(casella).toStdString());
+                    const QString prima = testoDi(casella);
+                    // A letter in a figure, a character the file cannot carry, a key beyond the
+                    // typing limit (of a box whose text the program set that long).
+                    const std::pair<QString, const char*> tentativi[] = {
+                        {QString(), "x"}, {QString(), "\u0142"}, {QString(5000, QLatin1Char('1')), "1"}};
+                    for (const auto& [testo, rifiutato] : tentativi) {
+                        mettiTesto(casella, testo);
+                        QKeyEvent tasto(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(rifiutato));
+                        QCoreApplication::sendEvent(casella, &tasto);
+                        QCoreApplication::processEvents();
+                        const WordShown parola = wordShown();
+                        if (parola.text.isEmpty())
+                            continue;
+                        conParola << QLatin1String(finestra.nome) + QLatin1Char(' ') + casella->objectName();
+                        EXPECT_EQ(parola.box, casella);
+                        expectWordBesideItsBox(parola.place, *casella, schermo);
+                        ParolaCampo::togli();
+                        break;
+                    }
+                    mettiTesto(casella, prima);
+                }
+            });
+        });
+    }
+    // Among them those whose words stood beside another box.
+    for (const char* casella : {"frmElencoAziende txtRicCod", "frmElencoAziende txtRicPartitaIVA", "Operator txtDesBanca",
+                                "Operator txtcomleg", "FrmSedeLeg txtPostaElettronica", "FrmScaricoAziende TxtGr1"})
+        EXPECT_TRUE(conParola.contains(QLatin1String(casella))) << casella << " told no word";
+}
+
+// Catches, on every screen from 1024 x 768 up, a word beside another box than its own or over a
+// control, each screen in a process of its own whose offscreen screen has that size.
+TEST(OgniFinestra, ParolaAccantoAllaSuaCasellaSuOgniSchermo)
+{
+    expectPassesOnEveryScreen(QStringLiteral("AmbienteFinestre.DISABLED_ParolaAccantoAllaSuaCasellaSulloSchermoDiQuestoProcesso"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Finestre, EveryWindowTest, ::testing::ValuesIn(finestre),
