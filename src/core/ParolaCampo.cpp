@@ -1,5 +1,7 @@
 #include "core/ParolaCampo.h"
 
+#include "platform/Captions.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
@@ -14,10 +16,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSet>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
 
@@ -37,40 +36,6 @@ QPointer<ParolaCampo>& esistente()
 {
     static QPointer<ParolaCampo> parola;
     return parola;
-}
-
-// What a label without a frame shows: its text where it is drawn, its picture; the whole label
-// when its text is laid out as rich text.
-QRect contenutoEtichetta(const QLabel& l)
-{
-    const bool ricco = l.textFormat() == Qt::RichText
-                       || (l.textFormat() == Qt::AutoText && Qt::mightBeRichText(l.text()));
-    if (!l.pixmap().isNull() || ricco)
-        return l.contentsRect();
-    if (l.text().isEmpty())
-        return {};
-    const int m = l.margin();
-    const QRect area = l.contentsRect().adjusted(m, m, -m, -m);
-    const int modo = int(l.alignment()) | (l.wordWrap() ? int(Qt::TextWordWrap) : 0) | int(Qt::TextShowMnemonic);
-    return l.fontMetrics().boundingRect(area, modo, l.text()).intersected(l.rect());
-}
-
-// The title of a frame, where the style draws it.
-QRect titoloCornice(const QGroupBox& g)
-{
-    QStyleOptionGroupBox opzioni;
-    opzioni.initFrom(&g);
-    opzioni.text = g.title();
-    opzioni.lineWidth = 1;
-    opzioni.textAlignment = g.alignment();
-    opzioni.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    if (g.isCheckable())
-        opzioni.subControls |= QStyle::SC_GroupBoxCheckBox;
-    opzioni.features = g.isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-    QRect titolo = g.style()->subControlRect(QStyle::CC_GroupBox, &opzioni, QStyle::SC_GroupBoxLabel, &g);
-    if (g.isCheckable())
-        titolo |= g.style()->subControlRect(QStyle::CC_GroupBox, &opzioni, QStyle::SC_GroupBoxCheckBox, &g);
-    return titolo;
 }
 
 // A control counted whole: a box, a button, a list, a tab bar, a bar; or any other widget that takes
@@ -230,11 +195,11 @@ Ingombri FigureEControlli(const QWidget& finestra)
             // A label with a frame shows a figure as a box does.
             if (l->frameShape() != QFrame::NoFrame)
                 ingombri.controlli << QRect(origine, l->size());
-            else if (const QRect contenuto = contenutoEtichetta(*l); !contenuto.isEmpty())
+            else if (const QRect contenuto = platform::labelContents(*l); !contenuto.isEmpty())
                 ingombri.figure << contenuto.translated(origine);
         } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
             if (!g->title().isEmpty())
-                ingombri.figure << titoloCornice(*g).translated(origine);
+                ingombri.figure << platform::groupBoxTitle(*g).translated(origine);
         } else if (controllo(*w)) {
             contati.insert(w);
             ingombri.controlli << QRect(origine, w->size());

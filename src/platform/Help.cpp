@@ -1,5 +1,6 @@
 #include "platform/Help.h"
 
+#include "platform/Captions.h"
 #include "platform/Cp1252.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QTimer>
@@ -120,9 +123,11 @@ struct Loan {
     bool made = false;
     QPointer<QDialog> help;
     QPointer<QWindow> previous;
-    // The help as it was lent, and where it stood then, before the window it is lent to moved it.
+    // The help as it was lent, and where it stood then, before the window it is lent to moved it,
+    // and where that window put it.
     QPointer<QDialog> lent;
     QRect before;
+    QRect placed;
 };
 QList<Loan>& loans()
 {
@@ -384,7 +389,7 @@ QMargins frameMargins(const QWidget& window)
 Help::KeptClear keptClearAt(const QWidget& window, const QMargins& frame, const QPoint& origin, Help::Pages pages)
 {
     Help::KeptClear parts = Help::keptClear(window, frame, pages);
-    for (QList<QRect>* list : {&parts.pressed, &parts.controls}) {
+    for (QList<QRect>* list : {&parts.pressed, &parts.controls, &parts.captions}) {
         for (QRect& part : *list)
             part.translate(origin);
     }
@@ -430,12 +435,12 @@ QRect placeOver(const QWidget& asking, const QRect& around, const QMargins& aski
 {
     const QSize extra(helpFrame.left() + helpFrame.right(), helpFrame.top() + helpFrame.bottom());
     const Help::KeptClear keep = keptClearAt(asking, askingFrame, origin, Help::Pages::Every);
-    const QList<QRect> shown = keptClearAt(asking, askingFrame, origin, Help::Pages::Shown).controls;
+    const Help::KeptClear shown = keptClearAt(asking, askingFrame, origin, Help::Pages::Shown);
     const QSize least = MinimumHelpSize.expandedTo(readableSize(help, LeastCharacters)) + extra;
     const QSize smallest = readableSize(help, FewestCharacters).expandedTo({0, least.height() - extra.height()}) + extra;
     const QSize preferred = (help ? help->size() : HelpSize).expandedTo(HelpSize) + extra;
     return Help::placement(screen, around, keep.pressed + alsoPressed, preferred, least, smallest, keep.controls,
-                           underParts, &shown);
+                           underParts, &shown.controls, shown.captions);
 }
 
 // Puts the help beside the window that asked for it, unless it is on screen already and clear of
@@ -699,8 +704,16 @@ Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame, Pa
         if (w->window() != &window || !(pages == Pages::Every ? shownOrOnAPage(*w, window) : w->isVisible()))
             continue;
         const Control control = controlOf(*w);
-        if (control == Control::None)
+        if (control == Control::None) {
+            QRect caption;
+            if (const auto* label = qobject_cast<const QLabel*>(w))
+                caption = labelContents(*label);
+            else if (const auto* frame = qobject_cast<const QGroupBox*>(w); frame && !frame->title().isEmpty())
+                caption = groupBoxTitle(*frame);
+            if (!caption.isEmpty())
+                parts.captions.append(caption.translated(w->mapTo(&window, QPoint(0, 0))));
             continue;
+        }
         inControls.insert(w);
         (control == Control::Pressed ? parts.pressed : parts.controls)
             .append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded(margin));
@@ -775,7 +788,7 @@ QRect largestClearPlace(const QRect& screen, const QList<QRect>& parts, const QS
 
 QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRect>& keepAsked, const QSize& preferred,
                       const QSize& minimum, const QSize& smallest, const QList<QRect>& avoidAsked,
-                      const QList<QRect>& under, const QList<QRect>* shownAsked)
+                      const QList<QRect>& under, const QList<QRect>* shownAsked, const QList<QRect>& captions)
 {
     const QSize size = preferred.boundedTo(screen.size());
     const QSize least = minimum.boundedTo(size);
@@ -858,25 +871,29 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
         }
         return over;
     };
-    using Cost = std::tuple<qint64, qint64, qint64, qint64>;
+    const auto sum = [&overlap](const QRect& r, const QList<QRect>& parts) {
+        qint64 over = 0;
+        for (const QRect& part : parts)
+            over += overlap(r, part);
+        return over;
+    };
+    using Cost = std::tuple<qint64, qint64, qint64, qint64, qint64>;
     // The place of the least cost over the window, kept clear of what the user presses and of
-    // controls; the controls of every page count after those, as the least of them covered.
+    // controls; then of the captions; the controls of every page count after those, as the least
+    // of them covered.
     const auto search = [&](const QList<QRect>& controls) {
         const auto cost = [&](const QRect& r) {
-            qint64 overKept = 0;
-            for (const QRect& part : keep)
-                overKept += overlap(r, part);
-            return Cost(overKept, share(r, controls), share(r, avoid), overlap(r, asking));
+            return Cost(sum(r, keep), share(r, controls), sum(r, captions), share(r, avoid), overlap(r, asking));
         };
         QRect best;
-        Cost bestCost(std::numeric_limits<qint64>::max(), 0, 0, 0);
+        Cost bestCost(std::numeric_limits<qint64>::max(), 0, 0, 0, 0);
         const auto leastCovering = [&](const QSize s) {
             // The least covering place has each of its edges on an edge of the screen or against a
             // part kept clear (between two such, the covered share of the window only grows towards
             // its middle); the window's own edges come first, to keep it close to the window.
             QList<int> xs{asking.left(), asking.right() + 1 - s.width(), screen.left(), screen.right() + 1 - s.width()};
             QList<int> ys{asking.top(), asking.bottom() + 1 - s.height(), screen.top(), screen.bottom() + 1 - s.height()};
-            for (const QList<QRect>* parts : {&std::as_const(keep), &controls}) {
+            for (const QList<QRect>* parts : {&std::as_const(keep), &controls, &captions}) {
                 for (const QRect& part : *parts) {
                     xs << part.left() - s.width() << part.right() + 1;
                     ys << part.top() - s.height() << part.bottom() + 1;
@@ -902,8 +919,12 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
         if (!coversSome())
             return std::pair(best, true);
         // Not even that: the largest clear place that still reads, over the window or beside it,
-        // however narrow or low, as long as it holds the smallest size.
-        const QRect clear = largestClearPlace(screen, keep + controls, smallest.boundedTo(least), size, asking);
+        // however narrow or low, as long as it holds the smallest size; clear of the captions too
+        // where there is one.
+        const QSize fewest = smallest.boundedTo(least);
+        QRect clear = largestClearPlace(screen, keep + controls + captions, fewest, size, asking);
+        if (clear.isNull())
+            clear = largestClearPlace(screen, keep + controls, fewest, size, asking);
         return clear.isNull() ? std::pair(best, false) : std::pair(clear, true);
     };
     const auto [place, clear] = search(avoid);
@@ -963,6 +984,10 @@ void Help::lendTo(QDialog& modal)
         // clear of the window under the box as well: the box names a box of that window, which
         // the user corrects once it is answered.
         placeBeside(*help, *dialog, under.data());
+        for (Loan& loan : loans()) {
+            if (loan.modal == dialog && loan.lent == help)
+                loan.placed = help->geometry();
+        }
     });
     if (modal.isVisible())
         onShown->fire();
@@ -980,6 +1005,10 @@ void Help::giveBack(QDialog& modal)
         if (loan.made && window && window == loan.help && window->windowHandle() && modal.windowHandle()
             && window->windowHandle()->transientParent() == modal.windowHandle()) {
             window->windowHandle()->setTransientParent(loan.previous);
+            // Moved beside the window for the loan, and not moved since by the user: back where it
+            // stood, at the size it had (narrowed beside a window, it would stay a narrow strip).
+            if (loan.lent == window && loan.placed.isValid() && window->geometry() == loan.placed)
+                window->setGeometry(loan.before);
             // Placed beside a smaller window ("Opzioni" over the main window), the help may stand
             // over the buttons of the window in front again, the main window's menu.
             QWidget* front = QApplication::activeModalWidget();

@@ -76,6 +76,10 @@ public:
         // option buttons, boxes, lists and grids, texts, calendars, and any other widget that
         // takes the keyboard's focus; enabled or not.
         QList<QRect> controls;
+        // What the user reads beside them: the texts and pictures of labels, the frames' titles,
+        // which name the controls. The help covers them only where it has no place clear of them,
+        // and then the least of them.
+        QList<QRect> captions;
     };
     // With pages Shown, only what stands on the pages shown now.
     enum class Pages { Every, Shown };
@@ -98,10 +102,12 @@ public:
     //
     // shown, when given, holds the controls of asking that the user sees now, where avoid holds
     // those of every page of its tab widgets: where no place is clear of avoid, one clear of shown
-    // and of keep is taken, covering the least of the others.
+    // and of keep is taken, covering the least of the others. Of the places that cover as little,
+    // the one that covers the least of captions (what the user reads beside the controls).
     static QRect placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
                            const QSize& minimum, const QSize& smallest, const QList<QRect>& avoid = {},
-                           const QList<QRect>& under = {}, const QList<QRect>* shown = nullptr);
+                           const QList<QRect>& under = {}, const QList<QRect>* shown = nullptr,
+                           const QList<QRect>& captions = {});
 
     // Where a request for help puts the help beside window, were window's frame at frameOnScreen
     // (framed with frame, and the help alike) on screen, on the pages it shows: the help's frame.

@@ -1,6 +1,7 @@
 // F1 on the course card, on each of its tabs, on each screen the program serves: the help window
 // that opens stands on the screen, over none of the card's buttons and tabs nor, where the screen
-// leaves it a place, of the controls of the tab shown, and a dozen lines of its page read.
+// leaves it a place, of the controls of the tab shown and of their captions, and a dozen lines of
+// its page read.
 
 #include "courses/AmbienteCorsi.h"
 
@@ -9,6 +10,7 @@
 #include "support/FreePlace.h"
 #include "support/KeyboardUser.h"
 #include "support/OffscreenScreen.h"
+#include "support/WordBeside.h"
 #include "support/WorkedWidgets.h"
 
 #include <QAbstractButton>
@@ -101,6 +103,15 @@ protected:
                     << "the help " << testo(posto) << " covers " << w->objectName().toStdString() << " of the tab "
                     << c.SSTab1->currentIndex();
         }
+        // Nor over the captions that name them, where the screen leaves a place clear of those too.
+        const QList<std::pair<QString, QRect>> didascalie = captionsOnScreen(c);
+        for (const auto& [nome, rettangolo] : didascalie)
+            ingombri << rettangolo;
+        if (!screenHasFreePlace(schermo, leggibile, ingombri))
+            return;
+        for (const auto& [nome, rettangolo] : didascalie)
+            EXPECT_FALSE(posto.intersects(rettangolo)) << "the help " << testo(posto) << " covers \"" << nome.toStdString()
+                                                       << "\" of the tab " << c.SSTab1->currentIndex();
     }
 };
 

@@ -352,6 +352,49 @@ TEST_F(HelpTest, ModalWindowShownOverOpenHelpPutsItBeside)
     }
 }
 
+// Catches help left as a narrow strip once a modal window shown over it had closed (the first
+// start's file chooser over the help open beside the installation dialog left it a column of some
+// eighteen characters): given back, help that the window moved beside it goes back where it stood,
+// at its size; help the user moved meanwhile stays where the user put it.
+TEST_F(HelpTest, GivenBackItStandsWhereItStoodBefore)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget principale;
+    principale.setGeometry(schermo.adjusted(0, 0, -400, 0));
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    const QRect prima = aiuto->geometry();
+    ASSERT_FALSE(aiuto->frameGeometry().intersects(principale.frameGeometry()));
+    // A chooser over the help and over the right of the window.
+    const QRect sceltaRect = aiuto->frameGeometry().adjusted(-200, 0, 0, 0);
+    for (const bool spostataDallUtente : {false, true}) {
+        SCOPED_TRACE(spostataDallUtente ? "moved by the user" : "left where the window put it");
+        QRect doveMessa;
+        {
+            ModalScript modals;
+            modals.expect(QStringLiteral("Scelta"), [&](QDialog& d) {
+                QCoreApplication::processEvents();   // the window's own loop runs once it is shown
+                EXPECT_NE(aiuto->geometry(), prima) << "the window did not move the help";
+                if (spostataDallUtente)
+                    aiuto->move(aiuto->pos() + QPoint(0, 10));
+                doveMessa = aiuto->geometry();
+                return int(QDialog::Accepted);
+            });
+            QDialog scelta(&principale);
+            scelta.setObjectName(QStringLiteral("Scelta"));
+            scelta.setWindowModality(Qt::ApplicationModal);   // as its own loop would show it
+            scelta.setGeometry(sceltaRect);
+            platform::Modal::exec(scelta);
+        }
+        EXPECT_TRUE(aiuto->isVisible());
+        EXPECT_EQ(aiuto->geometry(), spostataDallUtente ? doveMessa : prima);
+        aiuto->setGeometry(prima);
+    }
+}
+
 // Where a widget stands on screen.
 QRect sulloSchermo(const QWidget& w)
 {

@@ -2,13 +2,13 @@
 
 #include "support/WorkedWidgets.h"
 
+#include "platform/Captions.h"
+
 #include <gtest/gtest.h>
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QWidget>
 
@@ -115,20 +115,10 @@ Parts captionsOnScreen(const QWidget& window)
         if (w->window() != &window || !w->isVisible())
             continue;
         const QPoint origin = w->mapToGlobal(QPoint(0, 0));
-        if (const auto* l = qobject_cast<const QLabel*>(w); l && l->frameShape() == QFrame::NoFrame && !l->text().isEmpty()) {
-            // Where the label draws its text, on as many lines as it wraps to.
-            const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
-            captions.append({l->text(), l->fontMetrics().boundingRect(l->contentsRect(), flags, l->text()).translated(origin)});
-        } else if (const auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty()) {
-            // Where the style draws the title.
-            QStyleOptionGroupBox option;
-            option.initFrom(g);
-            option.text = g->title();
-            option.textAlignment = g->alignment();
-            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-            const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, g);
-            captions.append({g->title(), title.translated(origin)});
-        }
+        if (const auto* l = qobject_cast<const QLabel*>(w); l && l->frameShape() == QFrame::NoFrame && !l->text().isEmpty())
+            captions.append({l->text(), platform::labelContents(*l).translated(origin)});
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty())
+            captions.append({g->title(), platform::groupBoxTitle(*g).translated(origin)});
     }
     return captions;
 }
