@@ -254,12 +254,18 @@ private:
     QDialog* m_help;
 };
 
-void moveTo(QDialog& window, QWidget* owner)
+// Moves the help to owner, keeping its place and size. Lent to a modal window over owner (in
+// front: the window manager learns it as the help is shown), it stays usable during that window.
+void moveTo(QDialog& window, QWidget* owner, QWidget* lentTo = nullptr)
 {
     const QRect geometry = window.geometry();
     const bool visible = window.isVisible();
     window.setParent(owner, window.windowFlags());
     window.setGeometry(geometry);
+    if (lentTo && lentTo->windowHandle()) {
+        window.winId();   // its native window, made now so that it is lent before it is shown
+        window.windowHandle()->setTransientParent(lentTo->windowHandle());
+    }
     if (visible)
         window.show();
 }
@@ -499,7 +505,15 @@ void goBackOrClose(QDialog& help, const QWidget& gone)
         const Earlier back = earlier.takeLast();
         if (!back.window || back.window == &gone || !back.window->isVisible())
             continue;
-        moveTo(help, back.window);
+        // Lent to the modal windows still over that window (the one that closed was opened over
+        // them): in front of the innermost, as its loan made it, and placed beside it.
+        QDialog* lentTo = nullptr;
+        for (qsizetype i = loans().size() - 1; i >= 0 && !lentTo; --i) {
+            const Loan& loan = loans().at(i);
+            if (loan.made && loan.help == &help && loan.modal && loan.modal != &gone && loan.modal->isVisible())
+                lentTo = loan.modal;
+        }
+        moveTo(help, back.window, lentTo);
         auto* browser = help.findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
         if (back.page.isEmpty())
             browser->setHtml(back.notice);
@@ -511,9 +525,10 @@ void goBackOrClose(QDialog& help, const QWidget& gone)
         QTimer::singleShot(0, browser, [browser, scrolled = back.scrolled] {
             browser->verticalScrollBar()->setValue(scrolled);
         });
-        besideStore() = back.window.data();
-        if (coversKeptClear(help, *back.window, Help::Pages::Shown))
-            placeBeside(help, *back.window);
+        const QWidget& front = lentTo ? static_cast<const QWidget&>(*lentTo) : *back.window;
+        besideStore() = &front;
+        if (coversKeptClear(help, front, Help::Pages::Shown))
+            placeBeside(help, front);
         return;
     }
     help.close();
