@@ -208,45 +208,30 @@ private:
 
 // The help closes when the window it belongs to closes (not when that window is minimised): left
 // open, it would stand beside the next window with the page of the one that is gone. Asked
-// earlier from a window still open, it goes back to that one instead, at its page.
-class ClosesWithItsWindow : public QObject {
+// earlier from a window still open, it goes back to that one instead, at its page. Over a window
+// with pages (a tab widget) it keeps clear of the controls of the page shown: once another page
+// is shown, help over one of its controls moves.
+class FollowsItsWindow : public QObject {
 public:
-    explicit ClosesWithItsWindow(QDialog* help) : QObject(help), m_help(help) {}
+    explicit FollowsItsWindow(QDialog* help) : QObject(help), m_help(help) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_help->parentWidget()
-            && m_help->isVisible())
-            goBackOrClose(*m_help, *m_help->parentWidget());
-        return false;
-    }
-
-private:
-    QDialog* m_help;
-};
-
-// The help that stands over a window with pages (a tab widget) keeps clear of the controls of the
-// page shown: once another page is shown, help over one of its controls moves.
-class FollowsPages : public QObject {
-public:
-    explicit FollowsPages(QDialog* help) : QObject(help), m_help(help) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show || !watched->isWidgetType())
+        if (!m_help->isVisible() || !watched->isWidgetType() || event->spontaneous())
             return false;
+        if (event->type() == QEvent::Hide && watched == m_help->parentWidget())
+            goBackOrClose(*m_help, *m_help->parentWidget());
         const auto* page = static_cast<QWidget*>(watched);
         const QWidget* beside = besideStore();
-        if (!beside || !m_help->isVisible() || !qobject_cast<const QStackedWidget*>(page->parentWidget())
-            || page->window() != beside)
-            return false;
-        // Once the page is laid out.
-        QTimer::singleShot(0, m_help, [help = m_help, window = QPointer<const QWidget>(beside)] {
-            if (window && window == besideStore())
-                followPage(*help, *window);
-        });
+        if (event->type() == QEvent::Show && beside && qobject_cast<const QStackedWidget*>(page->parentWidget())
+            && page->window() == beside) {
+            // Once the page is laid out.
+            QTimer::singleShot(0, m_help, [help = m_help, window = QPointer<const QWidget>(beside)] {
+                if (window && window == besideStore())
+                    followPage(*help, *window);
+            });
+        }
         return false;
     }
 
@@ -344,8 +329,7 @@ QTextBrowser* ensureWindow(QWidget* parent)
             w->setWindowTitle(browser->documentTitle());
         });
         qApp->installEventFilter(new KeepInFront(window));
-        qApp->installEventFilter(new ClosesWithItsWindow(window));
-        qApp->installEventFilter(new FollowsPages(window));
+        qApp->installEventFilter(new FollowsItsWindow(window));
         QObject::connect(window, &QObject::destroyed, [] { earlierStore().clear(); });
     } else if (owner && window->parentWidget() != owner) {
         // Asked from another window (also one it is lent to): it belongs to that one now, and

@@ -667,8 +667,9 @@ QMargins corniceOpenbox(const QWidget& w)
     return {1, 20, 1, w.minimumSize() == w.maximumSize() ? 1 : 5};
 }
 
-// Runs passo on each tab of the window's tab widgets in turn, the window's own steps on a change
-// of tab left out; the window is left on the tabs it showed.
+// Runs passo on the window as shown, then on each other tab of its tab widgets in turn, the
+// window's own steps on a change of tab left out (only the tab changes); the window is left on
+// the tabs it showed.
 void inOgniScheda(QWidget& w, const std::function<void()>& passo)
 {
     passo();
@@ -719,23 +720,8 @@ QList<QPair<QString, QRect>> daPremere(QWidget& w, bool tutti = false)
 // showed.
 QList<QPair<QString, QRect>> daPremereInOgniScheda(QWidget& w, bool tutti = false)
 {
-    QList<QPair<QString, QRect>> rettangoli = daPremere(w, tutti);
-    for (QTabWidget* schede : w.findChildren<QTabWidget*>()) {
-        if (schede->window() != &w || !schede->isVisible())
-            continue;
-        const int mostrata = schede->currentIndex();
-        // Only the tab changes: the window's own steps on a change of tab stay out.
-        const QSignalBlocker senzaSegnali(schede);
-        for (int scheda = 0; scheda < schede->count(); ++scheda) {
-            if (scheda == mostrata)
-                continue;
-            schede->setCurrentIndex(scheda);
-            QCoreApplication::processEvents();
-            rettangoli += daPremere(w, tutti);
-        }
-        schede->setCurrentIndex(mostrata);
-        QCoreApplication::processEvents();
-    }
+    QList<QPair<QString, QRect>> rettangoli;
+    inOgniScheda(w, [&] { rettangoli += daPremere(w, tutti); });
     return rettangoli;
 }
 
