@@ -1,25 +1,28 @@
 #include "core/ParolaCampo.h"
 
+#include "platform/Captions.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSet>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolTip>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -33,42 +36,6 @@ QPointer<ParolaCampo>& esistente()
 {
     static QPointer<ParolaCampo> parola;
     return parola;
-}
-
-// What a label shows: its text where it is drawn, its picture; the whole label when it has a frame
-// (a field shown as a label) or a text laid out as rich text.
-QRect contenutoEtichetta(const QLabel& l)
-{
-    if (l.frameShape() != QFrame::NoFrame)
-        return l.rect();
-    const bool ricco = l.textFormat() == Qt::RichText
-                       || (l.textFormat() == Qt::AutoText && Qt::mightBeRichText(l.text()));
-    if (!l.pixmap().isNull() || ricco)
-        return l.contentsRect();
-    if (l.text().isEmpty())
-        return {};
-    const int m = l.margin();
-    const QRect area = l.contentsRect().adjusted(m, m, -m, -m);
-    const int modo = int(l.alignment()) | (l.wordWrap() ? int(Qt::TextWordWrap) : 0) | int(Qt::TextShowMnemonic);
-    return l.fontMetrics().boundingRect(area, modo, l.text()).intersected(l.rect());
-}
-
-// The title of a frame, where the style draws it.
-QRect titoloCornice(const QGroupBox& g)
-{
-    QStyleOptionGroupBox opzioni;
-    opzioni.initFrom(&g);
-    opzioni.text = g.title();
-    opzioni.lineWidth = 1;
-    opzioni.textAlignment = g.alignment();
-    opzioni.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-    if (g.isCheckable())
-        opzioni.subControls |= QStyle::SC_GroupBoxCheckBox;
-    opzioni.features = g.isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-    QRect titolo = g.style()->subControlRect(QStyle::CC_GroupBox, &opzioni, QStyle::SC_GroupBoxLabel, &g);
-    if (g.isCheckable())
-        titolo |= g.style()->subControlRect(QStyle::CC_GroupBox, &opzioni, QStyle::SC_GroupBoxCheckBox, &g);
-    return titolo;
 }
 
 // A control counted whole: a box, a button, a list, a tab bar, a bar; or any other widget that takes
@@ -91,53 +58,128 @@ bool controllo(const QWidget& w)
 
 } // namespace
 
-QRect PostoParola(const QRect& casella, const QSize& parola, const QList<QRect>& occupati, const QRect& schermo)
+namespace {
+
+// How far apart two rectangles stand, squared: 0 when they meet.
+qint64 distanza(const QRect& a, const QRect& b)
+{
+    const qint64 dx = std::max({0, a.left() - b.right() - 1, b.left() - a.right() - 1});
+    const qint64 dy = std::max({0, a.top() - b.bottom() - 1, b.top() - a.bottom() - 1});
+    return dx * dx + dy * dy;
+}
+
+// The places a word of size parola may take beside a box, on the screen and off the box, nearest
+// the box first: those that grow no nearer it rest against an edge of the box, of the screen or
+// of what the word must not cover. Of two as near, under the box first, then beside it
+// (vertically centred), then above it; at the box's left edge first.
+QList<QRect> postiVicini(const QRect& casella, const QSize& parola, const Ingombri& ingombri, const QRect& schermo)
 {
     const int w = parola.width();
     const int h = parola.height();
-    // The edges a word in a place that grows no nearer rests against: the box's, the screen's, or
-    // those of what it must not cover. Under the box first, then beside it (vertically centred),
-    // then above it; at the box's left edge first.
     QList<int> sinistre{casella.left(), casella.right() + 1 + Distacco, casella.left() - Distacco - w,
                         casella.right() + 1 - w, schermo.left(), schermo.right() + 1 - w};
     QList<int> alti{casella.bottom() + 1 + Distacco, casella.top() + (casella.height() - h) / 2,
                     casella.top() - Distacco - h, schermo.top(), schermo.bottom() + 1 - h};
-    for (const QRect& r : occupati) {
-        sinistre << r.right() + 1 + Distacco << r.left() - Distacco - w;
-        alti << r.bottom() + 1 + Distacco << r.top() - Distacco - h;
+    for (const QList<QRect>* parti : {&ingombri.controlli, &ingombri.figure}) {
+        for (const QRect& r : *parti) {
+            sinistre << r.right() + 1 + Distacco << r.left() - Distacco - w;
+            alti << r.bottom() + 1 + Distacco << r.top() - Distacco - h;
+        }
     }
-    QList<std::tuple<qint64, qsizetype, qsizetype>> posti;   // how far from the box, and the edges
+    if (!ingombri.barraDelTitolo.isEmpty())
+        alti << ingombri.barraDelTitolo.top() - Distacco - h;
+    QList<std::tuple<qint64, qsizetype, qsizetype>> ordine;   // how far from the box, and the edges
     for (qsizetype a = 0; a < alti.size(); ++a) {
         for (qsizetype s = 0; s < sinistre.size(); ++s) {
             const QRect r(sinistre[s], alti[a], w, h);
-            if (!schermo.contains(r))
-                continue;
-            const qint64 dx = std::max({0, casella.left() - r.right() - 1, r.left() - casella.right() - 1});
-            const qint64 dy = std::max({0, casella.top() - r.bottom() - 1, r.top() - casella.bottom() - 1});
-            posti.append({dx * dx + dy * dy, a, s});
+            if (schermo.contains(r) && !r.intersects(casella))
+                ordine.append({distanza(r, casella), a, s});
         }
     }
-    std::sort(posti.begin(), posti.end());
-    for (const auto& [distanza, a, s] : std::as_const(posti)) {
-        const QRect r(sinistre[s], alti[a], w, h);
-        const auto copre = [&r](const QRect& parte) { return parte.intersects(r); };
-        if (!r.intersects(casella) && std::none_of(occupati.cbegin(), occupati.cend(), copre))
-            return r;
-    }
-    // No place is free: under the box, on the screen.
-    const int x = std::clamp(casella.left(), schermo.left(), std::max(schermo.left(), schermo.right() + 1 - w));
-    const int y = std::clamp(casella.bottom() + 1 + Distacco, schermo.top(), std::max(schermo.top(), schermo.bottom() + 1 - h));
-    return QRect(x, y, w, h);
+    std::sort(ordine.begin(), ordine.end());
+    QList<QRect> posti;
+    posti.reserve(ordine.size());
+    for (const auto& [daCasella, a, s] : std::as_const(ordine))
+        posti.append(QRect(sinistre[s], alti[a], w, h));
+    return posti;
 }
 
-QList<QRect> FigureEControlli(const QWidget& finestra)
+qint64 areaCoperta(const QRect& r, const QList<QRect>& parti, const QRect& tranne = {})
 {
-    QList<QRect> parti;
+    qint64 area = 0;
+    for (const QRect& parte : parti) {
+        if (parte != tranne) {
+            const QRect comune = parte.intersected(r);
+            area += qint64(comune.width()) * comune.height();
+        }
+    }
+    return area;
+}
+
+} // namespace
+
+QRect PostoParola(const QRect& casella, const QList<QSize>& forme, const Ingombri& ingombri, const QRect& schermo)
+{
+    if (forme.isEmpty())
+        return {};
+    QList<QList<QRect>> posti;
+    for (const QSize& forma : forme)
+        posti.append(postiVicini(casella, forma, ingombri, schermo));
+    const auto copre = [](const QRect& r, const QList<QRect>& parti) {
+        return std::any_of(parti.cbegin(), parti.cend(), [&r](const QRect& parte) { return parte.intersects(r); });
+    };
+    // Nearer the box than any other control, so that it is read as the box's word: a place that
+    // covers nothing, in the word's first form (on one line) or, where the window leaves none,
+    // wrapped on more lines; else one over figures only, never over a control.
+    for (const bool ancheFigure : {false, true}) {
+        for (const QList<QRect>& luoghi : std::as_const(posti)) {
+            for (const QRect& r : luoghi) {
+                if (r.intersects(ingombri.barraDelTitolo) || copre(r, ingombri.controlli)
+                    || (!ancheFigure && copre(r, ingombri.figure)))
+                    continue;
+                const qint64 daCasella = distanza(r, casella);
+                if (std::all_of(ingombri.controlli.cbegin(), ingombri.controlli.cend(),
+                                [&](const QRect& c) { return c == casella || distanza(r, c) > daCasella; }))
+                    return r;
+            }
+        }
+    }
+    // No such place on the screen (a box among others with no room between them): against the
+    // box, where it covers the least of the other controls, then of the figures; it goes at the
+    // next key.
+    std::optional<QRect> migliore;
+    std::tuple<qint64, qint64> costoMigliore;
+    for (const QList<QRect>& luoghi : std::as_const(posti)) {
+        for (const QRect& r : luoghi) {
+            if (distanza(r, casella) > Distacco * Distacco)
+                break;
+            const std::tuple<qint64, qint64> costo(
+                areaCoperta(r, ingombri.controlli, casella) + areaCoperta(r, {ingombri.barraDelTitolo}),
+                areaCoperta(r, ingombri.figure));
+            if (!migliore || costo < costoMigliore) {
+                migliore = r;
+                costoMigliore = costo;
+            }
+        }
+    }
+    if (migliore)
+        return *migliore;
+    // The screen holds no place beside the box: under it, on the screen.
+    const QSize s = forme.first();
+    const int x = std::clamp(casella.left(), schermo.left(), std::max(schermo.left(), schermo.right() + 1 - s.width()));
+    const int y = std::clamp(casella.bottom() + 1 + Distacco, schermo.top(),
+                             std::max(schermo.top(), schermo.bottom() + 1 - s.height()));
+    return QRect(QPoint(x, y), s);
+}
+
+Ingombri FigureEControlli(const QWidget& finestra)
+{
+    Ingombri ingombri;
     // The title bar, where the window manager frames the window.
     const QRect cornice = finestra.frameGeometry();
     const QPoint interno = finestra.mapToGlobal(QPoint(0, 0));
     if (interno.y() > cornice.top())
-        parti << QRect(cornice.left(), cornice.top(), cornice.width(), interno.y() - cornice.top());
+        ingombri.barraDelTitolo = QRect(cornice.left(), cornice.top(), cornice.width(), interno.y() - cornice.top());
     // The list holds every widget before those inside it: a control counts whole, its parts with it.
     QSet<const QWidget*> contati;
     for (const QWidget* w : finestra.findChildren<QWidget*>()) {
@@ -150,17 +192,20 @@ QList<QRect> FigureEControlli(const QWidget& finestra)
         const QPoint origine = w->mapToGlobal(QPoint(0, 0));
         if (const auto* l = qobject_cast<const QLabel*>(w)) {
             contati.insert(w);
-            if (const QRect contenuto = contenutoEtichetta(*l); !contenuto.isEmpty())
-                parti << contenuto.translated(origine);
+            // A label with a frame shows a figure as a box does.
+            if (l->frameShape() != QFrame::NoFrame)
+                ingombri.controlli << QRect(origine, l->size());
+            else if (const QRect contenuto = platform::labelContents(*l); !contenuto.isEmpty())
+                ingombri.figure << contenuto.translated(origine);
         } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
             if (!g->title().isEmpty())
-                parti << titoloCornice(*g).translated(origine);
+                ingombri.figure << platform::groupBoxTitle(*g).translated(origine);
         } else if (controllo(*w)) {
             contati.insert(w);
-            parti << QRect(origine, w->size());
+            ingombri.controlli << QRect(origine, w->size());
         }
     }
-    return parti;
+    return ingombri;
 }
 
 ParolaCampo& ParolaCampo::unica()
@@ -224,34 +269,74 @@ void ParolaCampo::mostra(QWidget* campo, const QString& parola)
         return;
     QWidget* finestra = campo->window();
     setText(parola);
-    adjustSize();
+    const QList<QSize> forme = formeParola();
     const QRect casella(campo->mapToGlobal(QPoint(0, 0)), campo->size());
     const QScreen* schermo = campo->screen();
     const QRect area = schermo ? schermo->availableGeometry() : finestra->frameGeometry();
-    move(PostoParola(casella, size(), FigureEControlli(*finestra), area).topLeft());
+    const QRect posto = PostoParola(casella, forme, FigureEControlli(*finestra), area);
+    setWordWrap(posto.size() != forme.first());
+    resize(posto.size());
+    move(posto.topLeft());
 
     m_campo = campo;
     m_finestra = finestra;
     campo->installEventFilter(this);
     finestra->installEventFilter(this);
-    if (auto* l = qobject_cast<QLineEdit*>(campo))
-        m_testoCambiato = connect(l, &QLineEdit::textChanged, this, &ParolaCampo::nascondi);
-    else if (auto* p = qobject_cast<QPlainTextEdit*>(campo))
-        m_testoCambiato = connect(p, &QPlainTextEdit::textChanged, this, &ParolaCampo::nascondi);
-    else if (auto* t = qobject_cast<QTextEdit*>(campo))
-        m_testoCambiato = connect(t, &QTextEdit::textChanged, this, &ParolaCampo::nascondi);
-    m_distrutto = connect(campo, &QObject::destroyed, this, &ParolaCampo::nascondi);
+    // Whatever the user does in the box after the refusal, a caret or a selection moved by a key or
+    // by the mouse too, leaves in it a text that its rules took.
+    if (auto* l = qobject_cast<QLineEdit*>(campo)) {
+        m_collegamenti << connect(l, &QLineEdit::textChanged, this, &ParolaCampo::nascondi)
+                       << connect(l, &QLineEdit::cursorPositionChanged, this, &ParolaCampo::nascondi)
+                       << connect(l, &QLineEdit::selectionChanged, this, &ParolaCampo::nascondi);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(campo)) {
+        m_collegamenti << connect(p, &QPlainTextEdit::textChanged, this, &ParolaCampo::nascondi)
+                       << connect(p, &QPlainTextEdit::cursorPositionChanged, this, &ParolaCampo::nascondi)
+                       << connect(p, &QPlainTextEdit::selectionChanged, this, &ParolaCampo::nascondi);
+    } else if (auto* t = qobject_cast<QTextEdit*>(campo)) {
+        m_collegamenti << connect(t, &QTextEdit::textChanged, this, &ParolaCampo::nascondi)
+                       << connect(t, &QTextEdit::cursorPositionChanged, this, &ParolaCampo::nascondi)
+                       << connect(t, &QTextEdit::selectionChanged, this, &ParolaCampo::nascondi);
+    }
+    m_collegamenti << connect(campo, &QObject::destroyed, this, &ParolaCampo::nascondi);
     show();
     raise();
     m_durata.start(Durata);
     emit detta(parola);
 }
 
+QList<QSize> ParolaCampo::formeParola()
+{
+    setWordWrap(false);
+    const QSize unaRiga = sizeHint();
+    QList<QSize> forme{unaRiga};
+    // Wrapped on two and three lines, as narrow as each lets the words go: a box among others may
+    // leave beside it a place of that shape only.
+    const QFontMetrics fm = fontMetrics();
+    const QSize contorno = unaRiga - fm.size(0, text());
+    const int larghezza = fm.horizontalAdvance(text());
+    const auto alto = [&](int l) {
+        return fm.boundingRect(QRect(0, 0, l, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, text()).height();
+    };
+    const int altoUnaRiga = alto(larghezza + 1);
+    for (const int righe : {2, 3}) {
+        for (int l = larghezza / righe; l < forme.last().width() - contorno.width(); l += 2) {
+            const int a = alto(l);
+            if (a <= altoUnaRiga + (righe - 1) * fm.lineSpacing()) {
+                if (a > altoUnaRiga)
+                    forme << QSize(l, a) + contorno;
+                break;
+            }
+        }
+    }
+    return forme;
+}
+
 void ParolaCampo::nascondi()
 {
     m_durata.stop();
-    disconnect(m_testoCambiato);
-    disconnect(m_distrutto);
+    for (const QMetaObject::Connection& c : std::as_const(m_collegamenti))
+        disconnect(c);
+    m_collegamenti.clear();
     if (m_campo)
         m_campo->removeEventFilter(this);
     if (m_finestra)
@@ -264,8 +349,22 @@ void ParolaCampo::nascondi()
 bool ParolaCampo::eventFilter(QObject* oggetto, QEvent* e)
 {
     bool va = false;
+    // Any key the box gets but a modifier alone, before the box's rules see it: a key they refuse
+    // tells its word again, after it.
+    if (oggetto == m_campo && e->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(e)->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            break;
+        default:
+            va = true;
+        }
+    }
     if (oggetto == m_campo)
-        va = e->type() == QEvent::FocusOut || e->type() == QEvent::Hide;
+        va = va || e->type() == QEvent::FocusOut || e->type() == QEvent::Hide;
     if (oggetto == m_finestra)
         va = va || e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Hide
              || e->type() == QEvent::Close || e->type() == QEvent::WindowDeactivate;

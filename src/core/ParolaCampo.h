@@ -2,11 +2,14 @@
 
 // The word told beside a box when it refuses a key, a paste or a drop (AvvisoCampo, FiltriInput.h):
 // a few words on a small strip of its own that takes no focus and no click, so that the user goes
-// on typing. One word stands at a time in the program. It stands where it covers none of its
-// window's figures and controls (the texts and pictures of its labels, its boxes, buttons, lists
-// and tabs, the titles of its frames, its title bar), as near the box as there is such a place on
-// the screen, and it goes as soon as it is no longer true: at the box's next accepted key or next
-// change of text, when the box loses the focus or is hidden, when its window moves, is resized,
+// on typing. One word stands at a time in the program. It stands beside its box, nearer it than
+// any other control, so that it is read as that box's word and not its neighbour's; there it
+// covers none of its window's figures and controls (the texts and pictures of its labels, its
+// boxes, buttons, lists and tabs, the titles of its frames, its title bar), or, where the window
+// leaves no such place beside the box, no control, as near the box as there is such a place on
+// the screen. It goes as soon as it is no longer true: at the box's next key that the box does
+// not refuse (a key that moves the caret or the selection too), at a change of its text, caret
+// or selection, when the box loses the focus or is hidden, when its window moves, is resized,
 // hidden or left; at the latest after ten seconds.
 
 #include <QLabel>
@@ -39,23 +42,39 @@ protected:
 private:
     ParolaCampo();
     void mostra(QWidget* campo, const QString& parola);
+    // The word's sizes: on one line, then wrapped on two and on three lines.
+    QList<QSize> formeParola();
     void nascondi();
 
     QPointer<QWidget> m_campo;
     QPointer<QWidget> m_finestra;
     QPointer<QWidget> m_inArrivo;   // the box of a word told, not shown yet
     int m_turno = 0;
-    QMetaObject::Connection m_testoCambiato;
-    QMetaObject::Connection m_distrutto;
+    QList<QMetaObject::Connection> m_collegamenti;   // to the box's changes, while the word stands
     QTimer m_durata;
 };
 
-// Where a word of the given size stands beside a box (all in screen coordinates): the place of the
-// screen nearest the box that meets none of occupati, preferring under the box, then beside it;
-// under the box, within the screen, when the screen has no such place.
-QRect PostoParola(const QRect& casella, const QSize& parola, const QList<QRect>& occupati, const QRect& schermo);
+// What a word must not cover in a window, in screen coordinates.
+struct Ingombri {
+    // Each control whole (a box, a button, a list, a tab bar, whatever takes the focus, a figure
+    // shown as a label with a frame): never covered, and a word nearer one of them than its own
+    // box would read as that one's.
+    QList<QRect> controlli;
+    // A label's text or picture, a frame's title: covered only where no place beside the box is
+    // free of them.
+    QList<QRect> figure;
+    // The window's title bar, where the window manager frames it: never covered.
+    QRect barraDelTitolo;
+};
 
-// What a word must not cover in a window, in screen coordinates: each control whole (a box, a
-// button, a list, a tab bar, whatever takes the focus), a label's text or picture (a label with a
-// frame whole), a frame's title, the window's title bar.
-QList<QRect> FigureEControlli(const QWidget& finestra);
+// Where a word of the given size stands beside a box (all in screen coordinates), on the screen:
+// the place nearest the box that covers nothing of ingombri and is nearer the box than any
+// control, preferring under the box, then beside it; else the nearest such place over figures
+// only; else, where the screen has no place nearer the box than any other control, against the
+// box where it covers the least of the other controls, then of the figures; else under the box.
+// forme are the word's sizes, on one line first, then wrapped on more lines (narrower and
+// taller): a place for a later one is taken only where the window leaves none for an earlier one.
+QRect PostoParola(const QRect& casella, const QList<QSize>& forme, const Ingombri& ingombri, const QRect& schermo);
+
+// What a word must not cover in a window.
+Ingombri FigureEControlli(const QWidget& finestra);

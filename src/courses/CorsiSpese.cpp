@@ -15,6 +15,7 @@
 #include "courses/MassimaliAzione.h"
 #include "core/Numeri.h"
 #include "courses/Preventivo.h"
+#include "courses/VerificaCorso.h"
 #include "platform/Busy.h"
 #include "platform/CommandGuard.h"
 #include "platform/Errore.h"
@@ -42,10 +43,10 @@ struct RegolaCampo {
     Ingresso ingresso = Ingresso::Niente;
     Uscita uscita = Uscita::Niente;
     bool clickSelezionaTutto = false;
-    // A figure's box: the decimals it takes (2 an amount, 0 a whole number, as its column holds
-    // it), and how its refusal names it (the caption of its row, then its own); -1 for the others.
+    // A figure's box read as typed when it is left: the decimals it takes (2 an amount, 0 a whole
+    // number, as its column holds it); -1 for the others. Its refusal names it as the course
+    // check does (VerificaCorso::Cifre).
     int decimali = -1;
-    const char* nome = "";
 };
 
 // The rules of the card's boxes of hours, pupils and costs; no value for the other controls.
@@ -56,21 +57,21 @@ std::optional<RegolaCampo> regolaDi(const Corsi& c, const QObject* campo)
     if (campo == c.txtOreFF || campo == c.txtOreStage || campo == c.txtOreFI)
         return RegolaCampo{Ingresso::SvuotaZero, Uscita::ZeroSeVuota, false};
     if (campo == c.txtNumAll)
-        return RegolaCampo{Ingresso::SvuotaValoreZero, Uscita::ZeroSeVuota, false, 0, "N. allievi previsti"};
+        return RegolaCampo{Ingresso::SvuotaValoreZero, Uscita::ZeroSeVuota, false, 0};
     if (campo == c.txtNumAllSS)
         return RegolaCampo{Ingresso::SvuotaZero, Uscita::Niente, false};
     if (campo == c.txtA1)
-        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, "Formazione c/o l'istituzione Formativa - Euro"};
+        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2};
     if (campo == c.txtTA1)
-        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, "Tutoring individualizzato - Euro"};
+        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2};
     if (campo == c.txtProgettazione)
-        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2, "Progettazione"};
+        return RegolaCampo{Ingresso::Importo, Uscita::Importo, true, 2};
     if (campo == c.TxtNumAllC)
-        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0, "Formazione c/o l'istituzione Formativa - X Allievi"};
+        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0};
     if (campo == c.TxtTC1)
-        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0, "Tutoring individualizzato - X Allievi"};
+        return RegolaCampo{Ingresso::Niente, Uscita::Niente, true, 0};
     if (campo == c.txtTOre)
-        return RegolaCampo{Ingresso::SvuotaZero, Uscita::ZeroSeVuota, true, 0, "Tutoring individualizzato - X Num.Ore"};
+        return RegolaCampo{Ingresso::SvuotaZero, Uscita::ZeroSeVuota, true, 0};
     for (const QLineEdit* p : c.percentuali()) {
         if (campo == p)
             return RegolaCampo{Ingresso::SvuotaValoreZero, Uscita::ZeroSeVuota, false};
@@ -254,14 +255,14 @@ void Corsi::rifiutaCifra(QLineEdit* campo)
 {
     mCifraDaRifiutare = nullptr;
     const std::optional<RegolaCampo> r = regolaDi(*this, campo);
-    if (!r)
+    const VerificaCorso::Cifra* cifra = VerificaCorso::CifraDi(campo->objectName());
+    if (!r || !cifra)
         return;
     const QString testo = campo->text();
     QString messaggio = QStringLiteral("Il valore \"") + testo + QStringLiteral("\" del campo \"")
-                        + QString::fromUtf8(r->nome) + QStringLiteral("\" ");
-    if (testo.contains(QLatin1Char('-')) || testo.contains(QLatin1Char('+')))
-        messaggio += QStringLiteral("ha un segno.\r\nScrivere la cifra senza \"-\" e senza \"+\" (ad esempio ")
-                     + (r->decimali == 0 ? QStringLiteral("15).") : QStringLiteral("1.000,50)."));
+                        + QString::fromUtf8(cifra->nome) + QStringLiteral("\" ");
+    if (VerificaCorso::ConSegno(testo))
+        messaggio = VerificaCorso::RifiutoSegno(testo, *cifra);
     else if (r->decimali == 0)
         messaggio += QStringLiteral("non è un numero intero.\r\nScrivere solo le cifre, senza decimali (ad esempio 15).");
     else if (Numeri::LeggiCifra(testo, r->decimali).esito == Numeri::Cifra::Esito::TroppiDecimali)

@@ -226,8 +226,7 @@ std::optional<Esito> regoleTotali(const SchedaCorso& s)
     // QuadraturaRipartizione
     const QString quadratura = QStringLiteral("La somma della ripartizione delle spese nelle sotto voci deve dare come totale: ")
                                + s.lblTot;
-    // A percentage that is no whole number of none or more (one stored with a sign) splits nothing
-    // the box shows: its box is named.
+    // A percentage that is no whole number splits nothing the box shows: its box is named.
     static const char* const voci[] = {"a) Preparazione", "b) Realizzazione", "c) Diffusione risultati",
                                        "d) Direzione e controllo", "e) Indiretti"};
     for (int i = 0; i < Preventivo::NumeroVoci; ++i) {
@@ -265,7 +264,64 @@ std::optional<Esito> regoleTotali(const SchedaCorso& s)
     return std::nullopt;
 }
 
+// What the card shows in the box of a figure.
+const QString& testoCifra(const SchedaCorso& s, const Cifra& cifra)
+{
+    const QString casella = QLatin1String(cifra.casella);
+    if (casella == QLatin1String("txtNumAll"))
+        return s.txtNumAll;
+    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi()) {
+        if (c.casella == casella)
+            return Preventivo::Valore(s.ingressi, c);
+    }
+    static const QString nessuno;
+    return nessuno;
+}
+
 } // namespace
+
+const QList<Cifra>& Cifre()
+{
+    static const QList<Cifra> cifre{
+        {"txtNumAll", "N. allievi previsti", 0, SchedaDurata},
+        {"txtOreFF", "Impegno presso l'istituzione formativa", 0, SchedaDurata},
+        {"txtOreStage", "Project work e formazione d'impresa", 0, SchedaDurata},
+        {"txtOreFI", "Auto apprendimento", 0, SchedaDurata},
+        {"txtA1", "Formazione c/o l'istituzione Formativa - Euro", 2, SchedaSpese},
+        {"TxtNumAllC", "Formazione c/o l'istituzione Formativa - X Allievi", 0, SchedaSpese},
+        {"txtTA1", "Tutoring individualizzato - Euro", 2, SchedaSpese},
+        {"txtTOre", "Tutoring individualizzato - X Num.Ore", 0, SchedaSpese},
+        {"TxtTC1", "Tutoring individualizzato - X Allievi", 0, SchedaSpese},
+        {"txtProgettazione", "Progettazione", 2, SchedaSpese},
+        {"txt70P", "a) Preparazione - %", 0, SchedaSpese},
+        {"txt71P", "b) Realizzazione - %", 0, SchedaSpese},
+        {"txt72P", "c) Diffusione risultati - %", 0, SchedaSpese},
+        {"txt73P", "d) Direzione e controllo - %", 0, SchedaSpese},
+        {"txt74P", "e) Indiretti - %", 0, SchedaSpese},
+    };
+    return cifre;
+}
+
+const Cifra* CifraDi(const QString& casella)
+{
+    for (const Cifra& c : Cifre()) {
+        if (casella == QLatin1String(c.casella))
+            return &c;
+    }
+    return nullptr;
+}
+
+bool ConSegno(const QString& testo)
+{
+    return testo.contains(QLatin1Char('-')) || testo.contains(QLatin1Char('+'));
+}
+
+QString RifiutoSegno(const QString& testo, const Cifra& cifra)
+{
+    return QStringLiteral("Il valore \"") + testo + QStringLiteral("\" del campo \"") + QString::fromUtf8(cifra.nome)
+           + QStringLiteral("\" ha un segno.\r\nScrivere la cifra senza \"-\" e senza \"+\" (ad esempio ")
+           + (cifra.decimali == 0 ? QStringLiteral("15).") : QStringLiteral("1.000,50)."));
+}
 
 QString ChiaveAzione(const SchedaCorso& s)
 {
@@ -315,6 +371,13 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
             continue;
         if ((s.*o.campo).isEmpty())
             return fallisce(QString::fromUtf8(o.messaggio), nome, o.scheda);
+    }
+
+    // No figure is negative: the first that shows a sign is refused as such, before a rule of
+    // range reads it as a figure below its bound (or one that the sum of the hours misses).
+    for (const Cifra& cifra : Cifre()) {
+        if (const QString& testo = testoCifra(s, cifra); ConSegno(testo))
+            return fallisce(RifiutoSegno(testo, cifra), QLatin1String(cifra.casella), cifra.scheda);
     }
 
     // AllieviAttesi: the expected value is the whole number of pupils the rule compares, read as

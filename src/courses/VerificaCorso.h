@@ -5,6 +5,10 @@
 // control that gets the focus and the tab that holds it. Plain rules over the card's values; the
 // card shows the outcome (Corsi::VerifCorso).
 //
+// A figure that holds a sign (stored so by an earlier version) is refused as such, naming its box,
+// before any rule reads a figure: a rule of range would name another box, or a bound the figure
+// only misses because of its sign.
+//
 // Every number the rules read comes through the Italian number module: a box whose text does not
 // convert fails the rule that reads it with that rule's own message, which then says what the box
 // holds (empty, or a text that is no number), and the focus goes to that box. Each rule compares
@@ -18,6 +22,7 @@
 #include "courses/MassimaliAzione.h"
 #include "courses/SchedaCorso.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -45,6 +50,24 @@ struct Contesto {
 
 // No value when every rule passes.
 std::optional<Esito> Verifica(const SchedaCorso& scheda, const Contesto& contesto);
+
+// A figure the user types on the card: its box (objectName), how the card's refusals name it,
+// the decimals it takes (2 an amount, 0 a whole number) and the tab that holds it.
+struct Cifra {
+    const char* casella;
+    const char* nome;
+    int decimali;
+    int scheda;
+};
+// Every figure the user types, in the order of the card's tabs and boxes.
+const QList<Cifra>& Cifre();
+// The figure of the box named casella; nullptr for a box that holds none.
+const Cifra* CifraDi(const QString& casella);
+// No figure of the card takes a sign: one stored by an earlier version (which took "-" typed with
+// Alt held) shows it in its box.
+bool ConSegno(const QString& testo);
+// The refusal of a figure's text that holds a sign, naming the figure and the text.
+QString RifiutoSegno(const QString& testo, const Cifra& cifra);
 
 // The action key (ChiaveAzione) of the card: the three codes joined by ".", "" without an action.
 QString ChiaveAzione(const SchedaCorso& scheda);

@@ -1,5 +1,6 @@
 #include "platform/Help.h"
 
+#include "platform/Captions.h"
 #include "platform/Cp1252.h"
 
 #include <QAbstractButton>
@@ -12,10 +13,13 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLayout>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QTimer>
@@ -25,10 +29,13 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -36,6 +43,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 namespace platform {
@@ -43,17 +52,21 @@ namespace platform {
 namespace {
 
 // The help's size when it opens, and the least it is narrowed or lowered to so as to fit beside the
-// window that asked for it: narrower, the pages wrap too much to be read. A column of some thirty
-// characters beside a large window (the site editor's 290 pixels on 1280 x 900), or a strip of some
-// eight lines above or below it, still reads, where over it the help would hide its buttons. With
-// less room than that beside the window, the help takes that size over it, to cover the least.
+// window that asked for it, or over it: narrower or lower, the pages wrap too much, or show too
+// little of themselves at a time, to be read. A column of some thirty characters beside a large
+// window (the site editor's 290 pixels on 1280 x 900), or a strip of a dozen lines of the pages'
+// text above or below it, still reads, where over it the help would hide its buttons. With less
+// room than that beside the window, the help takes that size over it, to cover the least; where
+// every such place over the window covers some of its controls (the course card, 880 x 720, on
+// 1024 x 768), clear of those of the page shown.
 constexpr QSize HelpSize(720, 560);
 constexpr QSize MinimumHelpSize(260, 150);
-// The least in which a page still reads, a few lines at a time with its scroll bar: some twenty
-// characters by five lines. Where no place of the size above is clear of the asking window's
-// controls (the course card, 880 x 720, on 1024 x 768 leaves none), the help takes the largest
-// clear place down to this size rather than stand over a control.
-constexpr QSize SmallestHelpSize(150, 100);
+constexpr int ReadableLines = 12;
+constexpr int LeastCharacters = 30;
+// Where no place of that width is free of the controls of the page shown (the course card's first
+// page on 1024 x 768, whose boxes leave only the column of their captions), a column of some
+// twenty characters still reads, a few words a line.
+constexpr int FewestCharacters = 20;
 
 // The dynamic property with which Help::keepClear marks a widget.
 constexpr char KeepClearProperty[] = "quorvaHelpKeepsClear";
@@ -76,6 +89,32 @@ QPointer<QDialog>& windowStore()
     return window;
 }
 
+// What the help showed for each window it belonged to before the one it belongs to now, the
+// latest last: the window, its page as the user left it, and where the help stood beside it.
+struct Earlier {
+    QPointer<QWidget> window;
+    QUrl page;
+    QString notice;   // the page's text where no page could be read (showNotice)
+    QString title;
+    int scrolled = 0;
+    QRect geometry;
+};
+QList<Earlier>& earlierStore()
+{
+    static QList<Earlier> list;
+    return list;
+}
+
+// The window the help was last placed beside, whose change of page may move it.
+QPointer<const QWidget>& besideStore()
+{
+    static QPointer<const QWidget> window;
+    return window;
+}
+
+void goBackOrClose(QDialog& help, const QWidget& gone);
+void followPage(QDialog& help, const QWidget& window);
+
 // The modal windows the help window is lent to, innermost last. A loan is made once its window is
 // on screen; it keeps the help window it was made for and the window that Qt counted that help
 // window as belonging to before.
@@ -84,6 +123,11 @@ struct Loan {
     bool made = false;
     QPointer<QDialog> help;
     QPointer<QWindow> previous;
+    // The help as it was lent, and where it stood then, before the window it is lent to moved it,
+    // and where that window put it.
+    QPointer<QDialog> lent;
+    QRect before;
+    QRect placed;
 };
 QList<Loan>& loans()
 {
@@ -163,17 +207,31 @@ private:
 };
 
 // The help closes when the window it belongs to closes (not when that window is minimised): left
-// open, it would stand beside the next window with the page of the one that is gone.
-class ClosesWithItsWindow : public QObject {
+// open, it would stand beside the next window with the page of the one that is gone. Asked
+// earlier from a window still open, it goes back to that one instead, at its page. Over a window
+// with pages (a tab widget) it keeps clear of the controls of the page shown: once another page
+// is shown, help over one of its controls moves.
+class FollowsItsWindow : public QObject {
 public:
-    explicit ClosesWithItsWindow(QDialog* help) : QObject(help), m_help(help) {}
+    explicit FollowsItsWindow(QDialog* help) : QObject(help), m_help(help) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide && !event->spontaneous() && watched == m_help->parentWidget()
-            && m_help->isVisible())
-            m_help->close();
+        if (!m_help->isVisible() || !watched->isWidgetType() || event->spontaneous())
+            return false;
+        if (event->type() == QEvent::Hide && watched == m_help->parentWidget())
+            goBackOrClose(*m_help, *m_help->parentWidget());
+        const auto* page = static_cast<QWidget*>(watched);
+        const QWidget* beside = besideStore();
+        if (event->type() == QEvent::Show && beside && qobject_cast<const QStackedWidget*>(page->parentWidget())
+            && page->window() == beside) {
+            // Once the page is laid out.
+            QTimer::singleShot(0, m_help, [help = m_help, window = QPointer<const QWidget>(beside)] {
+                if (window && window == besideStore())
+                    followPage(*help, *window);
+            });
+        }
         return false;
     }
 
@@ -181,12 +239,18 @@ private:
     QDialog* m_help;
 };
 
-void moveTo(QDialog& window, QWidget* owner)
+// Moves the help to owner, keeping its place and size. Lent to a modal window over owner (in
+// front: the window manager learns it as the help is shown), it stays usable during that window.
+void moveTo(QDialog& window, QWidget* owner, QWidget* lentTo = nullptr)
 {
     const QRect geometry = window.geometry();
     const bool visible = window.isVisible();
     window.setParent(owner, window.windowFlags());
     window.setGeometry(geometry);
+    if (lentTo && lentTo->windowHandle()) {
+        window.winId();   // its native window, made now so that it is lent before it is shown
+        window.windowHandle()->setTransientParent(lentTo->windowHandle());
+    }
     if (visible)
         window.show();
 }
@@ -240,12 +304,6 @@ QWidget* ownerFor(QWidget* parent, const QDialog* help)
     return owner;
 }
 
-// Whether the help window is lent to a window (see Help::lendTo), and so already usable from it.
-bool lentTo(const QDialog& help, const QWidget& owner)
-{
-    return help.windowHandle() && owner.windowHandle() && help.windowHandle()->transientParent() == owner.windowHandle();
-}
-
 QTextBrowser* ensureWindow(QWidget* parent)
 {
     QPointer<QDialog>& window = windowStore();
@@ -271,8 +329,25 @@ QTextBrowser* ensureWindow(QWidget* parent)
             w->setWindowTitle(browser->documentTitle());
         });
         qApp->installEventFilter(new KeepInFront(window));
-        qApp->installEventFilter(new ClosesWithItsWindow(window));
-    } else if (owner && window->parentWidget() != owner && !lentTo(*window, *owner)) {
+        qApp->installEventFilter(new FollowsItsWindow(window));
+        QObject::connect(window, &QObject::destroyed, [] { earlierStore().clear(); });
+    } else if (owner && window->parentWidget() != owner) {
+        // Asked from another window (also one it is lent to): it belongs to that one now, and
+        // closes with it, to go back to the window it belonged to, as the user left it there.
+        auto* browser = window->findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+        QList<Earlier>& earlier = earlierStore();
+        earlier.removeIf([owner](const Earlier& e) { return !e.window || e.window == owner; });
+        // Where it stood beside that window: before the first window it was lent to since moved it.
+        QRect geometry = window->geometry();
+        for (const Loan& loan : std::as_const(loans())) {
+            if (loan.lent == window) {
+                geometry = loan.before;
+                break;
+            }
+        }
+        if (QWidget* previous = window->parentWidget(); previous && previous->isVisible() && window->isVisible())
+            earlier.append({previous, browser->source(), browser->source().isEmpty() ? browser->toHtml() : QString(),
+                            window->windowTitle(), browser->verticalScrollBar()->value(), geometry});
         // Moved to the window now asking, keeping its place and size.
         moveTo(*window, owner);
     }
@@ -301,24 +376,61 @@ QMargins frameMargins(const QWidget& window)
 
 // What the help keeps clear of in window, in screen coordinates; frame is the window's frame, as
 // the window manager puts it around the window.
-Help::KeptClear keptClearOnScreen(const QWidget& window, const QMargins& frame)
+Help::KeptClear keptClearAt(const QWidget& window, const QMargins& frame, const QPoint& origin, Help::Pages pages)
 {
-    Help::KeptClear parts = Help::keptClear(window, frame);
-    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
-    for (QList<QRect>* list : {&parts.pressed, &parts.controls}) {
+    Help::KeptClear parts = Help::keptClear(window, frame, pages);
+    for (QList<QRect>* list : {&parts.pressed, &parts.controls, &parts.captions}) {
         for (QRect& part : *list)
             part.translate(origin);
     }
     return parts;
 }
 
-bool coversKeptClear(const QWidget& help, const QWidget& window)
+Help::KeptClear keptClearOnScreen(const QWidget& window, const QMargins& frame, Help::Pages pages = Help::Pages::Every)
+{
+    return keptClearAt(window, frame, window.mapToGlobal(QPoint(0, 0)), pages);
+}
+
+bool coversKeptClear(const QWidget& help, const QWidget& window, Help::Pages pages = Help::Pages::Every)
 {
     const QRect place = help.frameGeometry();
-    const Help::KeptClear parts = keptClearOnScreen(window, frameMargins(window));
+    const Help::KeptClear parts = keptClearOnScreen(window, frameMargins(window), pages);
     const auto covered = [&place](const QRect& part) { return part.intersects(place); };
     return std::any_of(parts.pressed.cbegin(), parts.pressed.cend(), covered)
            || std::any_of(parts.controls.cbegin(), parts.controls.cend(), covered);
+}
+
+// A size in which the help reads: some characters a line by a dozen lines of its pages' text,
+// with the browser's frame and margins and its scroll bar. Without a help window, as a new one
+// would read.
+QSize readableSize(const QDialog* help, int characters)
+{
+    const QTextBrowser* browser = help ? help->findChild<QTextBrowser*>(QStringLiteral("helpBrowser")) : nullptr;
+    std::unique_ptr<QTextBrowser> own;
+    if (!browser) {
+        own = std::make_unique<QTextBrowser>();
+        browser = own.get();
+    }
+    const QFontMetrics fm(browser->document()->defaultFont());
+    const int margins = 2 * int(browser->document()->documentMargin()) + 2 * browser->frameWidth();
+    const int scrollBar = browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser);
+    return {characters * fm.averageCharWidth() + margins + scrollBar, ReadableLines * fm.lineSpacing() + margins};
+}
+
+// Where the help goes beside asking, whose frame around stands on screen with its inside at
+// origin: the help's frame, framed with helpFrame.
+QRect placeOver(const QWidget& asking, const QRect& around, const QMargins& askingFrame, const QPoint& origin,
+                const QMargins& helpFrame, const QRect& screen, const QDialog* help, const QList<QRect>& alsoPressed = {},
+                const QList<QRect>& underParts = {})
+{
+    const QSize extra(helpFrame.left() + helpFrame.right(), helpFrame.top() + helpFrame.bottom());
+    const Help::KeptClear keep = keptClearAt(asking, askingFrame, origin, Help::Pages::Every);
+    const Help::KeptClear shown = keptClearAt(asking, askingFrame, origin, Help::Pages::Shown);
+    const QSize least = MinimumHelpSize.expandedTo(readableSize(help, LeastCharacters)) + extra;
+    const QSize smallest = readableSize(help, FewestCharacters).expandedTo({0, least.height() - extra.height()}) + extra;
+    const QSize preferred = (help ? help->size() : HelpSize).expandedTo(HelpSize) + extra;
+    return Help::placement(screen, around, keep.pressed + alsoPressed, preferred, least, smallest, keep.controls,
+                           underParts, &shown.controls, shown.captions);
 }
 
 // Puts the help beside the window that asked for it, unless it is on screen already and clear of
@@ -360,13 +472,56 @@ void placeBeside(QDialog& help, const QWidget& asking, const QWidget* under = nu
         return;
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
-    const Help::KeptClear keep = keptClearOnScreen(asking, askingFrame);
-    const QRect place = Help::placement(screen->availableGeometry(), around, keep.pressed + alsoPressed,
-                                        help.size().expandedTo(HelpSize) + extra, MinimumHelpSize + extra,
-                                        SmallestHelpSize + extra, keep.controls, underParts);
+    const QRect place = placeOver(asking, around, askingFrame, asking.mapToGlobal(QPoint(0, 0)), frame,
+                                  screen->availableGeometry(), &help, alsoPressed, underParts);
     help.resize(place.size() - extra);
     // For a window the position is that of its frame.
     help.move(place.topLeft());
+    besideStore() = &asking;
+}
+
+// Back to the window the help belonged to before the one that has closed, at the page and the
+// place it had there, if that window is still open; else the help closes.
+void goBackOrClose(QDialog& help, const QWidget& gone)
+{
+    QList<Earlier>& earlier = earlierStore();
+    while (!earlier.isEmpty()) {
+        const Earlier back = earlier.takeLast();
+        if (!back.window || back.window == &gone || !back.window->isVisible())
+            continue;
+        // Lent to the modal windows still over that window (the one that closed was opened over
+        // them): in front of the innermost, as its loan made it, and placed beside it.
+        QDialog* lentTo = nullptr;
+        for (qsizetype i = loans().size() - 1; i >= 0 && !lentTo; --i) {
+            const Loan& loan = loans().at(i);
+            if (loan.made && loan.help == &help && loan.modal && loan.modal != &gone && loan.modal->isVisible())
+                lentTo = loan.modal;
+        }
+        moveTo(help, back.window, lentTo);
+        auto* browser = help.findChild<QTextBrowser*>(QStringLiteral("helpBrowser"));
+        if (back.page.isEmpty())
+            browser->setHtml(back.notice);
+        else if (browser->source() != back.page)
+            browser->setSource(back.page);
+        help.setWindowTitle(back.title);
+        help.setGeometry(back.geometry);
+        // Once the page is laid out.
+        QTimer::singleShot(0, browser, [browser, scrolled = back.scrolled] {
+            browser->verticalScrollBar()->setValue(scrolled);
+        });
+        const QWidget& front = lentTo ? static_cast<const QWidget&>(*lentTo) : *back.window;
+        besideStore() = &front;
+        if (coversKeptClear(help, front, Help::Pages::Shown))
+            placeBeside(help, front);
+        return;
+    }
+    help.close();
+}
+
+void followPage(QDialog& help, const QWidget& window)
+{
+    if (window.isVisible() && coversKeptClear(help, window, Help::Pages::Shown))
+        placeBeside(help, window);
 }
 
 bool showNotice(QTextBrowser* browser, const QString& text)
@@ -425,6 +580,18 @@ bool Help::showTopic(int context, QWidget* parent)
 void Help::keepClear(QWidget& widget)
 {
     widget.setProperty(KeepClearProperty, true);
+}
+
+QRect Help::placeFor(const QWidget& window, const QRect& frameOnScreen, const QMargins& frame, const QRect& screen)
+{
+    const QPoint origin = frameOnScreen.topLeft() + QPoint(frame.left(), frame.top());
+    return placeOver(window, frameOnScreen, frame, origin, frame, screen, windowStore());
+}
+
+QSize Help::readableSize()
+{
+    const QSize least = MinimumHelpSize.expandedTo(platform::readableSize(windowStore(), LeastCharacters));
+    return platform::readableSize(windowStore(), FewestCharacters).expandedTo({0, least.height()});
 }
 
 namespace {
@@ -509,7 +676,7 @@ Control controlOf(const QWidget& w)
 
 } // namespace
 
-Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame)
+Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame, Pages pages)
 {
     // The windows hold their buttons in a row at the bottom, in a column on the left (the sending
     // window), under a picture at the top (the operators' web page), beside fields (section 1's
@@ -518,8 +685,10 @@ Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame)
     // The same holds for every other control: a check box, a list or a text under the help is one
     // the user cannot reach while it is open.
     // The help stays where it is while the user goes from tab to tab: the controls of every tab
-    // count, each where it stands once its tab is chosen.
-    layOutPagesNotShown(const_cast<QWidget&>(window));
+    // count, each where it stands once its tab is chosen (with Pages::Shown, those of the tab
+    // shown alone, for a help that cannot keep clear of them all).
+    if (pages == Pages::Every)
+        layOutPagesNotShown(const_cast<QWidget&>(window));
     const QMargins margin(KeepClearMargin, KeepClearMargin, KeepClearMargin, KeepClearMargin);
     KeptClear parts;
     // A control counts whole, its parts (a grid's headers and corner button) with it; the list
@@ -531,11 +700,19 @@ Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame)
             continue;
         }
         // Not those of a window of its own that it holds (a dialog it opened, the help itself).
-        if (w->window() != &window || !shownOrOnAPage(*w, window))
+        if (w->window() != &window || !(pages == Pages::Every ? shownOrOnAPage(*w, window) : w->isVisible()))
             continue;
         const Control control = controlOf(*w);
-        if (control == Control::None)
+        if (control == Control::None) {
+            QRect caption;
+            if (const auto* label = qobject_cast<const QLabel*>(w))
+                caption = labelContents(*label);
+            else if (const auto* frame = qobject_cast<const QGroupBox*>(w); frame && !frame->title().isEmpty())
+                caption = groupBoxTitle(*frame);
+            if (!caption.isEmpty())
+                parts.captions.append(caption.translated(w->mapTo(&window, QPoint(0, 0))));
             continue;
+        }
         inControls.insert(w);
         (control == Control::Pressed ? parts.pressed : parts.controls)
             .append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded(margin));
@@ -610,7 +787,7 @@ QRect largestClearPlace(const QRect& screen, const QList<QRect>& parts, const QS
 
 QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRect>& keepAsked, const QSize& preferred,
                       const QSize& minimum, const QSize& smallest, const QList<QRect>& avoidAsked,
-                      const QList<QRect>& under)
+                      const QList<QRect>& under, const QList<QRect>* shownAsked, const QList<QRect>& captions)
 {
     const QSize size = preferred.boundedTo(screen.size());
     const QSize least = minimum.boundedTo(size);
@@ -668,6 +845,9 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
     QList<QRect> avoid = avoidAsked + under;
     if (!under.isEmpty())
         keep << asking;
+    std::optional<QList<QRect>> shown;
+    if (shownAsked)
+        shown = *shownAsked + under;
 
     // No room beside it (a window as large as the screen allows, on 1024 x 768): over the window,
     // a column of the least width or a strip of the least height, else a place of the least size,
@@ -681,58 +861,80 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
         const QRect both = a.intersected(b);
         return qint64(both.width()) * both.height();
     };
-    const auto cost = [&](const QRect& r) {
-        qint64 overKept = 0;
-        for (const QRect& part : keep)
-            overKept += overlap(r, part);
-        // In millionths of a control.
-        qint64 overControls = 0;
-        for (const QRect& part : avoid) {
+    // In millionths of a control.
+    const auto share = [&overlap](const QRect& r, const QList<QRect>& controls) {
+        qint64 over = 0;
+        for (const QRect& part : controls) {
             if (!part.isEmpty())
-                overControls += overlap(r, part) * 1'000'000 / (qint64(part.width()) * part.height());
+                over += overlap(r, part) * 1'000'000 / (qint64(part.width()) * part.height());
         }
-        return std::tuple(overKept, overControls, overlap(r, asking));
+        return over;
     };
-    QRect best;
-    std::tuple<qint64, qint64, qint64> bestCost(std::numeric_limits<qint64>::max(), 0, 0);
-    const auto leastCovering = [&](const QSize s) {
-        // The least covering place has each of its edges on an edge of the screen or against a
-        // part kept clear (between two such, the covered share of the window only grows towards
-        // its middle); the window's own edges come first, to keep it close to the window.
-        QList<int> xs{asking.left(), asking.right() + 1 - s.width(), screen.left(), screen.right() + 1 - s.width()};
-        QList<int> ys{asking.top(), asking.bottom() + 1 - s.height(), screen.top(), screen.bottom() + 1 - s.height()};
-        for (const QList<QRect>* parts : {&keep, &avoid}) {
-            for (const QRect& part : *parts) {
-                xs << part.left() - s.width() << part.right() + 1;
-                ys << part.top() - s.height() << part.bottom() + 1;
-            }
-        }
-        for (const int x : std::as_const(xs)) {
-            for (const int y : std::as_const(ys)) {
-                const QRect r = within(x, y, s);
-                const auto c = cost(r);
-                if (c < bestCost) {
-                    best = r;
-                    bestCost = c;
+    const auto sum = [&overlap](const QRect& r, const QList<QRect>& parts) {
+        qint64 over = 0;
+        for (const QRect& part : parts)
+            over += overlap(r, part);
+        return over;
+    };
+    using Cost = std::tuple<qint64, qint64, qint64, qint64, qint64>;
+    // The place of the least cost over the window, kept clear of what the user presses and of
+    // controls; then of the captions; the controls of every page count after those, as the least
+    // of them covered.
+    const auto search = [&](const QList<QRect>& controls) {
+        const auto cost = [&](const QRect& r) {
+            return Cost(sum(r, keep), share(r, controls), sum(r, captions), share(r, avoid), overlap(r, asking));
+        };
+        QRect best;
+        Cost bestCost(std::numeric_limits<qint64>::max(), 0, 0, 0, 0);
+        const auto leastCovering = [&](const QSize s) {
+            // The least covering place has each of its edges on an edge of the screen or against a
+            // part kept clear (between two such, the covered share of the window only grows towards
+            // its middle); the window's own edges come first, to keep it close to the window.
+            QList<int> xs{asking.left(), asking.right() + 1 - s.width(), screen.left(), screen.right() + 1 - s.width()};
+            QList<int> ys{asking.top(), asking.bottom() + 1 - s.height(), screen.top(), screen.bottom() + 1 - s.height()};
+            for (const QList<QRect>* parts : {&std::as_const(keep), &controls, &captions}) {
+                for (const QRect& part : *parts) {
+                    xs << part.left() - s.width() << part.right() + 1;
+                    ys << part.top() - s.height() << part.bottom() + 1;
                 }
             }
-        }
+            for (const int x : std::as_const(xs)) {
+                for (const int y : std::as_const(ys)) {
+                    const QRect r = within(x, y, s);
+                    const Cost c = cost(r);
+                    if (c < bestCost) {
+                        best = r;
+                        bestCost = c;
+                    }
+                }
+            }
+        };
+        const auto coversSome = [&bestCost] { return std::get<0>(bestCost) != 0 || std::get<1>(bestCost) != 0; };
+        leastCovering({least.width(), size.height()});
+        leastCovering({size.width(), least.height()});
+        // Smaller, it may fit between the controls where neither a column nor a strip does.
+        if (coversSome())
+            leastCovering(least);
+        if (!coversSome())
+            return std::pair(best, true);
+        // Not even that: the largest clear place that still reads, over the window or beside it,
+        // however narrow or low, as long as it holds the smallest size; clear of the captions too
+        // where there is one.
+        const QSize fewest = smallest.boundedTo(least);
+        QRect clear = largestClearPlace(screen, keep + controls + captions, fewest, size, asking);
+        if (clear.isNull())
+            clear = largestClearPlace(screen, keep + controls, fewest, size, asking);
+        return clear.isNull() ? std::pair(best, false) : std::pair(clear, true);
     };
-    const auto coversSome = [&bestCost] { return std::get<0>(bestCost) != 0 || std::get<1>(bestCost) != 0; };
-    leastCovering({least.width(), size.height()});
-    leastCovering({size.width(), least.height()});
-    // Smaller, it may fit between the controls where neither a column nor a strip does.
-    if (coversSome())
-        leastCovering(least);
-    if (!coversSome())
-        return best;
-    // Not even that: the largest clear place that still reads, over the window or beside it,
-    // however narrow or low, as long as it holds the smallest size (on 1024 x 768 the course card's
-    // heading, beside its tab bar, where it covers captions and no control of any tab). Only where
-    // no such place is left does the help cover some controls, the least of them.
-    const QList<QRect> parts = keep + avoid;
-    const QRect clear = largestClearPlace(screen, parts, smallest.boundedTo(least), size, asking);
-    return clear.isNull() ? best : clear;
+    const auto [place, clear] = search(avoid);
+    if (clear || !shown)
+        return place;
+    // A window whose pages hold controls all over it (the course card on 1024 x 768): clear of the
+    // controls of the page shown, where it covers the least of the other pages'; the help moves
+    // once another page is shown under it (Help's watch of the pages). Over the controls of the
+    // page the user works on, the help would leave them unusable while it is open: where it
+    // cannot keep clear of them all, it covers the least of them.
+    return search(*shown).first;
 }
 
 void Help::lendTo(QDialog& modal)
@@ -742,6 +944,8 @@ void Help::lendTo(QDialog& modal)
         return;
     Loan loan;
     loan.modal = &modal;
+    loan.lent = window;
+    loan.before = window->geometry();
     loans().append(loan);
     // The window a message box speaks of, in front until the box comes up.
     QPointer<QWidget> under;
@@ -779,6 +983,10 @@ void Help::lendTo(QDialog& modal)
         // clear of the window under the box as well: the box names a box of that window, which
         // the user corrects once it is answered.
         placeBeside(*help, *dialog, under.data());
+        for (Loan& loan : loans()) {
+            if (loan.modal == dialog && loan.lent == help)
+                loan.placed = help->geometry();
+        }
     });
     if (modal.isVisible())
         onShown->fire();
@@ -796,6 +1004,10 @@ void Help::giveBack(QDialog& modal)
         if (loan.made && window && window == loan.help && window->windowHandle() && modal.windowHandle()
             && window->windowHandle()->transientParent() == modal.windowHandle()) {
             window->windowHandle()->setTransientParent(loan.previous);
+            // Moved beside the window for the loan, and not moved since by the user: back where it
+            // stood, at the size it had (narrowed beside a window, it would stay a narrow strip).
+            if (loan.lent == window && loan.placed.isValid() && window->geometry() == loan.placed)
+                window->setGeometry(loan.before);
             // Placed beside a smaller window ("Opzioni" over the main window), the help may stand
             // over the buttons of the window in front again, the main window's menu.
             QWidget* front = QApplication::activeModalWidget();

@@ -15,15 +15,19 @@ namespace platform {
 // Help topics by context number. The index file maps numbers to HTML pages beside it, one line
 // each ("1000=main.html"; blank lines and lines starting with ';' are skipped). showTopic opens the
 // page in the help window (a QTextBrowser: no scripts, no outside links followed), a window that
-// does not block the others and is reused by the next call. It belongs to the modal window in
-// front when there is one (else to the caller's window), so that it stays usable, in front of that
-// window, while that window stays open. It opens beside the window that asked for it, so that
-// both can be read; an open help that covers the asking window moves beside it. Where the screen
-// leaves too little room beside the window, the help stands over a part of it that holds no
-// control, made smaller where only a smaller part is free: it is kept in front of the window it
-// belongs to, and over a control it would leave the window unusable while it is open. It closes
-// when that window closes: it never stays on to stand beside another window with the page of one
-// that is gone.
+// does not block the others and is reused by the next call. It belongs to the window that asked
+// for it, the modal window in front when there is one (else the caller's window), also where it
+// was open before and only lent to that window, so that it stays usable, in front of that window,
+// while that window stays open. It opens beside the window that asked for it, so that both can be
+// read; an open help that covers the asking window moves beside it. Where the screen leaves too
+// little room beside the window, the help stands over a part of it that holds no control, made
+// smaller where only a smaller part is free, never below a dozen lines of its pages: it is kept in
+// front of the window it belongs to, and over a control it would leave the window unusable while
+// it is open. Where every such place covers a control of some page of the window (a tab), it
+// stands clear of those of the page shown, and moves when another page comes up under it. It
+// closes when that window closes, or, where it belonged to another window before, one still
+// open, goes back to it, at the page it showed and the place it had there: it never stays on to
+// stand beside another window with the page of one that is gone.
 class Help {
 public:
     static void setIndexFile(const QString& path);
@@ -72,8 +76,14 @@ public:
         // option buttons, boxes, lists and grids, texts, calendars, and any other widget that
         // takes the keyboard's focus; enabled or not.
         QList<QRect> controls;
+        // What the user reads beside them: the texts and pictures of labels, the frames' titles,
+        // which name the controls. The help covers them only where it has no place clear of them,
+        // and then the least of them.
+        QList<QRect> captions;
     };
-    static KeptClear keptClear(const QWidget& window, const QMargins& frame = {});
+    // With pages Shown, only what stands on the pages shown now.
+    enum class Pages { Every, Shown };
+    static KeptClear keptClear(const QWidget& window, const QMargins& frame = {}, Pages pages = Pages::Every);
 
     // Where a window of size preferred (at least minimum) goes on screen beside the window at
     // asking, all three frame rectangles: right of it, else left, where it fits whole; else
@@ -89,9 +99,22 @@ public:
     // it speaks of): a place beside asking is taken only where it covers none of them, and
     // otherwise they count with avoid and asking itself with keep, so that the help stands clear
     // of both windows where the screen leaves a place for it.
+    //
+    // shown, when given, holds the controls of asking that the user sees now, where avoid holds
+    // those of every page of its tab widgets: where no place is clear of avoid, one clear of shown
+    // and of keep is taken, covering the least of the others. Of the places that cover as little,
+    // the one that covers the least of captions (what the user reads beside the controls).
     static QRect placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
                            const QSize& minimum, const QSize& smallest, const QList<QRect>& avoid = {},
-                           const QList<QRect>& under = {});
+                           const QList<QRect>& under = {}, const QList<QRect>* shown = nullptr,
+                           const QList<QRect>& captions = {});
+
+    // Where a request for help puts the help beside window, were window's frame at frameOnScreen
+    // (framed with frame, and the help alike) on screen, on the pages it shows: the help's frame.
+    static QRect placeFor(const QWidget& window, const QRect& frameOnScreen, const QMargins& frame, const QRect& screen);
+    // The least the help is made, frame aside: a dozen lines of its pages' text, some twenty
+    // characters wide.
+    static QSize readableSize();
 
     // The help window's browser, or nullptr when no help window is open.
     static QTextBrowser* browser();

@@ -18,10 +18,12 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QList>
 #include <QSqlQuery>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 using platform::Recordset;
 
@@ -264,17 +266,20 @@ QString discordanza(const QSqlQuery& corso, const Preventivo::RigaMemorizzata& r
            + EtichettaCampo(d.colonna) + QLatin1Char(' ') + dettaglio + consiglio(riga) + Fine;
 }
 
-// A negative figure among a course's inputs (an earlier version took a sign typed with Alt held):
-// no figure of the card is one, and the card refuses it where the course is stored again.
+// A negative figure among those the user types on a course's card, the expected pupils and the
+// sheet's inputs (an earlier version took a sign typed with Alt held): no figure of the card is
+// one, and the card refuses it where the course is stored again.
 QString negativa(const QSqlQuery& corso, const Preventivo::RigaMemorizzata& riga)
 {
-    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi()) {
-        const QVariant valore = riga(c.colonna);
+    QList<std::pair<QString, bool>> cifre{{QStringLiteral("NumAll"), false}};   // the column, an amount
+    for (const Preventivo::ColonnaIngresso& c : Preventivo::TabellaIngressi())
+        cifre.append({c.colonna, c.genere == Preventivo::Genere::Importo});
+    for (const auto& [colonna, importo] : std::as_const(cifre)) {
+        const QVariant valore = riga(colonna);
         const std::optional<double> numero = Numeri::NumeroColonna(valore);
         if (numero && *numero < 0)
             return QStringLiteral("Nella Scheda Corso, per il ") + NomeCorso(corso) + QStringLiteral(", il campo ")
-                   + EtichettaCampo(c.colonna) + QLatin1Char(' ')
-                   + valeOppureVuoto(valore, c.genere == Preventivo::Genere::Importo)
+                   + EtichettaCampo(colonna) + QLatin1Char(' ') + valeOppureVuoto(valore, importo)
                    + QStringLiteral(", una cifra negativa: aprire il corso, correggerla e salvarlo di nuovo.") + Fine;
     }
     return {};

@@ -27,6 +27,7 @@
 #include "main/Main.h"
 #include "main/MainAzioni.h"
 #include "main/SplashScreen.h"
+#include "core/ParolaCampo.h"
 #include "core/Testo.h"
 #include "core/clsFileINI.h"
 #include "core/frmMailAggInst.h"
@@ -47,7 +48,11 @@
 #include "sites/FrmEleSedi.h"
 #include "sites/Riass.h"
 #include "sites/SelComp.h"
+#include "support/FreePlace.h"
 #include "support/KeyboardUser.h"
+#include "support/ModalScript.h"
+#include "support/OffscreenScreen.h"
+#include "support/WordBeside.h"
 #include "support/ScreenSizes.h"
 #include "support/WorkedWidgets.h"
 #include "transmission/Browser.h"
@@ -59,6 +64,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,6 +74,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -350,7 +358,9 @@ QStringList testiTagliati(QWidget& finestra)
     return tagliati;
 }
 
-class EveryWindowTest : public AmbienteSezione1, public ::testing::WithParamInterface<Finestra> {
+// Every window of the program in the program folder of AmbienteSezione1, opened as a SERVER
+// installation, with the boxes its loading shows answered as closed.
+class AmbienteFinestre : public AmbienteSezione1 {
 protected:
     void SetUp() override
     {
@@ -380,6 +390,8 @@ protected:
     platform::MessageBox::Handler previousBoxes;
     platform::Modal::Hook previousModal;
 };
+
+class EveryWindowTest : public AmbienteFinestre, public ::testing::WithParamInterface<Finestra> {};
 
 // Catches texts cut off on the desktop (grid headers, name columns, titles, captions, buttons,
 // tabs, the calendar), and windows without a control box that still get a close box or a
@@ -572,6 +584,81 @@ TEST_P(EveryWindowTest, HelpPageCoversTheWindow)
     });
 }
 
+// Catches help asked from a modal window while it was open on the window behind (it opens by
+// itself at the first start beside the main window), that stayed on once the modal window had
+// closed, beside the next window with the closed one's page: only lent to the modal window, it
+// still belonged to the one behind. Asked from each window that has help, it shows that window's
+// page and belongs to it; once the window closes it goes back to the window behind, at the page
+// and the place it had there. Asked from the window alone, it closes with it.
+TEST_P(EveryWindowTest, HelpAskedFromAWindowGoesWithIt)
+{
+    gFileHelp = QStringLiteral(QUORVA_SOURCE_DIR "/resources/help/indice.txt");
+    platform::Help::setIndexFile(gFileHelp);
+    GetParam().apri([&](QWidget& w) {
+        auto* finestra = qobject_cast<QDialog*>(&w);
+        if (!finestra)
+            return;
+        w.hide();
+        QWidget dietro;
+        dietro.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        dietro.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dietro));
+        finestra->setWindowModality(Qt::ApplicationModal);   // as its own loop shows it
+        const QString nome = w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
+        QUrl suaPagina;
+        for (const bool apertaPrima : {false, true}) {
+            SCOPED_TRACE(apertaPrima ? "help open on the window behind" : "help asked from the window alone");
+            platform::Help::closeWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QUrl paginaDietro;
+            QRect doveDietro;
+            if (apertaPrima) {
+                ASSERT_TRUE(platform::Help::showTopic(Main::ContestoAiuto, &dietro));
+                paginaDietro = platform::Help::browser()->source();
+                doveDietro = platform::Help::browser()->window()->geometry();
+            }
+            bool conAiuto = false;
+            {
+                ModalScript modals;
+                modals.expect(nome, [&](QDialog& d) {
+                    QCoreApplication::processEvents();   // the window's own loop runs once it is shown
+                    QTest::keyClick(&d, Qt::Key_F1);
+                    QCoreApplication::processEvents();
+                    const QTextBrowser* pagina = platform::Help::browser();
+                    // Windows without help of their own.
+                    if (!pagina || pagina->source() == paginaDietro)
+                        return int(QDialog::Rejected);
+                    conAiuto = true;
+                    EXPECT_EQ(pagina->window()->parentWidget(), &d);
+                    EXPECT_TRUE(pagina->window()->isVisible());
+                    if (apertaPrima)
+                        EXPECT_EQ(pagina->source(), suaPagina) << "not the page it shows asked alone";
+                    else
+                        suaPagina = pagina->source();
+                    return int(QDialog::Rejected);
+                });
+                platform::Modal::exec(*finestra);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (!conAiuto)
+                break;
+            const QTextBrowser* pagina = platform::Help::browser();
+            if (!apertaPrima) {
+                EXPECT_EQ(pagina, nullptr) << "the help stayed open once its window had closed";
+                continue;
+            }
+            ASSERT_NE(pagina, nullptr) << "the help open before closed with the window";
+            EXPECT_EQ(pagina->window()->parentWidget(), &dietro);
+            EXPECT_TRUE(pagina->window()->isVisible());
+            EXPECT_EQ(pagina->source(), paginaDietro) << "the help went on with the closed window's page";
+            EXPECT_EQ(pagina->window()->geometry(), doveDietro);
+        }
+        platform::Help::closeWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        finestra->setWindowModality(Qt::NonModal);
+    });
+}
+
 // Openbox's frame around a window (the desktop tool, its usual theme), as the window manager
 // reports it: a 20 px title bar and 1 px edges, at the bottom a 5 px handle where the window can
 // be resized.
@@ -580,12 +667,28 @@ QMargins corniceOpenbox(const QWidget& w)
     return {1, 20, 1, w.minimumSize() == w.maximumSize() ? 1 : 5};
 }
 
-// The help's size when it opens, and the least that still reads: some thirty characters by eight
-// lines of its pages; where no place of that size is free of the window's controls, some twenty
-// characters by five lines, scrolled.
-constexpr QSize kAiuto(720, 560);
-constexpr QSize kAiutoLeggibile(260, 150);
-constexpr QSize kAiutoMinimo(150, 100);
+// Runs passo on the window as shown, then on each other tab of its tab widgets in turn, the
+// window's own steps on a change of tab left out (only the tab changes); the window is left on
+// the tabs it showed.
+void inOgniScheda(QWidget& w, const std::function<void()>& passo)
+{
+    passo();
+    for (QTabWidget* schede : w.findChildren<QTabWidget*>()) {
+        if (schede->window() != &w || !schede->isVisible())
+            continue;
+        const int mostrata = schede->currentIndex();
+        const QSignalBlocker senzaSegnali(schede);
+        for (int scheda = 0; scheda < schede->count(); ++scheda) {
+            if (scheda == mostrata)
+                continue;
+            schede->setCurrentIndex(scheda);
+            QCoreApplication::processEvents();
+            passo();
+        }
+        schede->setCurrentIndex(mostrata);
+        QCoreApplication::processEvents();
+    }
+}
 
 // What the user presses in a shown window, in its own coordinates: its push and tool buttons, its
 // tab bars, and in the main window its menu's captions and its calendar's toggle, which open an
@@ -617,49 +720,9 @@ QList<QPair<QString, QRect>> daPremere(QWidget& w, bool tutti = false)
 // showed.
 QList<QPair<QString, QRect>> daPremereInOgniScheda(QWidget& w, bool tutti = false)
 {
-    QList<QPair<QString, QRect>> rettangoli = daPremere(w, tutti);
-    for (QTabWidget* schede : w.findChildren<QTabWidget*>()) {
-        if (schede->window() != &w || !schede->isVisible())
-            continue;
-        const int mostrata = schede->currentIndex();
-        // Only the tab changes: the window's own steps on a change of tab stay out.
-        const QSignalBlocker senzaSegnali(schede);
-        for (int scheda = 0; scheda < schede->count(); ++scheda) {
-            if (scheda == mostrata)
-                continue;
-            schede->setCurrentIndex(scheda);
-            QCoreApplication::processEvents();
-            rettangoli += daPremere(w, tutti);
-        }
-        schede->setCurrentIndex(mostrata);
-        QCoreApplication::processEvents();
-    }
+    QList<QPair<QString, QRect>> rettangoli;
+    inOgniScheda(w, [&] { rettangoli += daPremere(w, tutti); });
     return rettangoli;
-}
-
-// Whether the screen holds a place of the given size for the help that covers none of the
-// rectangles, kept a few pixels clear of each. Such a place, pushed left and up as far as it
-// goes, stands against the screen's edge or a rectangle on each side.
-bool c_ePosto(const QRect& schermo, const QSize& dimensione, const QList<QRect>& rettangoli)
-{
-    const QMargins margine(6, 6, 6, 6);
-    QList<int> xs{schermo.left()};
-    QList<int> ys{schermo.top()};
-    for (const QRect& r : rettangoli) {
-        xs << r.marginsAdded(margine).right() + 1;
-        ys << r.marginsAdded(margine).bottom() + 1;
-    }
-    for (const int x : std::as_const(xs)) {
-        for (const int y : std::as_const(ys)) {
-            const QRect posto(QPoint(x, y), dimensione);
-            if (schermo.contains(posto)
-                && std::none_of(rettangoli.cbegin(), rettangoli.cend(), [&](const QRect& r) {
-                       return r.marginsAdded(margine).intersects(posto);
-                   }))
-                return true;
-        }
-    }
-    return false;
 }
 
 // Catches help that covers a window's buttons where the screen leaves no room beside the window
@@ -672,8 +735,9 @@ bool c_ePosto(const QRect& schermo, const QSize& dimensione, const QList<QRect>&
 // tabs, nor over its title bar. Catches too help over any other control (on 1280 x 1024 the course
 // card's check boxes of its delegation tab, its lists, boxes and grids; on 1024 x 768 the boxes of
 // the legal seat, the site editor and the summary, the course card's lists, boxes and grids on
-// every tab, the assistance window's page): the help covers no control of any tab, at its least
-// readable size wherever the screen has a free place of it, else smaller, down to a few lines.
+// every tab, the assistance window's page): the help covers no control of the tab shown wherever
+// the screen has a free place for it. Catches too help too small to be read (on 1024 x 768 the
+// course card's strip of five lines at its heading): a dozen lines of its pages at the least.
 TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
 {
     // Where the window stands on the screen (its frame): in the middle, as the program centres its
@@ -695,54 +759,48 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
         verificata = true;
         const QMargins bordi = corniceOpenbox(w);
         const QSize extra(bordi.left() + bordi.right(), bordi.top() + bordi.bottom());
+        // Where openbox puts it: framed as a window that can be resized, which may make it taller
+        // than the place worked out with the window's frame, and kept on the screen.
+        const QSize piuBasso(0, 5 - bordi.bottom());
+        const QSize leggibile = platform::Help::readableSize() + extra;
         const QList<QPair<QString, QRect>> pulsanti = daPremereInOgniScheda(w);
-        const QList<QPair<QString, QRect>> controlli = daPremereInOgniScheda(w, true);
-        for (const auto& [dove, posa] : posizioni) {
-        for (const QSize& dimensione : kScreenSizes) {
-            SCOPED_TRACE(QStringLiteral("%1 x %2, %3").arg(dimensione.width()).arg(dimensione.height()).arg(QLatin1String(dove)).toStdString());
-            const QRect schermo(QPoint(0, 0), dimensione);
-            const QRect cornice = posa(schermo, QRect(QPoint(0, 0), w.size() + extra));
-            const QPoint interno = cornice.topLeft() + QPoint(bordi.left(), bordi.top());
-            platform::Help::KeptClear daLasciare = platform::Help::keptClear(w, bordi);
-            for (QList<QRect>* parti : {&daLasciare.pressed, &daLasciare.controls}) {
-                for (QRect& r : *parti)
-                    r.translate(interno);
+        inOgniScheda(w, [&] {
+            // What the user presses on every tab, and every other control of the tab shown.
+            const QList<QPair<QString, QRect>> controlli = pulsanti + daPremere(w, true);
+            for (const auto& [dove, posa] : posizioni) {
+                for (const QSize& dimensione : kScreenSizes) {
+                    SCOPED_TRACE(QStringLiteral("%1 x %2, %3").arg(dimensione.width()).arg(dimensione.height()).arg(QLatin1String(dove)).toStdString());
+                    const QRect schermo(QPoint(0, 0), dimensione);
+                    const QRect cornice = posa(schermo, QRect(QPoint(0, 0), w.size() + extra));
+                    const QPoint interno = cornice.topLeft() + QPoint(bordi.left(), bordi.top());
+                    QRect aiuto = platform::Help::placeFor(w, cornice, bordi, schermo);
+                    EXPECT_GE(aiuto.width(), leggibile.width());
+                    EXPECT_GE(aiuto.height(), leggibile.height());
+                    aiuto.setSize(aiuto.size() + piuBasso);
+                    if (aiuto.bottom() > schermo.bottom())
+                        aiuto.moveBottom(schermo.bottom());
+                    EXPECT_TRUE(schermo.contains(aiuto));
+                    const QRect barraDelTitolo(cornice.topLeft(), QSize(cornice.width(), bordi.top()));
+                    EXPECT_FALSE(aiuto.intersects(barraDelTitolo))
+                        << "the help covers the title bar of the window " << w.width() << " x " << w.height();
+                    for (const auto& [nome, rettangolo] : pulsanti) {
+                        EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
+                            << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
+                            << w.height();
+                    }
+                    QList<QRect> ingombri{barraDelTitolo};
+                    for (const auto& [nome, rettangolo] : controlli)
+                        ingombri << rettangolo.translated(interno);
+                    if (!screenHasFreePlace(schermo, leggibile + piuBasso, ingombri))
+                        continue;
+                    for (const auto& [nome, rettangolo] : controlli) {
+                        EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
+                            << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
+                            << w.height();
+                    }
+                }
             }
-            const QRect posto = platform::Help::placement(schermo, cornice, daLasciare.pressed, kAiuto + extra,
-                                                          kAiutoLeggibile + extra, kAiutoMinimo + extra,
-                                                          daLasciare.controls);
-            // Where openbox puts it: framed as a window that can be resized, which may make it
-            // taller than the place worked out with the window's frame, and kept on the screen.
-            QRect aiuto = posto.adjusted(0, 0, 0, 5 - bordi.bottom());
-            if (aiuto.bottom() > schermo.bottom())
-                aiuto.moveBottom(schermo.bottom());
-            EXPECT_TRUE(schermo.contains(aiuto));
-            const QRect barraDelTitolo(cornice.topLeft(), QSize(cornice.width(), bordi.top()));
-            QList<QRect> ingombri{barraDelTitolo};
-            for (const auto& [nome, rettangolo] : controlli)
-                ingombri << rettangolo.translated(interno);
-            if (c_ePosto(schermo, kAiutoLeggibile + extra + QSize(0, 5 - bordi.bottom()), ingombri)) {
-                // A column beside the window may be narrower: it is as tall as the help.
-                EXPECT_GE(aiuto.width(), (kAiutoLeggibile.width() + extra.width()) * 3 / 4);
-                EXPECT_GE(aiuto.height(), kAiutoLeggibile.height() + extra.height());
-            } else {
-                EXPECT_GE(aiuto.width(), kAiutoMinimo.width() + extra.width());
-                EXPECT_GE(aiuto.height(), kAiutoMinimo.height() + extra.height());
-            }
-            for (const auto& [nome, rettangolo] : pulsanti) {
-                EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
-                    << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
-                    << w.height();
-            }
-            EXPECT_FALSE(aiuto.intersects(barraDelTitolo))
-                << "the help covers the title bar of the window " << w.width() << " x " << w.height();
-            for (const auto& [nome, rettangolo] : controlli) {
-                EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
-                    << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
-                    << w.height();
-            }
-        }
-        }
+        });
     });
     EXPECT_TRUE(verificata);
 }
@@ -847,6 +905,62 @@ TEST_P(EveryWindowTest, ModifiersChangeNoRule)
             mettiTesto(casella, prima);
         }
     });
+}
+
+// Catches the word of a refused key beside another box than its own (on the course card b)'s word
+// over the row of a), in the operators' list the fiscal code's word under the VAT number's box) or
+// over a control: in every window, on each of its tabs, the word of each box that tells one (a
+// figure's "Carattere non numerico", a text's character the file cannot carry) stands on the
+// screen, over none of the window's controls, and nearer its own box than any other control,
+// with the window in the middle of this process's screen.
+TEST_F(AmbienteFinestre, DISABLED_ParolaAccantoAllaSuaCasellaSulloSchermoDiQuestoProcesso)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(QStringLiteral("%1x%2").arg(schermo.width()).arg(schermo.height()), qEnvironmentVariable("QUORVA_SCHERMO"));
+    QSet<QString> conParola;
+    for (const Finestra& finestra : finestre) {
+        SCOPED_TRACE(finestra.nome);
+        finestra.apri([&](QWidget& w) {
+            w.move(schermo.center() - QRect(QPoint(0, 0), w.frameGeometry().size()).center());
+            QCoreApplication::processEvents();
+            inOgniScheda(w, [&] {
+                for (QWidget* casella : caselle(w)) {
+                    SCOPED_TRACE(nomeDi(casella).toStdString());
+                    const QString prima = testoDi(casella);
+                    // A letter in a figure, a character the file cannot carry, a key beyond the
+                    // typing limit (of a box whose text the program set that long).
+                    const std::pair<QString, const char*> tentativi[] = {
+                        {QString(), "x"}, {QString(), "\u0142"}, {QString(5000, QLatin1Char('1')), "1"}};
+                    for (const auto& [testo, rifiutato] : tentativi) {
+                        mettiTesto(casella, testo);
+                        QKeyEvent tasto(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8(rifiutato));
+                        QCoreApplication::sendEvent(casella, &tasto);
+                        QCoreApplication::processEvents();
+                        const WordShown parola = wordShown();
+                        if (parola.text.isEmpty())
+                            continue;
+                        conParola << QLatin1String(finestra.nome) + QLatin1Char(' ') + casella->objectName();
+                        EXPECT_EQ(parola.box, casella);
+                        expectWordBesideItsBox(parola.place, *casella, schermo);
+                        ParolaCampo::togli();
+                        break;
+                    }
+                    mettiTesto(casella, prima);
+                }
+            });
+        });
+    }
+    // Among them those whose words stood beside another box.
+    for (const char* casella : {"frmElencoAziende txtRicCod", "frmElencoAziende txtRicPartitaIVA", "Operator txtDesBanca",
+                                "Operator txtcomleg", "FrmSedeLeg txtPostaElettronica", "FrmScaricoAziende TxtGr1"})
+        EXPECT_TRUE(conParola.contains(QLatin1String(casella))) << casella << " told no word";
+}
+
+// Catches, on every screen from 1024 x 768 up, a word beside another box than its own or over a
+// control, each screen in a process of its own whose offscreen screen has that size.
+TEST(OgniFinestra, ParolaAccantoAllaSuaCasellaSuOgniSchermo)
+{
+    expectPassesOnEveryScreen(QStringLiteral("AmbienteFinestre.DISABLED_ParolaAccantoAllaSuaCasellaSulloSchermoDiQuestoProcesso"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Finestre, EveryWindowTest, ::testing::ValuesIn(finestre),

@@ -22,6 +22,7 @@
 #include <QGridLayout>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -1043,6 +1044,77 @@ TEST(ParolaCampo, StandsClearOfTheWindowAndGoesWhenNoLongerTrue)
     EXPECT_EQ(f.cifra->text(), "5");
 }
 
+struct CasoTastoDopo {
+    const char* caso;
+    int tasto;
+    Qt::KeyboardModifiers modificatori;
+    bool resta;   // the word still stands after it
+};
+
+// Catches a word left standing beside a right figure after a key that changes no text: after a
+// refused key, Left, Home or End left it there up to ten seconds. At any key the box takes after
+// it (a move of the caret, a selection, Delete at the end of the text) the word goes, as at a click
+// that moves the caret; it stays at a modifier pressed alone, and a key refused again tells it
+// again. In a text field as in a one-line box.
+TEST(ParolaCampo, GoesAtAnyKeyTheBoxTakes)
+{
+    const CasoTastoDopo casi[] = {
+        {"Left", Qt::Key_Left, Qt::NoModifier, false},
+        {"Right", Qt::Key_Right, Qt::NoModifier, false},
+        {"Home", Qt::Key_Home, Qt::NoModifier, false},
+        {"End", Qt::Key_End, Qt::NoModifier, false},
+        {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier, false},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, false},
+        {"Delete at the end", Qt::Key_Delete, Qt::NoModifier, false},
+        {"Shift alone", Qt::Key_Shift, Qt::ShiftModifier, true},
+        {"Control alone", Qt::Key_Control, Qt::ControlModifier, true},
+        {"refused again", Qt::Key_Y, Qt::NoModifier, true},
+    };
+    FinestraParola f;
+    auto* testo = new QPlainTextEdit;
+    MettiTestoTrasmissibile(testo);
+    static_cast<QGridLayout*>(f.layout())->addWidget(testo, 4, 0, 1, 3);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    for (QWidget* campo : std::initializer_list<QWidget*>{f.cifra, testo}) {
+        const bool cifra = campo == f.cifra;
+        const QString rifiutato = cifra ? QStringLiteral("x") : QStringLiteral("\u0142");
+        const QString parola = cifra ? kNonNumerico
+                                     : QStringLiteral("Il carattere \"\u0142\" non è ammesso nei dati della domanda.");
+        for (const CasoTastoDopo& c : casi) {
+            SCOPED_TRACE(std::string(c.caso) + (cifra ? " in a figure's box" : " in a text field"));
+            KeyboardUser user;
+            user.click(campo).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("51")).type(rifiutato);
+            user.look([&] { EXPECT_EQ(wordShown().text, parola); });
+            if (c.tasto == Qt::Key_Y)
+                user.type(rifiutato);
+            else
+                user.press(c.tasto, c.modificatori);
+            user.look([&] {
+                const WordShown dopo = wordShown();
+                EXPECT_EQ(dopo.text, c.resta ? parola : QString());
+                if (c.resta)
+                    EXPECT_EQ(dopo.box, campo);
+            });
+            user.go();
+            EXPECT_EQ(cifra ? f.cifra->text() : testo->toPlainText(), QStringLiteral("51"));
+        }
+        SCOPED_TRACE(cifra ? "a click in a figure's box" : "a click in a text field");
+        KeyboardUser user;
+        user.click(campo).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("51")).type(rifiutato);
+        user.look([&] { EXPECT_EQ(wordShown().text, parola); });
+        // At the start of the text, where the caret was not.
+        if (cifra)
+            user.click(campo, QPoint(3, campo->height() / 2));
+        else
+            user.click(testo->viewport(), testo->cursorRect(QTextCursor(testo->document())).center());
+        user.look([] { EXPECT_EQ(wordShown().text, QString()); });
+        user.go();
+        EXPECT_EQ(user.words(), QStringList{parola});
+    }
+}
+
 struct CasoPosto {
     const char* caso;
     QList<QRect> occupati;
@@ -1058,7 +1130,7 @@ class PostoParolaTest : public ::testing::TestWithParam<CasoPosto> {};
 TEST_P(PostoParolaTest, NearestFreePlace)
 {
     const CasoPosto& c = GetParam();
-    EXPECT_EQ(PostoParola(QRect(100, 100, 80, 20), QSize(60, 16), c.occupati, c.schermo), c.atteso);
+    EXPECT_EQ(PostoParola(QRect(100, 100, 80, 20), {QSize(60, 16)}, Ingombri{{}, c.occupati}, c.schermo), c.atteso);
 }
 
 const QList<QRect> kAccanto{QRect(0, 100, 99, 20), QRect(181, 100, 219, 20)};
@@ -1072,6 +1144,53 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPosto{"AboveWhenUnderAndBesideAreTaken", kAccanto + QList<QRect>{QRect(0, 120, 400, 30)}, QRect(100, 82, 60, 16)},
         CasoPosto{"AboveAtTheScreensBottom", kAccanto, QRect(100, 82, 60, 16), QRect(0, 0, 400, 130)},
         CasoPosto{"UnderWhenNothingIsFree", {QRect(0, 0, 400, 300)}, QRect(100, 122, 60, 16)}),
+    [](const auto& info) { return std::string(info.param.caso); });
+
+struct CasoAccanto {
+    const char* caso;
+    Ingombri ingombri;
+    QRect atteso;
+};
+void PrintTo(const CasoAccanto& c, std::ostream* os) { *os << c.caso; }
+
+class PostoAccantoTest : public ::testing::TestWithParam<CasoAccanto> {};
+
+// The box at 100,100 of 80 x 20 among others, a word of 60 x 16 or, wrapped, 34 x 30: catches a
+// word put nearer another box than its own (a percentage's word over the row above, the fiscal
+// code's word under the VAT number's box), where a place beside its own box is free, or where
+// one is free over the box's caption only.
+TEST_P(PostoAccantoTest, NearerItsBoxThanAnyOther)
+{
+    const CasoAccanto& c = GetParam();
+    const QRect casella(100, 100, 80, 20);
+    Ingombri ingombri = c.ingombri;
+    ingombri.controlli << casella;
+    EXPECT_EQ(PostoParola(casella, {QSize(60, 16), QSize(34, 30)}, ingombri, QRect(0, 0, 400, 300)), c.atteso);
+}
+
+// Rows of boxes 8 pixels apart, one above and one under the box, and a column of buttons beside
+// them: no place under, above or right of the box is free.
+const QList<QRect> kRighe{QRect(100, 72, 80, 20), QRect(100, 128, 80, 20), QRect(184, 72, 40, 20),
+                          QRect(184, 100, 40, 20), QRect(184, 128, 40, 20)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, PostoAccantoTest,
+    ::testing::Values(
+        // The captions of the three rows left of their boxes, the box's own the longest: the place
+        // left of the row above's short caption is free, but nearer that row's box; the word
+        // stands over its own box's caption.
+        CasoAccanto{"OverItsCaptionRatherThanInTheRowAbove",
+                    {kRighe, {QRect(70, 76, 28, 12), QRect(10, 104, 88, 12), QRect(70, 132, 28, 12)}},
+                    QRect(38, 102, 60, 16)},
+        // The box's caption short: the place left of it is still nearer the box than the boxes
+        // above and under.
+        CasoAccanto{"LeftOfItsCaption", {kRighe, {QRect(70, 104, 28, 12)}}, QRect(8, 102, 60, 16)},
+        // Boxes left of the three rows too: no place is nearer the box than another box, free or
+        // over figures. Against the box, where it covers the least of the others: right of it, over
+        // half a button's height, rather than under it over more of the box there.
+        CasoAccanto{"AgainstTheBoxWhereNothingIsNearer",
+                    {kRighe + QList<QRect>{QRect(0, 72, 98, 20), QRect(0, 100, 98, 20), QRect(0, 128, 98, 20)}, {}},
+                    QRect(182, 94, 60, 16)}),
     [](const auto& info) { return std::string(info.param.caso); });
 
 } // namespace

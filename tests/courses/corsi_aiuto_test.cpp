@@ -1,14 +1,19 @@
 // F1 on the course card, on each of its tabs, on each screen the program serves: the help window
-// that opens stands on the screen, over none of the card's controls, and its page reads.
+// that opens stands on the screen, over none of the card's buttons and tabs nor, where the screen
+// leaves it a place, of the controls of the tab shown and of their captions, and a dozen lines of
+// its page read.
 
 #include "courses/AmbienteCorsi.h"
 
 #include "core/Globali.h"
 #include "platform/Help.h"
+#include "support/FreePlace.h"
 #include "support/KeyboardUser.h"
 #include "support/OffscreenScreen.h"
+#include "support/WordBeside.h"
 #include "support/WorkedWidgets.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -62,36 +67,57 @@ protected:
         return pagina ? pagina->window() : nullptr;
     }
 
-    // The help over none of the controls of the tab shown, on the screen, with room for some twenty
-    // characters by five lines of its page, which wraps to its width.
+    // The help on the screen, over none of the buttons and tabs of the card, with room for some
+    // twenty characters by a dozen lines of its page, which wraps to its width; over none of the
+    // other controls of the tab shown where the screen leaves a place of that size free of them.
     static void verifica(const Corsi& c, const QWidget& aiuto, const QRect& schermo)
     {
         const QRect posto = aiuto.frameGeometry();
         EXPECT_TRUE(schermo.contains(posto)) << testo(posto);
-        int controlli = 0;
-        for (const QWidget* w : c.findChildren<QWidget*>()) {
-            if (!w->isVisible() || w->window() != &c || !workedByUser(*w))
-                continue;
-            ++controlli;
-            EXPECT_FALSE(posto.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
-                << "the help " << testo(posto) << " covers " << w->objectName().toStdString() << " of the tab "
-                << c.SSTab1->currentIndex();
-        }
-        EXPECT_GT(controlli, 10);
         const QTextBrowser* pagina = platform::Help::browser();
         ASSERT_NE(pagina, nullptr);
         const QFontMetrics fm(pagina->document()->defaultFont());
         const int margine = 2 * int(pagina->document()->documentMargin());
         EXPECT_GE(pagina->viewport()->width() - margine, 20 * fm.averageCharWidth()) << testo(posto);
-        EXPECT_GE(pagina->viewport()->height() - margine, 5 * fm.lineSpacing()) << testo(posto);
+        EXPECT_GE(pagina->viewport()->height() - margine, 12 * fm.lineSpacing()) << testo(posto);
         EXPECT_EQ(pagina->horizontalScrollBar()->maximum(), 0) << "the page does not wrap to the help's width";
         EXPECT_NE(pagina->documentTitle(), QString()) << "the card's page was not shown";
+
+        QList<std::pair<const QWidget*, QRect>> controlli;
+        QList<QRect> ingombri{QRect(c.frameGeometry().topLeft(), QSize(c.frameGeometry().width(),
+                                                                       c.geometry().top() - c.frameGeometry().top()))};
+        for (const QWidget* w : c.findChildren<QWidget*>()) {
+            if (w->isVisible() && w->window() == &c && workedByUser(*w)) {
+                controlli.append({w, QRect(w->mapToGlobal(QPoint(0, 0)), w->size())});
+                ingombri << controlli.last().second;
+            }
+        }
+        EXPECT_GT(controlli.size(), 10);
+        // The least size the help is made, in its frame.
+        const QSize leggibile = platform::Help::readableSize() + (posto.size() - aiuto.size());
+        const bool libero = screenHasFreePlace(schermo, leggibile, ingombri);
+        for (const auto& [w, rettangolo] : controlli) {
+            const bool premuto = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w);
+            if (premuto || libero)
+                EXPECT_FALSE(posto.intersects(rettangolo))
+                    << "the help " << testo(posto) << " covers " << w->objectName().toStdString() << " of the tab "
+                    << c.SSTab1->currentIndex();
+        }
+        // Nor over the captions that name them, where the screen leaves a place clear of those too.
+        const QList<std::pair<QString, QRect>> didascalie = captionsOnScreen(c);
+        for (const auto& [nome, rettangolo] : didascalie)
+            ingombri << rettangolo;
+        if (!screenHasFreePlace(schermo, leggibile, ingombri))
+            return;
+        for (const auto& [nome, rettangolo] : didascalie)
+            EXPECT_FALSE(posto.intersects(rettangolo)) << "the help " << testo(posto) << " covers \"" << nome.toStdString()
+                                                       << "\" of the tab " << c.SSTab1->currentIndex();
     }
 };
 
 // The card on the screen of this process, at its middle, in its top left and in its bottom right
 // corner: F1 on each tab, the help closed before; then the help asked on the first tab and left
-// open through the others.
+// open through the others, which it keeps clear of as each is shown.
 TEST_F(CorsiAiutoTest, DISABLED_SulloSchermoDiQuestoProcesso)
 {
     const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
@@ -203,8 +229,9 @@ TEST_F(CorsiAiutoTest, ChiusaConLaScheda)
 
 // Catches the help over the card's controls on 1024 x 768, where the card leaves no place of the
 // help's least size free of them (it covered the Attività and Azione lists, the course's name,
-// the hours' boxes and the edges of the partner and delegation grids): on every screen from
-// 1024 x 768 up, each in a process of its own whose offscreen screen has that size.
+// the hours' boxes and the edges of the partner and delegation grids), and the help too small to
+// be read there (a strip of 589 x 121 at the card's heading, some five lines): on every screen
+// from 1024 x 768 up, each in a process of its own whose offscreen screen has that size.
 TEST(CorsiAiuto, SuOgniSchermoNonCopreLaScheda)
 {
     expectPassesOnEveryScreen(QStringLiteral("CorsiAiutoTest.DISABLED_SulloSchermoDiQuestoProcesso"));

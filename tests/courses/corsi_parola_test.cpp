@@ -1,17 +1,16 @@
 // A key refused in a box of the course card, on each screen the program serves: the word told
-// beside the box stands on the screen, near the box, over none of the card's figures and controls,
+// beside the box stands on the screen, nearer the box than any other control, over none of the
+// card's controls nor, where the card leaves a place beside the box free of them, of its captions,
 // and it goes at the next key the box takes.
 
 #include "courses/AmbienteCorsi.h"
 
 #include "support/KeyboardUser.h"
 #include "support/OffscreenScreen.h"
-#include "support/WorkedWidgets.h"
+#include "support/WordBeside.h"
 
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyle>
 
 #include <functional>
 #include <string>
@@ -22,37 +21,6 @@ namespace {
 std::string testo(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
-
-// What the user reads or works on the card as it is shown, in screen coordinates, each with its
-// name: every box, list and button whole (the boxes that only show a figure too), each label's
-// text where its alignment puts it (a label with a frame whole), each frame's title.
-QList<std::pair<QString, QRect>> figureEControlli(const Corsi& c)
-{
-    QList<std::pair<QString, QRect>> parti;
-    for (const QWidget* w : c.findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->window() != &c)
-            continue;
-        const QPoint origine = w->mapToGlobal(QPoint(0, 0));
-        const QString nome = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-        if (const auto* l = qobject_cast<const QLabel*>(w)) {
-            if (l->frameShape() != QFrame::NoFrame) {
-                parti.append({nome, QRect(origine, l->size())});
-            } else if (!l->text().isEmpty()) {
-                const QSize dimensione = l->fontMetrics().size(0, l->text());
-                parti.append({l->text(), QStyle::alignedRect(l->layoutDirection(), l->alignment(), dimensione, l->contentsRect())
-                                             .translated(origine)});
-            }
-        } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
-            // The title stands at the frame's top left, a little in.
-            if (!g->title().isEmpty())
-                parti.append({g->title(), QRect(origine, QSize(g->fontMetrics().horizontalAdvance(g->title()) + 16,
-                                                                g->fontMetrics().height()))});
-        } else if (workedByUser(*w) || qobject_cast<const QLineEdit*>(w)) {
-            parti.append({nome, QRect(origine, w->size())});
-        }
-    }
-    return parti;
 }
 
 class CorsiParolaTest : public AmbienteCorsi {};
@@ -79,6 +47,8 @@ TEST_F(CorsiParolaTest, DISABLED_SulloSchermoDiQuestoProcesso)
         {0, "txtDesQualif", "\u0142", "Il carattere \"\u0142\" non è ammesso nei dati della domanda.", "a"},
         {1, "txtNumAll", "x", nonNumerico, "1"},
         {1, "txtOreFF", "x", nonNumerico, "1"},
+        {1, "txtOreStage", "x", nonNumerico, "1"},
+        {1, "txtOreFI", "x", nonNumerico, "1"},
         {2, "txtA1", "x", nonNumerico, "1"},
         {2, "TxtNumAllC", "x", nonNumerico, "1"},
         {2, "txtTA1", "x", nonNumerico, "1"},
@@ -86,6 +56,9 @@ TEST_F(CorsiParolaTest, DISABLED_SulloSchermoDiQuestoProcesso)
         {2, "TxtTC1", "x", nonNumerico, "1"},
         {2, "txtProgettazione", "-", nonNumerico, "1"},
         {2, "txt70P", "x", nonNumerico, "1"},
+        {2, "txt71P", "x", nonNumerico, "1"},
+        {2, "txt72P", "x", nonNumerico, "1"},
+        {2, "txt73P", "x", nonNumerico, "1"},
         {2, "txt74P", "x", nonNumerico, "1"},
     };
     using Posa = std::function<QPoint(const QRect&)>;
@@ -117,9 +90,7 @@ TEST_F(CorsiParolaTest, DISABLED_SulloSchermoDiQuestoProcesso)
                 const QRect accanto = QRect(box->mapToGlobal(QPoint(0, 0)), box->size())
                                           .adjusted(-largo, -2 * box->height(), largo, 2 * box->height());
                 EXPECT_TRUE(accanto.contains(parola.place)) << testo(parola.place) << " far from " << testo(accanto);
-                for (const auto& [nome, parte] : figureEControlli(c))
-                    EXPECT_FALSE(parola.place.intersects(parte))
-                        << "the word " << testo(parola.place) << " covers " << nome.toStdString() << " " << testo(parte);
+                expectWordBesideItsBox(parola.place, *box, schermo);
             });
             user.type(QString::fromUtf8(casella.preso));
             user.look([] { EXPECT_EQ(wordShown().text, QString()); });
@@ -131,8 +102,9 @@ TEST_F(CorsiParolaTest, DISABLED_SulloSchermoDiQuestoProcesso)
 
 // Catches the word of a refused key over the card's figures on 1024 x 768 (under Progettazione
 // it covered "Totale complessivo spese del Corso", under the course's name "Indicare i
-// Destinatari"), and a word left standing once the box took a key: on every screen from 1024 x 768
-// up, each in a process of its own whose offscreen screen has that size.
+// Destinatari"), the word of b)'s percentage over the row of a), and a word left standing once the
+// box took a key: on every screen from 1024 x 768 up, each in a process of its own whose offscreen
+// screen has that size.
 TEST(CorsiParola, SuOgniSchermoNonCopreLaScheda)
 {
     expectPassesOnEveryScreen(QStringLiteral("CorsiParolaTest.DISABLED_SulloSchermoDiQuestoProcesso"));

@@ -280,9 +280,10 @@ void PrintTo(const CasoNegativo& c, std::ostream* os)
 class FiguraNegativaMemorizzata : public CorsiTastiTest, public ::testing::WithParamInterface<CasoNegativo> {};
 
 // Catches a negative figure stored by an earlier version (which took Alt+"-") that the card let
-// through: Salva stored e) at -5 % as 0 without a word. A figure's box left with a sign is refused
-// in words that name the field and say why, any other box by the check, which names it as it
-// names a figure above its ceiling; the figure typed in its place is stored.
+// through: Salva stored e) at -5 % as 0 without a word, and the check refused -800 hours of project
+// work by the duration's minimum, with the focus in another box. A figure's box left with a sign is
+// refused in words that name the field and say why, any other box by the check, in the same
+// words, before any rule of range; the figure typed in its place is stored.
 TEST_P(FiguraNegativaMemorizzata, SalvaRefusesIt)
 {
     const CasoNegativo& caso = GetParam();
@@ -309,9 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "senza \"+\" (ad esempio 1.000,50).",
                      "2000", "ParamProgettazione", "2000"},
         CasoNegativo{"Percentage", "UPDATE CorsiProp SET Param73P = 20, Param74P = -5", "txt74P",
-                     "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00. La casella "
-                     "'%' della voce 'e) Indiretti' contiene \"-5\", che non è un valore ammesso.",
-                     "0", "Param74P", "0"}),
+                     "Il valore \"-5\" del campo \"e) Indiretti - %\" ha un segno.\r\nScrivere la cifra senza \"-\" e "
+                     "senza \"+\" (ad esempio 15).",
+                     "0", "Param74P", "0"},
+        // The duration's rule read -800 into a total under its minimum, with the focus on the hours
+        // at the institution.
+        CasoNegativo{"ProjectWorkHours", "UPDATE CorsiProp SET OreStage = -800", "txtOreStage",
+                     "Il valore \"-800\" del campo \"Project work e formazione d'impresa\" ha un segno.\r\nScrivere la "
+                     "cifra senza \"-\" e senza \"+\" (ad esempio 15).",
+                     "800", "OreStage", "800"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

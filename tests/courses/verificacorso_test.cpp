@@ -550,9 +550,7 @@ struct CasoMemorizzato {
 // Catches the check of a stored course (the one a merged store judges in its transaction) reading
 // other figures than the card: a Null pupils column shown as an empty box named as nothing, and
 // b) at 50 % refused for the cents the split's rounding took from it, as an earlier version stored
-// it, where the card passes it (or b) at 49 % passed); and a negative figure an earlier version
-// stored (it took Alt+"-") passed as one under its ceiling: each is refused as one above it is,
-// its box named.
+// it, where the card passes it (or b) at 49 % passed).
 TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
 {
     const CasoMemorizzato casi[] = {
@@ -577,27 +575,6 @@ TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
          "UPDATE CorsiProp SET OreFF = 400, ParamOre = 400, TotOreIter = 1400, ParamProgettazione = 1140.75, "
          "Param70P = 9, Param71P = 51, Param74P = 20",
          nullptr, "", 0},
-        {"progettazione negativa", "UPDATE CorsiProp SET ParamProgettazione = -1000",
-         "Le spese di progettazione non possono essere maggiori di 9.997,50. La casella 'Progettazione' contiene "
-         "\"-1.000,00\", che non è un valore ammesso.",
-         "txtProgettazione", 2},
-        {"costo orario negativo", "UPDATE CorsiProp SET ParamA1 = -14.5",
-         "Il parametro 'A1' delle spese non deve superare i 14,50 euro. La casella 'Euro' della voce 'Formazione c/o "
-         "l'istituzione Formativa' contiene \"-14,50\", che non è un valore ammesso.",
-         "txtA1", 2},
-        {"allievi negativi", "UPDATE CorsiProp SET ParamTC1 = -4",
-         "Il parametro 'C1' delle spese non deve superare i 4 allievi. La casella 'X Allievi' della voce 'Tutoring "
-         "individualizzato' contiene \"-4\", che non è un valore ammesso.",
-         "TxtTC1", 2},
-        {"ore di tutoring negative", "UPDATE CorsiProp SET ParamTOre = -10",
-         "Il parametro 'num. ore' delle spese deve essere compreso tra 10  e 60. La casella 'X Num.Ore' della voce "
-         "'Tutoring individualizzato' contiene \"-10\", che non è un valore ammesso.",
-         "txtTOre", 2},
-        // Read as none, -5 left the others adding up to 100: the course passed.
-        {"percentuale negativa", "UPDATE CorsiProp SET Param73P = 20, Param74P = -5",
-         "La somma della ripartizione delle spese nelle sotto voci deve dare come totale: 67.650,00. La casella '%' della "
-         "voce 'e) Indiretti' contiene \"-5\", che non è un valore ammesso.",
-         "txt74P", 2},
     };
     for (const CasoMemorizzato& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -616,6 +593,79 @@ TEST_F(VerificaCorsoRegole, StoredCourseJudgedOnTheFiguresTheCardShows)
         EXPECT_EQ(rifiuto->esito.campo, QString::fromUtf8(c.campo));
         EXPECT_EQ(rifiuto->esito.scheda, c.scheda);
     }
+}
+
+struct CasoNegativo {
+    const char* colonna;
+    const char* valore;     // stored by an earlier version
+    const char* casella;
+    const char* mostrato;   // as the card shows it
+    const char* nome;       // the field as the refusal names it
+    bool importo;
+    int scheda;
+};
+
+// The refusal of a figure with a sign, naming it.
+QString conSegno(const CasoNegativo& c)
+{
+    return QStringLiteral("Il valore \"") + QString::fromUtf8(c.mostrato) + QStringLiteral("\" del campo \"")
+           + QString::fromUtf8(c.nome) + QStringLiteral("\" ha un segno.\r\nScrivere la cifra senza \"-\" e senza \"+\" (ad esempio ")
+           + (c.importo ? QStringLiteral("1.000,50).") : QStringLiteral("15)."));
+}
+
+// Catches a negative figure stored by an earlier version (it took Alt+"-") judged by a rule of range:
+// -800 hours of project work gave the duration's "E' possibile specificare un minimo di 1300..." with
+// the focus on the hours at the institution, -5 % for e) the split's sum on a); a negative pupils
+// count or unit cost passed as one under its ceiling. Every figure the card takes is refused as a
+// sign, naming its field, with the focus in its box on its tab, before any rule of range; the
+// first such figure in the card's order when there are two.
+TEST_F(VerificaCorsoRegole, EveryStoredNegativeFigureIsRefusedAsASignNamingItsField)
+{
+    const CasoNegativo casi[] = {
+        {"NumAll", "-15", "txtNumAll", "-15", "N. allievi previsti", false, 1},
+        {"OreFF", "-300", "txtOreFF", "-300", "Impegno presso l'istituzione formativa", false, 1},
+        {"OreStage", "-800", "txtOreStage", "-800", "Project work e formazione d'impresa", false, 1},
+        {"OreFI", "-200", "txtOreFI", "-200", "Auto apprendimento", false, 1},
+        {"ParamA1", "-14.5", "txtA1", "-14,50", "Formazione c/o l'istituzione Formativa - Euro", true, 2},
+        {"ParamC1", "-15", "TxtNumAllC", "-15", "Formazione c/o l'istituzione Formativa - X Allievi", false, 2},
+        {"ParamTA1", "-35", "txtTA1", "-35,00", "Tutoring individualizzato - Euro", true, 2},
+        {"ParamTOre", "-10", "txtTOre", "-10", "Tutoring individualizzato - X Num.Ore", false, 2},
+        {"ParamTC1", "-4", "TxtTC1", "-4", "Tutoring individualizzato - X Allievi", false, 2},
+        {"ParamProgettazione", "-1000", "txtProgettazione", "-1.000,00", "Progettazione", true, 2},
+        {"Param70P", "-20", "txt70P", "-20", "a) Preparazione - %", false, 2},
+        {"Param71P", "-50", "txt71P", "-50", "b) Realizzazione - %", false, 2},
+        {"Param72P", "-10", "txt72P", "-10", "c) Diffusione risultati - %", false, 2},
+        {"Param73P", "-10", "txt73P", "-10", "d) Direzione e controllo - %", false, 2},
+        {"Param74P", "-5", "txt74P", "-5", "e) Indiretti - %", false, 2},
+    };
+    const ArchivioCorsi::Sede sede{5, QStringLiteral("A"), 12, 1};
+    const auto verifica = [&] {
+        return VerificaMemorizzato::Verifica(DE().CorsiDB, sede, QStringLiteral("0001"),
+                                             {QStringLiteral("1"), RecuperaSigProv(gProv), true});
+    };
+    const Corsi& card = apri();
+    for (const CasoNegativo& c : casi) {
+        SCOPED_TRACE(c.colonna);
+        esegui(QStringLiteral("DELETE FROM CorsiProp"));
+        corsoValido(QStringLiteral("0001"));
+        esegui(QStringLiteral("UPDATE CorsiProp SET %1 = %2").arg(QLatin1String(c.colonna), QLatin1String(c.valore)));
+        const std::optional<VerificaMemorizzato::Rifiuto> rifiuto = verifica();
+        ASSERT_TRUE(rifiuto.has_value());
+        EXPECT_EQ(rifiuto->esito.messaggio, conSegno(c));
+        EXPECT_EQ(rifiuto->esito.campo, QString::fromUtf8(c.casella));
+        EXPECT_EQ(rifiuto->esito.scheda, c.scheda);
+        const auto* campo = card.findChild<const QWidget*>(rifiuto->esito.campo);
+        ASSERT_NE(campo, nullptr);
+        EXPECT_TRUE(card.SSTab1->widget(c.scheda)->isAncestorOf(campo));
+    }
+    // Two at once: the first in the card's order, the hours before the sheet's percentages.
+    esegui(QStringLiteral("DELETE FROM CorsiProp"));
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Param74P = -5, OreStage = -800"));
+    const std::optional<VerificaMemorizzato::Rifiuto> rifiuto = verifica();
+    ASSERT_TRUE(rifiuto.has_value());
+    EXPECT_EQ(rifiuto->esito.messaggio, conSegno(casi[2]));
+    EXPECT_EQ(rifiuto->esito.campo, "txtOreStage");
 }
 
 // Catches the delegation choice moving the focus or resetting the pointer, which the other rules

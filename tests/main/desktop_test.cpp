@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -350,6 +351,104 @@ TEST_F(HelpTest, ModalWindowShownOverOpenHelpPutsItBeside)
         scelta.setGeometry(sceltaRect);
         platform::Modal::exec(scelta);
     }
+}
+
+// Catches help left as a narrow strip once a modal window shown over it had closed (the first
+// start's file chooser over the help open beside the installation dialog left it a column of some
+// eighteen characters): given back, help that the window moved beside it goes back where it stood,
+// at its size; help the user moved meanwhile stays where the user put it.
+TEST_F(HelpTest, GivenBackItStandsWhereItStoodBefore)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget principale;
+    principale.setGeometry(schermo.adjusted(0, 0, -400, 0));
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    const QRect prima = aiuto->geometry();
+    ASSERT_FALSE(aiuto->frameGeometry().intersects(principale.frameGeometry()));
+    // A chooser over the help and over the right of the window.
+    const QRect sceltaRect = aiuto->frameGeometry().adjusted(-200, 0, 0, 0);
+    for (const bool spostataDallUtente : {false, true}) {
+        SCOPED_TRACE(spostataDallUtente ? "moved by the user" : "left where the window put it");
+        QRect doveMessa;
+        {
+            ModalScript modals;
+            modals.expect(QStringLiteral("Scelta"), [&](QDialog& d) {
+                QCoreApplication::processEvents();   // the window's own loop runs once it is shown
+                EXPECT_NE(aiuto->geometry(), prima) << "the window did not move the help";
+                if (spostataDallUtente)
+                    aiuto->move(aiuto->pos() + QPoint(0, 10));
+                doveMessa = aiuto->geometry();
+                return int(QDialog::Accepted);
+            });
+            QDialog scelta(&principale);
+            scelta.setObjectName(QStringLiteral("Scelta"));
+            scelta.setWindowModality(Qt::ApplicationModal);   // as its own loop would show it
+            scelta.setGeometry(sceltaRect);
+            platform::Modal::exec(scelta);
+        }
+        EXPECT_TRUE(aiuto->isVisible());
+        EXPECT_EQ(aiuto->geometry(), spostataDallUtente ? doveMessa : prima);
+        aiuto->setGeometry(prima);
+    }
+}
+
+// Catches help asked from a window opened over another modal window (the operators' list over
+// the association's window over section 1, with the help open on the main window) that, going
+// back once that window closed, stood behind the windows still open and blocked by them. It goes
+// back to the page of the window it belonged to, usable in front of the modal window still open,
+// and to that window's place once that one closes too.
+TEST_F(HelpTest, BackFromAWindowOverAnotherItStaysUsable)
+{
+    folder.writeFile(QStringLiteral("help/altra.html"),
+                     "<html><head><title>Altra</title></head><body><p>Altra pagina.</p></body></html>");
+    platform::Help::setIndexFile(folder.writeFile(QStringLiteral("help/indice.txt"), "1=pagina.html\r\n2=altra.html\r\n"));
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QPointer<QWidget> aiuto = platform::Help::browser()->window();
+    const QUrl paginaPrincipale = platform::Help::browser()->source();
+    int viste = 0;
+    {
+        ModalScript modals;
+        modals.expect(QStringLiteral("Prima"), [&](QDialog& prima) {
+            QCoreApplication::processEvents();   // the window's own loop runs once it is shown
+            QDialog seconda(&prima);
+            seconda.setObjectName(QStringLiteral("Seconda"));
+            seconda.setWindowModality(Qt::ApplicationModal);
+            platform::Modal::exec(seconda);
+            ++viste;
+            EXPECT_FALSE(aiuto.isNull());
+            if (aiuto.isNull())
+                return int(QDialog::Accepted);
+            EXPECT_EQ(platform::Help::browser()->source(), paginaPrincipale);
+            EXPECT_EQ(aiuto->parentWidget(), &principale);
+            EXPECT_TRUE(aiuto->isVisible());
+            EXPECT_TRUE(usabileDurante(prima, *aiuto)) << "the help is blocked by the window still open";
+            return int(QDialog::Accepted);
+        });
+        modals.expect(QStringLiteral("Seconda"), [&](QDialog& seconda) {
+            QCoreApplication::processEvents();
+            ++viste;
+            EXPECT_TRUE(platform::Help::showTopic(2));
+            EXPECT_NE(platform::Help::browser()->source(), paginaPrincipale);
+            EXPECT_EQ(aiuto->parentWidget(), &seconda);
+            return int(QDialog::Accepted);
+        });
+        QDialog prima(&principale);
+        prima.setObjectName(QStringLiteral("Prima"));
+        prima.setWindowModality(Qt::ApplicationModal);
+        platform::Modal::exec(prima);
+    }
+    EXPECT_EQ(viste, 2);
+    ASSERT_FALSE(aiuto.isNull());
+    EXPECT_TRUE(aiuto->isVisible());
+    EXPECT_EQ(aiuto->parentWidget(), &principale);
+    EXPECT_EQ(aiuto->windowHandle()->transientParent(), principale.windowHandle());
 }
 
 // Where a widget stands on screen.

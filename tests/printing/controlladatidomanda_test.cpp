@@ -304,6 +304,39 @@ TEST(ControllaDatiDomanda, EveryCoursesFiguresFollowFromItsInputs)
     verifica(casi);
 }
 
+// Each row catches a negative figure that an earlier version stored (it took a sign typed with Alt
+// held) printed and sent: the expected pupils passed, as did every figure the card's sheet does not
+// work out again; a figure named by its column ("PARAMC1") rather than its field. Every figure the
+// user types on the card is refused by its field, before any other rule of the course.
+TEST(ControllaDatiDomanda, EveryNegativeFigureOfACourseIsRefusedByItsField)
+{
+    const std::pair<const char*, const char*> cifre[] = {
+        {"NumAll = -12", "NUMERO DI ALLIEVI PREVISTI vale -12"},
+        {"OreFF = -600", "ORE DI IMPEGNO PRESSO L'ISTITUZIONE FORMATIVA vale -600"},
+        {"OreStage = -800", "ORE DI PROJECT WORK E FORMAZIONE D'IMPRESA vale -800"},
+        {"OreFI = -200", "ORE DI AUTO APPRENDIMENTO vale -200"},
+        {"ParamA1 = -10", "EURO DELLA FORMAZIONE C/O L'ISTITUZIONE FORMATIVA vale -10,00"},
+        {"ParamC1 = -12", "ALLIEVI DELLA FORMAZIONE C/O L'ISTITUZIONE FORMATIVA vale -12"},
+        {"ParamTA1 = -35.5", "EURO DEL TUTORING INDIVIDUALIZZATO vale -35,50"},
+        {"ParamTOre = -10", "NUM. ORE DEL TUTORING INDIVIDUALIZZATO vale -10"},
+        {"ParamTC1 = -4", "ALLIEVI DEL TUTORING INDIVIDUALIZZATO vale -4"},
+        {"ParamProgettazione = -1000", "PROGETTAZIONE vale -1.000,00"},
+        {"Param70P = -100", "PERCENTUALE DI PREPARAZIONE vale -100"},
+        {"Param71P = -10", "PERCENTUALE DI REALIZZAZIONE vale -10"},
+        {"Param72P = -10", "PERCENTUALE DI DIFFUSIONE RISULTATI vale -10"},
+        {"Param73P = -10", "PERCENTUALE DI DIREZIONE E CONTROLLO vale -10"},
+        {"Param74P = -10", "PERCENTUALE DI INDIRETTI vale -10"},
+    };
+    QList<Caso> casi;
+    for (const auto& [assegnazione, atteso] : cifre)
+        casi.append({assegnazione, {corso(1, "0002", assegnazione)}, negativa("0002 della sede A 12 - 1", atteso)});
+    // Before the course's figures are compared with those its inputs give, here a total duration
+    // that the hours no longer make.
+    casi.append({"before the course's figures", {corso(1, "0001", "OreStage = -800, TotOreIter = 700")},
+                 negativa("0001 della sede A 12 - 1", "ORE DI PROJECT WORK E FORMAZIONE D'IMPRESA vale -800")});
+    verifica(casi);
+}
+
 // Each row catches the advice to open and store again a course that the course card does not open
 // (a Null where the card shows only a value: the title, the expected pupils, the delegation's
 // texts, as well as the sheet's hours and percentages), or the advice not naming that field; an
