@@ -656,22 +656,28 @@ const QRegularExpression kTemporaneoDiUnaCopia(QStringLiteral("^\\.(snapshot|rip
 // (30 s) before it writes: a file left as it is for longer is one a killed copy left.
 constexpr qint64 kFermoSecondi = 10 * 60;
 
+// The file that the database set in the configuration is, beside which every copy makes its files
+// and the update its safety copy, whichever name (a symbolic link or the file it names) the
+// copying workstation gave: "" where none is set, or where the name leads nowhere (a link to
+// nothing, a loop), which the start's opening of the database tells.
+QString fileImpostato(const QString& impostata)
+{
+    if (impostata.isEmpty())
+        return {};
+    try {
+        return FileBaseDati(impostata);
+    } catch (const Errore&) {
+        return {};
+    }
+}
+
 } // namespace
 
 void EliminaCopieInterrotte()
 {
     const QString impostata = PercorsoBaseDatiImpostata();
-    if (impostata.isEmpty())
-        return;
-    // A copy writes its files beside the file that a symbolic link names, whichever name its
-    // workstation gives; a link to nothing is told by the start's opening of the database.
-    QString base;
-    try {
-        base = FileBaseDati(impostata);
-    } catch (const Errore&) {
-        return;
-    }
-    if (!QFileInfo(base).isFile())
+    const QString base = fileImpostato(impostata);
+    if (base.isEmpty() || !QFileInfo(base).isFile())
         return;
     const QFileInfo database(base);
     const QFileInfoList presenti =
@@ -725,18 +731,11 @@ void EliminaCopieInterrotte()
 void ControllaAggiornamentoInterrotto()
 {
     const QString impostata = PercorsoBaseDatiImpostata();
-    if (impostata.isEmpty())
+    const QString base = fileImpostato(impostata);
+    if (base.isEmpty())
         return;
-    // The copy lies beside the file that a symbolic link names, whichever name the updating
-    // workstation gave; a link to nothing is told by the start's opening of the database. The
-    // boxes name the path set and, where it is a link, the file it leads to.
-    QString base;
-    try {
-        base = FileBaseDati(impostata);
-    } catch (const Errore&) {
-        return;
-    }
     const QString copia = NomeDB_Backup(base);
+    // The boxes name the path set and, where it is a link, the file it leads to.
     const QString nome = NomeBaseDati(impostata, base);
     // The database is held alone while the start judges and acts, never while the user reads a box:
     // the other workstations start meanwhile. A put-back answered Sì is judged again under a fresh
