@@ -12,6 +12,7 @@
 #include "maintenance/Installazione.h"
 #include "maintenance/frmBackup.h"
 #include "platform/Modal.h"
+#include "printing/CorsaStampa.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ShowPainted.h"
 
@@ -188,10 +189,12 @@ void Avvio::Form_Load()
     Main::istanza().impostaFileAiuto(gFileHelp);
 
     // 8. What else a run killed half-way left behind (the staging folder of a server reply, the work
-    //    folder and partial archive of a save), then the installation jobs of a first run (they
-    //    show this window as their progress).
+    //    folder and partial archive of a save, the work folders of a printout and its converter in
+    //    the system's temporary folder), then the installation jobs of a first run (they show this
+    //    window as their progress).
     EliminaAppoggiRisposteInterrotte();
     EliminaSalvataggiInterrotti();
+    EliminaStampeInterrotte();
     ControllaBaseDatiDelProgramma(recuperaArchivio);
     InstallaBaseDati(*this);
     InstallaAggiornaTabelle(*this);

@@ -1,16 +1,14 @@
 #include "maintenance/ArchivioBaseDati.h"
 
+#include "core/RestiInterrotti.h"
 #include "core/SchemaBaseDati.h"
 #include "maintenance/Installazione.h"
 #include "platform/Background.h"
 #include "platform/DatabaseFile.h"
 #include "platform/Errore.h"
-#include "platform/FilePermissions.h"
-#include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StagingFolder.h"
-#include "platform/SystemError.h"
 #include "platform/Zip.h"
 
 #include <QDateTime>
@@ -55,26 +53,6 @@ QString prefissoParziale(const QString& lavoro)
 const QRegularExpression kParzialeSenzaCartella(QStringLiteral("^\\.zip-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]{6})?$"));
 constexpr qint64 kFermoSecondi = 10 * 60;
 
-// A file or folder that stays, as the box names it: its path and owner, why this user may not
-// remove it, and who may.
-QString resta(const QFileInfo& f, int errore, const QString& cosa)
-{
-    const QString proprietario =
-        f.owner().isEmpty() ? QStringLiteral("con numero %1").arg(f.ownerId()) : f.owner();
-    QString testo = QStringLiteral("%1 (%2), dell'utente %3: questa postazione non può eliminarl%4 (%5).")
-                        .arg(QDir::toNativeSeparators(f.absoluteFilePath()), cosa, proprietario,
-                             f.isDir() ? QStringLiteral("a") : QStringLiteral("o"), platform::systemErrorText(errore));
-    if (f.isDir() && f.ownerId() != ::geteuid()) {
-        testo += QStringLiteral(" La elimina il programma al prossimo avvio da parte dell'utente %1; altrimenti può "
-                                "eliminarla l'amministratore del sistema.")
-                     .arg(proprietario);
-    } else {
-        testo += QStringLiteral(" Può eliminarl%1 %2.")
-                     .arg(f.isDir() ? QStringLiteral("a") : QStringLiteral("o"), platform::removalOf(f.absoluteFilePath()).who);
-    }
-    return testo;
-}
-
 // Removes the files of folder whose names match forma (regular files, never a link), unwritten
 // for at least ferme seconds; what stays is added to restano. False when something stayed.
 bool eliminaParziali(const QString& cartella, const QRegularExpression& forma, qint64 ferme, QStringList& restano)
@@ -89,7 +67,7 @@ bool eliminaParziali(const QString& cartella, const QRegularExpression& forma, q
         if (::unlink(QFile::encodeName(f.absoluteFilePath()).constData()) == 0 || errno == ENOENT)
             continue;
         const int errore = errno;
-        restano << resta(f, errore, QStringLiteral("un archivio scritto a metà"));
+        restano << DescriviResto(f, errore, QStringLiteral("un archivio scritto a metà"));
         tutti = false;
     }
     return tutti;
@@ -181,22 +159,12 @@ void EliminaSalvataggiInterrotti()
     const QList<platform::StagingFolder::Left> lasciate =
         platform::StagingFolder::removeAbandoned(platform::ProgramFolder::path(), kLavoro, pulisci);
     for (const platform::StagingFolder::Left& l : lasciate)
-        restano << resta(QFileInfo(l.path), l.error, QStringLiteral("con una copia della base dati"));
+        restano << DescriviResto(QFileInfo(l.path), l.error, QStringLiteral("con una copia della base dati"));
     for (const QString& cartella : std::as_const(cartelleArchivi))
         eliminaParziali(cartella, kParzialeSenzaCartella, kFermoSecondi, restano);
-    if (restano.isEmpty())
-        return;
-    const QString aCapo = QStringLiteral("\r\n\r\n");
-    platform::MsgBox(QStringLiteral("Un salvataggio della base dati che non si è concluso (il programma che lo faceva è "
-                                    "stato interrotto) ha lasciato:")
-                         + aCapo + restano.join(aCapo) + aCapo
-                         + (restano.size() == 1
-                                ? QStringLiteral("Non contiene nulla che la base dati non abbia già: si può eliminare senza "
-                                                 "perdere nulla. Sarà segnalato di nuovo a ogni avvio finché resta.")
-                                : QStringLiteral("Non contengono nulla che la base dati non abbia già: si possono eliminare "
-                                                 "senza perdere nulla. Saranno segnalati di nuovo a ogni avvio finché "
-                                                 "restano.")),
-                     platform::Msg::Exclamation);
+    SegnalaResti(QStringLiteral("Un salvataggio della base dati che non si è concluso (il programma che lo faceva è "
+                                "stato interrotto) ha lasciato:"),
+                 restano);
 }
 
 QString EstraiBaseDati(const QString& archivio, const QString& voce, const QString& destinazione)

@@ -3,7 +3,9 @@
 #include "platform/Errore.h"
 #include "platform/OutsideText.h"
 #include "platform/Process.h"
+#include "platform/StagingFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,7 +13,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -30,7 +31,7 @@ struct State {
     QString sessionPrinter;
     bool cancelled = false;
     // The converter's profile folder and the driver script, kept for the process.
-    std::unique_ptr<QTemporaryDir> work;
+    std::unique_ptr<StagingFolder> work;
 };
 
 State& state()
@@ -89,12 +90,21 @@ QString stateReason(const QByteArray& output)
     return {};
 }
 
+// The work folders of the converter lie in the system's temporary folder, named after the
+// application (as QTemporaryDir names its own folders) so that no other program's folder of a like
+// name is ever taken for one that a killed run of ours left.
+QString workPrefix()
+{
+    return QCoreApplication::applicationName() + QStringLiteral("-office-");
+}
+
 // The folder of the converter's profile and the driver script, made (again) when it is not there.
+// It is held while this process lives, and by each driver while it runs.
 QDir workFolder()
 {
     State& s = state();
     if (!s.work || !s.work->isValid() || !QFileInfo(s.work->path()).isDir())
-        s.work = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/office-XXXXXX"));
+        s.work = std::make_unique<StagingFolder>(QDir::tempPath(), workPrefix());
     if (!s.work->isValid())
         throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile creare una cartella temporanea per il convertitore "
                                                             "di documenti."));
@@ -146,6 +156,7 @@ enum DriverExit { AllConverted = 0, SomeNotConverted = 1, BridgeMissing = 3, Con
 
 struct Office::Conversion::Impl {
     QString outputFolder;
+    int outputLock = -1;
     std::unique_ptr<Process::Session> session;
     QString program;           // the converter, for the messages
     QStringList documents;     // in the order given (full paths), and the PDF of each
@@ -177,6 +188,12 @@ struct Office::Conversion::Impl {
         options.ownGroup = true;
         options.timeoutMs = s.baseTimeoutMs;
         options.environment = ConverterLocale;
+        // The driver holds the folders it works in as this process does, so that they stay theirs
+        // should this process be killed while the converter still works (it ends once its input
+        // has ended and the document in hand is done).
+        options.inherited = {s.work->lockDescriptor()};
+        if (outputLock >= 0)
+            options.inherited << outputLock;
         try {
             session = std::make_unique<Process::Session>(interpreter, args, options);
         } catch (const Errore&) {
@@ -238,9 +255,10 @@ struct Office::Conversion::Impl {
     }
 };
 
-Office::Conversion::Conversion(const QString& outputFolder) : d(std::make_unique<Impl>())
+Office::Conversion::Conversion(const QString& outputFolder, const StagingFolder* holder) : d(std::make_unique<Impl>())
 {
     d->outputFolder = outputFolder;
+    d->outputLock = holder ? holder->lockDescriptor() : -1;
     state().cancelled = false;
 }
 
@@ -313,6 +331,11 @@ int Office::convertToPdf(const QStringList& documents, const QString& outputFold
     for (const QString& document : documents)
         conversion.add(document);
     return conversion.finish();
+}
+
+QList<StagingFolder::Left> Office::removeAbandonedWorkFolders()
+{
+    return StagingFolder::removeAbandoned(QDir::tempPath(), workPrefix(), {});
 }
 
 bool Office::cancelled()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/StagingFolder.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +18,9 @@ namespace platform {
 // headless, has it load each document hidden and store it as PDF through its UNO API, and ends it.
 // LibreOffice's own command-line conversion is not used: it leaves out, without an error, every
 // document beyond about 250 arguments. The converter runs with a profile folder of its own (made
-// once per process), so that it neither disturbs nor joins a LibreOffice the user has open, and
-// under a time limit; the driver and LibreOffice form a process group of their own, which the time
+// once per process, in a work folder of the system's temporary folder that the process and each
+// driver hold while they live: removeAbandonedWorkFolders), so that it neither disturbs nor joins
+// a LibreOffice the user has open, and under a time limit; the driver and LibreOffice form a process group of their own, which the time
 // limit and a cancel end whole.
 //
 // Failures are thrown as Errore, numbered as the word processor's automation failures were:
@@ -43,7 +47,9 @@ public:
     // them; the converter ends with the conversion, whatever ends it.
     class Conversion {
     public:
-        explicit Conversion(const QString& outputFolder);
+        // holder, when given, is the work folder that holds outputFolder: the converter holds it
+        // too while it runs.
+        explicit Conversion(const QString& outputFolder, const StagingFolder* holder = nullptr);
         ~Conversion();
         Conversion(const Conversion&) = delete;
         Conversion& operator=(const Conversion&) = delete;
@@ -64,6 +70,12 @@ public:
     };
     // Whether the last conversion ended because of Process::cancel().
     static bool cancelled();
+
+    // Removes the converter's work folders that processes killed half-way left in the system's
+    // temporary folder; none that a process or driver still holds (this process's own, another
+    // copy of the program's, another user's). Returns those that could not be removed, each with
+    // why; another user's folder that this user may not open is none of them.
+    static QList<StagingFolder::Left> removeAbandonedWorkFolders();
 
     // Hands one PDF to the print system as one job: to printer, or to the system's default
     // destination when printer is empty. The system's default is never changed. A refusal is

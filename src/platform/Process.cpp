@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -61,8 +62,15 @@ void prepare(QProcess& p, const QString& program, const QStringList& arguments, 
         }
         p.setProcessEnvironment(env);
     }
-    if (options.ownGroup)
-        p.setChildProcessModifier([] { ::setsid(); });
+    if (options.ownGroup || !options.inherited.isEmpty()) {
+        // In the child, between fork and exec: nothing there may allocate.
+        p.setChildProcessModifier([group = options.ownGroup, inherited = options.inherited] {
+            if (group)
+                ::setsid();
+            for (const int fd : inherited)
+                ::fcntl(fd, F_SETFD, 0);
+        });
+    }
 }
 
 void keepTail(QByteArray& kept, const QByteArray& more, qsizetype max)

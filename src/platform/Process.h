@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,10 @@ public:
         // limit, cancel() or the end of our program ends the whole group: for a program that
         // leaves work to programs of its own, which would otherwise outlive it.
         bool ownGroup = false;
+        // Descriptors of ours that the program inherits, open on the same files: a lock held
+        // through one (StagingFolder::lockDescriptor) lasts until the program has ended too, also
+        // where ours has ended first. Every other descriptor of ours stays ours alone.
+        QList<int> inherited;
     };
     struct Result {
         int exitCode = -1;

@@ -10,11 +10,14 @@
 
 namespace platform {
 
-// A hidden folder where files are made whole before they are put in place, created in a given
-// folder and removed with what it holds when the object goes. While the object lives the folder
-// is held by a lock that the system drops when the process ends, however it ends, so that
-// removeAbandoned takes away only what a run killed half-way left behind, never the folder of
-// a run that is still going (another copy of the program on the same folder).
+// A work folder (where files are made whole before they are put in place, or where a run keeps
+// what it works on), created in a given folder and removed with what it holds when the object
+// goes. While the object lives the folder is held by a lock that the system drops when the
+// process ends, however it ends, so that removeAbandoned takes away only what a run killed
+// half-way left behind, never the folder of a run that is still going (another copy of the
+// program on the same folder). A program started to work in the folder may hold it too
+// (lockDescriptor), so that it is not taken from under that program once the process that made
+// it has ended.
 class StagingFolder {
 public:
     // In folder, named prefix followed by six letters or digits.
@@ -27,6 +30,9 @@ public:
     QString errorString() const { return m_error; }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return m_dir.filePath(name); }
+    // The descriptor that holds the folder (-1 when it is not valid): a program that inherits it
+    // (Process::Options::inherited) holds the folder with this process, until both have ended.
+    int lockDescriptor() const { return m_lock.get(); }
 
     // Removes, with everything inside, each folder directly in folder whose name is prefix
     // followed by six letters or digits and that no StagingFolder holds. Links are never

@@ -2,14 +2,17 @@
 
 #include "printing/mdStampa_Word.h"
 
+#include "core/RestiInterrotti.h"
+
 #include "platform/Errore.h"
 #include "platform/Office.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReplacementFile.h"
+#include "platform/StagingFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTime>
 
 #include <algorithm>
@@ -17,6 +20,17 @@
 
 using platform::Docx;
 using platform::Office;
+
+namespace {
+
+// The work folder of a printout, in the system's temporary folder, named after the application
+// so that no other program's folder of a like name is taken for one a killed printout left.
+QString prefissoLavoro()
+{
+    return QCoreApplication::applicationName() + QStringLiteral("-stampa-");
+}
+
+} // namespace
 
 CorsaStampa::CorsaStampa(const QString& cartella, const QString& titolo, Passo passo)
     : m_cartella(cartella)
@@ -182,14 +196,15 @@ void CorsaStampa::concludi()
             return;
         }
         if (!m_temp) {
-            m_temp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/stampa-XXXXXX"));
-            if (!m_temp->isValid())
+            auto cartella = std::make_unique<platform::StagingFolder>(QDir::tempPath(), prefissoLavoro());
+            if (!cartella->isValid())
                 throw Errore(Errore::PermessoNegato,
                              QStringLiteral("Impossibile creare una cartella temporanea per la stampa."));
+            m_temp = std::move(cartella);
         }
     }
     try {
-        Office::Conversion conversione(m_temp ? m_temp->path() : QString());
+        Office::Conversion conversione(m_temp ? m_temp->path() : QString(), m_temp.get());
         int scarto = 0;
         for (int i = 0; i < n; ++i) {
             Voce& v = m_documenti[i];
@@ -259,4 +274,17 @@ void CorsaStampa::concludi()
         Office::print(v.pdf, Office::sessionPrinter(), m_titolo + QStringLiteral(" - ") + v.d.nome);
         ++m_stampati;
     }
+}
+
+void EliminaStampeInterrotte()
+{
+    QStringList restano;
+    for (const platform::StagingFolder::Left& l :
+         platform::StagingFolder::removeAbandoned(QDir::tempPath(), prefissoLavoro(), {}))
+        restano << DescriviResto(QFileInfo(l.path), l.error, QStringLiteral("con i documenti di una stampa"));
+    for (const platform::StagingFolder::Left& l : Office::removeAbandonedWorkFolders())
+        restano << DescriviResto(QFileInfo(l.path), l.error, QStringLiteral("con il profilo del convertitore di documenti"));
+    SegnalaResti(QStringLiteral("Una stampa che non si è conclusa (il programma che la faceva è stato interrotto) ha "
+                                "lasciato:"),
+                 restano);
 }

@@ -15,6 +15,9 @@
 //   4. hands the documents to be printed to the printer one by one, in order, to the printer
 //      chosen in the print setup (the system's default when none).
 // So each document is laid out once, all in one start of the converter, whatever their number.
+// The documents to be laid out, and their PDFs, lie meanwhile in a work folder of the system's
+// temporary folder that the printout (and its converter) holds: what a printout killed half-way
+// leaves there goes at the next start (EliminaStampeInterrotte).
 
 #include "platform/Docx.h"
 
@@ -26,7 +29,9 @@
 #include <functional>
 #include <memory>
 
-class QTemporaryDir;
+namespace platform {
+class StagingFolder;
+}
 
 class CorsaStampa {
 public:
@@ -95,10 +100,19 @@ private:
     Passo m_passo;
     QList<Voce> m_documenti;
     QHash<QString, platform::Docx> m_modelli;
-    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<platform::StagingFolder> m_temp;
     int m_avvii = 0;
     bool m_annullata = false;
     bool m_convertendo = false;
     QStringList m_salvati;
     int m_stampati = 0;
 };
+
+// Removes the work folders that printouts killed half-way left in the system's temporary folder
+// ("<application>-stampa-" and six letters or digits, with the documents of the printout), and
+// those of the document converter they started (platform::Office::removeAbandonedWorkFolders):
+// none that a printout, a converter or another copy of the program still holds. What this user
+// may not remove is told in one box (SegnalaResti), naming each folder with its owner, why and who
+// may remove it, at every start while it stays; another user's folder that this user may not even
+// open is left unsaid. At start-up.
+void EliminaStampeInterrotte();

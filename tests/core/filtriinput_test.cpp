@@ -1094,8 +1094,9 @@ TEST(ParolaCampo, GoesAtAnyKeyTheBoxTakes)
             user.look([&] {
                 const WordShown dopo = wordShown();
                 EXPECT_EQ(dopo.text, c.resta ? parola : QString());
-                if (c.resta)
+                if (c.resta) {
                     EXPECT_EQ(dopo.box, campo);
+                }
             });
             user.go();
             EXPECT_EQ(cifra ? f.cifra->text() : testo->toPlainText(), QStringLiteral("51"));
@@ -1130,7 +1131,7 @@ class PostoParolaTest : public ::testing::TestWithParam<CasoPosto> {};
 TEST_P(PostoParolaTest, NearestFreePlace)
 {
     const CasoPosto& c = GetParam();
-    EXPECT_EQ(PostoParola(QRect(100, 100, 80, 20), {QSize(60, 16)}, Ingombri{{}, c.occupati}, c.schermo), c.atteso);
+    EXPECT_EQ(PostoParola(QRect(100, 100, 80, 20), {QSize(60, 16)}, Ingombri{{}, c.occupati, {}}, c.schermo), c.atteso);
 }
 
 const QList<QRect> kAccanto{QRect(0, 100, 99, 20), QRect(181, 100, 219, 20)};
@@ -1180,16 +1181,16 @@ INSTANTIATE_TEST_SUITE_P(
         // left of the row above's short caption is free, but nearer that row's box; the word
         // stands over its own box's caption.
         CasoAccanto{"OverItsCaptionRatherThanInTheRowAbove",
-                    {kRighe, {QRect(70, 76, 28, 12), QRect(10, 104, 88, 12), QRect(70, 132, 28, 12)}},
+                    {kRighe, {QRect(70, 76, 28, 12), QRect(10, 104, 88, 12), QRect(70, 132, 28, 12)}, {}},
                     QRect(38, 102, 60, 16)},
         // The box's caption short: the place left of it is still nearer the box than the boxes
         // above and under.
-        CasoAccanto{"LeftOfItsCaption", {kRighe, {QRect(70, 104, 28, 12)}}, QRect(8, 102, 60, 16)},
+        CasoAccanto{"LeftOfItsCaption", {kRighe, {QRect(70, 104, 28, 12)}, {}}, QRect(8, 102, 60, 16)},
         // Boxes left of the three rows too: no place is nearer the box than another box, free or
         // over figures. Against the box, where it covers the least of the others: right of it, over
         // half a button's height, rather than under it over more of the box there.
         CasoAccanto{"AgainstTheBoxWhereNothingIsNearer",
-                    {kRighe + QList<QRect>{QRect(0, 72, 98, 20), QRect(0, 100, 98, 20), QRect(0, 128, 98, 20)}, {}},
+                    {kRighe + QList<QRect>{QRect(0, 72, 98, 20), QRect(0, 100, 98, 20), QRect(0, 128, 98, 20)}, {}, {}},
                     QRect(182, 94, 60, 16)}),
     [](const auto& info) { return std::string(info.param.caso); });
 

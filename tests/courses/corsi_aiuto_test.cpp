@@ -98,10 +98,11 @@ protected:
         const bool libero = screenHasFreePlace(schermo, leggibile, ingombri);
         for (const auto& [w, rettangolo] : controlli) {
             const bool premuto = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w);
-            if (premuto || libero)
+            if (premuto || libero) {
                 EXPECT_FALSE(posto.intersects(rettangolo))
                     << "the help " << testo(posto) << " covers " << w->objectName().toStdString() << " of the tab "
                     << c.SSTab1->currentIndex();
+            }
         }
         // Nor over the captions that name them, where the screen leaves a place clear of those too.
         const QList<std::pair<QString, QRect>> didascalie = captionsOnScreen(c);

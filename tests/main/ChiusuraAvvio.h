@@ -1,7 +1,8 @@
 #pragma once
 
-// A start (Avvio::avvia) in the tests' process: how it ended, and what it leaves behind, released
-// so that the next start begins as a new program does.
+// A start (Avvio::avvia) in the tests' process: the configuration that takes it to the main
+// window, how it ended, and what it leaves behind, released so that the next start begins as a
+// new program does.
 
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
@@ -12,6 +13,18 @@
 #include "main/SplashScreen.h"
 #include "platform/Busy.h"
 #include "platform/EndProgram.h"
+
+// The configuration of a workstation of several on database, whose start reaches the main window
+// with application numDoma current (the help page aiuto.html lies in the program folder; no
+// server answers).
+inline QString iniAvvio(const QString& database, const QString& numDoma = QStringLiteral("10"))
+{
+    return QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
+                          "[BaseDati]\nDatabase=%1\nNFileDB=QUORVA.mdb\nNumDoma=%2\n"
+                          "[CONNESSIONE]\nNREG=https://127.0.0.1:1/servizi/nreg\n"
+                          "[Help]\nFILEHELP=aiuto.html\n")
+        .arg(database, numDoma);
+}
 
 // Its windows, its connection, its configuration and globals; a start that ended after the main
 // window's load leaves its busy pointer too.

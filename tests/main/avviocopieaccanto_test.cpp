@@ -63,15 +63,6 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-QString iniAvvio(const QString& database, const QString& numDoma = QStringLiteral("10"))
-{
-    return QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
-                          "[BaseDati]\nDatabase=%1\nNFileDB=QUORVA.mdb\nNumDoma=%2\n"
-                          "[CONNESSIONE]\nNREG=https://127.0.0.1:1/servizi/nreg\n"
-                          "[Help]\nFILEHELP=aiuto.html\n")
-        .arg(database, numDoma);
-}
-
 QByteArray bytes(const QString& file)
 {
     QFile f(file);

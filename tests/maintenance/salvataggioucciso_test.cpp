@@ -40,15 +40,6 @@ namespace Msg = platform::Msg;
 
 namespace {
 
-QString iniAvvio(const QString& database)
-{
-    return QStringLiteral("[Installazione]\nTipo=Multiutenza\nVersione=SERVER\nPROVIDER=QSQLITE\n"
-                          "[BaseDati]\nDatabase=%1\nNFileDB=QUORVA.mdb\nNumDoma=10\n"
-                          "[CONNESSIONE]\nNREG=https://127.0.0.1:1/servizi/nreg\n"
-                          "[Help]\nFILEHELP=aiuto.html\n")
-        .arg(database);
-}
-
 // The database of a workstation that has worked on it, with some megabytes that do not compress:
 // its save takes long enough to be killed while it writes the archive.
 void preparaDatabase(const QString& file)

@@ -1,4 +1,5 @@
 #include "platform/Errore.h"
+#include "platform/Descriptor.h"
 #include "platform/Process.h"
 
 #include "support/FileBytes.h"
@@ -13,6 +14,10 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using platform::Process;
 
@@ -195,5 +200,44 @@ TEST(ProcessTest, OwnGroupEndsWhatTheProgramStarted)
         const qint64 child = f.readAll().trimmed().toLongLong();
         ASSERT_GT(child, 0);
         EXPECT_TRUE(processEnds(child));
+    }
+}
+
+// Catches a lock that a started program does not hold with us: a converter still at work in a
+// folder, after the program that started it was killed, would have the folder taken from under
+// it by the next start's cleanup. A descriptor that is not named stays ours alone, and the lock
+// goes once the program ends.
+TEST(ProcessTest, AnInheritedDescriptorHoldsItsLockUntilTheProgramEnds)
+{
+    for (const bool group : {false, true}) {
+        SCOPED_TRACE(group ? "own group" : "our group");
+        QTemporaryDir dir;
+        const QByteArray inherited = QFile::encodeName(dir.path());
+        const QByteArray notNamed = QFile::encodeName(dir.filePath(QStringLiteral("altro")));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("altro"))));
+        const auto lock = [](const QByteArray& path) {
+            platform::Descriptor fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!fd.isOpen() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+                fd.reset();
+            return fd;
+        };
+        platform::Descriptor held = lock(inherited);
+        platform::Descriptor kept = lock(notNamed);
+        ASSERT_TRUE(held.isOpen() && kept.isOpen());
+        Process::Options options;
+        options.ownGroup = group;
+        options.inherited = {held.get()};
+        Process::Session program(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo pronto; read fine")},
+                                 options);
+        QByteArray line;
+        ASSERT_TRUE(program.readLine(line));
+        ASSERT_EQ(line, QByteArray("pronto"));
+        held.reset();
+        kept.reset();
+        EXPECT_FALSE(lock(inherited).isOpen()) << "the program does not hold the lock";
+        EXPECT_TRUE(lock(notNamed).isOpen()) << "a descriptor not named went to the program";
+        program.write("\n");
+        EXPECT_TRUE(program.finish().ok());
+        EXPECT_TRUE(lock(inherited).isOpen()) << "the lock outlived the program";
     }
 }

@@ -141,6 +141,8 @@ TEST_F(FrmInetTest, AStoredAddressTheFileCannotCarryIsToldAndRefused)
     frmInet f(nullptr);
     f.show();
     f.activateWindow();
+    // The activation refills the box and tells the word again, once its events have run.
+    QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(f.txFrom->text(), memorizzato);
     const QString parola = QStringLiteral("Il campo Mittente contiene il carattere \"\u03A9\", che non è ammesso nei "

@@ -1,0 +1,347 @@
+// A printout killed half-way, while the document converter lays out its documents, and the start
+// after it. The printout runs in a helper process with a stand-in for the converter's driver; the
+// start runs whole (Avvio::avvia), as the program starts. The system's temporary folder is one of
+// the test's own (TMPDIR), for the helper and for the start alike.
+
+#include "printing/CorsaStampa.h"
+#include "platform/Docx.h"
+#include "platform/MessageBox.h"
+#include "platform/Office.h"
+
+#include "main/ChiusuraAvvio.h"
+
+#include "support/FileBytes.h"
+#include "support/HelperProcess.h"
+#include "support/OtherUser.h"
+#include "support/PermissionBits.h"
+#include "support/ProcessEnd.h"
+#include "support/SampleRegistry.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempProgramFolder.h"
+#include "support/WordPackage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Msg = platform::Msg;
+
+namespace {
+
+// What the stand-in for the converter's driver does once the input closes (the program that
+// started it ended): it ends there, as the real driver does between two documents, or it goes on
+// until the file "fine" appears beside it, as the real driver does while it finishes the document
+// in hand.
+enum class Driver { EndsWithItsInput, WorksOn };
+
+// The stand-in, in its own folder (open to every user): it notes its process number in "pid"
+// beside itself once started (the printout's folders and its document are there by then), and
+// answers nothing.
+QString driver(const QString& folder, Driver how)
+{
+    const QString script = folder + QStringLiteral("/driver");
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho $$ > \"$d/pid.new\" && mv \"$d/pid.new\" \"$d/pid\"\n");
+    f.write(how == Driver::EndsWithItsInput ? "exec cat > /dev/null\n"
+                                            : "cat > /dev/null\nwhile [ ! -e \"$d/fine\" ]; do sleep 0.05; done\n");
+    f.close();
+    ::chmod(QFile::encodeName(script).constData(), 0755);
+    return script;
+}
+
+// The work folders that a printout of this test program leaves in folder: that of its documents
+// and that of its converter.
+struct Cartelle {
+    QStringList stampa;
+    QStringList convertitore;
+    bool operator==(const Cartelle&) const = default;
+};
+
+Cartelle cartelleIn(const QString& folder)
+{
+    const QString app = QRegularExpression::escape(QCoreApplication::applicationName());
+    const QRegularExpression stampa(QStringLiteral("^%1-stampa-[A-Za-z0-9]{6}$").arg(app));
+    const QRegularExpression convertitore(QStringLiteral("^%1-office-[A-Za-z0-9]{6}$").arg(app));
+    Cartelle c;
+    const QStringList nomi = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                    QDir::Name);
+    for (const QString& nome : nomi) {
+        if (stampa.match(nome).hasMatch())
+            c.stampa << nome;
+        else if (convertitore.match(nome).hasMatch())
+            c.convertitore << nome;
+    }
+    return c;
+}
+
+void PrintTo(const Cartelle& c, std::ostream* os)
+{
+    *os << "stampa " << c.stampa.join(QLatin1Char(' ')).toStdString() << "; convertitore "
+        << c.convertitore.join(QLatin1Char(' ')).toStdString();
+}
+
+// The system's temporary folder of this process is folder while the object lives.
+class Temporanea {
+public:
+    explicit Temporanea(const QString& folder) : m_prima(qgetenv("TMPDIR")), m_cera(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~Temporanea()
+    {
+        if (m_cera)
+            qputenv("TMPDIR", m_prima);
+        else
+            qunsetenv("TMPDIR");
+    }
+    Temporanea(const Temporanea&) = delete;
+    Temporanea& operator=(const Temporanea&) = delete;
+
+private:
+    QByteArray m_prima;
+    bool m_cera;
+};
+
+// A program folder whose start reaches the main window, the system's temporary folder of the
+// printout and of the starts (open to every user, as /tmp is), and the stand-in's folder.
+struct Banco {
+    TempProgramFolder folder;
+    QTemporaryDir temporanea;
+    QTemporaryDir convertitore;
+    QTemporaryDir esecuzione;   // the helper's runtime folder, which Qt would otherwise make in the temporary one
+
+    void prepara()
+    {
+        writeSampleRegistry(folder.databasePath(), {10});
+        folder.writeIni(iniAvvio(folder.databasePath()));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        for (const QString& f : {temporanea.path(), convertitore.path()})
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), f == temporanea.path() ? 01777 : 0777), 0);
+    }
+    qint64 pidDelConvertitore() const
+    {
+        QFile f(convertitore.filePath(QStringLiteral("pid")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    }
+};
+
+} // namespace
+
+// Not a test of its own: a printout of one document laid out by the converter whose driver is
+// DRIVER, in a helper process whose temporary folder is TMPDIR. It waits there for the driver's
+// answer, which never comes: the test kills it, or lets it be.
+TEST(StampaUccisa, DISABLED_Stampa)
+{
+    platform::Office::setDriverInterpreter(qEnvironmentVariable("DRIVER"));
+    CorsaStampa corsa(QDir::tempPath(), QStringLiteral("Stampa"), [](qint16) { return true; });
+    CorsaStampa::Documento documento;
+    documento.nome = QStringLiteral("P01");
+    documento.documento = platform::Docx::fromBytes(
+        WordPackage::make(QStringLiteral("<w:p><w:r><w:t>Domanda 10</w:t></w:r></w:p>")));
+    documento.multiPagina = true;
+    documento.uscita = CorsaStampa::Uscita::File;
+    corsa.aggiungi(std::move(documento));
+    try {
+        corsa.concludi();
+    } catch (const Errore& e) {
+        ADD_FAILURE() << e.descrizione().toStdString();
+    }
+    ADD_FAILURE() << "the printout ended before it was killed";
+}
+
+namespace {
+
+// That printout, as user (this process's own when none), once its converter has started. Null,
+// the test failed, where it ended first.
+std::unique_ptr<QProcess> stampaInCorso(const Banco& banco, Driver how, const std::optional<OtherUser>& utente = {})
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    const QList<std::pair<QString, QString>> variabili{
+        {QStringLiteral("DRIVER"), driver(banco.convertitore.path(), how)},
+        {QStringLiteral("TMPDIR"), banco.temporanea.path()}};
+    if (utente) {
+        startAsOtherUser(*p, *utente, QStringLiteral("StampaUccisa.DISABLED_Stampa"), variabili);
+    } else {
+        startHelperProcess(*p, QStringLiteral("StampaUccisa.DISABLED_Stampa"),
+                           variabili + QList<std::pair<QString, QString>>{
+                                           {QStringLiteral("XDG_RUNTIME_DIR"), banco.esecuzione.path()}});
+    }
+    const QDeadlineTimer limite(60000);
+    while (banco.pidDelConvertitore() == 0 && !limite.hasExpired() && !p->waitForFinished(20)) {
+    }
+    if (banco.pidDelConvertitore() == 0) {
+        ADD_FAILURE() << "the printout did not reach its converter: " << p->readAll().constData();
+        return nullptr;
+    }
+    return p;
+}
+
+void uccidi(QProcess& p)
+{
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished(60000);
+}
+
+class StampaUccisaTest : public ::testing::Test {
+protected:
+    void TearDown() override { chiudiAvvio(); }
+};
+
+// A start with no box, which reaches the main window.
+void avvioSenzaParole()
+{
+    ScriptedMessages boxes;   // none
+    EXPECT_FALSE(avvioTermina());
+    EXPECT_TRUE(DE().CorsiDB.isOpen());
+    chiudiAvvio();
+}
+
+} // namespace
+
+// Catches what a printout killed half-way left in the system's temporary folder (its documents,
+// the converter's profile and driver) staying there for good: the next start removes both work
+// folders without a word. Never one that a running program uses: a printout still at work (another
+// copy of the program, or another test of this suite running beside this one), nor one whose
+// converter still works after the program that started it was killed, until it ends.
+TEST_F(StampaUccisaTest, IlProssimoAvvioEliminaCiòCheHaLasciato)
+{
+    const struct {
+        const char* caso;
+        Driver driver;
+        bool avvioMentreStampa;   // a start while the printout still runs, before the kill
+    } casi[] = {
+        {"the printout killed", Driver::EndsWithItsInput, false},
+        {"a start while the printout still runs", Driver::EndsWithItsInput, true},
+        {"the converter still at work after the kill", Driver::WorksOn, false},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.caso);
+        Banco banco;
+        ASSERT_NO_FATAL_FAILURE(banco.prepara());
+        const Temporanea temporanea(banco.temporanea.path());
+
+        std::unique_ptr<QProcess> stampa = stampaInCorso(banco, c.driver);
+        ASSERT_TRUE(stampa);
+        const Cartelle lasciate = cartelleIn(banco.temporanea.path());
+        ASSERT_EQ(lasciate.stampa.size(), 1);
+        ASSERT_EQ(lasciate.convertitore.size(), 1);
+        const QString documenti = banco.temporanea.filePath(lasciate.stampa.first());
+        EXPECT_EQ(QDir(documenti).entryList(QDir::Files), QStringList{QStringLiteral("00000-P01.docx")});
+        if (c.avvioMentreStampa) {
+            avvioSenzaParole();
+            EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+            EXPECT_EQ(QDir(documenti).entryList(QDir::Files), QStringList{QStringLiteral("00000-P01.docx")});
+        }
+        uccidi(*stampa);
+        if (c.driver == Driver::WorksOn) {
+            avvioSenzaParole();
+            EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate) << "taken from under the converter";
+            writeBytes(banco.convertitore.filePath(QStringLiteral("fine")), {});
+        }
+        ASSERT_TRUE(processEnds(banco.pidDelConvertitore()));
+        EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+
+        avvioSenzaParole();
+        EXPECT_EQ(cartelleIn(banco.temporanea.path()), Cartelle());
+    }
+}
+
+// Catches a start that takes, or tells, what is none of its business: another user's printout in
+// the same temporary folder (as /tmp is shared), whose folders this user may not even open. While
+// it runs they stay, whatever this user may (its lock keeps them, from the administrator too); once
+// it is killed they stay without a word, for that user's own next start.
+TEST_F(StampaUccisaTest, LeCartelleDiUnAltroUtenteNonLeTocca)
+{
+    QString perche;
+    if (!canActAsOtherUsers(&perche))
+        GTEST_SKIP() << perche.toStdString();
+    const OtherUser collega = OtherUser::colleague();
+    Banco banco;
+    ASSERT_NO_FATAL_FAILURE(banco.prepara());
+    const Temporanea temporanea(banco.temporanea.path());
+
+    std::unique_ptr<QProcess> stampa = stampaInCorso(banco, Driver::EndsWithItsInput, collega);
+    ASSERT_TRUE(stampa);
+    const Cartelle lasciate = cartelleIn(banco.temporanea.path());
+    ASSERT_EQ(lasciate.stampa.size(), 1);
+    ASSERT_EQ(lasciate.convertitore.size(), 1);
+    for (const QString& nome : lasciate.stampa + lasciate.convertitore)
+        EXPECT_EQ(fileAccess(banco.temporanea.filePath(nome)).owner, collega.uid) << nome.toStdString();
+    avvioSenzaParole();
+    EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+
+    uccidi(*stampa);
+    ASSERT_TRUE(processEnds(banco.pidDelConvertitore()));
+    {
+        // Root opens any folder: here the permission bits count, as for the user.
+        PermissionBitsCount comeUtente;
+        avvioSenzaParole();
+    }
+    EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+}
+
+// Catches what this user may not remove staying without a word: the work folders of a killed
+// printout in a temporary folder that has since been made read-only. The start names each in the
+// box of what killed runs left, with its owner, why it stays and who may remove it, and goes on;
+// once the folder may be written again, nothing is left.
+TEST_F(StampaUccisaTest, CiòCheNonPuòEliminareLoDice)
+{
+    QString perche;
+    if (!canActAsOtherUsers(&perche))
+        GTEST_SKIP() << perche.toStdString();
+    Banco banco;
+    ASSERT_NO_FATAL_FAILURE(banco.prepara());
+    const Temporanea temporanea(banco.temporanea.path());
+    std::unique_ptr<QProcess> stampa = stampaInCorso(banco, Driver::EndsWithItsInput);
+    ASSERT_TRUE(stampa);
+    const Cartelle lasciate = cartelleIn(banco.temporanea.path());
+    ASSERT_EQ(lasciate.stampa.size(), 1);
+    ASSERT_EQ(lasciate.convertitore.size(), 1);
+    uccidi(*stampa);
+    ASSERT_TRUE(processEnds(banco.pidDelConvertitore()));
+    const QByteArray cartella = QFile::encodeName(banco.temporanea.path());
+    ASSERT_EQ(::chmod(cartella.constData(), 0555), 0);
+
+    {
+        ScriptedMessages boxes;
+        const QString resta = QStringLiteral("%1/%2 (%3), dell'utente root: questa postazione non può eliminarla "
+                                             "(permesso negato). Può eliminarla l'amministratore del sistema.\r\n\r\n");
+        boxes.expect(QStringLiteral("Una stampa che non si è conclusa (il programma che la faceva è stato interrotto) ha "
+                                    "lasciato:\r\n\r\n")
+                         + resta.arg(banco.temporanea.path(), lasciate.stampa.first(),
+                                     QStringLiteral("con i documenti di una stampa"))
+                         + resta.arg(banco.temporanea.path(), lasciate.convertitore.first(),
+                                     QStringLiteral("con il profilo del convertitore di documenti"))
+                         + QStringLiteral("Non contengono nulla che la base dati non abbia già: si possono eliminare "
+                                          "senza perdere nulla. Saranno segnalati di nuovo a ogni avvio finché restano."),
+                     Msg::Ok, std::nullopt, Msg::Exclamation);
+        // Root removes any file: here the permission bits count, as for the user.
+        PermissionBitsCount comeUtente;
+        EXPECT_FALSE(avvioTermina());
+        EXPECT_EQ(boxes.shown().size(), 1);
+    }
+    chiudiAvvio();
+    EXPECT_EQ(cartelleIn(banco.temporanea.path()), lasciate);
+
+    ASSERT_EQ(::chmod(cartella.constData(), 01777), 0);
+    avvioSenzaParole();
+    EXPECT_EQ(cartelleIn(banco.temporanea.path()), Cartelle());
+}
