@@ -256,12 +256,28 @@ void RiapriDB(QWidget* genitore)
         ApriConnessioneInAttesa(ModoConfigurato(), genitore);
 }
 
-bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
+QString FileBaseDati(const QString& percorso)
+{
+    return platform::DatabaseFile::fileNamed(assoluto(percorso));
+}
+
+QString NomeBaseDati(const QString& percorso, const QString& file)
+{
+    const QString impostato = assoluto(percorso);
+    return impostato == file ? file : QStringLiteral("%1 (che rimanda a %2)").arg(impostato, file);
+}
+
+QString NomeDB_Backup(const QString& percorso)
+{
+    return FileBaseDati(percorso) + QStringLiteral("_BAK");
+}
+
+bool Crea_DB_Backup(const QString& percorso, QWidget* genitore, QString* copia)
 {
     platform::Database& connessione = DE().CorsiDB;
     try {
-        const QString db = assoluto(percorso);
-        const QString bak = db + QStringLiteral("_BAK");
+        const QString db = FileBaseDati(percorso);
+        const QString bak = NomeDB_Backup(db);
         if (!QFileInfo(db).isFile())
             throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + db);
         // The connection stays open: the copy reads the file through one of its own, and another
@@ -269,8 +285,7 @@ bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
         // Annulla there leaves everything as it was: the connection as it was, and an older copy
         // too, which the new one replaces only once whole. The copy is open to whoever may open the
         // database: another workstation's user reads its version, and puts it back.
-        const bool suQuesta = connessione.isOpen()
-            && QFileInfo(connessione.path()).canonicalFilePath() == QFileInfo(db).canonicalFilePath();
+        const bool suQuesta = connessione.isOpen() && platform::DatabaseFile::fileNamedOrAsIs(connessione.path()) == db;
         {
             // The copy is made under the workstations' lock, as the update around it holds the
             // database: no workstation takes the database alone meanwhile, as a start does to judge
@@ -293,6 +308,8 @@ bool Crea_DB_Backup(const QString& percorso, QWidget* genitore)
             connessione.setMode(ModoConfigurato());
         else
             Inizializza(genitore);
+        if (copia)
+            *copia = bak;
         return true;
     } catch (const Errore& e) {
         platform::MsgBox(testoErrore(QStringLiteral("Crea_DB_Backup - "), e), platform::Msg::Critical, kTitoloBackup);
@@ -306,14 +323,13 @@ bool Ripristina_DB_Backup(const QString& percorso, QWidget* genitore, QString* c
     std::optional<Aperta> chiusa;
     try {
         chiusa = chiudi();
-        const QString db = assoluto(percorso);
-        const QString bak = db + QStringLiteral("_BAK");
-        if (!QFileInfo(bak).isFile())
-            throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + bak);
         // A database named through a symbolic link is the file the link names, which the other
         // workstations open: that file is replaced and the link stays (a link to nothing is
-        // refused in words).
-        const QString base = platform::DatabaseFile::fileNamed(db);
+        // refused in words). The copy lies beside it, where the update made it.
+        const QString base = FileBaseDati(percorso);
+        const QString bak = NomeDB_Backup(base);
+        if (!QFileInfo(bak).isFile())
+            throw Errore(Errore::FileNonTrovato, QStringLiteral("File non trovato: ") + bak);
         // No other workstation opens the database while it is replaced: one that had it open would
         // go on writing into a file that is no longer the database.
         platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);

@@ -76,7 +76,20 @@ EsitoEsclusivo ApriDBEsclusivoInAttesa(QWidget* genitore, QString* motivo = null
 // closed one is opened as ApriConnessioneInAttesa opens it, over genitore. Errors reach the caller.
 void RiapriDB(QWidget* genitore = nullptr);
 
-// Copies the database file percorso to percorso + "_BAK" (an old copy is replaced once the new one
+// The file that the database named percorso (relative to the program folder) is: where a symbolic
+// link names it, the file the link names (DatabaseFile::fileNamed), which the engine opens. What
+// the program makes or looks for beside the database lies beside that file, whichever of the two
+// names a workstation's settings give: they share one database and everything beside it. Throws
+// Errore, in words that name the link, for a link to nothing or a loop of links.
+QString FileBaseDati(const QString& percorso);
+// How a box names the database set as percorso that is the file file (FileBaseDati): the path
+// set, followed by the file it leads to where the two differ.
+QString NomeBaseDati(const QString& percorso, const QString& file);
+// The update's safety copy of the database named percorso: "_BAK" after the file it is
+// (FileBaseDati, whose Errore it throws).
+QString NomeDB_Backup(const QString& percorso);
+
+// Copies the database file percorso to NomeDB_Backup(percorso) (an old copy is replaced once the new one
 // is whole), with the database's permission bits and group (a user who cannot give it that group
 // is refused, saying why, nothing copied), under the workstations' lock (the connection's own to
 // that database, which stays open, or a shared one taken here: refused while another workstation
@@ -85,9 +98,10 @@ void RiapriDB(QWidget* genitore = nullptr);
 // again. False after a shown error, the connection as it was. The copy runs off the windows'
 // thread: a file that another workstation holds is waited for in words over genitore
 // (AttendiBaseDati, whose window takes no input meanwhile), whose Annulla ends the copy as a wait
-// that ran out, with nothing copied.
-bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr);
-// Puts percorso + "_BAK" in place of percorso while no other workstation has the database open
+// that ran out, with nothing copied. A link to nothing is refused in that box. copia, when given,
+// receives the copy's name once it is made.
+bool Crea_DB_Backup(const QString& percorso, QWidget* genitore = nullptr, QString* copia = nullptr);
+// Puts NomeDB_Backup(percorso) in place of percorso while no other workstation has the database open
 // (the workstations' lock held alone) and no other program holds it (the engine's locks, held from
 // the copy to the rename), keeping the database it replaces first: its bytes as they
 // lie (a damaged one keeps what a recovery can still read), with the journal that belongs to it,

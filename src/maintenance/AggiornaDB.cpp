@@ -137,13 +137,13 @@ EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
                Msg::Critical, QStringLiteral("Installazione Base Dati"));
         return EsitoAggiornamento::NonApplicato;
     }
-    if (!Crea_DB_Backup(gDatabase, genitore)) {
+    QString copia;
+    if (!Crea_DB_Backup(gDatabase, genitore, &copia)) {
         MsgBox(QStringLiteral("Copia di sicurezza della base dati non riuscita. Impossibile continuare l'operazione di "
                               "aggiornamento."),
                Msg::Critical, kTitolo);
         return EsitoAggiornamento::NonIniziato;
     }
-    const QString copia = PercorsoDatabase() + QStringLiteral("_BAK");
     // Making the copy left the connection in the configured mode: the registry is written while
     // no other workstation may use the database, as at the start of the run, and in one write
     // transaction that no other program's write may come into. Both are taken inside one wait in
@@ -353,7 +353,8 @@ QString dopoIDuePunti(QString motivo)
 
 // The database beside the copy could not be judged here, or is no database of the program: the
 // copy takes no place of it, and the user reads why. The copy stays for a start that can judge it.
-void copiaResta(const QString& copia, const QString& base, const Verdict& verdetto)
+// nome is the database as the boxes name it (NomeBaseDati).
+void copiaResta(const QString& copia, const QString& nome, const Verdict& verdetto)
 {
     using Fault = Verdict::Fault;
     QString testo = copiaPresente(copia);
@@ -363,14 +364,14 @@ void copiaResta(const QString& copia, const QString& base, const Verdict& verdet
             + QLatin1Char('.') + kRestano;
         break;
     case Fault::Unreadable:
-        testo += QStringLiteral("Questa postazione non può leggere la base dati ") + base + QStringLiteral(" (")
+        testo += QStringLiteral("Questa postazione non può leggere la base dati ") + nome + QStringLiteral(" (")
             + verdetto.detail + QStringLiteral(").") + kRestano;
         break;
     case Fault::NotRolledBack:
-        testo += MotivoBaseDatiNonValida(verdetto, base) + kRestano;
+        testo += MotivoBaseDatiNonValida(verdetto, nome) + kRestano;
         break;
     case Fault::MissingTables:
-        testo += MotivoBaseDatiNonValida(verdetto, base)
+        testo += MotivoBaseDatiNonValida(verdetto, nome)
             + QStringLiteral(" La copia non prende il suo posto: entrambi i file restano dove sono.");
         break;
     default:
@@ -513,13 +514,14 @@ struct GiudizioDellaCopia {
 // takes the database's place unasked, and never when its counter is below the database's (the
 // update had landed, and more may have since). The user decides on a copy at the database's own
 // counter, or one whose counter cannot be compared, knowing what it holds and from when.
-GiudizioDellaCopia copiaDiUnaBaseDanneggiata(const QString& base, const QString& copia, const Verdict& verdetto)
+GiudizioDellaCopia copiaDiUnaBaseDanneggiata(const QString& base, const QString& nomeBase, const QString& copia,
+                                             const Verdict& verdetto)
 {
     const FileDaSostituire nome = fileDaSostituire(verdetto);
     const std::optional<qint64> dellaCopia = versioneUtente(copia).versione;
     const std::optional<qint64> dellaBase = versioneUtente(base).versione;
     const QString fatta = quando(copia);
-    const QString accanto = MotivoBaseDatiNonValida(verdetto, base) + kCrLf2 + nome.accanto
+    const QString accanto = MotivoBaseDatiNonValida(verdetto, nomeBase) + kCrLf2 + nome.accanto
         + QStringLiteral(" c'è la copia di sicurezza %1, fatta %2 all'inizio di un aggiornamento della base dati che non "
                          "si è concluso: contiene la base dati com'era in quel momento, e non ciò che è stato registrato "
                          "dopo.")
@@ -585,18 +587,18 @@ void rimettiCopia(const QString& base, const QString& copia, const Verdict& verd
 // A copy that this workstation cannot read or write may be whole: it waits for one that can, and
 // the program ends. One that is no whole database is told, and the start goes on to the database,
 // which offers a backup archive where it cannot be opened.
-void copiaInutilizzabile(const QString& base, const QString& copia, const Verdict& verdetto, const Verdict& diCopia)
+void copiaInutilizzabile(const QString& nome, const QString& copia, const Verdict& verdetto, const Verdict& diCopia)
 {
     const QString motivoCopia = dopoIDuePunti(MotivoBaseDatiNonValida(diCopia, copia));
     if (diCopia.unread() || diCopia.fault == Verdict::Fault::NotWritable) {
-        MsgBox(MotivoBaseDatiNonValida(verdetto, base) + QStringLiteral(" Questa postazione non può usare la copia di sicurezza ")
+        MsgBox(MotivoBaseDatiNonValida(verdetto, nome) + QStringLiteral(" Questa postazione non può usare la copia di sicurezza ")
                    + copia + QStringLiteral(" di un aggiornamento interrotto: ") + motivoCopia
                    + QStringLiteral(" Entrambi i file restano dove sono: la copia sarà esaminata alla partenza di una "
                                     "postazione che può leggerla e scriverla.\r\n\r\nIl programma verrà terminato."),
                Msg::Critical, kTitolo);
         platform::endProgram();
     }
-    MsgBox(MotivoBaseDatiNonValida(verdetto, base) + kCrLf2 + fileDaSostituire(verdetto).accanto
+    MsgBox(MotivoBaseDatiNonValida(verdetto, nome) + kCrLf2 + fileDaSostituire(verdetto).accanto
                + QStringLiteral(" c'è la copia di sicurezza %1 di un aggiornamento interrotto, che non è utilizzabile: ")
                      .arg(copia)
                + motivoCopia + QStringLiteral(" Entrambi i file restano dove sono.") + kCrLf2 + kRecupero,
@@ -608,10 +610,10 @@ void copiaInutilizzabile(const QString& base, const QString& copia, const Verdic
 // version that deleted it before it renamed the copy). It is put in the database's place only
 // after a question that says what it holds and from when; a copy that cannot be used stays, and the
 // start then tells the missing database as it always has.
-void copiaDiUnaBaseMancante(const QString& base, const QString& copia)
+void copiaDiUnaBaseMancante(const QString& base, const QString& nome, const QString& copia)
 {
     const Verdict diCopia = VerificaBaseDatiInAttesa(nullptr, copia);
-    const QString manca = QStringLiteral("Il file della base dati %1 non c'è.").arg(base) + kCrLf2;
+    const QString manca = QStringLiteral("Il file della base dati %1 non c'è.").arg(nome) + kCrLf2;
     if (!diCopia.ok()) {
         MsgBox(manca + QStringLiteral("Accanto al suo nome c'è la copia di sicurezza %1 di un aggiornamento interrotto, "
                                       "che questa postazione non può usare: ")
@@ -654,11 +656,27 @@ const QRegularExpression kTemporaneoDiUnaCopia(QStringLiteral("^\\.(snapshot|rip
 // (30 s) before it writes: a file left as it is for longer is one a killed copy left.
 constexpr qint64 kFermoSecondi = 10 * 60;
 
+// The file that the database set in the configuration is, beside which every copy makes its files
+// and the update its safety copy, whichever name (a symbolic link or the file it names) the
+// copying workstation gave: "" where none is set, or where the name leads nowhere (a link to
+// nothing, a loop), which the start's opening of the database tells.
+QString fileImpostato(const QString& impostata)
+{
+    if (impostata.isEmpty())
+        return {};
+    try {
+        return FileBaseDati(impostata);
+    } catch (const Errore&) {
+        return {};
+    }
+}
+
 } // namespace
 
 void EliminaCopieInterrotte()
 {
-    const QString base = PercorsoBaseDatiImpostata();
+    const QString impostata = PercorsoBaseDatiImpostata();
+    const QString base = fileImpostato(impostata);
     if (base.isEmpty() || !QFileInfo(base).isFile())
         return;
     const QFileInfo database(base);
@@ -696,7 +714,7 @@ void EliminaCopieInterrotte()
     if (restano.isEmpty())
         return;
     const bool uno = restano.size() == 1;
-    MsgBox(QStringLiteral("Accanto alla base dati %1 ").arg(base)
+    MsgBox(QStringLiteral("Accanto alla base dati %1 ").arg(NomeBaseDati(impostata, base))
                + (uno ? QStringLiteral("è rimasto il file temporaneo di una copia della base dati che non si è conclusa "
                                        "(il programma che la faceva è stato interrotto):")
                       : QStringLiteral("sono rimasti i file temporanei di copie della base dati che non si sono "
@@ -712,10 +730,13 @@ void EliminaCopieInterrotte()
 
 void ControllaAggiornamentoInterrotto()
 {
-    const QString base = PercorsoBaseDatiImpostata();
-    const QString copia = base + QStringLiteral("_BAK");
+    const QString impostata = PercorsoBaseDatiImpostata();
+    const QString base = fileImpostato(impostata);
     if (base.isEmpty())
         return;
+    const QString copia = NomeDB_Backup(base);
+    // The boxes name the path set and, where it is a link, the file it leads to.
+    const QString nome = NomeBaseDati(impostata, base);
     // The database is held alone while the start judges and acts, never while the user reads a box:
     // the other workstations start meanwhile. A put-back answered Sì is judged again under a fresh
     // hold, and made in that hold only where the judgement asks the very question answered.
@@ -732,7 +753,7 @@ void ControllaAggiornamentoInterrotto()
             if (!accettata.isEmpty())
                 cambiate();
             if (QFileInfo(copia).isFile() && !QFileInfo::exists(base))
-                copiaDiUnaBaseMancante(base, copia);
+                copiaDiUnaBaseMancante(base, nome, copia);
             return;
         }
         // Only with the database held alone can a copy be told from one that an update running on
@@ -747,7 +768,7 @@ void ControllaAggiornamentoInterrotto()
                            + kDomandaRipetuta,
                        Msg::Exclamation, kTitolo);
             else if (inUso)
-                copiaResta(copia, base, {Verdict::Fault::InUse, {}});
+                copiaResta(copia, nome, {Verdict::Fault::InUse, {}});
             else
                 MsgBox(copiaPresente(copia) + solo.errorText() + kRestano, Msg::Exclamation, kTitolo);
             return;
@@ -773,7 +794,7 @@ void ControllaAggiornamentoInterrotto()
                 return;
             }
             solo.release();
-            copiaResta(copia, base, verdetto);
+            copiaResta(copia, nome, verdetto);
             return;
         }
         const Verdict diCopia = VerificaBaseDatiInAttesa(nullptr, copia);
@@ -783,10 +804,10 @@ void ControllaAggiornamentoInterrotto()
                 cambiate();
                 continue;
             }
-            copiaInutilizzabile(base, copia, verdetto, diCopia);
+            copiaInutilizzabile(nome, copia, verdetto, diCopia);
             return;
         }
-        const GiudizioDellaCopia giudizio = copiaDiUnaBaseDanneggiata(base, copia, verdetto);
+        const GiudizioDellaCopia giudizio = copiaDiUnaBaseDanneggiata(base, nome, copia, verdetto);
         if (!accettata.isEmpty()) {
             if (giudizio.domanda && giudizio.testo == accettata) {
                 rimettiCopia(base, copia, verdetto, solo);

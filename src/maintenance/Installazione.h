@@ -9,15 +9,17 @@ class Progress;
 }
 
 // The temporary files that copies killed half-way left beside the database that [BaseDati]
-// Database names (".snapshot-", ".ripristino-", ".conserva-" and six letters or digits) go, once
-// this start holds the database alone and each has been left unwritten for ten minutes: no copy
+// Database names, beside the file it is (a symbolic link followed: FileBaseDati) whichever name
+// the copy was given (".snapshot-", ".ripristino-", ".conserva-" and six letters or digits), go,
+// once this start holds the database alone and each has been left unwritten for ten minutes: no copy
 // is at work on it then. One that this user may not remove is told, naming its owner and who may
 // remove it, once the database is let go; one that may be at work (another workstation connected,
 // or written a moment ago) is left to a later start, without a word.
 void EliminaCopieInterrotte();
 
 // The safety copy of a database update that did not end (the program was killed), beside the
-// database that [BaseDati] Database names, judged with the database held alone (the workstations'
+// database that [BaseDati] Database names (NomeDB_Backup: beside the file a symbolic link names,
+// which the boxes name after the path set), judged with the database held alone (the workstations'
 // lock) before the connection is opened, whatever the database's state. The hold lasts while the
 // start judges and acts, never while a box stands: the other workstations start meanwhile. The
 // update lands whole or not at all, so a whole database needs nothing of the copy: the user is told

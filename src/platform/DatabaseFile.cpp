@@ -540,7 +540,7 @@ void snapshot(const QString& source, const QString& target, const Progress& prog
     wait.setWatch(watch);
     Handle h = openFile(info.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     wait.install(h.get());
-    copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? info.canonicalFilePath() : QString());
+    copy(h.get(), target, progress, watch, access == CopyAccess::AsSource ? fileNamed(source) : QString());
 }
 
 // Every lock that the engine takes on a database file, held for writing through a descriptor of our
@@ -905,6 +905,15 @@ QString fileNamed(const QString& path)
                  QStringLiteral("Impossibile raggiungere il file indicato da '%1': %2.").arg(absolute, systemErrorText(error)));
 }
 
+QString fileNamedOrAsIs(const QString& path)
+{
+    try {
+        return fileNamed(path);
+    } catch (const Errore&) {
+        return path;
+    }
+}
+
 std::optional<qint64> headerUserVersion(const QString& file, QString* whyNot)
 {
     if (whyNot)
@@ -1011,15 +1020,6 @@ private:
     sqlite3_file* m_file = nullptr;
 };
 
-// The file the engine opens for a database named file: where a symbolic link names one, that file,
-// whose folder the engine writes and beside which its journal and log lie. A name that names none
-// is judged as it is (it cannot be read).
-QString judgedFile(const QString& file)
-{
-    const QString named = QFileInfo(file).canonicalFilePath();
-    return named.isEmpty() ? file : named;
-}
-
 // The verdict on what the file holds, before the question whether it can be written here.
 Verdict judgeContents(const QString& file, const QStringList& schemaStatements, WaitWatch* watch)
 {
@@ -1101,7 +1101,10 @@ Verdict judgeContents(const QString& file, const QStringList& schemaStatements, 
 
 Verdict check(const QString& named, const QStringList& schemaStatements, WaitWatch* watch)
 {
-    const QString file = judgedFile(named);
+    // Judged where the engine opens it: the file a symbolic link names, whose folder the engine
+    // writes and beside which its journal and log lie. A name that names none is judged as it is
+    // (it cannot be read).
+    const QString file = fileNamedOrAsIs(named);
     const Verdict contents = judgeContents(file, schemaStatements, watch);
     return contents.ok() ? checkWritable(file) : contents;
 }
@@ -1109,7 +1112,7 @@ Verdict check(const QString& named, const QStringList& schemaStatements, WaitWat
 Verdict checkWritable(const QString& named)
 {
     using Fault = Verdict::Fault;
-    const QFileInfo info(judgedFile(named));
+    const QFileInfo info(fileNamedOrAsIs(named));
     const QString folder = info.absolutePath();
     if (const int error = accessError(folder, W_OK | X_OK)) {
         return {Fault::NotWritable,

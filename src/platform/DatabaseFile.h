@@ -95,6 +95,9 @@ void putInPlace(const QString& database, const QString& replacement, const Progr
 // links, PermessoNegato for a folder on the way that this user may not pass (with the system's
 // reason).
 QString fileNamed(const QString& path);
+// The same where a name that leads nowhere is no error to the caller (a lock, a check that then
+// finds nothing to read): path as it is where fileNamed throws.
+QString fileNamedOrAsIs(const QString& path);
 
 // The update counter (PRAGMA user_version) that the header of a database file holds, read from its
 // bytes as they lie, without the engine: a damaged file whose header is whole still tells it. None

@@ -1,5 +1,6 @@
 #include "platform/DatabaseLock.h"
 
+#include "platform/DatabaseFile.h"
 #include "platform/FilePermissions.h"
 #include "platform/ReplacementFile.h"
 
@@ -36,21 +37,13 @@ int lockNow(int fd, int how)
     return 0;
 }
 
-// The file that a database's name names, every symbolic link followed; the name itself where it
-// names none.
-QString namedFile(const QString& databasePath)
-{
-    const QString named = QFileInfo(databasePath).canonicalFilePath();
-    return named.isEmpty() ? databasePath : named;
-}
-
 } // namespace
 
 DatabaseLock::DatabaseLock(const QString& databasePath, Mode mode)
 {
     const QString lockPath = lockFilePath(databasePath);
     // Its access is the database file's, which a link to it has not.
-    const QString database = namedFile(databasePath);
+    const QString database = DatabaseFile::fileNamedOrAsIs(databasePath);
     const QByteArray lockName = QFile::encodeName(lockPath);
     Descriptor fd;
     int openError = 0;
@@ -142,7 +135,7 @@ QString DatabaseLock::lockFilePath(const QString& databasePath)
 {
     // Beside the file a symbolic link names: the workstations naming the link and those naming the
     // file take one lock.
-    return namedFile(databasePath) + QStringLiteral(".lck");
+    return DatabaseFile::fileNamedOrAsIs(databasePath) + QStringLiteral(".lck");
 }
 
 QString DatabaseLock::closedByAnotherUser(const QString& lockPath)

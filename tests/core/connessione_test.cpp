@@ -435,11 +435,12 @@ TEST_F(ConnessioneTest, RestoreRefusedWhileAnotherWorkstationHasTheDatabaseOpen)
 // Catches a put-back through a symbolic link (the settings name a link to the shared file) that
 // replaced the link by a file of its own, owner-only, kept the replaced database beside the link,
 // owner-only too, and left the shared file as it was: workstations naming the link and those
-// naming the file then wrote two databases. The safety copy, made through the link, has the shared
-// file's access; put back, it replaces the file the link names (absolute or relative), with that
-// file's access; the replaced database is kept beside that file, with the same access; the link
-// stays as it was. A link that names no file (the shared folder not there) is refused in words,
-// and nothing is touched.
+// naming the file then wrote two databases. The safety copy, made through the link, lies beside the
+// shared file (where a workstation naming that file makes and looks for it, never beside the link)
+// with that file's access; put back, it replaces the file the link names (absolute or relative),
+// with that file's access; the replaced database is kept beside that file, with the same access;
+// the link stays as it was. A link that names no file (the shared folder not there) is refused in
+// words, and nothing is touched.
 TEST_F(ConnessioneTest, RestoreThroughASymbolicLinkKeepsOneDatabase)
 {
     {
@@ -460,9 +461,12 @@ TEST_F(ConnessioneTest, RestoreThroughASymbolicLinkKeepsOneDatabase)
         QFile::remove(db);
         ASSERT_TRUE(makeLink(c.target, db));
         ScriptedMessages boxes;   // no box
-        ASSERT_TRUE(Crea_DB_Backup(db));
-        EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")), dellaCondivisa);
-        const QByteArray copia = readBytes(db + QStringLiteral("_BAK"));
+        QString fatta;
+        ASSERT_TRUE(Crea_DB_Backup(db, nullptr, &fatta));
+        EXPECT_EQ(fatta, condivisa + QStringLiteral("_BAK"));
+        EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+        EXPECT_EQ(QFile::permissions(condivisa + QStringLiteral("_BAK")), dellaCondivisa);
+        const QByteArray copia = readBytes(condivisa + QStringLiteral("_BAK"));
         DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES (?, 30)"), {QString::fromLatin1(c.name)});
         DE().chiudiTutti();
         DE().CorsiDB.close();
@@ -476,7 +480,7 @@ TEST_F(ConnessioneTest, RestoreThroughASymbolicLinkKeepsOneDatabase)
         EXPECT_EQ(QFileInfo(conservata).absolutePath(), cartella);
         EXPECT_EQ(readBytes(conservata), sostituita);
         EXPECT_EQ(QFile::permissions(conservata), dellaCondivisa);
-        EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+        EXPECT_FALSE(QFileInfo::exists(condivisa + QStringLiteral("_BAK")));
         EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*_prima_del_ripristino_*")}, QDir::Files).isEmpty());
         RiapriDB();
         EXPECT_EQ(ContaRecord(QStringLiteral("SELECT * FROM ProvaCorsi")), 2);
@@ -486,19 +490,24 @@ TEST_F(ConnessioneTest, RestoreThroughASymbolicLinkKeepsOneDatabase)
     }
 
     // The shared folder not there: the link names no file.
-    ASSERT_TRUE(QFile::copy(condivisa, db + QStringLiteral("_BAK")));
+    ASSERT_TRUE(QFile::copy(condivisa, condivisa + QStringLiteral("_BAK")));
     const QString altrove = folder.path() + QStringLiteral("/altrove");
     ASSERT_TRUE(QFile::rename(cartella, altrove));
     {
         ScriptedMessages boxes;
-        boxes.expect(QStringLiteral("Ripristina_DB_Backup - 53 - Il file '%1' è un collegamento simbolico a '%2', dove non "
-                                    "c'è nessun file.")
-                         .arg(db, condivisa),
-                     Ok, QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+        const QString aNulla = QStringLiteral("53 - Il file '%1' è un collegamento simbolico a '%2', dove non c'è nessun "
+                                              "file.")
+                                   .arg(db, condivisa);
+        boxes.expect(QStringLiteral("Crea_DB_Backup - ") + aNulla, Ok,
+                     QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+        boxes.expect(QStringLiteral("Ripristina_DB_Backup - ") + aNulla, Ok,
+                     QStringLiteral("Installazione/Aggiornamento Base Dati"), Critical);
+        EXPECT_FALSE(Crea_DB_Backup(db));
         EXPECT_FALSE(Ripristina_DB_Backup(db));
     }
     EXPECT_TRUE(QFileInfo(db).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(db + QStringLiteral("_BAK")));
+    EXPECT_TRUE(QFileInfo::exists(altrove + QStringLiteral("/QUORVA.mdb_BAK")));
+    EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral("_BAK")));
     EXPECT_FALSE(QFileInfo::exists(cartella));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("prima_del_ripristino")),
               QStringList());

@@ -7,6 +7,7 @@
 #include "main/MDI_Main.h"
 #include "main/Main.h"
 #include "main/SplashScreen.h"
+#include "core/Connessione.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/clsFileINI.h"
@@ -28,6 +29,7 @@
 #include "support/PermissionBits.h"
 #include "support/SampleRegistry.h"
 #include "support/ScriptedMessages.h"
+#include "support/SymbolicLinks.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDateTime>
@@ -218,15 +220,15 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataAllInizioEUnaCopiaIntera)
 }
 
 // Not a test of its own: a copy of the database that is killed half-way, in a helper process. It
-// copies the database KILLED_COPY_OF beside it as the safety copy of an update does, and waits for
-// its end as the copy reports its progress: the test kills it there, its temporary file beside the
-// database.
+// copies the database KILLED_COPY_OF to its safety copy as an update does (NomeDB_Backup: beside
+// the file a symbolic link names), and waits for its end as the copy reports its progress: the
+// test kills it there, its temporary file beside the safety copy.
 TEST(CopiaUccisa, DISABLED_Copia)
 {
     const QString database = qEnvironmentVariable("KILLED_COPY_OF");
     ASSERT_FALSE(database.isEmpty());
     platform::DatabaseFile::snapshot(
-        database, database + QStringLiteral("_BAK"),
+        database, NomeDB_Backup(database),
         [](double) {
             std::cout << "COPIA IN CORSO" << std::endl;
             for (;;)
@@ -238,7 +240,7 @@ TEST(CopiaUccisa, DISABLED_Copia)
 namespace {
 
 // Runs that copy as user (this process's own when none) and kills it half-way: the temporary
-// file it leaves beside the database, or "" when it left none.
+// file it leaves beside the safety copy, or "" when it left none.
 QString copiaUccisa(const QString& database, const std::optional<OtherUser>& user = std::nullopt)
 {
     QProcess p;
@@ -253,12 +255,13 @@ QString copiaUccisa(const QString& database, const std::optional<OtherUser>& use
         output += p.readAll();
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished(60000);
-    const QStringList lasciati = fileCheIniziano(QFileInfo(database).absolutePath(), QStringLiteral(".snapshot-"));
+    const QString cartella = QFileInfo(NomeDB_Backup(database)).absolutePath();
+    const QStringList lasciati = fileCheIniziano(cartella, QStringLiteral(".snapshot-"));
     if (!output.contains("COPIA IN CORSO") || lasciati.size() != 1) {
         ADD_FAILURE() << "the copy did not leave its file: " << output.constData();
         return {};
     }
-    return QFileInfo(database).absolutePath() + QLatin1Char('/') + lasciati.first();
+    return cartella + QLatin1Char('/') + lasciati.first();
 }
 
 // Makes a file look as if it was last written minutes ago.
@@ -302,6 +305,40 @@ TEST_F(AvvioCopieAccanto, IlFileDiUnaCopiaUccisaVaAllAvvioSuccessivo)
             EXPECT_FALSE(avvioTermina());
         }
         EXPECT_EQ(QFileInfo::exists(lasciato), caso != Caso::Lasciato);
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        TearDown();
+    }
+}
+
+// Catches the start of a workstation whose settings name the database through a symbolic link
+// looking for what a killed copy left beside the link, and a copy made through the link leaving its
+// temporary file there, where a workstation naming the file the link names never looks: that file
+// stayed for good at one of them. It lies beside the file the link names, whichever of the two
+// names the copy was given, and the start through the other name removes it.
+TEST_F(AvvioCopieAccanto, IlFileDiUnaCopiaUccisaAccantoAlFileCheIlCollegamentoIndica)
+{
+    for (const bool copiaDalCollegamento : {true, false}) {
+        SCOPED_TRACE(copiaDalCollegamento ? "copy through the link, start naming the file"
+                                          : "copy naming the file, start through the link");
+        TempProgramFolder folder(std::nullopt, false);
+        const QString database = folder.file(QStringLiteral("condivisa/QUORVA.mdb"));
+        const QString collegamento = folder.file(QStringLiteral("dati/QUORVA.mdb"));
+        ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("condivisa"))));
+        ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("dati"))));
+        ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
+        ASSERT_TRUE(makeLink(QFile::encodeName(database), collegamento));
+        folder.writeIni(iniAvvio(copiaDalCollegamento ? database : collegamento));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        const QString lasciato = copiaUccisa(copiaDalCollegamento ? collegamento : database);
+        ASSERT_FALSE(lasciato.isEmpty());
+        EXPECT_EQ(QFileInfo(lasciato).absolutePath(), folder.file(QStringLiteral("condivisa")));
+        EXPECT_TRUE(fileCheIniziano(folder.file(QStringLiteral("dati")), QStringLiteral(".snapshot-")).isEmpty());
+        ASSERT_NO_FATAL_FAILURE(invecchia(lasciato, 11));
+        {
+            ScriptedMessages boxes;   // none
+            EXPECT_FALSE(avvioTermina());
+        }
+        EXPECT_FALSE(QFileInfo::exists(lasciato)) << "the start did not find what the killed copy left";
         EXPECT_TRUE(DE().CorsiDB.isOpen());
         TearDown();
     }

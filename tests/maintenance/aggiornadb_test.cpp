@@ -15,6 +15,7 @@
 #include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
+#include "support/SymbolicLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,43 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, BaseDanneggiataEUnaCopiaAlloStessoAggio
         EXPECT_EQ(DE().CorsiDB.scalar("PRAGMA integrity_check").toString(), "ok");
         EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
     }
+}
+
+// Catches the start of a workstation whose settings name the database through a symbolic link
+// looking for the safety copy beside the link, where no workstation makes it any more: the copy
+// beside the file the link names (made by an update through the link or naming the file) was never
+// judged, and the damaged database never offered it. The question names the path set and the file
+// it leads to; Sì puts the copy back over that file, keeps the damaged one beside it, and leaves
+// the link as it was.
+TEST_F(CopiaDiUnAggiornamentoInterrotto, UnaBaseDanneggiataIndicataDaUnCollegamento)
+{
+    const QString collegamento = amb.folder.databasePath();
+    const QString cartella = amb.folder.file("condivisa");
+    const QString database = cartella + "/QUORVA.mdb";
+    const QString copia = database + "_BAK";
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    ASSERT_TRUE(QFile::rename(collegamento, database));
+    ASSERT_TRUE(QFile::rename(collegamento + "_BAK", copia));
+    ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", collegamento));
+    const QByteArray integra = amb.folder.readFile("condivisa/QUORVA.mdb_BAK");
+    danneggia(database);
+    const QByteArray danneggiata = amb.folder.readFile("condivisa/QUORVA.mdb");
+    ScriptedMessages boxes;
+    boxes.expect("Il file " + collegamento + " (che rimanda a " + database
+                     + ") è una base dati danneggiata o incompleta.\r\n\r\nAccanto ad essa c'è la copia di sicurezza "
+                     + copia + ", fatta ",
+                 Msg::Yes, QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2);
+    boxes.expect("La base dati danneggiata è stata conservata nel file:\r\n" + cartella + "/QUORVA_prima_del_ripristino_",
+                 Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+    ControllaAggiornamentoInterrotto();
+    EXPECT_EQ(boxes.shown().size(), 2);
+    EXPECT_EQ(linkText(collegamento), QByteArray("condivisa/QUORVA.mdb"));
+    EXPECT_TRUE(amb.folder.readFile("condivisa/QUORVA.mdb") == integra) << "the copy was not put back";
+    EXPECT_FALSE(QFileInfo::exists(copia));
+    const QStringList conservate = QDir(cartella).entryList({"QUORVA_prima_del_ripristino_*"}, QDir::Files);
+    ASSERT_EQ(conservate.size(), 1);
+    EXPECT_TRUE(amb.folder.readFile("condivisa/" + conservate.first()) == danneggiata) << "the damaged database was not kept";
+    EXPECT_TRUE(this->conservate().isEmpty()) << "something was kept beside the link";
 }
 
 // Catches the boxes that named a file whose header is gone ("Il file ... non è una base dati.") a

@@ -15,6 +15,7 @@
 #include "support/HelperProcess.h"
 #include "support/ProcessTempDir.h"
 #include "support/ScriptedMessages.h"
+#include "support/SymbolicLinks.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,6 +25,8 @@
 
 #include <csignal>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace Msg = platform::Msg;
 
@@ -239,4 +242,97 @@ TEST(AggiornamentoUcciso, IlRegistroRestaVecchioONuovoELaPartenzaSuccessivaLoDic
               << "updated, " << copieLasciate << " left the safety copy (each dealt with at the next start), " << applicati
               << " had landed whole" << std::endl;
     EXPECT_GE(uccisi, kRun / 4);
+}
+
+// Not a test of its own: the second process of an update killed once its safety copy is made. From
+// the program folder QUORVA_FIGLIO_CARTELLA it runs the update on QUORVA_FIGLIO_DATABASE, the name
+// its settings give the database; the components' file is one the loader refuses, and the process
+// is killed as that loader's box comes, inside the update's write transaction, the copy made.
+TEST(AggiornamentoUcciso, DISABLED_FiglioUccisoDopoLaCopia)
+{
+    const QString cartella = qEnvironmentVariable("QUORVA_FIGLIO_CARTELLA");
+    const QString database = qEnvironmentVariable("QUORVA_FIGLIO_DATABASE");
+    ASSERT_FALSE(cartella.isEmpty());
+    ASSERT_FALSE(database.isEmpty());
+    platform::ProgramFolder::setPath(cartella);
+    AzzeraGlobali();
+    gPercorsoApp = cartella + QLatin1Char('/');
+    gDatabase = database;
+    gTipoInstallazione = QStringLiteral("Multiutenza");
+    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    gFileLogAggiorna = cartella + QStringLiteral("/AggiornaDB.LOG");
+    platform::MessageBox::setHandler([](const QString& testo, int, const QString&) {
+        std::cout << "BOX " << testo.toStdString() << std::endl;
+        ::kill(::getpid(), SIGKILL);
+        return 0;
+    });
+    ApriConnessione(platform::Database::Mode::Exclusive);
+    AggiornaBaseDati();
+    std::cout << "FINE" << std::endl;
+}
+
+// Catches the safety copy of an update made through a symbolic link lying beside the link, where a
+// workstation whose settings name the file the link names never looks, and a start through the link
+// looking beside the link for the copy that an update naming the file left beside that file: the
+// update killed half-way left a copy that one of the two starts never judged, whichever of the two
+// names ran the update. The copy lies beside the file the link names, nothing beside the link, and
+// the start of the workstation that names the other one judges it: the update had not landed, the
+// copy goes, and the database is as it was.
+TEST(AggiornamentoUcciso, LaCopiaStaAccantoAlFileCheIlCollegamentoIndica)
+{
+    AmbienteCaricamento amb(ini());
+    const QDir registro(QStringLiteral(QUORVA_SOURCE_DIR "/resources/data/registro"));
+    const qint64 operatori = AmbienteCaricamento::conta(QStringLiteral("CorsiOper"));
+    DE().chiudiTutti();
+    DE().CorsiDB.close();
+    const QString collegamento = amb.folder.databasePath();
+    const QString cartella = amb.folder.file(QStringLiteral("condivisa"));
+    const QString database = cartella + QStringLiteral("/QUORVA.mdb");
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    ASSERT_TRUE(QFile::rename(collegamento, database));
+    ASSERT_TRUE(makeLink("condivisa/QUORVA.mdb", collegamento));
+    const QByteArray prima = amb.folder.readFile(QStringLiteral("condivisa/QUORVA.mdb"));
+
+    struct Caso {
+        const char* nome;
+        QString aggiorna;   // the name the updating workstation gives
+        QString parte;      // the name the starting workstation gives
+    };
+    const Caso casi[] = {{"update through the link, start naming the file", collegamento, database},
+                         {"update naming the file, start through the link", database, collegamento}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QFile::remove(amb.folder.file(QStringLiteral("oper.tx1")));
+        ASSERT_TRUE(QFile::copy(registro.filePath(QStringLiteral("oper.tx1")), amb.folder.file(QStringLiteral("oper.tx1"))));
+        amb.folder.writeFile(QStringLiteral("compo.tx1"), "#A#,#x#\r\n");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        startHelperProcess(p, QStringLiteral("AggiornamentoUcciso.DISABLED_FiglioUccisoDopoLaCopia"),
+                           {{QStringLiteral("QUORVA_FIGLIO_CARTELLA"), amb.folder.path()},
+                            {QStringLiteral("QUORVA_FIGLIO_DATABASE"), caso.aggiorna}});
+        p.waitForFinished(120000);
+        const QByteArray uscita = p.readAll();
+        ASSERT_TRUE(uscita.contains("BOX ") && !uscita.contains("Crea_DB_Backup") && !uscita.contains("FINE"))
+            << "the update was not killed inside its write, the copy made: " << uscita.constData();
+        EXPECT_TRUE(QFileInfo::exists(database + QStringLiteral("_BAK"))) << "no copy beside the file the link names";
+        EXPECT_FALSE(QFileInfo::exists(collegamento + QStringLiteral("_BAK"))) << "a copy beside the link";
+
+        amb.folder.writeIni(QString(ini()).replace(QStringLiteral("Database=QUORVA.mdb"),
+                                                   QStringLiteral("Database=") + caso.parte));
+        {
+            ScriptedMessages boxes;
+            boxes.expect(QStringLiteral("L'ultimo aggiornamento della base dati è stato interrotto e non è stato "
+                                        "applicato: la base dati è com'era prima dell'aggiornamento, che si può "
+                                        "ripetere.\r\n\r\nLa copia di sicurezza ")
+                             + database + QStringLiteral("_BAK non serve più ed è stata eliminata."),
+                         Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
+            ControllaAggiornamentoInterrotto();
+        }
+        EXPECT_FALSE(QFileInfo::exists(database + QStringLiteral("_BAK")));
+        EXPECT_EQ(linkText(collegamento), QByteArray("condivisa/QUORVA.mdb"));
+        DE().CorsiDB.open(caso.parte, platform::Database::Mode::Shared);
+        EXPECT_EQ(AmbienteCaricamento::conta(QStringLiteral("CorsiOper")), operatori);
+        DE().CorsiDB.close();
+        EXPECT_TRUE(amb.folder.readFile(QStringLiteral("condivisa/QUORVA.mdb")) == prima) << "the update was not rolled back";
+    }
 }
