@@ -673,33 +673,23 @@ QString fileImpostato(const QString& impostata)
 
 } // namespace
 
-void EliminaCopieInterrotte()
+// The files in cartella that a killed copy may have left there (nomi: the kinds looked for).
+QFileInfoList lasciatiIn(const QString& cartella, const QStringList& nomi)
 {
-    const QString impostata = PercorsoBaseDatiImpostata();
-    const QString base = fileImpostato(impostata);
-    if (base.isEmpty() || !QFileInfo(base).isFile())
-        return;
-    const QFileInfo database(base);
-    const QFileInfoList presenti =
-        QDir(database.absolutePath())
-            .entryInfoList({QStringLiteral(".snapshot-*"), QStringLiteral(".ripristino-*"), QStringLiteral(".conserva-*")},
-                           QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     QFileInfoList lasciati;
-    for (const QFileInfo& f : presenti) {
+    for (const QFileInfo& f : QDir(cartella).entryInfoList(nomi, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         if (!f.isSymLink() && kTemporaneoDiUnaCopia.match(f.fileName()).hasMatch())
             lasciati << f;
     }
-    if (lasciati.isEmpty())
-        return;
-    // A restore and a put-back hold the database alone for as long as their files lie there, and
-    // an update the whole time but for its safety copy: held alone here, only a copy of that kind,
-    // or one at exit, can be at work, and each writes its file all along.
-    platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
-    if (!solo.held())
-        return;
+    return lasciati;
+}
+
+// Removes each of lasciati left unwritten for kFermoSecondi; what this user may not remove is
+// added to restano, as the box names it.
+void eliminaFermi(const QFileInfoList& lasciati, QStringList& restano)
+{
     const QDateTime adesso = QDateTime::currentDateTime();
-    QStringList restano;
-    for (const QFileInfo& f : std::as_const(lasciati)) {
+    for (const QFileInfo& f : lasciati) {
         if (f.lastModified().secsTo(adesso) < kFermoSecondi)
             continue;
         QFile file(f.absoluteFilePath());
@@ -709,12 +699,44 @@ void EliminaCopieInterrotte()
                        .arg(f.absoluteFilePath(), proprietario(f), platform::fileErrorText(file))
                 + chiPuoEliminare(f, QStringLiteral("eliminarlo"));
     }
-    // What stays is told with the database let go: the others start meanwhile.
-    solo.release();
+}
+
+void EliminaCopieInterrotte()
+{
+    const QString impostata = PercorsoBaseDatiImpostata();
+    const QString base = fileImpostato(impostata);
+    if (base.isEmpty() || !QFileInfo(base).isFile())
+        return;
+    const QFileInfo database(base);
+    QStringList restano;
+    // The copy at exit (backup.00N) is written in the program folder, through a file of its own
+    // there: only another copy of the program on that folder, ending, may be at work on one, and
+    // it writes its file all along.
+    const QString programma = platform::ProgramFolder::path();
+    if (QFileInfo(programma).canonicalFilePath() != QFileInfo(database.absolutePath()).canonicalFilePath())
+        eliminaFermi(lasciatiIn(programma, {QStringLiteral(".snapshot-*")}), restano);
+    const qsizetype nellaCartellaDelProgramma = restano.size();
+    const QFileInfoList lasciati = lasciatiIn(
+        database.absolutePath(), {QStringLiteral(".snapshot-*"), QStringLiteral(".ripristino-*"), QStringLiteral(".conserva-*")});
+    if (!lasciati.isEmpty()) {
+        // A restore and a put-back hold the database alone for as long as their files lie there,
+        // and an update the whole time but for its safety copy: held alone here, only a copy of
+        // that kind, or one at exit, can be at work, and each writes its file all along.
+        platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
+        if (solo.held())
+            eliminaFermi(lasciati, restano);
+        // What stays is told with the database let go: the others start meanwhile.
+    }
     if (restano.isEmpty())
         return;
     const bool uno = restano.size() == 1;
-    MsgBox(QStringLiteral("Accanto alla base dati %1 ").arg(NomeBaseDati(impostata, base))
+    const QString accanto = QStringLiteral("accanto alla base dati ") + NomeBaseDati(impostata, base);
+    QString dove = QStringLiteral("Nella cartella del programma ");
+    if (nellaCartellaDelProgramma == 0)
+        dove = accanto.at(0).toUpper() + accanto.mid(1) + QLatin1Char(' ');
+    else if (nellaCartellaDelProgramma < restano.size())
+        dove += QStringLiteral("e ") + accanto + QLatin1Char(' ');
+    MsgBox(dove
                + (uno ? QStringLiteral("è rimasto il file temporaneo di una copia della base dati che non si è conclusa "
                                        "(il programma che la faceva è stato interrotto):")
                       : QStringLiteral("sono rimasti i file temporanei di copie della base dati che non si sono "

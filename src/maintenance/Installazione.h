@@ -14,7 +14,9 @@ class Progress;
 // once this start holds the database alone and each has been left unwritten for ten minutes: no copy
 // is at work on it then. One that this user may not remove is told, naming its owner and who may
 // remove it, once the database is let go; one that may be at work (another workstation connected,
-// or written a moment ago) is left to a later start, without a word.
+// or written a moment ago) is left to a later start, without a word. So does, in the program
+// folder, the file that a copy at exit (backup.00N) killed half-way left there, once left
+// unwritten for ten minutes, whoever has the database open.
 void EliminaCopieInterrotte();
 
 // The safety copy of a database update that did not end (the program was killed), beside the

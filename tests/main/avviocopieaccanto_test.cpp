@@ -227,8 +227,9 @@ TEST(CopiaUccisa, DISABLED_Copia)
 {
     const QString database = qEnvironmentVariable("KILLED_COPY_OF");
     ASSERT_FALSE(database.isEmpty());
+    const QString copia = qEnvironmentVariable("KILLED_COPY_TO", NomeDB_Backup(database));
     platform::DatabaseFile::snapshot(
-        database, NomeDB_Backup(database),
+        database, copia,
         [](double) {
             std::cout << "COPIA IN CORSO" << std::endl;
             for (;;)
@@ -240,12 +241,15 @@ TEST(CopiaUccisa, DISABLED_Copia)
 namespace {
 
 // Runs that copy as user (this process's own when none) and kills it half-way: the temporary
-// file it leaves beside the safety copy, or "" when it left none.
-QString copiaUccisa(const QString& database, const std::optional<OtherUser>& user = std::nullopt)
+// file it leaves beside the copy (the safety copy, or copia where given), or "" when it left none.
+QString copiaUccisa(const QString& database, const std::optional<OtherUser>& user = std::nullopt,
+                    const QString& copia = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    const QList<std::pair<QString, QString>> variabili{{QStringLiteral("KILLED_COPY_OF"), database}};
+    QList<std::pair<QString, QString>> variabili{{QStringLiteral("KILLED_COPY_OF"), database}};
+    if (!copia.isEmpty())
+        variabili.append({QStringLiteral("KILLED_COPY_TO"), copia});
     if (user)
         startAsOtherUser(p, *user, QStringLiteral("CopiaUccisa.DISABLED_Copia"), variabili);
     else
@@ -255,7 +259,7 @@ QString copiaUccisa(const QString& database, const std::optional<OtherUser>& use
         output += p.readAll();
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished(60000);
-    const QString cartella = QFileInfo(NomeDB_Backup(database)).absolutePath();
+    const QString cartella = QFileInfo(copia.isEmpty() ? NomeDB_Backup(database) : copia).absolutePath();
     const QStringList lasciati = fileCheIniziano(cartella, QStringLiteral(".snapshot-"));
     if (!output.contains("COPIA IN CORSO") || lasciati.size() != 1) {
         ADD_FAILURE() << "the copy did not leave its file: " << output.constData();
@@ -306,6 +310,53 @@ TEST_F(AvvioCopieAccanto, IlFileDiUnaCopiaUccisaVaAllAvvioSuccessivo)
         }
         EXPECT_EQ(QFileInfo::exists(lasciato), caso != Caso::Lasciato);
         EXPECT_TRUE(DE().CorsiDB.isOpen());
+        TearDown();
+    }
+}
+
+// Catches the temporary file of a copy at exit (backup.00N, written in the program folder) killed
+// half-way staying in the program folder for good: the start looked for such files beside the
+// database only. The next start removes it once it has been left unwritten for ten minutes, also
+// while another workstation has the database open (no other workstation writes there); one
+// written a moment ago stays; one this user may not remove is told, naming the program folder.
+TEST_F(AvvioCopieAccanto, IlFileDiUnaCopiaAllUscitaUccisaVaAllAvvioSuccessivo)
+{
+    enum class Caso { Lasciato, AppenaScritto, NonSiPuoEliminare };
+    for (const Caso caso : {Caso::Lasciato, Caso::AppenaScritto, Caso::NonSiPuoEliminare}) {
+        SCOPED_TRACE(static_cast<int>(caso));
+        TempProgramFolder folder(std::nullopt, false);
+        const QString database = folder.file(QStringLiteral("dati/QUORVA.mdb"));
+        ASSERT_TRUE(QDir().mkpath(folder.file(QStringLiteral("dati"))));
+        ASSERT_NO_FATAL_FAILURE(preparaDatabase(database));
+        folder.writeIni(iniAvvio(database));
+        folder.writeFile(QStringLiteral("aiuto.html"), "<html></html>");
+        const QString lasciato = copiaUccisa(database, std::nullopt, folder.file(QStringLiteral("backup.001")));
+        ASSERT_FALSE(lasciato.isEmpty());
+        ASSERT_EQ(QFileInfo(lasciato).absolutePath(), folder.path());
+        if (caso != Caso::AppenaScritto) {
+            ASSERT_NO_FATAL_FAILURE(invecchia(lasciato, 11));
+        }
+        platform::Database altra;
+        altra.open(database, platform::Database::Mode::Shared);
+        {
+            ScriptedMessages boxes;
+            std::optional<PermissionBitsCount> comeUtente;
+            if (caso == Caso::NonSiPuoEliminare) {
+                ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
+                comeUtente.emplace();
+                boxes.expect(QStringLiteral("Nella cartella del programma è rimasto il file temporaneo di una copia della "
+                                            "base dati che non si è conclusa (il programma che la faceva è stato "
+                                            "interrotto):\r\n\r\n")
+                                 + lasciato + QStringLiteral(", dell'utente root: questa postazione non può eliminarlo ("),
+                             Msg::Ok, std::nullopt, Msg::Exclamation);
+            }
+            EXPECT_FALSE(avvioTermina());
+            EXPECT_EQ(boxes.shown().size(), caso == Caso::NonSiPuoEliminare ? 1 : 0);
+        }
+        ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        EXPECT_EQ(QFileInfo::exists(lasciato), caso != Caso::Lasciato);
+        EXPECT_TRUE(DE().CorsiDB.isOpen());
+        altra.close();
         TearDown();
     }
 }
