@@ -650,8 +650,9 @@ void copiaDiUnaBaseMancante(const QString& base, const QString& nome, const QStr
 
 // The temporary files that a copy writes beside the database before it puts it in place: the
 // safety copy of an update or a copy at exit (".snapshot-"), a database put back or restored
-// (".ripristino-"), a database kept before (".conserva-"); six letters or digits follow.
-const QRegularExpression kTemporaneoDiUnaCopia(QStringLiteral("^\\.(snapshot|ripristino|conserva)-[A-Za-z0-9]{6}$"));
+// (".ripristino-"), the database a restore extracts from its archive (".unzip-"), a database
+// kept before (".conserva-"); six letters or digits follow.
+const QRegularExpression kTemporaneoDiUnaCopia(QStringLiteral("^\\.(snapshot|ripristino|unzip|conserva)-[A-Za-z0-9]{6}$"));
 // A copy at work writes its file all along, and waits for the database at most the copy's wait
 // (30 s) before it writes: a file left as it is for longer is one a killed copy left.
 constexpr qint64 kFermoSecondi = 10 * 60;
@@ -717,7 +718,8 @@ void EliminaCopieInterrotte()
         eliminaFermi(lasciatiIn(programma, {QStringLiteral(".snapshot-*")}), restano);
     const qsizetype nellaCartellaDelProgramma = restano.size();
     const QFileInfoList lasciati = lasciatiIn(
-        database.absolutePath(), {QStringLiteral(".snapshot-*"), QStringLiteral(".ripristino-*"), QStringLiteral(".conserva-*")});
+        database.absolutePath(), {QStringLiteral(".snapshot-*"), QStringLiteral(".ripristino-*"), QStringLiteral(".unzip-*"),
+                                 QStringLiteral(".conserva-*")});
     if (!lasciati.isEmpty()) {
         // A restore and a put-back hold the database alone for as long as their files lie there,
         // and an update the whole time but for its safety copy: held alone here, only a copy of

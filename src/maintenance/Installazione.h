@@ -10,7 +10,7 @@ class Progress;
 
 // The temporary files that copies killed half-way left beside the database that [BaseDati]
 // Database names, beside the file it is (a symbolic link followed: FileBaseDati) whichever name
-// the copy was given (".snapshot-", ".ripristino-", ".conserva-" and six letters or digits), go,
+// the copy was given (".snapshot-", ".ripristino-", ".unzip-", ".conserva-" and six letters or digits), go,
 // once this start holds the database alone and each has been left unwritten for ten minutes: no copy
 // is at work on it then. One that this user may not remove is told, naming its owner and who may
 // remove it, once the database is let go; one that may be at work (another workstation connected,

@@ -839,6 +839,36 @@ TEST_F(AvvioCopieAccanto, UnaCopiaPiuRecenteDellaBaseDatiResta)
     }
 }
 
+// Catches the partial database that a restore killed while it extracted the archive leaves beside
+// the database (".unzip-" and six letters or digits, beside the restore's own ".ripristino-" file)
+// staying there for good: the start removed a killed copy's files of the other kinds only. Each
+// kind goes once left unwritten for ten minutes; a name that only looks like one stays.
+TEST_F(AvvioCopieAccanto, OgniFileDiUnaCopiaUccisaVa)
+{
+    const struct {
+        const char* nome;
+        bool va;
+    } casi[] = {
+        {".snapshot-a1b2c3", true}, {".ripristino-d4e5f6", true}, {".conserva-g7h8i9", true},
+        {".unzip-j1k2l3", true},    {".unzip-j1k2", false},       {"unzip-j1k2l3", false},
+    };
+    TempProgramFolder folder(std::nullopt, false);
+    QString database;
+    ASSERT_NO_FATAL_FAILURE(cartellaDiPostazione(folder, database));
+    gFileINI().setNomeFile(QStringLiteral("QUORVA.INI"));
+    const QString cartella = folder.file(QStringLiteral("dati"));
+    for (const auto& c : casi) {
+        ASSERT_TRUE(QFile::copy(database, cartella + QLatin1Char('/') + QLatin1String(c.nome)));
+        ASSERT_NO_FATAL_FAILURE(invecchia(cartella + QLatin1Char('/') + QLatin1String(c.nome), 11));
+    }
+    {
+        ScriptedMessages boxes;   // none
+        EliminaCopieInterrotte();
+    }
+    for (const auto& c : casi)
+        EXPECT_EQ(QFileInfo::exists(cartella + QLatin1Char('/') + QLatin1String(c.nome)), !c.va) << c.nome;
+}
+
 // Catches the box of the files that killed copies left, which this user may not remove, saying of
 // several "Il file non contiene dati ... si può eliminare ... Sarà segnalato" as of one: its last
 // sentences speak of as many files as it lists.
