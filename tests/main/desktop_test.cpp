@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -227,6 +229,66 @@ TEST_F(HelpTest, OpensBesideTheAskingWindow)
     EXPECT_FALSE(aiuto->frameGeometry().intersects(modale.frameGeometry()));
     EXPECT_TRUE(usabileDurante(modale, *aiuto));
     modale.hide();
+}
+
+// Catches help left a narrow column beside the next window that asked for it (the main window on
+// 1024 x 768 leaves some twenty characters beside it; F1 on the backup window then showed its page
+// in that column, headings broken in the middle of their words, with room for a wider one beside
+// the backup window): where the program narrowed it, it is placed again beside the window that
+// asks; narrowed and then moved by the user, it stays where the user put it.
+TEST_F(HelpTest, NarrowedBesideOneWindowItWidensBesideTheNext)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window full of buttons, with little room on either side of it.
+    QWidget principale;
+    principale.setGeometry(schermo.adjusted(schermo.width() / 6, 0, -schermo.width() / 6, 0));
+    auto* griglia = new QGridLayout(&principale);
+    // Its buttons begin a little inside it, as the main window's do.
+    griglia->setContentsMargins(40, 40, 40, 40);
+    for (int riga = 0; riga < 8; ++riga) {
+        for (int colonna = 0; colonna < 6; ++colonna) {
+            auto* b = new QPushButton(QStringLiteral("Voce"), &principale);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            griglia->addWidget(b, riga, colonna);
+        }
+    }
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    const QRect stretta = aiuto->frameGeometry();
+    // A small window in the middle of the screen, with room beside it.
+    QDialog finestra(&principale);
+    finestra.setWindowModality(Qt::ApplicationModal);
+    finestra.setGeometry(QRect(QPoint(0, 0), QSize(schermo.width() / 3, schermo.height() / 3)).translated(
+        schermo.center() - QPoint(schermo.width() / 6, schermo.height() / 6)));
+    ASSERT_FALSE(finestra.frameGeometry().intersects(stretta)) << "the test needs the help clear of the window";
+    const int accanto = std::max(finestra.frameGeometry().left() - schermo.left(),
+                                 schermo.right() - finestra.frameGeometry().right());
+    ASSERT_GT(accanto, stretta.width() + 20) << "the test needs more room beside the window";
+    for (const bool spostataDallUtente : {false, true}) {
+        SCOPED_TRACE(spostataDallUtente ? "moved by the user" : "left where the program put it");
+        ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+        const QRect primaDellaFinestra = aiuto->frameGeometry();
+        ASSERT_EQ(primaDellaFinestra.width(), stretta.width());
+        if (spostataDallUtente)
+            aiuto->move(aiuto->pos() + QPoint(0, 40));
+        const QRect lasciata = aiuto->frameGeometry();
+        finestra.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+        ASSERT_TRUE(platform::Help::showTopic(1, &finestra));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(finestra.frameGeometry()));
+        EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+        if (spostataDallUtente) {
+            EXPECT_EQ(aiuto->frameGeometry(), lasciata);
+        } else {
+            EXPECT_GT(aiuto->frameGeometry().width(), stretta.width())
+                << "the help stayed a column of " << stretta.width() << " pixels";
+        }
+        finestra.hide();
+    }
 }
 
 // Catches help left open from a window that closed (F1 on the course card, then Esci): it stayed
