@@ -310,8 +310,16 @@ Index readIndex(const QString& path)
 QWidget* ownerFor(QWidget* parent, const QDialog* help)
 {
     QWidget* owner = QApplication::activeModalWidget();
-    if (!owner || owner == help)
+    if (!owner || owner == help) {
         owner = parent ? parent->window() : QApplication::activeWindow();
+        // A window opened over the caller's that is not modal (the backup window, which keeps the
+        // main window disabled instead), active as the user asks: the help is that window's, and
+        // goes back once it closes.
+        QWidget* active = QApplication::activeWindow();
+        if (parent && active && active != help && active != owner && active->parentWidget()
+            && active->parentWidget()->window() == owner)
+            owner = active;
+    }
     if (owner == help)
         owner = nullptr;
     return owner;

@@ -331,6 +331,46 @@ TEST_F(HelpTest, ClosesWithTheWindowItWasAskedFrom)
     EXPECT_TRUE(aiuto->isVisible());
 }
 
+// Catches help asked from a window that is not modal (the backup window, which keeps the main
+// window disabled while it stands) belonging to the main window all the same: F1 there showed the
+// backup window's page, and once that window closed the help stayed beside the main window with
+// the page of a window gone, over the main window's menu. It belongs to the window it was asked
+// from, and goes back to the main window's page when that window closes.
+TEST_F(HelpTest, AskedFromAWindowThatIsNotModalItGoesBackWhenItCloses)
+{
+    folder.writeFile(QStringLiteral("help/altra.html"),
+                     "<html><head><title>Altra</title></head><body><p>Altra pagina.</p></body></html>");
+    platform::Help::setIndexFile(folder.writeFile(QStringLiteral("help/indice.txt"), "1=pagina.html\r\n2=altra.html\r\n"));
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    // The program asks for the main window's help whatever window is active (MostraAiuto).
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QPointer<QWidget> aiuto = platform::Help::browser()->window();
+    const QUrl paginaPrincipale = platform::Help::browser()->source();
+    auto* finestra = new QDialog(&principale);
+    finestra->setAttribute(Qt::WA_DeleteOnClose);
+    principale.setEnabled(false);
+    finestra->setEnabled(true);
+    finestra->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(finestra));
+    // As the user's click on it makes it the active window.
+    finestra->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([finestra] { return QApplication::activeWindow() == finestra; }));
+    ASSERT_TRUE(platform::Help::showTopic(2, &principale));
+    ASSERT_FALSE(aiuto.isNull());
+    EXPECT_EQ(aiuto->parentWidget(), finestra);
+    EXPECT_NE(platform::Help::browser()->source(), paginaPrincipale);
+    finestra->close();
+    principale.setEnabled(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(aiuto.isNull()) << "the help closed with the window, though asked earlier from the main one";
+    EXPECT_TRUE(aiuto->isVisible());
+    EXPECT_EQ(aiuto->parentWidget(), &principale);
+    EXPECT_EQ(platform::Help::browser()->source(), paginaPrincipale);
+}
+
 // Counts how often a window is shown (mapped anew, for a window manager) while the object lives.
 class ContaMostra : public QObject {
 public:
