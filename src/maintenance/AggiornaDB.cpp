@@ -561,11 +561,8 @@ void rimettiCopia(const QString& base, const QString& copia, const Verdict& verd
 {
     const FileDaSostituire nome = fileDaSostituire(verdetto);
     const QString fatta = quando(copia);
-    QString conservata;
+    const QString conservata = NomeBaseDatiConservata(base, platform::Clock::now());
     try {
-        // Beside the file that is replaced, which a link in the settings names: there every
-        // workstation finds it, and its journal goes with it on the same file system.
-        conservata = NomeBaseDatiConservata(platform::DatabaseFile::fileNamed(base), platform::Clock::now());
         platform::runInBackground([&](const platform::ReportProgress&) {
             platform::DatabaseFile::replaceKeeping(base, copia, conservata);
         });

@@ -15,14 +15,12 @@
 #include "support/OtherUser.h"
 #include "support/PermissionBits.h"
 #include "support/ScriptedMessages.h"
-#include "support/SymbolicLinks.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QWidget>
 
 #include <functional>
@@ -440,57 +438,6 @@ TEST_F(CopiaDiUnAggiornamentoInterrotto, BaseDanneggiataEUnaCopiaAlloStessoAggio
         EXPECT_EQ(DE().CorsiDB.scalar("PRAGMA integrity_check").toString(), "ok");
         EXPECT_EQ(nomi(), "1|Vecchio nome / 2|Vecchio nome");
     }
-}
-
-// Catches the start's put-back through a symbolic link keeping the damaged database beside the
-// link (in the workstation's own folder, where no other workstation sees it, and from where a
-// journal beside the shared file cannot be moved on another file system) while the file it
-// replaced lies where the link points. The file the link names is replaced, the damaged one is kept
-// beside it, with its journal, and the box names that file; the link stays.
-TEST_F(CopiaDiUnAggiornamentoInterrotto, AttraversoUnCollegamentoLaBaseConservataStaAccantoAlFile)
-{
-    const QDir cartella(amb.folder.path());
-    ASSERT_TRUE(cartella.mkpath("condivisa") && cartella.mkpath("dati"));
-    const QString condivisa = cartella.filePath("condivisa/QUORVA.mdb");
-    const QString collegamento = cartella.filePath("dati/QUORVA.mdb");
-    const QString copia = collegamento + "_BAK";
-    ASSERT_TRUE(QFile::rename(gDatabase, condivisa));
-    ASSERT_TRUE(QFile::rename(gDatabase + "_BAK", copia));
-    ASSERT_TRUE(makeLink(QFile::encodeName(condivisa), collegamento));
-    const QString impostata = Impostazioni::Database.leggi();
-    Impostazioni::Database.scrivi(collegamento);
-    const auto ripristina = qScopeGuard([&] {
-        Impostazioni::Database.scrivi(impostata);
-        QFile::remove(collegamento);
-        QFile::remove(gDatabase);
-        QFile::rename(condivisa, gDatabase);
-    });
-    const QByteArray integra = amb.folder.readFile("dati/QUORVA.mdb_BAK");
-    danneggia(condivisa);
-    const QByteArray danneggiata = amb.folder.readFile("condivisa/QUORVA.mdb");
-    amb.folder.writeFile("condivisa/QUORVA.mdb-journal", "");
-    {
-        ScriptedMessages boxes;
-        boxes.expect("Il file " + collegamento + " è una base dati danneggiata o incompleta.", Msg::Yes,
-                     QStringLiteral("Aggiornamento Base Dati"), Msg::YesNo | Msg::Question | Msg::DefaultButton2);
-        boxes.expect("La copia di sicurezza è stata rimessa al posto della base dati danneggiata",
-                     Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
-        ControllaAggiornamentoInterrotto();
-        ASSERT_EQ(boxes.shown().size(), 2);
-        EXPECT_TRUE(boxes.shown()[1].text.contains("conservata nel file:\r\n" + cartella.filePath("condivisa/QUORVA_prima_del_ripristino_")))
-            << boxes.shown()[1].text.toStdString();
-    }
-    EXPECT_EQ(linkText(collegamento), QFile::encodeName(condivisa)) << "the link was replaced";
-    EXPECT_TRUE(amb.folder.readFile("condivisa/QUORVA.mdb") == integra);
-    EXPECT_TRUE(QDir(cartella.filePath("dati")).entryList({"QUORVA_prima_del_ripristino_*"}, QDir::Files).isEmpty())
-        << "the damaged database was kept beside the link";
-    const QStringList conservate =
-        QDir(cartella.filePath("condivisa")).entryList({"QUORVA_prima_del_ripristino_*.mdb"}, QDir::Files);
-    ASSERT_EQ(conservate.size(), 1);
-    EXPECT_TRUE(amb.folder.readFile("condivisa/" + conservate.first()) == danneggiata);
-    EXPECT_TRUE(QFileInfo::exists(cartella.filePath("condivisa/" + conservate.first() + "-journal")));
-    EXPECT_FALSE(QFileInfo::exists(condivisa + "-journal"));
-    EXPECT_FALSE(QFileInfo::exists(copia));
 }
 
 // Catches the boxes that named a file whose header is gone ("Il file ... non è una base dati.") a
