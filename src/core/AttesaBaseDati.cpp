@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -22,6 +23,23 @@ namespace {
 // Often enough for the window to come as the wait's first second ends, and to go when the wait's
 // time runs out (the work then ends at once, which takes it away too).
 constexpr int kControlloMs = 100;
+
+// Refuses every close of a window while its command runs: the window manager's (its title bar's
+// button, Alt+F4) reaches a disabled window as well.
+class SenzaChiusura : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -52,12 +70,15 @@ FinestraFerma::FinestraFerma(QWidget* genitore) : m_finestra(genitore ? genitore
     }
     m_fuoco = m_finestra->focusWidget();
     m_finestra->setEnabled(false);
+    m_senzaChiusura = std::make_unique<SenzaChiusura>();
+    m_finestra->installEventFilter(m_senzaChiusura.get());
 }
 
 FinestraFerma::~FinestraFerma()
 {
     if (!m_finestra)
         return;
+    m_finestra->removeEventFilter(m_senzaChiusura.get());
     m_finestra->setEnabled(true);
     // Disabling took the focus away; the user's next keys go where they went before.
     if (m_fuoco && m_fuoco->window() == m_finestra && m_fuoco->isEnabled() && m_fuoco->isVisible())

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -22,9 +23,9 @@ class WaitWatch;
 // How long a wait for the held database lasts before the window below tells it (ms).
 constexpr int kAttesaPrimaDelleParole = 1000;
 
-// While it lives, the window of genitore takes no command from the user (menus, buttons, keys):
-// it is disabled, unless it was already, and enabled again at the end, the focus back where it
-// was. For work that runs the event loop (a wait, a copy off the windows' thread) while what the
+// While it lives, the window of genitore takes no command from the user (menus, buttons, keys,
+// its close): it is disabled, unless it was already, and enabled again at the end, the focus back
+// where it was. For work that runs the event loop (a wait, a copy off the windows' thread) while what the
 // window's commands use is not there for them: the connection closed, or held alone for another
 // command.
 class FinestraFerma {
@@ -37,6 +38,9 @@ public:
 private:
     QPointer<QWidget> m_finestra;
     QPointer<QWidget> m_fuoco;
+    // Keeps every close from the window (the window manager's button, Alt+F4), which disabling does
+    // not.
+    std::unique_ptr<QObject> m_senzaChiusura;
 };
 
 // The window that stands while the work waits: what it waits for, and cmdAnnulla, which gives

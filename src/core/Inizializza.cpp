@@ -58,11 +58,15 @@ QString impostazioneBaseDati()
            + gFileINI().percorso() + QLatin1Char('.');
 }
 
-// How every box of a database that cannot be used begins: why, and the setting that names it.
-QString nonUtilizzabile(const QString& motivo)
+// How every box of a database that cannot be used begins: why, and the setting that names it. A
+// box that offers to go on (a restore in the file's place) says that the file cannot be used as it
+// is, not that the program cannot.
+QString nonUtilizzabile(const QString& motivo, bool siProsegue = false)
 {
-    return motivo + kCrLf + QStringLiteral("Non è possibile utilizzare il programma.") + kCrLf + kCrLf
-        + impostazioneBaseDati() + kCrLf + kCrLf;
+    return motivo + kCrLf
+        + (siProsegue ? QStringLiteral("Il programma non può utilizzarlo così com'è.")
+                      : QStringLiteral("Non è possibile utilizzare il programma."))
+        + kCrLf + kCrLf + impostazioneBaseDati() + kCrLf + kCrLf;
 }
 
 // The file cannot serve as the program's database as it is (no database of the program, or one
@@ -108,7 +112,7 @@ void baseDatiDaRecuperare(const QString& motivo, bool nonUnaBaseDati, const Recu
     const QString ripristina =
         QStringLiteral("scegliere un archivio di salvataggio da ripristinare al posto del file, che sarà conservato "
                        "nella cartella del programma: il programma proseguirà con la base dati ripristinata.");
-    const QString testo = nonUtilizzabile(motivo)
+    const QString testo = nonUtilizzabile(motivo, true)
         + (nonUnaBaseDati ? QStringLiteral("Se il file era la base dati del programma, premere 'Sì' per ") + ripristina
                                 + kCrLf + QStringLiteral("Se l'impostazione indica il file sbagliato, premere 'No' per ")
                           : QStringLiteral("Premere 'Sì' per ") + ripristina + kCrLf + QStringLiteral("Premere 'No' per "))

@@ -112,6 +112,19 @@ QPointer<const QWidget>& besideStore()
     return window;
 }
 
+// Where the help was last put narrower than it reads at ease (a column beside the main window on
+// 1024 x 768): the place of its frame, and its size inside the frame, which the window manager
+// keeps; empty once it was given a readable size.
+struct Narrowed {
+    QPoint frameAt;
+    QSize size;
+};
+Narrowed& narrowedStore()
+{
+    static Narrowed narrowed;
+    return narrowed;
+}
+
 void goBackOrClose(QDialog& help, const QWidget& gone);
 void followPage(QDialog& help, const QWidget& window);
 
@@ -297,8 +310,16 @@ Index readIndex(const QString& path)
 QWidget* ownerFor(QWidget* parent, const QDialog* help)
 {
     QWidget* owner = QApplication::activeModalWidget();
-    if (!owner || owner == help)
+    if (!owner || owner == help) {
         owner = parent ? parent->window() : QApplication::activeWindow();
+        // A window opened over the caller's that is not modal (the backup window, which keeps the
+        // main window disabled instead), active as the user asks: the help is that window's, and
+        // goes back once it closes.
+        QWidget* active = QApplication::activeWindow();
+        if (parent && active && active != help && active != owner && active->parentWidget()
+            && active->parentWidget()->window() == owner)
+            owner = active;
+    }
     if (owner == help)
         owner = nullptr;
     return owner;
@@ -468,7 +489,14 @@ void placeBeside(QDialog& help, const QWidget& asking, const QWidget* under = nu
     }
     const QRect now = help.frameGeometry();
     const auto coversUnder = [&now](const QRect& part) { return part.intersects(now); };
-    if (help.isVisible() && !now.intersects(around) && std::none_of(underParts.cbegin(), underParts.cend(), coversUnder))
+    // A help that stays where the program narrowed it (not resized or moved by the user since; the
+    // window manager's frame may shift it by a few pixels) is placed again: beside the next window
+    // there may be room for more.
+    const Narrowed& narrowed = narrowedStore();
+    const bool leftNarrowed = !narrowed.size.isEmpty() && help.size() == narrowed.size
+        && (now.topLeft() - narrowed.frameAt).manhattanLength() <= 2 * KeepClearMargin;
+    if (help.isVisible() && !leftNarrowed && !now.intersects(around)
+        && std::none_of(underParts.cbegin(), underParts.cend(), coversUnder))
         return;
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
@@ -478,6 +506,8 @@ void placeBeside(QDialog& help, const QWidget& asking, const QWidget* under = nu
     // For a window the position is that of its frame.
     help.move(place.topLeft());
     besideStore() = &asking;
+    const int readableWidth = MinimumHelpSize.expandedTo(readableSize(&help, LeastCharacters)).width() + extra.width();
+    narrowedStore() = place.width() < readableWidth ? Narrowed{place.topLeft(), help.size()} : Narrowed{};
 }
 
 // Back to the window the help belonged to before the one that has closed, at the page and the

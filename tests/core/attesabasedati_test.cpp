@@ -125,3 +125,42 @@ TEST(AttendiBaseDati, OpenHelpStaysUsableWhileTheWindowStands)
     EXPECT_TRUE(aiuto->isVisible());
     EXPECT_EQ(aiuto->windowHandle()->transientParent(), proprietario);
 }
+
+// Catches the window manager's close (the title bar's button, Alt+F4) taken by the window that a
+// wait stands over in the wait's first second, before its own window shows: disabled, the window
+// still closed, and the main window ended the program from inside the wait (its exit copy waiting
+// again under it), a dialog went away while its command went on. The window stays, and is usable
+// once the wait is over.
+TEST(AttendiBaseDati, TheWindowTakesNoCloseWhileItWaits)
+{
+    TempProgramFolder folder;
+    const QString database = folder.databasePath();
+    const ShortCheckWait senzaScadenza(10 * 60 * 1000);
+    auto altro = std::make_unique<HeldDatabase>(database);
+    ASSERT_TRUE(altro->held()) << altro->output().constData();
+    QWidget genitore;
+    genitore.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&genitore));
+    std::optional<bool> apertaDopoChiusura;
+    // Within the first second, a close as the window manager's reaches the window (through the
+    // window, as its title bar's button and Alt+F4 do).
+    QTimer::singleShot(200, &genitore, [&] {
+        genitore.windowHandle()->close();
+        apertaDopoChiusura = genitore.isVisible();
+        altro.reset();
+    });
+    try {
+        AttendiBaseDati(&genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+            DatabaseFile::Hold tiene(database, &attesa);
+        });
+    } catch (const Errore& e) {
+        ADD_FAILURE() << e.descrizione().toStdString();
+    }
+    ASSERT_TRUE(apertaDopoChiusura.has_value());
+    EXPECT_TRUE(*apertaDopoChiusura);
+    EXPECT_TRUE(genitore.isVisible());
+    EXPECT_TRUE(genitore.isEnabled());
+    // Once the wait is over, the window closes as any.
+    genitore.windowHandle()->close();
+    EXPECT_FALSE(genitore.isVisible());
+}

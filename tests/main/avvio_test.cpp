@@ -484,7 +484,11 @@ TEST_F(AvvioBaseDatiTest, DatabaseThatCannotBeOpenedIsNamedWithItsSetting)
             ScriptedMessages boxes;
             switch (caso.tipo) {
             case Tipo::Testo:
-                boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati.") + nonUtilizzabile,
+                // The box offers to go on with a restored database: it is the file that cannot be
+                // used as it is, not the program.
+                boxes.expect(QStringLiteral("Il file ") + database + QStringLiteral(" non è una base dati.\r\nIl programma "
+                                                                                   "non può utilizzarlo così com'è.\r\n\r\n")
+                                 + impostazione,
                              caso.risposta, QStringLiteral("Imposta base dati"),
                              Msg::YesNoCancel | Msg::Critical | Msg::DefaultButton3);
                 break;

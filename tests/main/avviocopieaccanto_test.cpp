@@ -178,8 +178,8 @@ TEST_F(AvvioCopieAccanto, UnaBaseDanneggiataAllInizioEUnaCopiaIntera)
                                  Msg::Ok, QStringLiteral("Aggiornamento Base Dati"), Msg::Information);
                 } else {
                     boxes.expect(QStringLiteral("Il file ") + database
-                                     + QStringLiteral(" è una base dati danneggiata o incompleta.\r\nNon è possibile "
-                                                      "utilizzare il programma."),
+                                     + QStringLiteral(" è una base dati danneggiata o incompleta.\r\nIl programma "
+                                                      "non può utilizzarlo così com'è."),
                                  Msg::Cancel, QStringLiteral("Imposta base dati"), Msg::YesNoCancel | Msg::Critical);
                 }
                 termina = avvioTermina();

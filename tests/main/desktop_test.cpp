@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -229,6 +231,66 @@ TEST_F(HelpTest, OpensBesideTheAskingWindow)
     modale.hide();
 }
 
+// Catches help left a narrow column beside the next window that asked for it (the main window on
+// 1024 x 768 leaves some twenty characters beside it; F1 on the backup window then showed its page
+// in that column, headings broken in the middle of their words, with room for a wider one beside
+// the backup window): where the program narrowed it, it is placed again beside the window that
+// asks; narrowed and then moved by the user, it stays where the user put it.
+TEST_F(HelpTest, NarrowedBesideOneWindowItWidensBesideTheNext)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window full of buttons, with little room on either side of it.
+    QWidget principale;
+    principale.setGeometry(schermo.adjusted(schermo.width() / 6, 0, -schermo.width() / 6, 0));
+    auto* griglia = new QGridLayout(&principale);
+    // Its buttons begin a little inside it, as the main window's do.
+    griglia->setContentsMargins(40, 40, 40, 40);
+    for (int riga = 0; riga < 8; ++riga) {
+        for (int colonna = 0; colonna < 6; ++colonna) {
+            auto* b = new QPushButton(QStringLiteral("Voce"), &principale);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            griglia->addWidget(b, riga, colonna);
+        }
+    }
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    const QRect stretta = aiuto->frameGeometry();
+    // A small window in the middle of the screen, with room beside it.
+    QDialog finestra(&principale);
+    finestra.setWindowModality(Qt::ApplicationModal);
+    finestra.setGeometry(QRect(QPoint(0, 0), QSize(schermo.width() / 3, schermo.height() / 3)).translated(
+        schermo.center() - QPoint(schermo.width() / 6, schermo.height() / 6)));
+    ASSERT_FALSE(finestra.frameGeometry().intersects(stretta)) << "the test needs the help clear of the window";
+    const int accanto = std::max(finestra.frameGeometry().left() - schermo.left(),
+                                 schermo.right() - finestra.frameGeometry().right());
+    ASSERT_GT(accanto, stretta.width() + 20) << "the test needs more room beside the window";
+    for (const bool spostataDallUtente : {false, true}) {
+        SCOPED_TRACE(spostataDallUtente ? "moved by the user" : "left where the program put it");
+        ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+        const QRect primaDellaFinestra = aiuto->frameGeometry();
+        ASSERT_EQ(primaDellaFinestra.width(), stretta.width());
+        if (spostataDallUtente)
+            aiuto->move(aiuto->pos() + QPoint(0, 40));
+        const QRect lasciata = aiuto->frameGeometry();
+        finestra.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+        ASSERT_TRUE(platform::Help::showTopic(1, &finestra));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(finestra.frameGeometry()));
+        EXPECT_TRUE(schermo.contains(aiuto->frameGeometry()));
+        if (spostataDallUtente) {
+            EXPECT_EQ(aiuto->frameGeometry(), lasciata);
+        } else {
+            EXPECT_GT(aiuto->frameGeometry().width(), stretta.width())
+                << "the help stayed a column of " << stretta.width() << " pixels";
+        }
+        finestra.hide();
+    }
+}
+
 // Catches help left open from a window that closed (F1 on the course card, then Esci): it stayed
 // on and stood beside the next window shown, with the page of the one gone. It closes with the
 // window it was asked from; help asked from the main window stays while the windows opened from
@@ -267,6 +329,46 @@ TEST_F(HelpTest, ClosesWithTheWindowItWasAskedFrom)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(aiuto.isNull());
     EXPECT_TRUE(aiuto->isVisible());
+}
+
+// Catches help asked from a window that is not modal (the backup window, which keeps the main
+// window disabled while it stands) belonging to the main window all the same: F1 there showed the
+// backup window's page, and once that window closed the help stayed beside the main window with
+// the page of a window gone, over the main window's menu. It belongs to the window it was asked
+// from, and goes back to the main window's page when that window closes.
+TEST_F(HelpTest, AskedFromAWindowThatIsNotModalItGoesBackWhenItCloses)
+{
+    folder.writeFile(QStringLiteral("help/altra.html"),
+                     "<html><head><title>Altra</title></head><body><p>Altra pagina.</p></body></html>");
+    platform::Help::setIndexFile(folder.writeFile(QStringLiteral("help/indice.txt"), "1=pagina.html\r\n2=altra.html\r\n"));
+    QWidget principale;
+    principale.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+    // The program asks for the main window's help whatever window is active (MostraAiuto).
+    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    QPointer<QWidget> aiuto = platform::Help::browser()->window();
+    const QUrl paginaPrincipale = platform::Help::browser()->source();
+    auto* finestra = new QDialog(&principale);
+    finestra->setAttribute(Qt::WA_DeleteOnClose);
+    principale.setEnabled(false);
+    finestra->setEnabled(true);
+    finestra->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(finestra));
+    // As the user's click on it makes it the active window.
+    finestra->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([finestra] { return QApplication::activeWindow() == finestra; }));
+    ASSERT_TRUE(platform::Help::showTopic(2, &principale));
+    ASSERT_FALSE(aiuto.isNull());
+    EXPECT_EQ(aiuto->parentWidget(), finestra);
+    EXPECT_NE(platform::Help::browser()->source(), paginaPrincipale);
+    finestra->close();
+    principale.setEnabled(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(aiuto.isNull()) << "the help closed with the window, though asked earlier from the main one";
+    EXPECT_TRUE(aiuto->isVisible());
+    EXPECT_EQ(aiuto->parentWidget(), &principale);
+    EXPECT_EQ(platform::Help::browser()->source(), paginaPrincipale);
 }
 
 // Counts how often a window is shown (mapped anew, for a window manager) while the object lives.
