@@ -11,6 +11,7 @@
 #include "platform/StagingFolder.h"
 #include "platform/Zip.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -71,6 +73,34 @@ bool eliminaParziali(const QString& cartella, const QRegularExpression& forma, q
         tutti = false;
     }
     return tutti;
+}
+
+// Where an earlier version's save kept its copy of the database: a folder of the system's
+// temporary folder named after the application, "-" and six letters or digits (the work folders
+// of this version's printouts, "-stampa-" and "-office-", are other names). Nothing holds it: this
+// user's goes once neither it nor anything in it has been written for ten minutes; another user's
+// is none of this user's business.
+void eliminaCopieTemporaneeVecchie(QStringList& restano)
+{
+    const QRegularExpression forma(QLatin1Char('^') + QRegularExpression::escape(QCoreApplication::applicationName())
+                                   + QStringLiteral("-[A-Za-z0-9]{6}$"));
+    const QDateTime adesso = QDateTime::currentDateTime();
+    const auto fermo = [&](const QFileInfo& f) { return f.lastModified().secsTo(adesso) >= kFermoSecondi; };
+    const QFileInfoList presenti = QDir(QDir::tempPath()).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& cartella : presenti) {
+        if (cartella.isSymLink() || !forma.match(cartella.fileName()).hasMatch() || cartella.ownerId() != ::geteuid()
+            || !fermo(cartella))
+            continue;
+        QDir dir(cartella.absoluteFilePath());
+        const QFileInfoList dentro = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!std::all_of(dentro.begin(), dentro.end(), fermo))
+            continue;
+        errno = 0;
+        if (dir.removeRecursively())
+            continue;
+        const int errore = errno != 0 ? errno : EACCES;
+        restano << DescriviResto(cartella, errore, QStringLiteral("con una copia della base dati"));
+    }
 }
 
 QString motivoEstrazione(const platform::Zip::Extraction& e)
@@ -162,6 +192,7 @@ void EliminaSalvataggiInterrotti()
         restano << DescriviResto(QFileInfo(l.path), l.error, QStringLiteral("con una copia della base dati"));
     for (const QString& cartella : std::as_const(cartelleArchivi))
         eliminaParziali(cartella, kParzialeSenzaCartella, kFermoSecondi, restano);
+    eliminaCopieTemporaneeVecchie(restano);
     SegnalaResti(QStringLiteral("Un salvataggio della base dati che non si è concluso (il programma che lo faceva è "
                                 "stato interrotto) ha lasciato:"),
                  restano);

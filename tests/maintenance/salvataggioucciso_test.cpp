@@ -3,6 +3,7 @@
 // whole (Avvio::avvia), as the program starts.
 
 #include "maintenance/ArchivioBaseDati.h"
+#include "maintenance/Installazione.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
@@ -18,6 +19,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/TempProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -33,6 +35,7 @@
 #include <memory>
 #include <optional>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -344,4 +347,54 @@ TEST_F(SalvataggioUccisoTest, IlParzialeDiUnaVersionePrecedenteVaDopoDieciMinuti
     for (const auto& f : file) {
         EXPECT_EQ(QFileInfo::exists(banco.folder.file(QLatin1String(f.nome))), f.resta) << f.nome;
     }
+}
+
+// Catches the copy of the database that a save of an earlier version kept in the system's
+// temporary folder (a folder named after the program, "-" and six letters or digits, holding the
+// database) staying there for good when the save was killed. The start removes this user's once
+// nothing in it has been written for ten minutes; one written a moment ago may be a save at work,
+// and stays; a folder that only looks like one stays too, and so do the work folders of a printout
+// still held.
+TEST_F(SalvataggioUccisoTest, LaCopiaDiUnaVersionePrecedenteVaDopoDieciMinuti)
+{
+    Banco banco;
+    ASSERT_NO_FATAL_FAILURE(banco.prepara());
+    const std::optional<QByteArray> tmpdirPrima =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QFile::encodeName(banco.temporanea.path()));
+    const QString app = QCoreApplication::applicationName();
+    const struct {
+        QString nome;
+        int minutiCartella;   // since the folder, and
+        int minutiFile;       // the copy in it, were last written
+        bool resta;
+    } cartelle[] = {
+        {app + QStringLiteral("-AbCd12"), 11, 11, false},
+        {app + QStringLiteral("-Fresco"), 11, 1, true},
+        {app + QStringLiteral("-Nuova1"), 1, 11, true},
+        {app + QStringLiteral("-AbCd1"), 11, 11, true},           // five letters
+        {app + QStringLiteral("-stampa-AbCd12"), 11, 11, true},   // a printout's, held while it runs
+        {QStringLiteral("altro-AbCd12"), 11, 11, true},
+    };
+    const auto invecchia = [](const QString& percorso, int minuti) {
+        const struct timespec t[2] = {{::time(nullptr) - 60 * minuti, 0}, {::time(nullptr) - 60 * minuti, 0}};
+        return ::utimensat(AT_FDCWD, QFile::encodeName(percorso).constData(), t, 0) == 0;
+    };
+    for (const auto& c : cartelle) {
+        const QString cartella = banco.temporanea.filePath(c.nome);
+        ASSERT_TRUE(QDir().mkpath(cartella));
+        ASSERT_TRUE(QFile::copy(banco.database, cartella + QStringLiteral("/QUORVA.mdb")));
+        ASSERT_TRUE(invecchia(cartella + QStringLiteral("/QUORVA.mdb"), c.minutiFile));
+        ASSERT_TRUE(invecchia(cartella, c.minutiCartella));
+    }
+    {
+        ScriptedMessages boxes;   // none
+        EliminaSalvataggiInterrotti();
+    }
+    if (tmpdirPrima)
+        qputenv("TMPDIR", *tmpdirPrima);
+    else
+        qunsetenv("TMPDIR");
+    for (const auto& c : cartelle)
+        EXPECT_EQ(QFileInfo::exists(banco.temporanea.filePath(c.nome)), c.resta) << c.nome.toStdString();
 }
