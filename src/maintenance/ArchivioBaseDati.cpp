@@ -1,5 +1,6 @@
 #include "maintenance/ArchivioBaseDati.h"
 
+#include "core/Connessione.h"
 #include "core/RestiInterrotti.h"
 #include "core/SchemaBaseDati.h"
 #include "maintenance/Installazione.h"
@@ -77,29 +78,42 @@ bool eliminaParziali(const QString& cartella, const QRegularExpression& forma, q
 
 // Where an earlier version's save kept its copy of the database: a folder of the system's
 // temporary folder named after the application, "-" and six letters or digits (the work folders
-// of this version's printouts, "-stampa-" and "-office-", are other names). Nothing holds it: this
-// user's goes once neither it nor anything in it has been written for ten minutes; another user's
-// is none of this user's business.
+// of this version's printouts, "-stampa-" and "-office-", are other names), holding the copy under
+// the database's own name and, while it was made, the copy's ".snapshot-" file. Nothing holds it:
+// this user's goes once neither it nor anything in it has been written for ten minutes; one that
+// holds anything else, and another user's, are none of this start's business.
 void eliminaCopieTemporaneeVecchie(QStringList& restano)
 {
+    const QString nomeDatabase = QFileInfo(PercorsoBaseDatiImpostata()).fileName();
+    if (nomeDatabase.isEmpty())
+        return;
     const QRegularExpression forma(QLatin1Char('^') + QRegularExpression::escape(QCoreApplication::applicationName())
                                    + QStringLiteral("-[A-Za-z0-9]{6}$"));
+    const QRegularExpression temporaneo(QStringLiteral("^\\.snapshot-[A-Za-z0-9]{6}$"));
     const QDateTime adesso = QDateTime::currentDateTime();
     const auto fermo = [&](const QFileInfo& f) { return f.lastModified().secsTo(adesso) >= kFermoSecondi; };
+    const auto diUnSalvataggio = [&](const QFileInfo& f) {
+        return f.isFile() && !f.isSymLink() && fermo(f)
+               && (f.fileName() == nomeDatabase || temporaneo.match(f.fileName()).hasMatch());
+    };
     const QFileInfoList presenti = QDir(QDir::tempPath()).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& cartella : presenti) {
         if (cartella.isSymLink() || !forma.match(cartella.fileName()).hasMatch() || cartella.ownerId() != ::geteuid()
             || !fermo(cartella))
             continue;
-        QDir dir(cartella.absoluteFilePath());
-        const QFileInfoList dentro = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        if (!std::all_of(dentro.begin(), dentro.end(), fermo))
+        const QFileInfoList dentro = QDir(cartella.absoluteFilePath())
+                                         .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (!std::all_of(dentro.begin(), dentro.end(), diUnSalvataggio))
             continue;
-        errno = 0;
-        if (dir.removeRecursively())
-            continue;
-        const int errore = errno != 0 ? errno : EACCES;
-        restano << DescriviResto(cartella, errore, QStringLiteral("con una copia della base dati"));
+        int errore = 0;
+        for (const QFileInfo& f : dentro) {
+            if (::unlink(QFile::encodeName(f.absoluteFilePath()).constData()) != 0 && errno != ENOENT && errore == 0)
+                errore = errno;
+        }
+        if (errore == 0 && ::rmdir(QFile::encodeName(cartella.absoluteFilePath()).constData()) != 0 && errno != ENOENT)
+            errore = errno;
+        if (errore != 0)
+            restano << DescriviResto(cartella, errore, QStringLiteral("con una copia della base dati"));
     }
 }
 

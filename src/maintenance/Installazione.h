@@ -54,8 +54,8 @@ void ControllaAggiornamentoInterrotto();
 // save of an earlier version left in the program folder (".zip-" and six letters or digits, and the
 // same with "." and six more), once nobody has written it for ten minutes, and the copy of the
 // database that such a save kept in the system's temporary folder (a folder of this user named
-// after the program, "-" and six letters or digits), once nothing in it has been written for ten
-// minutes. A partial archive in a
+// after the program, "-" and six letters or digits, holding that copy and nothing else), once
+// nothing in it has been written for ten minutes. A partial archive in a
 // folder that is not there at that start is not looked for again. What this user may not remove
 // (another user's work folder, a partial archive in a folder this user may no longer write) is
 // told in one box, naming each with its owner, why and who may remove it, at every start while it

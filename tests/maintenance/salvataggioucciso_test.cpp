@@ -3,7 +3,6 @@
 // whole (Avvio::avvia), as the program starts.
 
 #include "maintenance/ArchivioBaseDati.h"
-#include "maintenance/Installazione.h"
 #include "platform/Database.h"
 #include "platform/EndProgram.h"
 #include "platform/MessageBox.h"
@@ -353,8 +352,7 @@ TEST_F(SalvataggioUccisoTest, IlParzialeDiUnaVersionePrecedenteVaDopoDieciMinuti
 // temporary folder (a folder named after the program, "-" and six letters or digits, holding the
 // database) staying there for good when the save was killed. The start removes this user's once
 // nothing in it has been written for ten minutes; one written a moment ago may be a save at work,
-// and stays; a folder that only looks like one stays too, and so do the work folders of a printout
-// still held.
+// and stays; a folder that holds anything but the copy, or that only looks like one, stays too.
 TEST_F(SalvataggioUccisoTest, LaCopiaDiUnaVersionePrecedenteVaDopoDieciMinuti)
 {
     Banco banco;
@@ -366,15 +364,18 @@ TEST_F(SalvataggioUccisoTest, LaCopiaDiUnaVersionePrecedenteVaDopoDieciMinuti)
     const struct {
         QString nome;
         int minutiCartella;   // since the folder, and
-        int minutiFile;       // the copy in it, were last written
+        int minutiFile;       // the files in it, were last written
+        QStringList file;
         bool resta;
     } cartelle[] = {
-        {app + QStringLiteral("-AbCd12"), 11, 11, false},
-        {app + QStringLiteral("-Fresco"), 11, 1, true},
-        {app + QStringLiteral("-Nuova1"), 1, 11, true},
-        {app + QStringLiteral("-AbCd1"), 11, 11, true},           // five letters
-        {app + QStringLiteral("-stampa-AbCd12"), 11, 11, true},   // a printout's, held while it runs
-        {QStringLiteral("altro-AbCd12"), 11, 11, true},
+        {app + QStringLiteral("-AbCd12"), 11, 11, {QStringLiteral("QUORVA.mdb")}, false},
+        {app + QStringLiteral("-Copia1"), 11, 11, {QStringLiteral(".snapshot-x9Y8z7")}, false},   // killed while it copied
+        {app + QStringLiteral("-Fresco"), 11, 1, {QStringLiteral("QUORVA.mdb")}, true},
+        {app + QStringLiteral("-Nuova1"), 1, 11, {QStringLiteral("QUORVA.mdb")}, true},
+        {app + QStringLiteral("-Altro1"), 11, 11, {QStringLiteral("QUORVA.mdb"), QStringLiteral("lettera.docx")}, true},
+        {app + QStringLiteral("-AbCd1"), 11, 11, {QStringLiteral("QUORVA.mdb")}, true},           // five letters
+        {app + QStringLiteral("-AbCd123"), 11, 11, {QStringLiteral("QUORVA.mdb")}, true},         // seven
+        {QStringLiteral("altro-AbCd12"), 11, 11, {QStringLiteral("QUORVA.mdb")}, true},
     };
     const auto invecchia = [](const QString& percorso, int minuti) {
         const struct timespec t[2] = {{::time(nullptr) - 60 * minuti, 0}, {::time(nullptr) - 60 * minuti, 0}};
@@ -383,13 +384,15 @@ TEST_F(SalvataggioUccisoTest, LaCopiaDiUnaVersionePrecedenteVaDopoDieciMinuti)
     for (const auto& c : cartelle) {
         const QString cartella = banco.temporanea.filePath(c.nome);
         ASSERT_TRUE(QDir().mkpath(cartella));
-        ASSERT_TRUE(QFile::copy(banco.database, cartella + QStringLiteral("/QUORVA.mdb")));
-        ASSERT_TRUE(invecchia(cartella + QStringLiteral("/QUORVA.mdb"), c.minutiFile));
+        for (const QString& file : c.file) {
+            ASSERT_TRUE(QFile::copy(banco.database, cartella + QLatin1Char('/') + file));
+            ASSERT_TRUE(invecchia(cartella + QLatin1Char('/') + file, c.minutiFile));
+        }
         ASSERT_TRUE(invecchia(cartella, c.minutiCartella));
     }
     {
         ScriptedMessages boxes;   // none
-        EliminaSalvataggiInterrotti();
+        EXPECT_FALSE(avvioTermina());
     }
     if (tmpdirPrima)
         qputenv("TMPDIR", *tmpdirPrima);
