@@ -31,6 +31,22 @@
 
 namespace DatabaseFile = platform::DatabaseFile;
 
+namespace {
+
+// A wait over genitore for the hold of database, which another program may keep meanwhile.
+void attendiLaTenuta(QWidget& genitore, const QString& database)
+{
+    try {
+        AttendiBaseDati(&genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
+            DatabaseFile::Hold tiene(database, &attesa);
+        });
+    } catch (const Errore& e) {
+        ADD_FAILURE() << e.descrizione().toStdString();
+    }
+}
+
+} // namespace
+
 // Catches a window that stood on after the other program let the database go and the work went
 // on to change things (for up to 300 ms, longer on a large database), its Annulla then giving up
 // nothing: as the hold or the copy returns to the work, the window is gone.
@@ -112,13 +128,7 @@ TEST(AttendiBaseDati, OpenHelpStaysUsableWhileTheWindowStands)
             altro.reset();
         });
     });
-    try {
-        AttendiBaseDati(&genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
-            DatabaseFile::Hold tiene(database, &attesa);
-        });
-    } catch (const Errore& e) {
-        ADD_FAILURE() << e.descrizione().toStdString();
-    }
+    attendiLaTenuta(genitore, database);
     ASSERT_TRUE(finestra.shown());
     EXPECT_TRUE(usabile);
     ASSERT_NE(platform::Help::browser(), nullptr);
@@ -149,13 +159,7 @@ TEST(AttendiBaseDati, TheWindowTakesNoCloseWhileItWaits)
         apertaDopoChiusura = genitore.isVisible();
         altro.reset();
     });
-    try {
-        AttendiBaseDati(&genitore, [&](const platform::ReportProgress&, platform::WaitWatch& attesa) {
-            DatabaseFile::Hold tiene(database, &attesa);
-        });
-    } catch (const Errore& e) {
-        ADD_FAILURE() << e.descrizione().toStdString();
-    }
+    attendiLaTenuta(genitore, database);
     ASSERT_TRUE(apertaDopoChiusura.has_value());
     EXPECT_TRUE(*apertaDopoChiusura);
     EXPECT_TRUE(genitore.isVisible());

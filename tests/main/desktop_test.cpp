@@ -116,6 +116,21 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::Help::setIndexFile({});
     }
+    // A second page, topic 2, beside the first.
+    void dueArgomenti()
+    {
+        folder.writeFile(QStringLiteral("help/altra.html"),
+                         "<html><head><title>Altra</title></head><body><p>Altra pagina.</p></body></html>");
+        platform::Help::setIndexFile(
+            folder.writeFile(QStringLiteral("help/indice.txt"), "1=pagina.html\r\n2=altra.html\r\n"));
+    }
+    // principale shown with the help open on it at topic 1, as the main window asks for it.
+    void aiutoSullaPrincipale(QWidget& principale)
+    {
+        principale.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
+        ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    }
     TempProgramFolder folder;
 };
 
@@ -252,9 +267,7 @@ TEST_F(HelpTest, NarrowedBesideOneWindowItWidensBesideTheNext)
             griglia->addWidget(b, riga, colonna);
         }
     }
-    principale.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
-    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
     QWidget* aiuto = platform::Help::browser()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
     const QRect stretta = aiuto->frameGeometry();
@@ -338,14 +351,10 @@ TEST_F(HelpTest, ClosesWithTheWindowItWasAskedFrom)
 // from, and goes back to the main window's page when that window closes.
 TEST_F(HelpTest, AskedFromAWindowThatIsNotModalItGoesBackWhenItCloses)
 {
-    folder.writeFile(QStringLiteral("help/altra.html"),
-                     "<html><head><title>Altra</title></head><body><p>Altra pagina.</p></body></html>");
-    platform::Help::setIndexFile(folder.writeFile(QStringLiteral("help/indice.txt"), "1=pagina.html\r\n2=altra.html\r\n"));
+    dueArgomenti();
     QWidget principale;
-    principale.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
     // The program asks for the main window's help whatever window is active (MostraAiuto).
-    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
     QPointer<QWidget> aiuto = platform::Help::browser()->window();
     const QUrl paginaPrincipale = platform::Help::browser()->source();
     auto* finestra = new QDialog(&principale);
@@ -396,9 +405,7 @@ TEST_F(HelpTest, ModalWindowShownOverOpenHelpPutsItBeside)
     const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget principale;
     principale.setGeometry(schermo);
-    principale.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
-    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
     QWidget* aiuto = platform::Help::browser()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
     // No room beside the main window: the help stands over its lower part, clear of its title bar.
@@ -464,9 +471,7 @@ TEST_F(HelpTest, GivenBackItStandsWhereItStoodBefore)
     const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget principale;
     principale.setGeometry(schermo.adjusted(0, 0, -400, 0));
-    principale.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
-    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
     QWidget* aiuto = platform::Help::browser()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
     const QRect prima = aiuto->geometry();
@@ -505,13 +510,9 @@ TEST_F(HelpTest, GivenBackItStandsWhereItStoodBefore)
 // and to that window's place once that one closes too.
 TEST_F(HelpTest, BackFromAWindowOverAnotherItStaysUsable)
 {
-    folder.writeFile(QStringLiteral("help/altra.html"),
-                     "<html><head><title>Altra</title></head><body><p>Altra pagina.</p></body></html>");
-    platform::Help::setIndexFile(folder.writeFile(QStringLiteral("help/indice.txt"), "1=pagina.html\r\n2=altra.html\r\n"));
+    dueArgomenti();
     QWidget principale;
-    principale.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
-    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
     QPointer<QWidget> aiuto = platform::Help::browser()->window();
     const QUrl paginaPrincipale = platform::Help::browser()->source();
     int viste = 0;
@@ -569,9 +570,7 @@ TEST_F(HelpTest, GivenBackItLeavesTheButtonsInFrontFree)
     principale.setGeometry(schermo);
     auto* esci = new QPushButton(QStringLiteral("Esci"), &principale);
     esci->setGeometry(principale.width() - 140, principale.height() - 100, 120, 40);
-    principale.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
-    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
     QPointer<QWidget> aiuto = platform::Help::browser()->window();
     {
         ModalScript modals;
@@ -607,9 +606,7 @@ TEST_F(HelpTest, AMessageMovesTheHelpOffTheControlsOfTheWindowUnderIt)
     principale.setGeometry(schermo);
     auto* casella = new QLineEdit(&principale);
     casella->setGeometry(40, 40, 200, 24);
-    principale.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
-    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
     QWidget* aiuto = platform::Help::browser()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
     aiuto->resize(300, 200);
@@ -672,9 +669,7 @@ TEST_P(HelpDavantiTest, ModalWindowsAndBoxesComeInFrontOfOpenHelp)
 {
     const CasoDavanti& caso = GetParam();
     QWidget principale;
-    principale.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principale));
-    ASSERT_TRUE(platform::Help::showTopic(1, &principale));
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
     QTextBrowser* browser = platform::Help::browser();
     QWidget* aiuto = browser->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));

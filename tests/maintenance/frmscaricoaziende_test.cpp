@@ -71,15 +71,20 @@ struct CasoCorrezione {
     QStringList elenco;       // the list once the next command passed
 };
 
-template <typename F>
-void correggi(F& f, const CasoCorrezione<F>& c)
+// Shown modeless, active: the user's helper takes a modal window in front for a box to answer.
+void mostraSenzaModalita(QWidget& f)
 {
-    SCOPED_TRACE(c.caso);
-    // Shown modeless: the user's helper takes a modal window in front for a box to answer.
     f.setWindowModality(Qt::NonModal);
     f.show();
     f.activateWindow();
     QApplication::processEvents();
+}
+
+template <typename F>
+void correggi(F& f, const CasoCorrezione<F>& c)
+{
+    SCOPED_TRACE(c.caso);
+    mostraSenzaModalita(f);
     KeyboardUser user;
     const auto digita = [&](const typename CasoCorrezione<F>::Digitazioni& d) {
         for (const auto& [casella, testo] : d)
@@ -267,10 +272,7 @@ TEST(FrmScaricoAziende, TheBoxARefusalNamesTakesTheKeysTypedAfterIt)
 TEST(FrmScaricoAziende, TheCodeTakesOnlyWhatTheRequestCarries)
 {
     FrmScaricoAziende f(nullptr);
-    f.setWindowModality(Qt::NonModal);
-    f.show();
-    f.activateWindow();
-    QApplication::processEvents();
+    mostraSenzaModalita(f);
     KeyboardUser user;
     user.click(f.TxtGrup).type(QStringLiteral("a")).click(f.TxtOper).type(QStringLiteral("1\u03A92"));
     user.click(f.CmdIns);
@@ -289,10 +291,7 @@ TEST(FrmScaricoAziende, TheCodeTakesOnlyWhatTheRequestCarries)
 TEST(FrmScaricoAziende, ACodeGoesToTheRequestAsOneValue)
 {
     FrmScaricoAziende f(nullptr);
-    f.setWindowModality(Qt::NonModal);
-    f.show();
-    f.activateWindow();
-    QApplication::processEvents();
+    mostraSenzaModalita(f);
     KeyboardUser user;
     user.click(f.TxtGrup).type(QStringLiteral("a")).click(f.TxtOper).type(QStringLiteral("1&c=2"));
     user.click(f.CmdIns);
