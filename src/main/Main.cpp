@@ -1,6 +1,7 @@
 #include "main/Main.h"
 
 #include "core/AttesaBaseDati.h"
+#include "core/Caratteri.h"
 #include "core/ClientServizio.h"
 #include "core/Contesto.h"
 #include "core/Controlli.h"
@@ -157,9 +158,7 @@ Main::~Main() = default;
 void Main::costruisci()
 {
     setWindowTitle(QStringLiteral("Velmora Ardentia 2010 - (QUORVA) - Ver."));
-    QFont carattere(QStringLiteral("Arial"), 9);
-    carattere.setBold(true);
-    setFont(carattere);
+    setFont(CarattereArial(9, true));
     setAutoFillBackground(true);
     QPalette sfondo = palette();
     sfondo.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -167,6 +166,9 @@ void Main::costruisci()
     setMouseTracking(true);
 
     auto* colonna = new QVBoxLayout(this);
+    // The window has its own fixed size (below): the layout sets no minimum size on it, which would
+    // ask every word-wrapped text for its own size before the window is shown.
+    colonna->setSizeConstraint(QLayout::SetNoConstraint);
     colonna->setContentsMargins(0, 0, 0, 0);
     colonna->setSpacing(6);
 
@@ -182,11 +184,11 @@ void Main::costruisci()
     auto* testi = new QVBoxLayout(riquadro);
     const TestiBando bando = testiBando();
     Label4 = nuovaEtichetta(riquadro, QStringLiteral("Label4"), bando.titolo);
-    Label4->setFont(QFont(QStringLiteral("Tahoma"), 12, QFont::Bold));
+    Label4->setFont(CarattereTahoma(12, true));
     Label4->setAlignment(Qt::AlignCenter);
     Label4->setWordWrap(true);
     Label3 = nuovaEtichetta(riquadro, QStringLiteral("Label3"), bando.descrizione);
-    Label3->setFont(QFont(QStringLiteral("Tahoma"), 9, QFont::Bold));
+    Label3->setFont(CarattereTahoma(9, true));
     Label3->setWordWrap(true);
     coloreTesto(*Label3, QColor(0, 0, 192));
     Label5 = nuovaEtichetta(riquadro, QStringLiteral("Label5"),
@@ -246,7 +248,7 @@ void Main::costruisci()
 
     auto* barre = new QHBoxLayout;
     barre->setContentsMargins(12, 0, 12, 0);
-    QFont barraFont(QStringLiteral("Tahoma"), 10, QFont::Bold);
+    const QFont barraFont = CarattereTahoma(10, true);
     SSPanel1 = nuovaBarra(this, QStringLiteral("SSPanel1"));
     Label6 = nuovaEtichetta(SSPanel1, QStringLiteral("Label6"), QStringLiteral("Op."));
     lblGrOpe = nuovaEtichetta(SSPanel1, QStringLiteral("lblGrOpe"));
@@ -330,7 +332,9 @@ void Main::costruisci()
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
-    setFixedSize(sizeHint().expandedTo(QSize(760, 600)));
+    // The window's own size, which its contents fit within: asking the layout for its size hint
+    // first would lay the whole window out once more before it is shown at this size.
+    setFixedSize(760, 600);
     if (const QScreen* schermo = QGuiApplication::primaryScreen())
         move(schermo->availableGeometry().center() - rect().center());
 }

@@ -1,5 +1,6 @@
 #include "main/MainMenu.h"
 
+#include "core/Caratteri.h"
 #include "main/MainAzioni.h"
 #include "platform/Help.h"
 
@@ -20,11 +21,7 @@ const VoceMenu* MainMenu::voce(const QString& nome)
 
 void MainMenu::ripristinaEtichetta(QLabel& etichetta)
 {
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPointSize(9);
-    f.setBold(false);
-    f.setUnderline(false);
-    etichetta.setFont(f);
+    etichetta.setFont(CarattereTahoma(9));
     QPalette p = etichetta.palette();
     p.setColor(QPalette::WindowText, QColor(0, 0, 255));
     etichetta.setPalette(p);
