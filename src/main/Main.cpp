@@ -17,6 +17,7 @@
 #include "core/TestiProgramma.h"
 #include "main/MainMenu.h"
 #include "main/PannelliAttesa.h"
+#include "main/TestoAcapo.h"
 #include "core/Numeri.h"
 #include "platform/Busy.h"
 #include "platform/Database.h"
@@ -63,6 +64,13 @@ const QString FrecciaSu = QStringLiteral("↑");
 QLabel* nuovaEtichetta(QWidget* genitore, const QString& nome, const QString& testo = {})
 {
     auto* l = new QLabel(testo, genitore);
+    l->setObjectName(nome);
+    return l;
+}
+
+QLabel* nuovoTestoAcapo(QWidget* genitore, const QString& nome, const QString& testo)
+{
+    auto* l = new TestoAcapo(testo, genitore);
     l->setObjectName(nome);
     return l;
 }
@@ -183,21 +191,18 @@ void Main::costruisci()
     riquadro->setMouseTracking(true);
     auto* testi = new QVBoxLayout(riquadro);
     const TestiBando bando = testiBando();
-    Label4 = nuovaEtichetta(riquadro, QStringLiteral("Label4"), bando.titolo);
+    Label4 = nuovoTestoAcapo(riquadro, QStringLiteral("Label4"), bando.titolo);
     Label4->setFont(CarattereTahoma(12, true));
     Label4->setAlignment(Qt::AlignCenter);
-    Label4->setWordWrap(true);
-    Label3 = nuovaEtichetta(riquadro, QStringLiteral("Label3"), bando.descrizione);
+    Label3 = nuovoTestoAcapo(riquadro, QStringLiteral("Label3"), bando.descrizione);
     Label3->setFont(CarattereTahoma(9, true));
-    Label3->setWordWrap(true);
     coloreTesto(*Label3, QColor(0, 0, 192));
-    Label5 = nuovaEtichetta(riquadro, QStringLiteral("Label5"),
+    Label5 = nuovoTestoAcapo(riquadro, QStringLiteral("Label5"),
                             QStringLiteral("Tutti i dati e le informazioni raccolte dalla procedura si intendono "
                                            "autocertificati sotto la responsabilità  dell'operatore che sottoscrive "
                                            "la domanda e sarannno ufficializzati solo a seguito della presentazione, "
                                            "presso gli uffici regionali preposti, della modulistica cartacea della "
                                            "domanda."));
-    Label5->setWordWrap(true);
     testi->addWidget(Label4);
     testi->addWidget(Label3);
     testi->addWidget(Label5);

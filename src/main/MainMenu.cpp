@@ -2,6 +2,7 @@
 
 #include "core/Caratteri.h"
 #include "main/MainAzioni.h"
+#include "main/TestoAcapo.h"
 #include "platform/Help.h"
 
 #include <QGridLayout>
@@ -44,9 +45,8 @@ MainMenu::MainMenu(QWidget* parent)
         pulsante->setFixedSize(40, 40);
         pulsante->setIconSize(QSize(32, 32));
         pulsante->setMouseTracking(true);
-        auto* etichetta = new QLabel(v.didascalia, cella);
+        auto* etichetta = new TestoAcapo(v.didascalia, cella);
         etichetta->setObjectName(v.etichetta);
-        etichetta->setWordWrap(true);
         etichetta->setFixedWidth(170);
         etichetta->setMouseTracking(true);
         etichetta->setAttribute(Qt::WA_TranslucentBackground);
