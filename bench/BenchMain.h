@@ -9,6 +9,7 @@
 #include "core/FiltriInput.h"
 #include "platform/MessageBox.h"
 #include "platform/Modal.h"
+#include "platform/Plugins.h"
 #include "platform/ProgramFolder.h"
 
 #include <QApplication>
@@ -144,6 +145,8 @@ inline int runBenchmarks(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's plugins lie beside the program, not beside the benchmarks.
+    platform::Plugins::setFolder(QStringLiteral(QUORVA_BUILD_DIR));
     // The watches of every window's boxes: the focus a covered window left, the typing limits.
     SorvegliaCaselle();
     benchmark::Initialize(&argc, argv);
