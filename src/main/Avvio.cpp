@@ -2,6 +2,7 @@
 
 #include "core/Contesto.h"
 #include "main/ControllaIni.h"
+#include "core/CopieBaseDati.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Inizializza.h"

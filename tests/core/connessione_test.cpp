@@ -1,4 +1,5 @@
 #include "core/Connessione.h"
+#include "core/CopieBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/Impostazioni.h"
@@ -329,20 +330,24 @@ TEST_F(ConnessioneTest, ApriDBEsclusivoRefusedWhileAnotherConnectionHoldsTheFile
     EXPECT_EQ(DE().rs(QStringLiteral("ProvaCorsi")).connection(), &DE().CorsiDB);
 }
 
-// Catches a safety copy that keeps an old copy, leaves the connection exclusive, or a restore
-// that does not bring the copied data back and reopen in the configured mode.
+// Catches a safety copy that keeps an old copy that holds nothing the database lacks (one a killed
+// update left at the database's counter), lets the database go that the update holds alone (a
+// colleague connecting then keeps the update's writes out), or a restore that does not bring the
+// copied data back and reopen in the configured mode.
 TEST_F(ConnessioneTest, BackupRoundTrip)
 {
     ScriptedMessages boxes;
     ASSERT_FALSE(finisce());
     const QString db = folder.databasePath();
-    folder.writeFile(QStringLiteral("QUORVA.mdb_BAK"), "vecchia copia");
+    ASSERT_TRUE(QFile::copy(db, db + QStringLiteral("_BAK")));
+    DE().CorsiDB.exec(QStringLiteral("INSERT INTO ProvaCorsi VALUES ('C3', 30)"));
+    DE().CorsiDB.exec(QStringLiteral("DELETE FROM ProvaCorsi WHERE Codice = 'C3'"));
     ASSERT_TRUE(QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(ApriDBEsclusivo(false));
 
     ASSERT_TRUE(Crea_DB_Backup(db));
     EXPECT_TRUE(DE().CorsiDB.isOpen());
-    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Shared);
+    EXPECT_EQ(DE().CorsiDB.mode(), Database::Mode::Exclusive);
     EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.mdb_BAK")), folder.readFile(QStringLiteral("QUORVA.mdb")));
     // Open to whoever may open the database, and to nobody else.
     EXPECT_EQ(QFile::permissions(db + QStringLiteral("_BAK")) & kAltri, QFileDevice::ReadGroup);

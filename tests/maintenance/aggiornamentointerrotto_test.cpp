@@ -5,6 +5,7 @@
 #include "maintenance/Installazione.h"
 
 #include "core/Connessione.h"
+#include "core/CopieBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/clsFileINI.h"
