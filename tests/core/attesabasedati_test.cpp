@@ -220,10 +220,10 @@ TEST(CopiaBaseDatiInAttesa, ACopyOfSecondsShowsHowFarItHasCome)
                                   [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
                                       DatabaseFile::snapshot(database, copia, {}, &attesa);
                                       avanza(0.4);
-                                      // The copy goes on until its window is seen (a hang guard only
-                                      // ends it otherwise).
+                                      // The copy goes on until its window is seen with the part
+                                      // reported (a hang guard only ends it otherwise).
                                       QDeadlineTimer guardia(60000);
-                                      while (testo.isEmpty() && !guardia.hasExpired()) {
+                                      while ((testo.isEmpty() || valore != 400) && !guardia.hasExpired()) {
                                           QMetaObject::invokeMethod(
                                               qApp,
                                               [&] {

@@ -291,7 +291,7 @@ TEST_F(ConnessioneTest, AResetAppliesOnlyToTheFileItWasAskedAbout)
                                               "terminato."),
                          platform::Msg::Ok, QStringLiteral("Imposta base dati"), platform::Msg::Exclamation);
             EXPECT_TRUE(finisce());
-            EXPECT_EQ(boxes.shown().size(), 2);
+            EXPECT_EQ(boxes.shown().size(), 2) << boxes.shown().first().text.toStdString();
         }
         EXPECT_EQ(folder.readFile(QStringLiteral("QUORVA.INI")), ini) << "the settings were reset";
         // The next start goes on with the database that stands there now.
