@@ -357,17 +357,12 @@ Rimessa rimettiCopia(const QString& base, const QString& copia, const Verdict& v
     try {
         CopiaBaseDatiInAttesa(nullptr, kRimettendoLaCopia,
                               [&](const platform::ReportProgress& avanza, platform::WaitWatch& attesa) {
-                                  {
-                                      // Another program that holds the file is told as such, not as
-                                      // a change.
-                                      const platform::DatabaseFile::Hold tenuta(
-                                          base, platform::DatabaseFile::Hold::AsItLies{});
-                                  }
-                                  if (comeSono(base, copia) != giudicati) {
+                                  platform::DatabaseFile::replaceKeeping(base, copia, conservata, avanza, [&] {
+                                      if (comeSono(base, copia) == giudicati)
+                                          return;
                                       cambiate = true;
                                       throw Errore(Errore::Fallimento, kCambiate);
-                                  }
-                                  platform::DatabaseFile::replaceKeeping(base, copia, conservata, avanza);
+                                  });
                               });
     } catch (const Errore& e) {
         solo.release();
