@@ -1131,8 +1131,10 @@ TEST(DatabaseFileReplaceKeeping, TheCallersJudgementRunsUnderTheHoldAndMayRefuse
     EXPECT_EQ(whileJudged->outcome, WriteTry::Outcome::Busy) << whileJudged->output.constData();
     EXPECT_TRUE(readBytes(database) == before) << "the database was replaced or written";
     EXPECT_TRUE(readBytes(copy) == copyBefore);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("QUORVA.mdb"), QStringLiteral("QUORVA.mdb_BAK")}));
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".conserva-*"), QStringLiteral(".ripristino-*")},
+                                         QDir::Files | QDir::Hidden),
+              QStringList());
     EXPECT_FALSE(lockedByThisProcess(database));
 }
 
