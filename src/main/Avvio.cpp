@@ -3,6 +3,7 @@
 #include "core/Caratteri.h"
 #include "core/Contesto.h"
 #include "main/ControllaIni.h"
+#include "core/CopieBaseDati.h"
 #include "core/Globali.h"
 #include "core/Immagini.h"
 #include "core/Inizializza.h"
