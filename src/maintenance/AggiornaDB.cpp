@@ -27,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <optional>
 
@@ -382,12 +381,6 @@ void copiaResta(const QString& copia, const QString& nome, const Verdict& verdet
     MsgBox(testo, Msg::Exclamation, kTitolo);
 }
 
-// The owner of a file as the boxes name it.
-QString proprietario(const QFileInfo& info)
-{
-    return info.owner().isEmpty() ? QStringLiteral("con numero %1").arg(info.ownerId()) : info.owner();
-}
-
 // Why this user could not remove the file, and who may (platform::removalOf: the folder's writers;
 // in a folder with the sticky bit the file's owner, the folder's owner and the administrator).
 // eliminarlo is the verb with the file's pronoun ("eliminarla" for a copy). Empty when this user
@@ -648,15 +641,6 @@ void copiaDiUnaBaseMancante(const QString& base, const QString& nome, const QStr
            resta.isEmpty() ? Msg::Information : Msg::Exclamation, kTitolo);
 }
 
-// The temporary files that a copy writes beside the database before it puts it in place: the
-// safety copy of an update or a copy at exit (".snapshot-"), a database put back or restored
-// (".ripristino-"), the database a restore extracts from its archive (".unzip-"), a database
-// kept before (".conserva-"); six letters or digits follow.
-const QRegularExpression kTemporaneoDiUnaCopia(QStringLiteral("^\\.(snapshot|ripristino|unzip|conserva)-[A-Za-z0-9]{6}$"));
-// A copy at work writes its file all along, and waits for the database at most the copy's wait
-// (30 s) before it writes: a file left as it is for longer is one a killed copy left.
-constexpr qint64 kFermoSecondi = 10 * 60;
-
 // The file that the database set in the configuration is, beside which every copy makes its files
 // and the update its safety copy, whichever name (a symbolic link or the file it names) the
 // copying workstation gave: "" where none is set, or where the name leads nowhere (a link to
@@ -673,84 +657,6 @@ QString fileImpostato(const QString& impostata)
 }
 
 } // namespace
-
-// The files in cartella that a killed copy may have left there (nomi: the kinds looked for).
-QFileInfoList lasciatiIn(const QString& cartella, const QStringList& nomi)
-{
-    QFileInfoList lasciati;
-    for (const QFileInfo& f : QDir(cartella).entryInfoList(nomi, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (!f.isSymLink() && kTemporaneoDiUnaCopia.match(f.fileName()).hasMatch())
-            lasciati << f;
-    }
-    return lasciati;
-}
-
-// Removes each of lasciati left unwritten for kFermoSecondi; what this user may not remove is
-// added to restano, as the box names it.
-void eliminaFermi(const QFileInfoList& lasciati, QStringList& restano)
-{
-    const QDateTime adesso = QDateTime::currentDateTime();
-    for (const QFileInfo& f : lasciati) {
-        if (f.lastModified().secsTo(adesso) < kFermoSecondi)
-            continue;
-        QFile file(f.absoluteFilePath());
-        if (file.remove())
-            continue;
-        restano << QStringLiteral("%1, dell'utente %2: questa postazione non può eliminarlo (%3).")
-                       .arg(f.absoluteFilePath(), proprietario(f), platform::fileErrorText(file))
-                + chiPuoEliminare(f, QStringLiteral("eliminarlo"));
-    }
-}
-
-void EliminaCopieInterrotte()
-{
-    const QString impostata = PercorsoBaseDatiImpostata();
-    const QString base = fileImpostato(impostata);
-    if (base.isEmpty() || !QFileInfo(base).isFile())
-        return;
-    const QFileInfo database(base);
-    QStringList restano;
-    // The copy at exit (backup.00N) is written in the program folder, through a file of its own
-    // there: only another copy of the program on that folder, ending, may be at work on one, and
-    // it writes its file all along.
-    const QString programma = platform::ProgramFolder::path();
-    if (QFileInfo(programma).canonicalFilePath() != QFileInfo(database.absolutePath()).canonicalFilePath())
-        eliminaFermi(lasciatiIn(programma, {QStringLiteral(".snapshot-*")}), restano);
-    const qsizetype nellaCartellaDelProgramma = restano.size();
-    const QFileInfoList lasciati = lasciatiIn(
-        database.absolutePath(), {QStringLiteral(".snapshot-*"), QStringLiteral(".ripristino-*"), QStringLiteral(".unzip-*"),
-                                 QStringLiteral(".conserva-*")});
-    if (!lasciati.isEmpty()) {
-        // A restore and a put-back hold the database alone for as long as their files lie there,
-        // and an update the whole time but for its safety copy: held alone here, only a copy of
-        // that kind, or one at exit, can be at work, and each writes its file all along.
-        platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
-        if (solo.held())
-            eliminaFermi(lasciati, restano);
-        // What stays is told with the database let go: the others start meanwhile.
-    }
-    if (restano.isEmpty())
-        return;
-    const bool uno = restano.size() == 1;
-    const QString accanto = QStringLiteral("accanto alla base dati ") + NomeBaseDati(impostata, base);
-    QString dove = QStringLiteral("Nella cartella del programma ");
-    if (nellaCartellaDelProgramma == 0)
-        dove = accanto.at(0).toUpper() + accanto.mid(1) + QLatin1Char(' ');
-    else if (nellaCartellaDelProgramma < restano.size())
-        dove += QStringLiteral("e ") + accanto + QLatin1Char(' ');
-    MsgBox(dove
-               + (uno ? QStringLiteral("è rimasto il file temporaneo di una copia della base dati che non si è conclusa "
-                                       "(il programma che la faceva è stato interrotto):")
-                      : QStringLiteral("sono rimasti i file temporanei di copie della base dati che non si sono "
-                                       "concluse (il programma che le faceva è stato interrotto):"))
-               + kCrLf2 + restano.join(kCrLf2) + kCrLf2
-               + (uno ? QStringLiteral("Il file non contiene dati che la base dati non abbia già: si può eliminare senza "
-                                       "perdere nulla. Sarà segnalato di nuovo a ogni avvio finché non sarà eliminato.")
-                      : QStringLiteral("I file non contengono dati che la base dati non abbia già: si possono eliminare "
-                                       "senza perdere nulla. Saranno segnalati di nuovo a ogni avvio finché non saranno "
-                                       "eliminati.")),
-           Msg::Exclamation);
-}
 
 void ControllaAggiornamentoInterrotto()
 {
