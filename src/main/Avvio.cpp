@@ -188,9 +188,11 @@ void Avvio::Form_Load()
     Inizializza(nullptr, recuperaArchivio);
     Main::istanza().impostaFileAiuto(gFileHelp);
 
-    // 8. The installation jobs of a first run (they show this window as their progress).
+    // 8. The installation jobs of a first run (they show this window as their progress); before the
+    //    reference-table job, what a download whose update did not end left goes aside.
     ControllaBaseDatiDelProgramma(recuperaArchivio);
     InstallaBaseDati(*this);
+    AccantonaScarichiInterrotti();
     InstallaAggiornaTabelle(*this);
 
     // 9. The current application.

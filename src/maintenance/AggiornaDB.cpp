@@ -21,6 +21,7 @@
 #include "platform/FilePermissions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 #include "platform/SystemError.h"
 
 #include <QDateTime>
@@ -105,22 +106,102 @@ VersioneFile versioneUtente(const QString& file)
 }
 
 // The registry files of the program folder go to CAR after an update that was applied, to BAD
-// otherwise, where nothing applies them. Those in tranne stay. True when one was moved.
-bool archiviaRegistro(bool riuscito, const QStringList& tranne = {})
+// otherwise, where nothing applies them. Those in tranne stay. The names of those moved, as the
+// program folder spells them.
+QStringList archiviaRegistro(bool riuscito, const QStringList& tranne = {})
 {
     const QString cartella = riuscito ? QStringLiteral("CAR") : QStringLiteral("BAD");
-    bool spostati = false;
+    QStringList spostati;
     for (const QString& nome : kRegistro) {
         const QString file = nome + QStringLiteral(".tx1");
         if (!presente(file) || tranne.contains(file, Qt::CaseInsensitive))
             continue;
-        SpostaFile(fileProgramma(file),
+        const QString percorso = fileProgramma(file);
+        SpostaFile(percorso,
                    platform::ProgramFolder::path() + QLatin1Char('/') + cartella + QLatin1Char('/') + nome +
                        QStringLiteral(".car"));
-        spostati = true;
+        spostati << QFileInfo(percorso).fileName();
     }
     return spostati;
 }
+
+// The reference files that a companies download brings for the reference-table job to load, and
+// the one line of the flag file that asks that job for their load: a flag of that content that
+// still stands once the download's update is over was never read by a load.
+const QStringList kTabelleAziende{QStringLiteral("Operatori.txt"), QStringLiteral("Componenti.txt")};
+const QByteArray kFlagAziende = "Aggiornamento Aziende\r\n";
+
+QString flagAggiorna()
+{
+    return fileProgramma(QStringLiteral("aggiorna.tab"));
+}
+
+// The companies files of the program folder, but for those in tranne, go to BAD, where no load
+// takes them. The names of those moved.
+QStringList accantonaTabelleAziende(const QStringList& tranne = {})
+{
+    QStringList spostati;
+    for (const QString& nome : kTabelleAziende) {
+        const QString percorso = fileProgramma(nome);
+        if (!QFileInfo(percorso).isFile() || tranne.contains(nome, Qt::CaseInsensitive))
+            continue;
+        const QString comeSiChiama = QFileInfo(percorso).fileName();
+        SpostaFile(percorso, platform::ProgramFolder::path() + QStringLiteral("/BAD/") + comeSiChiama);
+        spostati << comeSiChiama;
+    }
+    return spostati;
+}
+
+} // namespace
+
+void ScriviFlagScaricoAziende()
+{
+    if (const platform::WriteResult scritto =
+            platform::writeFileWhole(platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"), kFlagAziende);
+        !scritto)
+        throw Errore(Errore::AccessoPercorso, scritto.error);
+}
+
+QStringList AccantonaScaricoAziendeNonCaricato()
+{
+    QFile flag(flagAggiorna());
+    if (!flag.open(QIODevice::ReadOnly) || flag.readAll() != kFlagAziende)
+        return {};
+    flag.close();
+    if (!flag.remove())
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile eliminare ") + flag.fileName() + QStringLiteral(": ")
+                                                 + platform::fileErrorText(flag));
+    return accantonaTabelleAziende() + archiviaRegistro(false);
+}
+
+void AccantonaScarichiInterrotti()
+{
+    QStringList spostati;
+    try {
+        // Once the start has installed the registry (now or before), no registry file in the
+        // program folder is one to install: a download whose update did not end left it.
+        spostati = AccantonaScaricoAziendeNonCaricato() + archiviaRegistro(false);
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("I file scaricati da un aggiornamento della base dati che non si è concluso sono rimasti "
+                              "nella cartella del programma e non si possono spostare nella cartella BAD: ")
+                   + e.descrizione()
+                   + QStringLiteral("\r\n\r\nNon sono stati applicati alla base dati. Per non applicarli, eliminarli "
+                                    "dalla cartella del programma."),
+               Msg::Exclamation, kTitolo);
+        return;
+    }
+    if (spostati.isEmpty())
+        return;
+    MsgBox(QStringLiteral("Uno scarico da Internet il cui aggiornamento della base dati non si è concluso (il programma è "
+                          "stato interrotto, o l'aggiornamento non è stato eseguito) ha lasciato nella cartella del "
+                          "programma i file scaricati %1.\r\n\r\nSono stati spostati nella cartella BAD del programma, "
+                          "dove nulla li applica: per aggiornare la base dati con quei dati occorre scaricarli di "
+                          "nuovo.")
+               .arg(spostati.join(QStringLiteral(", "))),
+           Msg::Exclamation, kTitolo);
+}
+
+namespace {
 
 } // namespace
 
@@ -153,7 +234,7 @@ EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
         cancellaSePresente(copia);
         if (esclusiva == EsitoEsclusivo::Rifiutata)
             esclusivaRifiutata();
-        AvvisaAggiornamentoNonEseguito(motivo, archiviaRegistro(false));
+        AvvisaAggiornamentoNonEseguito(motivo, !archiviaRegistro(false).isEmpty());
         return EsitoAggiornamento::NonIniziato;
     }
 
@@ -260,7 +341,7 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
     case EsitoEsclusivo::Rifiutata:
         esclusivaRifiutata();
     case EsitoEsclusivo::InUso:
-        AvvisaAggiornamentoNonEseguito(motivo, archiviaRegistro(false));
+        AvvisaAggiornamentoNonEseguito(motivo, !archiviaRegistro(false).isEmpty());
         return false;
     }
     gFileLogAggiorna = fileProgramma(QStringLiteral("AggiornaDB.LOG"));
@@ -301,6 +382,7 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
 void AccantonaRegistroNonScaricato(const QStringList& scaricati)
 {
     archiviaRegistro(false, scaricati);
+    accantonaTabelleAziende(scaricati);
 }
 
 void AvvisaAggiornamentoNonEseguito(const QString& motivo, bool scaricati)

@@ -40,5 +40,11 @@ void ControllaAggiornamentoInterrotto();
 // loads the registry files of the program folder; may end the program.
 void InstallaBaseDati(platform::Progress& avanzamento);
 
+// What a download whose update did not end left in the program folder, before the reference-table
+// job could load it unasked: the registry files (oper.tx1 ...; a start that has installed the
+// registry has none to install) and, where the flag a companies download writes still stands, its
+// companies files (AccantonaScaricoAziendeNonCaricato). They go to BAD, and one box names them.
+void AccantonaScarichiInterrotti();
+
 // Installs or updates the reference tables when a flag file asks for it (start-up variant).
 void InstallaAggiornaTabelle(platform::Progress& avanzamento);
