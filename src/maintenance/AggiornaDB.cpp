@@ -201,10 +201,6 @@ void AccantonaScarichiInterrotti()
            Msg::Exclamation, kTitolo);
 }
 
-namespace {
-
-} // namespace
-
 EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
 {
     if (!presente(QStringLiteral("oper.tx1")) || !presente(QStringLiteral("compo.tx1"))) {
