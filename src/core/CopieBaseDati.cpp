@@ -487,7 +487,7 @@ bool Crea_DB_Backup(const QString& percorso, QWidget* genitore, QString* copia)
         {
             // The copy is made under the workstations' lock, as the update around it holds the
             // database: no workstation takes the database alone meanwhile, as a start does to judge
-            // or remove what a killed copy left beside it (EliminaCopieInterrotte). The connection
+            // or remove what a killed copy left beside it (EliminaRestiInterrotti). The connection
             // to this database holds it already.
             std::optional<platform::DatabaseLock> copiando;
             if (!suQuesta) {

@@ -19,13 +19,13 @@
 #include "platform/FilePermissions.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReplacementFile.h"
 #include "platform/SystemError.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 
 using platform::MsgBox;
@@ -83,19 +83,48 @@ qint64 versioneUtente()
 }
 
 // The registry files of the program folder go to CAR after an update that was applied, to BAD
-// otherwise, where nothing applies them. Those in tranne stay. True when one was moved.
-bool archiviaRegistro(bool riuscito, const QStringList& tranne = {})
+// otherwise, where nothing applies them. Those in tranne stay. The names of those moved, as the
+// program folder spells them.
+QStringList archiviaRegistro(bool riuscito, const QStringList& tranne = {})
 {
     const QString cartella = riuscito ? QStringLiteral("CAR") : QStringLiteral("BAD");
-    bool spostati = false;
+    QStringList spostati;
     for (const QString& nome : kRegistro) {
         const QString file = nome + QStringLiteral(".tx1");
         if (!presente(file) || tranne.contains(file, Qt::CaseInsensitive))
             continue;
-        SpostaFile(fileProgramma(file),
+        const QString percorso = fileProgramma(file);
+        SpostaFile(percorso,
                    platform::ProgramFolder::path() + QLatin1Char('/') + cartella + QLatin1Char('/') + nome +
                        QStringLiteral(".car"));
-        spostati = true;
+        spostati << QFileInfo(percorso).fileName();
+    }
+    return spostati;
+}
+
+// The reference files that a companies download brings for the reference-table job to load, and
+// the one line of the flag file that asks that job for their load: a flag of that content that
+// still stands once the download's update is over was never read by a load.
+const QStringList kTabelleAziende{QStringLiteral("Operatori.txt"), QStringLiteral("Componenti.txt")};
+const QByteArray kFlagAziende = "Aggiornamento Aziende\r\n";
+
+QString flagAggiorna()
+{
+    return fileProgramma(QStringLiteral("aggiorna.tab"));
+}
+
+// The companies files of the program folder, but for those in tranne, go to BAD, where no load
+// takes them. The names of those moved.
+QStringList accantonaTabelleAziende(const QStringList& tranne = {})
+{
+    QStringList spostati;
+    for (const QString& nome : kTabelleAziende) {
+        const QString percorso = fileProgramma(nome);
+        if (!QFileInfo(percorso).isFile() || tranne.contains(nome, Qt::CaseInsensitive))
+            continue;
+        const QString comeSiChiama = QFileInfo(percorso).fileName();
+        SpostaFile(percorso, platform::ProgramFolder::path() + QStringLiteral("/BAD/") + comeSiChiama);
+        spostati << comeSiChiama;
     }
     return spostati;
 }
@@ -114,11 +143,59 @@ bool presaDaSola(QWidget* genitore, UsoEsclusivo uso, const QString& copia = {})
         cancellaSePresente(copia);
     if (esito == EsitoEsclusivo::Rifiutata)
         esclusivaRifiutata();
-    AvvisaAggiornamentoNonEseguito(motivo, archiviaRegistro(false));
+    AvvisaAggiornamentoNonEseguito(motivo, !archiviaRegistro(false).isEmpty());
     return false;
 }
 
 } // namespace
+
+void ScriviFlagScaricoAziende()
+{
+    if (const platform::WriteResult scritto =
+            platform::writeFileWhole(platform::ProgramFolder::path() + QStringLiteral("/Aggiorna.tab"), kFlagAziende);
+        !scritto)
+        throw Errore(Errore::AccessoPercorso, scritto.error);
+}
+
+QStringList AccantonaScaricoAziendeNonCaricato()
+{
+    QFile flag(flagAggiorna());
+    if (!flag.open(QIODevice::ReadOnly) || flag.readAll() != kFlagAziende)
+        return {};
+    flag.close();
+    if (!flag.remove())
+        throw Errore(Errore::PermessoNegato, QStringLiteral("Impossibile eliminare ") + flag.fileName() + QStringLiteral(": ")
+                                                 + platform::fileErrorText(flag));
+    return accantonaTabelleAziende() + archiviaRegistro(false);
+}
+
+void AccantonaScarichiInterrotti()
+{
+    QStringList spostati;
+    try {
+        // Once the start has installed the registry (now or before), no registry file in the
+        // program folder is one to install: a download whose update did not end left it.
+        spostati = AccantonaScaricoAziendeNonCaricato() + archiviaRegistro(false);
+    } catch (const Errore& e) {
+        MsgBox(QStringLiteral("I file scaricati da un aggiornamento della base dati che non si è concluso sono rimasti "
+                              "nella cartella del programma e non si possono spostare nella cartella BAD: ")
+                   + e.descrizione()
+                   + QStringLiteral("\r\n\r\nNon sono stati applicati alla base dati. Per non applicarli, eliminarli "
+                                    "dalla cartella del programma."),
+               Msg::Exclamation, kTitolo);
+        return;
+    }
+    if (spostati.isEmpty())
+        return;
+    MsgBox(QStringLiteral("Uno scarico da Internet il cui aggiornamento della base dati non si è concluso (il programma è "
+                          "stato interrotto, o l'aggiornamento non è stato eseguito) ha lasciato nella cartella del "
+                          "programma i file scaricati %1.\r\n\r\nSono stati spostati nella cartella BAD del programma, "
+                          "dove nulla li applica: per aggiornare la base dati con quei dati occorre scaricarli di "
+                          "nuovo.")
+               .arg(spostati.join(QStringLiteral(", "))),
+           Msg::Exclamation, kTitolo);
+}
+
 
 EsitoAggiornamento AggiornaBaseDati(QWidget* genitore)
 {
@@ -287,6 +364,7 @@ bool AggiornaDB(const QString& didascaliaMain, platform::Progress* avanzamento, 
 void AccantonaRegistroNonScaricato(const QStringList& scaricati)
 {
     archiviaRegistro(false, scaricati);
+    accantonaTabelleAziende(scaricati);
 }
 
 void AvvisaAggiornamentoNonEseguito(const QString& motivo, bool scaricati)
@@ -297,117 +375,4 @@ void AvvisaAggiornamentoNonEseguito(const QString& motivo, bool scaricati)
                                              "aggiornare la base dati occorre scaricarli di nuovo.")
                             : QString()),
            Msg::Critical, kTitolo);
-}
-
-namespace {
-
-const QString kCrLf2 = QStringLiteral("\r\n\r\n");
-
-// The owner of a file as the boxes name it.
-QString proprietario(const QFileInfo& info)
-{
-    return info.owner().isEmpty() ? QStringLiteral("con numero %1").arg(info.ownerId()) : info.owner();
-}
-
-// Why this user could not remove the file, and who may (platform::removalOf: the folder's writers;
-// in a folder with the sticky bit the file's owner, the folder's owner and the administrator).
-// eliminarlo is the verb with the file's pronoun ("eliminarla" for a copy). Empty when this user
-// may remove it (it failed for another reason).
-QString chiPuoEliminare(const QFileInfo& info, const QString& eliminarlo)
-{
-    const platform::FileRights rimozione = platform::removalOf(info.absoluteFilePath());
-    if (rimozione.allowed)
-        return {};
-    QString perche = rimozione.why;
-    perche.front() = perche.front().toUpper();
-    return QLatin1Char(' ') + perche + QStringLiteral("; può %1 ").arg(eliminarlo) + rimozione.who + QLatin1Char('.');
-}
-
-// The temporary files that a copy writes beside the database before it puts it in place: the
-// safety copy of an update or a copy at exit (".snapshot-"), a database put back or restored
-// (".ripristino-"), the database a restore extracts from its archive (".unzip-"), a database
-// kept before (".conserva-"); six letters or digits follow.
-const QRegularExpression kTemporaneoDiUnaCopia(QStringLiteral("^\\.(snapshot|ripristino|unzip|conserva)-[A-Za-z0-9]{6}$"));
-// A copy at work writes its file all along, and waits for the database at most the copy's wait
-// (30 s) before it writes: a file left as it is for longer is one a killed copy left.
-constexpr qint64 kFermoSecondi = 10 * 60;
-
-} // namespace
-
-// The files in cartella that a killed copy may have left there (nomi: the kinds looked for).
-QFileInfoList lasciatiIn(const QString& cartella, const QStringList& nomi)
-{
-    QFileInfoList lasciati;
-    for (const QFileInfo& f : QDir(cartella).entryInfoList(nomi, QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (!f.isSymLink() && kTemporaneoDiUnaCopia.match(f.fileName()).hasMatch())
-            lasciati << f;
-    }
-    return lasciati;
-}
-
-// Removes each of lasciati left unwritten for kFermoSecondi; what this user may not remove is
-// added to restano, as the box names it.
-void eliminaFermi(const QFileInfoList& lasciati, QStringList& restano)
-{
-    const QDateTime adesso = QDateTime::currentDateTime();
-    for (const QFileInfo& f : lasciati) {
-        if (f.lastModified().secsTo(adesso) < kFermoSecondi)
-            continue;
-        QFile file(f.absoluteFilePath());
-        if (file.remove())
-            continue;
-        restano << QStringLiteral("%1, dell'utente %2: questa postazione non può eliminarlo (%3).")
-                       .arg(f.absoluteFilePath(), proprietario(f), platform::fileErrorText(file))
-                + chiPuoEliminare(f, QStringLiteral("eliminarlo"));
-    }
-}
-
-void EliminaCopieInterrotte()
-{
-    const QString impostata = PercorsoBaseDatiImpostata();
-    const QString base = FileBaseDatiImpostata();
-    if (base.isEmpty() || !QFileInfo(base).isFile())
-        return;
-    const QFileInfo database(base);
-    QStringList restano;
-    // The copy at exit (backup.00N) is written in the program folder, through a file of its own
-    // there: only another copy of the program on that folder, ending, may be at work on one, and
-    // it writes its file all along.
-    const QString programma = platform::ProgramFolder::path();
-    if (QFileInfo(programma).canonicalFilePath() != QFileInfo(database.absolutePath()).canonicalFilePath())
-        eliminaFermi(lasciatiIn(programma, {QStringLiteral(".snapshot-*")}), restano);
-    const qsizetype nellaCartellaDelProgramma = restano.size();
-    const QFileInfoList lasciati = lasciatiIn(
-        database.absolutePath(), {QStringLiteral(".snapshot-*"), QStringLiteral(".ripristino-*"), QStringLiteral(".unzip-*"),
-                                 QStringLiteral(".conserva-*")});
-    if (!lasciati.isEmpty()) {
-        // A restore and a put-back hold the database alone for as long as their files lie there,
-        // and an update the whole time but for its safety copy: held alone here, only a copy of
-        // that kind, or one at exit, can be at work, and each writes its file all along.
-        platform::DatabaseLock solo(base, platform::DatabaseLock::Mode::Exclusive);
-        if (solo.held())
-            eliminaFermi(lasciati, restano);
-        // What stays is told with the database let go: the others start meanwhile.
-    }
-    if (restano.isEmpty())
-        return;
-    const bool uno = restano.size() == 1;
-    const QString accanto = QStringLiteral("accanto alla base dati ") + NomeBaseDati(impostata, base);
-    QString dove = QStringLiteral("Nella cartella del programma ");
-    if (nellaCartellaDelProgramma == 0)
-        dove = accanto.at(0).toUpper() + accanto.mid(1) + QLatin1Char(' ');
-    else if (nellaCartellaDelProgramma < restano.size())
-        dove += QStringLiteral("e ") + accanto + QLatin1Char(' ');
-    MsgBox(dove
-               + (uno ? QStringLiteral("è rimasto il file temporaneo di una copia della base dati che non si è conclusa "
-                                       "(il programma che la faceva è stato interrotto):")
-                      : QStringLiteral("sono rimasti i file temporanei di copie della base dati che non si sono "
-                                       "concluse (il programma che le faceva è stato interrotto):"))
-               + kCrLf2 + restano.join(kCrLf2) + kCrLf2
-               + (uno ? QStringLiteral("Il file non contiene dati che la base dati non abbia già: si può eliminare senza "
-                                       "perdere nulla. Sarà segnalato di nuovo a ogni avvio finché non sarà eliminato.")
-                      : QStringLiteral("I file non contengono dati che la base dati non abbia già: si possono eliminare "
-                                       "senza perdere nulla. Saranno segnalati di nuovo a ogni avvio finché non saranno "
-                                       "eliminati.")),
-           Msg::Exclamation);
 }
