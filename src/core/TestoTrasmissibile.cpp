@@ -2,6 +2,9 @@
 
 #include "platform/Cp1252.h"
 
+#include <QList>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -90,6 +93,20 @@ char32_t PrimoSenzaCodice(QStringView testo)
         return true;
     });
     return trovato;
+}
+
+QString CaratteriSenzaCodice(QStringView testo)
+{
+    QList<char32_t> trovati;
+    perCarattere(testo, [&](char32_t c) {
+        if (!platform::Cp1252::encodable(c) && !trovati.contains(c))
+            trovati.append(c);
+        return false;
+    });
+    QStringList elenco;
+    for (const char32_t c : std::as_const(trovati))
+        elenco << carattereTra(c);
+    return elenco.join(QStringLiteral(", "));
 }
 
 QString DifettoTesto::descrizione() const

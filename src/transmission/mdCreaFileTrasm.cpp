@@ -5,6 +5,7 @@
 #include "core/Globali.h"
 #include "core/Switch.h"
 #include "core/Numeri.h"
+#include "platform/Busy.h"
 #include "platform/Clock.h"
 #include "platform/Cp1252.h"
 #include "platform/Errore.h"
@@ -45,6 +46,9 @@ constexpr qsizetype PezzoFile = 64 * 1024;
 constexpr int TentativiDebug = 3;
 
 const QString Titolo = QStringLiteral("Creazione file di trasmissione - ");
+const QString TitoloCaratteriSostituiti = QStringLiteral("File di trasmissione");
+// The values the box of the characters written as '?' lists by name; the others it counts.
+constexpr int ElencoSostituiti = 8;
 
 // What one run keeps between its writers.
 struct Stato {
@@ -64,6 +68,11 @@ struct Stato {
     bool verifica = false;
     // The read of the application that the file is written from, while it lasts.
     platform::Database::ReadTransaction* lettura = nullptr;
+    // The application is printed in final form (its stored mark, read with its rows): it can no
+    // longer be corrected, so a character of its data without a Windows-1252 code is written as
+    // '?' and told afterwards (sostituiti), rather than refused.
+    bool stampata = false;
+    QList<ValoreNonTrasmissibile> sostituiti;
 };
 
 Stato& stato()
@@ -165,11 +174,21 @@ struct Campo {
 
 // What the writer and the completeness check refuse: a value that would break its record, and
 // one with a character that would reach the file as '?' (the authority would read another text
-// than the one typed and printed).
-void controlla(const QString& valore, const Origine& origine, const Campo& campo, bool testoLungo = false)
+// than the one typed and printed). Only a character without a code in the data of a printed
+// application, which can no longer be corrected, is let through: the file carries it as one '?',
+// what the code page gives it, and the user is told once the file is whole.
+void controlla(const QString& valore, const Origine& origine, const Campo& campo, bool testoLungo, bool dellaDomanda)
 {
-    if (const DifettoTesto difetto = DifettoTrasmissione(valore, testoLungo))
-        throw ValoreNonTrasmissibile{origine.scheda, origine.nomeRecord(), campo.nome(), difetto, {}};
+    const DifettoTesto difetto = DifettoTrasmissione(valore, testoLungo);
+    if (!difetto)
+        return;
+    const Stato& s = stato();
+    const bool sostituibile = difetto.tipo == DifettoTesto::SenzaCodice && dellaDomanda && s.stampata && !s.verifica;
+    ValoreNonTrasmissibile non{origine.scheda, origine.nomeRecord(), campo.nome(), difetto, {},
+                               sostituibile ? CaratteriSenzaCodice(valore) : QString()};
+    if (!sostituibile)
+        throw non;
+    stato().sostituiti.append(std::move(non));
 }
 
 // Runs one of the writer's conversions of a value of the data. The writer stops at its failure
@@ -188,7 +207,8 @@ auto convertito(const QVariant& valore, const Origine& origine, const Campo& cam
             origine.scheda, origine.nomeRecord(), campo.nome(), {},
             e.numero() == Errore::Overflow
                 ? QStringLiteral("vale ") + visibile + QStringLiteral(", un numero che il file di trasmissione non può contenere.")
-                : QStringLiteral("contiene \"") + visibile + QStringLiteral("\", che non è un numero.")};
+                : QStringLiteral("contiene \"") + visibile + QStringLiteral("\", che non è un numero."),
+            {}};
     }
 }
 
@@ -368,7 +388,7 @@ public:
     // A value from the data, shown in its window as campo.
     Riga& valore(const QString& testo, const Campo& campo, bool testoLungo = false)
     {
-        controlla(testo, m_origine, campo, testoLungo);
+        controlla(testo, m_origine, campo, testoLungo, true);
         return *this << testo;
     }
 
@@ -401,7 +421,7 @@ public:
     {
         if (stato().verifica)
             return *this << QString();
-        controlla(gEmailMittente, {}, Campo::detto(Mittente));
+        controlla(gEmailMittente, {}, Campo::detto(Mittente), false, false);
         return *this << gEmailMittente;
     }
 
@@ -560,7 +580,31 @@ bool CreaFile(qint32 numDoma)
         gNomeFileTrasm = Nomina_e_Crea(numDoma);
         return true;
     });
-    return !gNomeFileTrasm.isEmpty();
+    if (gNomeFileTrasm.isEmpty())
+        return false;
+    // Told once the file is whole and the read of the application has ended: the box only informs.
+    if (!stato().sostituiti.isEmpty()) {
+        const bool occupato = platform::Busy::isSet();
+        platform::Busy::clear();
+        MsgBox(AvvisoCaratteriSostituiti(stato().sostituiti), Msg::Information, TitoloCaratteriSostituiti);
+        if (occupato)
+            platform::Busy::set();
+    }
+    return true;
+}
+
+QString AvvisoCaratteriSostituiti(const QList<ValoreNonTrasmissibile>& valori)
+{
+    QString testo = QStringLiteral("La domanda è stampata in forma definitiva e non può più essere modificata, ma alcuni "
+                                   "dati contengono caratteri che il file di trasmissione non può contenere: il file "
+                                   "riporta la domanda così com'è, con \"?\" al posto di ciascuno di questi caratteri.")
+                    + QStringLiteral("\r\n");
+    const qsizetype mostrati = qMin(valori.size(), qsizetype(ElencoSostituiti));
+    for (qsizetype i = 0; i < mostrati; ++i)
+        testo += QStringLiteral("\r\n- ") + valori.at(i).dove() + QStringLiteral(": ") + valori.at(i).caratteri;
+    if (valori.size() > mostrati)
+        testo += QStringLiteral("\r\n- e altri %1 campi.").arg(valori.size() - mostrati);
+    return testo;
 }
 
 QString Nomina_e_Crea(qint32 numDoma)
@@ -573,6 +617,7 @@ QString Nomina_e_Crea(qint32 numDoma)
     struct Fine {
         ~Fine() { stato().lettura = nullptr; }
     } fine;
+    s.sostituiti.clear();
     const QString nome = NomeFile(numDoma);
     if (nome.isEmpty())
         return {};
@@ -624,7 +669,9 @@ QString NomeFile(qint32 numDoma)
     Stato& s = stato();
     try {
         rilasciaComando(QStringLiteral("Domande"));
-        QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore FROM Domande WHERE NumDoma = ?"), numDoma);
+        QSqlQuery q = righe(QStringLiteral("SELECT GrupOpe, Operatore, DomandaStampata FROM Domande WHERE NumDoma = ?"),
+                            numDoma);
+        s.stampata = false;
         if (!q.next()) {
             s.grupOpe.clear();
             s.operatore = 0;
@@ -636,7 +683,11 @@ QString NomeFile(qint32 numDoma)
             throw usoNull();
         s.grupOpe = q.value(0).toString();
         s.operatore = NonNull_Lng(q.value(1));
-        controlla(s.grupOpe, {SchedaOperatore, {}}, Campo::diColonna("GrupOpe"));
+        // The mark as stored, read with the rows the file is written from.
+        s.stampata = !q.value(2).isNull() && q.value(2).toLongLong() != 0;
+        // Part of the file's name too: refused even in a printed application, whose name must be
+        // the one the authority files it under.
+        controlla(s.grupOpe, {SchedaOperatore, {}}, Campo::diColonna("GrupOpe"), false, false);
 
         const QString sigProv = LeggiSigProv(gProv);
         if (!parteDiNomeSicura(sigProv) || !parteDiNomeSicura(s.grupOpe))
@@ -685,7 +736,8 @@ bool ScriviRec_A(qint32 numDoma)
             return false;
         }
         stato().tipoRapporto = NonNull_Str(q.value(17));
-        controlla(stato().tipoRapporto, {SchedaOperatore, {}}, Campo::detto(QStringLiteral("TIPO DI RAPPORTO")));
+        controlla(stato().tipoRapporto, {SchedaOperatore, {}}, Campo::detto(QStringLiteral("TIPO DI RAPPORTO")), false,
+                  true);
 
         // The birth date keeps the parts as stored; all three empty give "", never "--".
         const QString gg = FormaComeMemorizzato(q.value(8));
@@ -777,8 +829,11 @@ bool ScriviRec_E(qint32 numDoma)
                             numDoma);
         int scritte = 0;
         for (; q.next(); ++scritte) {
+            const qsizetype sostituitiPrima = stato().sostituiti.size();
             for (int tentativo = 1;; ++tentativo) {
                 try {
+                    // A line tried again tells its values once.
+                    stato().sostituiti.resize(sostituitiPrima);
                     rigaCorso(q, numDoma);
                     break;
                 } catch (const Errore& e) {
@@ -913,15 +968,17 @@ QString EtichettaCampo(const QString& colonna)
     return etichetta(colonna);
 }
 
+QString ValoreNonTrasmissibile::dove() const
+{
+    if (scheda.isEmpty())
+        return QStringLiteral("Il campo ") + campo;
+    return QStringLiteral("Nella ") + scheda + (record.isEmpty() ? QString() : QStringLiteral(", ") + record)
+           + QStringLiteral(", il campo ") + campo;
+}
+
 QString ValoreNonTrasmissibile::descrizione() const
 {
-    QString dove;
-    if (scheda.isEmpty())
-        dove = QStringLiteral("Il campo ") + campo;
-    else
-        dove = QStringLiteral("Nella ") + scheda + (record.isEmpty() ? QString() : QStringLiteral(", ") + record)
-               + QStringLiteral(", il campo ") + campo;
-    return dove + QLatin1Char(' ') + (difetto ? difetto.descrizione() : numero);
+    return dove() + QLatin1Char(' ') + (difetto ? difetto.descrizione() : numero);
 }
 
 std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma)
@@ -933,6 +990,7 @@ std::optional<ValoreNonTrasmissibile> VerificaContenutoFile(qint32 numDoma)
     s.tipoRapporto.clear();
     s.file = nullptr;
     s.verifica = true;
+    s.stampata = false;
     struct Fine {
         ~Fine() { stato().verifica = false; }
     } fine;
