@@ -8,6 +8,7 @@
 #include "main/Main.h"
 #include "main/SplashScreen.h"
 #include "core/Connessione.h"
+#include "core/CopieBaseDati.h"
 #include "core/DataEnvironment.h"
 #include "core/Globali.h"
 #include "core/clsFileINI.h"
@@ -821,7 +822,8 @@ TEST_F(AvvioCopieAccanto, UnaCopiaPiuRecenteDellaBaseDatiResta)
                          "non viene eliminata e resta dov'è.\r\n\r\nSe la base dati è stata sostituita di proposito, la "
                          "copia non serve più e si può eliminare a mano; altrimenti, per non perderne il contenuto, "
                          "rivolgersi all'assistenza tecnica consegnando entrambi i file. Finché resta accanto alla base "
-                         "dati, la copia sarà segnalata a ogni avvio.");
+                         "dati, la copia sarà segnalata a ogni avvio e \"Aggiorna base dati\" non viene eseguito: la "
+                         "copia di sicurezza del nuovo aggiornamento prenderebbe il suo posto.");
     for (int avvio = 1; avvio <= 2; ++avvio) {
         SCOPED_TRACE(avvio);
         {
