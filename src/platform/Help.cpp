@@ -1,6 +1,7 @@
 #include "platform/Help.h"
 
 #include "platform/Captions.h"
+#include "platform/Controls.h"
 #include "platform/Cp1252.h"
 
 #include <QAbstractButton>
@@ -67,9 +68,6 @@ constexpr int LeastCharacters = 30;
 // page on 1024 x 768, whose boxes leave only the column of their captions), a column of some
 // twenty characters still reads, a few words a line.
 constexpr int FewestCharacters = 20;
-
-// The dynamic property with which Help::keepClear marks a widget.
-constexpr char KeepClearProperty[] = "quorvaHelpKeepsClear";
 
 // The margin kept around a button. The help's frame is known only once the window manager has
 // framed it; before, it is taken to be the asking window's, and a window manager may frame the two
@@ -609,7 +607,7 @@ bool Help::showTopic(int context, QWidget* parent)
 
 void Help::keepClear(QWidget& widget)
 {
-    widget.setProperty(KeepClearProperty, true);
+    markPressed(widget);
 }
 
 QRect Help::placeFor(const QWidget& window, const QRect& frameOnScreen, const QMargins& frame, const QRect& screen)
@@ -625,20 +623,6 @@ QSize Help::readableSize()
 }
 
 namespace {
-
-// Whether a widget shows with its window, now or once the user chooses the page it stands on: a
-// widget is hidden on purpose, or for as long as another page of its stack (another tab) is shown.
-bool shownOrOnAPage(const QWidget& widget, const QWidget& window)
-{
-    for (const QWidget* w = &widget; w != &window; w = w->parentWidget()) {
-        if (!w || w->isWindow())
-            return false;
-        const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget());
-        if (w->isHidden() && !(stack && stack->indexOf(const_cast<QWidget*>(w)) >= 0))
-            return false;
-    }
-    return true;
-}
 
 // Lays out the pages that window's stacks do not show (the tabs not chosen) as each will be laid
 // out once chosen: a hidden widget's layout waits for its showing, and a page never shown has its
@@ -660,7 +644,7 @@ void layOutPagesNotShown(QWidget& window)
     // Outer stacks first (the list is in the order of the tree): a stack on a page not shown
     // stands where that page's layout puts it.
     for (QStackedWidget* stack : window.findChildren<QStackedWidget*>()) {
-        if (stack->window() != &window || !shownOrOnAPage(*stack, window))
+        if (stack->window() != &window || !shownWithWindow(*stack, window))
             continue;
         const QWidget* current = stack->currentWidget();
         const QRect area = current ? current->geometry() : stack->contentsRect();
@@ -672,36 +656,6 @@ void layOutPagesNotShown(QWidget& window)
             layOut(*page);
         }
     }
-}
-
-// How the user works a widget, for the help that must not stand over it: a control pressed, which
-// does something at once; any other control, which holds or shows a value; or none (a frame, a
-// label, a picture), which the help may cover.
-enum class Control { None, Pressed, Other };
-
-Control controlOf(const QWidget& w)
-{
-    if ((qobject_cast<const QAbstractButton*>(&w) && !qobject_cast<const QCheckBox*>(&w)
-         && !qobject_cast<const QRadioButton*>(&w))
-        || qobject_cast<const QTabBar*>(&w) || w.property(KeepClearProperty).toBool())
-        return Control::Pressed;
-    // Whole, where the widget that takes the focus is only a part of them (the box of a list or a
-    // spin box beside its arrows).
-    if (qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QComboBox*>(&w)
-        || qobject_cast<const QAbstractSpinBox*>(&w) || qobject_cast<const QLineEdit*>(&w)
-        || qobject_cast<const QAbstractItemView*>(&w) || qobject_cast<const QTextEdit*>(&w)
-        || qobject_cast<const QPlainTextEdit*>(&w) || qobject_cast<const QAbstractSlider*>(&w)
-        || qobject_cast<const QCalendarWidget*>(&w))
-        return Control::Other;
-    // Any other widget the user reaches with the keyboard (a web page's view), unless it only
-    // holds such widgets (a tab widget, a scroll area), which count each for itself.
-    if (w.focusPolicy() == Qt::NoFocus)
-        return Control::None;
-    const QList<QWidget*> inside = w.findChildren<QWidget*>();
-    const bool holdsControls = std::any_of(inside.cbegin(), inside.cend(), [&w](const QWidget* c) {
-        return c->window() == w.window() && c->focusPolicy() != Qt::NoFocus;
-    });
-    return holdsControls ? Control::None : Control::Other;
 }
 
 } // namespace
@@ -730,10 +684,10 @@ Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame, Pa
             continue;
         }
         // Not those of a window of its own that it holds (a dialog it opened, the help itself).
-        if (w->window() != &window || !(pages == Pages::Every ? shownOrOnAPage(*w, window) : w->isVisible()))
+        if (w->window() != &window || !(pages == Pages::Every ? shownWithWindow(*w, window) : w->isVisible()))
             continue;
-        const Control control = controlOf(*w);
-        if (control == Control::None) {
+        const ControlKind control = controlKind(*w);
+        if (control == ControlKind::None) {
             QRect caption;
             if (const auto* label = qobject_cast<const QLabel*>(w))
                 caption = labelContents(*label);
@@ -744,7 +698,7 @@ Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame, Pa
             continue;
         }
         inControls.insert(w);
-        (control == Control::Pressed ? parts.pressed : parts.controls)
+        (control == ControlKind::Pressed ? parts.pressed : parts.controls)
             .append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded(margin));
     }
     // The title bar holds the window's close box, and is where the user takes the window to move it.
