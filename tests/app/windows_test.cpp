@@ -27,6 +27,7 @@
 #include "main/Main.h"
 #include "main/MainAzioni.h"
 #include "main/SplashScreen.h"
+#include "core/FiltriInput.h"
 #include "core/ParolaCampo.h"
 #include "core/Testo.h"
 #include "core/clsFileINI.h"
@@ -38,6 +39,7 @@
 #include "maintenance/frmConferma.h"
 #include "maintenance/frmFlagAgg.h"
 #include "maintenance/frmInstOper.h"
+#include "platform/Captions.h"
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -835,6 +837,31 @@ void mettiTesto(QWidget* casella, const QString& testo)
         static_cast<QPlainTextEdit*>(casella)->setPlainText(testo);
 }
 
+// Catches a box of the application's data that a Salva's refusal could not name (the Salva refuses
+// a character its box's rule refuses, naming the field: ControllaCaratteriCaselle): in every
+// window, on each of its tabs, each box the user can change that holds such a character is named
+// by its caption or by its rule.
+TEST_P(EveryWindowTest, EveryDataBoxIsNamedByItsCaption)
+{
+    GetParam().apri([&](QWidget& w) {
+        inOgniScheda(w, [&] {
+            for (QWidget* casella : caselle(w)) {
+                SCOPED_TRACE(nomeDi(casella).toStdString());
+                const QString prima = testoDi(casella);
+                mettiTesto(casella, QStringLiteral("A \u03A9"));
+                const QString rifiuto = RifiutoCarattereCasella(casella, platform::captionOf(*casella));
+                mettiTesto(casella, prima);
+                ParolaCampo::togli();
+                // A box without the rule (a search, a file's path) has nothing to name.
+                if (rifiuto.isEmpty())
+                    continue;
+                EXPECT_TRUE(rifiuto.startsWith(QLatin1String("Il campo "))) << rifiuto.toStdString();
+                EXPECT_FALSE(rifiuto.startsWith(QLatin1String("Il campo  "))) << rifiuto.toStdString();
+            }
+        });
+    });
+}
+
 // Catches a box of any window limited with setMaxLength that drops a key beyond its limit in
 // silence (the summary's counts, the operator search, the download windows, the upload's sender):
 // it is told in the words of every typing limit.
@@ -908,11 +935,12 @@ TEST_P(EveryWindowTest, ModifiersChangeNoRule)
 }
 
 // Catches the word of a refused key beside another box than its own (on the course card b)'s word
-// over the row of a), in the operators' list the fiscal code's word under the VAT number's box) or
-// over a control: in every window, on each of its tabs, the word of each box that tells one (a
-// figure's "Carattere non numerico", a text's character the file cannot carry) stands on the
-// screen, over none of the window's controls, and nearer its own box than any other control,
-// with the window in the middle of this process's screen.
+// over the row of a), in the operators' list the fiscal code's word under the VAT number's box),
+// over a control, or out of its window (the partner's "Denominazione" and the upload's "Mittente":
+// above the title bar, over the window behind): in every window, on each of its tabs, the word of
+// each box that tells one (a figure's "Carattere non numerico", a text's character the file
+// cannot carry) stands inside the box's window, over none of its controls, and nearer its own box
+// than any other control, with the window in the middle of this process's screen.
 TEST_F(AmbienteFinestre, DISABLED_ParolaAccantoAllaSuaCasellaSulloSchermoDiQuestoProcesso)
 {
     const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
