@@ -305,16 +305,17 @@ QList<QSize> ParolaCampo::formeParola()
     const QFontMetrics fm = fontMetrics();
     const QSize contorno = unaRiga - fm.size(0, text());
     const int larghezza = fm.horizontalAdvance(text());
-    const auto alto = [&](int l) {
-        return fm.boundingRect(QRect(0, 0, l, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, text()).height();
+    // A word longer than the width asked for stands out of it: the text takes its bounding width.
+    const auto riquadro = [&](int l) {
+        return fm.boundingRect(QRect(0, 0, l, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, text());
     };
-    const int altoUnaRiga = alto(larghezza + 1);
+    const int altoUnaRiga = riquadro(larghezza + 1).height();
     for (const int righe : {2, 3}) {
         for (int l = larghezza / righe; l < forme.last().width() - contorno.width(); l += 2) {
-            const int a = alto(l);
-            if (a <= altoUnaRiga + (righe - 1) * fm.lineSpacing()) {
-                if (a > altoUnaRiga)
-                    forme << QSize(l, a) + contorno;
+            const QRect r = riquadro(l);
+            if (r.height() <= altoUnaRiga + (righe - 1) * fm.lineSpacing()) {
+                if (r.height() > altoUnaRiga && std::max(l, r.width()) < forme.last().width() - contorno.width())
+                    forme << QSize(std::max(l, r.width()), r.height()) + contorno;
                 break;
             }
         }

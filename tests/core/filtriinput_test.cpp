@@ -1127,6 +1127,53 @@ TEST(ParolaCampo, GoesAtAnyKeyTheBoxTakes)
     }
 }
 
+// A window whose figure's box has room beside it only in a narrow gap between it and the box on its
+// left, boxes filling the rows above and under it.
+class FinestraFessura : public QWidget {
+public:
+    FinestraFessura()
+    {
+        auto* g = new QGridLayout(this);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(0);
+        g->addWidget(sopra, 0, 0, 1, 3);
+        g->addWidget(sinistra, 1, 0);
+        g->setColumnMinimumWidth(1, 58);
+        g->addWidget(cifra, 1, 2);
+        g->addWidget(sotto, 2, 0, 1, 3);
+        cifra7(cifra);
+        resize(400, 80);
+    }
+    QLineEdit* sopra = new QLineEdit;
+    QLineEdit* sinistra = new QLineEdit;
+    QLineEdit* cifra = new QLineEdit;
+    QLineEdit* sotto = new QLineEdit;
+};
+
+// Catches a word wrapped into a gap narrower than its longest word ("Carattere non numeric", its
+// last letter cut off, beside the legal seat's fax number): each of its lines shows whole.
+TEST(ParolaCampo, WrappedItShowsEveryWordWhole)
+{
+    FinestraFessura f;
+    f.move(200, 200);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(f.cifra).type(QStringLiteral("5x"));
+    user.look([&] {
+        const WordShown parola = wordShown();
+        ASSERT_EQ(parola.text, kNonNumerico);
+        const ParolaCampo& etichetta = ParolaCampo::unica();
+        const QRect testo = etichetta.contentsRect().adjusted(etichetta.margin(), etichetta.margin(), -etichetta.margin(),
+                                                              -etichetta.margin());
+        for (const QString& p : kNonNumerico.split(QLatin1Char(' ')))
+            EXPECT_LE(etichetta.fontMetrics().horizontalAdvance(p), testo.width()) << p.toStdString() << " cut off";
+        EXPECT_LE(etichetta.heightForWidth(etichetta.width()), etichetta.height()) << "a line cut off";
+    });
+    user.go();
+}
+
 // A window with a figure's box at its top left corner, with a box right of it and a text field
 // under it, all touching: no place beside the box inside the window is free of them.
 class FinestraCasellaInAlto : public QWidget {
