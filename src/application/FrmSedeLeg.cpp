@@ -241,7 +241,10 @@ bool FrmSedeLeg::componenteInAnagrafe() const
 
 bool FrmSedeLeg::VerificaSedeLegale()
 {
-    return VerificaRegole(*this, RegoleSedeLegale::Regole(), [this](const QString& colonna) { return casellaDi(colonna); });
+    // What the boxes' character rule refuses first, as their keys would have been.
+    return ControllaCaratteriCaselle(*this)
+           && VerificaRegole(*this, RegoleSedeLegale::Regole(),
+                             [this](const QString& colonna) { return casellaDi(colonna); });
 }
 
 bool FrmSedeLeg::SedeLegaleNonModificata() const

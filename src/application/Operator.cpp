@@ -795,7 +795,10 @@ bool Operator::richiedi(QWidget* casella, const QString& messaggio)
 
 bool Operator::VerificaOperatore()
 {
-    return VerificaRegole(*this, RegoleOperatore::Regole(), [this](const QString& colonna) { return casellaDi(colonna); });
+    // What the boxes' character rule refuses first, as their keys would have been.
+    return ControllaCaratteriCaselle(*this)
+           && VerificaRegole(*this, RegoleOperatore::Regole(),
+                             [this](const QString& colonna) { return casellaDi(colonna); });
 }
 
 // The box of section 1 that shows a column of the application row (none for the columns it

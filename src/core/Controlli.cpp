@@ -1,6 +1,7 @@
 #include "core/Controlli.h"
 
 #include "core/AttesaBaseDati.h"
+#include "core/FiltriInput.h"
 #include "core/FileTesto.h"
 #include "core/FuocoDopoRifiuto.h"
 #include "core/Globali.h"
@@ -8,6 +9,8 @@
 #include "core/TestoTrasmissibile.h"
 #include "core/Switch.h"
 #include "platform/Busy.h"
+#include "platform/Captions.h"
+#include "platform/Controls.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseWait.h"
 #include "platform/Errore.h"
@@ -59,6 +62,37 @@ bool ControllaObbligatorio(QWidget* controllo, const QString& prompt)
     platform::MsgBox(prompt, platform::Msg::Critical, QStringLiteral("Verifica dati"));
     FuocoDopoRifiuto(controllo);
     return false;
+}
+
+bool ControllaCaratteriCaselle(QWidget& finestra)
+{
+    // The boxes in the order of the focus chain, which Tab follows through the tabs.
+    QList<QWidget*> caselle;
+    for (QWidget* w = finestra.nextInFocusChain(); w && w != &finestra; w = w->nextInFocusChain()) {
+        if (w->window() == &finestra && !caselle.contains(w))
+            caselle << w;
+    }
+    for (QWidget* w : finestra.findChildren<QWidget*>()) {
+        if (w->window() == &finestra && !caselle.contains(w))
+            caselle << w;
+    }
+    for (QWidget* casella : std::as_const(caselle)) {
+        const auto* riga = qobject_cast<const QLineEdit*>(casella);
+        const auto* testo = qobject_cast<const QPlainTextEdit*>(casella);
+        const auto* ricco = qobject_cast<const QTextEdit*>(casella);
+        const bool modificabile = (riga && !riga->isReadOnly()) || (testo && !testo->isReadOnly())
+                                  || (ricco && !ricco->isReadOnly());
+        if (!modificabile || !casella->isEnabled() || !platform::shownWithWindow(*casella, finestra))
+            continue;
+        const QString messaggio = RifiutoCarattereCasella(casella, platform::captionOf(*casella));
+        if (messaggio.isEmpty())
+            continue;
+        platform::Busy::clear();
+        platform::MsgBox(messaggio, platform::Msg::Critical, QStringLiteral("Verifica dati"));
+        FuocoDopoRifiuto(casella);
+        return false;
+    }
+    return true;
 }
 
 platform::DatabaseFile::Verdict VerificaBaseDatiInAttesa(QWidget* genitore, const QString& file)

@@ -19,6 +19,15 @@ class QWidget;
 // QComboBox. A text of blanks is not empty.
 bool ControllaObbligatorio(QWidget* controllo, const QString& prompt);
 
+// A Salva's (or a Conferma's) check of what its boxes' character rule refuses (MettiTestoTrasmissibile):
+// a text the rule did not see come in (one the program put there, or an earlier version stored)
+// may hold a character that the transmission file cannot carry. The first box of finestra that
+// holds one, in the order Tab goes through them (those on tabs not shown too), is named in a box
+// (critical icon, "Verifica dati": "Il campo Intest. conto contiene il carattere ..."), and gets
+// the focus on its tab (FuocoDopoRifiuto): false. A box the user cannot change there (read-only,
+// disabled, hidden on purpose) is not judged: it could not be corrected.
+bool ControllaCaratteriCaselle(QWidget& finestra);
+
 // The text a box shows, whatever its kind (QLineEdit, QTextEdit, QPlainTextEdit, a QComboBox's
 // current item): never Null, "" for an empty box. Another kind of control has no text: Errore 438.
 QString TestoCasella(const QWidget* casella);

@@ -73,10 +73,9 @@ QString senzaCodice(char32_t c)
                                               "della domanda.");
 }
 
-// What the transmission rule refuses in a text that reached the box without its filter (set by
-// the program, stored by an earlier version): the word for it, naming the field when its name is
-// known; "" when the box's rule takes the whole text. A text field keeps its line breaks.
-QString parolaTestoImpostato(const QString& testo, bool soloUnaRiga, const QString& nome)
+} // namespace
+
+QString RifiutoCarattere(const QString& testo, bool soloUnaRiga, const QString& nome)
 {
     char32_t trovato = 0;
     for (const QChar c : testo) {
@@ -97,6 +96,8 @@ QString parolaTestoImpostato(const QString& testo, bool soloUnaRiga, const QStri
     return campo + QStringLiteral(" contiene ") + carattere
            + QStringLiteral(", che non è ammesso nei dati della domanda: correggerlo.");
 }
+
+namespace {
 
 // Where a figure's whole part ends: at its decimal comma, or at a keypad's point before one or
 // two final digits; the text's end otherwise.
@@ -409,7 +410,7 @@ void FiltroCampo::diTestoImpostato() const
     if (!m_trasmissibile || solaLettura(m_campo) || !m_campo->isVisible())
         return;
     QString selezione;
-    const QString parola = parolaTestoImpostato(testoCampo(m_campo, &selezione), unaRiga(m_campo), m_nome);
+    const QString parola = RifiutoCarattere(testoCampo(m_campo, &selezione), unaRiga(m_campo), m_nome);
     if (!parola.isEmpty())
         ParolaCampo::unica().di(m_campo, parola);
 }
@@ -638,4 +639,14 @@ void LimitaDigitazione(QWidget* campo, int massimo)
 void MettiTestoTrasmissibile(QWidget* campo, const QString& nome)
 {
     FiltroCampo::di(campo).trasmissibile(nome);
+}
+
+QString RifiutoCarattereCasella(const QWidget* campo, const QString& nome)
+{
+    const auto* filtro = campo->findChild<const FiltroCampo*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!filtro || !filtro->regolaTrasmissibile())
+        return {};
+    QString selezione;
+    return RifiutoCarattere(testoCampo(campo, &selezione), unaRiga(campo),
+                            filtro->nome().isEmpty() ? nome : filtro->nome());
 }

@@ -75,6 +75,16 @@ void LimitaDigitazione(QWidget* campo, int massimo);
 // text changes while the box is shown and whenever the box is entered, as long as it holds it.
 void MettiTestoTrasmissibile(QWidget* campo, const QString& nome = {});
 
+// What the transmission rule refuses in a text that reached a box without its filter (set by the
+// program, stored by an earlier version), told in words that name the field: "Il campo Mittente
+// contiene il carattere "Ω", che non è ammesso nei dati della domanda: correggerlo." ("Questa
+// casella contiene ..." without a name); "" when the rule takes the whole text. A text field
+// (soloUnaRiga false) keeps its line breaks.
+QString RifiutoCarattere(const QString& testo, bool soloUnaRiga, const QString& nome);
+// The same for the text of a box as it stands, named as MettiTestoTrasmissibile named it, else as
+// nome says; "" where the box has no transmission rule or its text passes.
+QString RifiutoCarattereCasella(const QWidget* campo, const QString& nome);
+
 // A refusal told beside the box: a beep, and the word beside the box (ParolaCampo), shown as soon
 // as the event that was refused is over, where it covers none of the window's figures and
 // controls. The word takes no focus: the user goes on typing. It goes at the box's next accepted
@@ -95,6 +105,8 @@ public:
     void limite(int massimo) { m_limite = massimo; }
     // nome: how the words name the field ("Mittente"); empty where the box's place says it.
     void trasmissibile(const QString& nome = {});
+    bool regolaTrasmissibile() const { return m_trasmissibile; }
+    const QString& nome() const { return m_nome; }
 
     // The text to insert in place of testo, after every rule; nullopt when a rule refuses it (the
     // refusal has then been told beside the box, as for a typed key). The typing limit counts the

@@ -1,22 +1,17 @@
 #include "core/ParolaCampo.h"
 
 #include "platform/Captions.h"
+#include "platform/Controls.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
-#include <QComboBox>
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QScreen>
 #include <QSet>
-#include <QTabBar>
 #include <QTextEdit>
 #include <QToolTip>
 
@@ -38,22 +33,10 @@ QPointer<ParolaCampo>& esistente()
     return parola;
 }
 
-// A control counted whole: a box, a button, a list, a tab bar, a bar; or any other widget that takes
-// the focus and holds nothing of its window that does.
+// A control counted whole (platform::controlKind): a box, a button, a list, a tab bar, a bar.
 bool controllo(const QWidget& w)
 {
-    if (qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QAbstractButton*>(&w)
-        || qobject_cast<const QComboBox*>(&w) || qobject_cast<const QAbstractSpinBox*>(&w)
-        || qobject_cast<const QAbstractItemView*>(&w) || qobject_cast<const QTextEdit*>(&w)
-        || qobject_cast<const QPlainTextEdit*>(&w) || qobject_cast<const QTabBar*>(&w)
-        || qobject_cast<const QAbstractSlider*>(&w) || qobject_cast<const QProgressBar*>(&w))
-        return true;
-    if (w.focusPolicy() == Qt::NoFocus)
-        return false;
-    const QList<QWidget*> dentro = w.findChildren<QWidget*>();
-    return std::none_of(dentro.cbegin(), dentro.cend(), [&w](const QWidget* c) {
-        return c->window() == w.window() && c->focusPolicy() != Qt::NoFocus;
-    });
+    return platform::controlKind(w) != platform::ControlKind::None;
 }
 
 } // namespace
@@ -68,38 +51,45 @@ qint64 distanza(const QRect& a, const QRect& b)
     return dx * dx + dy * dy;
 }
 
-// The places a word of size parola may take beside a box, on the screen and off the box, nearest
-// the box first: those that grow no nearer it rest against an edge of the box, of the screen or
-// of what the word must not cover. Of two as near, under the box first, then beside it
+// The places a word of size parola may take beside a box, inside its window and off the box,
+// nearest the box first: those that grow no nearer it rest against an edge of the box, of the
+// window or of what the word must not cover. Of two as near, under the box first, then beside it
 // (vertically centred), then above it; at the box's left edge first.
-QList<QRect> postiVicini(const QRect& casella, const QSize& parola, const Ingombri& ingombri, const QRect& schermo)
+QList<QRect> postiVicini(const QRect& casella, const QSize& parola, const Ingombri& ingombri, const QRect& finestra)
 {
     const int w = parola.width();
     const int h = parola.height();
     QList<int> sinistre{casella.left(), casella.right() + 1 + Distacco, casella.left() - Distacco - w,
-                        casella.right() + 1 - w, schermo.left(), schermo.right() + 1 - w};
+                        casella.right() + 1 - w, finestra.left(), finestra.right() + 1 - w};
     QList<int> alti{casella.bottom() + 1 + Distacco, casella.top() + (casella.height() - h) / 2,
-                    casella.top() - Distacco - h, schermo.top(), schermo.bottom() + 1 - h};
+                    casella.top() - Distacco - h, finestra.top(), finestra.bottom() + 1 - h};
     for (const QList<QRect>* parti : {&ingombri.controlli, &ingombri.figure}) {
         for (const QRect& r : *parti) {
             sinistre << r.right() + 1 + Distacco << r.left() - Distacco - w;
             alti << r.bottom() + 1 + Distacco << r.top() - Distacco - h;
         }
     }
-    if (!ingombri.barraDelTitolo.isEmpty())
-        alti << ingombri.barraDelTitolo.top() - Distacco - h;
-    QList<std::tuple<qint64, qsizetype, qsizetype>> ordine;   // how far from the box, and the edges
+    // Then against a caption, where the room between it and the box holds the word only with less
+    // than the usual gap (the upload's sender box over the line that names its button).
+    const qsizetype sinistreLarghe = sinistre.size();
+    const qsizetype altiLarghi = alti.size();
+    for (const QRect& r : ingombri.figure) {
+        sinistre << r.right() + 1 << r.left() - w;
+        alti << r.bottom() + 1 << r.top() - h;
+    }
+    // Whether the place takes a squeezed edge, how far from the box, and the edges.
+    QList<std::tuple<bool, qint64, qsizetype, qsizetype>> ordine;
     for (qsizetype a = 0; a < alti.size(); ++a) {
         for (qsizetype s = 0; s < sinistre.size(); ++s) {
             const QRect r(sinistre[s], alti[a], w, h);
-            if (schermo.contains(r) && !r.intersects(casella))
-                ordine.append({distanza(r, casella), a, s});
+            if (finestra.contains(r) && !r.intersects(casella))
+                ordine.append({a >= altiLarghi || s >= sinistreLarghe, distanza(r, casella), a, s});
         }
     }
     std::sort(ordine.begin(), ordine.end());
     QList<QRect> posti;
     posti.reserve(ordine.size());
-    for (const auto& [daCasella, a, s] : std::as_const(ordine))
+    for (const auto& [stretto, daCasella, a, s] : std::as_const(ordine))
         posti.append(QRect(sinistre[s], alti[a], w, h));
     return posti;
 }
@@ -118,13 +108,13 @@ qint64 areaCoperta(const QRect& r, const QList<QRect>& parti, const QRect& trann
 
 } // namespace
 
-QRect PostoParola(const QRect& casella, const QList<QSize>& forme, const Ingombri& ingombri, const QRect& schermo)
+QRect PostoParola(const QRect& casella, const QList<QSize>& forme, const Ingombri& ingombri, const QRect& finestra)
 {
     if (forme.isEmpty())
         return {};
     QList<QList<QRect>> posti;
     for (const QSize& forma : forme)
-        posti.append(postiVicini(casella, forma, ingombri, schermo));
+        posti.append(postiVicini(casella, forma, ingombri, finestra));
     const auto copre = [](const QRect& r, const QList<QRect>& parti) {
         return std::any_of(parti.cbegin(), parti.cend(), [&r](const QRect& parte) { return parte.intersects(r); });
     };
@@ -134,8 +124,7 @@ QRect PostoParola(const QRect& casella, const QList<QSize>& forme, const Ingombr
     for (const bool ancheFigure : {false, true}) {
         for (const QList<QRect>& luoghi : std::as_const(posti)) {
             for (const QRect& r : luoghi) {
-                if (r.intersects(ingombri.barraDelTitolo) || copre(r, ingombri.controlli)
-                    || (!ancheFigure && copre(r, ingombri.figure)))
+                if (copre(r, ingombri.controlli) || (!ancheFigure && copre(r, ingombri.figure)))
                     continue;
                 const qint64 daCasella = distanza(r, casella);
                 if (std::all_of(ingombri.controlli.cbegin(), ingombri.controlli.cend(),
@@ -144,7 +133,7 @@ QRect PostoParola(const QRect& casella, const QList<QSize>& forme, const Ingombr
             }
         }
     }
-    // No such place on the screen (a box among others with no room between them): against the
+    // No such place in the window (a box among others with no room between them): against the
     // box, where it covers the least of the other controls, then of the figures; it goes at the
     // next key.
     std::optional<QRect> migliore;
@@ -153,9 +142,8 @@ QRect PostoParola(const QRect& casella, const QList<QSize>& forme, const Ingombr
         for (const QRect& r : luoghi) {
             if (distanza(r, casella) > Distacco * Distacco)
                 break;
-            const std::tuple<qint64, qint64> costo(
-                areaCoperta(r, ingombri.controlli, casella) + areaCoperta(r, {ingombri.barraDelTitolo}),
-                areaCoperta(r, ingombri.figure));
+            const std::tuple<qint64, qint64> costo(areaCoperta(r, ingombri.controlli, casella),
+                                                   areaCoperta(r, ingombri.figure));
             if (!migliore || costo < costoMigliore) {
                 migliore = r;
                 costoMigliore = costo;
@@ -164,22 +152,18 @@ QRect PostoParola(const QRect& casella, const QList<QSize>& forme, const Ingombr
     }
     if (migliore)
         return *migliore;
-    // The screen holds no place beside the box: under it, on the screen.
+    // The window holds no place of the word's size beside the box (a window hardly larger than
+    // the box): under it, as far inside the window as the word's size lets it stand.
     const QSize s = forme.first();
-    const int x = std::clamp(casella.left(), schermo.left(), std::max(schermo.left(), schermo.right() + 1 - s.width()));
-    const int y = std::clamp(casella.bottom() + 1 + Distacco, schermo.top(),
-                             std::max(schermo.top(), schermo.bottom() + 1 - s.height()));
+    const int x = std::clamp(casella.left(), finestra.left(), std::max(finestra.left(), finestra.right() + 1 - s.width()));
+    const int y = std::clamp(casella.bottom() + 1 + Distacco, finestra.top(),
+                             std::max(finestra.top(), finestra.bottom() + 1 - s.height()));
     return QRect(QPoint(x, y), s);
 }
 
 Ingombri FigureEControlli(const QWidget& finestra)
 {
     Ingombri ingombri;
-    // The title bar, where the window manager frames the window.
-    const QRect cornice = finestra.frameGeometry();
-    const QPoint interno = finestra.mapToGlobal(QPoint(0, 0));
-    if (interno.y() > cornice.top())
-        ingombri.barraDelTitolo = QRect(cornice.left(), cornice.top(), cornice.width(), interno.y() - cornice.top());
     // The list holds every widget before those inside it: a control counts whole, its parts with it.
     QSet<const QWidget*> contati;
     for (const QWidget* w : finestra.findChildren<QWidget*>()) {
@@ -271,8 +255,12 @@ void ParolaCampo::mostra(QWidget* campo, const QString& parola)
     setText(parola);
     const QList<QSize> forme = formeParola();
     const QRect casella(campo->mapToGlobal(QPoint(0, 0)), campo->size());
-    const QScreen* schermo = campo->screen();
-    const QRect area = schermo ? schermo->availableGeometry() : finestra->frameGeometry();
+    // The word is the box's and its window's: it stands inside that window, never over its title
+    // bar or over the window behind, where it would read as that one's. What of the window lies
+    // off the screen is no place for it either.
+    QRect area(finestra->mapToGlobal(QPoint(0, 0)), finestra->size());
+    if (const QScreen* schermo = campo->screen(); schermo && area.intersects(schermo->availableGeometry()))
+        area = area.intersected(schermo->availableGeometry());
     const QRect posto = PostoParola(casella, forme, FigureEControlli(*finestra), area);
     setWordWrap(posto.size() != forme.first());
     resize(posto.size());
@@ -281,6 +269,9 @@ void ParolaCampo::mostra(QWidget* campo, const QString& parola)
     m_campo = campo;
     m_finestra = finestra;
     campo->installEventFilter(this);
+    // A click lands on the viewport of a text field, not on the field.
+    if (auto* scorrevole = qobject_cast<QAbstractScrollArea*>(campo))
+        scorrevole->viewport()->installEventFilter(this);
     finestra->installEventFilter(this);
     // Whatever the user does in the box after the refusal, a caret or a selection moved by a key or
     // by the mouse too, leaves in it a text that its rules took.
@@ -314,16 +305,17 @@ QList<QSize> ParolaCampo::formeParola()
     const QFontMetrics fm = fontMetrics();
     const QSize contorno = unaRiga - fm.size(0, text());
     const int larghezza = fm.horizontalAdvance(text());
-    const auto alto = [&](int l) {
-        return fm.boundingRect(QRect(0, 0, l, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, text()).height();
+    // A word longer than the width asked for stands out of it: the text takes its bounding width.
+    const auto riquadro = [&](int l) {
+        return fm.boundingRect(QRect(0, 0, l, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, text());
     };
-    const int altoUnaRiga = alto(larghezza + 1);
+    const int altoUnaRiga = riquadro(larghezza + 1).height();
     for (const int righe : {2, 3}) {
         for (int l = larghezza / righe; l < forme.last().width() - contorno.width(); l += 2) {
-            const int a = alto(l);
-            if (a <= altoUnaRiga + (righe - 1) * fm.lineSpacing()) {
-                if (a > altoUnaRiga)
-                    forme << QSize(l, a) + contorno;
+            const QRect r = riquadro(l);
+            if (r.height() <= altoUnaRiga + (righe - 1) * fm.lineSpacing()) {
+                if (r.height() > altoUnaRiga && std::max(l, r.width()) < forme.last().width() - contorno.width())
+                    forme << QSize(std::max(l, r.width()), r.height()) + contorno;
                 break;
             }
         }
@@ -337,8 +329,11 @@ void ParolaCampo::nascondi()
     for (const QMetaObject::Connection& c : std::as_const(m_collegamenti))
         disconnect(c);
     m_collegamenti.clear();
-    if (m_campo)
+    if (m_campo) {
         m_campo->removeEventFilter(this);
+        if (auto* scorrevole = qobject_cast<QAbstractScrollArea*>(m_campo.data()))
+            scorrevole->viewport()->removeEventFilter(this);
+    }
     if (m_finestra)
         m_finestra->removeEventFilter(this);
     m_campo = nullptr;
@@ -365,6 +360,12 @@ bool ParolaCampo::eventFilter(QObject* oggetto, QEvent* e)
     }
     if (oggetto == m_campo)
         va = va || e->type() == QEvent::FocusOut || e->type() == QEvent::Hide;
+    // A click in the box, also one that leaves the caret where it was (after the text, where the
+    // user clicks to go on typing): the user has turned to the box, and the word has been read.
+    const auto* scorrevole = qobject_cast<const QAbstractScrollArea*>(m_campo.data());
+    if ((oggetto == m_campo || (scorrevole && oggetto == scorrevole->viewport()))
+        && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick))
+        va = true;
     if (oggetto == m_finestra)
         va = va || e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Hide
              || e->type() == QEvent::Close || e->type() == QEvent::WindowDeactivate;

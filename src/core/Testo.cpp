@@ -1,6 +1,7 @@
 #include "core/Testo.h"
 
 #include "core/Campi.h"
+#include "core/Controlli.h"
 #include "core/FileTesto.h"
 #include "core/FiltriInput.h"
 #include "core/FuocoDopoRifiuto.h"
@@ -49,7 +50,6 @@ Testo::Testo(QWidget* parent)
     txtTesto->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtTesto->setMinimumSize(640, 360);
     txtTesto->installEventFilter(this);
-    MettiTestoTrasmissibile(txtTesto);
 
     lblMaxRighe = new QLabel(this);
     lblMaxRighe->setObjectName(QStringLiteral("lblMaxRighe"));
@@ -114,6 +114,8 @@ Testo::Testo(QWidget* parent)
     cursore.setPosition(qMin(PosizioneInCasella(gTesto, gTestoSelStart), int(txtTesto->toPlainText().size())));
     txtTesto->setTextCursor(cursore);
     lblTesto->setText(gTestoTitolo);
+    // Named as the caller names the text, which its caption shows under it.
+    MettiTestoTrasmissibile(txtTesto, gTestoTitolo.simplified());
     lblMaxRighe->setText(QStringLiteral("Numero massimo di righe: ") + QString::number(gTestoMaxRighe));
     m_massimo = gTestoMaxRighe * 70;
     gTestoDigitato = false;
@@ -155,6 +157,9 @@ void Testo::cmdConfTesto_Click()
     // A click moves the focus off the box first; a button pressed without that must not let a
     // "#" through.
     txtTesto_LostFocus();
+    // A text it opened with (an earlier version stored it) may hold what the box's rule refuses.
+    if (!ControllaCaratteriCaselle(*this))
+        return;
     gTesto = testoCasella();
     gTestoSelStart = 0;
     done(QDialog::Accepted);

@@ -152,7 +152,9 @@ void FrmPartner::AbilitaPartner(bool abilita)
 
 bool FrmPartner::VerificaPartner()
 {
-    return ControllaObbligatorio(txtDenominazione, QStringLiteral("Inserire la denominazione"))
+    // What the boxes' character rule refuses first, as their keys would have been.
+    return ControllaCaratteriCaselle(*this)
+           && ControllaObbligatorio(txtDenominazione, QStringLiteral("Inserire la denominazione"))
            && ControllaObbligatorio(txtCodFiscale, QStringLiteral("Inserire il codice fiscale"))
            && ControllaObbligatorio(txtAttivitaSvolta, QStringLiteral("Inserire la descrizione delle attività svolte"));
 }

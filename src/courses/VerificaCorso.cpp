@@ -1,5 +1,6 @@
 #include "courses/VerificaCorso.h"
 
+#include "core/FiltriInput.h"
 #include "core/Numeri.h"
 #include "core/SedeOccasionale.h"
 #include "courses/Preventivo.h"
@@ -335,6 +336,27 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
 {
     if (c.domandaStampata)
         return std::nullopt;
+
+    // What the texts' character rule refuses, in a text it did not see come in (an earlier
+    // version stored it), first, as their keys would have been: named as the card's captions name
+    // them.
+    struct Testo {
+        QString SchedaCorso::*campo;
+        const char* casella;
+        const char* nome;
+        bool unaRiga;
+        int scheda;
+    };
+    static const Testo testi[] = {
+        {&SchedaCorso::txtDesQualif, "txtDesQualif", "Denominazione del corso", true, SchedaGenerale},
+        {&SchedaCorso::txtDelegaDescrizione, "txtDelegaDescrizione", "Descrizione dettagliata dell'attività delegata",
+         false, SchedaDelega},
+        {&SchedaCorso::txtDelegaMotivazioni, "txtDelegaMotivazioni", "Motivazioni della delega", false, SchedaDelega},
+    };
+    for (const Testo& t : testi) {
+        if (const QString rifiuto = RifiutoCarattere(s.*t.campo, t.unaRiga, QString::fromUtf8(t.nome)); !rifiuto.isEmpty())
+            return fallisce(rifiuto, QLatin1String(t.casella), t.scheda);
+    }
 
     // ObbligoCompoResp
     const bool occasionale = SedeOccasionale(s.lblCompo);

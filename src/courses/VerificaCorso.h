@@ -1,9 +1,9 @@
 #pragma once
 
 // The check that a course must pass before it is stored, left, or put aside for a new one
-// (VerifCorso): fifteen rules in a fixed order, the first that fails gives the message, the
-// control that gets the focus and the tab that holds it. Plain rules over the card's values; the
-// card shows the outcome (Corsi::VerifCorso).
+// (VerifCorso): a character that its texts' rule refuses, then fifteen rules in a fixed order, the
+// first that fails gives the message, the control that gets the focus and the tab that holds it.
+// Plain rules over the card's values; the card shows the outcome (Corsi::VerifCorso).
 //
 // A figure that holds a sign (stored so by an earlier version) is refused as such, naming its box,
 // before any rule reads a figure: a rule of range would name another box, or a bound the figure

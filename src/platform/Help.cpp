@@ -1,22 +1,15 @@
 #include "platform/Help.h"
 
 #include "platform/Captions.h"
+#include "platform/Controls.h"
 #include "platform/Cp1252.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QCalendarWidget>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFontMetrics>
 #include <QFile>
 #include <QLayout>
-#include <QLineEdit>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,18 +18,14 @@
 #include <QTimer>
 #include <functional>
 #include <utility>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTabBar>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -67,9 +56,12 @@ constexpr int LeastCharacters = 30;
 // page on 1024 x 768, whose boxes leave only the column of their captions), a column of some
 // twenty characters still reads, a few words a line.
 constexpr int FewestCharacters = 20;
-
-// The dynamic property with which Help::keepClear marks a widget.
-constexpr char KeepClearProperty[] = "quorvaHelpKeepsClear";
+// Narrower than the least size beside a window, a column of twenty characters wraps every few
+// words and breaks headings inside their words (the main window's on 1024 x 768): a strip a dozen
+// words wide, showing a few lines of them at a time, reads better, over the captions of the
+// window that asked for it (the main window's heading) rather than as such a column.
+constexpr int StripCharacters = 72;
+constexpr int StripLines = 6;
 
 // The margin kept around a button. The help's frame is known only once the window manager has
 // framed it; before, it is taken to be the asking window's, and a window manager may frame the two
@@ -112,9 +104,9 @@ QPointer<const QWidget>& besideStore()
     return window;
 }
 
-// Where the help was last put narrower than it reads at ease (a column beside the main window on
-// 1024 x 768): the place of its frame, and its size inside the frame, which the window manager
-// keeps; empty once it was given a readable size.
+// Where the help was last put smaller than it reads at ease (a column beside the course card, a
+// strip over the main window's heading on 1024 x 768): the place of its frame, and its size inside
+// the frame, which the window manager keeps; empty once it was given a readable size.
 struct Narrowed {
     QPoint frameAt;
     QSize size;
@@ -421,10 +413,10 @@ bool coversKeptClear(const QWidget& help, const QWidget& window, Help::Pages pag
            || std::any_of(parts.controls.cbegin(), parts.controls.cend(), covered);
 }
 
-// A size in which the help reads: some characters a line by a dozen lines of its pages' text,
-// with the browser's frame and margins and its scroll bar. Without a help window, as a new one
-// would read.
-QSize readableSize(const QDialog* help, int characters)
+// A size in which the help reads: some characters a line by some lines of its pages' text (a
+// dozen unless given), with the browser's frame and margins and its scroll bar. Without a help
+// window, as a new one would read.
+QSize readableSize(const QDialog* help, int characters, int lines = ReadableLines)
 {
     const QTextBrowser* browser = help ? help->findChild<QTextBrowser*>(QStringLiteral("helpBrowser")) : nullptr;
     std::unique_ptr<QTextBrowser> own;
@@ -435,23 +427,45 @@ QSize readableSize(const QDialog* help, int characters)
     const QFontMetrics fm(browser->document()->defaultFont());
     const int margins = 2 * int(browser->document()->documentMargin()) + 2 * browser->frameWidth();
     const int scrollBar = browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser);
-    return {characters * fm.averageCharWidth() + margins + scrollBar, ReadableLines * fm.lineSpacing() + margins};
+    return {characters * fm.averageCharWidth() + margins + scrollBar, lines * fm.lineSpacing() + margins};
 }
 
 // Where the help goes beside asking, whose frame around stands on screen with its inside at
-// origin: the help's frame, framed with helpFrame.
+// origin: the help's frame, framed with helpFrame. asked: asking is the window the help was asked
+// from; otherwise it came up over the help (a window or a box the help is lent to).
 QRect placeOver(const QWidget& asking, const QRect& around, const QMargins& askingFrame, const QPoint& origin,
                 const QMargins& helpFrame, const QRect& screen, const QDialog* help, const QList<QRect>& alsoPressed = {},
-                const QList<QRect>& underParts = {})
+                const QList<QRect>& underParts = {}, bool asked = true)
 {
     const QSize extra(helpFrame.left() + helpFrame.right(), helpFrame.top() + helpFrame.bottom());
     const Help::KeptClear keep = keptClearAt(asking, askingFrame, origin, Help::Pages::Every);
     const Help::KeptClear shown = keptClearAt(asking, askingFrame, origin, Help::Pages::Shown);
     const QSize least = MinimumHelpSize.expandedTo(readableSize(help, LeastCharacters)) + extra;
     const QSize smallest = readableSize(help, FewestCharacters).expandedTo({0, least.height() - extra.height()}) + extra;
+    const QSize strip = readableSize(help, StripCharacters, StripLines) + extra;
     const QSize preferred = (help ? help->size() : HelpSize).expandedTo(HelpSize) + extra;
-    return Help::placement(screen, around, keep.pressed + alsoPressed, preferred, least, smallest, keep.controls,
-                           underParts, &shown.controls, shown.captions);
+    const QList<QRect> pressed = keep.pressed + alsoPressed;
+    // A window that did not ask for the help keeps its captions clear as it keeps its controls: the
+    // user reads them to work there, and did not turn to the help. Where no readable place is
+    // clear of both, the help keeps clear of the controls of the page shown, as for a request.
+    if (!asked) {
+        // Kept clear as a control is, by a few pixels (the window manager may frame the help
+        // otherwise than worked out).
+        const auto clearBy = [](QList<QRect> parts) {
+            for (QRect& part : parts)
+                part = part.marginsAdded(QMargins(KeepClearMargin, KeepClearMargin, KeepClearMargin, KeepClearMargin));
+            return parts;
+        };
+        const QList<QRect> shownParts = shown.controls + clearBy(shown.captions);
+        const QRect place = Help::placement(screen, around, pressed, preferred, least, smallest,
+                                            keep.controls + clearBy(keep.captions), underParts, &shownParts, {}, strip);
+        const auto covered = [&place](const QRect& part) { return part.intersects(place); };
+        if (std::none_of(pressed.cbegin(), pressed.cend(), covered)
+            && std::none_of(shownParts.cbegin(), shownParts.cend(), covered))
+            return place;
+    }
+    return Help::placement(screen, around, pressed, preferred, least, smallest, keep.controls, underParts,
+                           &shown.controls, shown.captions, strip);
 }
 
 // Puts the help beside the window that asked for it, unless it is on screen already and clear of
@@ -482,11 +496,15 @@ void placeBeside(QDialog& help, const QWidget& asking, const QWidget* under = nu
         around = around.marginsAdded(frame);
         askingFrame = frame;
     }
+    // Under a message box, the window it speaks of, whose box (and the caption that names it) the
+    // user corrects once the message is answered.
     QList<QRect> underParts;
     if (under && under->isVisible() && under != &asking) {
         const Help::KeptClear parts = keptClearOnScreen(*under, frameMargins(*under));
-        underParts = parts.pressed + parts.controls;
+        underParts = parts.pressed + parts.controls + parts.captions;
     }
+    // Asked from this window (it belongs to it), or lent to it as it came up over the help.
+    const bool asked = help.parentWidget() && help.parentWidget()->window() == &asking;
     const QRect now = help.frameGeometry();
     const auto coversUnder = [&now](const QRect& part) { return part.intersects(now); };
     // A help that stays where the program narrowed it (not resized or moved by the user since; the
@@ -501,13 +519,15 @@ void placeBeside(QDialog& help, const QWidget& asking, const QWidget* under = nu
     const QSize extra(frame.left() + frame.right(), frame.top() + frame.bottom());
     // A help narrowed to fit beside one window takes its full size again beside the next one.
     const QRect place = placeOver(asking, around, askingFrame, asking.mapToGlobal(QPoint(0, 0)), frame,
-                                  screen->availableGeometry(), &help, alsoPressed, underParts);
+                                  screen->availableGeometry(), &help, alsoPressed, underParts, asked);
     help.resize(place.size() - extra);
     // For a window the position is that of its frame.
     help.move(place.topLeft());
     besideStore() = &asking;
-    const int readableWidth = MinimumHelpSize.expandedTo(readableSize(&help, LeastCharacters)).width() + extra.width();
-    narrowedStore() = place.width() < readableWidth ? Narrowed{place.topLeft(), help.size()} : Narrowed{};
+    const QSize atEase = MinimumHelpSize.expandedTo(readableSize(&help, LeastCharacters)) + extra;
+    narrowedStore() = place.width() < atEase.width() || place.height() < atEase.height()
+                          ? Narrowed{place.topLeft(), help.size()}
+                          : Narrowed{};
 }
 
 // Back to the window the help belonged to before the one that has closed, at the page and the
@@ -609,13 +629,14 @@ bool Help::showTopic(int context, QWidget* parent)
 
 void Help::keepClear(QWidget& widget)
 {
-    widget.setProperty(KeepClearProperty, true);
+    markPressed(widget);
 }
 
-QRect Help::placeFor(const QWidget& window, const QRect& frameOnScreen, const QMargins& frame, const QRect& screen)
+QRect Help::placeFor(const QWidget& window, const QRect& frameOnScreen, const QMargins& frame, const QRect& screen,
+                     bool asked)
 {
     const QPoint origin = frameOnScreen.topLeft() + QPoint(frame.left(), frame.top());
-    return placeOver(window, frameOnScreen, frame, origin, frame, screen, windowStore());
+    return placeOver(window, frameOnScreen, frame, origin, frame, screen, windowStore(), {}, {}, asked);
 }
 
 QSize Help::readableSize()
@@ -624,21 +645,12 @@ QSize Help::readableSize()
     return platform::readableSize(windowStore(), FewestCharacters).expandedTo({0, least.height()});
 }
 
-namespace {
-
-// Whether a widget shows with its window, now or once the user chooses the page it stands on: a
-// widget is hidden on purpose, or for as long as another page of its stack (another tab) is shown.
-bool shownOrOnAPage(const QWidget& widget, const QWidget& window)
+QSize Help::readableStrip()
 {
-    for (const QWidget* w = &widget; w != &window; w = w->parentWidget()) {
-        if (!w || w->isWindow())
-            return false;
-        const auto* stack = qobject_cast<const QStackedWidget*>(w->parentWidget());
-        if (w->isHidden() && !(stack && stack->indexOf(const_cast<QWidget*>(w)) >= 0))
-            return false;
-    }
-    return true;
+    return platform::readableSize(windowStore(), StripCharacters, StripLines);
 }
+
+namespace {
 
 // Lays out the pages that window's stacks do not show (the tabs not chosen) as each will be laid
 // out once chosen: a hidden widget's layout waits for its showing, and a page never shown has its
@@ -660,7 +672,7 @@ void layOutPagesNotShown(QWidget& window)
     // Outer stacks first (the list is in the order of the tree): a stack on a page not shown
     // stands where that page's layout puts it.
     for (QStackedWidget* stack : window.findChildren<QStackedWidget*>()) {
-        if (stack->window() != &window || !shownOrOnAPage(*stack, window))
+        if (stack->window() != &window || !shownWithWindow(*stack, window))
             continue;
         const QWidget* current = stack->currentWidget();
         const QRect area = current ? current->geometry() : stack->contentsRect();
@@ -672,36 +684,6 @@ void layOutPagesNotShown(QWidget& window)
             layOut(*page);
         }
     }
-}
-
-// How the user works a widget, for the help that must not stand over it: a control pressed, which
-// does something at once; any other control, which holds or shows a value; or none (a frame, a
-// label, a picture), which the help may cover.
-enum class Control { None, Pressed, Other };
-
-Control controlOf(const QWidget& w)
-{
-    if ((qobject_cast<const QAbstractButton*>(&w) && !qobject_cast<const QCheckBox*>(&w)
-         && !qobject_cast<const QRadioButton*>(&w))
-        || qobject_cast<const QTabBar*>(&w) || w.property(KeepClearProperty).toBool())
-        return Control::Pressed;
-    // Whole, where the widget that takes the focus is only a part of them (the box of a list or a
-    // spin box beside its arrows).
-    if (qobject_cast<const QAbstractButton*>(&w) || qobject_cast<const QComboBox*>(&w)
-        || qobject_cast<const QAbstractSpinBox*>(&w) || qobject_cast<const QLineEdit*>(&w)
-        || qobject_cast<const QAbstractItemView*>(&w) || qobject_cast<const QTextEdit*>(&w)
-        || qobject_cast<const QPlainTextEdit*>(&w) || qobject_cast<const QAbstractSlider*>(&w)
-        || qobject_cast<const QCalendarWidget*>(&w))
-        return Control::Other;
-    // Any other widget the user reaches with the keyboard (a web page's view), unless it only
-    // holds such widgets (a tab widget, a scroll area), which count each for itself.
-    if (w.focusPolicy() == Qt::NoFocus)
-        return Control::None;
-    const QList<QWidget*> inside = w.findChildren<QWidget*>();
-    const bool holdsControls = std::any_of(inside.cbegin(), inside.cend(), [&w](const QWidget* c) {
-        return c->window() == w.window() && c->focusPolicy() != Qt::NoFocus;
-    });
-    return holdsControls ? Control::None : Control::Other;
 }
 
 } // namespace
@@ -730,10 +712,10 @@ Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame, Pa
             continue;
         }
         // Not those of a window of its own that it holds (a dialog it opened, the help itself).
-        if (w->window() != &window || !(pages == Pages::Every ? shownOrOnAPage(*w, window) : w->isVisible()))
+        if (w->window() != &window || !(pages == Pages::Every ? shownWithWindow(*w, window) : w->isVisible()))
             continue;
-        const Control control = controlOf(*w);
-        if (control == Control::None) {
+        const ControlKind control = controlKind(*w);
+        if (control == ControlKind::None) {
             QRect caption;
             if (const auto* label = qobject_cast<const QLabel*>(w))
                 caption = labelContents(*label);
@@ -744,7 +726,7 @@ Help::KeptClear Help::keptClear(const QWidget& window, const QMargins& frame, Pa
             continue;
         }
         inControls.insert(w);
-        (control == Control::Pressed ? parts.pressed : parts.controls)
+        (control == ControlKind::Pressed ? parts.pressed : parts.controls)
             .append(QRect(w->mapTo(&window, QPoint(0, 0)), w->size()).marginsAdded(margin));
     }
     // The title bar holds the window's close box, and is where the user takes the window to move it.
@@ -817,7 +799,8 @@ QRect largestClearPlace(const QRect& screen, const QList<QRect>& parts, const QS
 
 QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRect>& keepAsked, const QSize& preferred,
                       const QSize& minimum, const QSize& smallest, const QList<QRect>& avoidAsked,
-                      const QList<QRect>& under, const QList<QRect>* shownAsked, const QList<QRect>& captions)
+                      const QList<QRect>& under, const QList<QRect>* shownAsked, const QList<QRect>& captions,
+                      const QSize& strip)
 {
     const QSize size = preferred.boundedTo(screen.size());
     const QSize least = minimum.boundedTo(size);
@@ -947,11 +930,19 @@ QRect Help::placement(const QRect& screen, const QRect& asking, const QList<QRec
             leastCovering(least);
         if (!coversSome())
             return std::pair(best, true);
-        // Not even that: the largest clear place that still reads, over the window or beside it,
-        // however narrow or low, as long as it holds the smallest size; clear of the captions too
-        // where there is one.
+        // Not even that: the largest clear place that still reads, over the window or beside it:
+        // a strip a dozen words wide, clear of the captions too where there is one, else over
+        // captions only; else however narrow or low, as long as it holds the smallest size.
+        QRect clear;
+        if (!strip.isEmpty()) {
+            const QSize wide = strip.boundedTo(size);
+            clear = largestClearPlace(screen, keep + controls + captions, wide, size, asking);
+            if (clear.isNull())
+                clear = largestClearPlace(screen, keep + controls, wide, size, asking);
+        }
         const QSize fewest = smallest.boundedTo(least);
-        QRect clear = largestClearPlace(screen, keep + controls + captions, fewest, size, asking);
+        if (clear.isNull())
+            clear = largestClearPlace(screen, keep + controls + captions, fewest, size, asking);
         if (clear.isNull())
             clear = largestClearPlace(screen, keep + controls, fewest, size, asking);
         return clear.isNull() ? std::pair(best, false) : std::pair(clear, true);

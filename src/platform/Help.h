@@ -21,9 +21,10 @@ namespace platform {
 // while that window stays open. It opens beside the window that asked for it, so that both can be
 // read; an open help that covers the asking window moves beside it. Where the screen leaves too
 // little room beside the window, the help stands over a part of it that holds no control, made
-// smaller where only a smaller part is free, never below a dozen lines of its pages: it is kept in
-// front of the window it belongs to, and over a control it would leave the window unusable while
-// it is open. Where every such place covers a control of some page of the window (a tab), it
+// smaller where only a smaller part is free, never below a dozen lines of its pages, or a strip of
+// a few lines a dozen words wide (over the window's captions, where it asked for the help): it is
+// kept in front of the window it belongs to, and over a control it would leave the window unusable
+// while it is open. Where every such place covers a control of some page of the window (a tab), it
 // stands clear of those of the page shown, and moves when another page comes up under it. It
 // closes when that window closes, or, where it belonged to another window before, one still
 // open, goes back to it, at the page it showed and the place it had there: it never stays on to
@@ -48,10 +49,10 @@ public:
     // stays the window it was: it is not shown anew, so the modal window comes up in front of it,
     // and the user can still bring the help forward, scroll it and close it. Help that the modal
     // window came up over moves beside it, as at a request for help, so that brought forward it
-    // does not hide the window's buttons; given back, help over the buttons of the window in
-    // front again moves clear of them. Beside a message box it keeps clear of the controls of the
-    // window under the box too, since the box names one of them, to be corrected once it is
-    // answered.
+    // does not hide the window's buttons, nor the captions of a window that did not ask for it;
+    // given back, help over the buttons of the window in front again moves clear of them. Beside a
+    // message box it keeps clear of the controls of the window under the box too, and of their
+    // captions, since the box names one of them, to be corrected once it is answered.
     static void lendTo(QDialog& modal);
     static void giveBack(QDialog& modal);
 
@@ -104,17 +105,27 @@ public:
     // those of every page of its tab widgets: where no place is clear of avoid, one clear of shown
     // and of keep is taken, covering the least of the others. Of the places that cover as little,
     // the one that covers the least of captions (what the user reads beside the controls).
+    //
+    // strip, when given, is a size wider and lower than the least (a dozen words a line by a few
+    // lines): where no place of the least size is clear, the largest place of at least strip that
+    // covers none of them, clear of captions where there is one, else over captions only, comes
+    // before the places of the smallest size (a column of a few words a line, where the pages'
+    // headings break inside their words).
     static QRect placement(const QRect& screen, const QRect& asking, const QList<QRect>& keep, const QSize& preferred,
                            const QSize& minimum, const QSize& smallest, const QList<QRect>& avoid = {},
                            const QList<QRect>& under = {}, const QList<QRect>* shown = nullptr,
-                           const QList<QRect>& captions = {});
+                           const QList<QRect>& captions = {}, const QSize& strip = {});
 
     // Where a request for help puts the help beside window, were window's frame at frameOnScreen
     // (framed with frame, and the help alike) on screen, on the pages it shows: the help's frame.
-    static QRect placeFor(const QWidget& window, const QRect& frameOnScreen, const QMargins& frame, const QRect& screen);
+    // Not asked: where the help goes as window comes up over it (lendTo), clear of its captions too.
+    static QRect placeFor(const QWidget& window, const QRect& frameOnScreen, const QMargins& frame, const QRect& screen,
+                          bool asked = true);
     // The least the help is made, frame aside: a dozen lines of its pages' text, some twenty
-    // characters wide.
+    // characters wide; or, where no such column is clear of what it keeps clear of, a strip of
+    // six lines a dozen words wide (readableStrip), which reads better than a narrower column.
     static QSize readableSize();
+    static QSize readableStrip();
 
     // The help window's browser, or nullptr when no help window is open.
     static QTextBrowser* browser();

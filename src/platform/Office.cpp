@@ -56,12 +56,65 @@ QString lastLine(const QByteArray& output)
     return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
-// What happened, in Italian, with the print system's own words on the line below as a detail:
-// plain text cut to a readable head.
+// The reasons CUPS gives in the C locale that the user may meet here, in Italian: the words
+// after the program's name and "Error - " ("lp: Error - "), matched whole without regard to case;
+// %1 takes the destination's name that the pattern captures.
+struct KnownReason {
+    const char* pattern;
+    const char* italian;
+};
+constexpr KnownReason KnownReasons[] = {
+    {R"re(scheduler is not running\.?)re", "il programma che gestisce le stampe (cupsd) non è in esecuzione"},
+    {R"re(invalid destination name in list "(.*)"\.?)re", "la stampante \"%1\" non è tra quelle del sistema"},
+    {R"re(unknown destination "(.*)"\.?)re", "la stampante \"%1\" non è tra quelle del sistema"},
+    {R"re(the printer or class does not exist\.?)re", "la stampante non è tra quelle del sistema"},
+    {R"re(destination "(.*)" is not accepting jobs\.?)re", "la stampante \"%1\" non accetta documenti"},
+    {R"re(no default destination(?: available)?\.?)re", "non c'è una stampante predefinita"},
+    {R"re(rejecting jobs\.?)re", "la stampante rifiuta i documenti"},
+    {R"re(reason unknown\.?)re", "non è indicato alcun motivo"},
+    {R"re(paused\.?)re", "la stampante è in pausa"},
+    {R"re(unplugged or turned off\.?)re", "la stampante è scollegata o spenta"},
+    {R"re(unable to print file: client-error-not-possible\.?)re", "la richiesta di stampa non è possibile"},
+    {R"re(unable to print file: client-error-not-found\.?)re", "la stampante non è stata trovata"},
+    {R"re(unable to print file: client-error-(?:forbidden|not-authorized|not-authenticated)\.?)re",
+     "l'utente non è autorizzato a stampare su questa stampante"},
+    {R"re(unable to print file: client-error-document-format-not-supported\.?)re",
+     "la stampante non accetta documenti di questo formato"},
+    {R"re(unable to print file: server-error-not-accepting-jobs\.?)re", "la stampante non accetta documenti"},
+    {R"re(unable to print file: server-error-service-unavailable\.?)re", "il servizio di stampa non è disponibile"},
+};
+
+// The print system's reason as the user reads it: a reason CUPS is known to give, in Italian; any
+// other as the print system's own text, quoted as plain text cut to a readable head. Empty for no
+// reason.
+QString reasonInWords(const QString& reason)
+{
+    static const QRegularExpression program(QStringLiteral("^(?:lp|lpstat):\\s*(?:error\\s*-\\s*)?"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString words = reason.trimmed();
+    if (words.isEmpty())
+        return {};
+    words.remove(program);
+    for (const KnownReason& known : KnownReasons) {
+        const QRegularExpression pattern(QLatin1Char('^') + QString::fromUtf8(known.pattern) + QLatin1Char('$'),
+                                         QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = pattern.match(words);
+        if (m.hasMatch()) {
+            QString italian = QString::fromUtf8(known.italian);
+            if (m.lastCapturedIndex() >= 1)
+                italian = italian.arg(outsideHead(m.captured(1)));
+            return QStringLiteral("Il sistema di stampa segnala che ") + italian + QLatin1Char('.');
+        }
+    }
+    return QStringLiteral("Risposta del sistema di stampa, non tradotta: \"") + outsideHead(reason.trimmed())
+           + QLatin1Char('"');
+}
+
+// What happened, in Italian, with the print system's reason on the line below.
 QString withReason(const QString& sentence, const QString& reason)
 {
-    const QString head = outsideHead(reason.trimmed());
-    return head.isEmpty() ? sentence : sentence + QStringLiteral("\r\nIl sistema di stampa risponde: ") + head;
+    const QString words = reasonInWords(reason);
+    return words.isEmpty() ? sentence : sentence + QStringLiteral("\r\n") + words;
 }
 
 // lpstat with the given arguments; false when it cannot be started.

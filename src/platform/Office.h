@@ -79,13 +79,15 @@ public:
     // Hands one PDF to the print system as one job: to printer, or to the system's default
     // destination when printer is empty. The system's default is never changed. A refusal is
     // thrown as PrinterError saying, in Italian, what happened: what checkPrinter finds wrong,
-    // else that the document was not accepted, with lp's own words below it.
+    // else that the document was not accepted, with lp's reason below it, as checkPrinter tells it.
     static void print(const QString& pdf, const QString& printer, const QString& title);
 
     // Whether printer (the system's default when empty) can take jobs now: the print system runs,
     // the destination exists, accepts jobs and is not stopped. Throws PrinterError saying, in
-    // Italian, what is wrong, with the print system's own reason, when it gives one, on the line
-    // below ("Il sistema di stampa risponde: ", its head as plain text).
+    // Italian, what is wrong, with the print system's reason, when it gives one, on the line below:
+    // a reason CUPS is known to give in Italian ("Il sistema di stampa segnala che ..."), any other
+    // quoted as plain text cut to its head ("Risposta del sistema di stampa, non tradotta: "...""),
+    // never bare English words.
     static void checkPrinter(const QString& printer);
 
     // The print system's destinations and its default one (empty when there is none or the print

@@ -721,6 +721,9 @@ bool Componen::VerificaSede()
 {
     if (!mVerificaDati)
         return true;
+    // What the boxes' character rule refuses first, as their keys would have been.
+    if (!ControllaCaratteriCaselle(*this))
+        return false;
     if (!txtPostaElettronica->text().trimmed().isEmpty()) {
         gEmailValida = false;
         ControllaEmail(txtPostaElettronica);

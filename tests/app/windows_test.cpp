@@ -27,6 +27,7 @@
 #include "main/Main.h"
 #include "main/MainAzioni.h"
 #include "main/SplashScreen.h"
+#include "core/FiltriInput.h"
 #include "core/ParolaCampo.h"
 #include "core/Testo.h"
 #include "core/clsFileINI.h"
@@ -38,6 +39,7 @@
 #include "maintenance/frmConferma.h"
 #include "maintenance/frmFlagAgg.h"
 #include "maintenance/frmInstOper.h"
+#include "platform/Captions.h"
 #include "platform/ExitOnlyDialog.h"
 #include "platform/Help.h"
 #include "platform/MessageBox.h"
@@ -67,6 +69,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -737,7 +740,8 @@ QList<QPair<QString, QRect>> daPremereInOgniScheda(QWidget& w, bool tutti = fals
 // the legal seat, the site editor and the summary, the course card's lists, boxes and grids on
 // every tab, the assistance window's page): the help covers no control of the tab shown wherever
 // the screen has a free place for it. Catches too help too small to be read (on 1024 x 768 the
-// course card's strip of five lines at its heading): a dozen lines of its pages at the least.
+// course card's strip of five lines at its heading, the main window's column of fifteen
+// characters): a dozen lines of its pages at the least, or six lines a dozen words wide.
 TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
 {
     // Where the window stands on the screen (its frame): in the middle, as the program centres its
@@ -762,7 +766,9 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
         // Where openbox puts it: framed as a window that can be resized, which may make it taller
         // than the place worked out with the window's frame, and kept on the screen.
         const QSize piuBasso(0, 5 - bordi.bottom());
+        // A column of a dozen lines, or a strip of a few lines a dozen words wide.
         const QSize leggibile = platform::Help::readableSize() + extra;
+        const QSize striscia = platform::Help::readableStrip() + extra;
         const QList<QPair<QString, QRect>> pulsanti = daPremereInOgniScheda(w);
         inOgniScheda(w, [&] {
             // What the user presses on every tab, and every other control of the tab shown.
@@ -774,8 +780,9 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
                     const QRect cornice = posa(schermo, QRect(QPoint(0, 0), w.size() + extra));
                     const QPoint interno = cornice.topLeft() + QPoint(bordi.left(), bordi.top());
                     QRect aiuto = platform::Help::placeFor(w, cornice, bordi, schermo);
-                    EXPECT_GE(aiuto.width(), leggibile.width());
-                    EXPECT_GE(aiuto.height(), leggibile.height());
+                    EXPECT_TRUE((aiuto.width() >= leggibile.width() && aiuto.height() >= leggibile.height())
+                                || (aiuto.width() >= striscia.width() && aiuto.height() >= striscia.height()))
+                        << aiuto.width() << " x " << aiuto.height() << " reads neither as a column nor as a strip";
                     aiuto.setSize(aiuto.size() + piuBasso);
                     if (aiuto.bottom() > schermo.bottom())
                         aiuto.moveBottom(schermo.bottom());
@@ -791,13 +798,78 @@ TEST_P(EveryWindowTest, HelpLeavesWhatIsPressedFree)
                     QList<QRect> ingombri{barraDelTitolo};
                     for (const auto& [nome, rettangolo] : controlli)
                         ingombri << rettangolo.translated(interno);
-                    if (!screenHasFreePlace(schermo, leggibile + piuBasso, ingombri))
+                    if (!screenHasFreePlace(schermo, leggibile + piuBasso, ingombri)
+                        && !screenHasFreePlace(schermo, striscia + piuBasso, ingombri))
                         continue;
                     for (const auto& [nome, rettangolo] : controlli) {
                         EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
                             << "the help covers " << nome.toStdString() << " of the window " << w.width() << " x "
                             << w.height();
                     }
+                }
+            }
+        });
+    });
+    EXPECT_TRUE(verificata);
+}
+
+// What the user reads in a shown window beside its controls, in the window's coordinates: each
+// label's text or picture where it stands (a figure in a framed label too), each frame's title.
+QList<QPair<QString, QRect>> didascalie(const QWidget& w)
+{
+    QList<QPair<QString, QRect>> trovate;
+    for (const QWidget* c : w.findChildren<QWidget*>()) {
+        if (c->window() != &w || !c->isVisible())
+            continue;
+        const QPoint origine = c->mapTo(&w, QPoint(0, 0));
+        if (const auto* l = qobject_cast<const QLabel*>(c); l && !platform::labelContents(*l).isEmpty())
+            trovate.append({l->text(), platform::labelContents(*l).translated(origine)});
+        else if (const auto* g = qobject_cast<const QGroupBox*>(c); g && !g->title().isEmpty())
+            trovate.append({g->title(), platform::groupBoxTitle(*g).translated(origine)});
+    }
+    return trovate;
+}
+
+// Catches help that a window which did not ask for it came up over (the main window's help as
+// section 1 opens on 1024 x 768, a column of twenty characters over "Codice Fiscale",
+// "Denominazione", "Cognome e nome", ...) standing over that window's captions: the user reads
+// them to work there, and did not turn to the help. On every screen, with the window in the
+// middle of it, the help lent to it covers none of its controls and captions wherever the screen
+// leaves a readable place clear of them all (a dozen lines, or six lines a dozen words wide).
+TEST_P(EveryWindowTest, HelpLentToAWindowLeavesItsCaptionsFree)
+{
+    bool verificata = false;
+    GetParam().apri([&](QWidget& w) {
+        verificata = true;
+        const QMargins bordi = corniceOpenbox(w);
+        const QSize extra(bordi.left() + bordi.right(), bordi.top() + bordi.bottom());
+        const QSize piuBasso(0, 5 - bordi.bottom());
+        const QSize leggibile = platform::Help::readableSize() + extra;
+        const QSize striscia = platform::Help::readableStrip() + extra;
+        const QList<QPair<QString, QRect>> pulsanti = daPremereInOgniScheda(w);
+        inOgniScheda(w, [&] {
+            const QList<QPair<QString, QRect>> parti = pulsanti + daPremere(w, true) + didascalie(w);
+            for (const QSize& dimensione : kScreenSizes) {
+                SCOPED_TRACE(QStringLiteral("%1 x %2").arg(dimensione.width()).arg(dimensione.height()).toStdString());
+                const QRect schermo(QPoint(0, 0), dimensione);
+                QRect cornice(QPoint(0, 0), w.size() + extra);
+                cornice.moveCenter(schermo.center());
+                cornice.moveTopLeft(QPoint(std::max(cornice.left(), 0), std::max(cornice.top(), 0)));
+                const QPoint interno = cornice.topLeft() + QPoint(bordi.left(), bordi.top());
+                QRect aiuto = platform::Help::placeFor(w, cornice, bordi, schermo, false);
+                aiuto.setSize(aiuto.size() + piuBasso);
+                if (aiuto.bottom() > schermo.bottom())
+                    aiuto.moveBottom(schermo.bottom());
+                QList<QRect> ingombri{QRect(cornice.topLeft(), QSize(cornice.width(), bordi.top()))};
+                for (const auto& [nome, rettangolo] : parti)
+                    ingombri << rettangolo.translated(interno);
+                if (!screenHasFreePlace(schermo, leggibile + piuBasso, ingombri)
+                    && !screenHasFreePlace(schermo, striscia + piuBasso, ingombri))
+                    continue;
+                for (const auto& [nome, rettangolo] : parti) {
+                    EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno)))
+                        << "the help " << aiuto.x() << "," << aiuto.y() << " " << aiuto.width() << " x " << aiuto.height()
+                        << " covers \"" << nome.toStdString() << "\" of the window " << w.width() << " x " << w.height();
                 }
             }
         });
@@ -833,6 +905,61 @@ void mettiTesto(QWidget* casella, const QString& testo)
         l->setText(testo);
     else
         static_cast<QPlainTextEdit*>(casella)->setPlainText(testo);
+}
+
+// Catches help beside the main window on 1024 x 768 made a column of fifteen characters (146
+// pixels between the screen's edge and the menu), which broke its headings inside their words: the
+// help asked from the main window, centred, reads a dozen words a line there, over its heading
+// rather than over its menu (on larger screens a column of some thirty characters beside it).
+TEST_F(AmbienteFinestre, HelpBesideTheMainWindowReadsADozenWordsALine)
+{
+    finestre[0].apri([&](QWidget& w) {
+        ASSERT_NE(dynamic_cast<Main*>(&w), nullptr);
+        const QMargins bordi = corniceOpenbox(w);
+        const QSize extra(bordi.left() + bordi.right(), bordi.top() + bordi.bottom());
+        const QList<QPair<QString, QRect>> pulsanti = daPremere(w);
+        const QRect schermo(QPoint(0, 0), kScreenSizes[0]);
+        ASSERT_EQ(schermo.size(), QSize(1024, 768));
+        // Centred, and where openbox put it below the start's window, which takes the top line.
+        QRect centrata(QPoint(0, 0), w.size() + extra);
+        centrata.moveCenter(schermo.center());
+        const QRect sottoLAvvio(QPoint(centrata.left(), 84), centrata.size());
+        for (const QRect& cornice : {centrata, sottoLAvvio}) {
+            SCOPED_TRACE(cornice.y());
+            ASSERT_LT(std::max(cornice.left(), schermo.right() - cornice.right()), platform::Help::readableStrip().width());
+            const QRect aiuto = platform::Help::placeFor(w, cornice, bordi, schermo);
+            EXPECT_GE(aiuto.width() - extra.width(), 30 * w.fontMetrics().averageCharWidth())
+                << "a column of " << aiuto.width() << " pixels at " << aiuto.x() << "," << aiuto.y();
+            const QPoint interno = cornice.topLeft() + QPoint(bordi.left(), bordi.top());
+            for (const auto& [nome, rettangolo] : pulsanti)
+                EXPECT_FALSE(aiuto.intersects(rettangolo.translated(interno))) << "the help covers " << nome.toStdString();
+        }
+    });
+}
+
+// Catches a box of the application's data that a Salva's refusal could not name (the Salva refuses
+// a character its box's rule refuses, naming the field: ControllaCaratteriCaselle): in every
+// window, on each of its tabs, each box the user can change that holds such a character is named
+// by its caption or by its rule.
+TEST_P(EveryWindowTest, EveryDataBoxIsNamedByItsCaption)
+{
+    GetParam().apri([&](QWidget& w) {
+        inOgniScheda(w, [&] {
+            for (QWidget* casella : caselle(w)) {
+                SCOPED_TRACE(nomeDi(casella).toStdString());
+                const QString prima = testoDi(casella);
+                mettiTesto(casella, QStringLiteral("A \u03A9"));
+                const QString rifiuto = RifiutoCarattereCasella(casella, platform::captionOf(*casella));
+                mettiTesto(casella, prima);
+                ParolaCampo::togli();
+                // A box without the rule (a search, a file's path) has nothing to name.
+                if (rifiuto.isEmpty())
+                    continue;
+                EXPECT_TRUE(rifiuto.startsWith(QLatin1String("Il campo "))) << rifiuto.toStdString();
+                EXPECT_FALSE(rifiuto.startsWith(QLatin1String("Il campo  "))) << rifiuto.toStdString();
+            }
+        });
+    });
 }
 
 // Catches a box of any window limited with setMaxLength that drops a key beyond its limit in
@@ -908,11 +1035,12 @@ TEST_P(EveryWindowTest, ModifiersChangeNoRule)
 }
 
 // Catches the word of a refused key beside another box than its own (on the course card b)'s word
-// over the row of a), in the operators' list the fiscal code's word under the VAT number's box) or
-// over a control: in every window, on each of its tabs, the word of each box that tells one (a
-// figure's "Carattere non numerico", a text's character the file cannot carry) stands on the
-// screen, over none of the window's controls, and nearer its own box than any other control,
-// with the window in the middle of this process's screen.
+// over the row of a), in the operators' list the fiscal code's word under the VAT number's box),
+// over a control, or out of its window (the partner's "Denominazione" and the upload's "Mittente":
+// above the title bar, over the window behind): in every window, on each of its tabs, the word of
+// each box that tells one (a figure's "Carattere non numerico", a text's character the file
+// cannot carry) stands inside the box's window, over none of its controls, and nearer its own box
+// than any other control, with the window in the middle of this process's screen.
 TEST_F(AmbienteFinestre, DISABLED_ParolaAccantoAllaSuaCasellaSulloSchermoDiQuestoProcesso)
 {
     const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();

@@ -272,6 +272,61 @@ TEST_F(OperatorTest, ChecksInOrderWithMessageFocusAndTab)
     EXPECT_EQ(valore(QStringLiteral("SELECT LegNome FROM Domande WHERE NumDoma = 5")).toString(), "ROSSI MARIO");
 }
 
+// Catches a Salva that stored a character its box refuses (one an earlier version stored, one the
+// program put in a box) with no word, the completeness check before the print being the first to
+// refuse it: the Salva names the field by its caption, brings its tab forward, gives it the focus
+// and stores nothing; corrected, the section is stored.
+TEST_F(OperatorTest, TheSalvaRefusesWhatTheBoxesRuleRefuses)
+{
+    struct Caso {
+        const char* caso;
+        const char* colonna;   // stored so before the window opens; nullptr: put in the box by the program
+        QString valore;
+        const char* casella;
+        QString messaggio;
+        int scheda;
+    };
+    const QString fine = QStringLiteral(", che non è ammesso nei dati della domanda: correggerlo.");
+    const Caso casi[] = {
+        {"stored, on the second tab", "ContIntCC", QStringLiteral("BANCA ALPINA \u03A9"), "txtIntCC",
+         QStringLiteral("Il campo Intest. conto contiene il carattere \"\u03A9\"") + fine, 1},
+        {"stored, an invisible character", "ContDesBanca", QStringLiteral("BANCA\u0001"), "txtDesBanca",
+         QStringLiteral("Il campo Banca contiene un carattere invisibile") + fine, 1},
+        {"put in the box by the program", nullptr, QStringLiteral("ROSSI \u0141UCA"), "txtLegNome",
+         QStringLiteral("Il campo Cognome e nome contiene il carattere \"\u0141\"") + fine, 0},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.caso);
+        if (c.colonna)
+            esegui(QStringLiteral("UPDATE Domande SET %1 = ? WHERE NumDoma = 5").arg(QLatin1String(c.colonna)), {c.valore});
+        const QString memorizzato = contenuto();
+        Operator w(nullptr);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        auto* casella = w.findChild<QLineEdit*>(QLatin1String(c.casella));
+        ASSERT_NE(casella, nullptr);
+        if (!c.colonna)
+            casella->setText(c.valore);
+        w.SSTab1->setCurrentIndex(1 - c.scheda);
+        w.cmdSalva->setFocus();
+        boxes->expect(c.messaggio, Msg::Ok, QStringLiteral("Verifica dati"), Msg::Critical);
+        w.cmdSalva->click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(w.SSTab1->currentIndex(), c.scheda);
+        EXPECT_EQ(QApplication::focusWidget(), casella);
+        EXPECT_EQ(contenuto(), memorizzato) << "stored with the character";
+        // Corrected, it is stored.
+        casella->setText(QStringLiteral("BANCA ALPINA"));
+        w.cmdSalva->click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM Domande WHERE NumDoma = 5")
+                             .arg(c.colonna ? QLatin1String(c.colonna) : QLatin1String("LegNome")))
+                      .toString(),
+                  QStringLiteral("BANCA ALPINA"));
+        w.hide();
+    }
+}
+
 // Catches a check that refuses valid data: a foreign birth place with a disabled empty province,
 // no earlier application, a ticked box with the leader and one member.
 TEST_F(OperatorTest, ChecksPassOnCompleteData)

@@ -1,4 +1,5 @@
 #include "core/Controlli.h"
+#include "core/FiltriInput.h"
 #include "core/Globali.h"
 #include "core/Switch.h"
 #include "platform/Help.h"
@@ -8,8 +9,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -191,6 +198,131 @@ TEST(ControllaObbligatorio, PromptsAndFocusesOnlyEnabledControls)
     ScriptedMessages none;
     campo->setText(QStringLiteral("  "));
     EXPECT_TRUE(ControllaObbligatorio(campo, QStringLiteral("x")));
+}
+
+// A window of data boxes, each with the transmission file's character rule, named by its caption
+// in each way the program's windows name their boxes, on two tabs.
+struct FinestraDati {
+    QWidget finestra;
+    QTabWidget* schede = new QTabWidget(&finestra);
+    QLineEdit* banca = new QLineEdit;       // its label left of it on its grid row
+    QLineEdit* agenzia = new QLineEdit;     // after a button, in a row in the cell right of its label
+    QLineEdit* giorno = new QLineEdit;      // its own small label before it in that row
+    QLineEdit* nome = new QLineEdit;        // its label above it, in its grid column
+    QLineEdit* indirizzo = new QLineEdit;   // alone in a frame with a title
+    QLineEdit* telefono = new QLineEdit;    // its label's buddy, the label elsewhere
+    QLineEdit* mittente = new QLineEdit;    // named by its rule
+    QPlainTextEdit* note = new QPlainTextEdit;   // under its label in a column
+    QLineEdit* soloLettura = new QLineEdit;
+    QLineEdit* nascosta = new QLineEdit;
+    QPushButton* salva = new QPushButton(QStringLiteral("Salva"));
+
+    FinestraDati()
+    {
+        auto* prima = new QWidget;
+        auto* g = new QGridLayout(prima);
+        g->addWidget(new QLabel(QStringLiteral("Banca:")), 0, 0);
+        g->addWidget(banca, 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("&Agenzia")), 1, 0);
+        auto* riga = new QHBoxLayout;
+        riga->addWidget(new QPushButton(QStringLiteral("Cerca")));
+        riga->addWidget(agenzia);
+        g->addLayout(riga, 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("Data")), 2, 0);
+        auto* data = new QHBoxLayout;
+        data->addWidget(new QLabel(QStringLiteral("gg")));
+        data->addWidget(giorno);
+        g->addLayout(data, 2, 1);
+        g->addWidget(new QLabel(QStringLiteral(" Denominazione ")), 3, 1);
+        g->addWidget(nome, 4, 1);
+        g->addWidget(soloLettura, 5, 1);
+        g->addWidget(nascosta, 6, 1);
+        auto* seconda = new QWidget;
+        auto* colonna = new QVBoxLayout(seconda);
+        auto* cornice = new QGroupBox(QStringLiteral(" Indirizzo "));
+        (new QVBoxLayout(cornice))->addWidget(indirizzo);
+        colonna->addWidget(cornice);
+        auto* etichetta = new QLabel(QStringLiteral("Telefono"));
+        etichetta->setBuddy(telefono);
+        colonna->addWidget(etichetta);
+        colonna->addWidget(new QPushButton(QStringLiteral("Rubrica")));
+        colonna->addWidget(telefono);
+        colonna->addWidget(mittente);
+        colonna->addWidget(new QLabel(QStringLiteral("Note")));
+        colonna->addWidget(note);
+        schede->addTab(prima, QStringLiteral("Generale"));
+        schede->addTab(seconda, QStringLiteral("Recapiti"));
+        auto* v = new QVBoxLayout(&finestra);
+        v->addWidget(schede);
+        v->addWidget(salva);
+        for (QWidget* c : std::initializer_list<QWidget*>{banca, agenzia, giorno, nome, indirizzo, telefono, note,
+                                                          soloLettura, nascosta})
+            MettiTestoTrasmissibile(c);
+        MettiTestoTrasmissibile(mittente, QStringLiteral("Mittente"));
+        soloLettura->setReadOnly(true);
+        nascosta->hide();
+    }
+};
+
+// Catches a Salva that stores a character the box refuses as a key (one the program set, or an
+// earlier version stored) without a word: the window's check names the first such box by its
+// caption, whatever the layout that shows it, brings its tab forward and gives it the focus; a box
+// the user cannot change there is not judged.
+TEST(ControllaCaratteriCaselle, NamesTheFirstBoxByItsCaption)
+{
+    FinestraDati f;
+    f.finestra.show();
+    QApplication::setActiveWindow(&f.finestra);
+    QApplication::processEvents();
+    const QString omega = QStringLiteral("A \u03A9");
+    const QString fine = QStringLiteral(" contiene il carattere \"\u03A9\", che non è ammesso nei dati della domanda: "
+                                        "correggerlo.");
+    struct Caso {
+        QWidget* casella;
+        const char* campo;   // nullptr: not judged
+        int scheda;
+    };
+    const Caso casi[] = {
+        {f.banca, "Banca", 0},         {f.agenzia, "Agenzia", 0},     {f.giorno, "gg", 0},
+        {f.nome, "Denominazione", 0},  {f.indirizzo, "Indirizzo", 1}, {f.telefono, "Telefono", 1},
+        {f.mittente, "Mittente", 1},   {f.note, "Note", 1},           {f.soloLettura, nullptr, 0},
+        {f.nascosta, nullptr, 0},
+    };
+    const auto metti = [](QWidget* casella, const QString& testo) {
+        if (auto* l = qobject_cast<QLineEdit*>(casella))
+            l->setText(testo);
+        else
+            qobject_cast<QPlainTextEdit*>(casella)->setPlainText(testo);
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.campo ? c.campo : c.casella == f.nascosta ? "hidden" : "read-only");
+        metti(c.casella, omega);
+        f.schede->setCurrentIndex(1 - c.scheda);
+        f.salva->setFocus();
+        ScriptedMessages boxes;
+        if (c.campo) {
+            boxes.expect(QStringLiteral("Il campo ") + QLatin1String(c.campo) + fine, Ok, QStringLiteral("Verifica dati"),
+                         Critical);
+            EXPECT_FALSE(ControllaCaratteriCaselle(f.finestra));
+            EXPECT_EQ(f.schede->currentIndex(), c.scheda);
+            EXPECT_EQ(QApplication::focusWidget(), c.casella);
+        } else {
+            EXPECT_TRUE(ControllaCaratteriCaselle(f.finestra));
+            EXPECT_TRUE(boxes.shown().isEmpty());
+        }
+        EXPECT_EQ(boxes.pending(), 0);
+        metti(c.casella, QStringLiteral("A"));
+    }
+
+    // Of two, the first that Tab reaches: the text under its caption after the one in a frame.
+    metti(f.note, omega);
+    metti(f.indirizzo, QStringLiteral("B \u0142"));
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Il campo Indirizzo contiene il carattere \"\u0142\""), Ok, QStringLiteral("Verifica dati"),
+                 Critical);
+    EXPECT_FALSE(ControllaCaratteriCaselle(f.finestra));
+    EXPECT_EQ(QApplication::focusWidget(), f.indirizzo);
+    EXPECT_EQ(boxes.pending(), 0);
 }
 
 // Catches a debug notice shown without the exact switch, or not shown with it.

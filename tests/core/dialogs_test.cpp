@@ -142,6 +142,33 @@ TEST_F(DialoghiTest, TestoARefusedCharacterLeavesTheText)
     EXPECT_TRUE(user.boxes().isEmpty());
 }
 
+// Catches a Conferma that gave the caller a text holding a character the box refuses (one an
+// earlier version stored): it is named with the caller's caption, the editor stays open on it,
+// and the caller's text stays as it was until it is corrected.
+TEST_F(DialoghiTest, TestoConfirmRefusesWhatTheBoxesRuleRefuses)
+{
+    apriTesto(QStringLiteral("Docenza \u0141\r\nseconda"), QStringLiteral("READWRITE"));
+    const QString chiamante = gTesto;
+    Testo w(nullptr);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.cmdConfTesto->setFocus();
+    ScriptedMessages boxes;
+    boxes.expect(QStringLiteral("Il campo Attività delegate contiene il carattere \"\u0141\", che non è ammesso nei dati "
+                                "della domanda: correggerlo."),
+                 platform::Msg::Ok, QStringLiteral("Verifica dati"), platform::Msg::Critical);
+    w.cmdConfTesto->click();
+    EXPECT_EQ(boxes.pending(), 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.result(), 0);
+    EXPECT_EQ(gTesto, chiamante);
+    EXPECT_EQ(QApplication::focusWidget(), w.txtTesto);
+    w.txtTesto->setPlainText(QStringLiteral("Docenza L\nseconda"));
+    w.cmdConfTesto->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(gTesto, QStringLiteral("Docenza L\r\nseconda"));
+}
+
 struct CasoAnnulla {
     const char* nome;
     const char* modo;

@@ -1101,37 +1101,143 @@ TEST(ParolaCampo, GoesAtAnyKeyTheBoxTakes)
             user.go();
             EXPECT_EQ(cifra ? f.cifra->text() : testo->toPlainText(), QStringLiteral("51"));
         }
-        SCOPED_TRACE(cifra ? "a click in a figure's box" : "a click in a text field");
-        KeyboardUser user;
-        user.click(campo).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("51")).type(rifiutato);
-        user.look([&] { EXPECT_EQ(wordShown().text, parola); });
-        // At the start of the text, where the caret was not.
-        if (cifra)
-            user.click(campo, QPoint(3, campo->height() / 2));
-        else
-            user.click(testo->viewport(), testo->cursorRect(QTextCursor(testo->document())).center());
-        user.look([] { EXPECT_EQ(wordShown().text, QString()); });
-        user.go();
-        EXPECT_EQ(user.words(), QStringList{parola});
+        // A click in the box: at the start of the text, where the caret was not; and after the
+        // text, where it already is (where the user clicks to go on typing), which moves nothing.
+        for (const bool dopoIlTesto : {false, true}) {
+            SCOPED_TRACE(std::string(dopoIlTesto ? "a click after the text" : "a click at the start of the text")
+                         + (cifra ? " in a figure's box" : " in a text field"));
+            KeyboardUser user;
+            user.click(campo).press(Qt::Key_A, Qt::ControlModifier).type(QStringLiteral("51")).type(rifiutato);
+            user.look([&] { EXPECT_EQ(wordShown().text, parola); });
+            if (cifra)
+                user.click(campo, QPoint(dopoIlTesto ? campo->width() - 4 : 3, campo->height() / 2));
+            else if (dopoIlTesto)
+                user.click(testo->viewport(), QPoint(testo->viewport()->width() - 4, testo->viewport()->height() - 4));
+            else
+                user.click(testo->viewport(), testo->cursorRect(QTextCursor(testo->document())).center());
+            user.look([&] {
+                EXPECT_EQ(wordShown().text, QString());
+                if (dopoIlTesto) {
+                    EXPECT_EQ(cifra ? f.cifra->cursorPosition() : testo->textCursor().position(), 2) << "the caret moved";
+                }
+            });
+            user.go();
+            EXPECT_EQ(user.words(), QStringList{parola});
+        }
     }
+}
+
+// A window whose figure's box has room beside it only in a narrow gap between it and the box on its
+// left, boxes filling the rows above and under it.
+class FinestraFessura : public QWidget {
+public:
+    FinestraFessura()
+    {
+        auto* g = new QGridLayout(this);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(0);
+        g->addWidget(sopra, 0, 0, 1, 3);
+        g->addWidget(sinistra, 1, 0);
+        g->setColumnMinimumWidth(1, 58);
+        g->addWidget(cifra, 1, 2);
+        g->addWidget(sotto, 2, 0, 1, 3);
+        cifra7(cifra);
+        resize(400, 80);
+    }
+    QLineEdit* sopra = new QLineEdit;
+    QLineEdit* sinistra = new QLineEdit;
+    QLineEdit* cifra = new QLineEdit;
+    QLineEdit* sotto = new QLineEdit;
+};
+
+// Catches a word wrapped into a gap narrower than its longest word ("Carattere non numeric", its
+// last letter cut off, beside the legal seat's fax number): each of its lines shows whole.
+TEST(ParolaCampo, WrappedItShowsEveryWordWhole)
+{
+    FinestraFessura f;
+    f.move(200, 200);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    KeyboardUser user;
+    user.click(f.cifra).type(QStringLiteral("5x"));
+    user.look([&] {
+        const WordShown parola = wordShown();
+        ASSERT_EQ(parola.text, kNonNumerico);
+        const ParolaCampo& etichetta = ParolaCampo::unica();
+        const QRect testo = etichetta.contentsRect().adjusted(etichetta.margin(), etichetta.margin(), -etichetta.margin(),
+                                                              -etichetta.margin());
+        for (const QString& p : kNonNumerico.split(QLatin1Char(' ')))
+            EXPECT_LE(etichetta.fontMetrics().horizontalAdvance(p), testo.width()) << p.toStdString() << " cut off";
+        EXPECT_LE(etichetta.heightForWidth(etichetta.width()), etichetta.height()) << "a line cut off";
+    });
+    user.go();
+}
+
+// A window with a figure's box at its top left corner, with a box right of it and a text field
+// under it, all touching: no place beside the box inside the window is free of them.
+class FinestraCasellaInAlto : public QWidget {
+public:
+    FinestraCasellaInAlto()
+    {
+        auto* g = new QGridLayout(this);
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setSpacing(0);
+        g->addWidget(cifra, 0, 0);
+        g->addWidget(accanto, 0, 1);
+        g->addWidget(sotto, 1, 0, 1, 2);
+        cifra7(cifra);
+        resize(300, 120);
+    }
+    QLineEdit* cifra = new QLineEdit;
+    QLineEdit* accanto = new QLineEdit;
+    QPlainTextEdit* sotto = new QPlainTextEdit;
+};
+
+// Catches the word put outside the box's window (the partner's "Denominazione", the upload's
+// "Mittente": above the title bar, over the window behind), where the window leaves no free place
+// beside a box at its top edge: it stands inside the window, against its box.
+TEST(ParolaCampo, StandsInsideItsWindowBesideABoxAtTheTopEdge)
+{
+    FinestraCasellaInAlto f;
+    f.move(200, 200);
+    f.show();
+    f.activateWindow();
+    QApplication::processEvents();
+    ASSERT_GT(f.frameGeometry().top(), 60);   // the screen has room above the window
+    KeyboardUser user;
+    user.click(f.cifra).type(QStringLiteral("5x"));
+    user.look([&] {
+        const WordShown parola = wordShown();
+        EXPECT_EQ(parola.text, kNonNumerico);
+        EXPECT_EQ(parola.box, f.cifra);
+        EXPECT_TRUE(f.frameGeometry().contains(parola.place))
+            << rettangolo(parola.place) << " outside the window " << rettangolo(f.frameGeometry());
+        // Against its box, nearer it than the boxes it covers.
+        const QRect casella = suSchermo(f.cifra);
+        EXPECT_TRUE(parola.place.adjusted(-3, -3, 3, 3).intersects(casella)) << rettangolo(parola.place);
+        EXPECT_FALSE(parola.place.intersects(casella)) << rettangolo(parola.place);
+    });
+    user.go();
+    EXPECT_EQ(user.words(), QStringList{kNonNumerico});
 }
 
 struct CasoPosto {
     const char* caso;
     QList<QRect> occupati;
     QRect atteso;
-    QRect schermo = QRect(0, 0, 400, 300);
+    QRect finestra = QRect(0, 0, 400, 300);   // the window's inside
 };
 void PrintTo(const CasoPosto& c, std::ostream* os) { *os << c.caso; }
 
 class PostoParolaTest : public ::testing::TestWithParam<CasoPosto> {};
 
 // A box at 100,100 of 80 x 20, a word of 60 x 16: catches a word put over what it must cover
-// nothing of, off the screen, or far from its box when a nearer place is free.
+// nothing of, out of its window, or far from its box when a nearer place is free.
 TEST_P(PostoParolaTest, NearestFreePlace)
 {
     const CasoPosto& c = GetParam();
-    EXPECT_EQ(PostoParola(QRect(100, 100, 80, 20), {QSize(60, 16)}, Ingombri{{}, c.occupati, {}}, c.schermo), c.atteso);
+    EXPECT_EQ(PostoParola(QRect(100, 100, 80, 20), {QSize(60, 16)}, Ingombri{{}, c.occupati}, c.finestra), c.atteso);
 }
 
 const QList<QRect> kAccanto{QRect(0, 100, 99, 20), QRect(181, 100, 219, 20)};
@@ -1143,7 +1249,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPosto{"BesideWhenUnderIsTaken", {QRect(0, 120, 400, 30)}, QRect(182, 102, 60, 16)},
         CasoPosto{"UnderPastWhatIsTaken", {QRect(90, 121, 40, 10)}, QRect(132, 122, 60, 16)},
         CasoPosto{"AboveWhenUnderAndBesideAreTaken", kAccanto + QList<QRect>{QRect(0, 120, 400, 30)}, QRect(100, 82, 60, 16)},
-        CasoPosto{"AboveAtTheScreensBottom", kAccanto, QRect(100, 82, 60, 16), QRect(0, 0, 400, 130)},
+        CasoPosto{"AboveAtTheWindowsBottom", kAccanto, QRect(100, 82, 60, 16), QRect(0, 0, 400, 130)},
         CasoPosto{"UnderWhenNothingIsFree", {QRect(0, 0, 400, 300)}, QRect(100, 122, 60, 16)}),
     [](const auto& info) { return std::string(info.param.caso); });
 
@@ -1181,16 +1287,16 @@ INSTANTIATE_TEST_SUITE_P(
         // left of the row above's short caption is free, but nearer that row's box; the word
         // stands over its own box's caption.
         CasoAccanto{"OverItsCaptionRatherThanInTheRowAbove",
-                    {kRighe, {QRect(70, 76, 28, 12), QRect(10, 104, 88, 12), QRect(70, 132, 28, 12)}, {}},
+                    {kRighe, {QRect(70, 76, 28, 12), QRect(10, 104, 88, 12), QRect(70, 132, 28, 12)}},
                     QRect(38, 102, 60, 16)},
         // The box's caption short: the place left of it is still nearer the box than the boxes
         // above and under.
-        CasoAccanto{"LeftOfItsCaption", {kRighe, {QRect(70, 104, 28, 12)}, {}}, QRect(8, 102, 60, 16)},
+        CasoAccanto{"LeftOfItsCaption", {kRighe, {QRect(70, 104, 28, 12)}}, QRect(8, 102, 60, 16)},
         // Boxes left of the three rows too: no place is nearer the box than another box, free or
         // over figures. Against the box, where it covers the least of the others: right of it, over
         // half a button's height, rather than under it over more of the box there.
         CasoAccanto{"AgainstTheBoxWhereNothingIsNearer",
-                    {kRighe + QList<QRect>{QRect(0, 72, 98, 20), QRect(0, 100, 98, 20), QRect(0, 128, 98, 20)}, {}, {}},
+                    {kRighe + QList<QRect>{QRect(0, 72, 98, 20), QRect(0, 100, 98, 20), QRect(0, 128, 98, 20)}, {}},
                     QRect(182, 94, 60, 16)}),
     [](const auto& info) { return std::string(info.param.caso); });
 

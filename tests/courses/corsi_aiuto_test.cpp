@@ -68,8 +68,9 @@ protected:
     }
 
     // The help on the screen, over none of the buttons and tabs of the card, with room for some
-    // twenty characters by a dozen lines of its page, which wraps to its width; over none of the
-    // other controls of the tab shown where the screen leaves a place of that size free of them.
+    // twenty characters by a dozen lines of its page, or for a dozen words by six lines, which
+    // wraps to its width; over none of the other controls of the tab shown where the screen leaves
+    // a place of that size free of them.
     static void verifica(const Corsi& c, const QWidget& aiuto, const QRect& schermo)
     {
         const QRect posto = aiuto.frameGeometry();
@@ -78,8 +79,11 @@ protected:
         ASSERT_NE(pagina, nullptr);
         const QFontMetrics fm(pagina->document()->defaultFont());
         const int margine = 2 * int(pagina->document()->documentMargin());
-        EXPECT_GE(pagina->viewport()->width() - margine, 20 * fm.averageCharWidth()) << testo(posto);
-        EXPECT_GE(pagina->viewport()->height() - margine, 12 * fm.lineSpacing()) << testo(posto);
+        const int larghezza = pagina->viewport()->width() - margine;
+        const int altezza = pagina->viewport()->height() - margine;
+        EXPECT_TRUE((larghezza >= 20 * fm.averageCharWidth() && altezza >= 12 * fm.lineSpacing())
+                    || (larghezza >= 72 * fm.averageCharWidth() && altezza >= 6 * fm.lineSpacing()))
+            << testo(posto) << " reads neither as a column nor as a strip";
         EXPECT_EQ(pagina->horizontalScrollBar()->maximum(), 0) << "the page does not wrap to the help's width";
         EXPECT_NE(pagina->documentTitle(), QString()) << "the card's page was not shown";
 
@@ -95,7 +99,8 @@ protected:
         EXPECT_GT(controlli.size(), 10);
         // The least size the help is made, in its frame.
         const QSize leggibile = platform::Help::readableSize() + (posto.size() - aiuto.size());
-        const bool libero = screenHasFreePlace(schermo, leggibile, ingombri);
+        const QSize striscia = platform::Help::readableStrip() + (posto.size() - aiuto.size());
+        const bool libero = screenHasFreePlace(schermo, leggibile, ingombri) || screenHasFreePlace(schermo, striscia, ingombri);
         for (const auto& [w, rettangolo] : controlli) {
             const bool premuto = qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w);
             if (premuto || libero) {
@@ -104,11 +109,19 @@ protected:
                     << c.SSTab1->currentIndex();
             }
         }
-        // Nor over the captions that name them, where the screen leaves a place clear of those too.
+        // Nor over the captions that name them, where the screen leaves a place clear of those too
+        // that reads a dozen words a line (a column of twenty characters over none of them reads
+        // worse than a strip over a frame's title).
+        // The controls of the tabs not shown count too, where they stand once their tab is chosen:
+        // the help stays where it is while the user goes from tab to tab.
+        // The figures the card shows in framed labels are read as captions are.
         const QList<std::pair<QString, QRect>> didascalie = captionsOnScreen(c);
-        for (const auto& [nome, rettangolo] : didascalie)
+        for (const auto& [nome, rettangolo] : didascalie + controlsOnScreen(c))
             ingombri << rettangolo;
-        if (!screenHasFreePlace(schermo, leggibile, ingombri))
+        const platform::Help::KeptClear tutte = platform::Help::keptClear(const_cast<Corsi&>(c));
+        for (const QRect& parte : tutte.pressed + tutte.controls)
+            ingombri << parte.translated(c.mapToGlobal(QPoint(0, 0)));
+        if (!screenHasFreePlace(schermo, striscia, ingombri))
             return;
         for (const auto& [nome, rettangolo] : didascalie)
             EXPECT_FALSE(posto.intersects(rettangolo)) << "the help " << testo(posto) << " covers \"" << nome.toStdString()

@@ -138,6 +138,39 @@ TEST_F(PartnerTest, AddChangeAndDeleteThroughTheEditor)
     EXPECT_EQ(valore(QStringLiteral("SELECT CodFiscale FROM CorsiPartner")).toString(), "O'NEILAB01");
 }
 
+// Catches a partner's Salva that stored a character its box refuses (a name an earlier version
+// stored, "ŁÓDŹ CONSULTING") with no word, the completeness check being the first to refuse it:
+// the Salva names the field, gives it the focus and stores nothing; corrected, it stores.
+TEST_F(PartnerTest, TheSalvaRefusesWhatTheBoxesRuleRefuses)
+{
+    const QString nome = QStringLiteral("\u0141\u00D3D\u0179 CONSULTING");
+    corsoValido(QStringLiteral("0001"));
+    esegui(QStringLiteral("UPDATE CorsiProp SET Partner = 'S'"));
+    partner(QStringLiteral("LDZ00001"), nome);
+    Corsi& c = apri();
+    c.GrdPartner->setCurrentCell(0, 0);
+    ModalScript modals;
+    modals.expect(QStringLiteral("FrmPartner"), [&](QDialog& d) {
+        auto& f = static_cast<FrmPartner&>(d);
+        f.txtAttivitaSvolta->setPlainText(QStringLiteral("Docenza"));
+        f.cmdSalva->setFocus();
+        boxes->expect(QStringLiteral("Il campo Denominazione contiene il carattere \"\u0141\", che non è ammesso nei "
+                                     "dati della domanda: correggerlo."),
+                      Msg::Ok, QStringLiteral("Verifica dati"), Msg::Critical);
+        f.cmdSalva->click();
+        EXPECT_EQ(boxes->pending(), 0);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(f.focusWidget(), f.txtDenominazione);
+        EXPECT_EQ(valore(QStringLiteral("SELECT AttivitaSvolta FROM CorsiPartner")).toString(), "ATTIVITA");
+        f.txtDenominazione->setText(QStringLiteral("LODZ CONSULTING"));
+        f.cmdSalva->click();
+        return d.result();
+    });
+    c.CmdModPartner->click();
+    EXPECT_EQ(riga(QStringLiteral("SELECT Denominazione, AttivitaSvolta FROM CorsiPartner")),
+              QStringLiteral("Denominazione=LODZ CONSULTING|AttivitaSvolta=Docenza"));
+}
+
 // Catches only a unique-key violation being taken for a fiscal code entered twice: the message
 // names the code, the window stays open with the typed values, and the next save adds a row.
 TEST_F(PartnerTest, DuplicateFiscalCode)

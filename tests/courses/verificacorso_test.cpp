@@ -106,6 +106,28 @@ TEST_F(VerificaCorsoRegole, EveryRuleWithItsMessageFocusAndTab)
         {"azione", [](Ambiente& a) { a.scheda.cmbAzione.clear(); }, "Inserire un'AZIONE", "cmbAzione", 0},
         {"qualifica", [](Ambiente& a) { a.scheda.txtDesQualif.clear(); }, "Inserire una qualifica", "txtDesQualif", 0},
         {"qualifica di spazi", [](Ambiente& a) { a.scheda.txtDesQualif = QStringLiteral("  "); }, nullptr, "", 0},
+        // A character the texts' rule refuses, which an earlier version stored: before any other
+        // rule (the card's lists left empty too), named as the card's captions name the texts.
+        {"qualifica con un carattere rifiutato",
+         [](Ambiente& a) {
+             a.scheda.txtDesQualif = QStringLiteral("OPERATORE \u03A9");
+             a.scheda.cmbAsse.clear();
+         },
+         "Il campo Denominazione del corso contiene il carattere \"\u03A9\", che non è ammesso nei dati della domanda: "
+         "correggerlo.",
+         "txtDesQualif", 0},
+        {"descrizione della delega con un carattere rifiutato",
+         [](Ambiente& a) { a.scheda.txtDelegaDescrizione = QStringLiteral("Riga uno\r\nRiga \u0142"); },
+         "Il campo Descrizione dettagliata dell'attività delegata contiene il carattere \"\u0142\", che non è ammesso "
+         "nei dati della domanda: correggerlo.",
+         "txtDelegaDescrizione", 4},
+        {"motivazioni della delega con un carattere invisibile",
+         [](Ambiente& a) { a.scheda.txtDelegaMotivazioni = QStringLiteral("Motivo\u0007"); },
+         "Il campo Motivazioni della delega contiene un carattere invisibile, che non è ammesso nei dati della domanda: "
+         "correggerlo.",
+         "txtDelegaMotivazioni", 4},
+        {"delega su più righe", [](Ambiente& a) { a.scheda.txtDelegaDescrizione = QStringLiteral("Riga uno\r\nRiga due"); },
+         nullptr, "", 0},
         {"destinatario", [](Ambiente& a) { a.scheda.cmbDest.clear(); }, "Inserire il destinatario PREVALENTE", "cmbDest", 0},
         {"scolarità", [](Ambiente& a) { a.scheda.cmbScol.clear(); }, "Inserire la SCOLARITA'", "cmbScol", 0},
         {"settore", [](Ambiente& a) { a.scheda.cmbSetto.clear(); }, "Inserire il SETTORE", "cmbSetto", 0},

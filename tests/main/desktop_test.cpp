@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -635,6 +636,91 @@ TEST_F(HelpTest, AMessageMovesTheHelpOffTheControlsOfTheWindowUnderIt)
     platform::MsgBox(QStringLiteral("Inserire il codice fiscale"), platform::Msg::Critical,
                      QStringLiteral("Verifica dati"));
     EXPECT_EQ(mostrato, 1);
+}
+
+// A section's window as wide as the screen leaves room beside it for no help: rows of captions
+// with their boxes, and a row of buttons; room above and below it for a strip.
+struct Sezione {
+    QDialog finestra;
+    QList<QLabel*> didascalie;
+    QList<QLineEdit*> caselle;
+
+    Sezione(QWidget& principale, const QRect& posto) : finestra(&principale)
+    {
+        finestra.setObjectName(QStringLiteral("Operator"));
+        finestra.setWindowModality(Qt::ApplicationModal);
+        auto* griglia = new QGridLayout(&finestra);
+        for (int riga = 0; riga < 8; ++riga) {
+            // Long enough that a column of the help's least width fits over the captions alone.
+            didascalie << new QLabel(QStringLiteral("Componente responsabile della corrispondenza, riga %1").arg(riga),
+                                     &finestra);
+            caselle << new QLineEdit(&finestra);
+            griglia->addWidget(didascalie.last(), riga, 0);
+            griglia->addWidget(caselle.last(), riga, 1);
+        }
+        griglia->addWidget(new QPushButton(QStringLiteral("Salva"), &finestra), 8, 1);
+        finestra.setGeometry(posto);
+    }
+};
+
+// Catches help that a window which did not ask for it came up over, moved over that window's
+// captions (the main window's help over section 1's "Codice Fiscale", "Denominazione", ... on
+// 1024 x 768), and help left over the captions of the boxes a check's message speaks of while the
+// message stands (put there by the user, clear of the boxes and of the message): where the screen
+// leaves a readable place clear of them (here a strip under the window), the help keeps clear of
+// the window's controls and captions alike.
+TEST_F(HelpTest, AWindowThatDidNotAskForItKeepsItsCaptionsClear)
+{
+    const QRect schermo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget principale;
+    principale.setGeometry(schermo);
+    ASSERT_NO_FATAL_FAILURE(aiutoSullaPrincipale(principale));
+    QWidget* aiuto = platform::Help::browser()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aiuto));
+    // Room under the window for six lines a dozen words wide, not for a dozen lines.
+    const int sotto = platform::Help::readableStrip().height() + 40;
+    ASSERT_LT(sotto, platform::Help::readableSize().height());
+    Sezione sezione(principale, QRect(schermo.left() + 30, schermo.top() + 30, schermo.width() - 60,
+                                      schermo.height() - 30 - sotto));
+    const auto liberi = [&](const char* quando) {
+        SCOPED_TRACE(quando);
+        const QRect posto = aiuto->frameGeometry();
+        EXPECT_TRUE(schermo.contains(posto));
+        for (const QLabel* l : std::as_const(sezione.didascalie))
+            EXPECT_FALSE(posto.intersects(sulloSchermo(*l))) << "the help covers \"" << l->text().toStdString() << '"';
+        for (const QLineEdit* c : std::as_const(sezione.caselle))
+            EXPECT_FALSE(posto.intersects(sulloSchermo(*c)));
+        EXPECT_GE(posto.width(), platform::Help::readableStrip().width());
+    };
+    struct BoxVere {
+        platform::MessageBox::Handler prima = platform::MessageBox::handler();
+        BoxVere() { platform::MessageBox::setHandler({}); }
+        ~BoxVere() { platform::MessageBox::setHandler(prima); }
+    } boxVere;
+    ModalScript modals;
+    int viste = 0;
+    modals.expect(QStringLiteral("Operator"), [&](QDialog&) {
+        QCoreApplication::processEvents();   // the window's own loop runs once it is shown
+        liberi("the section shown");
+        ++viste;
+        // The user brings the help over the captions, clear of the boxes.
+        aiuto->resize(sezione.didascalie.first()->width() - 20, 200);
+        aiuto->move(sulloSchermo(*sezione.didascalie.first()).topLeft());
+        for (const QLineEdit* c : std::as_const(sezione.caselle))
+            EXPECT_FALSE(aiuto->frameGeometry().intersects(sulloSchermo(*c)));
+        platform::MsgBox(QStringLiteral("Inserire il legale rappresentante"), platform::Msg::Critical,
+                         QStringLiteral("Verifica dati"));
+        return int(QDialog::Accepted);
+    });
+    modals.expect(QStringLiteral("QMessageBox"), [&](QDialog& d) {
+        QCoreApplication::processEvents();
+        liberi("its check's message shown");
+        EXPECT_FALSE(aiuto->frameGeometry().intersects(d.frameGeometry()));
+        ++viste;
+        return ModalScript::reject(d);
+    });
+    platform::Modal::exec(sezione.finestra);
+    EXPECT_EQ(viste, 2);
 }
 
 // Whether a key sent through the window system to the help window reaches it and scrolls it:

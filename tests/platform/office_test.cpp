@@ -437,16 +437,17 @@ TEST(Office, PrintsThroughLpToTheChosenPrinter)
     printer.fail(true);
     const Failure refused = failureOf([&] { Office::print(pdf, QStringLiteral("Sala"), QStringLiteral("x")); });
     EXPECT_EQ(refused.number, Office::PrinterError);
-    EXPECT_TRUE(refused.text.contains(QStringLiteral("does not exist"))) << refused.text.toStdString();
+    EXPECT_TRUE(refused.text.contains(QStringLiteral("la stampante non è tra quelle del sistema"))) << refused.text.toStdString();
     EXPECT_EQ(printer.jobs().size(), 2);
 }
 
-// Catches a failed print told by the print system's English words alone, or by a sentence that
-// says something else than what happened: lp says that the printer does not exist also when the
-// scheduler is down, and a job refused for a printer that rejects jobs or for a missing default
-// was only "not accepted". Each road says in Italian what happened, with the print system's own
-// words, cut to a readable head, on the line below; before a run (checkPrinter) and when lp
-// refuses the job (print) alike.
+// Catches a failed print told by the print system's English words ("scheduler is not running" in a
+// box), or by a sentence that says something else than what happened: lp says that the printer
+// does not exist also when the scheduler is down, and a job refused for a printer that rejects jobs
+// or for a missing default was only "not accepted". Each road says in Italian what happened, with
+// the print system's reason on the line below: one CUPS is known to give in Italian words, any
+// other quoted whole as the print system's own text, cut to a readable head; before a run
+// (checkPrinter) and when lp refuses the job (print) alike.
 TEST(Office, EachPrintFailureSaysWhatHappened)
 {
     QTemporaryDir dir;
@@ -464,42 +465,52 @@ TEST(Office, EachPrintFailureSaysWhatHappened)
         QString stampante;     // asked for; empty: the default
         bool senzaProgrammi;   // lp and lpstat not installed
         QString frase;
-        QString dettaglio;     // the print system's words below it; empty: none
+        QString dettaglio;     // the line below it; empty: none
     };
     const QString Ufficio = QStringLiteral("Ufficio");
     const QString servizio = QStringLiteral("Il servizio di stampa (CUPS) non è attivo.");
+    const QString nonInEsecuzione
+        = QStringLiteral("Il sistema di stampa segnala che il programma che gestisce le stampe (cupsd) non è in esecuzione.");
     const QString inesistente = QStringLiteral("La stampante Cantina non esiste.");
-    const QString nonInvalida = QStringLiteral("lpstat: Invalid destination name in list \"Cantina\".");
+    const QString nonTraQuelle
+        = QStringLiteral("Il sistema di stampa segnala che la stampante \"Cantina\" non è tra quelle del sistema.");
     const QString rifiuta = QStringLiteral("La stampante Ufficio non accetta documenti da stampare.");
     const QString senzaPredefinita = QStringLiteral("Non è stata scelta una stampante e il sistema non ne ha una "
                                                     "predefinita: sceglierla con il pulsante \"Imposta la stampante "
                                                     "predefinita\".");
+    const auto nonTradotta = [](const QString& testo) {
+        return QStringLiteral("Risposta del sistema di stampa, non tradotta: \"") + testo + QLatin1Char('"');
+    };
     const auto fermo = [](RecordingPrinter&) {};
     const auto giu = [](RecordingPrinter& p) { p.stopScheduler(); };
     const auto respinge = [](RecordingPrinter& p) { p.reject(QStringLiteral("Ufficio"), QStringLiteral("Rejecting Jobs")); };
     const Caso casi[] = {
-        {"scheduler down, before the run", giu, Ufficio, Chiamata::Check, {}, false, servizio,
-         QStringLiteral("scheduler is not running")},
-        {"scheduler down, the job", giu, Ufficio, Chiamata::Print, Ufficio, false, servizio,
-         QStringLiteral("scheduler is not running")},
+        {"scheduler down, before the run", giu, Ufficio, Chiamata::Check, {}, false, servizio, nonInEsecuzione},
+        {"scheduler down, the job", giu, Ufficio, Chiamata::Print, Ufficio, false, servizio, nonInEsecuzione},
         {"no such printer, before the run", fermo, Ufficio, Chiamata::Check, QStringLiteral("Cantina"), false,
-         inesistente, nonInvalida},
+         inesistente, nonTraQuelle},
         {"no such printer, the job", fermo, Ufficio, Chiamata::Print, QStringLiteral("Cantina"), false, inesistente,
-         nonInvalida},
+         nonTraQuelle},
         {"not accepting jobs, before the run", respinge, Ufficio, Chiamata::Check, Ufficio, false, rifiuta,
-         QStringLiteral("Rejecting Jobs")},
+         QStringLiteral("Il sistema di stampa segnala che la stampante rifiuta i documenti.")},
         {"not accepting jobs, the job", respinge, Ufficio, Chiamata::Print, {}, false, rifiuta,
-         QStringLiteral("Rejecting Jobs")},
+         QStringLiteral("Il sistema di stampa segnala che la stampante rifiuta i documenti.")},
         {"disabled", [](RecordingPrinter& p) { p.stop(QStringLiteral("Ufficio"), QStringLiteral("Unplugged or turned off")); },
          Ufficio, Chiamata::Check, {}, false, QStringLiteral("La stampante Ufficio è ferma."),
-         QStringLiteral("Unplugged or turned off")},
+         QStringLiteral("Il sistema di stampa segnala che la stampante è scollegata o spenta.")},
+        {"paused, in other letter case", [](RecordingPrinter& p) { p.stop(QStringLiteral("Ufficio"), QStringLiteral("paused")); },
+         Ufficio, Chiamata::Check, {}, false, QStringLiteral("La stampante Ufficio è ferma."),
+         QStringLiteral("Il sistema di stampa segnala che la stampante è in pausa.")},
         {"no default, before the run", fermo, {}, Chiamata::Check, {}, false, senzaPredefinita, {}},
         {"no default, the job", fermo, {}, Chiamata::Print, {}, false, senzaPredefinita, {}},
         {"job refused for another reason", [](RecordingPrinter& p) { p.failAfter(0); }, Ufficio, Chiamata::Print,
          Ufficio, false, QStringLiteral("Il documento non è stato accettato per la stampa."),
-         QStringLiteral("lp: Unable to print file: client-error-not-possible")},
+         QStringLiteral("Il sistema di stampa segnala che la richiesta di stampa non è possibile.")},
+        {"a reason not known", [](RecordingPrinter& p) { p.stop(QStringLiteral("Ufficio"), QStringLiteral("Toner low <b>now</b>")); },
+         Ufficio, Chiamata::Check, {}, false, QStringLiteral("La stampante Ufficio è ferma."),
+         nonTradotta(QStringLiteral("Toner low <b>now</b>"))},
         {"a long reason", [&lunga](RecordingPrinter& p) { p.reject(QStringLiteral("Ufficio"), lunga); }, Ufficio,
-         Chiamata::Check, {}, false, rifiuta, platform::outsideHead(lunga.trimmed())},
+         Chiamata::Check, {}, false, rifiuta, nonTradotta(platform::outsideHead(lunga.trimmed()))},
         {"lpstat missing", fermo, Ufficio, Chiamata::Check, {}, true,
          QStringLiteral("Il sistema di stampa (il programma \"lpstat\") non è installato."), {}},
         {"lp missing", fermo, Ufficio, Chiamata::Print, {}, true,
@@ -520,9 +531,7 @@ TEST(Office, EachPrintFailureSaysWhatHappened)
         });
         qputenv("PATH", percorso);
         EXPECT_EQ(fallita.number, Office::PrinterError);
-        const QString atteso = caso.dettaglio.isEmpty()
-                                   ? caso.frase
-                                   : caso.frase + QStringLiteral("\r\nIl sistema di stampa risponde: ") + caso.dettaglio;
+        const QString atteso = caso.dettaglio.isEmpty() ? caso.frase : caso.frase + QStringLiteral("\r\n") + caso.dettaglio;
         EXPECT_EQ(fallita.text.toStdString(), atteso.toStdString());
         EXPECT_TRUE(printer.jobs().isEmpty());
     }

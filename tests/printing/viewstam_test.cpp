@@ -391,7 +391,7 @@ TEST(ViewStamTest, FailuresOfTheRun)
         ASSERT_EQ(boxes.shown().size(), 1);
         EXPECT_EQ(boxes.shown()[0].text,
                   QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa.\r\nIl "
-                                 "sistema di stampa risponde: lp: The printer or class does not exist.\r\n\r\nNessuna "
+                                 "sistema di stampa segnala che la stampante non è tra quelle del sistema.\r\n\r\nNessuna "
                                  "sezione è stata inviata alla stampante."));
         EXPECT_FALSE(corsa.completata());
     }
@@ -521,19 +521,21 @@ TEST(ViewStamTest, PrinterCheckedBeforeConversion)
     };
     const Caso casi[] = {
         {"no print service", [](RecordingPrinter& p) { p.stopScheduler(); }, QString(),
-         QStringLiteral("Il servizio di stampa (CUPS) non è attivo.\r\nIl sistema di stampa risponde: scheduler is not running")},
+         QStringLiteral("Il servizio di stampa (CUPS) non è attivo.\r\nIl sistema di stampa segnala che il programma che "
+                        "gestisce le stampe (cupsd) non è in esecuzione.")},
         {"no default", [](RecordingPrinter&) {}, QStringLiteral("-"),
          QStringLiteral("Non è stata scelta una stampante e il sistema non ne ha una predefinita")},
         {"unknown", [](RecordingPrinter&) {}, QStringLiteral("Cantina"),
-         QStringLiteral("La stampante Cantina non esiste.\r\nIl sistema di stampa risponde: lpstat: Invalid destination "
-                        "name in list \"Cantina\".")},
+         QStringLiteral("La stampante Cantina non esiste.\r\nIl sistema di stampa segnala che la stampante "
+                        "\"Cantina\" non è tra quelle del sistema.")},
         {"rejecting", [](RecordingPrinter& p) { p.reject(QStringLiteral("Ufficio"), QStringLiteral("Rejecting Jobs")); },
          QStringLiteral("Ufficio"),
-         QStringLiteral("La stampante Ufficio non accetta documenti da stampare.\r\nIl sistema di stampa risponde: "
-                        "Rejecting Jobs")},
+         QStringLiteral("La stampante Ufficio non accetta documenti da stampare.\r\nIl sistema di stampa segnala "
+                        "che la stampante rifiuta i documenti.")},
         {"stopped", [](RecordingPrinter& p) { p.stop(QStringLiteral("Ufficio"), QStringLiteral("Unplugged or turned off")); },
          QString(),
-         QStringLiteral("La stampante Ufficio è ferma.\r\nIl sistema di stampa risponde: Unplugged or turned off")},
+         QStringLiteral("La stampante Ufficio è ferma.\r\nIl sistema di stampa segnala che la stampante è scollegata o "
+                        "spenta.")},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.nome);
@@ -586,7 +588,7 @@ TEST(ViewStamTest, PrinterThatStopsHalfWay)
     gTipoStampa = QStringLiteral("ORIGINALE");
     ScriptedMessages boxes;
     boxes.expect(QStringLiteral("Controllare la stampante.\r\n\r\nIl documento non è stato accettato per la stampa.\r\nIl "
-                                "sistema di stampa risponde: lp: Unable to print file: client-error-not-possible\r\n\r\n"
+                                "sistema di stampa segnala che la richiesta di stampa non è possibile.\r\n\r\n"
                                 "Sono state inviate alla stampante 3 sezioni su 23, fino alla pagina 3; la prima non "
                                 "stampata è la sezione P3_0 di pagina 4.\r\n\r\nLa stampa definitiva non è stata "
                                 "registrata: la domanda resta modificabile."),

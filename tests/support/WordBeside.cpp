@@ -3,6 +3,7 @@
 #include "support/WorkedWidgets.h"
 
 #include "platform/Captions.h"
+#include "platform/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,8 @@ bool beside(const QRect& place, const QRect& own, const Parts& controls, const P
            && nearer(place, own, controls);
 }
 
-// A place of the given size on the screen beside the box, found by trying every position.
+// A place of the given size in area (the window's inside on the screen) beside the box, found by
+// trying every position.
 std::optional<QRect> besidePlace(const QSize& size, const QRect& own, const Parts& controls, const Parts* captions,
                                  const QRect& screen)
 {
@@ -101,7 +103,8 @@ Parts controlsOnScreen(const QWidget& window)
         if (w->window() != &window || !w->isVisible())
             continue;
         const auto* label = qobject_cast<const QLabel*>(w);
-        if (workedByUser(*w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTabBar*>(w)
+        // A button the user clicks though it takes no focus (the upload's "Invia") is one too.
+        if (workedByUser(*w) || platform::controlKind(*w) != platform::ControlKind::None
             || (label && label->frameShape() != QFrame::NoFrame))
             controls.append({nameOf(*w), QRect(w->mapToGlobal(QPoint(0, 0)), w->size())});
     }
@@ -126,6 +129,9 @@ Parts captionsOnScreen(const QWidget& window)
 void expectWordBesideItsBox(const QRect& place, const QWidget& box, const QRect& screen)
 {
     EXPECT_TRUE(screen.contains(place)) << "the word " << text(place) << " is off the screen " << text(screen);
+    // Its window's word: inside that window, never over its title bar or the window behind.
+    const QRect window = QRect(box.window()->mapToGlobal(QPoint(0, 0)), box.window()->size()).intersected(screen);
+    EXPECT_TRUE(window.contains(place)) << "the word " << text(place) << " stands out of its window " << text(window);
     const QRect own(box.mapToGlobal(QPoint(0, 0)), box.size());
     // Nearest the box first: a place nearer another control is most often nearer one of those.
     Parts controls = controlsOnScreen(*box.window());
@@ -137,13 +143,13 @@ void expectWordBesideItsBox(const QRect& place, const QWidget& box, const QRect&
         const auto* caption = covered(place, captions);
         if (!caption)
             return;
-        const std::optional<QRect> free = besidePlace(place.size(), own, controls, &captions, screen);
+        const std::optional<QRect> free = besidePlace(place.size(), own, controls, &captions, window);
         EXPECT_FALSE(free.has_value()) << "the word " << text(place) << " covers \"" << caption->first.toStdString()
                                        << "\" " << text(caption->second) << ", where " << text(*free)
                                        << " beside its box is free";
         return;
     }
-    if (const std::optional<QRect> free = besidePlace(place.size(), own, controls, nullptr, screen)) {
+    if (const std::optional<QRect> free = besidePlace(place.size(), own, controls, nullptr, window)) {
         ADD_FAILURE() << "the word " << text(place) << " stands off its box " << box.objectName().toStdString() << " "
                       << text(own) << ", where " << text(*free) << " is beside it";
         for (const auto& [name, control] : controls) {
