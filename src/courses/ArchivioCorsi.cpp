@@ -205,26 +205,29 @@ bool EsistonoVociDelegate(platform::Database& db, const Sede& sede, const QStrin
                   ChiaveCorso(sede, corso));
 }
 
+// Counted and looked up in CorsiProp itself: QryCorsi joins each course's row to reference rows
+// by their whole keys, with outer joins, so it gives each course once, whatever those rows hold,
+// and in the order of the course's key.
 int ContaCorsi(platform::Database& db, const Sede& sede)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ?"),
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ?"),
                      {sede.numDoma, sede.sedeInteressata})
         .toInt();
 }
 
 QString PrimoCorso(platform::Database& db, const Sede& sede)
 {
-    return db.scalar(QStringLiteral("SELECT Corso FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ? AND GrupOpe = ? "
-                                    "AND Operatore = ? ORDER BY Corso LIMIT 1"),
-                     {sede.numDoma, sede.sedeInteressata, sede.grupOpe, sede.operatore})
+    return db.scalar(QStringLiteral("SELECT Corso FROM CorsiProp WHERE NumDoma = ? AND GrupOpe = ? AND Operatore = ? "
+                                    "AND SedeInteressata = ? ORDER BY Corso LIMIT 1"),
+                     {sede.numDoma, sede.grupOpe, sede.operatore, sede.sedeInteressata})
         .toString();
 }
 
 QString UltimoCorso(platform::Database& db, const Sede& sede)
 {
-    return db.scalar(QStringLiteral("SELECT Corso FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ? AND GrupOpe = ? "
-                                    "AND Operatore = ? ORDER BY Corso DESC LIMIT 1"),
-                     {sede.numDoma, sede.sedeInteressata, sede.grupOpe, sede.operatore})
+    return db.scalar(QStringLiteral("SELECT Corso FROM CorsiProp WHERE NumDoma = ? AND GrupOpe = ? AND Operatore = ? "
+                                    "AND SedeInteressata = ? ORDER BY Corso DESC LIMIT 1"),
+                     {sede.numDoma, sede.grupOpe, sede.operatore, sede.sedeInteressata})
         .toString();
 }
 
