@@ -15,6 +15,8 @@ class WaitWatch;
 
 // Whole database files: consistent copies of a file other connections keep using, and the proof
 // that a file is a whole database of a given schema before it takes the place of one.
+// The copies are made in DatabaseCopy.cpp, the hold in DatabaseHold.cpp, the check in
+// DatabaseCheck.cpp, the file a path names in DatabasePath.cpp.
 namespace DatabaseFile {
 
 // Called with the fraction done (0 to 1) on the thread that copies.
@@ -74,8 +76,11 @@ void copyAsIs(const QString& source, const QString& target);
 // owner where this user may not read it or open it to write; FileNonTrovato for a link to nothing
 // or a loop of links); database and the files beside it are then as they were, and nothing is
 // left at kept.
+// whenHeld, when given, is called once the file is held and before anything is copied: the moment
+// at which the caller judges, with no write of any program able to begin, whether the file is still
+// the one it means to replace. What it throws leaves everything as it was.
 void replaceKeeping(const QString& database, const QString& replacement, const QString& kept,
-                    const Progress& progress = {});
+                    const Progress& progress = {}, const std::function<void()>& whenHeld = {});
 
 // Puts a copy of replacement at database, where no file stands: written beside and placed without
 // replacing anything (ReplacementFile::commitNew), with replacement's access (its permission bits
