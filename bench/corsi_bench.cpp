@@ -1,8 +1,8 @@
-// Stepping the course card through the courses of one site, in applications of 20, 200 and 1,000
-// courses: each step checks the shown course, stores it when it was changed (every other step) and
-// shows the next one; the step should cost the same whatever the number of courses. Next to it, the
-// floor: the same rows, each read with one prepared SELECT. The short run steps the 20 courses
-// alone, in a file without the other applications.
+// Opening the course card on one site, and stepping it through the site's courses, in applications
+// of 20, 200 and 1,000 courses: both should cost the same whatever the number of courses. Each step
+// checks the shown course, stores it when it was changed (every other step) and shows the next one.
+// Next to it, the floor: the same rows, each read with one prepared SELECT. The short run opens and
+// steps the 20 courses alone, in a file without the other applications.
 
 #include "BenchMain.h"
 #include "core/DataEnvironment.h"
@@ -226,7 +226,11 @@ void BM_SelectPreparata(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_ApriScheda)->Arg(taglia(200, 20))->Unit(benchmark::kMillisecond)->Apply(perVolte<20>);
+BENCHMARK(BM_ApriScheda)
+    ->ArgsProduct({kCorsiMostrati})
+    ->ArgName("corsi")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(perVolte<20>);
 BENCHMARK(BM_PassoScheda)
     ->ArgsProduct({kCorsiMostrati, {1, 0}})
     ->ArgNames({"corsi", "modifica"})

@@ -70,13 +70,13 @@ CopiaLetta LeggiCopia(platform::Database& db, const QString& tabella, const QStr
     const QString nome = db.objectName(tabella);
     if (nome.isEmpty())
         throw Errore(Errore::ErroreSql, QStringLiteral("Il motore di database non trova la tabella '%1'.").arg(tabella));
-    QSqlQuery q = platform::selectRow(db, nome, chiavi, valoriChiave);
+    platform::Database::Query q = platform::selectRow(db, nome, chiavi, valoriChiave);
     CopiaLetta letta;
-    if (!q.next())
+    if (!q->next())
         return letta;
-    const QSqlRecord campi = q.record();
+    const QSqlRecord campi = q->record();
     for (int i = 0; i < campi.count(); ++i)
-        letta.insert(campi.fieldName(i).toLower(), q.value(i));
+        letta.insert(campi.fieldName(i).toLower(), q->value(i));
     return letta;
 }
 

@@ -76,12 +76,12 @@ std::optional<QList<std::pair<qsizetype, QVariant>>> leggiOra(platform::Database
             indici << i;
         }
     }
-    QSqlQuery ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, nomi);
-    if (!ora.next())
+    platform::Database::Query ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, nomi);
+    if (!ora->next())
         return std::nullopt;
     QList<std::pair<qsizetype, QVariant>> valori;
     for (qsizetype j = 0; j < indici.size(); ++j)
-        valori.append({indici[j], ora.value(static_cast<int>(j))});
+        valori.append({indici[j], ora->value(static_cast<int>(j))});
     return valori;
 }
 
@@ -103,11 +103,11 @@ bool cambiataAltrove(platform::Database& db, const RigaDaAggiornare& riga)
     }
     if (nomi.isEmpty())
         return false;
-    QSqlQuery ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, nomi);
-    if (!ora.next())
+    platform::Database::Query ora = platform::selectRow(db, info.name, riga.chiavi, riga.valoriChiave, nomi);
+    if (!ora->next())
         return false;
     for (qsizetype j = 0; j < nomi.size(); ++j) {
-        if (!platform::sameStoredValue(info.types[tipi[j]], ora.value(static_cast<int>(j)), lette[j]))
+        if (!platform::sameStoredValue(info.types[tipi[j]], ora->value(static_cast<int>(j)), lette[j]))
             return true;
     }
     return false;
@@ -125,11 +125,12 @@ QHash<QString, QVariant> valoriCopiati(platform::Database& db, const QList<RigaD
     QStringList nomi;
     for (const auto& [colonna, daColonna] : riga.copiaDi->colonne)
         nomi << daColonna;
-    QSqlQuery ora = platform::selectRow(db, db.objectName(origine.tabella), origine.chiavi, origine.valoriChiave, nomi);
-    if (!ora.next())
+    platform::Database::Query ora
+        = platform::selectRow(db, db.objectName(origine.tabella), origine.chiavi, origine.valoriChiave, nomi);
+    if (!ora->next())
         return copiati;
     for (qsizetype j = 0; j < riga.copiaDi->colonne.size(); ++j)
-        copiati.insert(riga.copiaDi->colonne[j].first.toLower(), ora.value(static_cast<int>(j)));
+        copiati.insert(riga.copiaDi->colonne[j].first.toLower(), ora->value(static_cast<int>(j)));
     return copiati;
 }
 

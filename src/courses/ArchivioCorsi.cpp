@@ -18,12 +18,12 @@ bool esiste(platform::Database& db, const QString& sql, const QVariantList& valo
 // The year of the first row ("0" without one); no value for a Null year.
 std::optional<QString> anno(platform::Database& db, const QString& sql, const QVariantList& valori)
 {
-    QSqlQuery q = db.execForward(sql, valori);
-    if (!q.next())
+    platform::Database::Query q = db.query(sql, valori);
+    if (!q->next())
         return QStringLiteral("0");
-    if (q.value(0).isNull())
+    if (q->value(0).isNull())
         return std::nullopt;
-    return q.value(0).toString();
+    return q->value(0).toString();
 }
 
 } // namespace
@@ -128,10 +128,11 @@ RigaDaAggiornare RigaDaSalvare(const Sede& sede, const QString& corso, const Cop
 void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString& corso)
 {
     const QStringList colonne = Preventivo::ColonneIngressi() + Preventivo::ColonneDerivate();
-    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), colonne);
-    if (!q.next())
+    platform::Database::Query q
+        = platform::selectRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso), colonne);
+    if (!q->next())
         return;
-    const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(q);
+    const Preventivo::RigaMemorizzata riga = Preventivo::RigaDi(*q);
     QList<platform::ColumnEdit> scritte;
     for (const Preventivo::Discordanza& d : Preventivo::Discordanze(Preventivo::Calcola(Preventivo::IngressiMemorizzati(riga)), riga))
         scritte.append({d.colonna, d.memorizzato, d.atteso});
@@ -142,20 +143,21 @@ void CompletaPreventivo(platform::Database& db, const Sede& sede, const QString&
 
 AnniNulli CompletaAnni(platform::Database& db, const Sede& sede, const QString& corso)
 {
-    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso),
-                                      {QStringLiteral("CodSetto"), QStringLiteral("CodComp"),
-                                       QStringLiteral("AnnoInizioValSett"), QStringLiteral("AnnoInizioValComp")});
-    if (!q.next())
+    platform::Database::Query q
+        = platform::selectRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso),
+                              {QStringLiteral("CodSetto"), QStringLiteral("CodComp"), QStringLiteral("AnnoInizioValSett"),
+                               QStringLiteral("AnnoInizioValComp")});
+    if (!q->next())
         return {};
     // A Null code is looked up as 0, which no reference row has.
-    const int settore = q.value(0).toInt();
-    const int comparto = q.value(1).toInt();
+    const int settore = q->value(0).toInt();
+    const int comparto = q->value(1).toInt();
     const std::optional<QString> annoSettore = AnnoSettore(db, settore);
     const std::optional<QString> annoComparto = AnnoComparto(db, settore, comparto);
     // Matched on what was just read, in the same write transaction: nothing can have changed it.
     platform::updateRow(db, QStringLiteral("CorsiProp"), ColonneChiave(), ChiaveCorso(sede, corso),
-                        {{QStringLiteral("AnnoInizioValSett"), q.value(2), annoSettore.value_or(QStringLiteral(""))},
-                         {QStringLiteral("AnnoInizioValComp"), q.value(3), annoComparto.value_or(QStringLiteral(""))}});
+                        {{QStringLiteral("AnnoInizioValSett"), q->value(2), annoSettore.value_or(QStringLiteral(""))},
+                         {QStringLiteral("AnnoInizioValComp"), q->value(3), annoComparto.value_or(QStringLiteral(""))}});
     return {!annoSettore, !annoComparto};
 }
 
@@ -203,26 +205,29 @@ bool EsistonoVociDelegate(platform::Database& db, const Sede& sede, const QStrin
                   ChiaveCorso(sede, corso));
 }
 
+// Counted and looked up in CorsiProp itself: QryCorsi joins each course's row to reference rows
+// by their whole keys, with outer joins, so it gives each course once, whatever those rows hold,
+// and in the order of the course's key.
 int ContaCorsi(platform::Database& db, const Sede& sede)
 {
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ?"),
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM CorsiProp WHERE NumDoma = ? AND SedeInteressata = ?"),
                      {sede.numDoma, sede.sedeInteressata})
         .toInt();
 }
 
 QString PrimoCorso(platform::Database& db, const Sede& sede)
 {
-    return db.scalar(QStringLiteral("SELECT Corso FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ? AND GrupOpe = ? "
-                                    "AND Operatore = ? ORDER BY Corso LIMIT 1"),
-                     {sede.numDoma, sede.sedeInteressata, sede.grupOpe, sede.operatore})
+    return db.scalar(QStringLiteral("SELECT Corso FROM CorsiProp WHERE NumDoma = ? AND GrupOpe = ? AND Operatore = ? "
+                                    "AND SedeInteressata = ? ORDER BY Corso LIMIT 1"),
+                     {sede.numDoma, sede.grupOpe, sede.operatore, sede.sedeInteressata})
         .toString();
 }
 
 QString UltimoCorso(platform::Database& db, const Sede& sede)
 {
-    return db.scalar(QStringLiteral("SELECT Corso FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ? AND GrupOpe = ? "
-                                    "AND Operatore = ? ORDER BY Corso DESC LIMIT 1"),
-                     {sede.numDoma, sede.sedeInteressata, sede.grupOpe, sede.operatore})
+    return db.scalar(QStringLiteral("SELECT Corso FROM CorsiProp WHERE NumDoma = ? AND GrupOpe = ? AND Operatore = ? "
+                                    "AND SedeInteressata = ? ORDER BY Corso DESC LIMIT 1"),
+                     {sede.numDoma, sede.grupOpe, sede.operatore, sede.sedeInteressata})
         .toString();
 }
 

@@ -548,9 +548,12 @@ void Corsi::Form_Load()
     if (corsi.isOpen())
         corsi.close();
     corsi.setFilter(gFiltroSede);
-    corsi.openTable(QStringLiteral("QryCorsi"));
-    // The key of CorsiProp finds a stored course's row again alone (rileggiCorsoSalvato).
+    // The key of CorsiProp finds a stored course's row again alone (rileggiCorsoSalvato); the
+    // site's courses are read by their keys, each course whole when the card comes to it, so that
+    // opening the card costs the same whatever the number of the site's courses.
     corsi.setUpdateTarget(QStringLiteral("CorsiProp"), {});
+    corsi.setKeysFirst(true);
+    corsi.openTable(QStringLiteral("QryCorsi"));
     mNuovoCorso = false;
 
     collegaGriglie();

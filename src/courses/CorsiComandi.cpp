@@ -240,13 +240,14 @@ void Corsi::cmdElimina_Click()
 
 void Corsi::cmdStampa_Click()
 {
+    // A course is printed only as the check lets it be stored or left: unchanged, what is stored
+    // is checked as Esci checks it (an earlier version stored figures the check now refuses).
+    mVerificaCompleta = true;
     if (CorsoNonModificato()) {
-        if (!corsoMostratoPresente())
+        if (!VerifCorso())
             return;
-    } else {
-        mVerificaCompleta = true;
-        if (!SalvaCorso())
-            return;
+    } else if (!SalvaCorso()) {
+        return;
     }
     gTipoStampa = QStringLiteral("BOZZA CORSO");
     // The run prints the course on which rsQryCorsi stands, and leaves it there.

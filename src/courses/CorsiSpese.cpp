@@ -259,11 +259,14 @@ void Corsi::rifiutaCifra(QLineEdit* campo)
     if (!r || !cifra)
         return;
     const QString testo = campo->text();
+    // A figure with a sign is the check's fault, whichever meets it first: one box tells it.
+    if (VerificaCorso::ConSegno(testo)) {
+        mostraEsito(VerificaCorso::RifiutoSegno(testo, *cifra));
+        return;
+    }
     QString messaggio = QStringLiteral("Il valore \"") + testo + QStringLiteral("\" del campo \"")
                         + QString::fromUtf8(cifra->nome) + QStringLiteral("\" ");
-    if (VerificaCorso::ConSegno(testo))
-        messaggio = VerificaCorso::RifiutoSegno(testo, *cifra);
-    else if (r->decimali == 0)
+    if (r->decimali == 0)
         messaggio += QStringLiteral("non è un numero intero.\r\nScrivere solo le cifre, senza decimali (ad esempio 15).");
     else if (Numeri::LeggiCifra(testo, r->decimali).esito == Numeri::Cifra::Esito::TroppiDecimali)
         messaggio += QStringLiteral("ha più di due decimali.\r\n"

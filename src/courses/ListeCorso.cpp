@@ -14,9 +14,9 @@ namespace {
 QStringList voci(platform::Database& db, const QString& sql, const QVariantList& valori = {})
 {
     QStringList lista{QString()};
-    QSqlQuery q = db.execForward(sql, valori);
-    while (q.next())
-        lista << RigaCorso::Voce(q.value(0), q.value(1));
+    platform::Database::Query q = db.query(sql, valori);
+    while (q->next())
+        lista << RigaCorso::Voce(q->value(0), q->value(1));
     return lista;
 }
 
@@ -145,14 +145,14 @@ ComponentiSede ComponentiResponsabili(platform::Database& db, const QString& gru
     // that a course keeps the one it names. One: that one alone. None: the lowest-coded alone.
     if (risultato.contati > 1)
         risultato.voci << QString();
-    QSqlQuery q = risultato.contati == 1
-                      ? db.execForward(elenco + provincia + QStringLiteral("ORDER BY Q.SedeInteressata"),
-                                       QVariantList(valori) << sigProv)
-                      : db.execForward(elenco + QStringLiteral("ORDER BY Q.SedeInteressata")
-                                           + (risultato.contati == 0 ? QStringLiteral(" LIMIT 1") : QString()),
-                                       valori);
-    while (q.next())
-        risultato.voci << voceComponente(q);
+    platform::Database::Query q
+        = risultato.contati == 1
+              ? db.query(elenco + provincia + QStringLiteral("ORDER BY Q.SedeInteressata"), QVariantList(valori) << sigProv)
+              : db.query(elenco + QStringLiteral("ORDER BY Q.SedeInteressata")
+                             + (risultato.contati == 0 ? QStringLiteral(" LIMIT 1") : QString()),
+                         valori);
+    while (q->next())
+        risultato.voci << voceComponente(*q);
     return risultato;
 }
 
@@ -170,17 +170,17 @@ RigaCorso::VociLista VociScheda(platform::Database& db, const ArchivioCorsi::Sed
 QString VoceComponente(platform::Database& db, const QString& grupOpe, qint32 operatore, qint32 numDoma,
                        qint32 componente)
 {
-    QSqlQuery q = db.execForward(kRigaSede + QStringLiteral("AND GrupOpe = ? AND Operatore = ?"),
-                                 {numDoma, componente, grupOpe, operatore});
-    return q.next() ? voceComponente(q) : QString();
+    platform::Database::Query q = db.query(kRigaSede + QStringLiteral("AND GrupOpe = ? AND Operatore = ?"),
+                                           {numDoma, componente, grupOpe, operatore});
+    return q->next() ? voceComponente(*q) : QString();
 }
 
 std::optional<QString> DescrizioneSede(platform::Database& db, const ArchivioCorsi::Sede& sede)
 {
-    QSqlQuery q = db.execForward(kRigaSede, {sede.numDoma, sede.sedeInteressata});
-    if (!q.next())
+    platform::Database::Query q = db.query(kRigaSede, {sede.numDoma, sede.sedeInteressata});
+    if (!q->next())
         return std::nullopt;
-    return descrizioneSede(q).trimmed();
+    return descrizioneSede(*q).trimmed();
 }
 
 } // namespace ListeCorso

@@ -27,20 +27,22 @@ const QString kCondizioneChiave = QStringLiteral(
 LimitiAzione Leggi(platform::Database& db, const QString& codAsse, const QString& codMisura, const QString& codAzione)
 {
     LimitiAzione limiti;
-    QSqlQuery durata = db.execForward(QStringLiteral("SELECT MinOre, MaxOre FROM AzioneMassimaliDurata "
-                                                     "WHERE CodAsse = ? AND CodMisura = ? AND CodAzione = ? LIMIT 1"),
-                                      {codAsse, codMisura, codAzione});
-    if (durata.next())
-        limiti.durata = LimitiDurata{numero(durata.value(0)), numero(durata.value(1))};
+    platform::Database::Query durata = db.query(QStringLiteral("SELECT MinOre, MaxOre FROM AzioneMassimaliDurata "
+                                                               "WHERE CodAsse = ? AND CodMisura = ? AND CodAzione = ? "
+                                                               "LIMIT 1"),
+                                                {codAsse, codMisura, codAzione});
+    if (durata->next())
+        limiti.durata = LimitiDurata{numero(durata->value(0)), numero(durata->value(1))};
 
-    QSqlQuery spesa = db.execForward(QStringLiteral("SELECT GruppoSpesa, CodiceSpesa, ParA1, ParC1, OreMin, OreMax "
-                                                    "FROM AzioneMassimaliSpesa WHERE CodAsse = ? AND CodMisura = ? "
-                                                    "AND CodAzione = ? AND ((GruppoSpesa = 2 AND CodiceSpesa = 7) "
-                                                    "OR (GruppoSpesa = 7 AND CodiceSpesa = 5))"),
-                                     {codAsse, codMisura, codAzione});
-    while (spesa.next()) {
-        const Massimali m{numero(spesa.value(2)), numero(spesa.value(3)), numero(spesa.value(4)), numero(spesa.value(5))};
-        auto& destinazione = spesa.value(0).toInt() == 2 ? limiti.formazione : limiti.tutoring;
+    platform::Database::Query spesa = db.query(QStringLiteral("SELECT GruppoSpesa, CodiceSpesa, ParA1, ParC1, OreMin, "
+                                                              "OreMax FROM AzioneMassimaliSpesa WHERE CodAsse = ? "
+                                                              "AND CodMisura = ? AND CodAzione = ? AND ((GruppoSpesa = 2 "
+                                                              "AND CodiceSpesa = 7) OR (GruppoSpesa = 7 AND CodiceSpesa = 5))"),
+                                               {codAsse, codMisura, codAzione});
+    while (spesa->next()) {
+        const Massimali m{numero(spesa->value(2)), numero(spesa->value(3)), numero(spesa->value(4)),
+                          numero(spesa->value(5))};
+        auto& destinazione = spesa->value(0).toInt() == 2 ? limiti.formazione : limiti.tutoring;
         if (!destinazione)
             destinazione = m;
     }
@@ -49,12 +51,12 @@ LimitiAzione Leggi(platform::Database& db, const QString& codAsse, const QString
 
 std::optional<qint64> ParametroA1(platform::Database& db, const QString& chiaveAzione, const QString& codiceSpesa)
 {
-    QSqlQuery q = db.execForward(QStringLiteral("SELECT ParA1 FROM AzioneMassimaliSpesa WHERE ") + kCondizioneChiave
-                                     + QStringLiteral(" LIMIT 1"),
-                                 {chiaveAzione, codiceSpesa});
-    if (!q.next())
+    platform::Database::Query q = db.query(QStringLiteral("SELECT ParA1 FROM AzioneMassimaliSpesa WHERE ")
+                                               + kCondizioneChiave + QStringLiteral(" LIMIT 1"),
+                                           {chiaveAzione, codiceSpesa});
+    if (!q->next())
         return std::nullopt;
-    const auto valore = numero(q.value(0));
+    const auto valore = numero(q->value(0));
     if (!valore)
         throw Errore(94, QStringLiteral("Utilizzo non valido di Null"));
     const auto centesimi = Numeri::CentesimiDa(*valore);

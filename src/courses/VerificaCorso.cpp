@@ -317,11 +317,12 @@ bool ConSegno(const QString& testo)
     return testo.contains(QLatin1Char('-')) || testo.contains(QLatin1Char('+'));
 }
 
-QString RifiutoSegno(const QString& testo, const Cifra& cifra)
+Esito RifiutoSegno(const QString& testo, const Cifra& cifra)
 {
-    return QStringLiteral("Il valore \"") + testo + QStringLiteral("\" del campo \"") + QString::fromUtf8(cifra.nome)
-           + QStringLiteral("\" ha un segno.\r\nScrivere la cifra senza \"-\" e senza \"+\" (ad esempio ")
-           + (cifra.decimali == 0 ? QStringLiteral("15).") : QStringLiteral("1.000,50)."));
+    return fallisce(QStringLiteral("Il valore \"") + testo + QStringLiteral("\" del campo \"") + QString::fromUtf8(cifra.nome)
+                        + QStringLiteral("\" ha un segno.\r\nScrivere la cifra senza \"-\" e senza \"+\" (ad esempio ")
+                        + (cifra.decimali == 0 ? QStringLiteral("15).") : QStringLiteral("1.000,50).")),
+                    QLatin1String(cifra.casella), cifra.scheda);
 }
 
 QString ChiaveAzione(const SchedaCorso& s)
@@ -399,7 +400,7 @@ std::optional<Esito> Verifica(const SchedaCorso& s, const Contesto& c)
     // range reads it as a figure below its bound (or one that the sum of the hours misses).
     for (const Cifra& cifra : Cifre()) {
         if (const QString& testo = testoCifra(s, cifra); ConSegno(testo))
-            return fallisce(RifiutoSegno(testo, cifra), QLatin1String(cifra.casella), cifra.scheda);
+            return RifiutoSegno(testo, cifra);
     }
 
     // AllieviAttesi: the expected value is the whole number of pupils the rule compares, read as

@@ -66,8 +66,9 @@ const Cifra* CifraDi(const QString& casella);
 // No figure of the card takes a sign: one stored by an earlier version (which took "-" typed with
 // Alt held) shows it in its box.
 bool ConSegno(const QString& testo);
-// The refusal of a figure's text that holds a sign, naming the figure and the text.
-QString RifiutoSegno(const QString& testo, const Cifra& cifra);
+// The refusal of a figure's text that holds a sign, naming the figure and the text, with its box
+// and tab: the one refusal of it, whether the check or the box's own reading meets it.
+Esito RifiutoSegno(const QString& testo, const Cifra& cifra);
 
 // The action key (ChiaveAzione) of the card: the three codes joined by ".", "" without an action.
 QString ChiaveAzione(const SchedaCorso& scheda);

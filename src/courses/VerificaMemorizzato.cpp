@@ -31,15 +31,15 @@ VerificaCorso::Contesto Contesto(platform::Database& db, const ArchivioCorsi::Se
 std::optional<CorsoMemorizzato> LeggiCorso(platform::Database& db, const ArchivioCorsi::Sede& sede,
                                            const QString& corso, const Scheda& s)
 {
-    QSqlQuery q = platform::selectRow(db, QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(),
+    platform::Database::Query q = platform::selectRow(db, QStringLiteral("CorsiProp"), ArchivioCorsi::ColonneChiave(),
                                       ArchivioCorsi::ChiaveCorso(sede, corso));
-    if (!q.next())
+    if (!q->next())
         return std::nullopt;
     CorsoMemorizzato letto{
-        RigaCorso::SchedaDaRiga(Preventivo::RigaDi(q), s.sede, ListeCorso::VociScheda(db, sede, s.sigProv)), {}};
-    const QSqlRecord campi = q.record();
+        RigaCorso::SchedaDaRiga(Preventivo::RigaDi(*q), s.sede, ListeCorso::VociScheda(db, sede, s.sigProv)), {}};
+    const QSqlRecord campi = q->record();
     for (int i = 0; i < campi.count(); ++i)
-        letto.riga.insert(campi.fieldName(i).toLower(), q.value(i));
+        letto.riga.insert(campi.fieldName(i).toLower(), q->value(i));
     return letto;
 }
 

@@ -17,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -77,10 +78,30 @@ struct Database::Impl {
     QList<Statement*> statements;
     std::unique_ptr<Statement> schemaVersion;   // describe() asks it before every answer
 
+    // query()'s statements, prepared, by their text; one that a Query is reading is out of the
+    // cache meanwhile. Dropped whole (the generation moves on) when the connection closes or
+    // changes mode: a Query still out then takes its statement with it.
+    struct Cached {
+        std::unique_ptr<QSqlQuery> query;
+        quint64 used = 0;
+    };
+    static constexpr size_t CacheSize = 64;
+    std::unordered_map<QString, Cached> cache;
+    quint64 generation = 0;
+    quint64 uses = 0;
+
+    void dropCache()
+    {
+        ++generation;
+        cache.clear();
+    }
+
     void releaseLock() { lock.release(); }
 
     void dropConnection()
     {
+        // Before Qt's connection goes: a query left alive would keep it in use.
+        dropCache();
         for (Statement* s : std::as_const(statements))
             s->release();
         native = nullptr;
@@ -99,15 +120,56 @@ struct Database::Impl {
         lock = std::move(taken);
     }
 
-    QSqlQuery run(const QString& sql, const QVariantList& values, bool forwardOnly)
+    // A statement that may change the schema: describe()'s answers are checked again.
+    void noteSchemaChange(const QString& sql)
     {
-        if (!db.isValid() || !db.isOpen())
-            throw closedConnection();
         const QStringView start = QStringView(sql).trimmed().left(6);
         for (const char* ddl : {"CREATE", "DROP", "ALTER"}) {
             if (start.startsWith(QLatin1String(ddl), Qt::CaseInsensitive))
                 versionChecked = false;
         }
+    }
+
+    // The prepared statement of that text out of the cache, or one prepared now. One whose values
+    // differ in number from its last run's is prepared afresh: Qt would bind the values left from
+    // that run in place of the missing ones.
+    std::unique_ptr<QSqlQuery> takeCached(const QString& sql, qsizetype values)
+    {
+        const auto found = cache.find(sql);
+        if (found != cache.end()) {
+            std::unique_ptr<QSqlQuery> q = std::move(found->second.query);
+            cache.erase(found);
+            if (q->boundValues().size() == values)
+                return q;
+        }
+        auto q = std::make_unique<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        if (!q->prepare(sql))
+            throw engineFailure(numberFor(q->lastError(), false), q->lastError());
+        return q;
+    }
+
+    void giveBack(const QString& sql, std::unique_ptr<QSqlQuery> q, quint64 ofGeneration)
+    {
+        q->finish();
+        if (ofGeneration != generation || cache.count(sql) > 0)
+            return;
+        if (cache.size() >= CacheSize) {
+            auto oldest = cache.begin();
+            for (auto i = cache.begin(); i != cache.end(); ++i) {
+                if (i->second.used < oldest->second.used)
+                    oldest = i;
+            }
+            cache.erase(oldest);
+        }
+        cache.emplace(sql, Cached{std::move(q), ++uses});
+    }
+
+    QSqlQuery run(const QString& sql, const QVariantList& values, bool forwardOnly)
+    {
+        if (!db.isValid() || !db.isOpen())
+            throw closedConnection();
+        noteSchemaChange(sql);
         // Compiling reads the schema, running takes the locks: either may have waited.
         const auto waited = qScopeGuard([this] { wait.end(); });
         QSqlQuery q(db);
@@ -120,16 +182,22 @@ struct Database::Impl {
             throw engineFailure(numberFor(q.lastError(), true), q.lastError());
         return q;
     }
-
-    QStringList names(const QString& sql, const QVariantList& values)
-    {
-        QSqlQuery q = run(sql, values, true);
-        QStringList out;
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
 };
+
+namespace {
+
+// The first column of every row, as text; the schema's look-ups ask the same few texts again and
+// again.
+QStringList names(const Database& db, const QString& sql, const QVariantList& values)
+{
+    Database::Query q = const_cast<Database&>(db).query(sql, values);
+    QStringList out;
+    while (q->next())
+        out << q->value(0).toString();
+    return out;
+}
+
+} // namespace
 
 Database::Database() : d(std::make_unique<Impl>()) {}
 
@@ -250,6 +318,9 @@ void Database::setMode(Mode mode)
         throw closedConnection();
     if (mode == d->mode)
         return;
+    // A change of mode starts or ends a phase in which the file may be rebuilt or put back from a
+    // copy: nothing prepared before it is carried across.
+    d->dropCache();
     // One open file may hold the lock in one mode only: the other mode's lock is taken once this
     // one is let go.
     const Mode before = d->mode;
@@ -297,25 +368,66 @@ QSqlQuery Database::execForward(const QString& sql, const QVariantList& values)
     return d->run(sql, values, true);
 }
 
+Database::Query::Query(Database& db, QString sql, std::unique_ptr<QSqlQuery> query)
+    : m_db(&db), m_sql(std::move(sql)), m_query(std::move(query)), m_generation(db.d->generation)
+{
+}
+
+Database::Query::Query(Query&& other) noexcept
+    : m_db(other.m_db), m_sql(std::move(other.m_sql)), m_query(std::move(other.m_query)),
+      m_generation(other.m_generation), m_failed(other.m_failed)
+{
+}
+
+Database::Query::~Query()
+{
+    if (!m_query)
+        return;
+    // A statement whose run failed is not kept: the next run prepares it afresh.
+    if (m_failed)
+        m_query->finish();
+    else
+        m_db->d->giveBack(m_sql, std::move(m_query), m_generation);
+}
+
+Database::Query Database::query(const QString& sql, const QVariantList& values)
+{
+    if (!isOpen())
+        throw closedConnection();
+    d->noteSchemaChange(sql);
+    // Compiling reads the schema, running takes the locks: either may have waited.
+    const auto waited = qScopeGuard([this] { d->wait.end(); });
+    Query q(*this, sql, d->takeCached(sql, values.size()));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        q->bindValue(static_cast<int>(i), values[i]);
+    if (!q->exec()) {
+        q.m_failed = true;
+        const QSqlError e = q->lastError();
+        throw engineFailure(numberFor(e, true), e);
+    }
+    return q;
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& values)
 {
-    QSqlQuery q = d->run(sql, values, true);
-    if (!q.next())
+    Query q = query(sql, values);
+    if (!q->next())
         return {};
-    const QVariant v = q.value(0);
+    const QVariant v = q->value(0);
     return v.isNull() ? QVariant() : v;
 }
 
 QStringList Database::tables() const
 {
-    return d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"),
-                    {});
+    return names(*this,
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"),
+                 {});
 }
 
 QStringList Database::views() const
 {
-    return d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY rowid"), {});
+    return names(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY rowid"), {});
 }
 
 QStringList Database::columns(const QString& tableOrView) const
@@ -323,7 +435,7 @@ QStringList Database::columns(const QString& tableOrView) const
     const QString name = objectName(tableOrView);
     if (name.isEmpty())
         return {};
-    return d->names(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {name});
+    return names(*this, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {name});
 }
 
 QStringList Database::primaryKey(const QString& table) const
@@ -331,24 +443,27 @@ QStringList Database::primaryKey(const QString& table) const
     const QString name = objectName(table);
     if (name.isEmpty())
         return {};
-    return d->names(QStringLiteral("SELECT p.name FROM pragma_table_info(?) AS p "
-                                   "JOIN sqlite_master AS m ON m.name = ? AND m.type = 'table' "
-                                   "WHERE p.pk > 0 ORDER BY p.pk"),
-                    {name, name});
+    return names(*this,
+                 QStringLiteral("SELECT p.name FROM pragma_table_info(?) AS p "
+                                "JOIN sqlite_master AS m ON m.name = ? AND m.type = 'table' "
+                                "WHERE p.pk > 0 ORDER BY p.pk"),
+                 {name, name});
 }
 
 QString Database::objectName(const QString& anyCase) const
 {
-    const QStringList found = d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                                                      "AND name = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
-                                       {anyCase});
+    const QStringList found = names(*this,
+                                    QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                                   "AND name = ? COLLATE NOCASE ORDER BY rowid LIMIT 1"),
+                                    {anyCase});
     return found.isEmpty() ? QString() : found.first();
 }
 
 bool Database::isView(const QString& name) const
 {
-    return d->names(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"),
-                    {name})
+    return names(*this,
+                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE"),
+                 {name})
         .size() > 0;
 }
 

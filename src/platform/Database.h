@@ -62,11 +62,41 @@ public:
     QString path() const;
     QString driver() const;
 
-    // Runs one statement with bound values; the query is positioned before its first row.
+    // Runs one statement with bound values; the query is positioned before its first row. The
+    // statement is prepared for this run alone: a statement run again and again goes through
+    // query().
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
     // The same, forward-only: rows can be read once with next(), without being cached twice.
     QSqlQuery execForward(const QString& sql, const QVariantList& values = {});
-    // First column of the first row, or an invalid QVariant when there is no row.
+
+    // One run of a statement that the connection keeps prepared, read forward-only as a QSqlQuery
+    // through * and ->. When it goes, the run is finished, so that it holds no lock on the file
+    // however few of its rows were read, and the statement goes back to the connection for the
+    // next run of the same text. It must not outlive the connection.
+    class Query {
+    public:
+        Query(Query&& other) noexcept;
+        Query& operator=(Query&&) = delete;
+        Query(const Query&) = delete;
+        Query& operator=(const Query&) = delete;
+        ~Query();
+        QSqlQuery& operator*() { return *m_query; }
+        QSqlQuery* operator->() { return m_query.get(); }
+
+    private:
+        friend class Database;
+        Query(Database& db, QString sql, std::unique_ptr<QSqlQuery> query);
+        Database* m_db;
+        QString m_sql;
+        std::unique_ptr<QSqlQuery> m_query;
+        quint64 m_generation;
+        bool m_failed = false;
+    };
+    // Runs one statement with bound values, prepared once per connection: the connection keeps
+    // the statements it ran lately, by their text, until it closes, opens again or changes mode.
+    // The same text run while an earlier run of it is still being read gets a statement of its own.
+    Query query(const QString& sql, const QVariantList& values = {});
+    // First column of the first row, or an invalid QVariant when there is no row (through query()).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
     // Names of the tables and views of the file, and the columns of one of them in their order.

@@ -73,6 +73,7 @@ struct Recordset::Impl {
         QVariantList values;
         qint64 order = 0;   // the source's own order: a table's rowid, else the position read
         bool alive = true;
+        bool filled = true;   // false: only the key fields hold their values yet (setKeysFirst)
     };
     enum class Kind { Table, View, Sql };
     enum class Edit { None, Change, New };
@@ -84,6 +85,8 @@ struct Recordset::Impl {
     QVariantList sourceValues;
     bool rowid = false;          // a table read with its rowid
     QStringList columnsToRead;   // setColumns(): the fields the next open reads, empty for all
+    bool keysFirst = false;      // setKeysFirst(): the next open reads the rows' keys alone
+    QList<int> keyFields;        // the fields of the key the rows were read by, when they were
     QString selectList = QStringLiteral("*");
 
     QStringList fields;
@@ -329,6 +332,7 @@ struct Recordset::Impl {
         QString sql = source;
         QVariantList bound = sourceValues;
         Filter pushed;
+        keyFields = keysFirst && kind != Kind::Sql ? keyFieldsFor(filter, sort) : QList<int>();
         if (kind != Kind::Sql) {
             bound.clear();
             QStringList where;
@@ -341,7 +345,14 @@ struct Recordset::Impl {
                 bound << values;
                 pushed.and_(c.column, c.op, c.value);
             }
-            sql = QStringLiteral("SELECT ") + (rowid ? QStringLiteral("rowid, ") : QString()) + selectList
+            QString list = selectList;
+            if (!keyFields.isEmpty()) {
+                QStringList keyList;
+                for (const int k : std::as_const(keyFields))
+                    keyList << quoted(fields[k]);
+                list = keyList.join(QLatin1String(", "));
+            }
+            sql = QStringLiteral("SELECT ") + (rowid ? QStringLiteral("rowid, ") : QString()) + list
                 + QStringLiteral(" FROM ") + quoted(source);
             if (!where.isEmpty())
                 sql += QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND "));
@@ -371,15 +382,22 @@ struct Recordset::Impl {
         const auto take = [&](auto& q, int count) {
             const int first = rowid ? 1 : 0;
             const int n = count - first;
-            if (n != fields.size()) {
+            if (n != (keyFields.isEmpty() ? fields.size() : keyFields.size())) {
                 throw Errore(Errore::ErroreSql,
                              QStringLiteral("Le colonne di '%1' sono cambiate mentre era aperta.").arg(source));
             }
             while (q.next()) {
                 Row r;
-                r.values.reserve(n);
-                for (int i = 0; i < n; ++i)
-                    r.values.append(clean(q.value(first + i)));
+                if (keyFields.isEmpty()) {
+                    r.values.reserve(n);
+                    for (int i = 0; i < n; ++i)
+                        r.values.append(clean(q.value(first + i)));
+                } else {
+                    r.values = QVariantList(fields.size());
+                    for (int i = 0; i < n; ++i)
+                        r.values[keyFields[i]] = clean(q.value(first + i));
+                    r.filled = false;
+                }
                 r.order = rowid ? q.value(0).toLongLong() : position++;
                 loaded.push_back(std::move(r));
             }
@@ -413,6 +431,119 @@ struct Recordset::Impl {
         if (open && !read) {
             load();
             applyView();
+        }
+    }
+
+    // The fields of the key by which rows read keys first are read whole when used (the update
+    // target's key, or a table's own); none when there is no such key among the fields, or when
+    // the filter or the sort reads other fields, which every row would then be read for.
+    QList<int> keyFieldsFor(const Filter& f, const QList<SortKey>& order) const
+    {
+        if (target.isEmpty() || allColumnsKey)
+            return {};
+        QList<int> out;
+        if (keys.isEmpty()) {
+            for (const QString& column : connection->primaryKey(target))
+                out << fieldForColumn(column);
+        } else {
+            for (const QString& name : keys)
+                out << fieldIndex(name);
+        }
+        if (out.isEmpty() || out.contains(-1))
+            return {};
+        for (const Filter::Condition& c : f.conditions()) {
+            if (!out.contains(fieldIndex(c.column)))
+                return {};
+        }
+        for (const SortKey& k : order) {
+            if (!out.contains(fieldIndex(k.column)))
+                return {};
+        }
+        return out;
+    }
+
+    // Whether each of these fields holds its value in a row read keys first.
+    bool amongKeys(const QList<int>& used) const
+    {
+        return std::all_of(used.begin(), used.end(), [this](int f) { return keyFields.contains(f); });
+    }
+
+    // The row whose key fields hold these values, every field read as stored now; none when it is
+    // no longer stored. The key is looked for in the source as the source names it: a saved
+    // query's "Table.Column".
+    std::optional<QVariantList> readByKey(const QList<int>& byFields, const QVariantList& values)
+    {
+        QStringList where;
+        QVariantList bound;
+        for (int k : byFields) {
+            where << quoted(fields[k]) + QStringLiteral(" IS ?");
+            bound << values[k];
+        }
+        const QString condition
+            = QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND ")) + QStringLiteral(" LIMIT 1");
+        std::optional<QVariantList> found;
+        const auto take = [&](auto& q, int count) {
+            if (count != fields.size()) {
+                throw Errore(Errore::ErroreSql,
+                             QStringLiteral("Le colonne di '%1' sono cambiate mentre era aperta.").arg(source));
+            }
+            if (!q.next())
+                return;
+            QVariantList read;
+            read.reserve(count);
+            for (int i = 0; i < count; ++i)
+                read.append(clean(q.value(i)));
+            found = std::move(read);
+            while (q.next()) {
+            }
+        };
+        if (kind == Kind::Sql) {
+            QVariantList all = sourceValues;
+            all << bound;
+            QSqlQuery q = connection->execForward(QStringLiteral("SELECT * FROM (") + source + QLatin1Char(')') + condition,
+                                                  all);
+            take(q, q.record().count());
+        } else {
+            Statement& q = prepared(QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + quoted(source)
+                                    + condition);
+            q.exec(bound);
+            take(q, q.columnCount());
+        }
+        return found;
+    }
+
+    // A row read keys first, with every field read now; false when it is no longer stored.
+    bool fill(Row& row)
+    {
+        if (row.filled)
+            return true;
+        requireConnection();
+        std::optional<QVariantList> found = readByKey(keyFields, row.values);
+        if (!found)
+            return false;
+        row.values = std::move(*found);
+        row.filled = true;
+        return true;
+    }
+
+    // The current row with every field, for a caller that reads or changes its other fields.
+    Row& filledCurrent()
+    {
+        Row& row = current();
+        if (!fill(row))
+            throw changedElsewhere();
+        return row;
+    }
+
+    // Every row that the filter and sort may read, read whole where they read other fields than
+    // the key; a row no longer stored leaves the rows.
+    void fillFor(const QList<int>& used)
+    {
+        if (keyFields.isEmpty() || amongKeys(used))
+            return;
+        for (Row& row : rows) {
+            if (row.alive && !fill(row))
+                row.alive = false;
         }
     }
 
@@ -477,6 +608,12 @@ struct Recordset::Impl {
         std::vector<std::pair<int, bool>> order;
         for (const SortKey& k : sort)
             order.emplace_back(requireField(k.column), k.descending);
+        QList<int> used;
+        for (const ResolvedCondition& c : conds)
+            used << c.field;
+        for (const auto& o : order)
+            used << o.first;
+        fillFor(used);
         std::vector<int> v;
         v.reserve(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -883,6 +1020,8 @@ void Recordset::close()
     d->clearData();
     d->rowid = false;
     d->columnsToRead.clear();
+    d->keysFirst = false;
+    d->keyFields.clear();
     d->open = false;
     d->target.clear();
     d->keys.clear();
@@ -902,6 +1041,11 @@ QString Recordset::source() const
 void Recordset::setColumns(const QStringList& fields)
 {
     d->columnsToRead = fields;
+}
+
+void Recordset::setKeysFirst(bool keysFirst)
+{
+    d->keysFirst = keysFirst;
 }
 
 void Recordset::setUpdateTarget(const QString& table, const QStringList& keyColumns)
@@ -1027,9 +1171,17 @@ bool Recordset::find(const Filter& condition, bool fromStart)
     d->storePending();
     d->ensureRows();
     const auto conds = d->resolve(condition);
+    QList<int> used;
+    for (const Impl::ResolvedCondition& c : conds)
+        used << c.field;
+    const bool fill = !d->keyFields.isEmpty() && !d->amongKeys(used);
     int i = fromStart ? 0 : std::max(d->pos, 0);
     for (; i < d->size(); ++i) {
-        if (Impl::passes(conds, d->rows[static_cast<size_t>(d->view[static_cast<size_t>(i)])])) {
+        Impl::Row& row = d->rows[static_cast<size_t>(d->view[static_cast<size_t>(i)])];
+        // A row no longer stored passes no condition.
+        if (fill && !d->fill(row))
+            continue;
+        if (Impl::passes(conds, row)) {
             d->pos = i;
             return true;
         }
@@ -1067,7 +1219,9 @@ QVariant Recordset::value(int index) const
     if (d->edit != Impl::Edit::None)
         return d->pending[index];
     d->requireCurrent();
-    return d->current().values[index];
+    if (d->keyFields.contains(index))
+        return d->current().values[index];
+    return d->filledCurrent().values[index];
 }
 
 void Recordset::setValue(const QString& field, const QVariant& value)
@@ -1085,7 +1239,7 @@ void Recordset::setValue(int index, const QVariant& value)
     d->requireUpdatable();
     if (d->edit == Impl::Edit::None) {
         d->requireCurrent();
-        d->pending = d->current().values;
+        d->pending = d->filledCurrent().values;
         d->changed.assign(static_cast<size_t>(d->fields.size()), false);
         d->edit = Impl::Edit::Change;
     }
@@ -1156,47 +1310,14 @@ bool Recordset::resync()
     d->requireConnection();
     const QList<int> keyFields = d->requireTarget();
     Impl::Row& row = d->current();
-    // The key is looked for in the source as the source names it: a saved query's "Table.Column".
-    QStringList where;
-    QVariantList bound;
-    for (int k : keyFields) {
-        where << quoted(d->fields[k]) + QStringLiteral(" IS ?");
-        bound << row.values[k];
-    }
-    const QString condition = QStringLiteral(" WHERE ") + where.join(QLatin1String(" AND ")) + QStringLiteral(" LIMIT 1");
-    std::optional<QVariantList> found;
-    const auto take = [&](auto& q, int count) {
-        if (count != d->fields.size()) {
-            throw Errore(Errore::ErroreSql,
-                         QStringLiteral("Le colonne di '%1' sono cambiate mentre era aperta.").arg(d->source));
-        }
-        if (!q.next())
-            return;
-        QVariantList values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(clean(q.value(i)));
-        found = std::move(values);
-        while (q.next()) {
-        }
-    };
-    if (d->kind == Impl::Kind::Sql) {
-        QVariantList all = d->sourceValues;
-        all << bound;
-        QSqlQuery q = d->connection->execForward(QStringLiteral("SELECT * FROM (") + d->source + QLatin1Char(')') + condition, all);
-        take(q, q.record().count());
-    } else {
-        Statement& q = d->prepared(QStringLiteral("SELECT ") + d->selectList + QStringLiteral(" FROM ") + quoted(d->source)
-                                   + condition);
-        q.exec(bound);
-        take(q, q.columnCount());
-    }
+    std::optional<QVariantList> found = d->readByKey(keyFields, row.values);
     if (!found) {
         row.alive = false;
         d->view.erase(d->view.begin() + d->pos);
         return false;
     }
     row.values = std::move(*found);
+    row.filled = true;
     return true;
 }
 
@@ -1206,8 +1327,10 @@ QVariantList Recordset::bookmark() const
     d->ensureRows();
     d->requireCurrent();
     QVariantList out;
-    for (int i : d->bookmarkFields())
-        out << d->current().values[i];
+    const QList<int> fields = d->bookmarkFields();
+    const Impl::Row& row = d->amongKeys(fields) ? d->current() : d->filledCurrent();
+    for (int i : fields)
+        out << row.values[i];
     return out;
 }
 
@@ -1219,8 +1342,12 @@ bool Recordset::goToBookmark(const QVariantList& bookmark)
     const QList<int> fields = d->bookmarkFields();
     if (fields.size() != bookmark.size())
         return false;
+    d->fillFor(fields);
     for (int i = 0; i < d->size(); ++i) {
-        const auto& values = d->rows[static_cast<size_t>(d->view[static_cast<size_t>(i)])].values;
+        const Impl::Row& row = d->rows[static_cast<size_t>(d->view[static_cast<size_t>(i)])];
+        if (!row.alive)
+            continue;
+        const auto& values = row.values;
         bool same = true;
         for (int k = 0; k < fields.size() && same; ++k)
             same = sameValue(values[fields[k]], bookmark[k]);

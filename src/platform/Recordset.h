@@ -67,6 +67,14 @@ public:
     // that its rows can still be stored and bookmarked (a table without a key is read whole).
     // Empty, as after close(): every field.
     void setColumns(const QStringList& fields);
+    // Rows that the next open of a table or view reads with their key alone (the update target's,
+    // named before the open, or a table's own primary key): each row's other fields are read, by
+    // its key, when they are first asked for, so that an open costs what the keys cost whatever
+    // the rows hold. A row so read is the row as stored when it is used, not as it was at the
+    // open; one deleted meanwhile throws Errore(RecordModificato) where its fields are asked for,
+    // and passes no filter or find. A filter or sort on other fields reads every row whole. Without
+    // a key among the fields every field is read at the open. Cleared by close().
+    void setKeysFirst(bool keysFirst);
 
     void setUpdateTarget(const QString& table, const QStringList& keyColumns);
 

@@ -216,7 +216,7 @@ bool rowExists(Database& db, const QString& table, const QStringList& keyColumns
     return db.scalar(QStringLiteral("SELECT 1 FROM ") + quoted(table) + where + QStringLiteral(" LIMIT 1"), bound).isValid();
 }
 
-QSqlQuery selectRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
+Database::Query selectRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
                     const QStringList& columns)
 {
     QStringList names;
@@ -224,9 +224,9 @@ QSqlQuery selectRow(Database& db, const QString& table, const QStringList& keyCo
         names << quoted(c);
     QVariantList bound;
     const QString where = whereKey(keyColumns, keyValues, bound);
-    return db.execForward(QStringLiteral("SELECT ") + (names.isEmpty() ? QStringLiteral("*") : names.join(QLatin1String(", ")))
-                              + QStringLiteral(" FROM ") + quoted(table) + where + QStringLiteral(" LIMIT 1"),
-                          bound);
+    return db.query(QStringLiteral("SELECT ") + (names.isEmpty() ? QStringLiteral("*") : names.join(QLatin1String(", ")))
+                        + QStringLiteral(" FROM ") + quoted(table) + where + QStringLiteral(" LIMIT 1"),
+                    bound);
 }
 
 UpdateClauses updateClauses(const QList<UpdateColumn>& columns)

@@ -80,8 +80,8 @@ void insertRow(Database& db, const QString& table, const QStringList& columns, c
 bool rowExists(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues);
 
 // That row, read forward-only with the columns named (all of them when none): next() is false
-// when there is no such row.
-QSqlQuery selectRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
+// when there is no such row. The statement is the connection's own, kept for the next row read so.
+Database::Query selectRow(Database& db, const QString& table, const QStringList& keyColumns, const QVariantList& keyValues,
                     const QStringList& columns = {});
 
 } // namespace platform

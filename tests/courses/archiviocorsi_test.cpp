@@ -253,6 +253,54 @@ TEST_F(ArchivioCorsiTest, LookUps)
     EXPECT_EQ(ArchivioCorsi::AnnoSettore(DE().CorsiDB, 5), std::nullopt);
 }
 
+// The navigation look-ups read CorsiProp alone, the card's rows come through QryCorsi: catches a
+// count, a first or a last course other than the view's. The view joins each course to reference
+// rows and to its site's row by their whole keys, with outer joins: a course whose codes no row
+// holds, or are Null, or spelt in another case, or a number stored as text, and one whose site has
+// no row, are each given once. Courses of another site, application or operator are not counted.
+TEST_F(ArchivioCorsiTest, LookUpsAgreeWithTheView)
+{
+    const QString colonne = QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma, "
+                                           "CodAsse, CodMisura, CodAzione, CodDest, CodScol, CodSetto, CodComp, CodOra, "
+                                           "CodCert) VALUES ");
+    corsoValido(QStringLiteral("0003"));
+    esegui(colonne + QStringLiteral("('A', 12, 1, '0002', 5, 'Z', '9', '99', 77, 77, 77, 77, 77, '77')"));
+    esegui(colonne + QStringLiteral("('A', 12, 1, '0007', 5, 'a', '1', '01', 3, 3, 1, 2, 1, '02')"));
+    corso(5, 1, QStringLiteral("0005"));
+    esegui(colonne + QStringLiteral("('A', 12, 1, 'x010', 5, 'b', '1', '01', 1, 1, 5, 12, 2, ' 1')"));
+    corso(5, 7, QStringLiteral("0001"));
+    corso(5, 7, QStringLiteral("0004"));
+    corso(5, 1001, QStringLiteral("0001"));
+    corso(6, 1, QStringLiteral("0001"));
+    esegui(QStringLiteral("INSERT INTO CorsiProp (GrupOpe, Operatore, SedeInteressata, Corso, NumDoma) "
+                          "VALUES ('A', 13, 1, '0009', 5)"));
+    ASSERT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM CorsiSediInteressate WHERE NumDoma = 5 AND SedeInteressata = 7"))
+                  .toInt(),
+              0);
+
+    const Sede sedi[] = {sede1, {5, QStringLiteral("A"), 12, 7}, {5, QStringLiteral("A"), 12, 1001},
+                         {6, QStringLiteral("A"), 12, 1}, {5, QStringLiteral("A"), 13, 1}, {5, QStringLiteral("A"), 12, 2}};
+    for (const Sede& s : sedi) {
+        SCOPED_TRACE(QStringLiteral("%1/%2/%3").arg(s.numDoma).arg(s.operatore).arg(s.sedeInteressata).toStdString());
+        const QVariantList sito{s.numDoma, s.sedeInteressata};
+        const QVariantList chiave{s.numDoma, s.sedeInteressata, s.grupOpe, s.operatore};
+        const QString vista = QStringLiteral("FROM QryCorsi WHERE NumDoma = ? AND SedeInteressata = ?");
+        const QString operatore = QStringLiteral(" AND GrupOpe = ? AND Operatore = ?");
+        EXPECT_EQ(ArchivioCorsi::ContaCorsi(DE().CorsiDB, s), valore(QStringLiteral("SELECT COUNT(*) ") + vista, sito).toInt());
+        EXPECT_EQ(ArchivioCorsi::PrimoCorso(DE().CorsiDB, s),
+                  valore(QStringLiteral("SELECT Corso ") + vista + operatore + QStringLiteral(" ORDER BY Corso LIMIT 1"), chiave)
+                      .toString());
+        EXPECT_EQ(ArchivioCorsi::UltimoCorso(DE().CorsiDB, s),
+                  valore(QStringLiteral("SELECT Corso ") + vista + operatore
+                             + QStringLiteral(" ORDER BY Corso DESC LIMIT 1"),
+                         chiave)
+                      .toString());
+    }
+    EXPECT_EQ(ArchivioCorsi::ContaCorsi(DE().CorsiDB, sede1), 6);
+    EXPECT_EQ(ArchivioCorsi::PrimoCorso(DE().CorsiDB, sede1), "0002");
+    EXPECT_EQ(ArchivioCorsi::UltimoCorso(DE().CorsiDB, sede1), "x010");
+}
+
 // The start years of a course as a store writes them, and what it reports.
 struct CasoAnni {
     const char* nome;

@@ -1,4 +1,4 @@
-// The course card's print button: the print run of one course.
+// The course card's print button: the print run of one course, and what the card checks first.
 
 #include "courses/AmbienteCorsi.h"
 
@@ -9,8 +9,17 @@
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <ostream>
+#include <string>
+
+namespace Msg = platform::Msg;
 
 namespace {
 
@@ -45,3 +54,66 @@ TEST_F(CorsiStampaTest, PrintsTheFourSheetsOfTheShownCourse)
     EXPECT_EQ(c.rsQryCorsi().value(QStringLiteral("Corso")).toString(), QStringLiteral("0002"));
     EXPECT_EQ(c.lblCorso->text(), QStringLiteral("0002"));
 }
+
+namespace {
+
+struct CasoSegno {
+    const char* nome;
+    const char* sql;          // the valid course stored with a figure that shows a sign
+    const char* casella;      // the figure's box
+    int scheda;               // its tab
+    const char* rifiuto;
+    QPushButton* Corsi::*comando;
+};
+
+void PrintTo(const CasoSegno& c, std::ostream* os)
+{
+    *os << c.nome;
+}
+
+class FiguraConSegno : public CorsiStampaTest, public ::testing::WithParamInterface<CasoSegno> {};
+
+const char* const kOreConSegno = "Il valore \"-800\" del campo \"Project work e formazione d'impresa\" ha un segno.\r\n"
+                                 "Scrivere la cifra senza \"-\" e senza \"+\" (ad esempio 15).";
+const char* const kImportoConSegno = "Il valore \"-1.000,00\" del campo \"Progettazione\" ha un segno.\r\n"
+                                     "Scrivere la cifra senza \"-\" e senza \"+\" (ad esempio 1.000,50).";
+
+} // namespace
+
+// Catches a stored figure with a sign (an earlier version took "-") that the card's print let
+// through: Stampa on the unchanged course printed "Project work e formazione d'impresa (ore) -800"
+// where Salva and Esci refused it; and one fault told in two kinds of box, "Verifica dati" with
+// the error icon for hours, "Campo Numerico" with the warning icon for an amount. Stampa and Salva
+// refuse either in the check's box, naming the field, with its tab in front and the focus in its
+// box; nothing is printed or stored.
+TEST_P(FiguraConSegno, RefusedInTheChecksBoxAndNotPrinted)
+{
+    const CasoSegno& caso = GetParam();
+    corsoValido(QStringLiteral("0001"));
+    esegui(QString::fromUtf8(caso.sql));
+    const QString prima = contenuto();
+    Corsi& c = apriMostrata(1);
+    auto* casella = c.findChild<QLineEdit*>(QLatin1String(caso.casella));
+    ASSERT_NE(casella, nullptr);
+    ModalScript nessunaStampa;
+    boxes->expect(QString::fromUtf8(caso.rifiuto), Msg::Ok, QStringLiteral("Verifica dati"), Msg::Critical);
+    QTest::mouseClick(c.*caso.comando, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_TRUE(nessunaStampa.shown().isEmpty());
+    EXPECT_EQ(c.SSTab1->currentIndex(), caso.scheda);
+    EXPECT_TRUE(casella->hasFocus());
+    EXPECT_EQ(contenuto(), prima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, FiguraConSegno,
+    ::testing::Values(CasoSegno{"HoursPrinted", "UPDATE CorsiProp SET OreStage = -800", "txtOreStage", 1, kOreConSegno,
+                                &Corsi::cmdStampa},
+                      CasoSegno{"HoursStored", "UPDATE CorsiProp SET OreStage = -800", "txtOreStage", 1, kOreConSegno,
+                                &Corsi::cmdSalva},
+                      CasoSegno{"AmountPrinted", "UPDATE CorsiProp SET ParamProgettazione = -1000", "txtProgettazione", 2,
+                                kImportoConSegno, &Corsi::cmdStampa},
+                      CasoSegno{"AmountStored", "UPDATE CorsiProp SET ParamProgettazione = -1000", "txtProgettazione", 2,
+                                kImportoConSegno, &Corsi::cmdSalva}),
+    [](const auto& info) { return std::string(info.param.nome); });

@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -593,14 +594,19 @@ TEST_P(DatabaseErrors, Numbers)
     db.open(path, Database::Mode::Shared);
     db.exec(QStringLiteral("CREATE UNIQUE INDEX NomeUnico ON Genitori (Nome)"));
     db.exec(QStringLiteral("CREATE TABLE Obbligatori (Valore INTEGER NOT NULL CHECK (typeof(Valore) = 'integer'))"));
-    try {
-        db.exec(QString::fromLatin1(GetParam().sql));
-        FAIL() << "no error";
-    } catch (const Errore& e) {
-        EXPECT_EQ(e.numero(), GetParam().number);
-        EXPECT_FALSE(e.descrizione().isEmpty());
-        EXPECT_FALSE(hasEnglishWords(e.descrizione())) << e.what();
-        EXPECT_EQ(platform::rowRefusal(e) == platform::RowRefusal::DuplicateKey, GetParam().duplicateKey);
+    // Prepared for one run, and kept prepared by the connection.
+    const std::function<void(const QString&)> runs[] = {[&](const QString& sql) { db.exec(sql); },
+                                                        [&](const QString& sql) { db.query(sql); }};
+    for (const auto& run : runs) {
+        try {
+            run(QString::fromLatin1(GetParam().sql));
+            ADD_FAILURE() << "no error";
+        } catch (const Errore& e) {
+            EXPECT_EQ(e.numero(), GetParam().number);
+            EXPECT_FALSE(e.descrizione().isEmpty());
+            EXPECT_FALSE(hasEnglishWords(e.descrizione())) << e.what();
+            EXPECT_EQ(platform::rowRefusal(e) == platform::RowRefusal::DuplicateKey, GetParam().duplicateKey);
+        }
     }
 }
 
@@ -629,6 +635,121 @@ TEST(Database, BoundValuesAreData)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?"), {2}).toString(), hostile);
     EXPECT_TRUE(db.tables().contains(QStringLiteral("Genitori")));
     EXPECT_FALSE(db.scalar(QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?"), {99}).isValid());
+}
+
+namespace {
+
+// The statements prepared on the connection now whose text starts so (Qt's driver writes the
+// placeholders its own way), each with the number of its runs.
+QList<int> preparedRuns(const Database& db, const QString& start)
+{
+    QList<int> runs;
+    auto* handle = static_cast<sqlite3*>(db.nativeHandle());
+    for (sqlite3_stmt* s = sqlite3_next_stmt(handle, nullptr); s; s = sqlite3_next_stmt(handle, s)) {
+        if (QString::fromUtf8(sqlite3_sql(s)).startsWith(start))
+            runs << sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0);
+    }
+    return runs;
+}
+
+} // namespace
+
+// Catches a statement prepared again at each run (a third of a step of the course card): one
+// text run three times is one statement run three times; what the connection kept goes when it
+// closes or changes mode, and the next run prepares it afresh on the file as it is then.
+TEST(Database, QueriesArePreparedOncePerConnection)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    const QString sql = QStringLiteral("SELECT Nome FROM Genitori WHERE Codice = ?");
+    const QString start = QStringLiteral("SELECT Nome FROM Genitori WHERE Codice =");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(db.scalar(sql, {1}).toString(), QStringLiteral("Uno"));
+    EXPECT_EQ(preparedRuns(db, start), QList<int>{3});
+    {
+        Database::Query q = db.query(sql, {2});
+        EXPECT_FALSE(q->next());
+    }
+    EXPECT_EQ(preparedRuns(db, start), QList<int>{4});
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } events[] = {
+        {"mode changed", [&] { db.setMode(Database::Mode::Exclusive); }},
+        {"mode changed back", [&] { db.setMode(Database::Mode::Shared); }},
+        {"closed and opened", [&] { db.close(); db.open(path, Database::Mode::Shared); }},
+    };
+    for (const auto& e : events) {
+        SCOPED_TRACE(e.name);
+        e.change();
+        EXPECT_TRUE(preparedRuns(db, start).isEmpty());
+        EXPECT_EQ(db.scalar(sql, {1}).toString(), QStringLiteral("Uno"));
+        EXPECT_EQ(preparedRuns(db, start), QList<int>{1});
+    }
+}
+
+// Catches a kept statement that holds the file after its reader is done with it (another
+// workstation's write then waits for it until it fails), and one run again under a reader that
+// has not read all its rows (whose rows it would take away): a run left after its first row lets
+// another connection commit at once; the same text run while a reader is in its rows gets a
+// statement of its own, and the reader goes on from where it was.
+TEST(Database, KeptStatementsHoldNothingAndServeOneReaderEach)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    db.exec(QStringLiteral("INSERT INTO Genitori VALUES (2, 'Due'), (3, 'Tre')"));
+    const QString sql = QStringLiteral("SELECT Nome FROM Genitori ORDER BY Codice");
+    EXPECT_EQ(db.scalar(sql).toString(), QStringLiteral("Uno"));
+    {
+        Database::Query q = db.query(sql);
+        ASSERT_TRUE(q->next());
+    }
+    Database other;
+    other.open(path, Database::Mode::Shared);
+    other.setBusyTimeoutMs(100);
+    EXPECT_NO_THROW({
+        Database::Transaction t(other);
+        other.exec(QStringLiteral("INSERT INTO Genitori VALUES (4, 'Quattro')"));
+        t.commit();
+    });
+
+    Database::Query outer = db.query(sql);
+    ASSERT_TRUE(outer->next());
+    EXPECT_EQ(outer->value(0).toString(), QStringLiteral("Uno"));
+    QStringList inner;
+    {
+        Database::Query q = db.query(sql);
+        while (q->next())
+            inner << q->value(0).toString();
+    }
+    EXPECT_EQ(inner, (QStringList{"Uno", "Due", "Tre", "Quattro"}));
+    QStringList rest;
+    while (outer->next())
+        rest << outer->value(0).toString();
+    EXPECT_EQ(rest, (QStringList{"Due", "Tre", "Quattro"}));
+}
+
+// Catches a kept statement that, run with fewer values than before, binds the values left from
+// its last run, and one whose failed run spoils the next: each run binds its own values or fails.
+TEST(Database, AKeptStatementRunsWithItsOwnValues)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir);
+    Database db;
+    db.open(path, Database::Mode::Shared);
+    const QString insert = QStringLiteral("INSERT INTO Genitori (Codice, Nome) VALUES (?, ?)");
+    db.query(insert, {2, QStringLiteral("Due")});
+    EXPECT_EQ(errorNumberOf([&] { db.query(insert, {2, QStringLiteral("Doppio")}); }), Errore::Fallimento);
+    EXPECT_NE(errorNumberOf([&] { db.query(insert, {3}); }), 0);
+    db.query(insert, {3, QStringLiteral("Tre")});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(Nome, ',') FROM (SELECT Nome FROM Genitori ORDER BY Codice)"))
+                  .toString(),
+              QStringLiteral("Uno,Due,Tre"));
 }
 
 // A closed connection answers 3709, which the callers meet by reopening and retrying.

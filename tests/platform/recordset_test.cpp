@@ -641,3 +641,100 @@ TEST_F(RecordsetTest, ColumnsReadOnlyWhatTheListShows)
     EXPECT_EQ(errorNumberOf([&] { wrong.openTable(QStringLiteral("Sedi")); }), Recordset::ElementoNonTrovato);
     EXPECT_FALSE(wrong.isOpen());
 }
+
+// Catches rows read keys first that give another row's fields, a stale or empty field, or lose a
+// row: each row's fields are read by its key when first asked for, as stored then (another
+// workstation's change after the open shows; one deleted meanwhile is an error where its fields
+// are asked for, and passes no filter or find), and navigation, find, bookmarks, a filter and a
+// sort on other fields, a store and resync work as on rows read whole.
+TEST_F(RecordsetTest, KeysFirstReadsEachRowWhenUsed)
+{
+    Recordset rs(&db);
+    rs.setFilter(Filter::eq(QStringLiteral("GrupOpe"), QStringLiteral("a")));
+    rs.setUpdateTarget(QStringLiteral("Sedi"), {});
+    rs.setKeysFirst(true);
+    rs.openTable(QStringLiteral("QrySedi"));
+    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Ostia' WHERE GrupOpe = 'A' AND Sede = 3"));
+    other.exec(QStringLiteral("DELETE FROM Sedi WHERE GrupOpe = 'A' AND Sede = 2"));
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_FALSE(rs.find(Filter::eq(QStringLiteral("Nome"), QStringLiteral("milano"))));
+    EXPECT_TRUE(rs.find(Filter::eq(QStringLiteral("Nome"), QStringLiteral("ostia"))));
+    EXPECT_EQ(rs.value(QStringLiteral("Sede")).toInt(), 3);
+    rs.moveFirst();
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Roma"));
+    rs.moveNext();
+    EXPECT_EQ(rs.value(QStringLiteral("Sede")).toInt(), 2);
+    EXPECT_EQ(rs.bookmark(), (QVariantList{QStringLiteral("A"), 1, 2}));
+    EXPECT_EQ(errorNumberOf([&] { rs.value(QStringLiteral("Nome")); }), Errore::RecordModificato);
+    EXPECT_EQ(errorNumberOf([&] { rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti")); }),
+              Errore::RecordModificato);
+    EXPECT_FALSE(rs.resync());
+    EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Ostia"));
+    rs.moveFirst();
+    EXPECT_TRUE(rs.goToBookmark({QStringLiteral("A"), 1, 3}));
+    rs.setValue(QStringLiteral("Nome"), QStringLiteral("Rieti"));
+    rs.update();
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT Nome FROM Sedi WHERE GrupOpe = 'A' AND Sede = 3")).toString(),
+              QStringLiteral("Rieti"));
+
+    rs.requery();
+    other.exec(QStringLiteral("INSERT INTO Sedi VALUES ('A', 1, 4, 'Bari', 1, NULL)"));
+    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Ancona' WHERE GrupOpe = 'A' AND Sede = 1"));
+    rs.setSort({SortKey{QStringLiteral("Nome"), false}});
+    QStringList nomi;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        nomi << rs.value(QStringLiteral("Nome")).toString();
+    EXPECT_EQ(nomi, (QStringList{"Ancona", "Rieti"}));
+    rs.setFilter(Filter::eq(QStringLiteral("Nome"), QStringLiteral("rieti")));
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(QStringLiteral("Sede")).toInt(), 3);
+}
+
+// Catches keys first applied where rows cannot be read again by a key, or kept past close():
+// without an update target, for a SELECT, with a filter on other fields at the open, and after
+// close() every field is read at the open, so that a change made afterwards does not show.
+TEST_F(RecordsetTest, KeysFirstOnlyWithAKey)
+{
+    const struct {
+        const char* name;
+        std::function<void(Recordset&)> open;
+    } cases[] = {
+        {"view without update target",
+         [](Recordset& rs) {
+             rs.setKeysFirst(true);
+             rs.openTable(QStringLiteral("QrySedi"));
+         }},
+        {"select",
+         [](Recordset& rs) {
+             rs.setUpdateTarget(QStringLiteral("Sedi"), {});
+             rs.setKeysFirst(true);
+             rs.openSql(QStringLiteral("SELECT * FROM Sedi ORDER BY GrupOpe, Sede"));
+         }},
+        {"filter on another field",
+         [](Recordset& rs) {
+             rs.setFilter(Filter::eq(QStringLiteral("Nome"), QStringLiteral("roma")));
+             rs.setKeysFirst(true);
+             rs.openTable(QStringLiteral("Sedi"));
+         }},
+        {"opened again after close",
+         [](Recordset& rs) {
+             rs.setKeysFirst(true);
+             rs.openTable(QStringLiteral("Sedi"));
+             rs.close();
+             rs.openTable(QStringLiteral("Sedi"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recordset rs(&db);
+        c.open(rs);
+        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Ostia' WHERE GrupOpe = 'A' AND Sede = 1"));
+        EXPECT_EQ(rs.value(QStringLiteral("Nome")).toString(), QStringLiteral("Roma"));
+        other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Roma' WHERE GrupOpe = 'A' AND Sede = 1"));
+    }
+    Recordset table(&db);
+    table.setKeysFirst(true);
+    table.openTable(QStringLiteral("Sedi"));
+    other.exec(QStringLiteral("UPDATE Sedi SET Nome = 'Ostia' WHERE GrupOpe = 'A' AND Sede = 1"));
+    EXPECT_EQ(table.value(QStringLiteral("Nome")).toString(), QStringLiteral("Ostia"));
+}
