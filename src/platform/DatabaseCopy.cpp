@@ -4,6 +4,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseFileImpl.h"
 
+#include "platform/ChildProcess.h"
 #include "platform/Database.h"
 #include "platform/DatabaseError.h"
 #include "platform/DatabaseWait.h"
@@ -58,9 +59,13 @@ void tellCopied(qint64 copied, void* pipe)
 }
 
 // The child's whole life: system calls only (it is forked from a program with threads), then
-// _exit, which runs nothing of the program's.
-[[noreturn]] void copyInChild(const char* path, int target, qint64 size, int pipe)
+// _exit, which runs nothing of the program's. It dies with the program and keeps of its
+// descriptors only the copy's and the pipe: one of the workstations' lock file, inherited, would
+// hold the program's lock for as long as the copy went on after the program was killed.
+[[noreturn]] void copyInChild(pid_t parent, const char* path, int target, qint64 size, int pipe)
 {
+    const int kept[] = {target, pipe};
+    ChildProcess::prepare(parent, kept, 2, ChildProcess::Others::Close);
     const int source = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat info;
     if (source < 0 || ::fstat(source, &info) != 0)
@@ -148,9 +153,10 @@ bool copyInKernel(sqlite3* source, sqlite3_int64 size, const QString& target, co
     sigset_t previous;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
-        copyInChild(path, out.get(), size, writing.get());
+        copyInChild(parent, path, out.get(), size, writing.get());
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (pid < 0)
         return false;
