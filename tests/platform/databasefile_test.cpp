@@ -1434,3 +1434,57 @@ TEST(DatabaseFileSnapshot, AProgramKilledDuringACopyLeavesTheDatabaseFree)
     next.close();
     EXPECT_TRUE(processEnds(child)) << "the copying child outlived its program";
 }
+
+// Catches a Hold refused (a connection of this process reads the file) that closed its descriptor
+// of the file: a close drops every lock the process holds on the file, so the reading connection
+// went on unprotected, and another program could write under its read. The refusal leaves the
+// reader's lock as it was, also when refused again and again, and a Hold once the reader is done
+// holds the file.
+TEST(DatabaseFileHold, ARefusalKeepsTheLocksOfTheProcess)
+{
+    QTemporaryDir dir;
+    const QString path = makeDatabase(dir.filePath(QStringLiteral("held.mdb")), kSchema, 10);
+    const ShortCheckWait shortWait;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        reader.setDatabaseName(path);
+        ASSERT_TRUE(reader.open());
+        QSqlQuery stepping(reader);
+        stepping.setForwardOnly(true);
+        ASSERT_TRUE(stepping.exec(QStringLiteral("SELECT Titolo FROM Corsi")) && stepping.next());
+        ASSERT_TRUE(lockedByThisProcess(path));
+        const struct {
+            const char* name;
+            std::function<void()> hold;
+        } holds[] = {
+            {"as it lies", [&] { DatabaseFile::Hold held(path, DatabaseFile::Hold::AsItLies{}); }},
+            {"settled, waiting", [&] { DatabaseFile::Hold held(path); }},
+            {"as it lies, again", [&] { DatabaseFile::Hold held(path, DatabaseFile::Hold::AsItLies{}); }},
+        };
+        int number = 0;
+        for (const auto& h : holds) {
+            SCOPED_TRACE(h.name);
+            try {
+                h.hold();
+                ADD_FAILURE() << "held while this process reads the file";
+            } catch (const Errore& e) {
+                EXPECT_TRUE(platform::heldElsewhere(e)) << e.descrizione().toStdString();
+            }
+            EXPECT_TRUE(lockedByThisProcess(path)) << "the reader's lock went with the refusal";
+            const WriteTry underTheRead = writeOnceElsewhere(path, insertInto(++number, QStringLiteral("sotto la lettura")));
+            EXPECT_EQ(underTheRead.outcome, WriteTry::Outcome::Busy) << underTheRead.output.constData();
+        }
+        stepping.finish();
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    EXPECT_FALSE(lockedByThisProcess(path));
+    {
+        DatabaseFile::Hold held(path, DatabaseFile::Hold::AsItLies{});
+        const WriteTry whileHeld = writeOnceElsewhere(path, insertInto(10, QStringLiteral("mentre è trattenuto")));
+        EXPECT_EQ(whileHeld.outcome, WriteTry::Outcome::Busy) << whileHeld.output.constData();
+    }
+    EXPECT_FALSE(lockedByThisProcess(path));
+    const WriteTry after = writeOnceElsewhere(path, insertInto(11, QStringLiteral("dopo")));
+    EXPECT_EQ(after.outcome, WriteTry::Outcome::Committed) << after.output.constData();
+}
