@@ -119,7 +119,7 @@ public:
         if (!m_fd.isOpen()) {
             const int error = errno;
             if (error == ENOENT)
-                throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
+                throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file della base dati '%1'.").arg(path));
             // Locks that keep readers out are write locks, taken only on a file open to write.
             QString why = systemErrorText(error);
             if (error == EACCES) {
@@ -128,7 +128,7 @@ public:
                     why = opening.why + QStringLiteral("; può aprirlo in scrittura ") + opening.who;
             }
             throw Errore(Errore::PermessoNegato,
-                         QStringLiteral("Impossibile bloccare il file del database '%1' per sostituirlo: questo utente non "
+                         QStringLiteral("Impossibile bloccare il file della base dati '%1' per sostituirlo: questo utente non "
                                         "può aprirlo in scrittura (%2).")
                              .arg(path, why));
         }
@@ -145,7 +145,7 @@ public:
             Spares::instance().keep(std::move(m_fd));
             if (error == EAGAIN || error == EACCES)
                 throw engineError(Errore::Fallimento, SQLITE_BUSY, {});
-            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile bloccare il file del database '%1': %2.")
+            throw Errore(Errore::Fallimento, QStringLiteral("Impossibile bloccare il file della base dati '%1': %2.")
                                                  .arg(path, systemErrorText(error)));
         }
         Spares::instance().closeAllOf(m_fd.get());
@@ -232,7 +232,7 @@ Hold::Hold(const QString& path, WaitWatch* watch)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
-        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file del database '%1'.").arg(path));
+        throw Errore(Errore::FileNonTrovato, QStringLiteral("Impossibile trovare il file della base dati '%1'.").arg(path));
     const QString file = info.absoluteFilePath();
     DatabaseWait wait(waitMs());
     wait.setWatch(watch);
@@ -265,19 +265,19 @@ Hold::~Hold() = default;
 void Hold::copy(const QString& target, const Progress& progress)
 {
     if (!m_lock)
-        throw Errore(Errore::Fallimento, QStringLiteral("Il database non è più trattenuto."));
+        throw Errore(Errore::Fallimento, QStringLiteral("La base dati non è più trattenuta."));
     Replacement replacement(target);
     // Read through the hold's own descriptor: nothing is opened on the held file, and what is
     // closed is the copy's.
     const Descriptor out(::open(QFile::encodeName(replacement.path()).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     struct stat held {};
     if (!out.isOpen() || ::fstat(m_lock->descriptor(), &held) != 0)
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare il database in '%1': %2.")
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare la base dati in '%1': %2.")
                                              .arg(target, systemErrorText(errno)));
     const CopyReport report{&progress, qint64(held.st_size)};
     if (const int error = FileCopy::copy(m_lock->descriptor(), out.get(), held.st_size, FileCopy::Method::CopyFileRange,
                                          reportCopied, const_cast<CopyReport*>(&report))) {
-        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare il database in '%1': %2.")
+        throw Errore(Errore::Fallimento, QStringLiteral("Impossibile copiare la base dati in '%1': %2.")
                                              .arg(target, systemErrorText(error)));
     }
     if (held.st_size == 0 && progress)
